@@ -1,0 +1,111 @@
+#include "core/OVPrefSettings.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/OVState.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+std::unique_ptr<OVPrefSettings> OVPrefSettings::getObject(const std::string& name) {
+  return std::make_unique<OVPrefSettings>(name);
+}
+
+OVPrefSettings::OVPrefSettings(std::string name) : m_PrefsFileName(std::move(name)) {}
+
+std::string OVPrefSettings::filePath() const { return getDocumentsPath() + "/" + m_PrefsFileName + ".plist"; }
+
+bool OVPrefSettings::restore() {
+  const std::string path = filePath();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return false;
+  auto root = ov::PropertyList::readFile(path);
+  if (!root || !root->dict()) {
+    // A damaged file must not stop the program nor be overwritten unseen:
+    // keep it aside and start from the defaults.
+    std::string aside = ov::AtomicFile::setAside(path);
+    OV_LOG_WARN("preference file %s is damaged; using defaults (kept as %s)", path.c_str(), aside.c_str());
+    return false;
+  }
+  for (const auto& [key, value] : *root->dict()) {
+    if (key == "flag") continue;
+    m_Dictionary[key] = value;
+  }
+  if (const ov::Value* flag = ov::find(*root->dict(), "flag"); flag && flag->data()) {
+    const ov::Data& bytes = *flag->data();
+    const size_t n = std::min<size_t>(bytes.size(), kBytes);
+    for (size_t i = 0; i < n; ++i) {
+      uint64_t& word = m_StateFlags[i / 8];
+      const int shift = static_cast<int>(i % 8) * 8;
+      word = (word & ~(uint64_t{0xff} << shift)) | (uint64_t{bytes[i]} << shift);
+    }
+  }
+  return true;
+}
+
+ov::Data OVPrefSettings::flagBytes() const {
+  ov::Data bytes(kBytes);
+  for (size_t i = 0; i < kBytes; ++i) bytes[i] = static_cast<uint8_t>(m_StateFlags[i / 8] >> ((i % 8) * 8));
+  return bytes;
+}
+
+bool OVPrefSettings::save() {
+  ov::Dict out = m_Dictionary;
+  out["flag"] = flagBytes();
+  return ov::PropertyList::writeFile(filePath(), ov::Value(std::move(out)));
+}
+
+bool OVPrefSettings::validFlag(int n) {
+  if (n >= 0 && n <= kMaxFlag) return true;
+  OV_LOG_WARN("flag %d is outside 0..%d; ignored", n, kMaxFlag);
+  return false;
+}
+
+bool OVPrefSettings::isOn(int n) const {
+  if (!validFlag(n)) return false;
+  return (m_StateFlags[n / 64] >> (n % 64)) & 1u;
+}
+
+void OVPrefSettings::turnOn(int n) {
+  if (validFlag(n)) m_StateFlags[n / 64] |= uint64_t{1} << (n % 64);
+}
+
+void OVPrefSettings::turnOff(int n) {
+  if (validFlag(n)) m_StateFlags[n / 64] &= ~(uint64_t{1} << (n % 64));
+}
+
+void OVPrefSettings::toggle(int n) {
+  if (isOn(n))
+    turnOff(n);
+  else
+    turnOn(n);
+}
+
+void OVPrefSettings::setFloatValue(float value, const std::string& key) { m_Dictionary[key] = value; }
+void OVPrefSettings::setDoubleValue(double value, const std::string& key) { m_Dictionary[key] = value; }
+void OVPrefSettings::setIntValue(int value, const std::string& key) { m_Dictionary[key] = value; }
+
+bool OVPrefSettings::getFloatValue(float& out, const std::string& key) const {
+  const ov::Value* v = ov::find(m_Dictionary, key);
+  if (!v || !v->isNumber()) return false;
+  out = static_cast<float>(v->toDouble());
+  return true;
+}
+
+bool OVPrefSettings::getIntValue(int& out, const std::string& key) const {
+  const ov::Value* v = ov::find(m_Dictionary, key);
+  if (!v || !v->isNumber()) return false;
+  out = static_cast<int>(v->toInt());
+  return true;
+}
+
+bool OVPrefSettings::getDoubleValue(double& out, const std::string& key) const {
+  const ov::Value* v = ov::find(m_Dictionary, key);
+  if (!v || !v->isNumber()) {
+    out = 0;
+    return false;
+  }
+  out = v->toDouble();
+  return true;
+}

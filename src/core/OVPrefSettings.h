@@ -1,0 +1,56 @@
+#pragma once
+// A named store of numbered on/off flags and typed values, kept as one
+// property list "<documents>/<name>.plist". The flags are a block of 30
+// little-endian 64-bit words under "flag": flag n is bit n % 8 of byte n / 8.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+class OVPrefSettings {
+ public:
+  static constexpr int kWords = 30;
+  static constexpr int kBytes = kWords * 8;  // 240
+  static constexpr int kMaxFlag = kWords * 64 - 1;  // 1919
+
+  // Every call makes a new, empty store for the name.
+  static std::unique_ptr<OVPrefSettings> getObject(const std::string& name);
+  explicit OVPrefSettings(std::string name);
+
+  // Adds the file's values and copies its "flag" bytes over the block;
+  // false when there is no readable file (the store stays as it was).
+  bool restore();
+  // Writes the values and the whole block atomically; false when the write failed
+  // (the old file then stays).
+  bool save();
+
+  // Flag numbers outside 0..1919 answer NO and change nothing.
+  bool isOn(int n) const;
+  void turnOn(int n);
+  void turnOff(int n);
+  void toggle(int n);
+
+  void setFloatValue(float value, const std::string& key);
+  void setDoubleValue(double value, const std::string& key);
+  void setIntValue(int value, const std::string& key);
+  // Write the value converted to the asked type and answer YES when present;
+  // else leave `out` untouched and answer NO.
+  bool getFloatValue(float& out, const std::string& key) const;
+  bool getIntValue(int& out, const std::string& key) const;
+  // Writes the value, or 0 when absent, and answers whether it was present.
+  bool getDoubleValue(double& out, const std::string& key) const;
+
+  const std::string& name() const { return m_PrefsFileName; }
+  std::string filePath() const;
+  // The block as stored under "flag".
+  ov::Data flagBytes() const;
+
+ private:
+  static bool validFlag(int n);
+  std::array<uint64_t, kWords> m_StateFlags{};
+  std::string m_PrefsFileName;
+  ov::Dict m_Dictionary;
+};

@@ -1,0 +1,492 @@
+#include "core/OVPrefs.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+
+#include "core/OVState.h"
+#include "core/OVViewpointQueries.h"
+#include "platform/foundation/DateTime.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace {
+
+// Flags a fresh store turns on in editions 2, 3, 5 and 6.
+constexpr std::initializer_list<int> kFirstStartFlags = {
+    1,  11, 13, 14, 19, 21, 24, 36, 40, 42, 43, 44, 50, 51, 52, 53, 55, 61,
+    62, 64, 70, 71, 72, 76, 78, 79, 81, 83, 84, 92, 96, 113, 123, 133, 142};
+
+// Flags that stay visible in Clear mode, editions 2, 3 and 6.
+constexpr std::initializer_list<int> kIgnoreClearFlags = {
+    11, 13, 14, 19, 21, 36, 40, 42, 43, 44, 53, 70, 71, 72,
+    76, 78, 79, 81, 83, 84, 92, 96, 123, 126, 127, 135, 142};
+
+// The same for edition 1; editions 4 and 5 have none.
+constexpr std::initializer_list<int> kIgnoreClearFlagsLite = {
+    11, 13, 14, 21, 40, 42, 43, 44, 53, 70, 71, 72, 76, 78, 79, 81, 83, 96, 123};
+
+// Flags barred while the view flies through space.
+constexpr std::initializer_list<int> kSpaceflightBarredFlags = {60, 76, 73, 71, 63, 62, 92, 121, 133};
+
+constexpr const char* kDefaultLandscape = "lick_observatory_1024x512.png";
+
+// Interface images and the patterns made from them, loaded at start.
+constexpr std::initializer_list<const char*> kInterfaceImages = {
+    "red_flat.png",
+    "blue_flat.png",
+    "norm_seg_button_center_red2.png",
+    "blue_gradient3.png",
+    "check-accessory-blue.png",
+    "check-accessory-red.png",
+    "background_blue_horiziontal_right.png",
+    "background_blue_vertical.png",
+    "background_red_horiziontal_right.png",
+    "background_blue_vertical_repeat.png",
+    "background_little_squares.png",
+    "blueNoiseWithEtchedLine_1.png",
+    "blackNoiseWithEtchedLine_1.png",
+    "redNoiseWithEtchedLine_1.png",
+    "blueNoise_1.png",
+    "blackNoise_1.png",
+    "redNoise_1.png",
+};
+
+std::unique_ptr<OVPrefs>& instance() {
+  static std::unique_ptr<OVPrefs> prefs;
+  return prefs;
+}
+
+std::mutex& classLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+bool inSpaceflight() {
+  const OVViewpointQueries& vp = OVViewpointQueries::get();
+  return vp.hasCurrentViewpoint() && vp.currentMajorMode() == 3;
+}
+
+double numberOr(const ov::UserDefaults& d, const char* key, double fallback) {
+  double v = d.getDouble(key, fallback);
+  return std::isnan(v) ? fallback : v;
+}
+
+}  // namespace
+
+OVPrefs& OVPrefs::getObject() {
+  std::lock_guard<std::mutex> lock(classLock());
+  if (!instance()) {
+    instance() = std::make_unique<OVPrefs>();
+    instance()->init();
+  }
+  return *instance();
+}
+
+void OVPrefs::resetForTesting() {
+  std::lock_guard<std::mutex> lock(classLock());
+  instance().reset();
+}
+
+OVPrefs::OVPrefs() = default;
+
+void OVPrefs::init() {
+  ov::UserDefaults& defaults = ov::UserDefaults::standard();
+  m_StarTags = 0;
+  m_PrefSettings = OVPrefSettings::getObject("defaultPrefs");
+  m_StarTags = static_cast<uint32_t>(defaults.getInt("starTags", 0));
+  m_LimitingMagnitudeDefault = static_cast<int>(defaults.getInt("limitingMagnitude", 0));
+  if (m_LimitingMagnitudeDefault == 0) m_PrefSettings->setFloatValue(100.0f, "limitingMagnitude");
+  m_StartAz = numberOr(defaults, "azimuth", 0);
+  m_StartEl = numberOr(defaults, "elevation", 0);
+  m_StartFOV = numberOr(defaults, "fov", std::numbers::pi / 4);
+  if (std::isnan(m_StartAz) || std::isnan(m_StartEl) || std::isnan(m_StartFOV)) {
+    m_StartAz = m_StartEl = 0;
+    m_StartFOV = std::numbers::pi / 4;
+  }
+  m_DirtyBit = false;
+  setHourMode();
+  m_TimeState = OVTimeStateRealTime;
+  loadInterfaceImages();
+  restorePrefs();
+  initNonPersistantSettings();
+  initIgnoreClearSettings();
+  initFlagsNotAllowedInSpaceflightMode();
+  initAlwaysOnSettings();
+}
+
+void OVPrefs::loadInterfaceImages() {
+  for (const char* image : kInterfaceImages) OV_ASSERT(!ov::Paths::resourcePath(image).empty());
+}
+
+void OVPrefs::restorePrefs() {
+  if (!m_PrefSettings->restore()) initDefaultSettings();
+  m_PrefSettings->turnOff(89);
+  m_PrefSettings->turnOff(139);
+  if (isIPad())
+    m_PrefSettings->turnOn(137);
+  else if (isScaleBelow3Screen())
+    m_PrefSettings->turnOff(137);
+}
+
+void OVPrefs::initDefaultSettings() {
+  const int edition = getAppType();
+  if (edition == 2 || edition == 3 || edition == 5 || edition == 6)
+    for (int flag : kFirstStartFlags) m_PrefSettings->turnOn(flag);
+  if (edition == 3)
+    m_PrefSettings->turnOn(101);
+  else
+    m_PrefSettings->turnOff(101);
+  m_StarTags = 4;
+}
+
+void OVPrefs::initNonPersistantSettings() { m_PrefSettings->turnOff(141); }
+
+void OVPrefs::initIgnoreClearSettings() {
+  m_IgnoreClearSettings = OVPrefSettings::getObject("ignoreClearSettings");
+  const int edition = getAppType();
+  if (edition == 2 || edition == 3 || edition == 6)
+    for (int flag : kIgnoreClearFlags) m_IgnoreClearSettings->turnOn(flag);
+  else if (edition == 1)
+    for (int flag : kIgnoreClearFlagsLite) m_IgnoreClearSettings->turnOn(flag);
+}
+
+void OVPrefs::initFlagsNotAllowedInSpaceflightMode() {
+  m_NotAllowedInSpaceflightMode = OVPrefSettings::getObject("notAllowedInSpaceflight");
+  if (!m_NotAllowedInSpaceflightMode->restore())
+    for (int flag : kSpaceflightBarredFlags) m_NotAllowedInSpaceflightMode->turnOn(flag);
+}
+
+void OVPrefs::initAlwaysOnSettings() {
+  m_PrefSettings->turnOn(99);
+  m_PrefSettings->setFloatValue(5.0f, "quickPickMagLimit");
+}
+
+void OVPrefs::savePrefs() {
+  if (!m_PrefSettings->save()) OV_LOG_ERROR("the settings could not be saved");
+}
+
+void OVPrefs::save() {
+  ov::UserDefaults& defaults = ov::UserDefaults::standard();
+  defaults.set("starTags", static_cast<int64_t>(m_StarTags));
+  defaults.synchronize();
+}
+
+void OVPrefs::saveOnExit() {
+  double az = 0, el = 0, fov = 0;
+  if (OVViewpointQueries::get().currentLookAngle(az, el, fov)) {
+    ov::UserDefaults& defaults = ov::UserDefaults::standard();
+    defaults.set("azimuth", az);
+    defaults.set("elevation", el);
+    defaults.set("fov", fov);
+    defaults.set("starTags", static_cast<int64_t>(m_StarTags));
+    defaults.set("firsttime", true);
+    defaults.synchronize();
+  }
+  savePrefs();
+}
+
+// ------------------------------------------------------------------ flags
+
+void OVPrefs::turnOn(OVPrefFlag n) { m_PrefSettings->turnOn(static_cast<int16_t>(n)); }
+void OVPrefs::turnOff(OVPrefFlag n) { m_PrefSettings->turnOff(static_cast<int16_t>(n)); }
+void OVPrefs::toggle(OVPrefFlag n) { m_PrefSettings->toggle(static_cast<int16_t>(n)); }
+
+bool OVPrefs::isOn(OVPrefFlag n, bool ignoreClear) const {
+  if (n == 70 && OVViewpointQueries::get().isLockedOnObject()) return false;
+  if (inSpaceflight() && m_NotAllowedInSpaceflightMode->isOn(n)) return false;
+  bool candidate = false;
+  if (!m_PrefSettings->isOn(126) || m_IgnoreClearSettings->isOn(n) || ignoreClear)
+    candidate = m_PrefSettings->isOn(n);
+  if ((n == 84 || n == 53) && m_PrefSettings->isOn(136) && m_PrefSettings->isOn(89)) return false;
+  return candidate;
+}
+
+bool OVPrefs::state(OVPrefFlag n) const { return !(inSpaceflight() && m_NotAllowedInSpaceflightMode->isOn(n)); }
+
+double OVPrefs::getDoubleValue(OVPrefFlag n) const { return n == 134 ? 0.6 : 1.0; }
+
+// ------------------------------------------------------------------ session bits
+
+void OVPrefs::orSessionFlag(uint64_t bits) { m_SessionFlags |= bits; }
+void OVPrefs::toggleSessionFlags(uint64_t bits) { m_SessionFlags ^= bits; }
+
+void OVPrefs::offSessionFlag(uint64_t bits) {
+  // Clears the given bits; a bit that is already clear stays clear.
+  m_SessionFlags &= ~bits;
+  save();
+}
+
+bool OVPrefs::isSessionOn(uint64_t bits) const {
+  if (inSpaceflight() && (bits & m_FlagsNotInSpaceflightModeSession)) return false;
+  return (m_SessionFlags & bits) != 0;
+}
+
+void OVPrefs::setHourMode() {
+  if (ov::DateTime::localeUses24HourClock())
+    m_SessionFlags |= OVSession24HourClock;
+  else
+    m_SessionFlags &= ~uint64_t{OVSession24HourClock};
+}
+
+// ------------------------------------------------------------------ time
+
+void OVPrefs::setTimeState(int s) {
+  if (s == OVTimeStateSetTime && m_TimeState != OVTimeStateSetTime) m_RememberedTimeState = m_TimeState;
+  if (s == OVTimeStateRestore) s = m_RememberedTimeState;
+  m_TimeState = s;
+}
+
+// ------------------------------------------------------------------ location
+
+void OVPrefs::setLatLong(int slot, float lat, float longt, const std::optional<std::string>& city) {
+  ov::UserDefaults& defaults = ov::UserDefaults::standard();
+  if (city)
+    defaults.set("city", *city);
+  else
+    defaults.remove("city");
+  if (slot == OVLocationHome) {
+    defaults.set("homeLat", lat);
+    defaults.set("homeLong", longt);
+    turnOff(110);
+    defaults.synchronize();
+  } else if (slot == OVLocationAway) {
+    defaults.set("awayLat", lat);
+    defaults.set("awayLong", longt);
+    turnOn(110);
+    defaults.synchronize();
+  } else if (!(lat == 0 && longt == 0)) {
+    m_Lat = lat;
+    m_Longt = longt;
+    defaults.set("lastGPSLat", lat);
+    defaults.set("lastGPSLong", longt);
+  }
+}
+
+void OVPrefs::getLatLong(int slot, float& lat, float& longt, std::string* city) {
+  ov::UserDefaults& defaults = ov::UserDefaults::standard();
+  if (slot == OVLocationCurrent) {
+    if (m_PrefSettings->isOn(96))
+      slot = OVLocationDevice;
+    else if (m_PrefSettings->isOn(110))
+      slot = OVLocationAway;
+    else
+      slot = OVLocationHome;
+  }
+  if (slot == OVLocationAway) {
+    lat = static_cast<float>(defaults.getDouble("awayLat", 0));
+    longt = static_cast<float>(defaults.getDouble("awayLong", 0));
+  } else if (slot == OVLocationHome && defaults.get("homeLat") && defaults.get("homeLong")) {
+    // The stored home place; the last fix stands in only when none was stored.
+    lat = static_cast<float>(defaults.getDouble("homeLat", 0));
+    longt = static_cast<float>(defaults.getDouble("homeLong", 0));
+  } else {
+    if (m_Lat == 0 && m_Longt == 0) {
+      m_Lat = static_cast<float>(defaults.getDouble("lastGPSLat", 0));
+      m_Longt = static_cast<float>(defaults.getDouble("lastGPSLong", 0));
+    }
+    lat = m_Lat;
+    longt = m_Longt;
+  }
+  if (slot != OVLocationDevice && city) {
+    if (auto stored = defaults.get("city"); stored && stored->isString()) *city = *stored->string();
+  }
+}
+
+float OVPrefs::getAltitude() const {
+  return static_cast<float>(ov::UserDefaults::standard().getDouble("altitude", 0));
+}
+
+void OVPrefs::setAltitude(float metres) { ov::UserDefaults::standard().set("altitude", metres); }
+
+// ------------------------------------------------------------------ star rendering
+
+int OVPrefs::getStarRenderModel() const {
+  int v = 1;
+  m_PrefSettings->getIntValue(v, "starRenderModel");
+  return v;
+}
+
+void OVPrefs::setStarRenderModel(int model) { m_PrefSettings->setIntValue(model, "starRenderModel"); }
+
+int OVPrefs::getStarRenderScale() const {
+  int v = 2;
+  m_PrefSettings->getIntValue(v, "starRenderScaleIndex");
+  return v;
+}
+
+void OVPrefs::setStarRenderScale(int index) { m_PrefSettings->setIntValue(index, "starRenderScaleIndex"); }
+
+float OVPrefs::getStarLimitingMagnitude() const {
+  float v = 100.0f;
+  m_PrefSettings->getFloatValue(v, "limitingMagnitude");
+  return v;
+}
+
+void OVPrefs::setStarLimitingMagnitude(float mag) { m_PrefSettings->setFloatValue(mag, "limitingMagnitude"); }
+
+float OVPrefs::getStellarLuminosity() const {
+  float v = 2.5f;
+  m_PrefSettings->getFloatValue(v, "luminosity");
+  return v;
+}
+
+void OVPrefs::setStellarLuminosity(float lum) { m_PrefSettings->setFloatValue(lum, "luminosity"); }
+
+bool OVPrefs::isStarTagOn(int k) const {
+  if (k == -1) return m_StarTags != 0;
+  return m_StarTags == static_cast<uint32_t>(k);
+}
+
+double OVPrefs::getFastPickDelay() const { return isOn(135, true) ? 0.1 : 0.35; }
+
+void OVPrefs::setFastPickDelay(double seconds) { m_PrefSettings->setDoubleValue(seconds, "fastPickSensitivity"); }
+
+// ------------------------------------------------------------------ landscape and start view
+
+std::string OVPrefs::getLandscapeFile() const {
+  return ov::UserDefaults::standard().getString("landscapefile", kDefaultLandscape);
+}
+
+void OVPrefs::setLandscapeFile(const std::string& name) {
+  ov::UserDefaults::standard().set("landscapefile", name);
+  ov::UserDefaults::standard().synchronize();
+  m_DirtyBit = true;
+}
+
+bool OVPrefs::newLandscape() {
+  bool changed = m_DirtyBit;
+  m_DirtyBit = false;
+  return changed;
+}
+
+void OVPrefs::getInitialLookangle(double& az, double& el, double& fov) const {
+  az = m_StartAz;
+  el = m_StartEl;
+  fov = m_StartFOV;
+}
+
+bool OVPrefs::isFirstTime() const { return !ov::UserDefaults::standard().getBool("firsttime", false); }
+
+float OVPrefs::getQuickPickLimitingMagnitude() const {
+  float v = 0;
+  m_PrefSettings->getFloatValue(v, "quickPickMagLimit");
+  return v;
+}
+
+bool OVPrefs::isUpgrade() {
+  ov::UserDefaults& defaults = ov::UserDefaults::standard();
+  const std::string version = getVersionString();
+  auto last = defaults.get("lastVersion");
+  bool upgrade = !last || !last->isString() || *last->string() != version;
+  defaults.set("lastVersion", version);
+  return upgrade;
+}
+
+// ------------------------------------------------------------------ colours
+
+bool OVPrefs::nightVision() const { return m_PrefSettings->isOn(74); }
+
+std::optional<OVColor> OVPrefs::getColor(OVPrefsColorID id) const {
+  using C = OVColor;
+  static const C steelBlue = C::rgba(0.35f, 0.49f, 0.588f, 1), darkSteel = C::rgba(0.21f, 0.294f, 0.42f, 1),
+                 deepBlue = C::rgba(0.098f, 0.182f, 0.266f, 1), skyBlue = C::rgba(0.364f, 0.756f, 0.896f, 1),
+                 darkRed = C::rgba(0.35f, 0, 0, 1), midRed = C::rgba(0.65f, 0, 0, 1), lightGrey = C::grey(0.6f),
+                 grey = C::grey(0.4f), darkGrey = C::grey(0.25f), veil = C::rgba(0, 0, 0, 0.4f),
+                 paleCyanGlass = C::rgba(0.6f, 0.8f, 0.8f, 0.1f), cyan = C::rgba(0.2f, 1, 1, 1),
+                 violet = C::rgba(0.75f, 0.2f, 0.9f, 0.8f), faintViolet = C::rgba(0.75f, 0.2f, 0.9f, 0.4f),
+                 nightBlueGlass = C::rgba(0.1f, 0.2f, 0.3f, 0.55f), azure = C::rgba(0, 0.5f, 1, 1),
+                 amber = C::rgba(1, 0.7f, 0, 0.8f), faintAmber = C::rgba(1, 0.65f, 0, 0.3f), red = C::rgba(1, 0, 0, 1),
+                 black = C::rgba(0, 0, 0, 1), clear = C::rgba(0, 0, 0, 0), blue = C::rgba(0, 0, 1, 1),
+                 green = C::rgba(0, 1, 0, 1), magenta = C::rgba(1, 0, 1, 1), yellow = C::rgba(1, 1, 0, 1),
+                 orange = C::rgba(1, 0.5f, 0, 1), noisyBlue = C::patternOf("blueNoise_1.png"),
+                 etchedBlue = C::patternOf("blueNoiseWithEtchedLine_1.png");
+  const bool night = nightVision();
+  auto pick = [night](const C& normal, const C& nv) { return std::optional<C>(night ? nv : normal); };
+  switch (id) {
+    case 1: case 7: case 12: case 19: return pick(steelBlue, darkRed);
+    case 2: case 45: return clear;
+    case 5: case 31: case 32: case 34: return pick(noisyBlue, black);
+    case 8: case 48: case 54: case 55: return pick(steelBlue, red);
+    case 9: return darkRed;
+    case 10: return red;
+    case 11: return green;
+    case 13: case 15:
+      if (m_PrefSettings->isOn(75)) return veil;
+      if (!night && isIPad()) return std::nullopt;
+      return black;
+    case 14: case 21: case 23: case 57: return pick(steelBlue, midRed);
+    case 16: case 17: return pick(cyan, red);
+    case 24: case 38: return pick(deepBlue, darkRed);
+    case 25: return pick(paleCyanGlass, red);
+    case 26: return pick(faintViolet, red);
+    case 27: case 52: return pick(violet, red);
+    case 28: case 37: return pick(lightGrey, red);
+    case 29: return pick(grey, red);
+    case 30: return pick(darkGrey, red);
+    case 33: return pick(etchedBlue, black);
+    case 35: return pick(nightBlueGlass, darkRed);
+    case 39: return midRed;
+    case 40: return pick(yellow, red);
+    case 41: return magenta;
+    case 42: return orange;
+    case 43: return pick(azure, midRed);
+    case 44: return black;
+    case 46: case 56: return amber;
+    case 47: return faintAmber;
+    case 49: case 50: return pick(amber, red);
+    case 51: return pick(darkSteel, red);
+    case 53: return pick(faintViolet, darkRed);
+    case 58: return pick(blue, midRed);
+    case 3: case 4: case 6: case 18: case 20: case 22: case 36: return pick(skyBlue, red);
+    default: return pick(steelBlue, red);
+  }
+}
+
+void OVPrefs::getColor(int id, float& r, float& g, float& b, float& a) const {
+  struct Pair {
+    float normal[4];
+    float night[4];
+  };
+  static const Pair kDrawing[18] = {
+      {{0.15f, 0.15f, 0.15f, 0.1f}, {0.15f, 0.15f, 0.15f, 0.1f}},
+      {{0.3f, 0.3f, 0.7f, 0.8f}, {0.3f, 0.3f, 0.7f, 0.8f}},
+      {{0.3f, 0.5f, 0.8f, 0.5f}, {0.3f, 0.5f, 0.8f, 0.5f}},
+      {{0.2f, 0.2f, 0.7f, 0}, {1, 0, 0, 0}},
+      {{0.4f, 0.8f, 1, 0}, {0.8f, 0.4f, 0, 0}},
+      {{0.3f, 0.5f, 1, 0}, {1, 0, 0, 0}},
+      {{0.5f, 0.4f, 1, 0}, {0.8f, 0.5f, 0, 0}},
+      {{0, 0.5f, 1, 0.15f}, {0.8f, 0.5f, 0, 0.15f}},
+      {{0.2f, 0.5f, 0.7f, 0.5f}, {0.8f, 0.5f, 0, 0}},
+      {{0.3f, 0.1f, 1, 0.4f}, {0.8f, 0.5f, 0, 0.15f}},
+      {{0.8f, 0.8f, 0.8f, 1}, {0.8f, 0.5f, 0, 0}},
+      {{0.75f, 0.4f, 1, 0.4f}, {0.8f, 0.5f, 0, 0}},
+      {{0.5f, 0.7f, 1, 1}, {0.8f, 0.5f, 0, 0}},
+      {{0, 0.5f, 1, 0.5f}, {1, 0.3f, 0, 0.2f}},
+      {{1, 0.7f, 0.2f, 0.8f}, {1, 0, 0, 1}},
+      {{0.2f, 0.3f, 1, 0.8f}, {0.8f, 0.25f, 0, 0}},
+      {{0.2f, 0.2f, 0.3f, 0.2f}, {0.2f, 0.2f, 0.3f, 0.2f}},
+      {{0.6f, 0.4f, 1, 1}, {0.8f, 0.25f, 0, 0}},
+  };
+  if (id < 1 || id > 18) return;
+  const float* c = nightVision() ? kDrawing[id - 1].night : kDrawing[id - 1].normal;
+  r = c[0];
+  g = c[1];
+  b = c[2];
+  a = c[3];
+}
+
+float OVPrefs::getAlpha(int id) const {
+  switch (id) {
+    case 1: case 2: return 1.0f;
+    case 3: return 0.35f;
+    default: return 0.8f;
+  }
+}
+
+std::string OVPrefs::getImage(int id) const {
+  if (id == 1) return nightVision() ? "red_flat.png" : "blue_flat.png";
+  if (id == 3) return nightVision() ? "norm_seg_button_center_red2.png" : "blue_gradient3.png";
+  return {};
+}

@@ -1,0 +1,112 @@
+#include "platform/foundation/DateTime.h"
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <cmath>
+#include <ctime>
+#include <mutex>
+
+namespace ov {
+namespace {
+
+std::mutex g_localeLock;
+
+CalendarFields fromTm(const std::tm& t, double fraction) {
+  CalendarFields f;
+  f.year = t.tm_year + 1900;
+  f.month = t.tm_mon + 1;
+  f.day = t.tm_mday;
+  f.hour = t.tm_hour;
+  f.minute = t.tm_min;
+  f.second = t.tm_sec + fraction;
+  f.weekday = t.tm_wday;
+  return f;
+}
+
+std::tm toTm(const CalendarFields& f) {
+  std::tm t{};
+  t.tm_year = f.year - 1900;
+  t.tm_mon = f.month - 1;
+  t.tm_mday = f.day;
+  t.tm_hour = f.hour;
+  t.tm_min = f.minute;
+  t.tm_sec = static_cast<int>(std::floor(f.second));
+  t.tm_isdst = -1;
+  return t;
+}
+
+}  // namespace
+
+CalendarFields DateTime::gmtFields(double unixSeconds) {
+  double whole = std::floor(unixSeconds);
+  std::time_t t = static_cast<std::time_t>(whole);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  return fromTm(tm, unixSeconds - whole);
+}
+
+CalendarFields DateTime::localFields(double unixSeconds) {
+  double whole = std::floor(unixSeconds);
+  std::time_t t = static_cast<std::time_t>(whole);
+  std::tm tm{};
+  tzset();
+  localtime_r(&t, &tm);
+  return fromTm(tm, unixSeconds - whole);
+}
+
+double DateTime::fromGmtFields(const CalendarFields& f) {
+  std::tm t = toTm(f);
+  return static_cast<double>(timegm(&t)) + (f.second - std::floor(f.second));
+}
+
+double DateTime::fromLocalFields(const CalendarFields& f) {
+  std::tm t = toTm(f);
+  tzset();
+  return static_cast<double>(std::mktime(&t)) + (f.second - std::floor(f.second));
+}
+
+long DateTime::localOffsetSeconds(double unixSeconds) {
+  std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
+  std::tm tm{};
+  tzset();
+  localtime_r(&t, &tm);
+  return tm.tm_gmtoff;
+}
+
+std::string DateTime::localZoneAbbreviation(double unixSeconds) {
+  std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
+  std::tm tm{};
+  tzset();
+  localtime_r(&t, &tm);
+  return tm.tm_zone ? tm.tm_zone : "";
+}
+
+std::string DateTime::format(double unixSeconds, const std::string& pattern, bool gmt) {
+  std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
+  std::tm tm{};
+  if (gmt) {
+    gmtime_r(&t, &tm);
+  } else {
+    tzset();
+    localtime_r(&t, &tm);
+  }
+  std::lock_guard<std::mutex> lock(g_localeLock);
+  // Take the locale's time conventions from the environment.
+  std::setlocale(LC_TIME, "");
+  char buffer[256];
+  size_t n = std::strftime(buffer, sizeof buffer, pattern.c_str(), &tm);
+  return std::string(buffer, n);
+}
+
+bool DateTime::localeUses24HourClock() {
+  std::lock_guard<std::mutex> lock(g_localeLock);
+  std::setlocale(LC_TIME, "");
+  std::string fmt = nl_langinfo(T_FMT);
+  // A 12-hour format names the half of the day (%p, %r) or the 12-hour field (%I, %l).
+  for (const char* twelve : {"%p", "%P", "%r", "%I", "%l"})
+    if (fmt.find(twelve) != std::string::npos) return false;
+  return true;
+}
+
+}  // namespace ov

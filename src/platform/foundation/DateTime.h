@@ -1,0 +1,42 @@
+#pragma once
+// Calendar fields, time zones and formatting over the C library, which
+// follows TZ and the locale's LC_TIME.
+
+#include <string>
+
+namespace ov {
+
+struct CalendarFields {
+  int year = 1970;  // astronomical numbering is not used here: the C library's Gregorian years
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
+  int hour = 0;
+  int minute = 0;
+  double second = 0;  // with its fraction
+  int weekday = 4;    // 0 Sunday .. 6 Saturday
+};
+
+class DateTime {
+ public:
+  // Fields of a moment (seconds since 1970 UTC) in GMT or in the local zone.
+  static CalendarFields gmtFields(double unixSeconds);
+  static CalendarFields localFields(double unixSeconds);
+  // The moment of calendar fields read in GMT or in the local zone (for a
+  // local time that a clock change skips or repeats, the C library's choice).
+  static double fromGmtFields(const CalendarFields& f);
+  static double fromLocalFields(const CalendarFields& f);
+
+  // The local zone's offset from GMT at that moment, in seconds (daylight
+  // saving included).
+  static long localOffsetSeconds(double unixSeconds);
+  // The local zone's abbreviation at that moment ("CET", "EDT", ...).
+  static std::string localZoneAbbreviation(double unixSeconds);
+
+  // strftime of the moment in the local zone (or GMT) under the locale of LC_TIME.
+  static std::string format(double unixSeconds, const std::string& pattern, bool gmt = false);
+
+  // Whether the locale's time format (LC_TIME) shows a 24-hour clock.
+  static bool localeUses24HourClock();
+};
+
+}  // namespace ov

@@ -1,0 +1,12 @@
+#pragma once
+// User-visible texts are looked up by their English wording.
+
+#include <string>
+
+namespace ov {
+
+// The translation of `english` for the user's language; the English text
+// itself when there is none.
+std::string localized(const std::string& english);
+
+}  // namespace ov

@@ -1,0 +1,25 @@
+#pragma once
+// Where things live: the user's documents and settings, and the bundle of
+// built-in resources.
+
+#include <string>
+
+namespace ov {
+
+class Paths {
+ public:
+  // $XDG_DATA_HOME/orvane (default ~/.local/share/orvane), created on demand.
+  static std::string documentsDir();
+  // $XDG_CONFIG_HOME/orvane (default ~/.config/orvane), created on demand.
+  static std::string configDir();
+  // The built-in resources: $ORVANE_RESOURCES, else resources/ next to the
+  // binary, else the source tree's resources/ (a development build).
+  static std::string resourcesDir();
+  // The path of a bundle resource "name.type" (type may be empty, or already
+  // part of the name); empty when there is no such file.
+  static std::string resourcePath(const std::string& name, const std::string& type = {});
+  // The user's home folder.
+  static std::string homeDir();
+};
+
+}  // namespace ov

@@ -1,0 +1,163 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/Clock.h"
+
+namespace ov {
+
+void Timer::invalidate() {
+  if (m_Lock) {
+    std::lock_guard<std::mutex> lock(*m_Lock);
+    m_Valid = false;
+  } else {
+    m_Valid = false;
+  }
+}
+
+bool Timer::isValid() const {
+  if (m_Lock) {
+    std::lock_guard<std::mutex> lock(*m_Lock);
+    return m_Valid;
+  }
+  return m_Valid;
+}
+
+RunLoop::RunLoop() : m_Thread(std::this_thread::get_id()) {}
+
+RunLoop& RunLoop::main() {
+  static RunLoop loop;
+  return loop;
+}
+
+TimerHandle RunLoop::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> action) {
+  auto timer = std::make_shared<Timer>();
+  timer->m_Interval = std::max(interval, 0.0);
+  timer->m_Repeats = repeats && interval > 0;
+  timer->m_Action = std::move(action);
+  timer->m_Lock = &m_Lock;
+  std::lock_guard<std::mutex> lock(m_Lock);
+  timer->m_FireAt = Clock::current().monotonic() + timer->m_Interval;
+  timer->m_Order = m_NextOrder++;
+  m_Timers.push_back(timer);
+  return timer;
+}
+
+void RunLoop::dispatch(std::function<void()> work) {
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Queue.push_back(std::move(work));
+  }
+  m_Wake.notify_one();
+}
+
+int RunLoop::runOnce() {
+  int ran = 0;
+  std::deque<std::function<void()>> queued;
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    queued.swap(m_Queue);
+  }
+  for (auto& work : queued) {
+    work();
+    ++ran;
+  }
+
+  const double now = Clock::current().monotonic();
+  std::vector<TimerHandle> due;
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Timers.erase(std::remove_if(m_Timers.begin(), m_Timers.end(), [](const auto& t) { return !t->m_Valid; }),
+                   m_Timers.end());
+    for (const auto& t : m_Timers)
+      if (t->m_FireAt <= now) due.push_back(t);
+  }
+  std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+    return a->m_FireAt != b->m_FireAt ? a->m_FireAt < b->m_FireAt : a->m_Order < b->m_Order;
+  });
+  for (const auto& t : due) {
+    {
+      std::lock_guard<std::mutex> lock(m_Lock);
+      if (!t->m_Valid) continue;
+      if (t->m_Repeats) {
+        double missed = std::floor((now - t->m_FireAt) / t->m_Interval);
+        t->m_FireAt += (missed + 1) * t->m_Interval;
+      } else {
+        t->m_Valid = false;
+      }
+    }
+    t->m_Action(*t);
+    ++ran;
+  }
+  return ran;
+}
+
+double RunLoop::secondsUntilNextTimer() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  double next = 1e9;
+  const double now = Clock::current().monotonic();
+  for (const auto& t : m_Timers)
+    if (t->m_Valid) next = std::min(next, t->m_FireAt - now);
+  return next;
+}
+
+void RunLoop::waitForWork(double seconds) {
+  std::unique_lock<std::mutex> lock(m_Lock);
+  if (!m_Queue.empty() || seconds <= 0) return;
+  m_Wake.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return !m_Queue.empty(); });
+}
+
+void RunLoop::reset() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  for (auto& t : m_Timers) t->m_Valid = false;
+  m_Timers.clear();
+  m_Queue.clear();
+  m_Thread = std::this_thread::get_id();
+}
+
+void dispatchMain(std::function<void()> work) { RunLoop::main().dispatch(std::move(work)); }
+
+SerialQueue::SerialQueue(std::string name) : m_Name(std::move(name)), m_Thread([this] { run(); }) {}
+
+SerialQueue::~SerialQueue() {
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Stop = true;
+  }
+  m_Cond.notify_all();
+  m_Thread.join();
+}
+
+void SerialQueue::async(std::function<void()> work) {
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Work.push_back(std::move(work));
+  }
+  m_Cond.notify_all();
+}
+
+void SerialQueue::drain() {
+  std::unique_lock<std::mutex> lock(m_Lock);
+  m_Cond.wait(lock, [&] { return m_Work.empty() && m_Busy == 0; });
+}
+
+void SerialQueue::run() {
+  std::unique_lock<std::mutex> lock(m_Lock);
+  for (;;) {
+    m_Cond.wait(lock, [&] { return m_Stop || !m_Work.empty(); });
+    if (m_Work.empty()) return;  // stopping with nothing left
+    auto work = std::move(m_Work.front());
+    m_Work.pop_front();
+    ++m_Busy;
+    lock.unlock();
+    work();
+    lock.lock();
+    --m_Busy;
+    m_Cond.notify_all();
+  }
+}
+
+void detachThread(std::function<void()> work) { std::thread(std::move(work)).detach(); }
+
+}  // namespace ov

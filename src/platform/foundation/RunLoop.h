@@ -1,0 +1,98 @@
+#pragma once
+// The main loop's timers and the hand-over of work to the main thread.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ov {
+
+class RunLoop;
+
+// A scheduled timer. Invalidating it stops it for good; a one-shot timer is
+// invalid once it has fired.
+class Timer {
+ public:
+  void invalidate();
+  bool isValid() const;
+  double interval() const { return m_Interval; }
+
+ private:
+  friend class RunLoop;
+  double m_Interval = 0;
+  double m_FireAt = 0;
+  bool m_Repeats = false;
+  bool m_Valid = true;
+  uint64_t m_Order = 0;
+  std::function<void(Timer&)> m_Action;
+  mutable std::mutex* m_Lock = nullptr;
+};
+
+using TimerHandle = std::shared_ptr<Timer>;
+
+class RunLoop {
+ public:
+  // The loop of the main thread (the thread that first asks for it).
+  static RunLoop& main();
+  bool isMainThread() const { return std::this_thread::get_id() == m_Thread; }
+
+  // Fires after `interval` seconds of the installed clock, once or repeatedly.
+  TimerHandle scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> action);
+
+  // Queues work for the main thread; safe from any thread.
+  void dispatch(std::function<void()> work);
+
+  // Runs the queued work and every timer due by now; answers how many ran.
+  // A repeating timer that fell behind fires once and keeps its phase.
+  int runOnce();
+  // Seconds until the next timer is due (negative when one is overdue; a
+  // large number when none is scheduled).
+  double secondsUntilNextTimer() const;
+  // Waits up to `seconds` for dispatched work (used when idle).
+  void waitForWork(double seconds);
+
+  // Tests: forget every timer and queued task and adopt the calling thread.
+  void reset();
+
+ private:
+  RunLoop();
+  std::thread::id m_Thread;
+  mutable std::mutex m_Lock;
+  std::condition_variable m_Wake;
+  std::vector<TimerHandle> m_Timers;
+  std::deque<std::function<void()>> m_Queue;
+  uint64_t m_NextOrder = 0;
+};
+
+// Shortcut for RunLoop::main().dispatch.
+void dispatchMain(std::function<void()> work);
+
+// Work that runs one item at a time, in order, on a thread of its own.
+class SerialQueue {
+ public:
+  explicit SerialQueue(std::string name);
+  ~SerialQueue();  // finishes the queued work, then joins
+  void async(std::function<void()> work);
+  // Blocks until everything queued so far has run.
+  void drain();
+
+ private:
+  void run();
+  std::string m_Name;
+  std::mutex m_Lock;
+  std::condition_variable m_Cond;
+  std::deque<std::function<void()>> m_Work;
+  bool m_Stop = false;
+  int m_Busy = 0;
+  std::thread m_Thread;
+};
+
+// Starts work on a detached thread.
+void detachThread(std::function<void()> work);
+
+}  // namespace ov

@@ -1,0 +1,100 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace ov {
+
+namespace {
+std::mutex g_standardLock;
+std::unique_ptr<UserDefaults>& standardInstance() {
+  static std::unique_ptr<UserDefaults> instance;
+  return instance;
+}
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+  std::lock_guard<std::mutex> lock(g_standardLock);
+  auto& instance = standardInstance();
+  if (!instance) instance = std::make_unique<UserDefaults>(Paths::configDir() + "/defaults.plist");
+  return *instance;
+}
+
+void UserDefaults::resetStandardForTesting() {
+  std::lock_guard<std::mutex> lock(g_standardLock);
+  standardInstance().reset();
+}
+
+UserDefaults::UserDefaults(std::string path) : m_Path(std::move(path)) { load(); }
+
+void UserDefaults::load() {
+  m_Values.clear();
+  m_Dirty = false;
+  std::error_code ec;
+  if (!std::filesystem::exists(m_Path, ec)) return;
+  auto value = PropertyList::readFile(m_Path);
+  if (value && value->dict()) {
+    m_Values = *value->dict();
+    return;
+  }
+  std::string aside = AtomicFile::setAside(m_Path);
+  OV_LOG_WARN("settings file %s is damaged; starting with defaults (kept as %s)", m_Path.c_str(), aside.c_str());
+}
+
+void UserDefaults::reload() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  load();
+}
+
+std::optional<Value> UserDefaults::get(const std::string& key) const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  auto it = m_Values.find(key);
+  if (it == m_Values.end()) return std::nullopt;
+  return it->second;
+}
+
+int64_t UserDefaults::getInt(const std::string& key, int64_t fallback) const {
+  auto v = get(key);
+  return v ? v->toInt(fallback) : fallback;
+}
+
+double UserDefaults::getDouble(const std::string& key, double fallback) const {
+  auto v = get(key);
+  return v ? v->toDouble(fallback) : fallback;
+}
+
+bool UserDefaults::getBool(const std::string& key, bool fallback) const {
+  auto v = get(key);
+  return v ? v->toBool(fallback) : fallback;
+}
+
+std::string UserDefaults::getString(const std::string& key, const std::string& fallback) const {
+  auto v = get(key);
+  return v && v->isString() ? *v->string() : fallback;
+}
+
+void UserDefaults::set(const std::string& key, Value value) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_Values[key] = std::move(value);
+  m_Dirty = true;
+}
+
+void UserDefaults::remove(const std::string& key) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_Dirty |= m_Values.erase(key) > 0;
+}
+
+bool UserDefaults::synchronize() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  if (!m_Dirty) return true;
+  if (!PropertyList::writeFile(m_Path, Value(m_Values))) return false;
+  m_Dirty = false;
+  return true;
+}
+
+}  // namespace ov

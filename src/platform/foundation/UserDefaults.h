@@ -1,0 +1,47 @@
+#pragma once
+// The user's small settings: typed values under string keys, kept in a
+// property list in the configuration folder.
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+namespace ov {
+
+class UserDefaults {
+ public:
+  // The store at Paths::configDir()/defaults.plist, loaded on first use.
+  static UserDefaults& standard();
+  // Tests: the next standard() reads the file of the current configuration folder.
+  static void resetStandardForTesting();
+  // A store over another file (tests).
+  explicit UserDefaults(std::string path);
+
+  std::optional<Value> get(const std::string& key) const;
+  int64_t getInt(const std::string& key, int64_t fallback = 0) const;
+  double getDouble(const std::string& key, double fallback = 0) const;
+  bool getBool(const std::string& key, bool fallback = false) const;
+  std::string getString(const std::string& key, const std::string& fallback = {}) const;
+
+  void set(const std::string& key, Value value);
+  void remove(const std::string& key);
+
+  // Writes the file atomically when something changed; answers whether the
+  // store is on disk.
+  bool synchronize();
+  // Re-reads the file (tests; a damaged file is set aside and the store starts empty).
+  void reload();
+
+  const std::string& path() const { return m_Path; }
+
+ private:
+  void load();
+  std::string m_Path;
+  mutable std::mutex m_Lock;
+  Dict m_Values;
+  bool m_Dirty = false;
+};
+
+}  // namespace ov

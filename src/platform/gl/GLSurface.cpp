@@ -1,0 +1,247 @@
+#include "platform/gl/GLSurface.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "platform/foundation/Log.h"
+
+namespace ov {
+
+Image GLSurface::readPixels() {
+  makeCurrent();
+  Image image;
+  image.width = pixelWidth();
+  image.height = pixelHeight();
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  image.flipVertically();  // GL rows run bottom to top
+  return image;
+}
+
+bool GLSurface::displayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wl && *wl);
+}
+
+namespace {
+
+// ---------------------------------------------------------------- window
+
+class WindowSurface final : public GLSurface {
+ public:
+  ~WindowSurface() override {
+    if (m_Context) SDL_GL_DeleteContext(m_Context);
+    if (m_Window) SDL_DestroyWindow(m_Window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool open(const std::string& title, int width, int height) {
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      OV_LOG_WARN("no window: %s", SDL_GetError());
+      return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    m_Window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_Window) {
+      OV_LOG_WARN("no window: %s", SDL_GetError());
+      return false;
+    }
+    m_Context = SDL_GL_CreateContext(m_Window);
+    if (!m_Context) {
+      OV_LOG_WARN("no OpenGL ES 3.0 context: %s", SDL_GetError());
+      return false;
+    }
+    SDL_GL_SetSwapInterval(1);
+    return true;
+  }
+
+  bool isHeadless() const override { return false; }
+  void makeCurrent() override { SDL_GL_MakeCurrent(m_Window, m_Context); }
+  unsigned framebuffer() const override { return 0; }
+  int pixelWidth() const override {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_Window, &w, &h);
+    return w;
+  }
+  int pixelHeight() const override {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_Window, &w, &h);
+    return h;
+  }
+  int pointWidth() const override {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_Window, &w, &h);
+    return w;
+  }
+  int pointHeight() const override {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_Window, &w, &h);
+    return h;
+  }
+  void present() override { SDL_GL_SwapWindow(m_Window); }
+  void resize(int width, int height) override { SDL_SetWindowSize(m_Window, width, height); }
+
+  void pollEvents(const std::function<void(const SurfaceEvent&)>& handler) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      SurfaceEvent out;
+      switch (e.type) {
+        case SDL_QUIT: out.kind = SurfaceEvent::Kind::Quit; break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) continue;
+          out.kind = SurfaceEvent::Kind::Resized;
+          out.width = e.window.data1;
+          out.height = e.window.data2;
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button != SDL_BUTTON_LEFT) continue;
+          out.kind = e.type == SDL_MOUSEBUTTONDOWN ? SurfaceEvent::Kind::PointerDown : SurfaceEvent::Kind::PointerUp;
+          out.x = static_cast<float>(e.button.x);
+          out.y = static_cast<float>(e.button.y);
+          break;
+        case SDL_MOUSEMOTION:
+          out.kind = SurfaceEvent::Kind::PointerMove;
+          out.x = static_cast<float>(e.motion.x);
+          out.y = static_cast<float>(e.motion.y);
+          break;
+        case SDL_MOUSEWHEEL:
+          out.kind = SurfaceEvent::Kind::Wheel;
+          out.delta = e.wheel.preciseY;
+          SDL_GetMouseState(nullptr, nullptr);
+          break;
+        case SDL_KEYDOWN:
+          out.kind = SurfaceEvent::Kind::Key;
+          out.key = e.key.keysym.sym;
+          break;
+        default: continue;
+      }
+      handler(out);
+    }
+  }
+
+ private:
+  SDL_Window* m_Window = nullptr;
+  SDL_GLContext m_Context = nullptr;
+};
+
+// ---------------------------------------------------------------- off-screen
+
+class HeadlessSurface final : public GLSurface {
+ public:
+  ~HeadlessSurface() override {
+    if (m_Display != EGL_NO_DISPLAY) {
+      eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context);
+      deleteTargets();
+      eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      if (m_Context != EGL_NO_CONTEXT) eglDestroyContext(m_Display, m_Context);
+      eglTerminate(m_Display);
+    }
+  }
+
+  bool open(int width, int height) {
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay) m_Display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (m_Display == EGL_NO_DISPLAY) {
+      OV_LOG_WARN("EGL: no surfaceless display");
+      return false;
+    }
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(m_Display, &major, &minor)) {
+      OV_LOG_WARN("EGL: cannot initialise (0x%x)", eglGetError());
+      m_Display = EGL_NO_DISPLAY;
+      return false;
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                    EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(m_Display, configAttribs, &config, 1, &count) || count == 0) config = nullptr;
+    const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    m_Context = eglCreateContext(m_Display, config ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
+    if (m_Context == EGL_NO_CONTEXT) {
+      OV_LOG_WARN("EGL: no OpenGL ES 3.0 context (0x%x)", eglGetError());
+      return false;
+    }
+    makeCurrent();
+    createTargets(width, height);
+    return true;
+  }
+
+  bool isHeadless() const override { return true; }
+  void makeCurrent() override { eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context); }
+  unsigned framebuffer() const override { return m_Framebuffer; }
+  int pixelWidth() const override { return m_Width; }
+  int pixelHeight() const override { return m_Height; }
+  int pointWidth() const override { return m_Width; }
+  int pointHeight() const override { return m_Height; }
+  void present() override { glFlush(); }
+  void pollEvents(const std::function<void(const SurfaceEvent&)>&) override {}
+  void resize(int width, int height) override {
+    makeCurrent();
+    deleteTargets();
+    createTargets(width, height);
+  }
+
+ private:
+  void createTargets(int width, int height) {
+    m_Width = width;
+    m_Height = height;
+    glGenFramebuffers(1, &m_Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    glGenRenderbuffers(1, &m_Color);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
+    glGenRenderbuffers(1, &m_Depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_Depth);
+    OV_ASSERT(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
+    glViewport(0, 0, width, height);
+  }
+  void deleteTargets() {
+    if (m_Framebuffer) glDeleteFramebuffers(1, &m_Framebuffer);
+    if (m_Color) glDeleteRenderbuffers(1, &m_Color);
+    if (m_Depth) glDeleteRenderbuffers(1, &m_Depth);
+    m_Framebuffer = m_Color = m_Depth = 0;
+  }
+
+  EGLDisplay m_Display = EGL_NO_DISPLAY;
+  EGLContext m_Context = EGL_NO_CONTEXT;
+  GLuint m_Framebuffer = 0, m_Color = 0, m_Depth = 0;
+  int m_Width = 0, m_Height = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<GLSurface> GLSurface::createWindow(const std::string& title, int width, int height) {
+  auto surface = std::make_unique<WindowSurface>();
+  if (!surface->open(title, width, height)) return nullptr;
+  return surface;
+}
+
+std::unique_ptr<GLSurface> GLSurface::createHeadless(int width, int height) {
+  auto surface = std::make_unique<HeadlessSurface>();
+  if (!surface->open(width, height)) return nullptr;
+  return surface;
+}
+
+}  // namespace ov

@@ -1,0 +1,54 @@
+#pragma once
+// Where the sky is drawn: a window with an OpenGL ES 3.0 context (SDL2), or an
+// off-screen framebuffer in a surfaceless EGL context (Mesa) when there is no
+// display. Both answer the framebuffer to draw into and read their pixels back.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/media/Image.h"
+
+namespace ov {
+
+// What the window reports between frames.
+struct SurfaceEvent {
+  enum class Kind { Quit, Resized, PointerDown, PointerMove, PointerUp, Wheel, Key };
+  Kind kind = Kind::Quit;
+  float x = 0, y = 0;  // points, origin upper left
+  float delta = 0;     // wheel steps
+  int key = 0;         // SDL key code for Key
+  int width = 0, height = 0;  // points, for Resized
+};
+
+class GLSurface {
+ public:
+  virtual ~GLSurface() = default;
+
+  // A window of the given size in points; nullptr when no display can be opened.
+  static std::unique_ptr<GLSurface> createWindow(const std::string& title, int width, int height);
+  // An off-screen surface of the given size in pixels; nullptr when EGL fails.
+  static std::unique_ptr<GLSurface> createHeadless(int width, int height);
+  // Whether a display is there to open a window on.
+  static bool displayAvailable();
+
+  virtual bool isHeadless() const = 0;
+  virtual void makeCurrent() = 0;
+  // The framebuffer object that stands for the screen (0 for a window).
+  virtual unsigned framebuffer() const = 0;
+  virtual int pixelWidth() const = 0;
+  virtual int pixelHeight() const = 0;
+  virtual int pointWidth() const = 0;
+  virtual int pointHeight() const = 0;
+  // Shows the frame (a window swaps; off-screen nothing to do).
+  virtual void present() = 0;
+  // Delivers pending events; answers false once nothing more will come.
+  virtual void pollEvents(const std::function<void(const SurfaceEvent&)>& handler) = 0;
+  // Changes the off-screen size (a window follows the user).
+  virtual void resize(int width, int height) = 0;
+
+  // The pixels of the framebuffer, rows top to bottom.
+  Image readPixels();
+};
+
+}  // namespace ov

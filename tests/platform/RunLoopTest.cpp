@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+
+using namespace ov;
+
+class RunLoopVirtualTime : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock = std::make_shared<VirtualClock>();
+    Clock::install(clock);
+    RunLoop::main().reset();
+  }
+  void TearDown() override {
+    RunLoop::main().reset();
+    Clock::install(nullptr);
+  }
+  void step(double seconds, double by) {
+    for (double t = 0; t < seconds - 1e-9; t += by) {
+      clock->advance(by);
+      RunLoop::main().runOnce();
+    }
+  }
+  std::shared_ptr<VirtualClock> clock;
+};
+
+TEST_F(RunLoopVirtualTime, RepeatingTimerFiresOnItsIntervalUntilInvalidated) {
+  int ticks = 0;
+  auto timer = RunLoop::main().scheduleTimer(0.03, true, [&](Timer&) { ++ticks; });
+  step(0.3, 0.01);
+  EXPECT_EQ(ticks, 10);
+  timer->invalidate();
+  step(0.3, 0.01);
+  EXPECT_EQ(ticks, 10);
+  EXPECT_FALSE(timer->isValid());
+}
+
+TEST_F(RunLoopVirtualTime, OneShotFiresOnceAndALateLoopDoesNotReplayMissedTicks) {
+  int once = 0, repeating = 0;
+  auto shot = RunLoop::main().scheduleTimer(0.5, false, [&](Timer&) { ++once; });
+  RunLoop::main().scheduleTimer(1.0, true, [&](Timer&) { ++repeating; });
+  clock->advance(5.2);  // the loop was busy for a long time
+  RunLoop::main().runOnce();
+  RunLoop::main().runOnce();
+  EXPECT_EQ(once, 1);
+  EXPECT_FALSE(shot->isValid());
+  EXPECT_EQ(repeating, 1);
+  clock->advance(0.7);  // phase kept: the next tick is due at 6.0, not at 6.2
+  RunLoop::main().runOnce();
+  EXPECT_EQ(repeating, 1);
+  clock->advance(0.15);
+  RunLoop::main().runOnce();
+  EXPECT_EQ(repeating, 2);
+}
+
+TEST_F(RunLoopVirtualTime, ATimerCanStopItselfAndDispatchRunsOnTheLoopThread) {
+  int ticks = 0;
+  RunLoop::main().scheduleTimer(0.1, true, [&](Timer& t) {
+    if (++ticks == 3) t.invalidate();
+  });
+  step(1.0, 0.1);
+  EXPECT_EQ(ticks, 3);
+
+  std::atomic<int> ran{0};
+  std::thread::id ranOn;
+  std::thread worker([&] {
+    dispatchMain([&] {
+      ranOn = std::this_thread::get_id();
+      ++ran;
+    });
+  });
+  worker.join();
+  EXPECT_EQ(ran.load(), 0);  // nothing runs until the loop turns
+  RunLoop::main().runOnce();
+  EXPECT_EQ(ran.load(), 1);
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST(SerialQueue, RunsWorkInOrderOneAtATime) {
+  std::vector<int> order;
+  std::atomic<int> running{0}, maxRunning{0};
+  {
+    SerialQueue queue("test");
+    for (int i = 0; i < 50; ++i)
+      queue.async([&, i] {
+        int now = ++running;
+        maxRunning = std::max(maxRunning.load(), now);
+        order.push_back(i);
+        --running;
+      });
+    queue.drain();
+    EXPECT_EQ(order.size(), 50u);
+  }
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(order[i], i);
+  EXPECT_EQ(maxRunning.load(), 1);
+}

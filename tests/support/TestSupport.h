@@ -1,0 +1,15 @@
+#pragma once
+// Helpers every test binary shares.
+
+#include <string>
+
+namespace ovtest {
+
+// A fresh, empty folder below the test run's own temporary root.
+std::string makeTempDir(const std::string& hint = "t");
+
+// Points the documents and settings folders at fresh empty ones and forgets
+// the process-wide singletons that remember them; returns the new root.
+std::string isolateUserFolders();
+
+}  // namespace ovtest

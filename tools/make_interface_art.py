@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Generates the interface art in resources/images: flat and gradient fills,
+fine noise, an etched separator line, check marks, and a plain landscape
+placeholder. Deterministic: the same script writes the same bytes.
+
+    python3 tools/make_interface_art.py [resources/images]
+"""
+import os
+import random
+import struct
+import sys
+import zlib
+
+
+def png(path, width, height, pixel):
+    """Writes an RGBA PNG; pixel(x, y) answers (r, g, b, a) in 0..255."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(bytes(max(0, min(255, int(round(c)))) for c in pixel(x, y)))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def flat(rgb):
+    return lambda x, y: (*rgb, 255)
+
+
+def vertical_gradient(top, bottom, height):
+    def pixel(x, y):
+        t = y / max(1, height - 1)
+        return tuple(a + (b - a) * t for a, b in zip(top, bottom)) + (255,)
+    return pixel
+
+
+def horizontal_gradient(left, right, width):
+    def pixel(x, y):
+        t = x / max(1, width - 1)
+        return tuple(a + (b - a) * t for a, b in zip(left, right)) + (255,)
+    return pixel
+
+
+def noise(base, amount, seed, etched=False, height=64):
+    rng = random.Random(seed)
+    table = [[rng.uniform(-amount, amount) for _ in range(64)] for _ in range(height)]
+
+    def pixel(x, y):
+        n = table[y % height][x % 64]
+        r, g, b = (c + n for c in base)
+        if etched and y == height - 2:
+            r, g, b = (c * 0.55 for c in (r, g, b))
+        if etched and y == height - 1:
+            r, g, b = (min(255, c * 1.35 + 12) for c in (r, g, b))
+        return (r, g, b, 255)
+    return pixel
+
+
+def squares(base, dot):
+    def pixel(x, y):
+        return (*(dot if (x % 4 == 0 and y % 4 == 0) else base), 255)
+    return pixel
+
+
+def check(rgb):
+    def pixel(x, y):
+        # A tick from (5, 12) down to (9, 17), then up to (18, 6).
+        on = False
+        if 5 <= x <= 9 and abs((y - 12) - (x - 5) * 5 / 4) <= 1.3:
+            on = True
+        if 9 <= x <= 18 and abs((y - 17) + (x - 9) * 11 / 9) <= 1.3:
+            on = True
+        return (*rgb, 255 if on else 0)
+    return pixel
+
+
+def landscape(width, height):
+    rng = random.Random(7)
+    ridge = []
+    level = height * 0.62
+    for x in range(width):
+        level += rng.uniform(-1.2, 1.2)
+        level = max(height * 0.5, min(height * 0.75, level))
+        ridge.append(level)
+
+    def pixel(x, y):
+        if y < ridge[x]:
+            return (0, 0, 0, 0)
+        shade = 18 + 10 * (y - ridge[x]) / height
+        return (shade * 0.8, shade, shade * 0.7, 255)
+    return pixel
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "images")
+    os.makedirs(out, exist_ok=True)
+    blue, red, black = (40, 70, 110), (110, 12, 12), (16, 16, 18)
+    art = {
+        "blue_flat.png": (32, 32, flat((52, 88, 128))),
+        "red_flat.png": (32, 32, flat((96, 0, 0))),
+        "blue_gradient3.png": (32, 44, vertical_gradient((92, 138, 180), (30, 60, 98), 44)),
+        "norm_seg_button_center_red2.png": (32, 44, vertical_gradient((150, 20, 20), (70, 0, 0), 44)),
+        "check-accessory-blue.png": (24, 24, check((93, 193, 228))),
+        "check-accessory-red.png": (24, 24, check((200, 0, 0))),
+        "background_blue_horiziontal_right.png": (256, 8, horizontal_gradient((18, 36, 60), (52, 88, 128), 256)),
+        "background_blue_vertical.png": (8, 256, vertical_gradient((52, 88, 128), (14, 28, 48), 256)),
+        "background_red_horiziontal_right.png": (256, 8, horizontal_gradient((40, 0, 0), (110, 8, 8), 256)),
+        "background_blue_vertical_repeat.png": (8, 64, vertical_gradient((90, 6, 6), (40, 0, 0), 64)),
+        "background_little_squares.png": (16, 16, squares((22, 30, 42), (44, 58, 78))),
+        "blueNoise_1.png": (64, 64, noise(blue, 7, 1)),
+        "blackNoise_1.png": (64, 64, noise(black, 5, 2)),
+        "redNoise_1.png": (64, 64, noise(red, 7, 3)),
+        "blueNoiseWithEtchedLine_1.png": (64, 44, noise(blue, 7, 4, etched=True, height=44)),
+        "blackNoiseWithEtchedLine_1.png": (64, 44, noise(black, 5, 5, etched=True, height=44)),
+        "redNoiseWithEtchedLine_1.png": (64, 44, noise(red, 7, 6, etched=True, height=44)),
+        # Placeholder until the landscapes are drawn: a dark hill line.
+        "lick_observatory_1024x512.png": (1024, 512, landscape(1024, 512)),
+    }
+    for name, (w, h, pixel) in sorted(art.items()):
+        png(os.path.join(out, name), w, h, pixel)
+
+
+if __name__ == "__main__":
+    main()
