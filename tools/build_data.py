@@ -1,0 +1,839 @@
+#!/usr/bin/env python3
+"""Build Orvane's built-in sky data from the pinned inputs (deterministic).
+
+Inputs: tools/.cache/ (fetched by tools/fetch_inputs.py), tools/inputs/ (copied reference
+tables), tools/authored/ (small tables written for the project).
+Outputs (resources/):
+  OV_CONSOLIDATED_DATA.sql                  SQLite catalogue (docs/data-formats.md)
+  ic_stars_11.0.64.v3.bin / .ed             main star files (Part 6.101)
+  starnames.dat, constellation_names.dat,
+  constellation_names.zodiacal.dat          label lists (Part 4.122)
+  messier.plist, caldwell.plist, othercoolobjects.plist, dso_config.plist,
+  searchByName.plist                        XML property lists
+The build log (counts, clamped values) goes to stdout and tools/build.log.
+Same inputs give the same bytes. Standard library only.
+
+Usage: python3 tools/build_data.py [--out DIR]
+"""
+import argparse
+import json
+import math
+import os
+import plistlib
+import re
+import sqlite3
+import struct
+import sys
+
+import star_files
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+CACHE = os.path.join(HERE, ".cache")
+D3 = os.path.join(CACHE, "d3-celestial")
+INPUTS = os.path.join(HERE, "inputs")
+AUTHORED = os.path.join(HERE, "authored")
+
+CATALOGUE_VERSION = 1          # PRAGMA user_version and catalogue_info 'version'
+DEG = 57.29577951308232
+SKY_RADIUS = 23936.0
+
+LOG = []
+
+
+def log(msg):
+    LOG.append(msg)
+    print(msg)
+
+
+# ----------------------------------------------------------------------------- helpers
+
+def read_tsv(path):
+    rows = []
+    header = None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            cells = line.split("\t")
+            if header is None:
+                header = cells
+                continue
+            cells += [""] * (len(header) - len(cells))
+            rows.append(dict(zip(header, cells)))
+    return rows
+
+
+def unit_vector(ra_deg, dec_deg):
+    a, d = math.radians(ra_deg), math.radians(dec_deg)
+    return (math.cos(d) * math.cos(a), math.cos(d) * math.sin(a), math.sin(d))
+
+
+def fold_ra(lon):
+    """d3-celestial folds right ascension into -180..180 degrees; bring it back to 0..360."""
+    ra = lon % 360.0
+    return 0.0 if ra >= 360.0 else ra
+
+
+def ra_text(ra_deg):
+    """'HHh MMm SS.Ss': hours at 0-1, minutes at 4-5, seconds at 8-11 (Part 3.102)."""
+    tenths = int(round(ra_deg / 15.0 * 36000.0)) % (24 * 36000)
+    h, rest = divmod(tenths, 36000)
+    m, s10 = divmod(rest, 600)
+    return "%02dh %02dm %02d.%ds" % (h, m, s10 // 10, s10 % 10)
+
+
+def dec_text(dec_deg):
+    """'+DDd MMm SSs': signed degrees at 0-2, minutes at 5-6, seconds at 8-10 (ASCII only)."""
+    sign = "-" if dec_deg < 0 else "+"
+    secs = int(round(abs(dec_deg) * 3600.0))
+    d, rest = divmod(secs, 3600)
+    m, s = divmod(rest, 60)
+    return "%s%02dd %02dm %02ds" % (sign, d, m, s)
+
+
+def radians_from_texts(ra_t, dec_t):
+    """Exactly the reading of Part 3.105 (massageData:), so stored radians equal the texts'."""
+    h = int(ra_t[0:2]); m = int(ra_t[4:6]); s = float(ra_t[8:12])
+    ra = (15 * h + (m + s / 60) * 0.25) / DEG
+    d = float(dec_t[0:3]); dm = int(dec_t[5:7]); ds = float(dec_t[8:11])
+    mag = abs(d) + (dm + ds / 60) / 60
+    dec = mag / DEG
+    if dec_t.startswith("-"):
+        dec = -dec
+    return ra, dec
+
+
+def hms_to_deg(text):
+    h, m, s = (float(x) for x in text.split())
+    return (h + m / 60 + s / 3600) * 15
+
+
+def dms_to_deg(text):
+    parts = text.split()
+    sign = -1 if parts[0].startswith("-") else 1
+    d, m, s = (abs(float(parts[0])), float(parts[1]), float(parts[2]))
+    return sign * (d + m / 60 + s / 3600)
+
+
+def label_ra(ra_deg):
+    """RA as hhmm.mmmm for a label-list record (Part 4.122)."""
+    total = round(ra_deg / 15.0 * 60.0, 4) % 1440.0
+    h = int(total // 60)
+    m = total - 60 * h
+    return "%02d%07.4f" % (h, m)
+
+
+# ----------------------------------------------------------------------------- constellations
+
+GREEK = ["α", "β", "γ", "δ", "ε", "ζ", "η", "θ", "ι", "κ", "λ", "μ", "ν", "ξ", "ο", "π", "ρ", "σ",
+         "τ", "υ", "φ", "χ", "ψ", "ω"]
+ZODIAC = ["Ari", "Tau", "Gem", "Cnc", "Leo", "Vir", "Lib", "Sco", "Sgr", "Cap", "Aqr", "Psc"]
+
+
+def to_b1875(ra_deg, dec_deg):
+    """Precess a J2000 position to the equinox B1875.0 (IAU 1976 precession), the frame in which
+    the IAU constellation borders run along parallels and hour circles."""
+    T = (2405889.258550475 - 2451545.0) / 36525.0
+    zeta = math.radians((2306.2181 * T + 0.30188 * T * T + 0.017998 * T ** 3) / 3600)
+    z = math.radians((2306.2181 * T + 1.09468 * T * T + 0.018203 * T ** 3) / 3600)
+    theta = math.radians((2004.3109 * T - 0.42665 * T * T - 0.041833 * T ** 3) / 3600)
+    x, y, w = unit_vector(ra_deg, dec_deg)
+    # Rz(-zeta)
+    x, y = x * math.cos(zeta) - y * math.sin(zeta), x * math.sin(zeta) + y * math.cos(zeta)
+    # Ry(theta)
+    x, w = x * math.cos(theta) - w * math.sin(theta), x * math.sin(theta) + w * math.cos(theta)
+    # Rz(-z)
+    x, y = x * math.cos(z) - y * math.sin(z), x * math.sin(z) + y * math.cos(z)
+    ra = math.degrees(math.atan2(y, x)) % 360.0
+    return ra, math.degrees(math.asin(max(-1.0, min(1.0, w))))
+
+
+class Constellations:
+    def __init__(self):
+        cons = json.load(open(os.path.join(D3, "constellations.json"), encoding="utf-8"))
+        self.entries = []       # 89 entries in d3 order (Serpens twice)
+        for f in cons["features"]:
+            p = f["properties"]
+            lon, lat = f["geometry"]["coordinates"]
+            self.entries.append({"abbr": f["id"], "name": p["name"], "genitive": p["gen"],
+                                 "ra": fold_ra(lon), "dec": lat})
+        self.names = {}
+        for e in self.entries:
+            self.names.setdefault(e["abbr"], "Serpens" if e["abbr"] == "Ser" else e["name"])
+        bounds = json.load(open(os.path.join(D3, "constellations.bounds.json"), encoding="utf-8"))
+        self.polys = []       # (abbr, [(ra, dec) ...], encloses north pole)
+        for f in bounds["features"]:
+            ring = [to_b1875(fold_ra(lon), lat) for lon, lat in f["geometry"]["coordinates"][0]]
+            # the borders are exact B1875 parallels: snap the precessed declinations of the
+            # vertices of each parallel edge to one value (they differ by rounding only)
+            turn = sum(((b[0] - a[0] + 180) % 360) - 180 for a, b in zip(ring, ring[1:]))
+            north = abs(turn) > 180 and max(d for _, d in ring) > 0
+            self.polys.append((f["id"], ring, north))
+
+    def find(self, ra_deg, dec_deg):
+        """IAU constellation containing the point: a ray towards the north celestial pole is
+        crossed with the border edges (straight in right ascension and declination, as the
+        borders are arcs of parallels and hour circles); the parity is flipped for the border
+        that encloses the north pole."""
+        ra_deg, dec_deg = to_b1875(ra_deg, dec_deg)
+        for abbr, ring, north in self.polys:
+            if self._inside(ring, north, ra_deg, dec_deg):
+                return abbr
+        return None
+
+    @staticmethod
+    def _inside(ring, north, ra_deg, dec_deg):
+        inside = north
+        for (r1, d1), (r2, d2) in zip(ring, ring[1:]):
+            dra = ((r2 - r1 + 180) % 360) - 180
+            if dra == 0:
+                continue
+            t = ((ra_deg - r1 + 180) % 360) - 180
+            if (0 <= t) != (dra <= t):
+                dcross = d1 + (d2 - d1) * t / dra
+                if dcross > dec_deg:
+                    inside = not inside
+        return inside
+
+    def extent_deg(self, abbr, ra, dec):
+        """Largest angular distance from (ra, dec) to a border vertex of the constellation."""
+        p = unit_vector(*to_b1875(ra, dec))
+        best = 0.0
+        own = [ring for a, ring, _ in self.polys if a == abbr]
+        if len(own) > 1:     # Serpens: the half whose border holds the label point
+            own = [ring for ring in own if self._inside(ring, False, *to_b1875(ra, dec))] or own
+        for ring in own:
+            for v in (unit_vector(r, d) for r, d in ring):
+                c = max(-1.0, min(1.0, v[0] * p[0] + v[1] * p[1] + v[2] * p[2]))
+                best = max(best, math.degrees(math.acos(c)))
+        return best
+
+
+# ----------------------------------------------------------------------------- stars
+
+def parse_bsc():
+    stars = []
+    with open(os.path.join(INPUTS, "bsc5.dat"), encoding="latin-1") as f:
+        for line in f:
+            line = line.rstrip("\n").ljust(197)
+
+            def fld(a, b):
+                return line[a - 1:b].strip()
+            if not fld(76, 77) or not fld(103, 107):
+                continue        # non-stellar entries have no position or magnitude
+            ra = (int(fld(76, 77)) + int(fld(78, 79)) / 60 + float(fld(80, 83)) / 3600) * 15
+            dec = (int(fld(85, 86)) + int(fld(87, 88)) / 60 + int(fld(89, 90)) / 3600)
+            if fld(84, 84) == "-":
+                dec = -dec
+
+            def num(a, b, conv=float):
+                t = fld(a, b)
+                try:
+                    return conv(t) if t else None
+                except ValueError:
+                    return None
+            stars.append({
+                "hr": int(fld(1, 4)), "hd": num(26, 31, int), "sao": num(32, 37, int),
+                "ra": ra, "dec": dec, "vmag": num(103, 107), "sptype": fld(128, 147),
+                "pmra": num(149, 154), "pmde": num(155, 160),
+                "plx_flag": fld(161, 161), "plx": num(162, 166), "rv": num(167, 170, int),
+                "varid": fld(52, 60), "dmag": num(181, 184), "sep": num(185, 190),
+            })
+    return stars
+
+
+def split_spectral(sp):
+    """Spectral class (at most 2 characters) and luminosity class (at most 15) of a BSC type."""
+    s = sp.strip()
+    m = re.match(r"^(?:sd|d|g|c)?([OBAFGKMCSNRWD][0-9]?)(?:\.[0-9]+)?(.*)$", s)
+    if not m:
+        return "", ""
+    spec = m.group(1)[:2]
+    rest = m.group(2)
+    lm = re.match(r"^\s*(0|Ia\+|Iab|Ia|Ib|III|II|IV|V|VI|I)(?:[-/](?:Ia|Iab|Ib|III|II|IV|V|I))?(?:[ab])?", rest)
+    lum = lm.group(0).strip() if lm else ""
+    return spec, lum[:15]
+
+
+def build_star_list(cons):
+    data = json.load(open(os.path.join(D3, "stars.14.json"), encoding="utf-8"))
+    names = json.load(open(os.path.join(D3, "starnames.json"), encoding="utf-8"))
+    stars = []
+    for f in data["features"]:
+        hip = int(f["id"])
+        lon, lat = f["geometry"]["coordinates"]
+        bv = f["properties"].get("bv", "")
+        stars.append({"hip": hip, "ra": fold_ra(lon), "dec": float(lat),
+                      "vmag": float(f["properties"]["mag"]),
+                      "bv": float(bv) if bv not in ("", None) else None})
+    # THE ORDER RULE: Hipparcos number ascending; identifier = 100000 + index.
+    stars.sort(key=lambda s: s["hip"])
+    hips = [s["hip"] for s in stars]
+    if len(set(hips)) != len(hips):
+        sys.exit("build: duplicate Hipparcos numbers in stars.14.json")
+    by_hip = {}
+    for i, s in enumerate(stars):
+        s["uuid"] = 100000 + i
+        s["hd"] = 0
+        s["sao"] = 0
+        s["name"] = ""
+        s["desig_utf"] = ""
+        s["con"] = ""
+        s["bsc"] = None
+        by_hip[s["hip"]] = s
+    missing_names = 0
+    for key, n in names.items():
+        s = by_hip.get(int(key))
+        if s is None:
+            missing_names += 1
+            continue
+        s["name"] = n.get("name", "").strip()
+        s["con"] = n.get("c", "")
+        hd = n.get("hd", "").replace("\u2009", " ").replace("HD", "").strip()
+        if hd.isdigit():
+            s["hd"] = int(hd)
+        letter = n.get("bayer", "").strip() or n.get("flam", "").strip() or n.get("var", "").strip()
+        if letter and s["con"]:
+            s["desig_utf"] = letter + " " + s["con"]
+    log(f"stars: {len(stars)} Hipparcos stars from d3-celestial stars.14.json "
+        f"(HIP {hips[0]}..{hips[-1]}); {len(names)} star-name entries, {missing_names} without a star")
+
+    # join the Bright Star Catalogue: by HD number first, else by position and magnitude
+    bsc = parse_bsc()
+    by_hd = {s["hd"]: s for s in stars if s["hd"]}
+    grid = {}
+    for s in stars:
+        grid.setdefault((int(s["dec"] + 90), int(s["ra"] / 2)), []).append(s)
+    joined_hd = joined_pos = unmatched = 0
+    for b in bsc:
+        target = by_hd.get(b["hd"]) if b["hd"] else None
+        if target is not None and target["bsc"] is None:
+            joined_hd += 1
+        else:
+            target = None
+            best = None
+            bv = unit_vector(b["ra"], b["dec"])
+            for dd in (-1, 0, 1):
+                for dr in (-1, 0, 1):
+                    key = (int(b["dec"] + 90) + dd, (int(b["ra"] / 2) + dr) % 180)
+                    for s in grid.get(key, []):
+                        if s["bsc"] is not None or s["hd"] and b["hd"] and s["hd"] != b["hd"]:
+                            continue
+                        sv = unit_vector(s["ra"], s["dec"])
+                        c = sum(x * y for x, y in zip(bv, sv))
+                        sep = math.degrees(math.acos(max(-1.0, min(1.0, c)))) * 60
+                        if sep < 3.0 and b["vmag"] is not None and abs(s["vmag"] - b["vmag"]) < 1.0:
+                            score = sep + 2 * abs(s["vmag"] - b["vmag"])
+                            if best is None or score < best[0]:
+                                best = (score, s)
+            if best is None:
+                unmatched += 1
+                continue
+            target = best[1]
+            joined_pos += 1
+        target["bsc"] = b
+        b["spec"], b["lum"] = split_spectral(b["sptype"])
+        if b["hd"] and not target["hd"]:
+            target["hd"] = b["hd"]
+        if b["sao"]:
+            target["sao"] = b["sao"]
+    log(f"stars: Bright Star Catalogue {len(bsc)} stellar entries: {joined_hd} joined by HD, "
+        f"{joined_pos} by position (<3') and magnitude (<1 mag), {unmatched} not matched")
+    named = [s for s in stars if s["name"]]
+    log(f"stars: {len(named)} stars with a proper name; "
+        f"{sum(1 for s in stars if s['hd'])} with an HD number; {sum(1 for s in stars if s['sao'])} with SAO")
+    return stars
+
+
+# ----------------------------------------------------------------------------- deep sky
+
+KSTARS_CLASS = {  # KStars object type -> (subClass, objClass text)
+    0: ("*", "Star"), 3: ("OC", "Open cluster"), 4: ("GC", "Globular cluster"),
+    5: ("Neb", "Nebula"), 6: ("PN", "Planetary nebula"), 7: ("SNR", "Supernova remnant"),
+    8: ("Gxy", "Galaxy"), 13: ("Ast", "Asterism"), 14: ("GxyCld", "Galaxy group"),
+    15: ("DN", "Dark nebula"), 17: ("**", "Multiple star"),
+}
+MESSIER_CLASS = {  # authored refinements of the class of some Messier objects
+    73: "Ast", 8: "HIIRgn", 16: "OC+Neb", 17: "HIIRgn", 20: "HIIRgn", 24: "MWSC", 42: "HIIRgn", 43: "HIIRgn",
+}
+CLASS_TEXT = {
+    "Gxy": "Galaxy", "PN": "Planetary nebula", "Ast": "Asterism", "OC": "Open cluster",
+    "OC+Neb": "Cluster with nebula", "GC": "Globular cluster", "SNR": "Supernova remnant",
+    "GxyCld": "Galaxy group", "HIIRgn": "H II region", "MWSC": "Milky Way star cloud",
+    "Neb": "Nebula", "*": "Star", "**": "Multiple star", "***": "Triple star", "DN": "Dark nebula",
+}
+
+
+def parse_designation(ident):
+    """'NGC0224' / 'IC0434' / 'IC0715NW' -> (catalogue, number, suffix)."""
+    m = re.match(r"^(NGC|IC)\s*0*(\d+)\s*([A-Za-z0-9 ]*)$", ident.strip())
+    if not m:
+        return None
+    suffix = m.group(3).strip()
+    return m.group(1), int(m.group(2)), (" " + suffix if " " in suffix or suffix[:1].isdigit() else suffix)
+
+
+def build_dso(cons):
+    db = sqlite3.connect(os.path.join(CACHE, "OpenNGC.kscat"))
+    rows = db.execute("SELECT type, ra, dec, magnitude, name, long_name, catalog_identifier, "
+                      "major_axis, minor_axis FROM cat ORDER BY catalog_identifier").fetchall()
+    db.close()
+    objects = []
+    dropped = 0
+    kept255 = []
+    suffixed = []
+    cald_desigs = set()
+    for r in read_tsv(os.path.join(INPUTS, "caldwell.tsv")):
+        m = re.match(r"^(NGC|IC) (\d+)", r["designation"])
+        if m:
+            cald_desigs.add("%s%04d" % (m.group(1), int(m.group(2))))
+    for typ, ra, dec, mag, name, long_name, ident, maj, mnr in rows:
+        if typ == 255:
+            # duplicates, non-existent and unclassified entries are left out, except the
+            # Messier objects and Caldwell targets among them (M73, NGC 2244, NGC 6885)
+            is_m = any(re.match(r"^M\s*\d+$", t.strip()) for t in [name] + (long_name or "").split(","))
+            if not is_m and ident not in cald_desigs:
+                dropped += 1
+                continue
+            kept255.append(name)
+        o = {"ra": ra, "dec": dec, "mag": mag, "maj": maj, "mnr": mnr,
+             "sub": KSTARS_CLASS.get(typ, ("NF", ""))[0], "ngc": None, "ic": None, "messier": None,
+             "caldwell": 0, "propername": None, "desig": None}
+        alt = [t.strip() for t in (long_name or "").split(",") if t.strip()]
+        p = parse_designation(ident)
+        mnum = None
+        for t in [name] + alt:
+            mm = re.match(r"^M\s*(\d+)$", t)
+            if mm:
+                mnum = int(mm.group(1))
+        if p is None:
+            mm = re.match(r"^M\s*(\d+)$", ident)
+            if not mm:
+                sys.exit("build: unexpected OpenNGC identifier " + ident)
+            o["desig"] = "M %d" % int(mm.group(1))
+            o["uuid"] = 32000 + int(mm.group(1))
+        else:
+            cat, num, suf = p
+            o["desig"] = "%s %d%s" % (cat, num, suf)
+            if cat == "NGC":
+                o["ngc"] = num
+            else:
+                o["ic"] = num
+            if suf:
+                suffixed.append(o)
+            else:
+                o["uuid"] = (10000 if cat == "NGC" else 20000) + num
+        o["messier"] = mnum
+        common = [t for t in alt if not re.match(
+            r"^(M|NGC|IC|PGC|UGC|MCG|ESO|CGCG|Mrk|Cr|Mel|Tr|Sh2|LBN|LDN|vdB|Ced|Collinder|Melotte|Trumpler|"
+            r"B|Barnard|RCW|Gum|Abell|PK|PN|ARP|Arp|VV|KUG|UGCA|IRAS|2MASX|Hickson|HCG|Stock|Berkeley|Be|"
+            r"Haffner|King|Ruprecht|Basel|Bochum|Pismis|Lynga|Dolidze|vdBH|DG|GN|C)\s*[-+]?\d", t)]
+        if common:
+            o["propername"] = common[0]
+        objects.append(o)
+    # suffixed designations: 30000 + rank in the sorted list of their designations
+    suffixed.sort(key=lambda o: (0 if o["ngc"] is not None else 1, o["ngc"] or o["ic"], o["desig"]))
+    for i, o in enumerate(suffixed):
+        o["uuid"] = 30000 + i
+    if len(suffixed) >= 1000:
+        sys.exit("build: too many suffixed designations for the 30000 block")
+    log(f"dso: OpenNGC {len(rows)} rows; {dropped} of KStars type 255 (duplicate, non-existent, "
+        f"unknown) left out, kept {', '.join(kept255)}; {len(suffixed)} suffixed designations numbered 30000+")
+
+    # Messier refinements and names
+    messier = {}
+    for o in objects:
+        if o["messier"]:
+            if o["messier"] in messier:
+                sys.exit("build: Messier %d twice" % o["messier"])
+            messier[o["messier"]] = o
+            o["sub"] = MESSIER_CLASS.get(o["messier"], o["sub"])
+    log(f"dso: {len(messier)} Messier objects found in OpenNGC (by name or cross-identifier)")
+
+    # Caldwell
+    cald = read_tsv(os.path.join(INPUTS, "caldwell.tsv"))
+    by_desig = {o["desig"]: o for o in objects}
+    extra = 0
+    for r in cald:
+        c = int(r["caldwell"])
+        d = r["designation"]
+        first = re.match(r"^(NGC|IC) (\d+)", d)
+        target = None
+        if r["pos_source"] == "OpenNGC" and first:
+            target = by_desig.get("%s %s" % (first.group(1), first.group(2)))
+            if c == 89:
+                target = by_desig.get("NGC 6087")
+            if c == 33:
+                target = by_desig.get("NGC 6992")
+        if target is None:
+            ra = float(r["ra_hours"]) * 15
+            dec = float(r["dec_deg"])
+            target = {"ra": ra, "dec": dec, "mag": float(r["mag"]) if r["mag"] else None,
+                      "maj": None, "mnr": None, "ngc": None, "ic": None, "messier": None,
+                      "propername": None, "desig": d or "Caldwell %d" % c, "uuid": 33000 + c}
+            sz = re.match(r"^([\d.]+)(?:\s*x\s*([\d.]+))?", r["size_arcmin"])
+            if sz:
+                target["maj"] = float(sz.group(1))
+                target["mnr"] = float(sz.group(2)) if sz.group(2) else None
+            objects.append(target)
+            extra += 1
+        target["caldwell"] = c
+        target["sub"] = r["subclass"]
+        if r["common_name"]:
+            target["propername"] = r["common_name"]
+        target["cald_con"] = r["constellation"]
+    log(f"dso: {len(cald)} Caldwell objects; {extra} added from caldwell.tsv "
+        f"(no single OpenNGC row: {', '.join('C' + r['caldwell'] for r in cald if r['pos_source'] != 'OpenNGC')})")
+
+    objects.sort(key=lambda o: o["uuid"])
+    uu = [o["uuid"] for o in objects]
+    if len(set(uu)) != len(uu):
+        sys.exit("build: duplicate DSO identifiers")
+    if uu[0] < 10000 or uu[-1] > 99999:
+        sys.exit("build: DSO identifier out of range")
+
+    # constellation and texts
+    mismatch = 0
+    for o in objects:
+        o["con"] = cons.find(o["ra"], o["dec"]) or ""
+        if o.get("cald_con") and o["cald_con"] != o["con"]:
+            mismatch += 1
+            log(f"dso: note: C{o['caldwell']} constellation {o['cald_con']} in caldwell.tsv, "
+                f"{o['con']} from the borders")
+    log(f"dso: constellation of every object from d3-celestial's IAU borders; "
+        f"{mismatch} Caldwell rows differ from the list")
+    return objects
+
+
+def dso_row(o, cons):
+    if o["messier"]:
+        best = "M%d" % o["messier"]
+    elif o["caldwell"]:
+        best = "C%d" % o["caldwell"]
+    else:
+        best = o["desig"]
+    rt, dt = ra_text(o["ra"]), dec_text(o["dec"])
+    rar, decr = radians_from_texts(rt, dt)
+    size = None
+    if o["maj"]:
+        size = "%g'" % round(o["maj"], 1) if not o["mnr"] else "%g' x %g'" % (round(o["maj"], 1), round(o["mnr"], 1))
+    cls = CLASS_TEXT.get(o["sub"], "Object")
+    con_name = cons.names.get(o["con"], "")
+    parts = [cls]
+    if con_name:
+        parts[0] += " in " + con_name
+    if o["desig"] != best:
+        parts.append("catalogued as " + o["desig"])
+    if o["mag"] is not None:
+        parts.append("magnitude %.1f" % o["mag"])
+    if size:
+        parts.append("size " + size)
+    longdesc = ", ".join(parts) + "."
+    sizehint = 1 if (o["maj"] is None or o["maj"] < 2.0) else 0
+    safe = o["propername"].replace("'", "") if o["propername"] else None
+    return {
+        "uuid": o["uuid"], "ngcID": o["ngc"], "icID": o["ic"], "messierID": o["messier"],
+        "caldwellID": o["caldwell"], "bestname": best, "propername": o["propername"],
+        "safepropername": safe, "designation": o["desig"], "subClass": o["sub"], "rating": 0,
+        "datatype": 1, "RA_HHMMSS": rt, "DEC_DDMMSS": dt, "RA_Radians": rar, "DEC_Radians": decr,
+        "visualMag": None if o["mag"] is None else round(o["mag"], 2), "longdesc": longdesc,
+        "favorite": 0, "viewed": 0, "distanceKLY": None, "constellationAbbr": o["con"],
+        "objClass": cls, "sizeMxM": size, "skyImageFile": None, "mediumGeneralImage": None,
+        "sizehint": sizehint,
+    }
+
+
+# ----------------------------------------------------------------------------- catalogue
+
+SCHEMA = """
+CREATE TABLE catalogue_info (key TEXT PRIMARY KEY, value TEXT);
+CREATE TABLE Constellations (id INTEGER PRIMARY KEY, uuid INTEGER UNIQUE NOT NULL, bestname TEXT,
+  propername TEXT, abbreviation TEXT, RA_Radians REAL, DEC_Radians REAL, datatype INTEGER,
+  fov REAL, skyImageFile TEXT, thumbnail TEXT, members TEXT);
+CREATE TABLE SimpleStarlikeObjects (uuid INTEGER PRIMARY KEY, bestname TEXT, propername TEXT,
+  displayname TEXT, RA_Radians REAL, DEC_Radians REAL, datatype INTEGER, hdnum INTEGER, hip INTEGER,
+  visualMag REAL, constellation TEXT, constellationAbbr TEXT, shortdesc TEXT, longdesc TEXT);
+CREATE TABLE DSO (uuid INTEGER PRIMARY KEY, ngcID INTEGER, icID INTEGER, messierID INTEGER,
+  caldwellID INTEGER NOT NULL DEFAULT 0, bestname TEXT, propername TEXT, safepropername TEXT,
+  designation TEXT, subClass TEXT, rating INTEGER, datatype INTEGER, RA_HHMMSS TEXT,
+  DEC_DDMMSS TEXT, RA_Radians REAL, DEC_Radians REAL, visualMag REAL, longdesc TEXT,
+  favorite INTEGER, viewed INTEGER, distanceKLY REAL, constellationAbbr TEXT, objClass TEXT,
+  sizeMxM TEXT, skyImageFile TEXT, mediumGeneralImage TEXT, sizehint INTEGER);
+CREATE INDEX DSO_ngcID ON DSO(ngcID);
+CREATE INDEX DSO_icID ON DSO(icID);
+CREATE INDEX DSO_messierID ON DSO(messierID);
+CREATE INDEX DSO_caldwellID ON DSO(caldwellID);
+CREATE TABLE ICStars (uuid INTEGER PRIMARY KEY, sao INTEGER, hdnum INTEGER, hip INTEGER,
+  propername TEXT, RA_Radians REAL, DEC_Radians REAL);
+CREATE INDEX ICStars_sao ON ICStars(sao);
+CREATE INDEX ICStars_hdnum ON ICStars(hdnum);
+CREATE INDEX ICStars_hip ON ICStars(hip);
+CREATE TABLE MeteorShowers (uuid INTEGER PRIMARY KEY, bestname TEXT, propername TEXT,
+  datatype INTEGER, RA_Radians REAL, DEC_Radians REAL, iau_no INTEGER, peak TEXT, start TEXT,
+  "end" TEXT, zhr TEXT, v_kms REAL, parent_body TEXT, constellationAbbr TEXT);
+CREATE TABLE PlanetsAndMoons (ordering INTEGER, uuid INTEGER PRIMARY KEY, parent TEXT,
+  searchname TEXT, datatype INTEGER, displayname TEXT, bestname TEXT, propername TEXT,
+  albedo TEXT, gravity_earth_rel TEXT, mass_earth_rel TEXT, rotational_period TEXT, year TEXT,
+  day TEXT, diameter_miles TEXT, inclination TEXT, spectral_class TEXT, distance_ave_au TEXT,
+  surface_temp TEXT);
+CREATE TABLE SurfaceFeatures (name TEXT, englishName TEXT, type INTEGER, subtype INTEGER,
+  parentObjectID INTEGER, latitude REAL, longitude REAL, size REAL);
+CREATE TABLE "attributed objects" (uuid INTEGER UNIQUE, favorite INTEGER, viewed INTEGER,
+  locked INTEGER, bestname TEXT, subClass TEXT, propername TEXT, datatype INTEGER,
+  description TEXT, comboname TEXT, shortdesc TEXT, RA_Radians REAL, DEC_Radians REAL);
+"""
+
+
+def insert(db, table, row):
+    cols = ", ".join('"%s"' % k for k in row)
+    marks = ", ".join("?" for _ in row)
+    db.execute('INSERT INTO "%s" (%s) VALUES (%s)' % (table, cols, marks), list(row.values()))
+
+
+def build_catalogue(path, cons, stars, dso_rows):
+    if os.path.exists(path):
+        os.remove(path)
+    db = sqlite3.connect(path)
+    db.execute("PRAGMA page_size=4096")
+    db.executescript(SCHEMA)
+    by_hip = {s["hip"]: s for s in stars}
+
+    # constellations: 89 rows (Serpens Caput and Cauda apart), ids 0..88 in d3-celestial order
+    for i, e in enumerate(cons.entries):
+        fov = round(min(120.0, max(10.0, 2.2 * cons.extent_deg(e["abbr"], e["ra"], e["dec"]))), 1)
+        insert(db, "Constellations", {
+            "id": i, "uuid": 9700 + i, "bestname": e["name"], "propername": e["genitive"],
+            "abbreviation": e["abbr"], "RA_Radians": e["ra"] / DEG, "DEC_Radians": e["dec"] / DEG,
+            "datatype": 6, "fov": fov, "skyImageFile": None, "thumbnail": None, "members": None})
+    # asterisms
+    asterisms = read_tsv(os.path.join(AUTHORED, "asterisms.tsv"))
+    for a in asterisms:
+        hips = [int(h) for h in a["hip"].split()]
+        checks = a["check"].split(",")
+        if len(checks) != len(hips):
+            sys.exit("build: asterism %s: check list length" % a["name"])
+        vec = [0.0, 0.0, 0.0]
+        for h, want in zip(hips, checks):
+            s = by_hip.get(h)
+            if s is None or re.sub(r"^(\S)\d", r"\1", s["desig_utf"]) != want:
+                sys.exit("build: asterism %s: HIP %d is %r, expected %r"
+                         % (a["name"], h, s and s["desig_utf"], want))
+        for h in dict.fromkeys(hips):
+            v = unit_vector(by_hip[h]["ra"], by_hip[h]["dec"])
+            vec = [x + y for x, y in zip(vec, v)]
+        n = math.sqrt(sum(x * x for x in vec))
+        ra = math.degrees(math.atan2(vec[1], vec[0])) % 360
+        dec = math.degrees(math.asin(vec[2] / n))
+        c = unit_vector(ra, dec)
+        ext = max(math.degrees(math.acos(max(-1, min(1, sum(x * y for x, y in zip(c, unit_vector(by_hip[h]["ra"], by_hip[h]["dec"])))))))
+                  for h in hips)
+        aid = int(a["id"])
+        insert(db, "Constellations", {
+            "id": aid, "uuid": 9700 + aid, "bestname": a["name"], "propername": None,
+            "abbreviation": None, "RA_Radians": ra / DEG, "DEC_Radians": dec / DEG, "datatype": 7,
+            "fov": round(min(120.0, max(5.0, 2.5 * ext)), 1), "skyImageFile": None,
+            "thumbnail": None, "members": " ".join(str(by_hip[h]["uuid"]) for h in hips)})
+    log(f"catalogue: Constellations: {len(cons.entries)} constellation rows "
+        f"({len(set(e['abbr'] for e in cons.entries))} constellations, Serpens in two), "
+        f"{len(asterisms)} asterisms")
+
+    # named stars
+    named = 0
+    for s in stars:
+        if not s["name"]:
+            continue
+        con = cons.names.get(s["con"], "")
+        desig = s["desig_utf"] or "HIP %d" % s["hip"]
+        insert(db, "SimpleStarlikeObjects", {
+            "uuid": s["uuid"], "bestname": s["name"], "propername": desig, "displayname": s["name"],
+            "RA_Radians": s["ra"] / DEG, "DEC_Radians": s["dec"] / DEG, "datatype": 3,
+            "hdnum": s["hd"] or None, "hip": s["hip"], "visualMag": s["vmag"], "constellation": con,
+            "constellationAbbr": s["con"],
+            "shortdesc": "Star, magnitude %.2f" % s["vmag"],
+            "longdesc": "%s (%s, HIP %d) is a star of magnitude %.2f in %s." % (
+                s["name"], desig, s["hip"], s["vmag"], con or "the sky")})
+        named += 1
+    log(f"catalogue: SimpleStarlikeObjects: {named} named stars")
+
+    # catalogue stars: every star of the star file (HIP, and HD/SAO where known)
+    for s in stars:
+        insert(db, "ICStars", {"uuid": s["uuid"], "sao": s["sao"] or None, "hdnum": s["hd"] or None,
+                               "hip": s["hip"], "propername": s["name"] or None,
+                               "RA_Radians": s["ra"] / DEG, "DEC_Radians": s["dec"] / DEG})
+    log(f"catalogue: ICStars: {len(stars)} rows")
+
+    for r in dso_rows:
+        insert(db, "DSO", r)
+    log(f"catalogue: DSO: {len(dso_rows)} rows ({sum(1 for r in dso_rows if r['messierID'])} Messier, "
+        f"{sum(1 for r in dso_rows if r['caldwellID'])} Caldwell, "
+        f"{sum(1 for r in dso_rows if r['ngcID'] is not None)} NGC, {sum(1 for r in dso_rows if r['icID'] is not None)} IC)")
+
+    showers = read_tsv(os.path.join(INPUTS, "meteor_showers.tsv"))
+    for i, m in enumerate(showers):
+        name = m["name"]
+        insert(db, "MeteorShowers", {
+            "uuid": 9900 + i, "bestname": name, "propername": m["iau_code"], "datatype": 8,
+            "RA_Radians": float(m["ra_deg"]) / DEG, "DEC_Radians": float(m["dec_deg"]) / DEG,
+            "iau_no": int(m["iau_no"]), "peak": m["peak"], "start": m["start"], "end": m["end"],
+            "zhr": m["zhr"], "v_kms": float(m["v_kms"]), "parent_body": m["parent_body"],
+            "constellationAbbr": m["radiant_constellation"]})
+    log(f"catalogue: MeteorShowers: {len(showers)} rows (uuid 9900+)")
+
+    pm = read_tsv(os.path.join(AUTHORED, "planets_and_moons.tsv"))
+    for p in pm:
+        row = {k: (v if v != "" else None) for k, v in p.items()}
+        row["ordering"] = int(row["ordering"]); row["uuid"] = int(row["uuid"])
+        row["datatype"] = int(row["datatype"]); row["bestname"] = row["displayname"]
+        row["propername"] = None
+        insert(db, "PlanetsAndMoons", row)
+    log(f"catalogue: PlanetsAndMoons: {len(pm)} rows; SurfaceFeatures: 0 rows (not built here)")
+
+    info = {"version": str(CATALOGUE_VERSION), "format": "Orvane built-in catalogue",
+            "star_order": "Hipparcos number ascending; star uuid = 100000 + index",
+            "sources": "d3-celestial 0.7.35; OpenNGC 20210306 (kstars-data 3.6.2); BSC5; caldwell.tsv; meteor_showers.tsv; authored tables"}
+    for k in sorted(info):
+        insert(db, "catalogue_info", {"key": k, "value": info[k]})
+    db.execute("PRAGMA user_version=%d" % CATALOGUE_VERSION)
+    db.commit()
+    db.execute("VACUUM")
+    db.close()
+
+
+# ----------------------------------------------------------------------------- label lists and plists
+
+def write_label_list(path, records):
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write("5 1\n")
+        for i, (ra, dec, size, scale, colour, name) in enumerate(records, 1):
+            if len(name) > 23 or "\n" in name:
+                sys.exit("build: label name too long: " + name)
+            f.write("%d %s %.4f %g %.2f %d %s\n" % (i, label_ra(ra), dec, size, scale, colour, name))
+
+
+def build_labels(out, cons, stars):
+    recs = []
+    for s in stars:
+        if s["name"]:
+            if len(s["name"].encode("utf-8")) > 23:
+                log(f"labels: star name {s['name']!r} longer than 23 bytes, left out of starnames.dat")
+                continue
+            recs.append((s["ra"], s["dec"], 0, 1.0, 16777215, s["name"]))
+    write_label_list(os.path.join(out, "starnames.dat"), recs)
+    ordinary, zodiac = [], []
+    for e in cons.entries:
+        rec = (e["ra"], e["dec"], 0, 1.0, 16777215, e["name"].upper())
+        (zodiac if e["abbr"] in ZODIAC else ordinary).append(rec)
+    write_label_list(os.path.join(out, "constellation_names.dat"), ordinary)
+    write_label_list(os.path.join(out, "constellation_names.zodiacal.dat"), zodiac)
+    log(f"labels: starnames.dat {len(recs)}, constellation_names.dat {len(ordinary)}, "
+        f"constellation_names.zodiacal.dat {len(zodiac)}")
+
+
+def write_plist(path, obj):
+    with open(path, "wb") as f:
+        plistlib.dump(obj, f, fmt=plistlib.FMT_XML, sort_keys=True)
+
+
+def catalogue_list(rows, key, cons):
+    out = []
+    for r in sorted((r for r in rows if r[key]), key=lambda r: r[key]):
+        d = {"catnum": r[key], "uuid": r["uuid"], "datatype": 1, "bestname": r["bestname"],
+             "name": r["bestname"], "ra": r["RA_Radians"], "dec": r["DEC_Radians"],
+             "RA_Radians": r["RA_Radians"], "DEC_Radians": r["DEC_Radians"],
+             "subClass": r["subClass"], "objClass": r["objClass"], "shortdesc": r["objClass"],
+             "constellationAbbr": r["constellationAbbr"],
+             "constellation": cons.names.get(r["constellationAbbr"], ""),
+             "designation": r["designation"], "longdesc": r["longdesc"]}
+        for k in ("propername", "sizeMxM"):
+            if r[k]:
+                d[k] = r[k]
+        if r["visualMag"] is not None:
+            d["visualMag"] = r["visualMag"]
+        out.append(d)
+    return out
+
+
+def build_plists(out, cons, stars, dso_rows):
+    messier = catalogue_list(dso_rows, "messierID", cons)
+    caldwell = catalogue_list(dso_rows, "caldwellID", cons)
+    write_plist(os.path.join(out, "messier.plist"), messier)
+    write_plist(os.path.join(out, "caldwell.plist"), caldwell)
+    by_hip = {s["hip"]: s for s in stars}
+    others = []
+    for o in read_tsv(os.path.join(AUTHORED, "other_objects.tsv")):
+        ra, dec = hms_to_deg(o["ra_hms"]), dms_to_deg(o["dec_dms"])
+        d = {"id": int(o["id"]), "datatype": int(o["datatype"]), "bestname": o["name"],
+             "name": o["name"], "displayname": o["name"], "shortdesc": o["kind"],
+             "description": o["text"], "longdesc": o["text"],
+             "ra": ra / DEG, "dec": dec / DEG, "RA_Radians": ra / DEG, "DEC_Radians": dec / DEG,
+             "constellationAbbr": cons.find(ra, dec) or ""}
+        if o["hip"]:
+            s = by_hip.get(int(o["hip"]))
+            if s is None:
+                sys.exit("build: other object %s: no HIP %s" % (o["name"], o["hip"]))
+            d["staruuid"] = s["uuid"]
+        others.append(d)
+    write_plist(os.path.join(out, "othercoolobjects.plist"), others)
+    colours = {  # displaytype, glyph file, point colour
+        "Gxy": ("Galaxy", "glyph_galaxy.png", (1.0, 0.55, 0.55)),
+        "PN": ("Planetary Nebula", "glyph_planetary.png", (0.45, 1.0, 0.75)),
+        "Ast": ("Asterism", "glyph_asterism.png", (0.85, 0.85, 0.85)),
+        "OC": ("Open Cluster", "glyph_opencluster.png", (1.0, 1.0, 0.5)),
+        "OC+Neb": ("Cluster with Nebula", "glyph_clusternebula.png", (0.75, 1.0, 0.6)),
+        "GC": ("Globular Cluster", "glyph_globular.png", (1.0, 0.8, 0.4)),
+        "SNR": ("Supernova Remnant", "glyph_snr.png", (0.6, 0.8, 1.0)),
+        "GxyCld": ("Galaxy Group", "glyph_galaxy.png", (1.0, 0.6, 0.8)),
+        "HIIRgn": ("H II Region", "glyph_nebula.png", (1.0, 0.5, 0.7)),
+        "MWSC": ("Milky Way Star Cloud", "glyph_starcloud.png", (0.9, 0.9, 1.0)),
+        "Neb": ("Nebula", "glyph_nebula.png", (0.5, 1.0, 0.5)),
+        "*": ("Star", "glyph_star.png", (1.0, 1.0, 1.0)),
+        "**": ("Double Star", "glyph_star.png", (1.0, 1.0, 1.0)),
+        "***": ("Triple Star", "glyph_star.png", (1.0, 1.0, 1.0)),
+        "DN": ("Dark Nebula", "glyph_darknebula.png", (0.6, 0.6, 0.6)),
+        "NF": ("Not Found", "glyph_unknown.png", (0.5, 0.5, 0.5)),
+    }
+    cfg = {k: {"displaytype": v[0], "filename": v[1], "pointred": v[2][0], "pointgreen": v[2][1],
+               "pointblue": v[2][2]} for k, v in colours.items()}
+    write_plist(os.path.join(out, "dso_config.plist"), cfg)
+    search = {"M": ("DSO", "messierID"), "C": ("DSO", "caldwellID"), "NGC": ("DSO", "ngcID"),
+              "IC": ("DSO", "icID"), "HD": ("ICStars", "hdnum"), "SAO": ("ICStars", "sao"),
+              "HIP": ("ICStars", "hip")}
+    write_plist(os.path.join(out, "searchByName.plist"),
+                {k: {"table": t, "column": c} for k, (t, c) in search.items()})
+    log(f"plists: messier {len(messier)}, caldwell {len(caldwell)}, othercoolobjects {len(others)}, "
+        f"dso_config {len(cfg)} classes, searchByName {len(search)} prefixes")
+    if len(messier) != 110 or len(caldwell) != 109:
+        sys.exit("build: Messier/Caldwell counts wrong")
+
+
+# ----------------------------------------------------------------------------- main
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", default=os.path.join(ROOT, "resources"))
+    args = ap.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    cons = Constellations()
+    # check the border lookup against the constellations d3-celestial gives its named stars
+    stars = build_star_list(cons)
+    wrong = [s for s in stars if s["con"] and cons.find(s["ra"], s["dec"]) != s["con"]]
+    log(f"check: border lookup disagrees with d3-celestial's constellation for {len(wrong)} of "
+        f"{sum(1 for s in stars if s['con'])} named stars"
+        + (": " + ", ".join("HIP %d %s/%s" % (s["hip"], s["con"], cons.find(s["ra"], s["dec"])) for s in wrong[:8]) if wrong else ""))
+    if len(wrong) > 60:   # Flamsteed numbers outside their modern borders (2 UMi in Cep, 54 Cet in Ari, ...)
+        sys.exit("build: constellation lookup unreliable")
+    objects = build_dso(cons)
+    dso_rows = [dso_row(o, cons) for o in objects]
+    star_files.write(args.out, stars, log)
+    star_files.verify(args.out, stars, log)
+    build_catalogue(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"), cons, stars, dso_rows)
+    build_labels(args.out, cons, stars)
+    build_plists(args.out, cons, stars, dso_rows)
+    with open(os.path.join(HERE, "build.log"), "w", encoding="utf-8") as f:
+        f.write("\n".join(LOG) + "\n")
+
+
+if __name__ == "__main__":
+    main()

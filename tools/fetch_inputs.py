@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Fetch the pinned downloaded inputs of the data build and check their sha256.
+
+Downloads into tools/.cache/ (git-ignored):
+  * the npm package d3-celestial 0.7.35 (`npm pack`), unpacked data files only;
+  * the Debian package kstars-data 5:3.6.2-2 (`apt-get download`), from which
+    only OpenNGC's data file usr/share/kstars/OpenNGC.kscat is extracted.
+Every archive and every extracted file is checked against the sha256 below;
+a mismatch stops with an error. Rerunning with everything in place is a no-op.
+
+Usage: python3 tools/fetch_inputs.py
+Standard library only (plus the `npm` and `apt-get` clients, or a plain HTTP
+download of the .deb from the Debian pool when apt-get cannot get that version).
+"""
+import hashlib
+import io
+import lzma
+import os
+import subprocess
+import sys
+import tarfile
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CACHE = os.path.join(HERE, ".cache")
+
+D3_SPEC = "d3-celestial@0.7.35"
+D3_TGZ = "d3-celestial-0.7.35.tgz"
+D3_TGZ_SHA = "490796718c201e15f38c324bda5458fc4de22519313093bf261b628185eaae81"
+D3_FILES = [  # members extracted from the package; their sha256 are in inputs/SHA256SUMS
+    "package/data/stars.14.json",
+    "package/data/starnames.json",
+    "package/data/constellations.json",
+    "package/data/constellations.bounds.json",
+    "package/LICENSE",
+]
+
+KSTARS_VERSION = "5:3.6.2-2"
+KSTARS_DEB = "kstars-data_3.6.2-2_all.deb"
+KSTARS_DEB_SHA = "f48e4a101ddab20f1cf35879c821f9fa2ca1b459c5ea78eef99555fe22cf35aa"
+KSTARS_POOL_URL = "https://deb.debian.org/debian/pool/main/k/kstars/kstars-data_3.6.2-2_all.deb"
+OPENNGC_MEMBER = "./usr/share/kstars/OpenNGC.kscat"
+OPENNGC_FILE = "OpenNGC.kscat"
+OPENNGC_SHA = "ff83d2df89528947c3126666048dfe9c1c5726f832d7631f7ed0d9e5c78fd364"
+
+def sha256(path):
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            h.update(block)
+    return h.hexdigest()
+
+
+def check(path, want):
+    got = sha256(path)
+    if got != want:
+        sys.exit(f"fetch: sha256 mismatch for {path}\n  want {want}\n  got  {got}")
+    print(f"fetch: ok {os.path.relpath(path, HERE)}")
+
+
+def fetch_d3():
+    tgz = os.path.join(CACHE, D3_TGZ)
+    if not os.path.exists(tgz):
+        subprocess.run(["npm", "pack", D3_SPEC, "--silent"], cwd=CACHE, check=True,
+                       stdout=subprocess.DEVNULL)
+    check(tgz, D3_TGZ_SHA)
+    outdir = os.path.join(CACHE, "d3-celestial")
+    os.makedirs(outdir, exist_ok=True)
+    with tarfile.open(tgz, "r:gz") as tf:
+        for member in D3_FILES:
+            target = os.path.join(outdir, os.path.basename(member))
+            data = tf.extractfile(member).read()
+            with open(target, "wb") as f:
+                f.write(data)
+            print(f"fetch: extracted {member}")
+
+
+def read_ar_member(deb_path, prefix):
+    """Return the bytes of the first member of an ar archive whose name starts with prefix."""
+    with open(deb_path, "rb") as f:
+        if f.read(8) != b"!<arch>\n":
+            sys.exit("fetch: not an ar archive: " + deb_path)
+        while True:
+            header = f.read(60)
+            if len(header) < 60:
+                break
+            name = header[0:16].decode().strip()
+            size = int(header[48:58].decode().strip())
+            data = f.read(size)
+            if size % 2:
+                f.read(1)
+            if name.startswith(prefix):
+                return name, data
+    sys.exit(f"fetch: no member {prefix}* in {deb_path}")
+
+
+def fetch_openngc():
+    deb = os.path.join(CACHE, KSTARS_DEB)
+    if not os.path.exists(deb):
+        r = subprocess.run(["apt-get", "download", f"kstars-data={KSTARS_VERSION}"], cwd=CACHE)
+        got = [n for n in os.listdir(CACHE) if n.startswith("kstars-data_") and n.endswith(".deb")]
+        if r.returncode == 0 and got:
+            os.replace(os.path.join(CACHE, got[0]), deb)
+        else:
+            print("fetch: apt-get download failed; trying the Debian pool")
+            with urllib.request.urlopen(KSTARS_POOL_URL) as resp, open(deb, "wb") as out:
+                out.write(resp.read())
+    check(deb, KSTARS_DEB_SHA)
+    name, data = read_ar_member(deb, "data.tar")
+    if name.endswith(".xz"):
+        data = lzma.decompress(data)
+    elif not name.endswith(".tar"):
+        sys.exit("fetch: unexpected data member " + name)
+    with tarfile.open(fileobj=io.BytesIO(data), mode="r:") as tf:
+        payload = tf.extractfile(OPENNGC_MEMBER).read()
+    target = os.path.join(CACHE, OPENNGC_FILE)
+    with open(target, "wb") as f:
+        f.write(payload)
+    check(target, OPENNGC_SHA)
+
+
+def main():
+    os.makedirs(CACHE, exist_ok=True)
+    fetch_d3()
+    fetch_openngc()
+    sums = os.path.join(HERE, "inputs", "SHA256SUMS")
+    # The extracted files and the inputs copied into the project are checked too.
+    with open(sums) as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            want, rel = line.split(None, 1)
+            path = os.path.join(HERE, rel)
+            if os.path.exists(path):
+                check(path, want)
+            else:
+                sys.exit(f"fetch: missing input {rel}")
+
+
+if __name__ == "__main__":
+    main()
