@@ -11,6 +11,7 @@
 #include "platform/device/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 
 OVShell::OVShell(OVShellOptions options) : m_Options(std::move(options)) {}
 
@@ -83,6 +84,7 @@ void OVShell::finish() {
     }
   }
   OVPrefs::getObject().saveOnExit();
+  ov::UserDefaults::standard().synchronize();
 }
 
 int OVShell::run() {

@@ -29,8 +29,15 @@ class CoreTest : public ::testing::Test {
     launch(idiom, scale, edition);
   }
 
-  // A launch that keeps what the last one stored.
+  // Quits as the program does (saving what a quit saves) and launches again.
   void relaunch(ov::Device::Idiom idiom = ov::Device::Idiom::Tablet, float scale = 2.0f, int edition = 3) {
+    OVPrefs::getObject().saveOnExit();
+    ov::UserDefaults::standard().synchronize();
+    crashAndRelaunch(idiom, scale, edition);
+  }
+
+  // Ends without saving anything and launches again.
+  void crashAndRelaunch(ov::Device::Idiom idiom = ov::Device::Idiom::Tablet, float scale = 2.0f, int edition = 3) {
     OVPrefs::resetForTesting();
     resetAppStateForTesting();
     ov::UserDefaults::resetStandardForTesting();

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "CoreFixture.h"
+#include "platform/foundation/DateTime.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+
+using PrefsTest = CoreTest;
+
+namespace {
+
+std::shared_ptr<ScriptedViewpoint> installViewpoint() {
+  auto vp = std::make_shared<ScriptedViewpoint>();
+  OVViewpointQueries::registerProvider(vp);
+  return vp;
+}
+
+}  // namespace
+
+// The effective flag rule: lock, spaceflight, Clear, and the AR + VR pair.
+TEST_F(PrefsTest, FlagRuleTable) {
+  struct Row {
+    const char* what;
+    int flag;
+    bool stored, clear, ignoreClear, spaceflight, locked, arvr;
+    bool expected;
+  };
+  const Row rows[] = {
+      {"plain on", 50, true, false, false, false, false, false, true},
+      {"plain off", 50, false, false, false, false, false, false, false},
+      {"Clear hides a flag outside the ignore set", 50, true, true, false, false, false, false, false},
+      {"ignore-Clear reads the stored bit", 50, true, true, true, false, false, false, true},
+      {"flag of the ignore set stays in Clear", 40, true, true, false, false, false, false, true},
+      {"Clear never turns a stored off on", 40, false, true, true, false, false, false, false},
+      {"lock bars the slew even with ignore-Clear", 70, true, false, true, false, true, false, false},
+      {"lock leaves other flags alone", 83, true, false, false, false, true, false, true},
+      {"spaceflight bars its set", 92, true, false, true, true, false, false, false},
+      {"spaceflight leaves others", 61, true, false, false, true, false, false, true},
+      {"spaceflight and Clear together", 62, true, true, true, true, false, false, false},
+      {"AR+VR bars the lens flare", 84, true, false, true, false, false, true, false},
+      {"AR+VR bars the enhanced Milky Way", 53, true, false, false, false, false, true, false},
+      {"AR+VR leaves the magnifier", 85, true, false, false, false, false, true, true},
+  };
+  auto vp = installViewpoint();
+  for (const Row& r : rows) {
+    freshStart(ov::Device::Idiom::Tablet, 2.0f);
+    OVViewpointQueries::registerProvider(vp);
+    OVPrefs& p = prefs();
+    r.stored ? p.turnOn(r.flag) : p.turnOff(r.flag);
+    r.clear ? p.turnOn(126) : p.turnOff(126);
+    if (r.arvr) {
+      p.turnOn(136);
+      p.turnOn(89);
+    }
+    vp->majorMode = r.spaceflight ? 3 : 2;
+    vp->locked = r.locked;
+    EXPECT_EQ(p.isOn(r.flag, r.ignoreClear), r.expected) << r.what;
+  }
+}
+
+TEST_F(PrefsTest, SpaceflightBarsSettingsRowsOnlyWithAViewpoint) {
+  auto vp = installViewpoint();
+  vp->majorMode = 3;
+  EXPECT_FALSE(prefs().state(92));
+  EXPECT_TRUE(prefs().state(61));
+  vp->exists = false;  // no current viewpoint: nothing is barred
+  prefs().turnOn(92);
+  EXPECT_TRUE(prefs().state(92));
+  EXPECT_TRUE(prefs().isOn(92, false));
+}
+
+TEST_F(PrefsTest, TimeStateRemembersTheStateBeforeSetTime) {
+  OVPrefs& p = prefs();
+  EXPECT_EQ(p.getTimeState(), 1);
+  p.setTimeState(3);
+  p.setTimeState(7);
+  EXPECT_EQ(p.getTimeState(), 1);
+  p.setTimeState(6);
+  p.setTimeState(3);
+  p.setTimeState(3);  // a second switch to 3 keeps 6 remembered
+  EXPECT_EQ(p.getTimeState(), 3);
+  p.setTimeState(7);
+  EXPECT_EQ(p.getTimeState(), 6);
+}
+
+TEST_F(PrefsTest, FirstStartDefaultsPerEdition) {
+  struct Row {
+    int edition;
+    bool mainFlagsOn;
+    bool flag101;
+    bool ignoreClear40;
+    bool ignoreClear84;
+  } rows[] = {{1, false, false, true, false}, {2, true, false, true, true}, {3, true, true, true, true},
+              {4, false, false, false, false}, {5, true, false, false, false}, {6, true, false, true, true}};
+  for (const Row& r : rows) {
+    freshStart(ov::Device::Idiom::Phone, 2.0f, r.edition);
+    OVPrefs& p = prefs();
+    for (int flag : {1, 11, 50, 61, 96, 142}) EXPECT_EQ(p.userSettings().isOn(flag), r.mainFlagsOn) << r.edition;
+    EXPECT_EQ(p.userSettings().isOn(101), r.flag101) << r.edition;
+    EXPECT_TRUE(p.userSettings().isOn(99));    // always on
+    EXPECT_FALSE(p.userSettings().isOn(137));  // phone below scale 3
+    EXPECT_EQ(p.ignoreClearSettings().isOn(40), r.ignoreClear40) << r.edition;
+    EXPECT_EQ(p.ignoreClearSettings().isOn(84), r.ignoreClear84) << r.edition;
+    EXPECT_EQ(p.getStarTagFlags(), 4u);
+    EXPECT_TRUE(p.notAllowedInSpaceflight().isOn(133));
+    float quick = 0;
+    EXPECT_TRUE(p.userSettings().getFloatValue(quick, "quickPickMagLimit"));
+    EXPECT_EQ(quick, 5.0f);
+  }
+  // Edition 1 turns on none of the table's numbered flags except 99.
+  freshStart(ov::Device::Idiom::Phone, 2.0f, 1);
+  for (int flag = 1; flag <= 145; ++flag)
+    EXPECT_EQ(prefs().userSettings().isOn(flag), flag == 99) << flag;
+}
+
+TEST_F(PrefsTest, StartRulesApplyOverTheStoredFlags) {
+  OVPrefs& p = prefs();
+  p.turnOn(89);
+  p.turnOn(139);
+  p.turnOn(141);
+  p.turnOff(99);
+  p.turnOff(50);
+  relaunch(ov::Device::Idiom::Tablet, 2.0f);
+  OVPrefs& again = prefs();
+  EXPECT_FALSE(again.userSettings().isOn(89));
+  EXPECT_FALSE(again.userSettings().isOn(139));
+  EXPECT_FALSE(again.userSettings().isOn(141));
+  EXPECT_TRUE(again.userSettings().isOn(99));
+  EXPECT_TRUE(again.userSettings().isOn(137));  // tablets
+  EXPECT_FALSE(again.userSettings().isOn(50));  // the user's choice survives
+}
+
+TEST_F(PrefsTest, LargeScreenFlagOnPhonesDependsOnScale) {
+  freshStart(ov::Device::Idiom::Phone, 3.0f);
+  prefs().turnOn(137);
+  prefs().savePrefs();
+  relaunch(ov::Device::Idiom::Phone, 3.0f);
+  EXPECT_TRUE(prefs().userSettings().isOn(137));
+  relaunch(ov::Device::Idiom::Phone, 2.0f);
+  EXPECT_FALSE(prefs().userSettings().isOn(137));
+}
+
+TEST_F(PrefsTest, ADamagedPreferenceFileGivesDefaultsAndIsKeptAside) {
+  prefs().turnOff(50);
+  prefs().savePrefs();
+  const std::string path = prefs().userSettings().filePath();
+  std::ofstream(path, std::ios::trunc) << "\x00\x01 broken";
+  static int warnings = 0;
+  warnings = 0;
+  ov::setLogSink([](ov::LogLevel level, const std::string&) { warnings += level == ov::LogLevel::Warning; });
+  crashAndRelaunch();
+  ov::setLogSink(nullptr);
+  EXPECT_TRUE(prefs().userSettings().isOn(50));  // first-start defaults
+  EXPECT_EQ(warnings, 1);
+  int aside = 0;
+  for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    aside += e.path().filename().string().rfind("defaultPrefs.plist.damaged", 0) == 0;
+  EXPECT_EQ(aside, 1);
+}
+
+TEST_F(PrefsTest, LocationSlotsRoundTripThroughARestart) {
+  OVPrefs& p = prefs();
+  p.setLatLong(OVLocationHome, 0.6f, -2.1f, std::string("Home Town"));
+  p.setLatLong(OVLocationAway, -0.5f, 2.5f, std::string("Faraway"));
+  p.setLatLong(OVLocationDevice, 0.7f, 0.2f, std::nullopt);  // a fix; the city is removed
+  p.setLatLong(OVLocationDevice, 0.0f, 0.0f, std::nullopt);  // 0/0 is no fix
+  ov::UserDefaults::standard().set("city", "Faraway");
+  relaunch();
+  OVPrefs& q = prefs();
+  float lat = 0, lon = 0;
+  std::string city = "untouched";
+
+  q.getLatLong(OVLocationHome, lat, lon, nullptr);  // the stored home, not the last fix
+  EXPECT_FLOAT_EQ(lat, 0.6f);
+  EXPECT_FLOAT_EQ(lon, -2.1f);
+
+  q.getLatLong(OVLocationAway, lat, lon, &city);
+  EXPECT_FLOAT_EQ(lat, -0.5f);
+  EXPECT_FLOAT_EQ(lon, 2.5f);
+  EXPECT_EQ(city, "Faraway");
+
+  // Slot 3 follows the flags: fixed place (110) ...
+  q.turnOff(96);
+  EXPECT_TRUE(q.userSettings().isOn(110));
+  q.getLatLong(OVLocationCurrent, lat, lon, &city);
+  EXPECT_FLOAT_EQ(lat, -0.5f);
+  // ... the device position (96), reloaded from the last fix; its city is left alone
+  q.turnOn(96);
+  city = "untouched";
+  q.getLatLong(OVLocationCurrent, lat, lon, &city);
+  EXPECT_FLOAT_EQ(lat, 0.7f);
+  EXPECT_FLOAT_EQ(lon, 0.2f);
+  EXPECT_EQ(city, "untouched");
+  // ... else home.
+  q.turnOff(96);
+  q.turnOff(110);
+  q.getLatLong(OVLocationCurrent, lat, lon, nullptr);
+  EXPECT_FLOAT_EQ(lat, 0.6f);
+}
+
+TEST_F(PrefsTest, HomeFallsBackToTheLastFixWhenNoneWasStored) {
+  prefs().setLatLong(OVLocationDevice, 0.3f, 0.4f, std::nullopt);
+  relaunch();
+  float lat = 0, lon = 0;
+  prefs().getLatLong(OVLocationHome, lat, lon, nullptr);
+  EXPECT_FLOAT_EQ(lat, 0.3f);
+  EXPECT_FLOAT_EQ(lon, 0.4f);
+}
+
+TEST_F(PrefsTest, StartLookAngleAndFirstTimeComeFromTheLastExit) {
+  double az = 0, el = 0, fov = 0;
+  prefs().getInitialLookangle(az, el, fov);
+  EXPECT_DOUBLE_EQ(fov, M_PI / 4);
+  EXPECT_TRUE(prefs().isFirstTime());
+  installViewpoint();  // look angle 1.0, 0.5, fov 0.7
+  relaunch();
+  prefs().getInitialLookangle(az, el, fov);
+  EXPECT_DOUBLE_EQ(az, 1.0);
+  EXPECT_DOUBLE_EQ(el, 0.5);
+  EXPECT_DOUBLE_EQ(fov, 0.7);
+  EXPECT_FALSE(prefs().isFirstTime());
+  // A value that is not a number falls back.
+  OVViewpointQueries::registerProvider(nullptr);
+  ov::UserDefaults::standard().set("fov", std::nan(""));
+  relaunch();
+  prefs().getInitialLookangle(az, el, fov);
+  EXPECT_DOUBLE_EQ(fov, M_PI / 4);
+}
+
+TEST_F(PrefsTest, SessionBitsClearOnlyWhatIsGiven) {
+  OVPrefs& p = prefs();
+  p.offSessionFlag(OVSession24HourClock);
+  EXPECT_FALSE(p.isSessionOn(OVSession24HourClock));
+  p.offSessionFlag(OVSession24HourClock);  // already clear: stays clear
+  EXPECT_FALSE(p.isSessionOn(OVSession24HourClock));
+  p.orSessionFlag(8 | 16);
+  p.offSessionFlag(8 | 128);  // 128 was clear and is not set by clearing
+  EXPECT_FALSE(p.isSessionOn(8));
+  EXPECT_FALSE(p.isSessionOn(128));
+  EXPECT_TRUE(p.isSessionOn(16));
+  p.toggleSessionFlags(16);
+  EXPECT_FALSE(p.isSessionOn(16));
+}
+
+TEST_F(PrefsTest, StarValuesDefaultsAndLandscape) {
+  OVPrefs& p = prefs();
+  EXPECT_EQ(p.getStarRenderModel(), 1);
+  EXPECT_EQ(p.getStarRenderScale(), 2);
+  EXPECT_EQ(p.getStarLimitingMagnitude(), 100.0f);
+  EXPECT_EQ(p.getStellarLuminosity(), 2.5f);
+  EXPECT_TRUE(p.isStarTagOn(-1));
+  EXPECT_TRUE(p.isStarTagOn(4));
+  p.setStarTags(0);
+  EXPECT_FALSE(p.isStarTagOn(-1));
+  EXPECT_DOUBLE_EQ(p.getFastPickDelay(), 0.35);
+  p.turnOn(135);
+  EXPECT_DOUBLE_EQ(p.getFastPickDelay(), 0.1);
+  EXPECT_EQ(p.getLandscapeFile(), "lick_observatory_1024x512.png");
+  EXPECT_FALSE(p.newLandscape());
+  p.setLandscapeFile("desert.png");
+  EXPECT_TRUE(p.newLandscape());
+  EXPECT_FALSE(p.newLandscape());
+  EXPECT_EQ(p.getLandscapeFile(), "desert.png");
+  EXPECT_TRUE(p.isUpgrade());
+  EXPECT_FALSE(p.isUpgrade());
+}
+
+TEST_F(PrefsTest, InterfaceColoursInNormalAndNightVision) {
+  struct Row {
+    int id;
+    OVColor normal, night;
+  };
+  const OVColor steel = OVColor::rgba(0.35f, 0.49f, 0.588f, 1), darkRed = OVColor::rgba(0.35f, 0, 0, 1),
+                red = OVColor::rgba(1, 0, 0, 1), black = OVColor::rgba(0, 0, 0, 1),
+                amber = OVColor::rgba(1, 0.7f, 0, 0.8f), midRed = OVColor::rgba(0.65f, 0, 0, 1);
+  const Row rows[] = {{1, steel, darkRed},
+                      {5, OVColor::patternOf("blueNoise_1.png"), black},
+                      {33, OVColor::patternOf("blueNoiseWithEtchedLine_1.png"), black},
+                      {46, amber, amber},
+                      {58, OVColor::rgba(0, 0, 1, 1), midRed},
+                      {0, steel, red},
+                      {59, steel, red}};
+  for (bool night : {false, true}) {
+    night ? prefs().turnOn(74) : prefs().turnOff(74);
+    for (const Row& r : rows) {
+      auto c = prefs().getColor(r.id);
+      ASSERT_TRUE(c) << r.id;
+      EXPECT_EQ(*c, night ? r.night : r.normal) << "id " << r.id << (night ? " night" : "");
+    }
+  }
+  // 13: no colour on a tablet in normal mode; black on phones; the veil with 75.
+  prefs().turnOff(74);
+  EXPECT_FALSE(prefs().getColor(13));
+  prefs().turnOn(75);
+  EXPECT_EQ(prefs().getColor(13), OVColor::rgba(0, 0, 0, 0.4f));
+  freshStart(ov::Device::Idiom::Phone, 2.0f);
+  EXPECT_EQ(prefs().getColor(15), black);
+
+  float r = -1, g = -1, b = -1, a = -1;
+  prefs().getColor(15, r, g, b, a);
+  EXPECT_EQ(a, 0.8f);
+  prefs().turnOn(74);
+  prefs().getColor(15, r, g, b, a);
+  EXPECT_EQ(r, 1.0f);
+  EXPECT_EQ(a, 1.0f);
+  r = -1;
+  prefs().getColor(19, r, g, b, a);  // out of range: untouched
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(prefs().getImage(1), "red_flat.png");
+  EXPECT_EQ(prefs().getAlpha(3), 0.35f);
+}
+
+// Under each LC_TIME the run gives, the hour mode matches the locale's clock.
+TEST_F(PrefsTest, HourModeFollowsTheLocale) {
+  EXPECT_EQ(prefs().isSessionOn(OVSession24HourClock), ov::DateTime::localeUses24HourClock());
+}
+
+TEST(PrefsLocal, TwentyFourHourClockPerLocale) {
+  const char* lc = std::getenv("LC_TIME");
+  std::string locale = lc ? lc : "C";
+  bool uses24 = ov::DateTime::localeUses24HourClock();
+  if (locale.rfind("en_US", 0) == 0) {
+    if (ov::DateTime::format(0, "%p").empty()) GTEST_SKIP() << "locale " << locale << " not installed";
+    EXPECT_FALSE(uses24);
+  } else {
+    EXPECT_TRUE(uses24) << locale;  // C and de_DE show 24-hour times
+  }
+}
