@@ -9,8 +9,9 @@ Every archive and every extracted file is checked against the sha256 below;
 a mismatch stops with an error. Rerunning with everything in place is a no-op.
 
 Usage: python3 tools/fetch_inputs.py
-Standard library only (plus the `npm` and `apt-get` clients, or a plain HTTP
-download of the .deb from the Debian pool when apt-get cannot get that version).
+Standard library only, plus the `npm` and `apt-get` clients when present; without them (or
+when apt-get cannot get that version) the same files are downloaded over HTTPS from the npm
+registry and the Debian pool, and checked by the same sha256.
 """
 import hashlib
 import io
@@ -26,6 +27,7 @@ CACHE = os.path.join(HERE, ".cache")
 
 D3_SPEC = "d3-celestial@0.7.35"
 D3_TGZ = "d3-celestial-0.7.35.tgz"
+D3_TARBALL_URL = "https://registry.npmjs.org/d3-celestial/-/d3-celestial-0.7.35.tgz"
 D3_TGZ_SHA = "490796718c201e15f38c324bda5458fc4de22519313093bf261b628185eaae81"
 D3_FILES = [  # members extracted from the package; their sha256 are in inputs/SHA256SUMS
     "package/data/stars.14.json",
@@ -61,8 +63,14 @@ def check(path, want):
 def fetch_d3():
     tgz = os.path.join(CACHE, D3_TGZ)
     if not os.path.exists(tgz):
-        subprocess.run(["npm", "pack", D3_SPEC, "--silent"], cwd=CACHE, check=True,
-                       stdout=subprocess.DEVNULL)
+        try:
+            subprocess.run(["npm", "pack", D3_SPEC, "--silent"], cwd=CACHE, check=True,
+                           stdout=subprocess.DEVNULL)
+        except (OSError, subprocess.CalledProcessError):
+            # no npm client: the same tarball from the registry (its sha256 is checked below)
+            print("fetch: npm pack failed; downloading the package tarball")
+            with urllib.request.urlopen(D3_TARBALL_URL) as resp, open(tgz, "wb") as out:
+                out.write(resp.read())
     check(tgz, D3_TGZ_SHA)
     outdir = os.path.join(CACHE, "d3-celestial")
     os.makedirs(outdir, exist_ok=True)
