@@ -5,9 +5,9 @@ Inputs: tools/.cache/ (fetched by tools/fetch_inputs.py), tools/inputs/ (copied 
 tables), tools/authored/ (small tables written for the project).
 Outputs (resources/):
   OV_CONSOLIDATED_DATA.sql                  SQLite catalogue (docs/data-formats.md)
-  ic_stars_11.0.64.v3.bin / .ed             main star files (Part 6.101)
+  ic_stars_11.0.64.v3.bin / .ed             main star files
   starnames.dat, constellation_names.dat,
-  constellation_names.zodiacal.dat          label lists (Part 4.122)
+  constellation_names.zodiacal.dat          label lists
   messier.plist, caldwell.plist, othercoolobjects.plist, dso_config.plist,
   searchByName.plist                        XML property lists
 The build log (counts, clamped values) goes to stdout and tools/build.log.
@@ -77,7 +77,7 @@ def fold_ra(lon):
 
 
 def ra_text(ra_deg):
-    """'HHh MMm SS.Ss': hours at 0-1, minutes at 4-5, seconds at 8-11 (Part 3.102)."""
+    """'HHh MMm SS.Ss': hours at 0-1, minutes at 4-5, seconds at 8-11."""
     tenths = int(round(ra_deg / 15.0 * 36000.0)) % (24 * 36000)
     h, rest = divmod(tenths, 36000)
     m, s10 = divmod(rest, 600)
@@ -94,7 +94,7 @@ def dec_text(dec_deg):
 
 
 def radians_from_texts(ra_t, dec_t):
-    """Exactly the reading of Part 3.105 (massageData:), so stored radians equal the texts'."""
+    """Exactly the reading of the catalogue wrapper (massageData:), so stored radians equal the texts'."""
     h = int(ra_t[0:2]); m = int(ra_t[4:6]); s = float(ra_t[8:12])
     ra = (15 * h + (m + s / 60) * 0.25) / DEG
     d = float(dec_t[0:3]); dm = int(dec_t[5:7]); ds = float(dec_t[8:11])
@@ -118,7 +118,7 @@ def dms_to_deg(text):
 
 
 def label_ra(ra_deg):
-    """RA as hhmm.mmmm for a label-list record (Part 4.122)."""
+    """RA as hhmm.mmmm for a label-list record."""
     total = round(ra_deg / 15.0 * 60.0, 4) % 1440.0
     h = int(total // 60)
     m = total - 60 * h
@@ -250,11 +250,11 @@ def split_spectral(sp):
     m = re.match(r"^(?:sd|d|g|c)?([OBAFGKMCSNRWD][0-9]?)(?:\.[0-9]+)?(.*)$", s)
     if not m:
         return "", ""
-    spec = m.group(1)[:2]
+    spectral = m.group(1)[:2]
     rest = m.group(2)
     lm = re.match(r"^\s*(0|Ia\+|Iab|Ia|Ib|III|II|IV|V|VI|I)(?:[-/](?:Ia|Iab|Ib|III|II|IV|V|I))?(?:[ab])?", rest)
     lum = lm.group(0).strip() if lm else ""
-    return spec, lum[:15]
+    return spectral, lum[:15]
 
 
 def build_star_list(cons):
@@ -334,7 +334,7 @@ def build_star_list(cons):
             target = best[1]
             joined_pos += 1
         target["bsc"] = b
-        b["spec"], b["lum"] = split_spectral(b["sptype"])
+        b["spectral"], b["lum"] = split_spectral(b["sptype"])
         if b["hd"] and not target["hd"]:
             target["hd"] = b["hd"]
         if b["sao"]:

@@ -1,4 +1,4 @@
-"""Writer and checking reader of the main star files (Part 6.101 of piece-02.md).
+"""Writer and checking reader of the main star files.
 
 ic_stars_11.0.64.v3.bin: 6-byte header, 1000 cell headers of 32 bytes (int16 count first),
 then one 32-byte StarRecord per star in identifier order.
@@ -115,7 +115,7 @@ def ext_record(s, clamp):
     else:
         bv100 = clamp("B-V x 100 outside -98..32767 (set to -99, unknown)",
                       int(round(s["bv"] * 100)), -98, 32767, unknown=-99)
-    spec, lum = b.get("spec", ""), b.get("lum", "")
+    spectral, lum = b.get("spectral", ""), b.get("lum", "")
     rv = 0
     if b.get("rv") is not None:
         rv = clamp("radial velocity x 100 outside int16 (clamped)", b["rv"] * 100, -32768, 32767)
@@ -134,7 +134,7 @@ def ext_record(s, clamp):
             dmag = int(round(b["dmag"] * 100))
     return struct.pack(EXT_FMT, s["hd"], 0, s["sao"], raw.ljust(12, b"\0"),
                        utf16.ljust(24, b"\0"), n16, ra_m, dec_m, pmra, pmde, b"\0" * 4,
-                       v100, bv100, spec.encode("ascii")[:2].ljust(3, b"\0"),
+                       v100, bv100, spectral.encode("ascii")[:2].ljust(3, b"\0"),
                        lum.encode("ascii")[:15].ljust(16, b"\0"), rv, dist10, var, 0, 0, 0,
                        sep, dmag, b"\0\0")
 

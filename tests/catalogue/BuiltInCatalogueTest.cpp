@@ -100,7 +100,7 @@ TEST_F(BuiltInCatalogue, TablesAndColumnsThePartsQueryExist) {
 }
 
 TEST_F(BuiltInCatalogue, TheLiteralQueriesOfThePartsPrepare) {
-    // Part 6.106 (NGC collection and the Messier/Caldwell form), Part 3.104, Part 3.128's union.
+    // The NGC collection, the Messier/Caldwell form and the lists, and find-by-name's union.
     const char* queries[] = {
         "SELECT ngcID, messierID, caldwellID, bestname, propername, safepropername, subClass, uuid, "
         "rating, datatype, RA_HHMMSS, DEC_DDMMSS, visualMag, longdesc, favorite, viewed, distanceKLY, "
@@ -170,7 +170,7 @@ TEST_F(BuiltInCatalogue, DeepSkyCatalogues) {
     EXPECT_EQ(scalar("SELECT count(*) FROM DSO WHERE bestname='NGC 7000' OR caldwellID=20"), 1);
 }
 
-// Part 3.105's reading of the position texts must give the stored radians.
+// Reading the position texts as the catalogue wrapper does must give the stored radians.
 TEST_F(BuiltInCatalogue, PositionTextsMatchTheRadians) {
     auto r = rows("SELECT RA_HHMMSS, DEC_DDMMSS, RA_Radians, DEC_Radians, uuid FROM DSO");
     ASSERT_GT(r.size(), 10000u);
