@@ -1,0 +1,153 @@
+#!/usr/bin/env node
+// Writes the reference positions the astronomy-engine tests compare against
+// (tests/astro/data/astro_oracle.tsv), computed with the npm package
+// astronomy-engine (MIT licence). The tests read the committed file; Node is
+// only needed to make it again:
+//
+//   mkdir -p /tmp/oracle && (cd /tmp/oracle && npm install astronomy-engine)
+//   NODE_PATH=/tmp/oracle/node_modules node tools/astro_oracle.js > tests/astro/data/astro_oracle.tsv
+//
+// Every Julian date is taken as universal time, as the program does. Rows,
+// tab-separated, angles in degrees or hours as named:
+//   helio   body jd  lon_deg lat_deg r_au          heliocentric, mean ecliptic and equinox of date
+//   geo     body jd  ra_h dec_deg dist_au          geocentric and geometric (no light time, no
+//                                                  aberration), true equator of date
+//   moon    moon jd lat_deg lon_deg ra_h dec_deg geo_km
+//                                                  topocentric direction (height 0, no aberration),
+//                                                  true equator of date; geocentric distance
+//   jupsat  moon jd  x y z                         jovicentric position (AU) in the mean ecliptic
+//                                                  and equinox of B1950 (the frame the theory returns)
+//   riseset star jd0 lat_deg lon_deg ra_h dec_deg rise_ut_h set_ut_h rise_az_deg set_az_deg
+//                                                  a fixed direction of date; the first rise and set
+//                                                  after jd0 (0h UT) with 34' of refraction;
+//                                                  "always" or "never" in place of the four values
+
+const A = require('astronomy-engine');
+
+const J2000 = 2451545.0;
+const time = (jd) => A.MakeTime(jd - J2000);
+const deg = (r) => (r * 180) / Math.PI;
+const fmt = (x, digits = 9) => x.toFixed(digits);
+const out = [];
+const row = (...fields) => out.push(fields.join('\t'));
+
+// Dates from 1900 to 2100, some at odd times of day.
+const dates = [
+  2415020.5,    // 1900-01-01 0h
+  2424151.25,   // 1925-01-01 18h
+  2433447.5,    // 1950-06-15 0h
+  2446896.30625,// 1987-04-10 19:21
+  2451545.0,    // 2000-01-01 12h
+  2456613.75,   // 2013-11-17 6h
+  2460389.5,    // 2024-03-20 0h
+  2469320.5,    // 2050-09-01 0h
+  2477554.9,    // 2073-02-05 9:36
+  2488068.5,    // 2100-12-31 0h
+];
+
+const planets = ['Mercury', 'Venus', 'Earth', 'Mars', 'Jupiter', 'Saturn', 'Uranus', 'Neptune', 'Pluto'];
+
+// Mean ecliptic of date: the true ecliptic of date less the nutation in longitude.
+function meanEclipticOfDate(vecEqj, t) {
+  const eqd = A.RotateVector(A.Rotation_EQJ_EQD(t), vecEqj);
+  const ect = A.RotateVector(A.Rotation_EQD_ECT(t), eqd);
+  const s = A.SphereFromVector(ect);
+  let lon = s.lon - A.e_tilt(t).dpsi / 3600;
+  lon = ((lon % 360) + 360) % 360;
+  return { lon, lat: s.lat, dist: s.dist };
+}
+
+function equatorOfDate(vecEqj, t) {
+  const eqd = A.RotateVector(A.Rotation_EQJ_EQD(t), vecEqj);
+  return A.EquatorFromVector(eqd);
+}
+
+for (const jd of dates) {
+  const t = time(jd);
+  const earth = A.HelioVector(A.Body.Earth, t);
+  for (const name of planets) {
+    const v = A.HelioVector(A.Body[name], t);
+    const s = meanEclipticOfDate(v, t);
+    row('helio', name.toLowerCase(), fmt(jd, 5), fmt(s.lon), fmt(s.lat), fmt(s.dist));
+  }
+  for (const name of ['Sun', ...planets.filter((p) => p !== 'Earth')]) {
+    const v = A.HelioVector(A.Body[name], t);
+    const g = new A.Vector(v.x - earth.x, v.y - earth.y, v.z - earth.z, t);
+    const e = equatorOfDate(g, t);
+    row('geo', name.toLowerCase(), fmt(jd, 5), fmt(e.ra), fmt(e.dec), fmt(e.dist));
+  }
+}
+
+// The Moon from three places.
+const places = [
+  [48.8566, 2.3522],
+  [-33.8688, 151.2093],
+  [0.18, -78.47],
+];
+dates.forEach((jd, i) => {
+  for (const [lat, lon] of places) {
+    const t = time(jd);
+    const obs = new A.Observer(lat, lon, 0);
+    const e = A.Equator(A.Body.Moon, t, obs, true, false);
+    const geoKm = A.GeoMoon(t).Length() * A.KM_PER_AU;
+    row('moon', 'moon', fmt(jd, 5), fmt(lat, 4), fmt(lon, 4), fmt(e.ra), fmt(e.dec), fmt(geoKm, 3));
+  }
+});
+
+// Galilean satellites, jovicentric, turned into the B1950 mean ecliptic.
+const B1950 = 2433282.4235;
+const tB = time(B1950);
+const obliquityB1950 = (23.4457889 * Math.PI) / 180;
+function toEclipticB1950(v) {
+  const eq = A.RotateVector(A.Rotation_EQJ_EQD(tB), v);
+  const c = Math.cos(obliquityB1950), s = Math.sin(obliquityB1950);
+  return [eq.x, c * eq.y + s * eq.z, -s * eq.y + c * eq.z];
+}
+for (const jd of dates) {
+  const m = A.JupiterMoons(time(jd));
+  for (const name of ['io', 'europa', 'ganymede', 'callisto']) {
+    const p = toEclipticB1950(new A.Vector(m[name].x, m[name].y, m[name].z, time(jd)));
+    row('jupsat', name, fmt(jd, 5), fmt(p[0], 12), fmt(p[1], 12), fmt(p[2], 12));
+  }
+}
+
+// Rise and set of fixed directions of date at three latitudes: one where the
+// direction rises and sets, one where it never sets, one where it never rises.
+const riseCases = [
+  // jd0, lat, lon, ra_h, dec_deg
+  [2451544.5, 48.8566, 2.3522, 6.75, -16.7],   // Sirius-like, Paris, 2000-01-01
+  [2451544.5, 78.2, 15.6, 6.75, -16.7],        // never rises at Svalbard
+  [2451544.5, -33.8688, 151.2093, 6.75, -16.7],// rises and sets at Sydney
+  [2460389.5, 48.8566, 2.3522, 2.53, 89.26],   // Polaris-like, never sets
+  [2460389.5, -33.8688, 151.2093, 2.53, 89.26],// never rises in the south
+  [2460389.5, 0.18, -78.47, 14.26, 19.18],     // Arcturus-like near the equator
+  [2460389.5, 40.0, -105.0, 18.62, 38.78],     // Vega-like, Colorado
+  [2469320.5, 64.1, -21.9, 12.0, 0.0],         // equator of the sky, Reykjavik
+  [2433447.5, -45.0, 170.0, 20.0, -60.0],      // circumpolar in the south
+];
+const HOURS = 24;
+for (const [jd0, lat, lon, raH, decDeg] of riseCases) {
+  const t0 = time(jd0);
+  // The star is given in J2000 coordinates: carry the direction of date back.
+  const vDate = A.VectorFromSphere(new A.Spherical(decDeg, raH * 15, 1000), t0);
+  const vJ2000 = A.RotateVector(A.Rotation_EQD_EQJ(t0), vDate);
+  const eqj = A.EquatorFromVector(vJ2000);
+  A.DefineStar(A.Body.Star1, eqj.ra, eqj.dec, 1000);
+  const obs = new A.Observer(lat, lon, 0);
+  const rise = A.SearchRiseSet(A.Body.Star1, obs, +1, t0, 1);
+  const set = A.SearchRiseSet(A.Body.Star1, obs, -1, t0, 1);
+  const head = ['riseset', 'star', fmt(jd0, 5), fmt(lat, 4), fmt(lon, 4), fmt(raH, 6), fmt(decDeg, 6)];
+  if (!rise || !set) {
+    const hor = A.Horizon(t0, obs, raH, decDeg, null);
+    row(...head, hor.altitude > 0 ? 'always' : 'never');
+    continue;
+  }
+  const az = (tt) => A.Horizon(tt, obs, raH, decDeg, null).azimuth;
+  const ut = (tt) => (tt.ut - (jd0 - J2000)) * HOURS;
+  row(...head, fmt(ut(rise), 6), fmt(ut(set), 6), fmt(az(rise), 6), fmt(az(set), 6));
+}
+
+const fs = require('fs');
+const path = require('path');
+const pkg = JSON.parse(fs.readFileSync(path.join(path.dirname(require.resolve('astronomy-engine')), 'package.json')));
+process.stdout.write('# Made by tools/astro_oracle.js with astronomy-engine ' + pkg.version + '\n' + out.join('\n') + '\n');
