@@ -1,0 +1,113 @@
+#include "astro/OVUtilsAngle.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "astro/OVAstroTransforms.h"
+#include "astro/OVTime.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVViewpointQueries.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+// U+02DA RING ABOVE, the degree mark of these texts.
+constexpr const char* kDegreeMark = "\xCB\x9A";
+
+// Degrees, whole degrees and the minutes fraction (x 60) of an angle, in
+// single precision.
+void degreesAndMinutes(float radians, int& degrees, float& minutes) {
+  float deg = std::fabs(static_cast<float>(radians * kDegreesPerRadian));
+  degrees = static_cast<int>(deg);
+  minutes = (deg - static_cast<float>(degrees)) * 60.0f;
+}
+
+float currentLatitude() {
+  float lat = 0, longt = 0;
+  OVPrefs::getObject().getLatLong(3, lat, longt, nullptr);
+  return lat;
+}
+
+std::string raText(int h, int m, int s, bool useSeconds) {
+  char buffer[64];
+  if (useSeconds)
+    std::snprintf(buffer, sizeof buffer, "%dh%02dm%02ds", h, m, s);
+  else
+    std::snprintf(buffer, sizeof buffer, "%dh%02dm", h, m);
+  return buffer;
+}
+
+}  // namespace
+
+std::string OVUtilsAngle::radsToDDMM(float radians) {
+  int d = 0;
+  float minutes = 0;
+  degreesAndMinutes(radians, d, minutes);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s%d%s%02d'", radians < 0 ? "-" : "", d, kDegreeMark,
+                static_cast<int>(minutes));
+  return buffer;
+}
+
+std::string OVUtilsAngle::radsToDDMMSS(float radians) {
+  int d = 0;
+  float minutes = 0;
+  degreesAndMinutes(radians, d, minutes);
+  float seconds = (minutes - std::trunc(minutes)) * 60.0f;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s%d%s%02d'%03.1f\"", radians < 0 ? "-" : "", d, kDegreeMark,
+                static_cast<int>(minutes), static_cast<double>(seconds));
+  return buffer;
+}
+
+std::string OVUtilsAngle::latLongString(float lat, float longt) {
+  return radsToDDMM(std::fabs(lat)) + (lat < 0 ? "S" : "N") + ", " + radsToDDMM(std::fabs(longt)) +
+         (longt < 0 ? "W" : "E");
+}
+
+std::string OVUtilsAngle::RARADSToString(float radians, bool useSeconds) {
+  float hours = static_cast<float>(radians * kDegreesPerRadian / 15.0);
+  int h = static_cast<int>(hours);
+  float minutes = (hours - static_cast<float>(h)) * 60.0f;
+  int m = static_cast<int>(minutes);
+  int s = static_cast<int>((minutes - static_cast<float>(m)) * 60.0f);
+  return raText(h, m, s, useSeconds);
+}
+
+std::string OVUtilsAngle::RARADSToStringTest(double radians, double useSeconds) {
+  double hours = radians * kDegreesPerRadian / 15.0;
+  int h = static_cast<int>(hours);
+  double minutes = (hours - h) * 60.0;
+  int m = static_cast<int>(minutes);
+  int s = static_cast<int>((minutes - m) * 60.0);
+  return raText(h, m, s, useSeconds != 0.0);
+}
+
+std::string OVUtilsAngle::getRADecFormatted(double ra, double dec) {
+  return RARADSToString(static_cast<float>(ra), false) + " / " + radsToDDMM(static_cast<float>(dec));
+}
+
+double OVUtilsAngle::adjustQuadrantRads(double angle, double x, double y) { return fixQuadrant(angle, x, y); }
+
+bool OVUtilsAngle::getAzEl(double ra, double dec, double& az, double& el) {
+  double ha = angleDifference(static_cast<double>(getSkyLST()), ra);
+  return equatorialToHorizontal(el, az, ha, currentLatitude(), dec);
+}
+
+void OVUtilsAngle::getRADec(double az, double el, double& ra, double& dec) {
+  horizontalToEquatorial(ra, dec, currentLatitude(), az, el);
+}
+
+void OVUtilsAngle::getRADecNew(int /*unused*/, double& ra, double& dec) {
+  double az = 0, el = 0;
+  getLookAngle(az, el, ra, dec);
+}
+
+void OVUtilsAngle::getLookAngle(double& az, double& el, double& ra, double& dec) {
+  double a = 0, e = 0, fov = 0;
+  if (!OVViewpointQueries::get().currentLookAngle(a, e, fov)) return;
+  az = a;
+  el = e;
+  getRADec(az, el, ra, dec);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Angle operations the screens call: text forms of angles and coordinates,
+// and horizontal/equatorial conversions for the user's current place and the
+// clock's sidereal time.
+
+#include <string>
+
+#include "core/Date_str.h"
+#include "platform/foundation/Value.h"
+
+class OVUtilsAngle {
+ public:
+  // "28˚38'" / "-28˚38'" (the mark is U+02DA).
+  static std::string radsToDDMM(float radians);
+  // "28˚38'52.4\"" / "-28˚38'52.4\""
+  static std::string radsToDDMMSS(float radians);
+  // "28˚38'S, 114˚35'E"
+  static std::string latLongString(float lat, float longt);
+  // "12h00m00s" with seconds, "12h00m" without.
+  static std::string RARADSToString(float radians, bool useSeconds);
+  // The same in double precision; seconds when `useSeconds` is not 0.
+  static std::string RARADSToStringTest(double radians, double useSeconds);
+  // "12h00m / 28˚38'"
+  static std::string getRADecFormatted(double ra, double dec);
+  // The same as fixQuadrant.
+  static double adjustQuadrantRads(double angle, double x, double y);
+
+  // Azimuth and elevation of (ra, dec) at the current place and sidereal
+  // time; true when above the horizon.
+  static bool getAzEl(double ra, double dec, double& az, double& el);
+  // Right ascension and declination of (az, el) at the current place and
+  // sidereal time.
+  static void getRADec(double az, double el, double& ra, double& dec);
+  // The right ascension and declination the main view looks at; the integer
+  // is not used. Nothing is written without a viewpoint.
+  static void getRADecNew(int unused, double& ra, double& dec);
+  // The main view's look angle and the right ascension and declination there.
+  // Nothing is written without a viewpoint.
+  static void getLookAngle(double& az, double& el, double& ra, double& dec);
+
+  // Rise and set texts for the current place; defined with the rise and set
+  // computation.
+  static void getRiseSetFormatted(const Date_str& date, double ra, double dec, std::string& riseString,
+                                  std::string& setString, float* riseTime, float* setTime);
+  static void getRiseSetFormatted(ov::Dict& record);
+};
