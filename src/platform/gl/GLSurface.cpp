@@ -11,6 +11,32 @@
 
 namespace ov {
 
+namespace {
+GLSurface* s_Current = nullptr;
+}
+
+GLSurface::~GLSurface() {
+  if (s_Current == this) s_Current = nullptr;
+}
+
+void GLSurface::becameCurrent() { s_Current = this; }
+
+GLSurface* GLSurface::current() { return s_Current; }
+
+bool GLSurface::drawableSize(int& width, int& height) {
+  width = height = 0;
+  if (!s_Current) return false;
+  width = s_Current->pixelWidth();
+  height = s_Current->pixelHeight();
+  return true;
+}
+
+void GLSurface::bindDrawable() {
+  makeCurrent();
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer());
+  glViewport(0, 0, pixelWidth(), pixelHeight());
+}
+
 Image GLSurface::readPixels() {
   makeCurrent();
   Image image;
@@ -67,11 +93,15 @@ class WindowSurface final : public GLSurface {
       return false;
     }
     SDL_GL_SetSwapInterval(1);
+    becameCurrent();
     return true;
   }
 
   bool isHeadless() const override { return false; }
-  void makeCurrent() override { SDL_GL_MakeCurrent(m_Window, m_Context); }
+  void makeCurrent() override {
+    SDL_GL_MakeCurrent(m_Window, m_Context);
+    becameCurrent();
+  }
   unsigned framebuffer() const override { return 0; }
   int pixelWidth() const override {
     int w = 0, h = 0;
@@ -186,7 +216,10 @@ class HeadlessSurface final : public GLSurface {
   }
 
   bool isHeadless() const override { return true; }
-  void makeCurrent() override { eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context); }
+  void makeCurrent() override {
+    eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context);
+    becameCurrent();
+  }
   unsigned framebuffer() const override { return m_Framebuffer; }
   int pixelWidth() const override { return m_Width; }
   int pixelHeight() const override { return m_Height; }

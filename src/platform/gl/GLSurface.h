@@ -23,7 +23,7 @@ struct SurfaceEvent {
 
 class GLSurface {
  public:
-  virtual ~GLSurface() = default;
+  virtual ~GLSurface();
 
   // A window of the given size in points; nullptr when no display can be opened.
   static std::unique_ptr<GLSurface> createWindow(const std::string& title, int width, int height);
@@ -49,6 +49,19 @@ class GLSurface {
 
   // The pixels of the framebuffer, rows top to bottom.
   Image readPixels();
+
+  // Makes the context current, binds the view's drawable (the window's own
+  // framebuffer, or the off-screen one) and sets the viewport to all of it.
+  void bindDrawable();
+  // The surface whose context was made current last; nullptr when none.
+  static GLSurface* current();
+  // The size in pixels of the current surface's drawable; false and 0 x 0
+  // when no surface is current.
+  static bool drawableSize(int& width, int& height);
+
+ protected:
+  // Called by makeCurrent: this surface's context is now the current one.
+  void becameCurrent();
 };
 
 }  // namespace ov

@@ -9,9 +9,36 @@
 namespace ov {
 
 struct Image {
+  // How the file stored alpha, in the numbering the texture loaders test:
+  // 1..4 carry alpha.
+  enum AlphaLayout : int {
+    AlphaNone = 0,
+    AlphaPremultipliedLast = 1,
+    AlphaPremultipliedFirst = 2,
+    AlphaLast = 3,
+    AlphaFirst = 4,
+    AlphaNoneSkipLast = 5,
+    AlphaNoneSkipFirst = 6,
+    AlphaOnly = 7,
+  };
+  // The file's colour model; ColorNone is a mask without colour.
+  enum ColorModel : int { ColorNone = 0, ColorMonochrome = 1, ColorRGB = 2 };
+  // Orientations: how the stored picture must be turned to stand upright.
+  enum Orientation : int {
+    Up = 0, Down = 1, Left = 2, Right = 3, UpMirrored = 4, DownMirrored = 5, LeftMirrored = 6, RightMirrored = 7,
+  };
+
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> pixels;  // RGBA, 8 bits each, rows top to bottom
+  std::vector<uint8_t> pixels;  // RGBA, 8 bits each, not premultiplied, rows top to bottom
+
+  // What the file held (the pixels above are always RGBA).
+  AlphaLayout alphaLayout = AlphaLast;
+  ColorModel colorModel = ColorRGB;
+  int bitsPerPixel = 32;
+  Orientation orientation = Up;  // from a JPEG's EXIF orientation tag
+
+  bool hasAlpha() const { return alphaLayout >= AlphaPremultipliedLast && alphaLayout <= AlphaFirst; }
 
   // Decodes PNG, JPEG and the other formats stb_image reads; nothing on failure.
   static std::optional<Image> load(const std::string& path);

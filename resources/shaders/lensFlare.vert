@@ -1,0 +1,14 @@
+// Screen-space sprite: position and texture coordinates, placed by the
+// sprite's model-view and projection matrices.
+attribute vec4 Position;
+attribute vec2 TextureCoord;
+
+uniform mat4 Modelview;
+uniform mat4 Projection;
+
+varying vec2 vTextureCoord;
+
+void main() {
+  vTextureCoord = TextureCoord;
+  gl_Position = Projection * (Modelview * Position);
+}
