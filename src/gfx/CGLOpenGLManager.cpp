@@ -1,0 +1,35 @@
+#include "gfx/CGLOpenGLManager.h"
+
+#include "platform/gl/GLSurface.h"
+
+CGLOpenGLManager& CGLOpenGLManager::getObject() {
+  static CGLOpenGLManager shared;
+  return shared;
+}
+
+CGLGraphicsManager& CGLGraphicsManager::getObject() {
+  static CGLGraphicsManager shared;
+  return shared;
+}
+
+void CGLOpenGLManager::setView(ov::GLSurface* view) {
+  m_GLKView = view;
+  m_Context = view;
+}
+
+void CGLOpenGLManager::render(void*) {
+  if (!m_GLKView) return;
+  m_GLKView->bindDrawable();
+  glkView(m_GLKView, CGLRect{0, 0, static_cast<double>(m_GLKView->pointWidth()),
+                             static_cast<double>(m_GLKView->pointHeight())});
+  m_GLKView->present();
+}
+
+void CGLOpenGLManager::glkView(ov::GLSurface* view, const CGLRect& rect) {
+  if (m_GLESSupport) m_GLESSupport->drawInRect(view, rect);
+}
+
+void CGLOpenGLManager::resetForTesting() {
+  m_GLKView = m_Context = nullptr;
+  m_GLESSupport.reset();
+}
