@@ -1,0 +1,183 @@
+#include "platform/kit/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/Clock.h"
+#include "platform/kit/View.h"
+
+namespace ov::kit {
+
+namespace {
+
+// A cubic Bézier timing curve through (0,0), (x1,y1), (x2,y2), (1,1).
+double bezier(double x1, double y1, double x2, double y2, double t) {
+  auto coord = [](double a, double b, double s) {
+    const double u = 1 - s;
+    return 3 * u * u * s * a + 3 * u * s * s * b + s * s * s;
+  };
+  // Solve x(s) = t by bisection (x is monotonic for these curves).
+  double lo = 0, hi = 1, s = t;
+  for (int i = 0; i < 40; ++i) {
+    s = (lo + hi) / 2;
+    if (coord(x1, x2, s) < t)
+      lo = s;
+    else
+      hi = s;
+  }
+  return coord(y1, y2, s);
+}
+
+float lerp(float a, float b, double f) { return static_cast<float>(a + (b - a) * f); }
+
+}  // namespace
+
+double curveValue(Curve curve, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  switch (curve) {
+    case Curve::Linear: return t;
+    case Curve::EaseIn: return bezier(0.42, 0, 1, 1, t);
+    case Curve::EaseOut: return bezier(0, 0, 0.58, 1, t);
+    case Curve::EaseInOut: break;
+  }
+  return bezier(0.42, 0, 0.58, 1, t);
+}
+
+void animate(double duration, double delay, Curve curve, const std::function<void()>& changes,
+             Completion completion) {
+  Animator& a = Animator::shared();
+  auto group = std::make_shared<Animator::Group>();
+  group->completion = std::move(completion);
+  a.m_Contexts.push_back({std::max(duration, 0.0), std::max(delay, 0.0), curve, group});
+  if (changes) changes();
+  a.m_Contexts.pop_back();
+  // A block that changed nothing still completes, on the next turn of the loop.
+  a.m_Groups.push_back(group);
+  a.ensureTimer();
+}
+
+void animate(double duration, const std::function<void()>& changes, Completion completion) {
+  animate(duration, 0, Curve::EaseInOut, changes, std::move(completion));
+}
+
+TimerHandle performAfterDelay(double seconds, std::function<void()> work) {
+  return RunLoop::main().scheduleTimer(seconds, false, [work = std::move(work)](Timer&) { work(); });
+}
+
+Animator& Animator::shared() {
+  static Animator animator;
+  return animator;
+}
+
+void Animator::resetForTesting() {
+  m_Contexts.clear();
+  m_Tracks.clear();
+  m_Groups.clear();
+  if (m_Timer) m_Timer->invalidate();
+  m_Timer.reset();
+}
+
+void Animator::present(View& view, const Track& track, double f) {
+  switch (track.property) {
+    case Property::Frame: {
+      const Rect& a = track.fromFrame;
+      const Rect& b = track.toFrame;
+      view.m_Presented.frame = {lerp(a.x, b.x, f), lerp(a.y, b.y, f), lerp(a.width, b.width, f),
+                                lerp(a.height, b.height, f)};
+      break;
+    }
+    case Property::Alpha: view.m_Presented.alpha = lerp(track.from, track.to, f); break;
+    case Property::Scale: view.m_Presented.scale = lerp(track.from, track.to, f); break;
+  }
+}
+
+void Animator::endTrack(size_t index, bool interrupted) {
+  Track& t = m_Tracks[index];
+  if (t.group) {
+    --t.group->remaining;
+    if (interrupted) t.group->interrupted = true;
+  }
+  m_Tracks.erase(m_Tracks.begin() + static_cast<long>(index));
+}
+
+void Animator::modelChanged(View& view, Property property) {
+  // A running animation of this value ends here.
+  for (size_t i = 0; i < m_Tracks.size(); ++i) {
+    auto v = m_Tracks[i].view.lock();
+    if (v.get() == &view && m_Tracks[i].property == property) {
+      endTrack(i, true);
+      break;
+    }
+  }
+  Track track;
+  track.property = property;
+  track.fromFrame = view.m_Presented.frame;
+  track.toFrame = view.m_Frame;
+  track.from = property == Property::Alpha ? view.m_Presented.alpha : view.m_Presented.scale;
+  track.to = property == Property::Alpha ? view.m_Alpha : view.m_Scale;
+
+  std::shared_ptr<View> owner = view.weak_from_this().lock();
+  const bool animated = !m_Contexts.empty() && owner &&
+                        (m_Contexts.back().duration > 0 || m_Contexts.back().delay > 0);
+  if (!animated) {
+    present(view, track, 1.0);
+    return;
+  }
+  const Context& c = m_Contexts.back();
+  track.view = owner;
+  track.start = Clock::current().monotonic() + c.delay;
+  track.duration = c.duration;
+  track.curve = c.curve;
+  track.group = c.group;
+  ++c.group->remaining;
+  m_Tracks.push_back(track);
+  ensureTimer();
+}
+
+void Animator::ensureTimer() {
+  if (m_Timer && m_Timer->isValid()) return;
+  m_Timer = RunLoop::main().scheduleTimer(1.0 / 120.0, true, [this](Timer&) { tick(); });
+}
+
+void Animator::tick() {
+  const double now = Clock::current().monotonic();
+  for (size_t i = 0; i < m_Tracks.size();) {
+    Track& t = m_Tracks[i];
+    auto view = t.view.lock();
+    if (!view) {
+      endTrack(i, true);
+      continue;
+    }
+    if (now < t.start) {
+      present(*view, t, 0.0);
+      ++i;
+      continue;
+    }
+    const double fraction = t.duration > 0 ? (now - t.start) / t.duration : 1.0;
+    if (fraction >= 1.0) {
+      present(*view, t, 1.0);
+      endTrack(i, false);
+      continue;
+    }
+    present(*view, t, curveValue(t.curve, fraction));
+    ++i;
+  }
+  std::vector<std::shared_ptr<Group>> done;
+  for (auto it = m_Groups.begin(); it != m_Groups.end();) {
+    if ((*it)->remaining <= 0) {
+      done.push_back(*it);
+      it = m_Groups.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (!isAnimating() && m_Timer) {
+    m_Timer->invalidate();
+    m_Timer.reset();
+  }
+  // Completions may start new animations.
+  for (auto& g : done)
+    if (g->completion) g->completion(!g->interrupted);
+}
+
+}  // namespace ov::kit

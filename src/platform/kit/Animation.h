@@ -1,0 +1,87 @@
+#pragma once
+// Animations of a view's frame, alpha and scale, and delayed work, all timed
+// by the injectable clock (ov::Clock::current()) and run from the main loop:
+// while anything animates, a timer on ov::RunLoop::main() moves the presented
+// values on, so tests step virtual time and turn runOnce().
+//
+//   kit::animate(0.3, [&] { view->setAlpha(0); }, [&](bool finished) { ... });
+//
+// Inside the block the setters change the model values at once; the presented
+// values follow from where they are now. Setting an animated value again,
+// inside a new block or outside any block, ends the running animation of that
+// value and its block's completion gets finished = false.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/kit/Geometry.h"
+
+namespace ov::kit {
+
+class View;
+
+enum class Curve { EaseInOut, EaseIn, EaseOut, Linear };
+
+using Completion = std::function<void(bool finished)>;
+
+void animate(double duration, double delay, Curve curve, const std::function<void()>& changes,
+             Completion completion = {});
+void animate(double duration, const std::function<void()>& changes, Completion completion = {});
+
+// Runs the work once on the main loop after the delay (seconds of the clock).
+TimerHandle performAfterDelay(double seconds, std::function<void()> work);
+
+// The eased fraction of a curve at time fraction t (0..1).
+double curveValue(Curve curve, double t);
+
+class Animator {
+ public:
+  enum class Property { Frame, Alpha, Scale };
+
+  static Animator& shared();
+
+  // Moves every presented value to the clock's present and runs the
+  // completions of the blocks that are done. The screen calls it before it
+  // draws; the main-loop timer calls it in between.
+  void tick();
+  bool isAnimating() const { return !m_Tracks.empty() || !m_Groups.empty(); }
+  // Stops everything without running completions (tests).
+  void resetForTesting();
+
+  // Called by the view setters after the model value changed.
+  void modelChanged(View& view, Property property);
+
+ private:
+  friend void animate(double, double, Curve, const std::function<void()>&, Completion);
+  struct Group {
+    Completion completion;
+    int remaining = 0;
+    bool interrupted = false;
+  };
+  struct Context {
+    double duration, delay;
+    Curve curve;
+    std::shared_ptr<Group> group;
+  };
+  struct Track {
+    std::weak_ptr<View> view;
+    Property property;
+    Rect fromFrame, toFrame;
+    float from = 0, to = 0;
+    double start = 0, duration = 0;
+    Curve curve = Curve::EaseInOut;
+    std::shared_ptr<Group> group;
+  };
+  void endTrack(size_t index, bool interrupted);
+  void ensureTimer();
+  static void present(View& view, const Track& track, double fraction);
+
+  std::vector<Context> m_Contexts;
+  std::vector<Track> m_Tracks;
+  std::vector<std::shared_ptr<Group>> m_Groups;
+  TimerHandle m_Timer;
+};
+
+}  // namespace ov::kit

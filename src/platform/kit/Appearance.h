@@ -1,0 +1,25 @@
+#pragma once
+// The look every bar and view takes unless it is told otherwise: the theme
+// manager sets it, the bars and views of the screen shell read it.
+
+#include <string>
+
+#include "platform/kit/Font.h"
+#include "platform/kit/Geometry.h"
+
+namespace ov::kit {
+
+struct Appearance {
+  Color tintColor = Color::rgba(0, 0.48f, 1);
+  Color barButtonTitleColor = Color::white(1);
+  Color navigationTitleColor = Color::white(1);
+  Font barFont = Font::named("Arial-Bold", 15);
+  std::string backButtonBackgroundImage;
+  // Navigation bar background image; empty: clear bars.
+  std::string navigationBarImage;
+  std::string toolbarImage;
+
+  static Appearance& current();
+};
+
+}  // namespace ov::kit

@@ -1,0 +1,87 @@
+#include "platform/kit/Label.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+
+namespace ov::kit {
+
+Label::Label(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
+
+void Label::setText(const std::string& text) {
+  if (text == m_Text) return;
+  m_Text = text;
+  setNeedsDisplay();
+}
+
+void Label::setFont(const Font& font) {
+  m_Font = font;
+  setNeedsDisplay();
+}
+
+void Label::setTextColor(Color c) {
+  m_TextColor = c;
+  setNeedsDisplay();
+}
+
+void Label::setAlignment(TextAlignment a) {
+  m_Alignment = a;
+  setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int n) {
+  m_Lines = std::max(0, n);
+  setNeedsDisplay();
+}
+
+void Label::setShadow(Color c, Point offset) {
+  m_ShadowColor = c;
+  m_ShadowOffset = offset;
+  setNeedsDisplay();
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool on, float minimumScaleFactor) {
+  m_Shrink = on;
+  m_MinScale = std::clamp(minimumScaleFactor, 0.0f, 1.0f);
+  setNeedsDisplay();
+}
+
+float Label::drawnFontSize() const {
+  if (!m_Shrink || m_Lines != 1 || m_Text.empty() || width() <= 0) return m_Font.size;
+  const float natural = measureText(m_Text, m_Font, 0, 1, false).width;
+  if (natural <= width()) return m_Font.size;
+  const float factor = std::max(m_MinScale, width() / natural);
+  return m_Font.size * factor;
+}
+
+Size Label::textSize(float w) const {
+  return measureText(m_Text, m_Font, w > 0 ? w : width(), m_Lines, m_Lines != 1);
+}
+
+void Label::autoHeight() {
+  // The text in a box of the current width and a height of 9999.
+  setHeight(measureText(m_Text, m_Font, width(), 0, true).height);
+}
+
+void Label::draw(cairo_t* cr) const {
+  if (m_Text.empty()) return;
+  Font font = m_Font;
+  font.size = drawnFontSize();
+  PangoLayout* layout = makeLayout(cr, m_Text, font, width(), m_Lines, m_Alignment, m_Lines != 1);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  const double textHeight = static_cast<double>(logical.height) / PANGO_SCALE;
+  const double y = (height() - textHeight) / 2;
+  if (!m_ShadowColor.isClear()) {
+    cairo_move_to(cr, m_ShadowOffset.x, y + m_ShadowOffset.y);
+    setSourceColor(cr, m_ShadowColor);
+    pango_cairo_show_layout(cr, layout);
+  }
+  cairo_move_to(cr, 0, y);
+  setSourceColor(cr, m_TextColor);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+}
+
+}  // namespace ov::kit

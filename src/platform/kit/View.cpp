@@ -1,0 +1,325 @@
+#include "platform/kit/View.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "platform/kit/Animation.h"
+#include "platform/kit/Appearance.h"
+#include "platform/kit/GestureRecognizer.h"
+
+namespace ov::kit {
+
+namespace {
+std::atomic<uint64_t> g_NextSerial{1};
+}
+
+void setSourceColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+
+void roundedRectPath(cairo_t* cr, Rect r, float radius) {
+  const double rad = std::max(0.0, std::min<double>(radius, std::min(r.width, r.height) / 2.0));
+  if (rad <= 0) {
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    return;
+  }
+  const double x = r.x, y = r.y, w = r.width, h = r.height;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - rad, y + rad, rad, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - rad, y + h - rad, rad, 0, M_PI / 2);
+  cairo_arc(cr, x + rad, y + h - rad, rad, M_PI / 2, M_PI);
+  cairo_arc(cr, x + rad, y + rad, rad, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+View::View(Rect frame) : m_Serial(g_NextSerial++), m_Frame(frame) { m_Presented.frame = frame; }
+
+View::~View() {
+  for (auto& child : m_Subviews) child->m_Superview = nullptr;
+  for (auto& r : m_Recognizers) r->attach(nullptr);
+}
+
+// ------------------------------------------------------------ geometry
+
+void View::setFrame(Rect frame) {
+  const Size old = m_Frame.size();
+  m_Frame = frame;
+  Animator::shared().modelChanged(*this, Animator::Property::Frame);
+  if (old != frame.size()) {
+    if (m_AutoresizesSubviews) resizeSubviews(old);
+    m_NeedsLayout = true;
+    layoutIfNeeded();
+    setNeedsDisplay();
+  }
+}
+
+void View::setBoundsOrigin(Point origin) {
+  m_BoundsOrigin = origin;
+  setNeedsDisplay();
+}
+
+void View::setCenter(Point c) { setOrigin({c.x - m_Frame.width / 2, c.y - m_Frame.height / 2}); }
+
+void View::setLeft(float x) { setFrame({x, m_Frame.y, m_Frame.width, m_Frame.height}); }
+void View::setTop(float y) { setFrame({m_Frame.x, y, m_Frame.width, m_Frame.height}); }
+void View::setRight(float r) { setLeft(r - m_Frame.width); }
+void View::setBottom(float b) { setTop(b - m_Frame.height); }
+void View::setWidth(float w) { setFrame({m_Frame.x, m_Frame.y, w, m_Frame.height}); }
+void View::setHeight(float h) { setFrame({m_Frame.x, m_Frame.y, m_Frame.width, h}); }
+void View::setOrigin(Point p) { setFrame({p.x, p.y, m_Frame.width, m_Frame.height}); }
+void View::setSize(Size s) { setFrame({m_Frame.x, m_Frame.y, s.width, s.height}); }
+
+void View::resizeSubviews(Size old) {
+  const float dw = m_Frame.width - old.width;
+  const float dh = m_Frame.height - old.height;
+  // The change of one axis is shared among its flexible parts.
+  auto share = [](float delta, bool a, bool b, bool c, float& pa, float& pb) {
+    const int n = int(a) + int(b) + int(c);
+    if (n == 0) return;
+    const float part = delta / n;
+    if (a) pa += part;
+    if (b) pb += part;
+  };
+  for (auto& child : m_Subviews) {
+    const unsigned m = child->m_Autoresizing;
+    if (m == AutoresizeNone) continue;
+    Rect f = child->m_Frame;
+    float x = f.x, w = f.width, y = f.y, h = f.height;
+    share(dw, m & FlexibleLeftMargin, m & FlexibleWidth, m & FlexibleRightMargin, x, w);
+    share(dh, m & FlexibleTopMargin, m & FlexibleHeight, m & FlexibleBottomMargin, y, h);
+    child->setFrame({x, y, std::max(0.0f, w), std::max(0.0f, h)});
+  }
+}
+
+void View::layoutIfNeeded() {
+  if (!m_NeedsLayout) return;
+  m_NeedsLayout = false;
+  layoutSubviews();
+}
+
+// ------------------------------------------------------------ appearance
+
+void View::setAlpha(float alpha) {
+  m_Alpha = std::clamp(alpha, 0.0f, 1.0f);
+  Animator::shared().modelChanged(*this, Animator::Property::Alpha);
+}
+
+void View::setHidden(bool hidden) { m_Hidden = hidden; }
+
+void View::setScale(float scale) {
+  m_Scale = scale;
+  Animator::shared().modelChanged(*this, Animator::Property::Scale);
+}
+
+void View::setBackgroundColor(Color c) {
+  if (c == m_Background) return;
+  m_Background = c;
+  setNeedsDisplay();
+}
+
+void View::setClipsToBounds(bool on) { m_Clips = on; }
+
+void View::setCornerRadius(float r) {
+  m_CornerRadius = r;
+  setNeedsDisplay();
+}
+
+void View::setBorderWidth(float w) {
+  m_BorderWidth = w;
+  setNeedsDisplay();
+}
+
+void View::setBorderColor(Color c) {
+  m_BorderColor = c;
+  setNeedsDisplay();
+}
+
+Color View::tintColor() const {
+  for (const View* v = this; v; v = v->m_Superview)
+    if (!v->m_Tint.isClear()) return v->m_Tint;
+  return Appearance::current().tintColor;
+}
+
+void View::setTintColor(Color c) {
+  m_Tint = c;
+  setNeedsDisplay();
+}
+
+// ------------------------------------------------------------ tree
+
+void View::attach(const Ptr& view, size_t index) {
+  if (!view || view.get() == this) return;
+  Ptr keep = view;  // survives leaving its old superview
+  if (view->m_Superview) view->m_Superview->detachChild(view.get());
+  view->willMoveToSuperview(this);
+  index = std::min(index, m_Subviews.size());
+  m_Subviews.insert(m_Subviews.begin() + static_cast<long>(index), view);
+  view->m_Superview = this;
+  view->didMoveToSuperview();
+}
+
+void View::detachChild(const View* view) {
+  auto it = std::find_if(m_Subviews.begin(), m_Subviews.end(), [&](const Ptr& p) { return p.get() == view; });
+  if (it != m_Subviews.end()) {
+    (*it)->m_Superview = nullptr;
+    m_Subviews.erase(it);
+  }
+}
+
+void View::addSubview(const Ptr& view) {
+  // Re-adding a subview moves it to the top.
+  if (view && view->m_Superview == this) detachChild(view.get());
+  attach(view, m_Subviews.size());
+}
+
+void View::insertSubview(const Ptr& view, size_t index) {
+  if (view && view->m_Superview == this) detachChild(view.get());
+  attach(view, index);
+}
+
+void View::insertSubviewBelow(const Ptr& view, const View* sibling) {
+  if (view && view->m_Superview == this) detachChild(view.get());
+  auto it = std::find_if(m_Subviews.begin(), m_Subviews.end(), [&](const Ptr& p) { return p.get() == sibling; });
+  attach(view, it == m_Subviews.end() ? m_Subviews.size() : static_cast<size_t>(it - m_Subviews.begin()));
+}
+
+void View::insertSubviewAbove(const Ptr& view, const View* sibling) {
+  if (view && view->m_Superview == this) detachChild(view.get());
+  auto it = std::find_if(m_Subviews.begin(), m_Subviews.end(), [&](const Ptr& p) { return p.get() == sibling; });
+  attach(view, it == m_Subviews.end() ? m_Subviews.size() : static_cast<size_t>(it - m_Subviews.begin()) + 1);
+}
+
+void View::bringSubviewToFront(const View* view) {
+  auto it = std::find_if(m_Subviews.begin(), m_Subviews.end(), [&](const Ptr& p) { return p.get() == view; });
+  if (it == m_Subviews.end()) return;
+  Ptr keep = *it;
+  m_Subviews.erase(it);
+  m_Subviews.push_back(keep);
+}
+
+void View::sendSubviewToBack(const View* view) {
+  auto it = std::find_if(m_Subviews.begin(), m_Subviews.end(), [&](const Ptr& p) { return p.get() == view; });
+  if (it == m_Subviews.end()) return;
+  Ptr keep = *it;
+  m_Subviews.erase(it);
+  m_Subviews.insert(m_Subviews.begin(), keep);
+}
+
+void View::removeFromSuperview() {
+  if (!m_Superview) return;
+  Ptr keep = shared_from_this();
+  willMoveToSuperview(nullptr);
+  m_Superview->detachChild(this);
+  didMoveToSuperview();
+}
+
+bool View::isDescendantOf(const View* ancestor) const {
+  for (const View* v = this; v; v = v->m_Superview)
+    if (v == ancestor) return true;
+  return false;
+}
+
+View* View::rootAncestor() {
+  View* v = this;
+  while (v->m_Superview) v = v->m_Superview;
+  return v;
+}
+
+View* View::viewWithTag(int tag) {
+  if (m_Tag == tag) return this;
+  for (auto& child : m_Subviews)
+    if (View* v = child->viewWithTag(tag)) return v;
+  return nullptr;
+}
+
+// ------------------------------------------------------------ input
+
+Point View::toSuperview(Point p) const {
+  // Own bounds -> superview: the scale acts about the frame's centre.
+  const float cx = m_BoundsOrigin.x + m_Frame.width / 2, cy = m_BoundsOrigin.y + m_Frame.height / 2;
+  return {m_Frame.midX() + (p.x - cx) * m_Scale, m_Frame.midY() + (p.y - cy) * m_Scale};
+}
+
+Point View::fromSuperview(Point p) const {
+  const float s = m_Scale != 0 ? m_Scale : 1e-6f;
+  const float cx = m_BoundsOrigin.x + m_Frame.width / 2, cy = m_BoundsOrigin.y + m_Frame.height / 2;
+  return {cx + (p.x - m_Frame.midX()) / s, cy + (p.y - m_Frame.midY()) / s};
+}
+
+Point View::convertToWindow(Point p) const {
+  for (const View* v = this; v && v->m_Superview; v = v->m_Superview) p = v->toSuperview(p);
+  return p;
+}
+
+Point View::convertFromWindow(Point p) const {
+  std::vector<const View*> chain;
+  for (const View* v = this; v && v->m_Superview; v = v->m_Superview) chain.push_back(v);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->fromSuperview(p);
+  return p;
+}
+
+Point View::convertPoint(Point p, const View* to) const {
+  Point w = convertToWindow(p);
+  return to ? to->convertFromWindow(w) : w;
+}
+
+bool View::pointInside(Point p) const { return bounds().contains(p); }
+
+View* View::hitTest(Point p) {
+  if (m_Hidden || m_Alpha < 0.01f || !m_Interaction) return nullptr;
+  const bool inside = pointInside(p);
+  if (m_Clips && !inside) return nullptr;
+  for (auto it = m_Subviews.rbegin(); it != m_Subviews.rend(); ++it) {
+    View* child = it->get();
+    if (View* hit = child->hitTest(child->fromSuperview(p))) return hit;
+  }
+  return inside ? this : nullptr;
+}
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+  if (!recognizer) return;
+  recognizer->attach(this);
+  m_Recognizers.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+  auto it = std::find_if(m_Recognizers.begin(), m_Recognizers.end(),
+                         [&](const auto& r) { return r.get() == recognizer; });
+  if (it == m_Recognizers.end()) return;
+  (*it)->attach(nullptr);
+  m_Recognizers.erase(it);
+}
+
+// ------------------------------------------------------------ content
+
+void View::setNeedsDisplay() { ++m_ContentVersion; }
+
+bool View::drawsContent() const { return !m_Background.isClear() || (m_BorderWidth > 0 && !m_BorderColor.isClear()); }
+
+void View::renderContent(cairo_t* cr) const {
+  const Rect b{0, 0, m_Frame.width, m_Frame.height};
+  if (!m_Background.isClear()) {
+    roundedRectPath(cr, b, m_CornerRadius);
+    setSourceColor(cr, m_Background);
+    cairo_fill(cr);
+  }
+  cairo_save(cr);
+  if (m_CornerRadius > 0 && m_Clips) {
+    roundedRectPath(cr, b, m_CornerRadius);
+    cairo_clip(cr);
+  }
+  cairo_translate(cr, -m_BoundsOrigin.x, -m_BoundsOrigin.y);
+  draw(cr);
+  cairo_restore(cr);
+  if (m_BorderWidth > 0 && !m_BorderColor.isClear()) {
+    // The border lies inside the bounds, as a layer's border does.
+    const float half = m_BorderWidth / 2;
+    roundedRectPath(cr, b.insetBy(half, half), std::max(0.0f, m_CornerRadius - half));
+    cairo_set_line_width(cr, m_BorderWidth);
+    setSourceColor(cr, m_BorderColor);
+    cairo_stroke(cr);
+  }
+}
+
+}  // namespace ov::kit

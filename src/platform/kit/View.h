@@ -1,0 +1,218 @@
+#pragma once
+// The retained view tree of the interface layer. A view has a frame in its
+// superview's points, a bounds of the same size, an alpha (multiplied down the
+// tree), a background, an optional rounded border, clipping, a scale about its
+// centre, and ordered subviews (the last one on top). Views draw their own
+// content with Cairo; the screen composites the tree over the GL frame.
+//
+// Frame, alpha and scale can be animated (see Animation.h): a setter inside an
+// animation block changes the model value at once and lets the presented value
+// follow over time. Hit-testing uses model values, drawing presented ones.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/kit/Geometry.h"
+
+typedef struct _cairo cairo_t;
+
+namespace ov::kit {
+
+class GestureRecognizer;
+
+// A touch as a view sees it: the point in window points.
+struct Touch {
+  Point window;
+};
+
+// How a view follows a change of its superview's size.
+enum Autoresizing : unsigned {
+  AutoresizeNone = 0,
+  FlexibleLeftMargin = 1 << 0,
+  FlexibleWidth = 1 << 1,
+  FlexibleRightMargin = 1 << 2,
+  FlexibleTopMargin = 1 << 3,
+  FlexibleHeight = 1 << 4,
+  FlexibleBottomMargin = 1 << 5,
+  FlexibleMargins = FlexibleLeftMargin | FlexibleRightMargin | FlexibleTopMargin | FlexibleBottomMargin,
+  FlexibleSize = FlexibleWidth | FlexibleHeight,
+};
+
+class View : public std::enable_shared_from_this<View> {
+ public:
+  using Ptr = std::shared_ptr<View>;
+
+  explicit View(Rect frame = {});
+  virtual ~View();
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  template <class T = View, class... A>
+  static std::shared_ptr<T> make(A&&... args) {
+    return std::make_shared<T>(std::forward<A>(args)...);
+  }
+
+  // Identity for caches that must outlive pointer reuse.
+  uint64_t serial() const { return m_Serial; }
+
+  // Geometry (model values)
+  Rect frame() const { return m_Frame; }
+  virtual void setFrame(Rect frame);
+  Rect bounds() const { return {m_BoundsOrigin.x, m_BoundsOrigin.y, m_Frame.width, m_Frame.height}; }
+  void setBoundsOrigin(Point origin);
+  Point center() const { return {m_Frame.midX(), m_Frame.midY()}; }
+  void setCenter(Point c);
+  unsigned autoresizingMask() const { return m_Autoresizing; }
+  void setAutoresizingMask(unsigned mask) { m_Autoresizing = mask; }
+  bool autoresizesSubviews() const { return m_AutoresizesSubviews; }
+  void setAutoresizesSubviews(bool on) { m_AutoresizesSubviews = on; }
+
+  // Frame accessors: each changes only its part of the frame.
+  float left() const { return m_Frame.x; }
+  float top() const { return m_Frame.y; }
+  float right() const { return m_Frame.maxX(); }
+  float bottom() const { return m_Frame.maxY(); }
+  float width() const { return m_Frame.width; }
+  float height() const { return m_Frame.height; }
+  Point origin() const { return m_Frame.origin(); }
+  Size size() const { return m_Frame.size(); }
+  void setLeft(float x);
+  void setTop(float y);
+  void setRight(float right);    // moves the view so its right edge is there
+  void setBottom(float bottom);  // moves the view so its bottom edge is there
+  void setWidth(float w);
+  void setHeight(float h);
+  void setOrigin(Point p);
+  void setSize(Size s);
+
+  // Appearance
+  float alpha() const { return m_Alpha; }
+  void setAlpha(float alpha);
+  bool isHidden() const { return m_Hidden; }
+  void setHidden(bool hidden);
+  float scale() const { return m_Scale; }
+  void setScale(float scale);  // about the view's centre
+  Color backgroundColor() const { return m_Background; }
+  void setBackgroundColor(Color c);
+  bool clipsToBounds() const { return m_Clips; }
+  void setClipsToBounds(bool on);
+  float cornerRadius() const { return m_CornerRadius; }
+  void setCornerRadius(float r);
+  float borderWidth() const { return m_BorderWidth; }
+  void setBorderWidth(float w);
+  Color borderColor() const { return m_BorderColor; }
+  void setBorderColor(Color c);
+  // The view's colour for template images and controls; clear means the superview's.
+  Color tintColor() const;
+  void setTintColor(Color c);
+  int tag() const { return m_Tag; }
+  void setTag(int tag) { m_Tag = tag; }
+
+  // Presented values (what the screen shows now, animations included)
+  Rect presentedFrame() const { return m_Presented.frame; }
+  float presentedAlpha() const { return m_Presented.alpha; }
+  float presentedScale() const { return m_Presented.scale; }
+
+  // Tree
+  View* superview() const { return m_Superview; }
+  const std::vector<Ptr>& subviews() const { return m_Subviews; }
+  void addSubview(const Ptr& view);
+  void insertSubview(const Ptr& view, size_t index);
+  void insertSubviewBelow(const Ptr& view, const View* sibling);
+  void insertSubviewAbove(const Ptr& view, const View* sibling);
+  void bringSubviewToFront(const View* view);
+  void sendSubviewToBack(const View* view);
+  void removeFromSuperview();
+  bool isDescendantOf(const View* ancestor) const;
+  // The topmost ancestor (the view itself when it has none).
+  View* rootAncestor();
+  View* viewWithTag(int tag);
+
+  // Input
+  bool isUserInteractionEnabled() const { return m_Interaction; }
+  void setUserInteractionEnabled(bool on) { m_Interaction = on; }
+  // Whether the point (own coordinates) is inside the view.
+  virtual bool pointInside(Point p) const;
+  // The deepest visible, interactive view under the point (own coordinates):
+  // hidden views, views with alpha below 0.01 and views that take no touches
+  // are skipped with their subviews.
+  virtual View* hitTest(Point p);
+  virtual void touchesBegan(const Touch&) {}
+  virtual void touchesMoved(const Touch&) {}
+  virtual void touchesEnded(const Touch&) {}
+  virtual void touchesCancelled(const Touch&) {}
+  void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+  void removeGestureRecognizer(const GestureRecognizer* recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_Recognizers; }
+
+  // Coordinates (model values)
+  Point convertToWindow(Point p) const;
+  Point convertFromWindow(Point p) const;
+  Point convertPoint(Point p, const View* to) const;
+
+  // Content
+  // Asks for the content to be drawn again before the next composite.
+  void setNeedsDisplay();
+  uint64_t contentVersion() const { return m_ContentVersion; }
+  // Whether the view draws anything of its own (else only its subviews show).
+  virtual bool drawsContent() const;
+  // Draws background, border and draw() into a context whose unit is one point
+  // of this view, origin at the bounds' upper left.
+  void renderContent(cairo_t* cr) const;
+  // Subclasses draw here, over the background.
+  virtual void draw(cairo_t* cr) const {}
+  // Lays out subviews; called when the size changes.
+  virtual void layoutSubviews() {}
+  void setNeedsLayout() { m_NeedsLayout = true; }
+  void layoutIfNeeded();
+  // Hooks around joining and leaving a superview.
+  virtual void didMoveToSuperview() {}
+  virtual void willMoveToSuperview(View* newSuperview) {}
+
+ protected:
+  // Mapping between own coordinates and the superview's (model values).
+  Point toSuperview(Point p) const;
+  Point fromSuperview(Point p) const;
+
+ private:
+  friend class Animator;
+  struct Presented {
+    Rect frame;
+    float alpha = 1;
+    float scale = 1;
+  };
+  void resizeSubviews(Size old);
+  void attach(const Ptr& view, size_t index);
+  void detachChild(const View* view);
+
+  uint64_t m_Serial;
+  Rect m_Frame;
+  Point m_BoundsOrigin;
+  float m_Alpha = 1;
+  float m_Scale = 1;
+  Presented m_Presented;
+  bool m_Hidden = false;
+  Color m_Background = Color::clear();
+  bool m_Clips = false;
+  float m_CornerRadius = 0;
+  float m_BorderWidth = 0;
+  Color m_BorderColor = Color::black();
+  Color m_Tint = Color::clear();
+  int m_Tag = 0;
+  bool m_Interaction = true;
+  unsigned m_Autoresizing = AutoresizeNone;
+  bool m_AutoresizesSubviews = true;
+  bool m_NeedsLayout = true;
+  uint64_t m_ContentVersion = 1;
+  View* m_Superview = nullptr;
+  std::vector<Ptr> m_Subviews;
+  std::vector<std::shared_ptr<GestureRecognizer>> m_Recognizers;
+};
+
+// A rounded rectangle path (radius clamped to half the shorter side).
+void roundedRectPath(cairo_t* cr, Rect r, float radius);
+void setSourceColor(cairo_t* cr, Color c);
+
+}  // namespace ov::kit
