@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
 
 #include "AstroOracle.h"
+#include "core/CoreFixture.h"
 
 using astrotest::angleDiffDeg;
 using astrotest::kDeg;
@@ -87,4 +89,63 @@ TEST(Obliquity, J2000Polynomial) {
   EXPECT_DOUBLE_EQ(eclipticObliquity(2451545.0), 23.439291 * 0.01745329252);
   // One century later it has fallen by 46.8".
   EXPECT_NEAR((eclipticObliquity(2451545.0) - eclipticObliquity(2488070.0)) * kDeg * 3600, 46.8, 0.1);
+}
+
+namespace {
+
+class MoonTheory : public CoreTest {};
+
+}  // namespace
+
+// The Moon from three places against the reference. The theory is Meeus's
+// low-precision series (about 10" in longitude) evaluated with universal time
+// where the ephemeris uses dynamical time: Delta T moves the Moon by half an
+// arcsecond per second, about 1' in 2000 and nearly 2' by 2100. The
+// tolerance is 3'; the geocentric distance is good to about 50 km.
+TEST_F(MoonTheory, TopocentricPositionMatchesReferenceEphemeris) {
+  int checked = 0;
+  double worst = 0;
+  for (const auto& row : astrotest::oracleRows("moon")) {
+    const double lat = row.value(0), lon = row.value(1);
+    prefs().setLatLong(3, static_cast<float>(lat / kDeg), static_cast<float>(lon / kDeg), std::nullopt);
+    // Whatever the clock stored last must not matter.
+    setSkyLST(1.234f);
+    double x = 0, y = 0, z = 0, rotation = 0, ra = 0, dec = 0;
+    getMoonLocation(x, y, z, rotation, ra, dec, row.jd);
+    SCOPED_TRACE("JD " + std::to_string(row.jd) + " at " + std::to_string(lat) + ", " + std::to_string(lon));
+    const double sep = astrotest::separationArcmin(ra * kDeg, dec * kDeg, row.value(2) * 15, row.value(3));
+    EXPECT_LE(sep, 3.0);
+    worst = std::max(worst, sep);
+    const double r = std::sqrt(x * x + y * y + z * z);
+    EXPECT_NEAR(r, row.value(4), 50.0);
+    // The position is the topocentric direction times the geocentric distance.
+    EXPECT_NEAR(y, r * std::sin(dec), 1e-6 * r);
+    EXPECT_NEAR(std::atan2(-z, x), std::remainder(ra, 2 * M_PI), 1e-9);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 30);
+  // Keeps the tolerance honest: the theory sits well inside it.
+  EXPECT_GT(worst, 0.1);
+}
+
+TEST_F(MoonTheory, ParallaxMovesTheMoonTowardTheHorizon) {
+  // Seen from the north the Moon stands lower (further south) than from the
+  // Earth's centre, from the south further north; the shift is up to ~1 degree.
+  const double jd = 2460389.5;
+  double x, y, z, rot, raN, decN, raS, decS;
+  prefs().setLatLong(3, static_cast<float>(60 / kDeg), 0, std::nullopt);
+  getMoonLocation(x, y, z, rot, raN, decN, jd);
+  prefs().setLatLong(3, static_cast<float>(-60 / kDeg), 0, std::nullopt);
+  getMoonLocation(x, y, z, rot, raS, decS, jd);
+  EXPECT_LT(decN, decS);
+  EXPECT_LT((decS - decN) * kDeg, 2.0);
+  EXPECT_GT((decS - decN) * kDeg, 0.5);
+}
+
+TEST_F(MoonTheory, RotationKeepsOneFaceTowardTheEarth) {
+  // pi - W; W advances 13.1763581 degrees a day, the Moon's mean motion.
+  double x, y, z, r1, r2, ra, dec;
+  getMoonLocation(x, y, z, r1, ra, dec, 2451545.0);
+  getMoonLocation(x, y, z, r2, ra, dec, 2451546.0);
+  EXPECT_NEAR(std::remainder(r2 - r1, 2 * M_PI) * kDeg, 13.176, 0.3);
 }

@@ -1,0 +1,232 @@
+#include "astro/OVAstroLib.h"
+
+#include <cmath>
+
+#include "astro/OVAstroTransforms.h"
+#include "astro/OVPlanetSeries.h"
+#include "astro/OVRotationModels.h"
+#include "astro/OVSatellites.h"
+#include "astro/OVSolarSystemQueries.h"
+#include "astro/OVSunMoon.h"
+#include "core/OVState.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+double g_julianDate = 2452841.54;
+
+// Where a series gives no distance: longitude and latitude (degrees) and
+// distance (AU, scaled by 148.8 rather than kKmPerAU).
+struct FallbackRow {
+  const char* name;
+  double longitude, latitude, distance;
+};
+constexpr FallbackRow kFallback[] = {
+    {"mercury", 199.0, 3.5, 0.42}, {"venus", 340.5, -3.5, 0.73},   {"earth", 143.9, 0.0, 1.0},
+    {"mars", 50.8, 0.0, 1.47},     {"jupiter", 180.0, 0.0, 5.19},  {"saturn", 74.0, -1.5, 8.75},
+    {"uranus", 325.6, -0.35, 20.0}, {"neptune", 308.0, 0.0, 30.16}, {"pluto", 255.4, 9.8, 30.6},
+    {"moon", 143.75, 0.0, 1.0},    {"sun", 0.0, 0.0, 0.0},
+};
+
+bool orbitsTheSun(const std::string& parent) { return parent.empty() || parent == "<none>" || parent == "sun"; }
+
+// Ecliptic longitude and latitude of date of the heliocentric point (l, b, r)
+// seen from the Earth at (L, B, R), then right ascension and declination.
+void geocentricEquatorial(double l, double b, double r, double L, double B, double R, double T, double& ra,
+                          double& dec) {
+  const double x = r * std::cos(b) * std::cos(l) - R * std::cos(B) * std::cos(L);
+  const double y = r * std::cos(b) * std::sin(l) - R * std::cos(B) * std::sin(L);
+  const double beta = std::atan((r * std::sin(b) - R * std::sin(B)) / std::sqrt(x * x + y * y));
+  double lambda = std::atan(y / x);
+  if (x < 0) lambda += 3.141592654;
+  eclipticToEquatorial(ra, dec, T, beta, lambda);
+}
+
+// The Earth's heliocentric scene position (millions of km) and its longitude,
+// latitude and distance.
+struct EarthPlace {
+  Vec3D position;
+  double L = 0, B = 0, R = 0;
+  EarthPlace() {
+    double rotation = 0;
+    getHelioLocation("earth", "", position, L, B, R, rotation);
+  }
+};
+
+}  // namespace
+
+void setJulianDate(double jd) {
+  g_julianDate = jd;
+  OV_ASSERT(jd <= 300000000.0);
+}
+
+double getAstroJulianDate() { return g_julianDate; }
+
+bool getPlanetLocation(const std::string& name, double& longitude, double& latitude, double& distance,
+                       double& rotation) {
+  longitude = latitude = distance = rotation = 0;
+  const double jd = g_julianDate;
+  if (name == "earth") {
+    getSunLocation(longitude, distance, jd);
+    rotation = earthRotation(jd) + 1.4224433403753785;
+  } else if (name == "mercury") {
+    mercuryPosition(longitude, latitude, distance, jd);
+    rotation = mercuryRotation(jd);
+  } else if (name == "venus") {
+    venusPosition(longitude, latitude, distance, jd);
+    rotation = venusRotation(jd) + 0.7853981633974483;
+  } else if (name == "mars") {
+    marsPosition(longitude, latitude, distance, jd);
+    rotation = marsRotation(jd) - 1.5707963267948966;
+  } else if (name == "uranus") {
+    uranusPosition(longitude, latitude, distance, jd);
+  } else if (name == "neptune") {
+    neptunePosition(longitude, latitude, distance, jd);
+    rotation = neptuneRotation(jd);
+  } else if (name == "jupiter") {
+    jupiterPosition(longitude, latitude, distance, jd);
+    rotation = jupiterRotation(2, jd);
+  } else if (name == "saturn") {
+    saturnPosition(longitude, latitude, distance, jd);
+    rotation = saturnRotation(1, jd);
+  } else if (name == "pluto") {
+    plutoPosition(longitude, latitude, distance, jd);
+    rotation = -plutoRotation(jd);
+  } else if (name == "sun") {
+    rotation = -sunRotation(jd);
+  }
+  if (distance != 0) {
+    distance *= kKmPerAU;
+    return true;
+  }
+  for (const FallbackRow& row : kFallback) {
+    if (name != row.name) continue;
+    longitude = row.longitude / kDegreesPerRadian;
+    latitude = row.latitude / kDegreesPerRadian;
+    distance = row.distance * 148.8;
+    return true;
+  }
+  return false;
+}
+
+bool getHelioLocation(const std::string& name, const std::string& parent, Vec3D& position, double& longitude,
+                      double& latitude, double& distance, double& rotation) {
+  position = Vec3D{};
+  longitude = latitude = distance = rotation = 0;
+  if (orbitsTheSun(parent)) {
+    getPlanetLocation(name, longitude, latitude, distance, rotation);
+    sphericalToXYZ(position.x, position.y, position.z, longitude, latitude, distance);
+  } else if (parent == "pluto") {
+    double x = 0, y = 0, z = 0;
+    if (name == "charon") {
+      charonEclipticVector(x, y, z, g_julianDate);
+      rotation = charonRotation(g_julianDate);
+    }
+    xyzToRADec(distance, longitude, &latitude, x, y, z);
+    position = Vec3D{kKmPerAU * x, kKmPerAU * z, -kKmPerAU * y};
+  } else {
+    Vec3D p;
+    if (parent == "jupiter") {
+      getGalileanMoonLocation(name, p.x, p.y, p.z, rotation);
+    } else if (parent == "mars") {
+      getMarsMoonLocation(name, p.x, p.y, p.z);
+    } else if (parent == "saturn") {
+      getSaturnMoonLocation(name, p.x, p.y, p.z, rotation);
+    } else if (parent == "uranus") {
+      getUranusMoonLocation(name, p.x, p.y, p.z, rotation);
+    } else if (parent == "neptune") {
+      getNeptuneMoonLocation(name, p.x, p.y, p.z, rotation);
+    } else if (parent == "earth") {
+      double ra = 0, dec = 0;
+      getMoonLocation(p.x, p.y, p.z, rotation, ra, dec, g_julianDate);
+      p.x /= 1000000.0;
+      p.y /= 1000000.0;
+      p.z /= 1000000.0;
+    }
+    xyzToRADec(distance, longitude, &latitude, p.x, p.y, p.z);
+    position = p;
+  }
+  rotation *= -kDegreesPerRadian;
+  return true;
+}
+
+bool getEquLocation(const std::string& name, const std::string& parent, double& ra, double& dec) {
+  if (name == "earth") return true;
+  if (name == "moon") {
+    double x = 0, y = 0, z = 0, rotation = 0;
+    getMoonLocation(x, y, z, rotation, ra, dec, g_julianDate);
+    return true;
+  }
+  const double T = (g_julianDate - 2415020.0) / 36525.0;
+  const EarthPlace earth;
+  double l = 0, b = 0, r = 0, rotation = 0;
+  Vec3D position;
+  if (orbitsTheSun(parent) || parent == "earth") {
+    getHelioLocation(name, parent, position, l, b, r, rotation);
+  } else {
+    // A satellite: its planet's heliocentric place plus its own offset, both
+    // in the scene frame, rather than the offset alone taken as heliocentric.
+    Vec3D planet, offset;
+    double pl = 0, pb = 0, pr = 0;
+    if (!getPlanetLocation(parent, pl, pb, pr, rotation)) return false;
+    getHelioLocation(parent, "", planet, pl, pb, pr, rotation);
+    getHelioLocation(name, parent, offset, pl, pb, pr, rotation);
+    const double ex = planet.x + offset.x;   // ecliptic x
+    const double ey = -(planet.z + offset.z);  // ecliptic y
+    const double ez = planet.y + offset.y;   // ecliptic z
+    r = std::sqrt(ex * ex + ey * ey + ez * ez);
+    l = std::atan2(ey, ex);
+    b = std::asin(ez / r);
+  }
+  geocentricEquatorial(l, b, r, earth.L, earth.B, earth.R, T, ra, dec);
+  OV_ASSERT(!std::isnan(ra));
+  return true;
+}
+
+bool getEquLocationOfSceneBody(const std::string& name, double& ra, double& dec) {
+  const OVSolarSystemQueries& scene = OVSolarSystemQueries::get();
+  float world[3] = {0, 0, 0};
+  if (name.empty() || !scene.hasScene() || !scene.getWorldPosition(name, world)) return false;
+  const EarthPlace earth;
+  double r = 0, l = 0, b = 0;
+  xyzToSpherical(r, l, &b, false, world[0], world[1], world[2]);
+  const double T = (getSkyJD() - 2415020.0) / 36525.0;
+  double a = 0, d = 0;
+  geocentricEquatorial(l, b, r, earth.L, earth.B, earth.R, T, a, d);
+  if (std::isnan(a) || std::isnan(d)) return false;
+  ra = a;
+  dec = d;
+  return true;
+}
+
+void sphericalToXYZ(double& x, double& y, double& z, double a, double b, double r) {
+  x = r * std::cos(b) * std::cos(a);
+  y = r * std::sin(b);
+  z = -r * std::cos(b) * std::sin(a);
+}
+
+void solveKepler(double& trueAnomaly, double& radius, double M, double e, double q) {
+  M = std::fmod(M, 6.283185307);
+  double E = M;
+  // Newton converges in a handful of steps for any e < 1; the bound only stops
+  // input that can never converge (NaN, e >= 1).
+  for (int step = 0; step < 50; ++step) {
+    const double f = E - e * std::sin(E) - M;
+    E -= f / (1 - e * std::cos(E));
+    if (std::fabs(f) <= 1e-8) break;
+  }
+  trueAnomaly = 2 * std::atan(std::sqrt((1 + e) / (1 - e)) * std::tan(E / 2));
+  radius = q == 0 ? 0 : (1 + e) * q / (1 + e * std::cos(trueAnomaly));
+}
+
+void orbitToXYZ(double& x, double& y, double& z, double q, double e, double i, double omega, double node,
+                double M) {
+  double v = 0, r = 0;
+  solveKepler(v, r, M, e, q);
+  const double u = v + omega;
+  x = r * (std::cos(u) * std::cos(node) - std::sin(u) * std::cos(i) * std::sin(node));
+  y = r * (std::cos(u) * std::sin(node) + std::sin(u) * std::cos(i) * std::cos(node));
+  z = r * std::sin(u) * std::sin(i);
+}

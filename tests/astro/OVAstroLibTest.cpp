@@ -1,0 +1,225 @@
+#include "astro/OVAstroLib.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "AstroOracle.h"
+#include "astro/OVSolarSystemQueries.h"
+#include "astro/OVSunMoon.h"
+#include "core/CoreFixture.h"
+
+using astrotest::kDeg;
+using astrotest::separationArcmin;
+
+namespace {
+
+class AstroLib : public CoreTest {
+ protected:
+  void TearDown() override {
+    OVSolarSystemQueries::registerProvider(nullptr);
+    setJulianDate(2452841.54);
+    CoreTest::TearDown();
+  }
+};
+
+// A scene that holds the bodies a test puts into it.
+class FakeScene : public OVSolarSystemQueries {
+ public:
+  std::map<std::string, Vec3D> bodies;
+  bool hasScene() const override { return true; }
+  bool getWorldPosition(const std::string& name, float position[3]) const override {
+    if (name.empty()) return false;
+    for (const auto& [body, p] : bodies) {
+      if (body.rfind(name, 0) != 0) continue;
+      position[0] = static_cast<float>(p.x);
+      position[1] = static_cast<float>(p.y);
+      position[2] = static_cast<float>(p.z);
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+// Geocentric directions against the reference (geometric, true equator of
+// date). The heliocentric tolerances of the series grow by r / distance from
+// the Earth: Venus near inferior conjunction and Mars at opposition see the
+// series' 1' about 2.5 times larger. The theory leaves out the nutation in
+// longitude (up to 17").
+TEST_F(AstroLib, GeocentricDirectionsMatchReferenceEphemeris) {
+  const std::map<std::string, double> tolerance = {
+      {"sun", 1.0},     {"mercury", 2.0}, {"venus", 3.0},   {"mars", 2.5},   {"jupiter", 1.0},
+      {"saturn", 1.0},  {"uranus", 1.0},  {"neptune", 1.6}, {"pluto", 25.0}};
+  int checked = 0;
+  for (const auto& row : astrotest::oracleRows("geo")) {
+    setJulianDate(row.jd);
+    double ra = -1, dec = -1;
+    ASSERT_TRUE(getEquLocation(row.name, "", ra, dec));
+    SCOPED_TRACE(row.name + " at JD " + std::to_string(row.jd));
+    EXPECT_GE(ra, 0);
+    EXPECT_LT(ra, 2 * M_PI);
+    EXPECT_LE(separationArcmin(ra * kDeg, dec * kDeg, row.value(0) * 15, row.value(1)), tolerance.at(row.name));
+    ++checked;
+  }
+  EXPECT_EQ(checked, 90);
+}
+
+TEST_F(AstroLib, SunEarthAndMoonInTheScene) {
+  setJulianDate(2451545.0);
+  Vec3D p;
+  double lon = 0, lat = 0, dist = 0, rot = 0;
+  ASSERT_TRUE(getHelioLocation("sun", "", p, lon, lat, dist, rot));
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.y, 0);
+  EXPECT_EQ(p.z, 0);
+  EXPECT_NE(rot, 0);  // the Sun still turns
+
+  getHelioLocation("earth", "<none>", p, lon, lat, dist, rot);
+  EXPECT_NEAR(dist, 147.1, 0.3);  // near perihelion
+  EXPECT_NEAR(p.x, dist * std::cos(lon), 1e-9);
+  EXPECT_EQ(p.y, 0);
+  EXPECT_NEAR(p.z, -dist * std::sin(lon), 1e-9);
+  // The Earth's turn at J2000 as the 3-D scene receives it.
+  EXPECT_NEAR(rot, 108.71, 0.01);
+
+  getHelioLocation("moon", "earth", p, lon, lat, dist, rot);
+  EXPECT_GT(dist, 0.356);
+  EXPECT_LT(dist, 0.407);
+
+  // The Sun is seen opposite the Earth's heliocentric longitude.
+  double earthLon = 0, r = 0, ra = 0, dec = 0;
+  getSunLocation(earthLon, r, 2451545.0);
+  getEquLocation("sun", "", ra, dec);
+  EXPECT_NEAR(std::remainder(ra - (earthLon - M_PI), 2 * M_PI), 0, 2.0 / kDeg);
+}
+
+TEST_F(AstroLib, UnknownBodiesAndParents) {
+  double lon = 9, lat = 9, dist = 9, rot = 9;
+  EXPECT_FALSE(getPlanetLocation("vulcan", lon, lat, dist, rot));
+  EXPECT_EQ(lon, 0);
+  EXPECT_EQ(lat, 0);
+  EXPECT_EQ(rot, 0);
+
+  Vec3D p{1, 2, 3};
+  EXPECT_TRUE(getHelioLocation("vulcan", "", p, lon, lat, dist, rot));
+  EXPECT_EQ(dist, 0);
+  EXPECT_EQ(p.x, 0);
+  // An unknown satellite or parent: the zero vector, distance 0.0001.
+  for (const auto& [name, parent] : {std::pair{"bob", "saturn"}, std::pair{"io", "vulcan"}}) {
+    p = Vec3D{1, 2, 3};
+    getHelioLocation(name, parent, p, lon, lat, dist, rot);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+    EXPECT_EQ(p.z, 0);
+    EXPECT_DOUBLE_EQ(dist, 0.0001);
+  }
+  double ra = 7, dec = 7;
+  EXPECT_FALSE(getEquLocation("io", "vulcan", ra, dec));
+  EXPECT_TRUE(getEquLocation("earth", "", ra, dec));
+  EXPECT_EQ(ra, 7);  // nothing written for the Earth
+  EXPECT_EQ(dec, 7);
+}
+
+TEST_F(AstroLib, SatelliteDirectionIsGeocentric) {
+  // A satellite is seen next to its planet: its planet-centred offset is not
+  // taken for a heliocentric position.
+  struct Case {
+    const char* name;
+    const char* parent;
+    double maxArcmin;  // the largest elongation from the planet
+  };
+  const Case cases[] = {{"io", "jupiter", 3.5},       {"callisto", "jupiter", 12},
+                        {"titan", "saturn", 4},       {"phoebe", "saturn", 45},
+                        {"phobos", "mars", 0.5},      {"oberon", "uranus", 1},
+                        {"triton", "neptune", 0.5},   {"charon", "pluto", 0.05}};
+  for (double jd : {2451545.0, 2460389.5}) {
+    setJulianDate(jd);
+    for (const Case& c : cases) {
+      double pra = 0, pdec = 0, sra = 0, sdec = 0;
+      ASSERT_TRUE(getEquLocation(c.parent, "", pra, pdec));
+      ASSERT_TRUE(getEquLocation(c.name, c.parent, sra, sdec));
+      const double sep = separationArcmin(sra * kDeg, sdec * kDeg, pra * kDeg, pdec * kDeg);
+      EXPECT_LT(sep, c.maxArcmin) << c.name;
+      EXPECT_GT(sep, 0) << c.name;
+    }
+  }
+}
+
+TEST_F(AstroLib, SceneBodyDirectionWithAndWithoutScene) {
+  setJulianDate(2460389.5);
+  setSkyJD(2460389.5);
+  double ra = 5, dec = 5;
+  // No scene yet: nothing is written.
+  EXPECT_FALSE(getEquLocationOfSceneBody("mars", ra, dec));
+  EXPECT_EQ(ra, 5);
+  EXPECT_EQ(dec, 5);
+
+  auto scene = std::make_shared<FakeScene>();
+  Vec3D mars;
+  double lon, lat, dist, rot;
+  getHelioLocation("mars", "", mars, lon, lat, dist, rot);
+  scene->bodies["marsVR"] = mars;
+  OVSolarSystemQueries::registerProvider(scene);
+
+  EXPECT_FALSE(getEquLocationOfSceneBody("jupiter", ra, dec));  // no such node
+  EXPECT_FALSE(getEquLocationOfSceneBody("", ra, dec));
+  EXPECT_EQ(ra, 5);
+  ASSERT_TRUE(getEquLocationOfSceneBody("mars", ra, dec));
+  double ra2 = 0, dec2 = 0;
+  getEquLocation("mars", "", ra2, dec2);
+  // The scene holds single-precision positions.
+  EXPECT_LT(separationArcmin(ra * kDeg, dec * kDeg, ra2 * kDeg, dec2 * kDeg), 0.01);
+}
+
+TEST_F(AstroLib, JulianDateIsTheEnginesState) {
+  EXPECT_DOUBLE_EQ(getAstroJulianDate(), 2452841.54);
+  double ra1, dec1, ra2, dec2;
+  setJulianDate(2451545.0);
+  getEquLocation("mars", "", ra1, dec1);
+  setJulianDate(2451645.0);
+  getEquLocation("mars", "", ra2, dec2);
+  EXPECT_GT(std::fabs(ra2 - ra1), 0.1);
+  setJulianDate(2e8);  // far, but accepted
+  EXPECT_DOUBLE_EQ(getAstroJulianDate(), 2e8);
+}
+
+TEST_F(AstroLib, JulianDateBeyondTheLimitStops) {
+  EXPECT_DEATH(setJulianDate(3.1e8), "setJulianDate");
+}
+
+TEST(KeplerOrbit, CircleGivesThePeriapsisDistanceAndBadInputEnds) {
+  for (double M = -7; M < 7; M += 0.9) {
+    double v = 0, r = 0;
+    solveKepler(v, r, M, 0.0, 2.5);
+    EXPECT_DOUBLE_EQ(r, 2.5);
+  }
+  double v = 0, r = 0;
+  solveKepler(v, r, 1.0, 0.5, 0.0);
+  EXPECT_EQ(r, 0);
+  // Ellipse: r = a (1 - e cos E) with a = q / (1 - e).
+  solveKepler(v, r, 1.0, 0.5, 1.0);
+  EXPECT_NEAR(r, 2.0 * (1 - 0.5 * std::cos(std::acos((0.5 + std::cos(v)) / (1 + 0.5 * std::cos(v))))), 1e-9);
+  // NaN and hyperbolic input end after the bounded iteration.
+  solveKepler(v, r, std::nan(""), 0.3, 1.0);
+  EXPECT_TRUE(std::isnan(v));
+  solveKepler(v, r, 1.0, 5.0, 1.0);
+  solveKepler(v, r, 1.0, 1e300, 1.0);
+  SUCCEED();
+}
+
+TEST(KeplerOrbit, OrbitToXYZTiltsByTheInclination) {
+  double x, y, z;
+  // At the ascending node (u = 0) the point lies on the node line.
+  orbitToXYZ(x, y, z, 1.0, 0.0, 0.5, 0.0, 0.3, 0.0);
+  EXPECT_NEAR(x, std::cos(0.3), 1e-12);
+  EXPECT_NEAR(y, std::sin(0.3), 1e-12);
+  EXPECT_NEAR(z, 0, 1e-12);
+  // A quarter turn later it is at the highest point, sin i above the plane.
+  orbitToXYZ(x, y, z, 1.0, 0.0, 0.5, M_PI / 2, 0.3, 0.0);
+  EXPECT_NEAR(z, std::sin(0.5), 1e-12);
+}
