@@ -1,0 +1,650 @@
+#include "catalogue/OVDatabaseManager.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "catalogue/OVAsterismData.h"
+#include "catalogue/OVCloudManagerLink.h"
+#include "catalogue/OVConstData.h"
+#include "catalogue/OVDSOUtilities.h"
+#include "catalogue/OVNamedStarData.h"
+#include "catalogue/PlanetsAndMoonsTable.h"
+#include "core/OVNotificationName.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------- connections
+
+// One open catalogue file, closed when it goes out of scope.
+class Connection {
+ public:
+  Connection(const std::string& path, int flags) {
+    const int rc = sqlite3_open_v2(path.c_str(), &m_DB, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      OV_LOG_ERROR("catalogue: cannot open %s: %s", path.c_str(),
+                   m_DB ? sqlite3_errmsg(m_DB) : sqlite3_errstr(rc));
+      sqlite3_close(m_DB);
+      m_DB = nullptr;
+      return;
+    }
+    sqlite3_busy_timeout(m_DB, OVDatabaseManager::kBusyTimeoutMilliseconds);
+  }
+  ~Connection() {
+    if (m_DB) sqlite3_close_v2(m_DB);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  sqlite3* db() const { return m_DB; }
+  explicit operator bool() const { return m_DB != nullptr; }
+  const char* error() const { return m_DB ? sqlite3_errmsg(m_DB) : "not open"; }
+
+  // Runs a statement of the code that takes no values; false (logged) on failure.
+  bool exec(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(m_DB, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    OV_LOG_ERROR("catalogue: \"%s\" failed: %s", sql, message ? message : error());
+    sqlite3_free(message);
+    return false;
+  }
+
+ private:
+  sqlite3* m_DB = nullptr;
+};
+
+// A prepared statement, finalised when it goes out of scope.
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) {
+    // Only the first statement of the text is compiled; the rest is ignored.
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &m_Stmt, nullptr) != SQLITE_OK) {
+      OV_LOG_ERROR("catalogue: cannot prepare \"%s\": %s", sql.c_str(), sqlite3_errmsg(db));
+      sqlite3_finalize(m_Stmt);
+      m_Stmt = nullptr;
+    }
+  }
+  ~Statement() { sqlite3_finalize(m_Stmt); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  sqlite3_stmt* get() const { return m_Stmt; }
+  explicit operator bool() const { return m_Stmt != nullptr; }
+
+  // Binds the values to ?1, ?2, ... in order.
+  bool bind(const OVDatabaseManager::Params& params) {
+    int i = 0;
+    for (const ov::Value& v : params) {
+      ++i;
+      int rc = SQLITE_OK;
+      switch (v.type()) {
+        case ov::Value::Type::Null: rc = sqlite3_bind_null(m_Stmt, i); break;
+        case ov::Value::Type::Bool:
+        case ov::Value::Type::Integer: rc = sqlite3_bind_int64(m_Stmt, i, v.toInt()); break;
+        case ov::Value::Type::Real: rc = sqlite3_bind_double(m_Stmt, i, v.toDouble()); break;
+        case ov::Value::Type::String:
+          rc = sqlite3_bind_text(m_Stmt, i, v.string()->c_str(), static_cast<int>(v.string()->size()),
+                                 SQLITE_TRANSIENT);
+          break;
+        case ov::Value::Type::Data:
+          rc = sqlite3_bind_blob(m_Stmt, i, v.data()->data(), static_cast<int>(v.data()->size()),
+                                 SQLITE_TRANSIENT);
+          break;
+        default: rc = SQLITE_MISMATCH; break;
+      }
+      if (rc != SQLITE_OK) {
+        OV_LOG_ERROR("catalogue: cannot bind value %d of \"%s\": %s", i, sqlite3_sql(m_Stmt),
+                     sqlite3_errstr(rc));
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  sqlite3_stmt* m_Stmt = nullptr;
+};
+
+// Writes of this process run one at a time.
+std::mutex& writerLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// The row of a query as a record.
+ObjectRecord recordFromRow(sqlite3_stmt* stmt) {
+  ObjectRecord record;
+  const int columns = sqlite3_column_count(stmt);
+  for (int i = 0; i < columns; ++i) {
+    const char* name = sqlite3_column_name(stmt, i);
+    if (!name) continue;
+    const bool isNull = sqlite3_column_type(stmt, i) == SQLITE_NULL;
+    if (std::strcmp(name, "RA_Radians") == 0 || std::strcmp(name, "DEC_Radians") == 0) {
+      const double radians = isNull ? 0.0 : sqlite3_column_double(stmt, i);
+      const bool ra = name[0] == 'R';
+      record[ra ? "raRads" : "decRads"] = radians;
+      record[ra ? "ra" : "dec"] = radians * kOVDegreesPerRadian;
+    }
+    if (isNull) continue;
+    const unsigned char* text = sqlite3_column_text(stmt, i);
+    if (text) record[name] = std::string(reinterpret_cast<const char*>(text));
+  }
+  return record;
+}
+
+// ---------------------------------------------------------------- registry
+
+std::mutex& registryLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<std::string, std::unique_ptr<OVDatabaseManager>>& registry() {
+  static std::map<std::string, std::unique_ptr<OVDatabaseManager>> managers;
+  return managers;
+}
+
+std::mutex& starSourceLock() {
+  static std::mutex lock;
+  return lock;
+}
+OVDatabaseManager::StarRecordSource& starSource() {
+  static OVDatabaseManager::StarRecordSource source;
+  return source;
+}
+
+// ---------------------------------------------------------------- working copy
+
+// The attribute table's columns, carried from an old working copy to a new one.
+constexpr char kCarryAttributes[] =
+    "INSERT OR REPLACE INTO main.\"attributed objects\" (uuid, favorite, viewed, locked, bestname, "
+    "subClass, propername, datatype, description, comboname, shortdesc, RA_Radians, DEC_Radians) "
+    "SELECT uuid, favorite, viewed, locked, bestname, subClass, propername, datatype, description, "
+    "comboname, shortdesc, RA_Radians, DEC_Radians FROM previous.\"attributed objects\"";
+
+struct CatalogueFacts {
+  bool usable = false;
+  int64_t version = 0;
+};
+
+// Whether a file is a sound catalogue (it passes SQLite's quick check and has
+// the attribute table), and its version.
+CatalogueFacts inspectCatalogue(const std::string& path, bool checkIntegrity) {
+  CatalogueFacts facts;
+  Connection c(path, SQLITE_OPEN_READONLY);
+  if (!c) return facts;
+  if (checkIntegrity) {
+    Statement check(c.db(), "PRAGMA quick_check(1)");
+    if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return facts;
+    const unsigned char* answer = sqlite3_column_text(check.get(), 0);
+    if (!answer || std::strcmp(reinterpret_cast<const char*>(answer), "ok") != 0) {
+      OV_LOG_ERROR("catalogue: %s fails its check: %s", path.c_str(),
+                   answer ? reinterpret_cast<const char*>(answer) : "?");
+      return facts;
+    }
+  }
+  Statement table(c.db(), "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='attributed objects'");
+  if (!table || sqlite3_step(table.get()) != SQLITE_ROW || sqlite3_column_int(table.get(), 0) != 1) {
+    OV_LOG_ERROR("catalogue: %s has no attribute table", path.c_str());
+    return facts;
+  }
+  Statement version(c.db(), "PRAGMA user_version");
+  if (!version || sqlite3_step(version.get()) != SQLITE_ROW) return facts;
+  facts.version = sqlite3_column_int64(version.get(), 0);
+  facts.usable = true;
+  return facts;
+}
+
+// Copies the bundle's catalogue over the working copy, first carrying the
+// attribute rows of `carryFrom` (when given) into the new file. The working
+// copy is replaced only when everything succeeded.
+bool installCatalogue(const std::string& bundle, const std::string& working, const std::string& carryFrom) {
+  const std::string incoming = working + ".incoming";
+  std::error_code ec;
+  fs::remove(incoming, ec);
+  auto bytes = ov::AtomicFile::read(bundle);
+  if (!bytes || !ov::AtomicFile::write(incoming, bytes->data(), bytes->size())) {
+    OV_LOG_ERROR("catalogue: cannot copy %s to %s", bundle.c_str(), incoming.c_str());
+    fs::remove(incoming, ec);
+    return false;
+  }
+  if (!carryFrom.empty()) {
+    bool carried = false;
+    {
+      Connection c(incoming, SQLITE_OPEN_READWRITE);
+      Statement attach(c.db(), "ATTACH DATABASE ?1 AS previous");
+      if (c && attach && attach.bind({carryFrom}) && sqlite3_step(attach.get()) == SQLITE_DONE) {
+        carried = c.exec("BEGIN IMMEDIATE TRANSACTION") && c.exec(kCarryAttributes) &&
+                  c.exec("COMMIT TRANSACTION");
+        c.exec("DETACH DATABASE previous");
+      } else if (c) {
+        OV_LOG_ERROR("catalogue: cannot attach %s: %s", carryFrom.c_str(), c.error());
+      }
+    }
+    if (!carried) {
+      OV_LOG_ERROR("catalogue: the attributes of %s could not be carried over; keeping it", carryFrom.c_str());
+      fs::remove(incoming, ec);
+      return false;
+    }
+  }
+  fs::rename(incoming, working, ec);
+  if (ec) {
+    OV_LOG_ERROR("catalogue: cannot move %s into place: %s", incoming.c_str(), ec.message().c_str());
+    fs::remove(incoming, ec);
+    return false;
+  }
+  return true;
+}
+
+int64_t payloadUUID(const ov::Notification& n) {
+  const ov::Value* v = ov::find(n.info(), "uuid");
+  return v ? v->toInt() : 0;
+}
+
+}  // namespace
+
+// ==================================================================== registry
+
+OVDatabaseManager* OVDatabaseManager::getObjectFactory(const std::string& filename) {
+  std::lock_guard<std::mutex> lock(registryLock());
+  auto& slot = registry()[filename];
+  if (!slot) slot = std::make_unique<OVDatabaseManager>(filename);
+  return slot.get();
+}
+
+OVDatabaseManager& OVDatabaseManager::getObject() { return *getObjectFactory(kCatalogueFilename); }
+
+void OVDatabaseManager::resetForTesting() {
+  std::map<std::string, std::unique_ptr<OVDatabaseManager>> old;
+  {
+    std::lock_guard<std::mutex> lock(registryLock());
+    old.swap(registry());
+  }
+}
+
+void OVDatabaseManager::setStarRecordSource(StarRecordSource source) {
+  std::lock_guard<std::mutex> lock(starSourceLock());
+  starSource() = std::move(source);
+}
+
+OVDatabaseManager::OVDatabaseManager(const std::string& filename)
+    : m_DocumentsDirectory(ov::Paths::documentsDir()), m_DatabaseFilename(filename) {
+  copyDatabaseIntoDocumentsDirectory();
+  namespace N = OVNotificationName;
+  m_Observer.observe({N::userChangedFavorite, N::setSQLFavorite, N::unsetSQLFavorite, N::userChangedViewed,
+                      N::setSQLViewed, N::unsetSQLViewed, N::UIDatabaseConnectionWillUpdateNotification,
+                      N::UIDatabaseConnectionDidUpdateNotification},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+  OVCloudManagerLink::start();
+}
+
+std::string OVDatabaseManager::databasePath() const { return m_DocumentsDirectory + "/" + m_DatabaseFilename; }
+
+// ==================================================================== working copy
+
+void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
+  const std::string bundle = ov::Paths::resourcePath(m_DatabaseFilename);
+  OV_ASSERT(!bundle.empty());
+  const std::string working = databasePath();
+  std::error_code ec;
+  if (!fs::exists(working, ec)) {
+    if (!installCatalogue(bundle, working, {})) OV_LOG_ERROR("catalogue: no working copy at %s", working.c_str());
+    return;
+  }
+  const CatalogueFacts here = inspectCatalogue(working, true);
+  if (!here.usable) {
+    const std::string aside = ov::AtomicFile::setAside(working);
+    OV_LOG_ERROR("catalogue: the working copy %s is damaged; moved to %s and replaced", working.c_str(),
+                 aside.c_str());
+    if (!installCatalogue(bundle, working, {})) OV_LOG_ERROR("catalogue: no working copy at %s", working.c_str());
+    return;
+  }
+  const CatalogueFacts bundled = inspectCatalogue(bundle, false);
+  OV_ASSERT(bundled.usable);
+  if (bundled.version > here.version) {
+    OV_LOG_INFO("catalogue: updating the working copy from version %lld to %lld",
+                static_cast<long long>(here.version), static_cast<long long>(bundled.version));
+    installCatalogue(bundle, working, working);
+  }
+}
+
+// ==================================================================== statements
+
+std::optional<OVDatabaseManager::Rows> OVDatabaseManager::runQuery(const std::string& sql, bool isQueryExecutable,
+                                                                   const Params& params) {
+  std::unique_lock<std::mutex> writing(writerLock(), std::defer_lock);
+  if (isQueryExecutable) writing.lock();
+  Connection c(databasePath(), SQLITE_OPEN_READWRITE);
+  if (!c) return std::nullopt;
+  Statement st(c.db(), sql);
+  if (!st || !st.bind(params)) return std::nullopt;
+
+  if (isQueryExecutable) {
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_DONE) {
+      m_AffectedRows = sqlite3_changes(c.db());
+      m_LastInsertedRowID = sqlite3_last_insert_rowid(c.db());
+    } else {
+      OV_LOG_ERROR("catalogue: \"%s\" failed: %s", sql.c_str(), c.error());
+    }
+    return std::nullopt;
+  }
+
+  Rows rows;
+  int rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    ObjectRecord record = recordFromRow(st.get());
+    if (!record.empty()) rows.push_back(std::move(record));
+  }
+  if (rc != SQLITE_DONE) {
+    OV_LOG_ERROR("catalogue: query \"%s\" failed: %s", sql.c_str(), c.error());
+    return std::nullopt;
+  }
+  return rows;
+}
+
+std::optional<OVDatabaseManager::Rows> OVDatabaseManager::loadDataFromDB(const std::string& sql,
+                                                                         const Params& params) {
+  return runQuery(sql, false, params);
+}
+
+void OVDatabaseManager::executeQuery(const std::string& sql, const Params& params) { runQuery(sql, true, params); }
+
+bool OVDatabaseManager::insertRow(const std::string& sql, const Params& params) {
+  std::lock_guard<std::mutex> writing(writerLock());
+  Connection c(databasePath(), SQLITE_OPEN_READWRITE);
+  if (!c) return false;
+  Statement st(c.db(), sql);
+  if (!st || !st.bind(params)) return false;
+  const int rc = sqlite3_step(st.get());
+  if (rc == SQLITE_DONE) {
+    m_AffectedRows = sqlite3_changes(c.db());
+    m_LastInsertedRowID = sqlite3_last_insert_rowid(c.db());
+    return true;
+  }
+  if (rc == SQLITE_CONSTRAINT)
+    OV_LOG_DEBUG("catalogue: \"%s\" stopped on a constraint: %s", sql.c_str(), c.error());
+  else
+    OV_LOG_ERROR("catalogue: \"%s\" failed: %s", sql.c_str(), c.error());
+  return false;
+}
+
+// ==================================================================== records by identifier
+
+std::optional<ObjectRecord> OVDatabaseManager::getDataWithUUID(int64_t uuid) {
+  using namespace OVObjectID;
+  if (uuid >= kPlanetsFirst && uuid <= kPlanetsLast) {
+    const ObjectRecord* row = PlanetsAndMoonsTable::instance().getRowWithUUID(static_cast<int32_t>(uuid));
+    return row ? std::optional<ObjectRecord>(*row) : std::nullopt;
+  }
+  if (uuid >= kConstellationsFirst && uuid <= kConstellationsLast) {
+    const ObjectRecord* row = OVConstData::getObject().getDataForObject(static_cast<int32_t>(uuid));
+    return row ? std::optional<ObjectRecord>(*row) : std::nullopt;
+  }
+  if (uuid >= kAsterismsFirst && uuid <= kAsterismsLast) {
+    const ObjectRecord* row = OVAsterismData::getObject().getDataForObject(static_cast<int32_t>(uuid));
+    return row ? std::optional<ObjectRecord>(*row) : std::nullopt;
+  }
+  if (uuid >= kDSOFirst && uuid <= kDSOLast) {
+    auto rows = loadDataFromDB("SELECT * FROM DSO WHERE uuid = ?1", {uuid});
+    if (!rows || rows->empty()) return std::nullopt;
+    ObjectRecord record = std::move(rows->front());
+    OVDSOUtilities::getObject(true)->massageData(record);
+    return record;
+  }
+  if (uuid >= kStarsFirst && uuid <= kStarsLast) {
+    StarRecordSource source;
+    {
+      std::lock_guard<std::mutex> lock(starSourceLock());
+      source = starSource();
+    }
+    if (source) return source(uuid);
+  }
+  return std::nullopt;
+}
+
+std::string OVDatabaseManager::getSQLTable(int64_t uuid) {
+  if (uuid >= OVObjectID::kStarsFirst && uuid <= OVObjectID::kStarsLast) return "[attributed objects]";
+  if (uuid >= OVObjectID::kDSOFirst && uuid <= OVObjectID::kDSOLast) return "DSO";
+  OV_ASSERT(false && "no attribute table for this identifier");
+}
+
+// ==================================================================== attributes
+
+void OVDatabaseManager::mergeWithAttributes(ObjectRecord& record) {
+  const ov::Value* uuid = ov::find(record, "uuid");
+  auto rows = loadDataFromDB("SELECT * FROM [attributed objects] WHERE uuid = ?1", {uuid ? uuid->toInt() : 0});
+  if (!rows || rows->empty()) return;
+  const ObjectRecord& stored = rows->front();
+  for (const char* key : {"favorite", "viewed"})
+    if (const ov::Value* v = ov::find(stored, key)) record[key] = *v;
+  const ov::Value* raValue = ov::find(record, "ra");
+  const ov::Value* decValue = ov::find(record, "dec");
+  const double ra = raValue ? raValue->toDouble() : 0.0;
+  const double dec = decValue ? decValue->toDouble() : 0.0;
+  record["ra"] = ra;
+  record["raRads"] = ra;
+  record["RA_Radians"] = ra;
+  record["dec"] = dec;
+  record["decRads"] = dec;
+  record["DEC_Radians"] = dec;
+}
+
+void OVDatabaseManager::setAttributes(int64_t uuid, const ObjectRecord& record) {
+  auto integer = [&](const char* key) -> std::optional<int64_t> {
+    const ov::Value* v = ov::find(record, key);
+    return v ? std::optional<int64_t>(v->toInt()) : std::nullopt;
+  };
+  auto text = [&](const char* key) -> std::string {
+    const ov::Value* v = ov::find(record, key);
+    return v && !v->isNull() ? v->toString() : std::string();
+  };
+  auto number = [&](const char* key) {
+    const ov::Value* v = ov::find(record, key);
+    return v ? v->toDouble() : 0.0;
+  };
+  const std::optional<int64_t> favorite = integer("favorite");
+  const std::optional<int64_t> locked = integer("locked");
+  const std::optional<int64_t> viewed = integer("viewed");
+  const int64_t datatype = integer("datatype").value_or(0);
+  if (uuid <= 0 || uuid == 2147483647) return;
+
+  // A record that carries a safe form of its name stores that form.
+  const bool useSafe = !text("safecomboname").empty();
+  const std::string propername = useSafe ? text("safepropername") : text("propername");
+  const std::string comboname = useSafe ? text("safecomboname") : text("comboname");
+  auto flag = [](const std::optional<int64_t>& v) -> ov::Value {
+    return v ? ov::Value(int64_t{*v != 0}) : ov::Value();
+  };
+
+  std::lock_guard<std::mutex> writing(writerLock());
+  Connection c(databasePath(), SQLITE_OPEN_READWRITE);
+  if (!c || !c.exec("BEGIN IMMEDIATE TRANSACTION")) return;
+  bool ok = false;
+  {
+    // A new row: the record's names and position, favourite and lock as
+    // given (0 when absent), viewed only when given.
+    Statement insert(c.db(),
+                     "INSERT INTO [attributed objects] (uuid, favorite, viewed, bestname, subClass, propername, "
+                     "datatype, description, comboname, shortdesc, locked, RA_Radians, DEC_Radians) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+    const Params values = {uuid,           int64_t{favorite.value_or(0) != 0}, flag(viewed),
+                           text("bestname"), text("subClass"),                  propername,
+                           datatype,        text("description"),                comboname,
+                           text("shortdesc"), int64_t{locked.value_or(0) != 0}, number("RA_Radians"),
+                           number("DEC_Radians")};
+    const int rc = insert && insert.bind(values) ? sqlite3_step(insert.get()) : SQLITE_ERROR;
+    if (rc == SQLITE_DONE) {
+      ok = true;
+    } else if (rc == SQLITE_CONSTRAINT) {
+      // The row exists: change only the attributes the record carries.
+      Statement update(c.db(),
+                       "UPDATE [attributed objects] SET favorite = coalesce(?1, favorite), "
+                       "locked = coalesce(?2, locked), viewed = coalesce(?3, viewed) WHERE uuid = ?4");
+      ok = update && update.bind({flag(favorite), flag(locked), flag(viewed), uuid}) &&
+           sqlite3_step(update.get()) == SQLITE_DONE;
+      if (ok) m_AffectedRows = sqlite3_changes(c.db());
+    }
+    if (!ok) OV_LOG_ERROR("catalogue: cannot store the attributes of %lld: %s", static_cast<long long>(uuid), c.error());
+  }
+  if (!ok || !c.exec("COMMIT TRANSACTION")) c.exec("ROLLBACK TRANSACTION");
+}
+
+void OVDatabaseManager::setAttributeFavorite(int64_t uuid, ObjectRecord& record, bool favorite) {
+  record["favorite"] = favorite;
+  setAttributes(uuid, record);
+}
+
+void OVDatabaseManager::setAttributeViewed(int64_t uuid, ObjectRecord& record, bool viewed) {
+  record["viewed"] = viewed;
+  setAttributes(uuid, record);
+}
+
+// ==================================================================== notifications
+
+void OVDatabaseManager::handleNotifications(const ov::Notification& n) {
+  if (n.name == OVNotificationName::UIDatabaseConnectionWillUpdateNotification ||
+      n.name == OVNotificationName::UIDatabaseConnectionDidUpdateNotification)
+    return;
+  if (handleFavoriteNotifications(n)) return;
+  handleViewedNotifications(n);
+}
+
+bool OVDatabaseManager::handleFavoriteNotifications(const ov::Notification& n) {
+  namespace N = OVNotificationName;
+  if (n.name == N::userChangedFavorite) {
+    const ov::Value* favorite = ov::find(n.info(), "favorite");
+    ov::NotificationCenter::defaultCenter().post(favorite && favorite->toInt() != 0 ? N::setFavorite : N::unsetFavorite,
+                                                 n.info());
+    return true;
+  }
+  if (n.name == N::setSQLFavorite || n.name == N::unsetSQLFavorite) {
+    ObjectRecord record = n.info();
+    setAttributeFavorite(payloadUUID(n), record, n.name == N::setSQLFavorite);
+    return true;
+  }
+  return false;
+}
+
+bool OVDatabaseManager::handleViewedNotifications(const ov::Notification& n) {
+  namespace N = OVNotificationName;
+  if (n.name == N::setSQLViewed || n.name == N::unsetSQLViewed) {
+    // The poster puts "viewed" into the payload.
+    setAttributes(payloadUUID(n), n.info());
+    return true;
+  }
+  return n.name == N::userChangedViewed;
+}
+
+// ==================================================================== developer routines
+
+void OVDatabaseManager::updateRow(int mode, const std::string& sql, const Params& params) {
+  // The batch's connection lives from the begin call to the end call.
+  static std::mutex batchLock;
+  static sqlite3* batch = nullptr;
+  static bool openFailed = false;
+  std::lock_guard<std::mutex> guard(batchLock);
+
+  if (mode == kBatchBegin || mode == kBatchWhole) {
+    OV_ASSERT(batch == nullptr);
+    openFailed = sqlite3_open_v2(databasePath().c_str(), &batch, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK;
+    if (openFailed) {
+      OV_LOG_ERROR("catalogue: batch cannot open %s: %s", databasePath().c_str(),
+                   batch ? sqlite3_errmsg(batch) : "out of memory");
+      sqlite3_close(batch);
+      batch = nullptr;
+    } else {
+      sqlite3_busy_timeout(batch, kBusyTimeoutMilliseconds);
+      if (sqlite3_exec(batch, "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK)
+        OV_LOG_ERROR("catalogue: batch cannot begin: %s", sqlite3_errmsg(batch));
+    }
+  }
+  if (!openFailed) {
+    OV_ASSERT(batch != nullptr);
+    std::lock_guard<std::mutex> writing(writerLock());
+    Statement st(batch, sql);
+    // The routines' statements are the code's own: one that does not
+    // compile is a programming error.
+    OV_ASSERT(st && "updateRow: statement does not prepare");
+    if (st.bind(params)) {
+      if (sqlite3_step(st.get()) == SQLITE_DONE)
+        m_AffectedRows = sqlite3_changes(batch);
+      else
+        OV_LOG_ERROR("catalogue: batch statement \"%s\" failed: %s", sql.c_str(), sqlite3_errmsg(batch));
+    }
+  }
+  if (mode == kBatchEnd || mode == kBatchWhole) {
+    if (batch) {
+      if (sqlite3_exec(batch, "COMMIT TRANSACTION", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        OV_LOG_ERROR("catalogue: batch cannot commit: %s", sqlite3_errmsg(batch));
+        sqlite3_exec(batch, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
+      }
+      sqlite3_close_v2(batch);
+    }
+    batch = nullptr;
+    openFailed = false;
+  }
+}
+
+void OVDatabaseManager::generateConstellationDatabase() {
+  for (const ObjectRecord& r : OVAsterismData::getObject().getArray()) {
+    auto value = [&](const char* key) -> ov::Value {
+      const ov::Value* v = ov::find(r, key);
+      return v ? *v : ov::Value();
+    };
+    // A row that is there already (same uuid) is left alone.
+    insertRow(
+        "INSERT INTO Constellations (bestname, RA_Radians, DEC_Radians, datatype, uuid, id, fov, skyImageFile, "
+        "thumbnail) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9 "
+        "WHERE NOT EXISTS (SELECT 1 FROM Constellations WHERE uuid = ?5 OR id = ?6)",
+        {value("name"), value("ra"), value("dec"), value("datatype"), value("uuid"), value("id"), value("fov"),
+         value("image"), value("thumbnail")});
+  }
+}
+
+void OVDatabaseManager::generateNamedStarDatabase() {
+  for (const ObjectRecord& r : OVNamedStarData::getObject().getArray()) {
+    auto value = [&](const char* key) -> ov::Value {
+      const ov::Value* v = ov::find(r, key);
+      return v ? *v : ov::Value();
+    };
+    // A named star is there already when a row of datatype 3 has its HD number.
+    executeQuery(
+        "INSERT INTO SimpleStarlikeObjects (bestname, RA_Radians, DEC_Radians, datatype, displayname, hdnum, "
+        "visualMag, constellation, shortdesc, longdesc) SELECT ?1, ?2, ?3, 3, ?4, ?5, ?6, ?7, ?8, ?9 "
+        "WHERE NOT EXISTS (SELECT 1 FROM SimpleStarlikeObjects WHERE datatype = 3 AND hdnum = ?5)",
+        {value("displayname"), value("ra"), value("dec"), value("displayname"), value("hdnum"), value("magnitude"),
+         value("location"), value("shortdesc"), value("longdesc")});
+  }
+}
+
+void OVDatabaseManager::updateDSODatabase() {
+  auto rows = loadDataFromDB("SELECT * FROM DSO ORDER BY ngcID ASC");
+  if (!rows || rows->empty()) return;
+  OVDSOUtilities* utilities = OVDSOUtilities::getObject(true);
+  const size_t n = rows->size();
+  for (size_t i = 0; i < n; ++i) {
+    ObjectRecord& r = (*rows)[i];
+    utilities->massageData(r);
+    const int mode = n == 1 ? kBatchWhole : i == 0 ? kBatchBegin : i + 1 == n ? kBatchEnd : kBatchContinue;
+    const ov::Value* uuid = ov::find(r, "uuid");
+    updateRow(mode, "UPDATE DSO SET RA_Radians = ?1, DEC_Radians = ?2 WHERE uuid = ?3",
+              {ov::find(r, "RA_Radians")->toDouble(), ov::find(r, "DEC_Radians")->toDouble(),
+               uuid ? uuid->toInt() : 0});
+  }
+}
+
+std::optional<OVDatabaseManager::Rows> OVDatabaseManager::testResults(int64_t uuid) {
+  return loadDataFromDB(
+      "SELECT ngcID AS NGC_ID, messierID AS MESSIER_ID, propername AS PROPER_NAME, favorite, uuid, RA_HHMMSS, "
+      "DEC_DDMMSS, subClass AS TYPE FROM DSO WHERE uuid = ?1",
+      {uuid});
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The only door to the built-in SQLite catalogue "OV_CONSOLIDATED_DATA.sql".
+//
+// The program works on a copy of the catalogue in the user's documents
+// folder; the copy also holds the user's per-object attributes (table
+// "attributed objects"). At start the copy is made when missing, set aside and
+// made again when damaged, and rebuilt from the bundle when the bundle's
+// catalogue is newer (PRAGMA user_version), carrying the attribute rows over.
+//
+// Every call opens the file, runs one statement with its values bound as
+// parameters, and closes it again, so any thread may call. Writes in this
+// process go one at a time through one lock, and every connection waits up to
+// a busy timeout for another connection's lock instead of failing at once.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/ObjectRecord.h"
+#include "platform/foundation/NotificationCenter.h"
+
+class OVDatabaseManager {
+ public:
+  static constexpr char kCatalogueFilename[] = "OV_CONSOLIDATED_DATA.sql";
+  // How long a connection waits for another one's lock.
+  static constexpr int kBusyTimeoutMilliseconds = 5000;
+
+  using Rows = std::vector<ObjectRecord>;
+  using Params = std::vector<ov::Value>;
+
+  // The manager of a catalogue file, created (and started) on the first
+  // request for the name. The system uses only kCatalogueFilename.
+  static OVDatabaseManager* getObjectFactory(const std::string& filename);
+  // The manager of "OV_CONSOLIDATED_DATA.sql". The program calls it once at
+  // start-up: that makes or refreshes the working copy, starts listening for
+  // attribute changes and starts the cloud manager.
+  static OVDatabaseManager& getObject();
+  // Tests: forget every manager (the next request starts afresh).
+  static void resetForTesting();
+
+  // initWithDatabaseFilename: stores the folder and name, prepares the
+  // working copy, registers for the attribute notifications, starts the
+  // cloud manager.
+  explicit OVDatabaseManager(const std::string& filename);
+  OVDatabaseManager(const OVDatabaseManager&) = delete;
+  OVDatabaseManager& operator=(const OVDatabaseManager&) = delete;
+
+  // Rows changed by the last statement run in executable mode that completed,
+  // and the row id of the last completed insert (read them on the thread that
+  // ran the statement, right after it).
+  int32_t affectedRows() const { return m_AffectedRows.load(); }
+  int64_t lastInsertedRowID() const { return m_LastInsertedRowID.load(); }
+  const std::string& documentsDirectory() const { return m_DocumentsDirectory; }
+  const std::string& databaseFilename() const { return m_DatabaseFilename; }
+  // The working copy: documents folder + file name.
+  std::string databasePath() const;
+
+  // Makes the working copy (see the file comment). A bundle without the
+  // catalogue stops the program; a damaged working copy is moved aside
+  // ("<name>.damaged-<time>") and replaced.
+  void copyDatabaseIntoDocumentsDirectory();
+
+  // Runs a query and answers its rows as records: every non-NULL column as a
+  // text under its name; a "RA_Radians" column also gives "raRads" (radians)
+  // and "ra" (degrees), 0 for NULL, and "DEC_Radians" likewise "decRads" and
+  // "dec". Rows without any key are dropped. Nothing when the file cannot be
+  // opened, the statement cannot be prepared or stepping fails. Only the
+  // first statement of the text runs.
+  std::optional<Rows> loadDataFromDB(const std::string& sql, const Params& params = {});
+  // Runs a statement that answers no rows; the outcome shows in
+  // affectedRows and lastInsertedRowID, failures are logged.
+  void executeQuery(const std::string& sql, const Params& params = {});
+  // The worker of the two above.
+  std::optional<Rows> runQuery(const std::string& sql, bool isQueryExecutable, const Params& params = {});
+  // Runs one statement; true when it ran to completion.
+  bool insertRow(const std::string& sql, const Params& params = {});
+
+  // The record of any object by identifier: planets and moons (100..9699),
+  // constellations (9700..9799), asterisms (9800..9899), deep-sky objects
+  // (10000..99999, prepared), stars (100000..19999999, from the star engine
+  // while it exists); nothing otherwise.
+  std::optional<ObjectRecord> getDataWithUUID(int64_t uuid);
+
+  // Copies the user's stored "favorite" and "viewed" into the record and, when
+  // a stored row exists, writes its "ra"/"dec" (radians) under all six
+  // coordinate keys.
+  void mergeWithAttributes(ObjectRecord& record);
+  // Stores the user's attributes of one object. A new row takes the record's
+  // names and position; an existing row changes only the attributes the
+  // record carries ("favorite", "locked", "viewed"). Identifiers 0 and below
+  // and 2147483647 store nothing.
+  void setAttributes(int64_t uuid, const ObjectRecord& record);
+  void setAttributeFavorite(int64_t uuid, ObjectRecord& record, bool favorite);
+  void setAttributeViewed(int64_t uuid, ObjectRecord& record, bool viewed);
+
+  // "attributed objects" for star identifiers, "DSO" for deep-sky ones; any
+  // other identifier is a programming error.
+  static std::string getSQLTable(int64_t uuid);
+
+  void handleNotifications(const ov::Notification& notification);
+  bool handleFavoriteNotifications(const ov::Notification& notification);
+  bool handleViewedNotifications(const ov::Notification& notification);
+
+  // Developer routines (the developer tools start them). Rows that exist
+  // already are not inserted again.
+  void generateConstellationDatabase();
+  void generateNamedStarDatabase();
+  // Rewrites every DSO row's RA_Radians and DEC_Radians from its position texts.
+  void updateDSODatabase();
+  // Batch runner for the developer routines, on one connection held between
+  // calls: kBatchBegin opens it and begins a transaction, every call runs the
+  // statement, kBatchEnd commits and closes; kBatchWhole does all of it in
+  // one call.
+  enum BatchMode : int { kBatchBegin = 1, kBatchContinue = 2, kBatchEnd = 3, kBatchWhole = 4 };
+  void updateRow(int mode, const std::string& sql, const Params& params = {});
+  // Diagnostic: a few columns of one DSO row.
+  std::optional<Rows> testResults(int64_t uuid);
+
+  // Star records are built by the star engine from the star catalogue; it
+  // registers this while it exists (an empty function when it goes).
+  using StarRecordSource = std::function<std::optional<ObjectRecord>(int64_t uuid)>;
+  static void setStarRecordSource(StarRecordSource source);
+
+ private:
+  std::string m_DocumentsDirectory;
+  std::string m_DatabaseFilename;
+  std::atomic<int32_t> m_AffectedRows{0};
+  std::atomic<int64_t> m_LastInsertedRowID{0};
+  ov::ObserverToken m_Observer;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// One record per row of the catalogue's "PlanetsAndMoons" table (the Sun,
+// the Moon, the planets and their moons) in "ordering" order, whose per-date
+// keys (position, distance from the Earth, light time, rise and set) the
+// application clock refreshes on every tick. Main thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "catalogue/ObjectRecord.h"
+
+class PlanetsAndMoonsTable {
+ public:
+  // The table, loaded from the catalogue and refreshed once on first use.
+  static PlanetsAndMoonsTable& instance();
+  static void resetForTesting();
+
+  // Refreshes every record's per-date keys for the engine's current date.
+  void update();
+
+  size_t count() const { return m_Rows.size(); }
+  // The records themselves (shared, not copied).
+  std::vector<ObjectRecord>& getArray() { return m_Rows; }
+  // The first record whose "uuid" is the identifier; nothing when none is.
+  const ObjectRecord* getRowWithUUID(int32_t uuid) const;
+  // The Moon (identifier 101).
+  const ObjectRecord* getMoonRow() const { return getRowWithUUID(static_cast<int32_t>(OVObjectID::kMoon)); }
+
+  // Refreshes done so far.
+  uint64_t tickCount() const { return m_Tick; }
+
+  // The distance and light-time keys of one record for a distance from the
+  // Earth of `distance` million km on refresh number `tick`: the Moon gets
+  // "dist_km", "dist_miles" and "lighttime" in seconds every time; other
+  // bodies get "lighttime" every time, "dist_mkm" when tick % 40 is 0 and
+  // "dist_mmiles" when it is 5.
+  static void writeDistanceKeys(ObjectRecord& record, bool isMoon, double distance, uint64_t tick);
+
+ private:
+  PlanetsAndMoonsTable();
+  void loadRows();
+
+  std::vector<ObjectRecord> m_Rows;
+  uint64_t m_Tick = 0;
+};

@@ -1,0 +1,113 @@
+// The working copy of the catalogue in the documents folder: made on first
+// start, kept while the bundle's catalogue is not newer, rebuilt from a newer
+// one with the user's attribute rows carried over, and set aside when damaged.
+
+#include <filesystem>
+#include <fstream>
+
+#include "CatalogueFixture.h"
+#include "platform/foundation/AtomicFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string version(const std::string& path) { return cattest::scalar(path, "PRAGMA user_version").value_or("?"); }
+
+std::vector<fs::path> setAsideCopies(const std::string& workingCopy) {
+  std::vector<fs::path> out;
+  const fs::path p(workingCopy);
+  for (const auto& e : fs::directory_iterator(p.parent_path()))
+    if (e.path().filename().string().starts_with(p.filename().string() + ".damaged-")) out.push_back(e.path());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(CatalogueTest, FirstStartCopiesTheBundleCatalogue) {
+  ASSERT_FALSE(fs::exists(workingCopy()));
+  db();
+  ASSERT_TRUE(fs::exists(workingCopy()));
+  EXPECT_EQ(version(workingCopy()), "1");
+  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM DSO"), "3");
+  EXPECT_FALSE(fs::exists(workingCopy() + ".incoming"));
+}
+
+TEST_F(CatalogueTest, ACopyOfTheSameOrALaterVersionIsKept) {
+  db().setAttributes(10224, ObjectRecord{{"favorite", 1}});
+  for (int bundleVersion : {1, 0}) {
+    cattest::resetCatalogueSingletons();
+    writeBundleCatalogue(bundleVersion);
+    db();
+    EXPECT_EQ(version(workingCopy()), "1") << bundleVersion;
+    EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT favorite FROM \"attributed objects\" WHERE uuid=10224"), "1");
+  }
+}
+
+TEST_F(CatalogueTest, ANewerBundleCatalogueReplacesTheCopyKeepingTheUsersAttributes) {
+  db().setAttributes(10224, ObjectRecord{{"favorite", 1}, {"locked", 1}, {"bestname", "M31"}});
+  db().setAttributes(10300, ObjectRecord{{"viewed", 1}});
+  cattest::resetCatalogueSingletons();
+
+  writeBundleCatalogue(2, "INSERT INTO DSO (uuid, bestname, datatype) VALUES (10500, 'NGC 500', 1);");
+  db();
+  const std::string path = workingCopy();
+  EXPECT_EQ(version(path), "2");
+  EXPECT_EQ(cattest::scalar(path, "SELECT bestname FROM DSO WHERE uuid = 10500"), "NGC 500");
+  EXPECT_EQ(cattest::scalar(path, "SELECT count(*) FROM \"attributed objects\""), "2");
+  EXPECT_EQ(cattest::scalar(path, "SELECT favorite || locked || bestname FROM \"attributed objects\" WHERE uuid=10224"),
+            "11M31");
+  EXPECT_EQ(cattest::scalar(path, "SELECT viewed FROM \"attributed objects\" WHERE uuid=10300"), "1");
+  EXPECT_TRUE(setAsideCopies(path).empty());
+}
+
+TEST_F(CatalogueTest, AnOldCopyWhoseAttributesCannotBeCarriedIsKept) {
+  db().setAttributes(10224, ObjectRecord{{"favorite", 1}});
+  cattest::resetCatalogueSingletons();
+  // An attribute table of another shape: the rows cannot move, so nothing moves.
+  cattest::execSQL(workingCopy(), "ALTER TABLE \"attributed objects\" RENAME TO old_attrs;"
+                                  "CREATE TABLE \"attributed objects\" (uuid INTEGER UNIQUE, favorite INTEGER);"
+                                  "INSERT INTO \"attributed objects\" VALUES (10224, 1);");
+  writeBundleCatalogue(2);
+  db();
+  EXPECT_EQ(version(workingCopy()), "1");
+  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT favorite FROM \"attributed objects\" WHERE uuid=10224"), "1");
+  EXPECT_FALSE(fs::exists(workingCopy() + ".incoming"));
+}
+
+TEST_F(CatalogueTest, ADamagedCopyIsSetAsideAndReplaced) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"not a database", [](const std::string& p) { ov::AtomicFile::write(p, std::string(4096, 'x')); }},
+      {"empty file", [](const std::string& p) { ov::AtomicFile::write(p, std::string()); }},
+      {"truncated", [](const std::string& p) {
+         auto bytes = ov::AtomicFile::read(p);
+         ov::AtomicFile::write(p, bytes->data(), bytes->size() / 3);
+       }},
+      {"no attribute table", [](const std::string& p) { cattest::execSQL(p, "DROP TABLE \"attributed objects\""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cattest::resetCatalogueSingletons();
+    for (const fs::path& old : setAsideCopies(workingCopy())) fs::remove(old);
+    db();
+    cattest::resetCatalogueSingletons();
+    c.damage(workingCopy());
+    const auto damagedBytes = ov::AtomicFile::read(workingCopy());
+
+    db();
+    EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM DSO"), "3");
+    auto aside = setAsideCopies(workingCopy());
+    ASSERT_EQ(aside.size(), 1u);
+    // Nothing of the damaged file is lost.
+    EXPECT_EQ(ov::AtomicFile::read(aside[0].string()), damagedBytes);
+  }
+}
+
+TEST_F(CatalogueTest, AMissingBundleCatalogueStopsTheProgram) {
+  std::remove(bundleCatalogue().c_str());
+  EXPECT_DEATH(OVDatabaseManager::getObject(), "copyDatabaseIntoDocumentsDirectory");
+}
