@@ -1,0 +1,259 @@
+#include <cmath>
+#include <fstream>
+
+#include "GLFixture.h"
+#include "gfx/Texture2D.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+ov::Image solidImage(int w, int h, ov::Image::ColorModel model, ov::Image::AlphaLayout alpha, int bitsPerPixel,
+                     uint8_t r = 200, uint8_t g = 100, uint8_t b = 50, uint8_t a = 255) {
+  ov::Image image;
+  image.width = w;
+  image.height = h;
+  image.colorModel = model;
+  image.alphaLayout = alpha;
+  image.bitsPerPixel = bitsPerPixel;
+  image.pixels.resize(static_cast<size_t>(w) * h * 4);
+  for (size_t i = 0; i < image.pixels.size(); i += 4) {
+    image.pixels[i] = r;
+    image.pixels[i + 1] = g;
+    image.pixels[i + 2] = b;
+    image.pixels[i + 3] = a;
+  }
+  return image;
+}
+
+}  // namespace
+
+using TextureSizing = GLTest;
+
+TEST_F(TextureSizing, PowerOfTwoSidesTheCapAndTheAutomaticFormat) {
+  using I = ov::Image;
+  struct Row {
+    const char* what;
+    int w, h;
+    I::ColorModel model;
+    I::AlphaLayout alpha;
+    int bpp, orientation;
+    bool fit;
+    int format;
+    uint64_t texW, texH;
+    double contentW, contentH;
+  };
+  const Row rows[] = {
+      {"RGB without alpha", 300, 200, I::ColorRGB, I::AlphaNone, 32, 0, false, 4, 512, 256, 300, 200},
+      {"two halvings", 3000, 100, I::ColorRGB, I::AlphaLast, 32, 0, false, 1, 1024, 32, 750, 25},
+      {"one pixel", 1, 1, I::ColorRGB, I::AlphaLast, 32, 0, false, 1, 1, 1, 1, 1},
+      {"1024 is not halved", 1024, 8, I::ColorRGB, I::AlphaNone, 24, 0, false, 4, 1024, 8, 1024, 8},
+      {"1025 becomes 2048, then 1024", 1025, 8, I::ColorRGB, I::AlphaNone, 24, 0, false, 4, 1024, 4, 512.5, 4},
+      {"fit rounds down", 300, 200, I::ColorRGB, I::AlphaNone, 24, 0, true, 4, 256, 128, 300, 200},
+      {"turned right", 100, 50, I::ColorRGB, I::AlphaNone, 24, 3, false, 4, 64, 128, 50, 100},
+      {"turned left, mirrored", 100, 50, I::ColorRGB, I::AlphaNone, 24, 6, false, 4, 64, 128, 50, 100},
+      {"upside down", 100, 50, I::ColorRGB, I::AlphaNone, 24, 1, false, 4, 128, 64, 100, 50},
+      {"grey", 10, 10, I::ColorMonochrome, I::AlphaNone, 8, 0, false, 6, 16, 16, 10, 10},
+      {"grey with alpha", 10, 10, I::ColorMonochrome, I::AlphaLast, 16, 0, false, 8, 16, 16, 10, 10},
+      {"premultiplied first has alpha", 10, 10, I::ColorRGB, I::AlphaPremultipliedFirst, 32, 0, false, 1, 16, 16, 10, 10},
+      {"skipped alpha is none", 10, 10, I::ColorRGB, I::AlphaNoneSkipLast, 32, 0, false, 4, 16, 16, 10, 10},
+      {"16-bit RGB", 10, 10, I::ColorRGB, I::AlphaNone, 16, 0, false, 3, 16, 16, 10, 10},
+      {"mask", 10, 10, I::ColorNone, I::AlphaOnly, 8, 0, false, 7, 16, 16, 10, 10},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const ov::Image image = solidImage(row.w, row.h, row.model, row.alpha, row.bpp);
+    auto texture = Texture2D::initWithCGImage(&image, row.orientation, row.fit, 0);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->pixelFormat(), row.format);
+    EXPECT_EQ(texture->pixelsWide(), row.texW);
+    EXPECT_EQ(texture->pixelsHigh(), row.texH);
+    EXPECT_DOUBLE_EQ(texture->size().width, row.contentW);
+    EXPECT_DOUBLE_EQ(texture->size().height, row.contentH);
+    EXPECT_FLOAT_EQ(texture->maxS(), static_cast<float>(row.contentW / row.texW));
+    EXPECT_FLOAT_EQ(texture->maxT(), static_cast<float>(row.contentH / row.texH));
+    EXPECT_NE(texture->name(), 0u);
+    float colour[4];
+    texture->getColor(colour);
+    EXPECT_EQ(colour[0], 1);  // magenta, not white
+    EXPECT_EQ(colour[1], 0);
+    EXPECT_EQ(colour[2], 1);
+  }
+  const ov::Image image = solidImage(300, 200, ov::Image::ColorRGB, ov::Image::AlphaNone, 32);
+  auto texture = Texture2D::initWithCGImage(&image, 0, false, 0);
+  EXPECT_FLOAT_EQ(texture->maxS(), 0.5859375f);
+  EXPECT_FLOAT_EQ(texture->maxT(), 0.78125f);
+
+  EXPECT_FALSE(Texture2D::initWithCGImage(&image, 8, false, 0));
+  EXPECT_TRUE(logged("Invalid image orientation"));
+  EXPECT_FALSE(Texture2D::initWithCGImage(&image, 0, false, 9));
+  EXPECT_TRUE(logged("Invalid pixel format"));
+  EXPECT_FALSE(Texture2D::initWithCGImage(nullptr, 0, false, 0));
+  const ov::Image empty = solidImage(0, 0, ov::Image::ColorRGB, ov::Image::AlphaLast, 32);
+  EXPECT_FALSE(Texture2D::initWithCGImage(&empty, 0, false, 0));
+  EXPECT_TRUE(logged("Failed creating CGBitmapContext"));
+}
+
+TEST_F(TextureSizing, ThePictureLiesInTheTopRowsTurnedByItsOrientation) {
+  // 300 x 200 without fit: the top 200 rows of 256 hold the picture.
+  const ov::Image image = solidImage(300, 200, ov::Image::ColorRGB, ov::Image::AlphaNone, 32, 255, 255, 255);
+  int format = 0;
+  std::unique_ptr<ov::BitmapContext> context;
+  uint64_t w = 0, h = 0;
+  CGLSize content;
+  ASSERT_TRUE(Texture2D::initWithCGImage2(&image, 0, false, format, context, w, h, content));
+  EXPECT_EQ(format, 4);
+  const auto& rgbx = context->data();
+  auto at = [&](int x, int y) { return rgbx[(static_cast<size_t>(y) * w + x) * 4]; };
+  EXPECT_EQ(at(0, 0), 255);
+  EXPECT_EQ(at(299, 199), 255);
+  EXPECT_EQ(at(300, 0), 0);
+  EXPECT_EQ(at(0, 200), 0);
+
+  // Two pixels side by side, red then green, turned right: the canvas is one
+  // wide and two high with the left pixel at the bottom.
+  ov::Image pair = solidImage(2, 1, ov::Image::ColorRGB, ov::Image::AlphaLast, 32, 255, 0, 0);
+  pair.pixels[4] = 0;
+  pair.pixels[5] = 255;
+  auto turned = Texture2D::initWithCGImage(&pair, 3, false, 1);
+  ASSERT_TRUE(turned);
+  ASSERT_EQ(turned->pixelsWide(), 1u);
+  ASSERT_EQ(turned->pixelsHigh(), 2u);
+  auto px = readTexture(turned->name(), 1, 2);
+  ASSERT_EQ(px.size(), 8u);
+  EXPECT_GT(px[1], 200);  // first row (the top): green
+  EXPECT_LT(px[0], 50);
+  EXPECT_GT(px[4], 200);  // bottom: red
+  // Mirrored upright: red lands on the right.
+  auto mirrored = Texture2D::initWithCGImage(&pair, 4, false, 1);
+  px = readTexture(mirrored->name(), 2, 1);
+  EXPECT_GT(px[1], 200);
+  EXPECT_GT(px[4], 200);
+}
+
+TEST_F(TextureSizing, PackedFormatsHoldTheConvertedColour) {
+  const ov::Image image = solidImage(4, 4, ov::Image::ColorRGB, ov::Image::AlphaLast, 32, 255, 128, 0, 255);
+  struct Row {
+    int format;
+    int tolerance;
+  };
+  for (Row row : {Row{1, 1}, Row{2, 17}, Row{3, 9}, Row{4, 9}}) {
+    SCOPED_TRACE(row.format);
+    auto texture = Texture2D::initWithCGImage(&image, 0, false, row.format);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->pixelFormat(), row.format);
+    auto px = readTexture(texture->name(), 4, 4);
+    ASSERT_EQ(px.size(), 64u);
+    EXPECT_NEAR(px[0], 255, row.tolerance);
+    EXPECT_NEAR(px[1], 128, row.tolerance);
+    EXPECT_NEAR(px[2], 0, row.tolerance);
+    EXPECT_EQ(px[3], 255);
+  }
+  // Formats the GL cannot render are checked by the upload alone.
+  for (int format : {5, 6, 7, 8}) {
+    auto texture = Texture2D::initWithCGImage(&image, 0, false, format);
+    ASSERT_TRUE(texture) << format;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << format;
+  }
+}
+
+TEST_F(TextureSizing, RawUploadsAcceptTheTableAndRejectTheRest) {
+  const std::vector<uint8_t> bytes(16 * 16 * 4, 0x80);
+  for (int format = 1; format <= 8; ++format) {
+    auto texture = Texture2D::initWithData(bytes.data(), format, 16, 16, CGLSize{10, 12});
+    ASSERT_TRUE(texture) << format;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << format;
+    EXPECT_FLOAT_EQ(texture->maxS(), 10.0f / 16);
+    EXPECT_FLOAT_EQ(texture->maxT(), 0.75f);
+    float colour[4] = {9, 9, 9, 9};
+    texture->getColor(colour);
+    EXPECT_EQ(colour[0], 0);  // a new texture draws in (0, 0, 0, 0)
+    EXPECT_EQ(colour[3], 0);
+  }
+  // Mesa has no PVRTC: rejected like an unknown format, with nothing made.
+  GLint bound = -1;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  for (int format : {0, 9, 12, 13, -1}) EXPECT_FALSE(Texture2D::initWithData(bytes.data(), format, 16, 16, {}));
+  GLint after = -1;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &after);
+  EXPECT_EQ(after, bound);
+  // The filtered upload takes formats 1, 4 and 7 only.
+  auto nearest = Texture2D::initWithData(bytes.data(), 1, 16, 16, CGLSize{16, 16}, GL_NEAREST);
+  ASSERT_TRUE(nearest);
+  glBindTexture(GL_TEXTURE_2D, nearest->name());
+  GLint filter = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+  EXPECT_EQ(filter, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  EXPECT_FALSE(Texture2D::initWithData(bytes.data(), 2, 16, 16, CGLSize{16, 16}, GL_NEAREST));
+}
+
+TEST_F(TextureSizing, FilesMissingOrBrokenAreReportedApart) {
+  EXPECT_FALSE(Texture2D::initWithImagePath("noSuchPicture.png"));
+  EXPECT_TRUE(logged("A: Failed loading image at path \"noSuchPicture.png\""));
+  const std::string dir = ovtest::makeTempDir("tex");
+  std::ofstream(dir + "/broken.png") << "not a picture";
+  EXPECT_FALSE(Texture2D::initWithImagePath(dir + "/broken.png"));
+  EXPECT_TRUE(logged("B: Failed loading image at path"));
+
+  const ov::Image image = solidImage(20, 10, ov::Image::ColorRGB, ov::Image::AlphaLast, 32);
+  ASSERT_TRUE(image.savePNG(dir + "/good.png"));
+  auto texture = Texture2D::initWithImagePath(dir + "/good.png");
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->pixelsWide(), 32u);
+  EXPECT_EQ(texture->pixelFormat(), 1);
+  EXPECT_NE(texture->description().find("Dimensions = 32x16"), std::string::npos);
+}
+
+TEST_F(TextureSizing, TextTexturesAndTheCloudComposition) {
+  const ov::FontSpec font{"DejaVu Sans", 14};
+  auto text = Texture2D::initWithString("Vega", CGLSize{100, 20}, 0, &font);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->pixelsWide(), 128u);
+  EXPECT_EQ(text->pixelsHigh(), 32u);
+  EXPECT_FLOAT_EQ(text->maxS(), 0.78125f);
+  EXPECT_FLOAT_EQ(text->maxT(), 0.625f);
+  EXPECT_EQ(text->pixelFormat(), 6);
+  EXPECT_FALSE(Texture2D::initWithString("Vega", CGLSize{100, 20}, 0, nullptr));
+  EXPECT_TRUE(logged("Invalid font"));
+
+  // Clouds over a dark map: lighter of the two, mirrored left to right.
+  const std::string dir = ovtest::makeTempDir("clouds");
+  ov::Image base = solidImage(4, 2, ov::Image::ColorRGB, ov::Image::AlphaNone, 24, 40, 40, 40);
+  ov::Image clouds = solidImage(4, 2, ov::Image::ColorRGB, ov::Image::AlphaNone, 24, 0, 0, 0);
+  for (int y = 0; y < 2; ++y) clouds.pixels[static_cast<size_t>(y) * 16] = 250;  // red left column
+  ASSERT_TRUE(base.savePNG(dir + "/base.png"));
+  ASSERT_TRUE(clouds.savePNG(dir + "/clouds.png"));
+  auto composed = Texture2D::initWithCloudTexture(dir + "/base.png", dir + "/clouds.png");
+  ASSERT_TRUE(composed);
+  EXPECT_EQ(composed->pixelFormat(), 1);  // the PNGs were written with alpha
+  auto px = readTexture(composed->name(), 4, 2);
+  ASSERT_EQ(px.size(), 32u);
+  EXPECT_NEAR(px[3 * 4 + 0], 250, 8);  // right column now bright
+  EXPECT_NEAR(px[0], 40, 8);           // left column keeps the map
+  EXPECT_FALSE(Texture2D::initWithCloudTexture(dir + "/base.png", dir + "/none.png"));
+}
+
+TEST_F(TextureSizing, ImmediateDrawsShowTheTextureWhereTheRectangleSays) {
+  // A texture uploaded without filters must not sample black.
+  const std::vector<uint8_t> white(4 * 4 * 4, 255);
+  auto texture = Texture2D::initWithData(white.data(), 1, 4, 4, CGLSize{4, 4});
+  ASSERT_TRUE(texture);
+  clearTo(0, 0, 0, 1);
+  Texture2D::preamble();
+  texture->setColor(0, 1, 0, 1);
+  texture->drawInRect(CGLRect{8, 8, 16, 16});  // points from the lower left
+  Texture2D::postamble();
+  EXPECT_PIXEL_NEAR(pixelAt(16, kSize - 16), 0, 255, 0, 255, 2);
+  EXPECT_PIXEL_NEAR(pixelAt(40, kSize - 16), 0, 0, 0, 255, 0);
+  EXPECT_PIXEL_NEAR(pixelAt(16, 16), 0, 0, 0, 255, 0);
+  GLint blend = 1;
+  glGetIntegerv(GL_BLEND, &blend);
+  EXPECT_EQ(blend, 0);
+
+  // An additive flare at the centre, half the screen tall at size 10.
+  clearTo(0, 0, 0, 1);
+  texture->drawFlareAt(CGLPoint{0, 0}, 0, 5, 1, 0, 0, 1, 0);
+  EXPECT_PIXEL_NEAR(pixelAt(kSize / 2, kSize / 2), 255, 0, 0, 255, 2);
+  EXPECT_PIXEL_NEAR(pixelAt(2, 2), 0, 0, 0, 255, 0);
+  glDisable(GL_BLEND);
+}
