@@ -17,6 +17,8 @@
 //                                                  true equator of date; geocentric distance
 //   jupsat  moon jd  x y z                         jovicentric position (AU) in the mean ecliptic
 //                                                  and equinox of B1950 (the frame the theory returns)
+//   geosat  moon jd  ra_h dec_deg                  a Galilean satellite seen from the Earth's centre,
+//                                                  geometric, true equator of date
 //   riseset star jd0 lat_deg lon_deg ra_h dec_deg rise_ut_h set_ut_h rise_az_deg set_az_deg
 //                                                  a fixed direction of date; the first rise and set
 //                                                  after jd0 (0h UT) with 34' of refraction;
@@ -108,6 +110,19 @@ for (const jd of dates) {
   for (const name of ['io', 'europa', 'ganymede', 'callisto']) {
     const p = toEclipticB1950(new A.Vector(m[name].x, m[name].y, m[name].z, time(jd)));
     row('jupsat', name, fmt(jd, 5), fmt(p[0], 12), fmt(p[1], 12), fmt(p[2], 12));
+  }
+}
+
+// The Galilean satellites seen from the Earth.
+for (const jd of dates) {
+  const t = time(jd);
+  const earth = A.HelioVector(A.Body.Earth, t);
+  const jup = A.HelioVector(A.Body.Jupiter, t);
+  const m = A.JupiterMoons(t);
+  for (const name of ['io', 'europa', 'ganymede', 'callisto']) {
+    const g = new A.Vector(jup.x + m[name].x - earth.x, jup.y + m[name].y - earth.y, jup.z + m[name].z - earth.z, t);
+    const e = equatorOfDate(g, t);
+    row('geosat', name, fmt(jd, 5), fmt(e.ra, 10), fmt(e.dec, 10));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/MATRIXD.h"
 #include "astro/OVAstroTransforms.h"
 #include "astro/OVPlanetSeries.h"
 #include "astro/OVRotationModels.h"
@@ -54,6 +55,34 @@ struct EarthPlace {
     getHelioLocation("earth", "", position, L, B, R, rotation);
   }
 };
+
+// The satellite theories answer their planet-centred vectors in the frame the
+// 3-D scene expects, which turns them by the planet's pole before placing
+// them. The same turn, with the planets' standard pole directions (degrees of
+// right ascension and declination), gives the satellite's offset in the
+// ecliptic frame for a direction seen from the Earth.
+struct PlanetPole {
+  const char* planet;
+  double ra, dec;
+};
+constexpr PlanetPole kPoles[] = {{"mars", 317.681, 52.887},  {"jupiter", 268.057, 64.495}, {"saturn", 40.589, 83.537},
+                                 {"uranus", 257.311, -15.175}, {"neptune", 299.36, 43.46}};
+
+Vec3D satelliteOffsetInScene(const std::string& parent, const Vec3D& offset) {
+  for (const PlanetPole& pole : kPoles) {
+    if (parent != pole.planet) continue;
+    MATRIXD rx, ry, rz;
+    matrixRotateXD(rx, 0.40913805867057845);
+    matrixRotateYD(ry, (360 - pole.ra) / kDegreesPerRadian);
+    matrixRotateZD(rz, (90 - pole.dec) / kDegreesPerRadian);
+    double v[4] = {offset.x, offset.y, offset.z, 1}, w[4];
+    matrixTransformVectorD(w, v, rz);
+    matrixTransformVectorD(v, w, ry);
+    matrixTransformVectorD(w, v, rx);
+    return Vec3D{w[0], w[1], w[2]};
+  }
+  return offset;  // Charon's vector is ecliptic already
+}
 
 }  // namespace
 
@@ -173,6 +202,7 @@ bool getEquLocation(const std::string& name, const std::string& parent, double& 
     if (!getPlanetLocation(parent, pl, pb, pr, rotation)) return false;
     getHelioLocation(parent, "", planet, pl, pb, pr, rotation);
     getHelioLocation(name, parent, offset, pl, pb, pr, rotation);
+    offset = satelliteOffsetInScene(parent, offset);
     const double ex = planet.x + offset.x;   // ecliptic x
     const double ey = -(planet.z + offset.z);  // ecliptic y
     const double ez = planet.y + offset.y;   // ecliptic z

@@ -150,6 +150,43 @@ TEST_F(AstroLib, SatelliteDirectionIsGeocentric) {
   }
 }
 
+// Where a Galilean satellite stands beside Jupiter, seen from the Earth,
+// against the reference. The offset from the planet is judged against the
+// size of the satellite's orbit as seen from the Earth (Callisto's is 10'):
+// the satellite theory and the turn into the ecliptic by Jupiter's pole are
+// good to about 4 degrees of orbit, 7% of its radius; the test allows 8%.
+// (Taken as Sun-centred, or left unturned, the offset is off by about its
+// whole size.)
+TEST_F(AstroLib, GalileanSatellitesBesideJupiterMatchReference) {
+  struct Place {
+    double ra, dec, dist;  // degrees, AU
+  };
+  std::map<double, Place> jupiter;
+  for (const auto& row : astrotest::oracleRows("geo")) {
+    if (row.name == "jupiter") jupiter[row.jd] = {row.value(0) * 15, row.value(1), row.value(2)};
+  }
+  const std::map<std::string, double> orbitAU = {
+      {"io", 0.002819347}, {"europa", 0.004485872}, {"ganymede", 0.007155352}, {"callisto", 0.012585436}};
+  int checked = 0;
+  for (const auto& row : astrotest::oracleRows("geosat")) {
+    setJulianDate(row.jd);
+    double jra, jdec, sra, sdec;
+    getEquLocation("jupiter", "", jra, jdec);
+    ASSERT_TRUE(getEquLocation(row.name, "jupiter", sra, sdec));
+    // Offsets east and north of the planet, arcminutes.
+    const auto [rjra, rjdec, dist] = jupiter.at(row.jd);
+    const double orbitArcmin = orbitAU.at(row.name) / dist * kDeg * 60;
+    const double cosd = std::cos(rjdec / kDeg);
+    const double mineE = std::remainder((sra - jra) * kDeg, 360) * cosd * 60, mineN = (sdec - jdec) * kDeg * 60;
+    const double refE = std::remainder(row.value(0) * 15 - rjra, 360) * cosd * 60, refN = (row.value(1) - rjdec) * 60;
+    const double error = std::hypot(mineE - refE, mineN - refN);
+    SCOPED_TRACE(row.name + " at JD " + std::to_string(row.jd));
+    EXPECT_LE(error, 0.08 * orbitArcmin);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 40);
+}
+
 TEST_F(AstroLib, SceneBodyDirectionWithAndWithoutScene) {
   setJulianDate(2460389.5);
   setSkyJD(2460389.5);
