@@ -111,7 +111,8 @@ TEST(JulianDate, HoursAndMinutesCountSecondsDoNot) {
   EXPECT_DOUBLE_EQ(getJulianDate(record(2000, 1, 2, -6, 0)), getJulianDate(record(2000, 1, 1, 18, 0)));
 }
 
-TEST(JulianDate, FromDateMatchesTheOracle) {
+// The Julian date of a moment does not depend on the local zone.
+TEST(DateRecordLocal, JulianDateOfAMomentMatchesTheOracle) {
   std::mt19937 rng(4);
   std::uniform_real_distribution<double> moments(-6.0e9, 6.0e9);  // about 1780 to 2160
   for (int i = 0; i < 200; ++i) {
