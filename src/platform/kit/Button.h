@@ -24,6 +24,11 @@ class Button : public Control {
   // What the button shows in a state (falling back to the normal state).
   std::string title(unsigned state) const;
   std::optional<Color> titleColor(unsigned state) const;
+  // Only what was set for exactly that state.
+  std::optional<Color> ownTitleColor(unsigned state) const {
+    auto it = m_TitleColors.find(state);
+    return it == m_TitleColors.end() ? std::nullopt : std::optional<Color>(it->second);
+  }
   Bitmap::Ptr image(unsigned state) const;
   Bitmap::Ptr backgroundImage(unsigned state) const;
   // The same for the current state.

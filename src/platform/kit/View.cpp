@@ -73,21 +73,25 @@ void View::setSize(Size s) { setFrame({m_Frame.x, m_Frame.y, s.width, s.height})
 void View::resizeSubviews(Size old) {
   const float dw = m_Frame.width - old.width;
   const float dh = m_Frame.height - old.height;
-  // The change of one axis is shared among its flexible parts.
-  auto share = [](float delta, bool a, bool b, bool c, float& pa, float& pb) {
+  // The change of one axis is shared among its flexible parts in proportion
+  // to their lengths (evenly when they are all zero).
+  auto share = [](float delta, float oldTotal, bool a, bool b, bool c, float& pos, float& len) {
+    const float ma = pos, mb = len, mc = oldTotal - pos - len;
+    const float sum = (a ? std::max(0.0f, ma) : 0) + (b ? std::max(0.0f, mb) : 0) + (c ? std::max(0.0f, mc) : 0);
     const int n = int(a) + int(b) + int(c);
     if (n == 0) return;
-    const float part = delta / n;
-    if (a) pa += part;
-    if (b) pb += part;
+    auto part = [&](bool on, float m) { return on ? (sum > 0 ? delta * std::max(0.0f, m) / sum : delta / n) : 0; };
+    const float da = part(a, ma), db = part(b, mb);
+    pos += da;
+    len += db;
   };
   for (auto& child : m_Subviews) {
     const unsigned m = child->m_Autoresizing;
     if (m == AutoresizeNone) continue;
     Rect f = child->m_Frame;
     float x = f.x, w = f.width, y = f.y, h = f.height;
-    share(dw, m & FlexibleLeftMargin, m & FlexibleWidth, m & FlexibleRightMargin, x, w);
-    share(dh, m & FlexibleTopMargin, m & FlexibleHeight, m & FlexibleBottomMargin, y, h);
+    share(dw, old.width, m & FlexibleLeftMargin, m & FlexibleWidth, m & FlexibleRightMargin, x, w);
+    share(dh, old.height, m & FlexibleTopMargin, m & FlexibleHeight, m & FlexibleBottomMargin, y, h);
     child->setFrame({x, y, std::max(0.0f, w), std::max(0.0f, h)});
   }
 }

@@ -191,11 +191,16 @@ TEST_F(KitTest, FlexibleMarginsKeepAViewCentredWhenItsSuperviewResizes) {
   box->setAutoresizingMask(FlexibleMargins);
   auto fill = View::make(Rect{0, 0, 320, 240});
   fill->setAutoresizingMask(FlexibleSize);
+  // A full-size layer with a flexible left margin of 0 keeps its origin.
+  auto cover = View::make(Rect{0, 0, 320, 240});
+  cover->setAutoresizingMask(FlexibleSize | FlexibleLeftMargin | FlexibleTopMargin);
   layer->addSubview(box);
   layer->addSubview(fill);
+  layer->addSubview(cover);
   layer->setFrame({0, 0, 480, 320});
   EXPECT_EQ(box->frame(), (Rect{100, 60, 280, 200}));
   EXPECT_EQ(fill->frame(), (Rect{0, 0, 480, 320}));
+  EXPECT_EQ(cover->frame(), (Rect{0, 0, 480, 320}));
 }
 
 TEST_F(KitTest, ConvertsPointsThroughOffsetsAndScales) {

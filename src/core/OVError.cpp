@@ -1,0 +1,79 @@
+#include "core/OVError.h"
+
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace {
+
+struct Kept {
+  std::shared_ptr<RNBlurModalView> layer;
+  std::string title, message;
+};
+Kept& kept() {
+  static Kept k;
+  return k;
+}
+
+}  // namespace
+
+std::shared_ptr<RNBlurModalView> OVError::alert(const std::optional<std::string>& title, const std::string& message,
+                                                const std::string& cancelButtonTitle) {
+  auto layer = RNBlurModalView::initWithTitle(title ? *title : getAppName(), message);
+  layer->show();
+  return layer;
+}
+
+std::shared_ptr<RNBlurModalView> OVError::alert(const std::string& message, const std::string& buttonText) {
+  auto layer = RNBlurModalView::initWithTitle(getAppName(), message);
+  layer->show();
+  return layer;
+}
+
+std::shared_ptr<RNBlurModalView> OVError::clearAlert() {
+  return alert(std::string("'Clear' has been set so this feature may not be visible until it is unset"), "OK");
+}
+
+std::shared_ptr<RNBlurModalView> OVError::alertCustom(ov::kit::ViewController*, const std::string& title,
+                                                      const std::string& message, const std::string&) {
+  // One box is kept; it is built again when the texts change, so every call
+  // shows its own texts.
+  Kept& k = kept();
+  if (!k.layer || k.title != title || k.message != message) {
+    k.layer = RNBlurModalView::initWithTitle(title, message);
+    k.title = title;
+    k.message = message;
+  }
+  k.layer->show();
+  return k.layer;
+}
+
+std::shared_ptr<RNBlurModalView> OVError::alertTwoButtons(ov::kit::ViewController*, const std::string& title,
+                                                          const std::string& message, const std::string& button1text,
+                                                          const std::string& button2text, Completion completion) {
+  auto layer = RNBlurModalView::initWithTitle(title, message, button1text, button2text);
+  layer->showWithDuration(0.2, 0, 0, std::move(completion));
+  return layer;
+}
+
+std::shared_ptr<RNBlurModalView> OVError::alertTwoButtons(ov::kit::ViewController* controller,
+                                                          const std::string& title, const std::string& message,
+                                                          Completion completion) {
+  return alertTwoButtons(controller, title, message, ov::localized("Yes"), ov::localized("No"),
+                         std::move(completion));
+}
+
+std::shared_ptr<RNBlurModalView> OVError::alertWithRestart(int flag) {
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::dismissPopover);
+  return alertTwoButtons(nullptr, getAppName(),
+                         ov::localized("App must exit and restart for the changes to take full effect. Go ahead?"),
+                         [flag](const std::string& text) {
+                           if (text != ov::localized("Yes")) return;
+                           OVPrefs::getObject().toggle(flag);
+                           ov::NotificationCenter::defaultCenter().post(OVNotificationName::quitApp);
+                         });
+}
+
+void OVError::resetForTesting() { kept() = Kept{}; }

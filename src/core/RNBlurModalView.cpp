@@ -1,0 +1,223 @@
+#include "core/RNBlurModalView.h"
+
+#include "core/FlatPillButton.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVThemeManager.h"
+#include "core/RNBlurView.h"
+#include "core/RNCloseButton.h"
+#include "platform/kit/Animation.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/Screen.h"
+
+using namespace ov::kit;
+
+namespace {
+
+Curve curveOf(unsigned options) {
+  switch ((options >> 16) & 3) {
+    case 1: return Curve::EaseIn;
+    case 2: return Curve::EaseOut;
+    case 3: return Curve::Linear;
+    default: return Curve::EaseInOut;
+  }
+}
+
+std::shared_ptr<Label> makeLabel(const std::string& text, const char* font, int color, int lines) {
+  auto label = std::make_shared<Label>(Rect{10, 0, 260, 0});
+  label->setText(text);
+  label->setFont(Font::named(font, 17));
+  label->setTextColor(OVThemeManager::getObject().getColorForTheme(color));
+  label->setShadow(Color::black(), {0, -1});
+  label->setAlignment(TextAlignment::Center);
+  label->setBackgroundColor(Color::clear());
+  label->setNumberOfLines(lines);
+  label->autoHeight();
+  return label;
+}
+
+}  // namespace
+
+RNBlurModalView::RNBlurModalView(Rect frame) : View(frame) {
+  m_DismissButton = std::make_shared<RNCloseButton>();
+  m_DismissButton->setCenter({0, 0});
+  m_DismissButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) { hide(); });
+  setAlpha(0);
+  setBackgroundColor(Color::clear());
+  setAutoresizingMask(FlexibleWidth | FlexibleHeight | FlexibleLeftMargin | FlexibleTopMargin);
+  m_Observer.observe({OVNotificationName::orientationChanged}, [this](const ov::Notification&) {
+    auto self = std::static_pointer_cast<RNBlurModalView>(shared_from_this());
+    performAfterDelay(0.3, [self] { self->orientationDidChange(); });
+  });
+}
+
+RNBlurModalView::~RNBlurModalView() = default;
+
+std::shared_ptr<View> RNBlurModalView::generateModalViewWithTitle(const std::string& title,
+                                                                  const std::string& message) {
+  OVThemeManager& theme = OVThemeManager::getObject();
+  auto box = std::make_shared<View>(Rect{0, 0, 280, 0});
+  box->setBackgroundColor(Color::white(0.1f, 0.7f));
+  box->setBorderColor(theme.getColorForTheme(23));
+  box->setBorderWidth(2);
+  box->setCornerRadius(10);
+
+  auto titleLabel = makeLabel(title, "HelveticaNeue-Bold", 50, 1);
+  titleLabel->setTop(10);
+  box->addSubview(titleLabel);
+  auto messageLabel = makeLabel(message, "HelveticaNeue", 22, 0);
+  messageLabel->setTop(titleLabel->bottom() + 10);
+  box->addSubview(messageLabel);
+
+  box->setHeight(messageLabel->bottom() + 10);
+  box->setAutoresizingMask(FlexibleMargins);
+  return box;
+}
+
+std::shared_ptr<RNBlurModalView> RNBlurModalView::initWithParentView(const std::shared_ptr<View>& host,
+                                                                     const std::shared_ptr<View>& box) {
+  const Rect hostBounds = host ? host->bounds() : Rect{};
+  auto layer = std::make_shared<RNBlurModalView>(Rect{0, 0, hostBounds.width, hostBounds.height});
+  layer->m_ParentView = host;
+  layer->m_ContentView = box;
+  box->setClipsToBounds(true);
+  layer->addSubview(box);
+  box->setCenter({hostBounds.width / 2, hostBounds.height / 2});
+  layer->addSubview(layer->m_DismissButton);
+  layer->placeCloseButton();
+  return layer;
+}
+
+std::shared_ptr<RNBlurModalView> RNBlurModalView::initWithView(const std::shared_ptr<View>& box) {
+  return initWithParentView(Screen::main().rootView(), box);
+}
+
+std::shared_ptr<RNBlurModalView> RNBlurModalView::initWithTitle(const std::string& title, const std::string& message) {
+  return initWithView(generateModalViewWithTitle(title, message));
+}
+
+std::shared_ptr<RNBlurModalView> RNBlurModalView::initWithTitle(const std::string& title, const std::string& message,
+                                                                const std::string& button1text,
+                                                                const std::string& button2text) {
+  auto box = generateModalViewWithTitle(title, message);
+  const float w = box->width(), h = box->height();
+  const bool one = !button1text.empty(), two = !button2text.empty();
+  auto layerBox = box;
+  std::shared_ptr<FlatPillButton> b1, b2;
+  auto makePill = [&](const std::string& text, float x) {
+    auto pill = std::make_shared<FlatPillButton>(Rect{x, h, 120, 30});
+    pill->setTitle(text);
+    if (auto c = OVPrefs::getObject().getColor(23)) pill->setTitleColor(OVThemeManager::toKit(*c));
+    box->addSubview(pill);
+    return pill;
+  };
+  if (one && two) {
+    b1 = makePill(button1text, (w - 250) / 2);
+    b2 = makePill(button2text, (w - 250) / 2 + 130);
+  } else if (one) {
+    b1 = makePill(button1text, (w - 120) / 2);
+  } else if (two) {
+    b2 = makePill(button2text, (w - 120) / 2);
+  }
+  if (b1 || b2) box->setHeight(h + 40);
+  auto layer = initWithView(box);
+  if (b1 || b2) layer->m_DismissButton->removeFromSuperview();
+  layer->m_Button1 = b1;
+  layer->m_Button2 = b2;
+  RNBlurModalView* raw = layer.get();
+  if (b1) b1->addTarget(ControlEvent::TouchUpInside, [raw](Control&) { raw->button1Clicked(); });
+  if (b2) b2->addTarget(ControlEvent::TouchUpInside, [raw](Control&) { raw->button2Clicked(); });
+  return layer;
+}
+
+void RNBlurModalView::placeCloseButton() {
+  if (m_ContentView && m_DismissButton) m_DismissButton->setCenter(m_ContentView->origin());
+}
+
+void RNBlurModalView::layoutSubviews() { placeCloseButton(); }
+
+void RNBlurModalView::didMoveToSuperview() {
+  if (View* s = superview()) {
+    const Rect f = s->frame();
+    setCenter({f.width / 2, f.height / 2});
+  }
+}
+
+void RNBlurModalView::show() { showWithDuration(0.2, 0, 0, nullptr); }
+
+void RNBlurModalView::showWithDuration(double duration, double delay, unsigned options, Completion completion) {
+  m_AnimationDuration = duration;
+  m_AnimationDelay = delay;
+  m_AnimationOptions = options;
+  m_Completion = std::move(completion);
+  auto self = std::static_pointer_cast<RNBlurModalView>(shared_from_this());
+  performAfterDelay(0.125, [self] { self->delayedShow(); });
+}
+
+void RNBlurModalView::delayedShow() {
+  if (m_IsVisible) return;
+  auto host = m_ParentView.lock();
+  if (!superview() && host) {
+    setFrame(host->bounds());
+    host->addSubview(shared_from_this());
+    setTop(0);
+  }
+  setScale(0.4f);
+  auto self = std::static_pointer_cast<RNBlurModalView>(shared_from_this());
+  // The stored delay and options are not applied to the show.
+  animate(
+      m_AnimationDuration, 0, Curve::EaseInOut,
+      [&] {
+        if (m_BlurView) m_BlurView->setAlpha(1);
+        setAlpha(1);
+        setScale(1);
+      },
+      [self](bool) {
+        self->m_IsVisible = true;
+        if (self->m_Completion) self->m_Completion("didShow");
+      });
+}
+
+void RNBlurModalView::hide() { hideWithDuration(0.2, 0, 0, nullptr, nullptr); }
+
+void RNBlurModalView::hideWithDuration(double duration, double delay, unsigned options, Completion completion,
+                                       const Button* sender) {
+  if (!m_IsVisible) return;
+  auto self = std::static_pointer_cast<RNBlurModalView>(shared_from_this());
+  std::string title = sender ? sender->currentTitle() : std::string();
+  const bool hasSender = sender != nullptr;
+  animate(
+      duration, delay, curveOf(options),
+      [&] {
+        setAlpha(0);
+        if (m_BlurView) m_BlurView->setAlpha(0);
+      },
+      [self, completion = std::move(completion), hasSender, title](bool) {
+        if (self->m_BlurView) self->m_BlurView->removeFromSuperview();
+        self->removeFromSuperview();
+        self->m_IsVisible = false;
+        if (completion && hasSender) completion(title);
+      });
+}
+
+void RNBlurModalView::button1Clicked() {
+  hideWithDuration(0.2, 0, 0, m_Completion, m_Button1.get());
+}
+
+void RNBlurModalView::button2Clicked() {
+  hideWithDuration(0.2, 0, 0, m_Completion, m_Button2.get());
+}
+
+void RNBlurModalView::orientationDidChange() {
+  auto host = m_ParentView.lock();
+  setHidden(true);
+  if (m_BlurView) m_BlurView->removeFromSuperview();
+  if (host && superview()) {
+    m_BlurView = std::make_shared<RNBlurView>(host);
+    m_BlurView->setAlpha(1);
+    superview()->insertSubviewBelow(m_BlurView, this);
+  }
+  setHidden(false);
+  if (m_ContentView) m_ContentView->setCenter({width() / 2, height() / 2});
+  placeCloseButton();
+}
