@@ -249,3 +249,20 @@ TEST(Matrix3, RotationEdgeCases) {
   rotationFromAxes(r, {{0, t}});
   EXPECT_EQ(s, r);
 }
+
+TEST(Matrix3, ProductIsAssociative) {
+  std::mt19937 rng(14);
+  std::uniform_real_distribution<double> u(-2, 2);
+  for (int i = 0; i < 50; ++i) {
+    MATRIX3D a, b, c;
+    for (int k = 0; k < 9; ++k) a[k] = u(rng), b[k] = u(rng), c[k] = u(rng);
+    MATRIX3D left = c;  // (a b) c
+    MATRIX3D ab = b;
+    matrix3Multiply(a, ab);
+    matrix3Multiply(ab, left);
+    MATRIX3D right = c;  // a (b c)
+    matrix3Multiply(b, right);
+    matrix3Multiply(a, right);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(left[k], right[k], 1e-12);
+  }
+}

@@ -154,7 +154,7 @@ TEST(Ecliptic, ToEquatorialMatchesTheOracle) {
 }
 
 // A fixed obliquity (the stored cosine and sine, of 23.4418 degrees, whose
-// squares sum to 0.99999); the longitude comes back clockwise.
+// squares sum to 0.9999995); the longitude comes back clockwise.
 TEST(Ecliptic, FromEquatorialMatchesTheOracle) {
   const double eps = std::atan2(0.39781802892684937, 0.9174640774726868);
   std::mt19937 rng(6);
@@ -169,7 +169,7 @@ TEST(Ecliptic, FromEquatorialMatchesTheOracle) {
     eraC2s(q, &oLon, &oLat);
     double lon = 0, lat = 0;
     equatorialToEcliptic(lon, lat, a, d);
-    EXPECT_NEAR(std::sin(lat), std::sin(oLat), 6e-6);
+    EXPECT_NEAR(std::sin(lat), std::sin(oLat), 1e-6);
     EXPECT_GT(lon, 0.0);
     EXPECT_LE(lon, kTwoPiSingle);
     EXPECT_NEAR(circleDiff(lon, -oLon), 0.0, 1e-6);
