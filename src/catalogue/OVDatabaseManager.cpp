@@ -147,9 +147,11 @@ std::mutex& registryLock() {
   static std::mutex lock;
   return lock;
 }
+// Managers live to the end of the process and are never destroyed at exit
+// (they stay registered with the notification centre, which may go first).
 std::map<std::string, std::unique_ptr<OVDatabaseManager>>& registry() {
-  static std::map<std::string, std::unique_ptr<OVDatabaseManager>> managers;
-  return managers;
+  static auto* managers = new std::map<std::string, std::unique_ptr<OVDatabaseManager>>();
+  return *managers;
 }
 
 std::mutex& starSourceLock() {
