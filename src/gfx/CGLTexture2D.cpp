@@ -1,0 +1,164 @@
+#include "gfx/CGLTexture2D.h"
+
+#include <GLES3/gl3.h>
+
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "gfx/MATRIX.h"
+#include "platform/gl/GLSurface.h"
+
+std::unique_ptr<CGLTexture2D> CGLTexture2D::initWithImageFile(const std::string& imageName) {
+  auto sprite = makeDisplayable<CGLTexture2D>(imageName, -1, kShaderKey, 1.0);
+  if (sprite) sprite->alignGeometry(0);
+  return sprite;
+}
+
+std::unique_ptr<CGLTexture2D> CGLTexture2D::initWithImageFile(const std::string& imageName, uint64_t alignment) {
+  auto sprite = std::make_unique<CGLTexture2D>();
+  sprite->m_Alignment = alignment;
+  if (!sprite->initialize(imageName, -1, kShaderKey, 0.0)) return nullptr;
+  sprite->alignGeometry(alignment);
+  return sprite;
+}
+
+bool CGLTexture2D::spriteMatrices(CGLPoint point, float size, float rotation, bool fromCentre, MATRIX& modelview,
+                                  MATRIX& projection) const {
+  float W = 0, H = 0;
+  getViewportSize(W, H);
+  const CGLSize texture = getSize();
+  if (W <= 0 || H <= 0 || texture.width <= 0 || texture.height <= 0) return false;
+  const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
+  MATRIX scale, rotate, translate;
+  matrixScale(scale, tw / th * 0.1f * size * H / W, 0.1f * size, 1);
+  if (rotation != 0) matrixRotateZ(rotate, static_cast<float>(rotation / 57.29577951308232));
+  else matrixIdentity(rotate);
+  matrixIdentity(translate);
+  if (fromCentre) {
+    matrixOrtho(projection, -1, 1, -1, 1, -1, 1);
+    translate.f[12] = static_cast<float>(2 * point.x / W);
+    translate.f[13] = static_cast<float>(2 * point.y / H);
+  } else {
+    matrixOrtho(projection, 0, 1, 0, 1, 0, 1);
+    translate.f[12] = static_cast<float>(point.x / W);
+    translate.f[13] = static_cast<float>(point.y / H);
+  }
+  matrixMultiply(modelview, translate, rotate);
+  matrixMultiply(modelview, modelview, scale);
+  return true;
+}
+
+void CGLTexture2D::drawFlareAt(CGLPoint point, float size, float r, float g, float b, float a, float rotation) {
+  MATRIX modelview, projection;
+  if (!m_VertexArrayObject || !spriteMatrices(point, size, rotation, true, modelview, projection)) return;
+  glBindVertexArray(m_VertexArrayObject);
+  glUseProgram(m_ShaderHandle);
+  glActiveTexture(GL_TEXTURE7);
+  glBindTexture(GL_TEXTURE_2D, m_TextureName);
+  sendMatrices(modelview.f, projection.f);
+  glFrontFace(GL_CW);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+  glUniform4f(m_DisplayableUniformHandles.TintColor, r * a, g * a, b * a, a);
+  glDisable(GL_DEPTH_TEST);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(0);
+}
+
+void CGLTexture2D::draw(CGLPoint point, float size, float r, float g, float b, float a, float rotation) {
+  MATRIX modelview, projection;
+  if (!m_VertexArrayObject || !spriteMatrices(point, size, rotation, false, modelview, projection)) return;
+  bindForDrawing(-1);
+  sendMatrices(modelview.f, projection.f);
+  glFrontFace(GL_CW);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glUniform4f(m_DisplayableUniformHandles.TintColor, r * a, g * a, b * a, a);
+  glDisable(GL_DEPTH_TEST);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(0);
+}
+
+void CGLTexture2D::preamble() {
+  glBindBuffer(GL_ARRAY_BUFFER, m_VertexBufferObject);
+  glBindVertexArray(m_VertexArrayObject);
+  glUseProgram(m_ShaderHandle);
+  glActiveTexture(GL_TEXTURE7);
+  glFrontFace(GL_CW);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+}
+
+void CGLTexture2D::drawAmble(CGLPoint point, float size, float r, float g, float b, float a, float rotation) {
+  MATRIX modelview, projection;
+  if (!m_VertexArrayObject || !spriteMatrices(point, size, rotation, false, modelview, projection)) return;
+  glBindTexture(GL_TEXTURE_2D, m_TextureName);
+  sendMatrices(modelview.f, projection.f);
+  glUniform4f(m_DisplayableUniformHandles.TintColor, r * a, g * a, b * a, a);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void CGLTexture2D::postamble() { glBindVertexArray(0); }
+
+void CGLTexture2D::depthDraw(double angle, double scale, bool depthTest, double W, double H, double zFar, double x,
+                             double y, double z) {
+  const CGLSize texture = getSize();
+  if (!m_VertexArrayObject || W <= 0 || H <= 0 || texture.width <= 0 || texture.height <= 0) return;
+  const double tw = texture.width, th = texture.height;
+  const double a = static_cast<float>(W / tw), b = static_cast<float>(H / th);
+  MATRIXD projection, translate, rotate, scaling, modelview;
+  matrixOrthoD(projection, 0, a, b, 0, 0.001, zFar);
+  matrixIdentityD(translate);
+  translate.f[12] = x / tw;
+  translate.f[13] = y / th;
+  translate.f[14] = z;
+  matrixRotateZD(rotate, angle);
+  matrixScaleD(scaling, scale, scale, scale);
+  matrixMultiplyD(modelview, translate, rotate);
+  matrixMultiplyD(modelview, modelview, scaling);
+  bindForDrawing(-1);
+  MATRIX mv, p;
+  matrixFromD(mv, modelview);
+  matrixFromD(p, projection);
+  sendMatrices(mv.f, p.f);
+  glFrontFace(GL_CW);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+  glUniform4f(m_DisplayableUniformHandles.TintColor, m_MainIntensity * m_Red, m_MainIntensity * m_Green,
+              m_MainIntensity * m_Blue, m_Alpha);
+  if (depthTest) glEnable(GL_DEPTH_TEST);
+  else glDisable(GL_DEPTH_TEST);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(0);
+}
+
+void CGLTexture2D::draw(double angle, double scale, bool depthTest, const MATRIXD&, double screenX, double screenY,
+                        double screenZ) {
+  float W = 0, H = 0;
+  getViewportSize(W, H);
+  depthDraw(angle, scale, depthTest, W, H, 1, screenX, screenY, screenZ);
+}
+
+void CGLTexture2D::drawTest(double angle, double scale, bool depthTest, const MATRIXD&, double screenX,
+                            double screenY, double screenZ) {
+  int W = 0, H = 0;
+  ov::GLSurface::drawableSize(W, H);
+  depthDraw(angle, scale, depthTest, W, H, 28000, screenX, screenY, screenZ);
+}
+
+void CGLTexture2D::drawInRect(const CGLRect& rect) {
+  int W = 0, H = 0;
+  ov::GLSurface::drawableSize(W, H);
+  if (OVPrefs::getObject().isOn(89, true)) W /= 2;
+  if (W <= 0 || H <= 0 || rect.width <= 0 || rect.height <= 0) return;
+  glViewport(0, 0, W, H);
+  MATRIXD projection, modelview;
+  matrixOrthoD(projection, 0, W / rect.width, 0, H / rect.height, -100, 100);
+  matrixIdentityD(modelview);
+  modelview.f[12] = static_cast<float>(rect.x / rect.width);
+  modelview.f[13] = static_cast<float>((H - (rect.y + rect.height)) / rect.height);
+  modelview.f[14] = 0.01f;
+  CGLDisplayable::draw(modelview, projection, -1);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Loads an image file into a GL texture: the file's top row at t = 0, colours
+// as stored (not premultiplied), no mipmaps, linear filters, edges clamped.
+// The caller owns the texture.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ov {
+
+struct TextureInfo {
+  uint32_t name = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class TextureLoader {
+ public:
+  // Nothing when the file cannot be read or decoded; the GL context must be current.
+  static std::optional<TextureInfo> textureWithContentsOfFile(const std::string& path);
+};
+
+}  // namespace ov
