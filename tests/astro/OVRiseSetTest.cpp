@@ -1,0 +1,155 @@
+#include "astro/OVRiseSet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "AstroOracle.h"
+#include "astro/OVUtilsAngle.h"
+#include "core/CoreFixture.h"
+
+using astrotest::kDeg;
+
+namespace {
+
+Date_str dateRecord(int year, int month, int day) {
+  Date_str d{};
+  d.year = static_cast<int16_t>(year);
+  d.month = static_cast<int16_t>(month);
+  d.day = static_cast<int16_t>(day);
+  return d;
+}
+
+// The oracle's dates (0h UT) as records.
+Date_str recordOf(double jd0) {
+  static const std::map<double, Date_str> dates = {{2451544.5, dateRecord(2000, 1, 1)},
+                                                   {2460389.5, dateRecord(2024, 3, 20)},
+                                                   {2469320.5, dateRecord(2050, 9, 1)},
+                                                   {2433447.5, dateRecord(1950, 6, 15)}};
+  return dates.at(jd0);
+}
+
+double hoursApart(double a, double b) { return std::fabs(std::remainder(a - b, 24.0)); }
+
+class RiseSet : public CoreTest {};
+
+}  // namespace
+
+// Against the reference at latitudes where the direction rises and sets, is
+// circumpolar, or never rises. The procedure takes a mean sidereal rate and
+// a fixed 34' of refraction: times agree within seconds at mid latitudes and
+// within 2 minutes at 64 degrees north, where the direction meets the horizon
+// at a shallow angle (the test allows 3); azimuths within 0.01 degree (0.2
+// allowed).
+TEST_F(RiseSet, MatchesReferenceAtThreeKindsOfLatitude) {
+  int crossing = 0, always = 0, never = 0;
+  for (const auto& row : astrotest::oracleRows("riseset")) {
+    const double lat = row.value(0) / kDeg, lon = row.value(1) / kDeg;
+    const double ra = row.value(2) * 15 / kDeg, dec = row.value(3) / kDeg;
+    double rise = 0, set = 0, riseAz = 0, setAz = 0;
+    const bool ok = getRiseSet(recordOf(row.jd), rise, set, riseAz, setAz, lat, lon, ra, dec);
+    SCOPED_TRACE(std::to_string(row.jd) + " lat " + row.fields[0] + " dec " + row.fields[3]);
+    EXPECT_TRUE(ok);
+    if (row.fields[4] == "always" || row.fields[4] == "never") {
+      EXPECT_EQ(rise, row.fields[4] == "always" ? kRiseAlwaysVisible : kRiseNeverVisible);
+      EXPECT_EQ(set, 0);
+      EXPECT_EQ(riseAz, 0);
+      EXPECT_EQ(setAz, 0);
+      (row.fields[4] == "always" ? always : never)++;
+      continue;
+    }
+    EXPECT_GE(rise, 0);
+    EXPECT_LT(rise, 24);
+    EXPECT_GE(set, 0);
+    EXPECT_LT(set, 24);
+    EXPECT_LE(hoursApart(rise, row.value(4)) * 60, 3.0);
+    EXPECT_LE(hoursApart(set, row.value(5)) * 60, 3.0);
+    EXPECT_NEAR(riseAz * kDeg, row.value(6), 0.2);
+    EXPECT_NEAR(setAz * kDeg, row.value(7), 0.2);
+    ++crossing;
+  }
+  EXPECT_EQ(crossing, 5);
+  EXPECT_EQ(always, 2);
+  EXPECT_EQ(never, 2);
+}
+
+TEST_F(RiseSet, CircumpolarAndHiddenDirections) {
+  struct Case {
+    double lat, dec, rise;
+  };
+  const Case cases[] = {{0.8, 1.0, kRiseAlwaysVisible},
+                        {0.8, -1.0, kRiseNeverVisible},
+                        {-0.8, -1.0, kRiseAlwaysVisible},
+                        {-0.8, 1.0, kRiseNeverVisible},
+                        {M_PI / 2, 0.1, kRiseAlwaysVisible},  // the pole counts as 1.56: no division by 0
+                        {-M_PI / 2, 0.1, kRiseNeverVisible}};
+  for (const Case& c : cases) {
+    double rise = 0, set = 5, ra = 5, sa = 5;
+    getRiseSet(dateRecord(2024, 3, 20), rise, set, ra, sa, c.lat, 0.3, 1.0, c.dec);
+    EXPECT_EQ(rise, c.rise) << c.lat << " " << c.dec;
+    EXPECT_EQ(set, 0);
+  }
+  // At the pole a direction on the equator of the sky still crosses.
+  double rise = 0, set = 0, ra = 0, sa = 0;
+  getRiseSet(dateRecord(2024, 3, 20), rise, set, ra, sa, M_PI / 2, 0.3, 1.0, 0.0);
+  EXPECT_TRUE(std::isfinite(rise));
+  EXPECT_TRUE(std::isfinite(set));
+}
+
+TEST_F(RiseSet, EquatorRisesEastAndSetsWest) {
+  double rise = 0, set = 0, riseAz = 0, setAz = 0;
+  getRiseSet(dateRecord(2024, 3, 20), rise, set, riseAz, setAz, 0, 0, 1.0, 0);
+  EXPECT_NEAR(riseAz, M_PI / 2, 1e-3);
+  EXPECT_NEAR(setAz, 3 * M_PI / 2, 1e-3);
+  // Up for half a sidereal day plus the refraction allowance.
+  const double up = std::fmod(set - rise + 24, 24);
+  EXPECT_NEAR(up, 11.967 + 2 * 34.0 / 60 / 15, 0.02);
+}
+
+TEST_F(RiseSet, TextsForTheCurrentPlace) {
+  prefs().setLatLong(3, 0.8f, 0.0f, std::nullopt);
+  std::string riseText, setText;
+  float riseTime = -1, setTime = -1;
+  OVUtilsAngle::getRiseSetFormatted(dateRecord(2024, 3, 20), 1.0, 1.0, riseText, setText, &riseTime, &setTime);
+  EXPECT_EQ(riseText, "Object always visible");
+  EXPECT_EQ(setText, "n/a");
+  EXPECT_EQ(riseTime, -1);  // not written
+  OVUtilsAngle::getRiseSetFormatted(dateRecord(2024, 3, 20), 1.0, -1.0, riseText, setText, &riseTime, &setTime);
+  EXPECT_EQ(riseText, "Object never visible");
+
+  ov::Dict record{{"ra", 1.0}, {"dec", 1.0}};
+  OVUtilsAngle::getRiseSetFormatted(record);
+  EXPECT_EQ(ov::getString(record, "rise_set_formatted"), "Object always visible");
+
+  record = {{"ra", 1.0}, {"dec", 0.2}};
+  OVUtilsAngle::getRiseSetFormatted(record);
+  const std::string both = ov::getString(record, "rise_set_formatted").value_or("");
+  EXPECT_NE(both.find(" / "), std::string::npos) << both;
+
+  // A record without a position keeps what it had.
+  record = {{"name", "x"}};
+  OVUtilsAngle::getRiseSetFormatted(record);
+  EXPECT_EQ(record.size(), 1u);
+}
+
+// Local clock times: the zone's offset of that day, never negative.
+TEST_F(RiseSet, LocalTimesStayWithinTheDayLocal) {
+  prefs().setLatLong(3, static_cast<float>(40.0 / kDeg), static_cast<float>(-105.0 / kDeg), std::nullopt);
+  for (double ra = 0; ra < 6.3; ra += 0.7) {
+    std::string riseText, setText;
+    float riseTime = -1, setTime = -1;
+    OVUtilsAngle::getRiseSetFormatted(dateRecord(2024, 7, 1), ra, 0.3, riseText, setText, &riseTime, &setTime);
+    EXPECT_GE(riseTime, 0);
+    EXPECT_LT(riseTime, 24);
+    EXPECT_GE(setTime, 0);
+    EXPECT_LT(setTime, 24);
+    // The universal times moved by the zone's offset on that date.
+    double rise = 0, set = 0, a = 0, b = 0;
+    getRiseSet(dateRecord(2024, 7, 1), rise, set, a, b, 40.0 / kDeg, -105.0 / kDeg, ra, 0.3);
+    const double offset = getTimeZoneOffsetHours(1719792000.0 + rise * 3600);  // 2024-07-01 0h UT
+    EXPECT_NEAR(hoursApart(riseTime, rise + offset), 0, 1e-4) << ra;
+  }
+}
