@@ -596,35 +596,43 @@ void OVDatabaseManager::updateRow(int mode, const std::string& sql, const Params
   }
 }
 
+namespace {
+
+// The value under the first of the keys the record has; NULL when none.
+ov::Value firstOf(const ObjectRecord& r, std::initializer_list<const char*> keys) {
+  for (const char* key : keys)
+    if (const ov::Value* v = ov::find(r, key)) return *v;
+  return ov::Value();
+}
+
+}  // namespace
+
+// The list records come from catalogue queries, so their "ra" and "dec" are
+// degrees: the radians columns take "raRads" and "decRads". Names and facts
+// are taken from the list's own keys when the older ones are absent.
 void OVDatabaseManager::generateConstellationDatabase() {
   for (const ObjectRecord& r : OVAsterismData::getObject().getArray()) {
-    auto value = [&](const char* key) -> ov::Value {
-      const ov::Value* v = ov::find(r, key);
-      return v ? *v : ov::Value();
-    };
-    // A row that is there already (same uuid) is left alone.
+    // A row that is there already (same uuid or id) is left alone.
     insertRow(
         "INSERT INTO Constellations (bestname, RA_Radians, DEC_Radians, datatype, uuid, id, fov, skyImageFile, "
         "thumbnail) SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9 "
         "WHERE NOT EXISTS (SELECT 1 FROM Constellations WHERE uuid = ?5 OR id = ?6)",
-        {value("name"), value("ra"), value("dec"), value("datatype"), value("uuid"), value("id"), value("fov"),
-         value("image"), value("thumbnail")});
+        {firstOf(r, {"name", "bestname"}), firstOf(r, {"raRads"}), firstOf(r, {"decRads"}), firstOf(r, {"datatype"}),
+         firstOf(r, {"uuid"}), firstOf(r, {"id"}), firstOf(r, {"fov"}), firstOf(r, {"image", "skyImageFile"}),
+         firstOf(r, {"thumbnail"})});
   }
 }
 
 void OVDatabaseManager::generateNamedStarDatabase() {
   for (const ObjectRecord& r : OVNamedStarData::getObject().getArray()) {
-    auto value = [&](const char* key) -> ov::Value {
-      const ov::Value* v = ov::find(r, key);
-      return v ? *v : ov::Value();
-    };
     // A named star is there already when a row of datatype 3 has its HD number.
     executeQuery(
         "INSERT INTO SimpleStarlikeObjects (bestname, RA_Radians, DEC_Radians, datatype, displayname, hdnum, "
         "visualMag, constellation, shortdesc, longdesc) SELECT ?1, ?2, ?3, 3, ?4, ?5, ?6, ?7, ?8, ?9 "
         "WHERE NOT EXISTS (SELECT 1 FROM SimpleStarlikeObjects WHERE datatype = 3 AND hdnum = ?5)",
-        {value("displayname"), value("ra"), value("dec"), value("displayname"), value("hdnum"), value("magnitude"),
-         value("location"), value("shortdesc"), value("longdesc")});
+        {firstOf(r, {"displayname"}), firstOf(r, {"raRads"}), firstOf(r, {"decRads"}), firstOf(r, {"displayname"}),
+         firstOf(r, {"hdnum"}), firstOf(r, {"magnitude", "visualMag"}), firstOf(r, {"location", "constellation"}),
+         firstOf(r, {"shortdesc"}), firstOf(r, {"longdesc"})});
   }
 }
 

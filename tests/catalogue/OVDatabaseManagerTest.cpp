@@ -334,12 +334,24 @@ TEST_F(CatalogueTest, GeneratingTheNamedStarTableTwiceInsertsNothingTwice) {
   db().generateNamedStarDatabase();
   EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM SimpleStarlikeObjects WHERE hdnum = 48916"), "1");
   EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM SimpleStarlikeObjects"), "5");
+  // In radians, with the list's names and facts.
+  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT RA_Radians || ' ' || visualMag || ' ' || constellation "
+                                           "FROM SimpleStarlikeObjects WHERE hdnum = 48916"),
+            "1.767 -1.46 Canis Major");
 }
 
 TEST_F(CatalogueTest, GeneratingTheConstellationTableKeepsExistingRows) {
   db().generateConstellationDatabase();
+  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM Constellations"), "4");
+  // An asterism missing from the table comes back once, in radians.
+  OVAsterismData::getObject();
+  db().executeQuery("DELETE FROM Constellations WHERE id = 105");
+  db().generateConstellationDatabase();
   db().generateConstellationDatabase();
   EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM Constellations"), "4");
+  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT bestname || ' ' || uuid || ' ' || RA_Radians || ' ' || datatype "
+                                           "FROM Constellations WHERE id = 105"),
+            "Big Dipper 9805 3.0 7");
 }
 
 TEST_F(CatalogueTest, UpdatingTheDeepSkyTableWritesPositionsFromTheTexts) {
