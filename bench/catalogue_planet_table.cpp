@@ -1,0 +1,97 @@
+// Cost of one refresh of the planets-and-moons table, which the clock runs on
+// every tick (33 a second): with a 3-D scene holding every body of the
+// built-in catalogue, and without one.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "astro/OVAstroLib.h"
+#include "astro/OVSolarSystemQueries.h"
+#include "catalogue/PlanetsAndMoonsTable.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVViewpointQueries.h"
+
+namespace {
+
+// Every body where the engine puts it, as the 3-D scene would hold it.
+class EngineScene : public OVSolarSystemQueries {
+ public:
+  EngineScene() {
+    m_Bodies["sun"] = {0, 0, 0};
+    for (const ObjectRecord& r : PlanetsAndMoonsTable::instance().getArray()) {
+      const std::string name = ov::find(r, "searchname")->toString();
+      const std::string parent = ov::find(r, "parent")->toString();
+      if (name == "sun") continue;
+      Vec3D p{};
+      double l, b, d, rot;
+      getHelioLocation(name, parent, p, l, b, d, rot);
+      std::array<float, 3> at = {float(p.x), float(p.y), float(p.z)};
+      if (parent != "sun" && parent != "<none>")
+        for (int i = 0; i < 3; ++i) at[i] += m_Bodies[parent][i];
+      m_Bodies[name] = at;
+    }
+  }
+  bool hasScene() const override { return true; }
+  bool getWorldPosition(const std::string& name, float position[3]) const override {
+    auto it = m_Bodies.find(name);
+    if (it == m_Bodies.end()) return false;
+    for (int i = 0; i < 3; ++i) position[i] = it->second[i];
+    return true;
+  }
+
+ private:
+  std::map<std::string, std::array<float, 3>> m_Bodies;
+};
+
+class MainViewpoint : public OVViewpointQueries {
+ public:
+  bool hasCurrentViewpoint() const override { return true; }
+  int currentMajorMode() const override { return 2; }
+  bool isLockedOnObject() const override { return false; }
+  bool currentLookAngle(double&, double&, double&) const override { return false; }
+};
+
+void setUp() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // A user folder of the benchmark's own, so the catalogue's working copy is made there.
+  std::string home = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
+  if (mkdtemp(home.data())) {
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  }
+  initAppState();
+  OVPrefs::getObject();
+  setSkyJD(2460000.5);
+  setJulianDate(2460000.5);
+}
+
+void BM_PlanetTableRefreshWithScene(benchmark::State& state) {
+  setUp();
+  PlanetsAndMoonsTable& table = PlanetsAndMoonsTable::instance();
+  OVSolarSystemQueries::registerProvider(std::make_shared<EngineScene>());
+  OVViewpointQueries::registerProvider(std::make_shared<MainViewpoint>());
+  for (auto _ : state) table.update();
+  state.counters["bodies"] = static_cast<double>(table.count());
+  OVSolarSystemQueries::registerProvider(nullptr);
+  OVViewpointQueries::registerProvider(nullptr);
+}
+BENCHMARK(BM_PlanetTableRefreshWithScene)->Unit(benchmark::kMicrosecond);
+
+void BM_PlanetTableRefreshWithoutScene(benchmark::State& state) {
+  setUp();
+  PlanetsAndMoonsTable& table = PlanetsAndMoonsTable::instance();
+  for (auto _ : state) table.update();
+}
+BENCHMARK(BM_PlanetTableRefreshWithoutScene)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The planets-and-moons table: its rows, and the per-date keys the clock's
+// refresh writes from the 3-D scene's distances.
+
+#include <array>
+#include <map>
+
+#include "CatalogueFixture.h"
+#include "astro/OVAstroLib.h"
+#include "astro/OVSolarSystemQueries.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVViewpointQueries.h"
+
+namespace {
+
+// A scene whose bodies stand where the test puts them.
+class ScriptedScene : public OVSolarSystemQueries {
+ public:
+  std::map<std::string, std::array<float, 3>> bodies;
+  bool hasScene() const override { return true; }
+  bool getWorldPosition(const std::string& name, float position[3]) const override {
+    auto it = bodies.find(name);
+    if (name.empty() || it == bodies.end()) return false;
+    for (int i = 0; i < 3; ++i) position[i] = it->second[i];
+    return true;
+  }
+};
+
+class MainViewpoint : public OVViewpointQueries {
+ public:
+  bool hasCurrentViewpoint() const override { return true; }
+  int currentMajorMode() const override { return 2; }
+  bool isLockedOnObject() const override { return false; }
+  bool currentLookAngle(double&, double&, double&) const override { return false; }
+};
+
+const char* kPerDateKeys[] = {"ra", "raRads", "RA_Radians", "dec", "decRads", "DEC_Radians", "ra_string",
+                              "dec_string", "ra_dec_string", "rise", "set", "risevalue", "setvalue",
+                              "rise_set_formatted", "lighttime", "dist_km", "dist_mkm"};
+
+class PlanetsAndMoonsTableTest : public CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    // The engine reads the user's place from the preferences, which want the
+    // real bundle's images.
+    setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
+    OVPrefs::resetForTesting();
+    OVPrefs::getObject();
+    setenv("ORVANE_RESOURCES", m_Bundle.c_str(), 1);
+    initAppState();
+    setSkyJD(2460000.5);
+    m_Scene = std::make_shared<ScriptedScene>();
+    // Millions of km from the Sun; the Earth stands at the origin here so the
+    // single-precision positions keep the Moon's distance exact.
+    m_Scene->bodies = {{"earth", {0, 0, 0}},  {"moon", {0.3844f, 0, 0}}, {"mars", {0, 52.4f, 0}},
+                       {"io", {1500, 0, 0}}};
+  }
+  void TearDown() override {
+    OVSolarSystemQueries::registerProvider(nullptr);
+    OVViewpointQueries::registerProvider(nullptr);
+    resetAppStateForTesting();
+    OVPrefs::resetForTesting();
+    CatalogueTest::TearDown();
+  }
+  void showScene() {
+    OVSolarSystemQueries::registerProvider(m_Scene);
+    OVViewpointQueries::registerProvider(std::make_shared<MainViewpoint>());
+  }
+  const ObjectRecord& row(int uuid) {
+    const ObjectRecord* r = PlanetsAndMoonsTable::instance().getRowWithUUID(uuid);
+    EXPECT_TRUE(r) << uuid;
+    return *r;
+  }
+  std::shared_ptr<ScriptedScene> m_Scene;
+};
+
+}  // namespace
+
+TEST_F(PlanetsAndMoonsTableTest, RowsInOrderAndByIdentifier) {
+  PlanetsAndMoonsTable& table = PlanetsAndMoonsTable::instance();
+  ASSERT_EQ(table.count(), 5u);
+  std::vector<std::string> order;
+  for (const ObjectRecord& r : table.getArray()) order.push_back(str(r, "searchname"));
+  EXPECT_EQ(order, (std::vector<std::string>{"sun", "earth", "moon", "mars", "io"}));
+  ASSERT_TRUE(table.getMoonRow());
+  EXPECT_EQ(str(*table.getMoonRow(), "displayname"), "Moon");
+  EXPECT_EQ(str(row(499), "displayname"), "Mars");
+  EXPECT_FALSE(table.getRowWithUUID(12345));
+  EXPECT_EQ(str(row(101), "albedo"), "0.12");  // fact columns travel as they are
+}
+
+TEST_F(PlanetsAndMoonsTableTest, WithoutSceneOrViewpointNoRecordGetsPerDateKeys) {
+  PlanetsAndMoonsTable& table = PlanetsAndMoonsTable::instance();  // refreshes once
+  table.update();
+  OVSolarSystemQueries::registerProvider(m_Scene);  // a scene, but no main viewpoint
+  table.update();
+  EXPECT_EQ(table.tickCount(), 3u);
+  for (const ObjectRecord& r : table.getArray())
+    for (const char* key : kPerDateKeys) EXPECT_FALSE(ov::find(r, key)) << str(r, "searchname") << " " << key;
+}
+
+TEST_F(PlanetsAndMoonsTableTest, DistanceAndLightTimeTexts) {
+  showScene();
+  PlanetsAndMoonsTable::instance();  // refresh number 0
+  const ObjectRecord& moon = row(101);
+  EXPECT_EQ(str(moon, "lighttime"), "1.28s");
+  EXPECT_EQ(str(moon, "dist_km"), "384400.0 km");
+  EXPECT_EQ(str(moon, "dist_miles"), "238855.1 miles");
+  EXPECT_FALSE(ov::find(moon, "dist_mkm"));
+
+  EXPECT_EQ(str(row(499), "lighttime"), "2m54s");
+  EXPECT_EQ(str(row(499), "dist_mkm"), "52.4 m-km");
+  EXPECT_FALSE(ov::find(row(499), "dist_mmiles"));
+  EXPECT_EQ(str(row(501), "lighttime"), "1h23m");
+
+  // The Earth carries no per-date keys; nor does a body the scene lacks.
+  for (int uuid : {399, 100})
+    for (const char* key : kPerDateKeys) EXPECT_FALSE(ov::find(row(uuid), key)) << uuid << " " << key;
+}
+
+TEST_F(PlanetsAndMoonsTableTest, DistanceTextsFollowTheirPhaseOfFortyTicks) {
+  showScene();
+  PlanetsAndMoonsTable& table = PlanetsAndMoonsTable::instance();  // tick 0
+  m_Scene->bodies["mars"] = {0, 100.0f, 0};
+  m_Scene->bodies["moon"] = {0.4f, 0, 0};
+  for (int tick = 1; tick <= 4; ++tick) table.update();
+  EXPECT_EQ(str(row(499), "dist_mkm"), "52.4 m-km");  // kept
+  EXPECT_FALSE(ov::find(row(499), "dist_mmiles"));
+  EXPECT_EQ(str(row(499), "lighttime"), "5m33s");     // every tick
+  EXPECT_EQ(str(row(101), "dist_km"), "400000.0 km");  // the Moon's every tick
+  table.update();  // tick 5
+  EXPECT_EQ(str(row(499), "dist_mmiles"), "62.1 m-miles");
+  for (int tick = 6; tick <= 39; ++tick) table.update();
+  EXPECT_EQ(str(row(499), "dist_mkm"), "52.4 m-km");
+  table.update();  // tick 40
+  EXPECT_EQ(str(row(499), "dist_mkm"), "100.0 m-km");
+  EXPECT_EQ(table.tickCount(), 41u);
+}
+
+TEST_F(PlanetsAndMoonsTableTest, PositionKeysAreRadianTexts) {
+  showScene();
+  PlanetsAndMoonsTable::instance();
+  for (int uuid : {101, 499, 501}) {
+    const ObjectRecord& r = row(uuid);
+    const double ra = num(r, "ra"), dec = num(r, "dec");
+    EXPECT_TRUE(ra >= 0 && ra < 6.2832) << uuid;
+    EXPECT_TRUE(dec > -1.5708 && dec < 1.5708) << uuid;
+    EXPECT_TRUE(ov::find(r, "ra")->isString());
+    EXPECT_EQ(str(r, "raRads"), str(r, "ra"));
+    EXPECT_EQ(str(r, "DEC_Radians"), str(r, "dec"));
+    EXPECT_EQ(str(r, "ra_dec_string"), str(r, "ra_string") + " / " + str(r, "dec_string"));
+    EXPECT_EQ(str(r, "rise_set_formatted"), str(r, "rise") + " / " + str(r, "set"));
+    EXPECT_TRUE(ov::find(r, "risevalue")->isNumber());
+  }
+  // Io (data type 20) is placed from its scene position, the Moon and the
+  // planets by the engine.
+  double ra = 0, dec = 0;
+  ASSERT_TRUE(getEquLocationOfSceneBody("io", ra, dec));
+  EXPECT_NEAR(num(row(501), "ra"), ra, 1e-6);
+  EXPECT_NEAR(num(row(501), "dec"), dec, 1e-6);
+  getEquLocation("mars", "sun", ra, dec);
+  EXPECT_NEAR(num(row(499), "ra"), ra, 1e-6);
+  EXPECT_NEAR(num(row(499), "dec"), dec, 1e-6);
+}
+
+TEST(PlanetsAndMoonsTexts, LightTimeAcrossTheHour) {
+  struct Case {
+    double distance;
+    const char* expected;
+  };
+  const Case cases[] = {{52.4, "2m54s"}, {1500, "1h23m"}, {1079.2, "59m59s"}, {1079.3512, "1h00m"}, {0.5, "0m01s"}};
+  for (const Case& c : cases) {
+    ObjectRecord r;
+    PlanetsAndMoonsTable::writeDistanceKeys(r, false, c.distance, 1);
+    EXPECT_EQ(str(r, "lighttime"), c.expected) << c.distance;
+    EXPECT_FALSE(ov::find(r, "dist_mkm"));
+  }
+}
