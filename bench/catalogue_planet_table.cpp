@@ -1,6 +1,7 @@
 // Cost of one refresh of the planets-and-moons table, which the clock runs on
 // every tick (33 a second): with a 3-D scene holding every body of the
-// built-in catalogue, and without one.
+// built-in catalogue, and without one. Also the catalogue's part of start-up
+// once the working copy exists (its check and version read).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 
 #include "astro/OVAstroLib.h"
 #include "astro/OVSolarSystemQueries.h"
+#include "catalogue/OVDatabaseManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -93,5 +95,15 @@ void BM_PlanetTableRefreshWithoutScene(benchmark::State& state) {
   for (auto _ : state) table.update();
 }
 BENCHMARK(BM_PlanetTableRefreshWithoutScene)->Unit(benchmark::kMicrosecond);
+
+void BM_CatalogueStartWithWorkingCopy(benchmark::State& state) {
+  setUp();
+  OVDatabaseManager::getObject();  // the working copy exists from here on
+  for (auto _ : state) {
+    OVDatabaseManager::resetForTesting();
+    OVDatabaseManager::getObject();
+  }
+}
+BENCHMARK(BM_CatalogueStartWithWorkingCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
