@@ -17,8 +17,9 @@ inline constexpr double kSkySphereRadius = 23936.0;
 double normalizeAngle(double x);
 // Great-circle angle between two directions.
 double angularSeparation(double ra1, double dec1, double ra2, double dec2);
-// The angle of the point (x, y) from +x toward +y, in [0, 2 pi); `angle` is
-// the arc tangent the caller took of y / x and is not needed.
+// The angle of the point (x, y) from +x toward +y, never negative; the
+// fourth quadrant is reduced with the single-precision 2 pi. `angle` is the
+// arc tangent the caller took of y / x and is not needed.
 double fixQuadrant(double angle, double x, double y);
 
 // Elevation and azimuth (north through east) of hour angle `ha`, declination

@@ -87,7 +87,9 @@ TEST(Horizontal, MatchesTheOracle) {
     EXPECT_GE(az, 0.0);
     EXPECT_LT(az, kTwoPiSingle);
     // Azimuth is poorly defined near the zenith and, through acos, near the meridian.
-    if (oEl < 1.4 && std::fabs(std::sin(h)) > 1e-3) EXPECT_NEAR(circleDiff(az, oAz), 0.0, 2e-6) << h << " " << d << " " << phi;
+    if (oEl < 1.4 && std::fabs(std::sin(h)) > 1e-3) {
+      EXPECT_NEAR(circleDiff(az, oAz), 0.0, 2e-6) << h << " " << d << " " << phi;
+    }
   }
 }
 
@@ -115,15 +117,18 @@ TEST_F(TransformTest, EquatorialFromHorizontalMatchesTheOracleAndRoundTrips) {
     EXPECT_NEAR(d, oDec, 1e-9);
     EXPECT_GE(ra, 0.0);
     EXPECT_LE(ra, kTwoPiSingle);
-    if (std::fabs(std::sin(az)) > 1e-3 && std::fabs(oDec) < 1.4)
+    if (std::fabs(std::sin(az)) > 1e-3 && std::fabs(oDec) < 1.4) {
       EXPECT_NEAR(circleDiff(ra, lst - oHa), 0.0, 2e-6) << az << " " << el << " " << phi;
+    }
 
     // Back to horizontal through the hour angle (each way may add the
     // single-precision turn, 1.7e-7 rad off a true one).
     double el2 = 0, az2 = 0;
     equatorialToHorizontal(el2, az2, angleDifference(lst, ra), phi, d);
     EXPECT_NEAR(el2, el, 4e-7);
-    if (std::fabs(el) < 1.2 && std::fabs(std::sin(az)) > 1e-3) EXPECT_NEAR(circleDiff(az2, az), 0.0, 2e-6);
+    if (std::fabs(el) < 1.2 && std::fabs(std::sin(az)) > 1e-3) {
+      EXPECT_NEAR(circleDiff(az2, az), 0.0, 2e-6);
+    }
   }
 }
 

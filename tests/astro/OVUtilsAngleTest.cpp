@@ -81,11 +81,15 @@ TEST_F(SkyPositionTest, AzElAndBackAtTheCurrentPlace) {
     // (a negative hour angle gets the single-precision turn added)
     EXPECT_NEAR(el, oEl, 3e-7);
     EXPECT_EQ(up, el >= 0);
-    if (std::fabs(std::sin(2.5f - a)) > 1e-3) EXPECT_NEAR(std::remainder(az - oAz, 2 * M_PI), 0.0, 2e-6);
+    if (std::fabs(std::sin(2.5f - a)) > 1e-3) {
+      EXPECT_NEAR(std::remainder(az - oAz, 2 * M_PI), 0.0, 2e-6);
+    }
     double ra2 = 0, dec2 = 0;
     OVUtilsAngle::getRADec(az, el, ra2, dec2);
     EXPECT_NEAR(dec2, d, 1e-6);
-    if (std::fabs(std::sin(2.5f - a)) > 1e-3) EXPECT_NEAR(std::remainder(ra2 - a, 2 * M_PI), 0.0, 2e-6);
+    if (std::fabs(std::sin(2.5f - a)) > 1e-3) {
+      EXPECT_NEAR(std::remainder(ra2 - a, 2 * M_PI), 0.0, 2e-6);
+    }
   }
 }
 
