@@ -256,10 +256,21 @@ int64_t payloadUUID(const ov::Notification& n) {
 // ==================================================================== registry
 
 OVDatabaseManager* OVDatabaseManager::getObjectFactory(const std::string& filename) {
-  std::lock_guard<std::mutex> lock(registryLock());
-  auto& slot = registry()[filename];
-  if (!slot) slot = std::make_unique<OVDatabaseManager>(filename);
-  return slot.get();
+  OVDatabaseManager* manager = nullptr;
+  bool created = false;
+  {
+    std::lock_guard<std::mutex> lock(registryLock());
+    auto& slot = registry()[filename];
+    if (!slot) {
+      slot = std::make_unique<OVDatabaseManager>(filename);
+      created = true;
+    }
+    manager = slot.get();
+  }
+  // The cloud manager starts once the catalogue is registered, so that it
+  // may use the catalogue while it starts.
+  if (created) OVCloudManagerLink::start();
+  return manager;
 }
 
 OVDatabaseManager& OVDatabaseManager::getObject() { return *getObjectFactory(kCatalogueFilename); }
@@ -285,7 +296,6 @@ OVDatabaseManager::OVDatabaseManager(const std::string& filename)
                       N::setSQLViewed, N::unsetSQLViewed, N::UIDatabaseConnectionWillUpdateNotification,
                       N::UIDatabaseConnectionDidUpdateNotification},
                      [this](const ov::Notification& n) { handleNotifications(n); });
-  OVCloudManagerLink::start();
 }
 
 std::string OVDatabaseManager::databasePath() const { return m_DocumentsDirectory + "/" + m_DatabaseFilename; }

@@ -31,8 +31,9 @@ class OVDatabaseManager {
   using Rows = std::vector<ObjectRecord>;
   using Params = std::vector<ov::Value>;
 
-  // The manager of a catalogue file, created (and started) on the first
-  // request for the name. The system uses only kCatalogueFilename.
+  // The manager of a catalogue file, created on the first request for the
+  // name; creating it starts the cloud manager (OVCloudManagerLink). The
+  // system uses only kCatalogueFilename.
   static OVDatabaseManager* getObjectFactory(const std::string& filename);
   // The manager of "OV_CONSOLIDATED_DATA.sql". The program calls it once at
   // start-up: that makes or refreshes the working copy, starts listening for
@@ -42,8 +43,7 @@ class OVDatabaseManager {
   static void resetForTesting();
 
   // initWithDatabaseFilename: stores the folder and name, prepares the
-  // working copy, registers for the attribute notifications, starts the
-  // cloud manager.
+  // working copy, registers for the attribute notifications.
   explicit OVDatabaseManager(const std::string& filename);
   OVDatabaseManager(const OVDatabaseManager&) = delete;
   OVDatabaseManager& operator=(const OVDatabaseManager&) = delete;

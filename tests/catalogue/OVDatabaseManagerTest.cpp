@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "CatalogueFixture.h"
+#include "catalogue/OVCloudManagerLink.h"
 #include "core/OVNotificationName.h"
 
 namespace {
@@ -277,6 +278,21 @@ TEST_F(CatalogueTest, UserFavouriteChangeIsPassedOnAsSetOrUnset) {
   EXPECT_EQ(seen[1].first, OVNotificationName::unsetFavorite);
   // The table itself is written later, by the attribute manager.
   EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM \"attributed objects\""), "0");
+}
+
+TEST_F(CatalogueTest, OpeningTheCatalogueStartsTheCloudManagerOnce) {
+  int starts = 0;
+  OVCloudManagerLink::setStarter([&] {
+    ++starts;
+    // The cloud manager may use the catalogue while it starts.
+    OVDatabaseManager::getObject().setAttributes(10224, ObjectRecord{{"favorite", 1}});
+  });
+  db();
+  db();
+  EXPECT_EQ(OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename), &db());
+  OVCloudManagerLink::setStarter(nullptr);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(attr(workingCopy(), 10224, "favorite"), "1");
 }
 
 // ---------------------------------------------------------------- threads
