@@ -178,10 +178,12 @@ struct CatalogueFacts {
 };
 
 // Whether a file is a sound catalogue (it passes SQLite's quick check and has
-// the attribute table), and its version.
+// the attribute table), and its version. The working copy is opened for
+// writing, so that SQLite first rolls back a transaction that a crash left
+// in its journal.
 CatalogueFacts inspectCatalogue(const std::string& path, bool checkIntegrity) {
   CatalogueFacts facts;
-  Connection c(path, SQLITE_OPEN_READONLY);
+  Connection c(path, checkIntegrity ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
   if (!c) return facts;
   if (checkIntegrity) {
     Statement check(c.db(), "PRAGMA quick_check(1)");
@@ -226,7 +228,7 @@ bool installCatalogue(const std::string& bundle, const std::string& working, con
       if (c && attach && attach.bind({carryFrom}) && sqlite3_step(attach.get()) == SQLITE_DONE) {
         carried = c.exec("BEGIN IMMEDIATE TRANSACTION") && c.exec(kCarryAttributes) &&
                   c.exec("COMMIT TRANSACTION");
-        c.exec("DETACH DATABASE previous");
+        if (!carried) sqlite3_exec(c.db(), "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
       } else if (c) {
         OV_LOG_ERROR("catalogue: cannot attach %s: %s", carryFrom.c_str(), c.error());
       }
@@ -314,6 +316,14 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
   const CatalogueFacts here = inspectCatalogue(working, true);
   if (!here.usable) {
     const std::string aside = ov::AtomicFile::setAside(working);
+    if (aside.empty()) {
+      OV_LOG_ERROR("catalogue: the working copy %s is damaged and cannot be moved aside; left as it is",
+                   working.c_str());
+      return;
+    }
+    // Its journal goes with it: it must never be applied to the new copy.
+    for (const char* companion : {"-journal", "-wal", "-shm"})
+      if (fs::exists(working + companion, ec)) fs::rename(working + companion, aside + companion, ec);
     OV_LOG_ERROR("catalogue: the working copy %s is damaged; moved to %s and replaced", working.c_str(),
                  aside.c_str());
     if (!installCatalogue(bundle, working, {})) OV_LOG_ERROR("catalogue: no working copy at %s", working.c_str());

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sqlite3.h>
+
 #include "CatalogueFixture.h"
 #include "platform/foundation/AtomicFile.h"
 
@@ -105,6 +107,41 @@ TEST_F(CatalogueTest, ADamagedCopyIsSetAsideAndReplaced) {
     // Nothing of the damaged file is lost.
     EXPECT_EQ(ov::AtomicFile::read(aside[0].string()), damagedBytes);
   }
+}
+
+TEST_F(CatalogueTest, NoJournalOfADamagedCopyStaysBesideTheNewOne) {
+  db();
+  cattest::resetCatalogueSingletons();
+  ov::AtomicFile::write(workingCopy(), std::string(4096, 'x'));
+  ov::AtomicFile::write(workingCopy() + "-journal", std::string(2048, 'j'));
+  db();
+  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM DSO"), "3");
+  EXPECT_FALSE(fs::exists(workingCopy() + "-journal"));
+  EXPECT_FALSE(setAsideCopies(workingCopy()).empty());
+}
+
+TEST_F(CatalogueTest, ACopyLeftInTheMiddleOfAWriteIsRolledBackNotReplaced) {
+  db().setAttributes(10224, ObjectRecord{{"favorite", 1}});
+  cattest::resetCatalogueSingletons();
+  // A writer that stopped before its commit leaves a hot journal beside changed pages.
+  const std::string crashed = ovtest::makeTempDir("crash") + "/copy.sql";
+  fs::copy_file(workingCopy(), crashed);
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(crashed.c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "PRAGMA cache_size=1; BEGIN; DELETE FROM DSO; "
+                                 "UPDATE \"attributed objects\" SET favorite = 0;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  // Take the files as a crash would leave them, before the transaction ends.
+  ASSERT_TRUE(fs::exists(crashed + "-journal"));
+  fs::copy_file(crashed, workingCopy(), fs::copy_options::overwrite_existing);
+  fs::copy_file(crashed + "-journal", workingCopy() + "-journal");
+  sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+
+  db();
+  EXPECT_TRUE(setAsideCopies(workingCopy()).empty());
+  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM DSO"), "3");
+  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT favorite FROM \"attributed objects\" WHERE uuid=10224"), "1");
 }
 
 TEST_F(CatalogueTest, AMissingBundleCatalogueStopsTheProgram) {
