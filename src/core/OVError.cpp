@@ -13,6 +13,9 @@ struct Kept {
   std::string title, message;
 };
 Kept& kept() {
+  // The kept layer observes notifications: the centre must outlive it at exit.
+  static ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
+  (void)center;
   static Kept k;
   return k;
 }

@@ -12,6 +12,9 @@
 
 namespace {
 std::unique_ptr<OVPrefsManager>& instance() {
+  // The manager observes notifications: the centre must outlive it at exit.
+  static ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
+  (void)center;
   static std::unique_ptr<OVPrefsManager> m;
   return m;
 }

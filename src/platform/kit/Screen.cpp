@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/device/Device.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/gl/GLSurface.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Compositor.h"
@@ -15,7 +17,10 @@ namespace ov::kit {
 
 namespace {
 std::unique_ptr<Screen>& instance() {
+  // Views may observe notifications: the centre must outlive the screen at exit.
+  static NotificationCenter& center = NotificationCenter::defaultCenter();
   static std::unique_ptr<Screen> screen;
+  (void)center;
   return screen;
 }
 }  // namespace
@@ -33,7 +38,10 @@ void Screen::resetForTesting() {
 }
 
 Screen::Screen() : m_Root(View::make()), m_Compositor(std::make_unique<Compositor>()) {
-  m_Root->setAutoresizesSubviews(true);
+  // The screen starts at the size the shell recorded for the device.
+  float w = 0, h = 0;
+  Device::screenBounds(w, h);
+  m_Root->setFrame({0, 0, w, h});
 }
 
 Screen::~Screen() = default;
