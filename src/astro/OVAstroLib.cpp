@@ -68,6 +68,13 @@ struct PlanetPole {
 constexpr PlanetPole kPoles[] = {{"mars", 317.681, 52.887},  {"jupiter", 268.057, 64.495}, {"saturn", 40.589, 83.537},
                                  {"uranus", 257.311, -15.175}, {"neptune", 299.36, 43.46}};
 
+bool isSatelliteParent(const std::string& parent) {
+  for (const PlanetPole& pole : kPoles) {
+    if (parent == pole.planet) return true;
+  }
+  return false;
+}
+
 Vec3D satelliteOffsetInScene(const std::string& parent, const Vec3D& offset) {
   for (const PlanetPole& pole : kPoles) {
     if (parent != pole.planet) continue;
@@ -181,11 +188,13 @@ bool getHelioLocation(const std::string& name, const std::string& parent, Vec3D&
   return true;
 }
 
-bool getEquLocation(const std::string& name, const std::string& parent, double& ra, double& dec) {
-  if (name == "earth") return true;
+bool getGeocentricLocation(const std::string& name, const std::string& parent, double& ra, double& dec,
+                           double& distanceAU) {
+  if (name == "earth") return false;
   if (name == "moon") {
     double x = 0, y = 0, z = 0, rotation = 0;
     getMoonLocation(x, y, z, rotation, ra, dec, g_julianDate);
+    distanceAU = std::sqrt(x * x + y * y + z * z) / 149597870.7;
     return true;
   }
   const double T = (g_julianDate - 2415020.0) / 36525.0;
@@ -197,22 +206,32 @@ bool getEquLocation(const std::string& name, const std::string& parent, double& 
   } else {
     // A satellite: its planet's heliocentric place plus its own offset, both
     // in the scene frame, rather than the offset alone taken as heliocentric.
+    if (parent != "pluto" && !isSatelliteParent(parent)) return false;
     Vec3D planet, offset;
     double pl = 0, pb = 0, pr = 0;
-    if (!getPlanetLocation(parent, pl, pb, pr, rotation)) return false;
     getHelioLocation(parent, "", planet, pl, pb, pr, rotation);
     getHelioLocation(name, parent, offset, pl, pb, pr, rotation);
     offset = satelliteOffsetInScene(parent, offset);
-    const double ex = planet.x + offset.x;   // ecliptic x
+    const double ex = planet.x + offset.x;     // ecliptic x
     const double ey = -(planet.z + offset.z);  // ecliptic y
-    const double ez = planet.y + offset.y;   // ecliptic z
+    const double ez = planet.y + offset.y;     // ecliptic z
     r = std::sqrt(ex * ex + ey * ey + ez * ez);
     l = std::atan2(ey, ex);
     b = std::asin(ez / r);
   }
   geocentricEquatorial(l, b, r, earth.L, earth.B, earth.R, T, ra, dec);
   OV_ASSERT(!std::isnan(ra));
+  const double gx = r * std::cos(b) * std::cos(l) - earth.R * std::cos(earth.B) * std::cos(earth.L);
+  const double gy = r * std::cos(b) * std::sin(l) - earth.R * std::cos(earth.B) * std::sin(earth.L);
+  const double gz = r * std::sin(b) - earth.R * std::sin(earth.B);
+  distanceAU = std::sqrt(gx * gx + gy * gy + gz * gz) / kKmPerAU;
   return true;
+}
+
+bool getEquLocation(const std::string& name, const std::string& parent, double& ra, double& dec) {
+  if (name == "earth") return true;
+  double distance = 0;
+  return getGeocentricLocation(name, parent, ra, dec, distance);
 }
 
 bool getEquLocationOfSceneBody(const std::string& name, double& ra, double& dec) {

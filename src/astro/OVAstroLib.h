@@ -42,6 +42,12 @@ bool getHelioLocation(const std::string& name, const std::string& parent, Vec3D&
 // (false).
 bool getEquLocation(const std::string& name, const std::string& parent, double& ra, double& dec);
 
+// The same with the distance from the Earth's centre in astronomical units
+// (the Moon's direction is still the one seen from the current place). False,
+// with nothing written, for "earth" and for a satellite of an unknown parent.
+bool getGeocentricLocation(const std::string& name, const std::string& parent, double& ra, double& dec,
+                           double& distanceAU);
+
 // The geocentric direction of a body of the 3-D scene, from its scene
 // position. False, with the outputs untouched, when there is no scene or no
 // body of that name.

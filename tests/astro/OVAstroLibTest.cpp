@@ -50,7 +50,8 @@ class FakeScene : public OVSolarSystemQueries {
 // date). The heliocentric tolerances of the series grow by r / distance from
 // the Earth: Venus near inferior conjunction and Mars at opposition see the
 // series' 1' about 2.5 times larger. The theory leaves out the nutation in
-// longitude (up to 17").
+// longitude (up to 17"). Distances follow the radius series (Mars 3.6e-4,
+// Pluto 2.4e-3 relative), a little more near the Earth.
 TEST_F(AstroLib, GeocentricDirectionsMatchReferenceEphemeris) {
   const std::map<std::string, double> tolerance = {
       {"sun", 1.0},     {"mercury", 2.0}, {"venus", 3.0},   {"mars", 2.5},   {"jupiter", 1.0},
@@ -64,6 +65,10 @@ TEST_F(AstroLib, GeocentricDirectionsMatchReferenceEphemeris) {
     EXPECT_GE(ra, 0);
     EXPECT_LT(ra, 2 * M_PI);
     EXPECT_LE(separationArcmin(ra * kDeg, dec * kDeg, row.value(0) * 15, row.value(1)), tolerance.at(row.name));
+    double ra2 = 0, dec2 = 0, distance = 0;
+    ASSERT_TRUE(getGeocentricLocation(row.name, "", ra2, dec2, distance));
+    EXPECT_EQ(ra2, ra);
+    EXPECT_NEAR(distance / row.value(2), 1.0, row.name == "pluto" ? 3e-3 : 6e-4);
     ++checked;
   }
   EXPECT_EQ(checked, 90);
