@@ -101,14 +101,17 @@ class Texture2D {
   void setName(uint32_t name) { _name = name; }
   // The drawing colour.
   void getColor(float rgba[4]) const;
+  // Draws this texture on four vertices (x, y, z each) with their texture
+  // coordinates as a strip, through the textured-quad program. No matrix
+  // means the identity model-view and the screen (or the bracket's)
+  // projection.
+  void drawQuad(const float vertices[12], const float texCoords[8], const float colour[4], const float* modelview,
+                const float* projection);
 
  private:
   Texture2D() = default;
   static Ptr upload(const void* data, int pixelFormat, uint64_t w, uint64_t h, CGLSize contentSize,
                     std::optional<uint32_t> filter, const char* operation);
-  void drawQuad(const float vertices[12], const float texCoords[8], const float colour[4], const float* modelview,
-                const float* projection);
-
   CGLRect _rect;
   float _red = 0, _green = 0, _blue = 0, _alpha = 0;
   uint32_t _name = 0;

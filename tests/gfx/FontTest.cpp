@@ -1,0 +1,221 @@
+#include <fstream>
+
+#include "GLFixture.h"
+#include "gfx/AngelCodeFont.h"
+#include "gfx/Image.h"
+#include "gfx/OVFontManager.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class BitmapFont : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    AngelCodeFont::resetForTesting();
+    OVFontManager::resetForTesting();
+  }
+  void TearDown() override {
+    OVFontManager::resetForTesting();
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    GLTest::TearDown();
+  }
+  // A 64 x 64 white atlas and a control file, in a folder of their own.
+  std::string writeFont(const std::string& control) {
+    const std::string dir = ovtest::makeTempDir("font");
+    ov::Image atlas;
+    atlas.width = atlas.height = 64;
+    atlas.pixels.assign(64 * 64 * 4, 255);
+    EXPECT_TRUE(atlas.savePNG(dir + "/atlas.png"));
+    std::ofstream(dir + "/test.fnt") << control;
+    return dir;
+  }
+  // The box of lit pixels (red above 100), rows from the top.
+  void litBox(int& left, int& right, int& top, int& bottom) {
+    ov::Image frame = surface()->readPixels();
+    left = top = kSize;
+    right = bottom = -1;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        if (frame.pixel(x, y)[0] > 100) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+  }
+};
+
+const char* kControl =
+    "info face=\"Test\" size=16\n"
+    "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1 packed=0\n"
+    "common lineHeight=24 base=16 scaleW=64 scaleH=64 pages=1 packed=0\r\n"
+    "page id=0 file=\"atlas.png\"\n"
+    "chars count=3\n"
+    "char id=65 x=0 y=0 width=10 height=12 xoffset=1 yoffset=4 xadvance=7 page=0 chnl=0\n"
+    "char id=66 x=10 y=0 width=8 height=16 xoffset=0 yoffset=2 xadvance=7 page=0 chnl=0\n"
+    "char id=65 x=20 y=30 width=10 height=12 xoffset=1 yoffset=4 xadvance=7 page=0 chnl=0\n"
+    "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=0\n"
+    "char id=2000 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4 page=0 chnl=0\n"
+    "kernings count=0\n";
+
+}  // namespace
+
+TEST_F(BitmapFont, ControlFileGlyphTableAndMetrics) {
+  const std::string dir = writeFont(kControl);
+  AngelCodeFont font(dir + "/atlas.png", dir + "/test", GL_LINEAR);
+  EXPECT_EQ(font.getCommonHeight(), 24);  // the later common line
+  EXPECT_EQ(font.getQuadCapacity(), 6);   // every char line, the count line too
+  ASSERT_TRUE(font.charDef(65));
+  EXPECT_EQ(font.charDef(65)->x, 20);     // the later line for a repeated id
+  EXPECT_EQ(font.charDef(65)->y, 30);
+  ASSERT_TRUE(font.charDef(3));           // the count line's slot
+  EXPECT_EQ(font.charDef(3)->xAdvance, 0);
+  EXPECT_FALSE(font.charDef(67));
+  EXPECT_FALSE(font.charDef(2000));
+  EXPECT_EQ(font.charDef(66)->description(),
+            "CharDef = id:66 x:10 y:0 width:8 height:16 xoffset:0 yoffset:2 xadvance:7");
+  const float* green = font.getColorFilter();
+  EXPECT_EQ(green[0], 0);
+  EXPECT_EQ(green[1], 1);
+
+  EXPECT_EQ(font.getWidthForString(""), 0);
+  EXPECT_EQ(font.getHeightForString(""), 0);
+  EXPECT_EQ(font.getWidthForString("   "), 15);
+  EXPECT_EQ(font.getHeightForString("   "), 0);
+  EXPECT_EQ(font.getHeightForString("AB"), 18);
+  EXPECT_EQ(font.getWidthForString("A?B\xE2\x82\xAC"), 14);  // no glyph counts zero
+  font.setScale(1.5f);
+  EXPECT_EQ(font.getWidthForString("AAA"), 30);  // 10, 20, 30: truncated at each step
+  EXPECT_EQ(font.getHeightForString("A"), 24);
+
+  // No control file: no glyphs, nothing drawn, nothing measured.
+  AngelCodeFont bare(dir + "/atlas.png", dir + "/missing", GL_LINEAR);
+  EXPECT_EQ(bare.getQuadCapacity(), 0);
+  EXPECT_EQ(bare.getWidthForString("AB"), 0);
+  clearTo(0, 0, 0, 1);
+  bare.drawStringAt(CGLPoint{10, 10}, "AB", 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(BitmapFont, DepthHintsShareOneDepthValue) {
+  const std::string dir = writeFont(kControl);
+  AngelCodeFont a(dir + "/atlas.png", dir + "/test", GL_LINEAR);
+  AngelCodeFont b(dir + "/atlas.png", dir + "/test", GL_LINEAR);
+  a.drawStringAt(CGLPoint{0, 30}, "A", 3);
+  b.drawStringAt(CGLPoint{0, 30}, "A", 1);
+  EXPECT_EQ(AngelCodeFont::fontDepth(), 0.0f);
+  GLboolean depthTest = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_TEST, &depthTest);
+  EXPECT_TRUE(depthTest);
+  a.drawStringAt(CGLPoint{0, 30}, "A", 2);
+  EXPECT_EQ(AngelCodeFont::fontDepth(), 0.99999f);
+  b.drawStringAt(CGLPoint{0, 30}, "A", 7);
+  EXPECT_EQ(AngelCodeFont::fontDepth(), 0.99999f);
+  b.drawStringAt(CGLPoint{0, 30}, "A", 0);
+  glGetBooleanv(GL_DEPTH_TEST, &depthTest);
+  EXPECT_FALSE(depthTest);
+
+  // A string longer than the batch is cut at the capacity, not overrun.
+  clearTo(0, 0, 0, 1);
+  a.setColorFilterRed(1, 0, 0, 1);
+  a.drawStringAt(CGLPoint{0, 40}, "AAAAAAAAAAAAAAAAAAAA", 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(BitmapFont, AStringDrawnWithAFontOfTheProgramLandsWhereItsMetricsSay) {
+  EXPECT_EQ(OVFontManager::getObject(false), nullptr);
+  OVFontManager* fonts = OVFontManager::getObject(true);
+  ASSERT_NE(fonts, nullptr);
+  auto medium = fonts->getFont("MediumRegular");
+  ASSERT_TRUE(medium);
+  EXPECT_EQ(fonts->getFont("noSuchFont"), medium);
+  for (const char* key : {"SmallRegular", "MediumSmallRegular", "ConstellationNames", "ArialGreekMed"})
+    EXPECT_NE(fonts->getFont(key), medium) << key;
+  EXPECT_TRUE(fonts->getFont("ArialGreekMed")->font().charDef(0x3B1));  // alpha
+
+  AngelCodeFont& font = medium->font();
+  const CharDef* h = font.charDef('H');
+  ASSERT_TRUE(h);
+  medium->setColorRed(1, 0, 0, 1);
+  clearTo(0, 0, 0, 1);
+  const CGLPoint pen{10, 30};  // points from the lower left
+  medium->drawStringAt(pen, "H");
+  int left, right, top, bottom;
+  litBox(left, right, top, bottom);
+  EXPECT_NEAR(left, pen.x + h->xOffset, 1);
+  EXPECT_NEAR(right + 1, pen.x + h->xOffset + h->width, 1);
+  EXPECT_NEAR(top, kSize - (pen.y - h->yOffset), 1);
+  EXPECT_NEAR(bottom + 1, kSize - (pen.y - h->yOffset - h->height), 1);
+  int w = 0, ht = 0;
+  medium->getSizeOfString("H", w, ht);
+  EXPECT_EQ(w, h->xAdvance);
+  EXPECT_EQ(ht, h->yOffset + h->height);
+
+  // Split view: the projection spans half the screen, so the text lands
+  // twice as far to the right and twice as wide.
+  prefs().turnOn(89);
+  clearTo(0, 0, 0, 1);
+  medium->drawStringAt(CGLPoint{5, 30}, "H");
+  litBox(left, right, top, bottom);
+  EXPECT_NEAR(left, 2 * (5 + h->xOffset), 2);
+  prefs().turnOff(89);
+}
+
+TEST(ImageSprite, SubImageCoordinatesFlipsAndCorners) {
+  GLTest::surface()->makeCurrent();
+  auto texture = Texture2D::initWithData(nullptr, 1, 512, 256, CGLSize{512, 256});
+  ASSERT_TRUE(texture);
+  auto image = Image::initWithTexture(texture);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->imageWidth, 512u);
+  EXPECT_FLOAT_EQ(image->getTexWidthRatio(), 1.0f / 512);
+
+  image->calculateTexCoordsAtOffset(CGLPoint{10, 20}, 30, 40);
+  const _Quad2& t = image->getTexCoords();
+  EXPECT_FLOAT_EQ(t.ll_x, 10.0f / 512);
+  EXPECT_FLOAT_EQ(t.ll_y, 60.0f / 256);
+  EXPECT_FLOAT_EQ(t.ur_x, 40.0f / 512);
+  EXPECT_FLOAT_EQ(t.ur_y, 20.0f / 256);
+  image->setFlipHorizontally(true);
+  image->setFlipVertically(true);
+  image->calculateTexCoordsAtOffset(CGLPoint{10, 20}, 30, 40);
+  EXPECT_FLOAT_EQ(image->getTexCoords().ll_x, 40.0f / 512);
+  EXPECT_FLOAT_EQ(image->getTexCoords().ll_y, 20.0f / 256);
+  image->setFlipVertically(false);
+  image->calculateTexCoordsAtOffset(CGLPoint{10, 20}, 30, 40);
+  EXPECT_FLOAT_EQ(image->getTexCoords().ll_x, 40.0f / 512);
+  EXPECT_FLOAT_EQ(image->getTexCoords().ll_y, 60.0f / 256);
+
+  image->setScale(2);
+  image->calculateVerticesAtPoint(CGLPoint{100, 50}, 30, 40, false);
+  const _Quad2& v = image->getVertices();
+  EXPECT_EQ((std::vector<float>{v.ll_x, v.ll_y, v.lr_x, v.lr_y, v.ul_x, v.ul_y, v.ur_x, v.ur_y}),
+            (std::vector<float>{100, 50, 160, 50, 100, 130, 160, 130}));
+  image->calculateVerticesAtPoint(CGLPoint{100, 50}, 30, 40, true);
+  EXPECT_EQ((std::vector<float>{v.ll_x, v.ll_y, v.lr_x, v.lr_y, v.ul_x, v.ul_y, v.ur_x, v.ur_y}),
+            (std::vector<float>{70, 10, 130, 10, 70, 90, 130, 90}));
+
+  image->setRotation(30);
+  image->setColorFilterRed(1, 0.5f, 0.25f, 0.5f);
+  auto sub = image->getSubImageAtPoint(CGLPoint{12.7, 3.2}, 16, 8, 3);
+  EXPECT_FALSE(sub->isFlippedHorizontally());
+  EXPECT_EQ(sub->textureOffsetX, 12u);
+  EXPECT_EQ(sub->textureOffsetY, 3u);
+  EXPECT_EQ(sub->imageWidth, 16u);
+  EXPECT_EQ(sub->getScale(), 3);
+  EXPECT_EQ(sub->getRotation(), 30);
+  EXPECT_EQ(sub->getColourFilter()[1], 0.5f);
+  EXPECT_EQ(sub->getTexture(), texture);
+
+  // From a picture without a filter: nearest sampling.
+  ov::Image picture;
+  picture.width = picture.height = 4;
+  picture.pixels.assign(64, 255);
+  auto nearest = Image::initWithImage(&picture);
+  ASSERT_TRUE(nearest);
+  glBindTexture(GL_TEXTURE_2D, nearest->getTexture()->name());
+  GLint filter = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+  EXPECT_EQ(filter, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
