@@ -3,8 +3,10 @@
 #include <GLES3/gl3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -39,6 +41,7 @@ bool OVShell::start() {
   initAppState();
   OVPrefs::getObject();
   getOrientation();
+  OVDatabaseManager::getObject();
 
   m_Observer.observe({OVNotificationName::quitApp}, [this](const ov::Notification&) { m_Quit = true; });
   return true;

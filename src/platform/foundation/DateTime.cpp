@@ -3,6 +3,8 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <string>
 #include <cmath>
 #include <ctime>
 #include <mutex>
@@ -11,6 +13,20 @@ namespace ov {
 namespace {
 
 std::mutex g_localeLock;
+
+// Zone rules are read again only when TZ changed since the last look:
+// tzset() checks the zone file on every call, which conversions made in the
+// frame loop cannot afford.
+void refreshZone() {
+  static std::mutex lock;
+  static std::string last = "\x01unset";
+  const char* tz = std::getenv("TZ");
+  std::string now = tz ? tz : "\x02none";
+  std::lock_guard<std::mutex> guard(lock);
+  if (now == last) return;
+  last = now;
+  tzset();
+}
 
 CalendarFields fromTm(const std::tm& t, double fraction) {
   CalendarFields f;
@@ -50,7 +66,7 @@ CalendarFields DateTime::localFields(double unixSeconds) {
   double whole = std::floor(unixSeconds);
   std::time_t t = static_cast<std::time_t>(whole);
   std::tm tm{};
-  tzset();
+  refreshZone();
   localtime_r(&t, &tm);
   return fromTm(tm, unixSeconds - whole);
 }
@@ -62,14 +78,14 @@ double DateTime::fromGmtFields(const CalendarFields& f) {
 
 double DateTime::fromLocalFields(const CalendarFields& f) {
   std::tm t = toTm(f);
-  tzset();
+  refreshZone();
   return static_cast<double>(std::mktime(&t)) + (f.second - std::floor(f.second));
 }
 
 long DateTime::localOffsetSeconds(double unixSeconds) {
   std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
   std::tm tm{};
-  tzset();
+  refreshZone();
   localtime_r(&t, &tm);
   return tm.tm_gmtoff;
 }
@@ -77,7 +93,7 @@ long DateTime::localOffsetSeconds(double unixSeconds) {
 std::string DateTime::localZoneAbbreviation(double unixSeconds) {
   std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
   std::tm tm{};
-  tzset();
+  refreshZone();
   localtime_r(&t, &tm);
   return tm.tm_zone ? tm.tm_zone : "";
 }
@@ -88,7 +104,7 @@ std::string DateTime::format(double unixSeconds, const std::string& pattern, boo
   if (gmt) {
     gmtime_r(&t, &tm);
   } else {
-    tzset();
+    refreshZone();
     localtime_r(&t, &tm);
   }
   std::lock_guard<std::mutex> lock(g_localeLock);
