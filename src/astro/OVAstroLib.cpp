@@ -95,6 +95,7 @@ Vec3D satelliteOffsetInScene(const std::string& parent, const Vec3D& offset) {
 
 void setJulianDate(double jd) {
   g_julianDate = jd;
+  if (jd > 300000000.0) OV_LOG_ERROR("setJulianDate: Julian date %.17g is beyond the engine", jd);
   OV_ASSERT(jd <= 300000000.0);
 }
 

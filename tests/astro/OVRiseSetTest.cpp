@@ -35,6 +35,7 @@ Date_str recordOf(double jd0) {
 double hoursApart(double a, double b) { return std::fabs(std::remainder(a - b, 24.0)); }
 
 class RiseSet : public CoreTest {};
+class RiseSetLocal : public CoreTest {};
 
 }  // namespace
 
@@ -136,7 +137,7 @@ TEST_F(RiseSet, TextsForTheCurrentPlace) {
 }
 
 // Local clock times: the zone's offset of that day, never negative.
-TEST_F(RiseSet, LocalTimesStayWithinTheDayLocal) {
+TEST_F(RiseSetLocal, ClockTimesStayWithinTheDay) {
   prefs().setLatLong(3, static_cast<float>(40.0 / kDeg), static_cast<float>(-105.0 / kDeg), std::nullopt);
   for (double ra = 0; ra < 6.3; ra += 0.7) {
     std::string riseText, setText;
