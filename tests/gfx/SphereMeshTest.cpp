@@ -67,7 +67,9 @@ TEST_F(SphereMesh, FirstVerticesTangentsAndTextureCoordinates) {
   for (const PointDesc& p : points) {
     const float dot = p.tangent[0] * p.normal[0] + p.tangent[1] * p.normal[1] + p.tangent[2] * p.normal[2];
     EXPECT_NEAR(dot, 0, 1e-4);
-    if (std::fabs(p.position[1]) < 0.99f) EXPECT_GT(p.tangent[1], 0);
+    if (std::fabs(p.position[1]) < 0.99f) {
+      EXPECT_GT(p.tangent[1], 0);
+    }
   }
 
   // Type 2 repeats the texture: u runs from 2 down to 0.
