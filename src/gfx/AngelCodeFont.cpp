@@ -34,9 +34,10 @@ int leadingInt(const std::vector<std::string>& pieces, size_t i) {
   return static_cast<int>(std::max<long>(INT32_MIN, std::min<long>(INT32_MAX, v)));
 }
 
-// UTF-8 text as UTF-16 code units; a broken byte becomes U+FFFD.
-std::vector<uint32_t> codeUnits(const std::string& text) {
-  std::vector<uint32_t> units;
+// Calls f with each UTF-16 code unit of UTF-8 text, without allocating; a
+// broken byte becomes U+FFFD.
+template <class F>
+void forEachCodeUnit(const std::string& text, F f) {
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     uint32_t cp = 0xFFFD;
@@ -62,13 +63,12 @@ std::vector<uint32_t> codeUnits(const std::string& text) {
     i += length;
     if (cp > 0xFFFF) {
       cp -= 0x10000;
-      units.push_back(0xD800 + (cp >> 10));
-      units.push_back(0xDC00 + (cp & 0x3FF));
+      f(0xD800 + (cp >> 10));
+      f(0xDC00 + (cp & 0x3FF));
     } else {
-      units.push_back(cp);
+      f(cp);
     }
   }
-  return units;
 }
 
 }  // namespace
@@ -199,9 +199,9 @@ void AngelCodeFont::drawStringAt(CGLPoint point, const std::string& text, unsign
   // The batch: one quad per character that has a glyph, up to the capacity.
   int quads = 0;
   double penX = point.x;
-  for (uint32_t unit : codeUnits(text)) {
+  forEachCodeUnit(text, [&](uint32_t unit) {
     const CharDef* g = charDef(static_cast<int>(unit));
-    if (!g) continue;
+    if (!g) return;
     if (quads < m_QuadCapacity) {
       const CGLPoint corner{penX + g->scale * g->xOffset,
                             point.y - g->scale * (g->yOffset + g->height) * static_cast<double>(scale)};
@@ -215,7 +215,7 @@ void AngelCodeFont::drawStringAt(CGLPoint point, const std::string& text, unsign
       ++quads;
     }
     penX += g->xAdvance * static_cast<double>(scale);
-  }
+  });
   if (quads == 0) return;
 
   float W = 0, H = 0;
@@ -262,19 +262,19 @@ void AngelCodeFont::drawStringAt(CGLPoint point, const std::string& text, unsign
 
 int AngelCodeFont::getWidthForString(const std::string& text) const {
   int width = 0;
-  for (uint32_t unit : codeUnits(text))
+  forEachCodeUnit(text, [&](uint32_t unit) {
     if (const CharDef* g = charDef(static_cast<int>(unit))) width = static_cast<int>(width + g->xAdvance * scale);
+  });
   return width;
 }
 
 int AngelCodeFont::getHeightForString(const std::string& text) const {
   int height = 0;
-  for (uint32_t unit : codeUnits(text)) {
-    if (unit == 32) continue;
-    const CharDef* g = charDef(static_cast<int>(unit));
-    if (!g) continue;
+  forEachCodeUnit(text, [&](uint32_t unit) {
+    const CharDef* g = unit == 32 ? nullptr : charDef(static_cast<int>(unit));
+    if (!g) return;
     const float h = (g->height + g->yOffset) * scale;
     if (h > height) height = static_cast<int>(h);
-  }
+  });
   return height;
 }
