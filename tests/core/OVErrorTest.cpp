@@ -246,3 +246,19 @@ TEST_F(InterfaceTest, AnAlertOverTheSkyShowsWhereItsFrameSays) {
     for (int y = static_cast<int>(t0.y); y < static_cast<int>(t0.y + title.height()); ++y) bright += px(x, y)[1] > 150;
   EXPECT_GT(bright, 30);
 }
+
+TEST_F(InterfaceTest, TheCloseButtonImageIsADarkDiscWithACrossInColour23) {
+  auto image = RNCloseButton::closeButtonImage();
+  EXPECT_EQ(image, RNCloseButton::closeButtonImage()) << "drawn once";
+  EXPECT_EQ(image->size(), (Size{48, 48}));
+  ov::Image px = image->toImage();
+  const float s = image->scale();
+  auto at = [&](float x, float y) { return px.pixel(static_cast<int>(x * s), static_cast<int>(y * s)); };
+  const OVColor c = *OVPrefs::getObject().getColor(23);
+  EXPECT_NEAR(at(16, 15)[0], c.red * 255, 3) << "the centre of the cross";
+  EXPECT_NEAR(at(16, 15)[2], c.blue * 255, 3);
+  const uint8_t* disc = at(16, 7);  // between the arms
+  EXPECT_LT(disc[0], 60);
+  EXPECT_GT(disc[3], 200);
+  EXPECT_EQ(at(40, 40)[3], 0) << "the rest of the 48-point square is clear";
+}

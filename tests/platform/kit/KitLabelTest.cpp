@@ -1,6 +1,8 @@
 #include <cmath>
 
+#include "platform/kit/Bitmap.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/ImageView.h"
 #include "platform/kit/KitFixture.h"
 #include "platform/kit/Label.h"
 
@@ -76,4 +78,26 @@ TEST(KitButton, StatesFallBackToTheNormalOne) {
   b.setEnabled(false);
   EXPECT_EQ(b.currentTitleColor(), Color::black());
   EXPECT_FALSE(b.titleColor(StateDisabled).has_value() && *b.titleColor(StateDisabled) == Color::white(1));
+}
+
+TEST(KitImageView, ATemplateIsPaintedInTheTintWhereTheImageHasAlpha) {
+  // Left half opaque black, right half transparent.
+  ov::Image img;
+  img.width = 4;
+  img.height = 2;
+  img.pixels.assign(4 * 2 * 4, 0);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) img.pixels[(y * 4 + x) * 4 + 3] = 255;
+  auto view = std::make_shared<ImageView>(Bitmap::fromImage(img));
+  EXPECT_EQ(view->size(), (Size{4, 2}));
+  auto shot = [&] { return Bitmap::draw({4, 2}, 1, [&](cairo_t* cr) { view->renderContent(cr); })->toImage(); };
+  ov::Image plain = shot();
+  EXPECT_EQ(plain.pixel(0, 0)[0], 0);
+  EXPECT_EQ(plain.pixel(0, 0)[3], 255);
+  view->setTemplate(true);
+  view->setTintColor(Color::rgba(0, 1, 0));
+  ov::Image tinted = shot();
+  EXPECT_EQ(tinted.pixel(1, 1)[1], 255);
+  EXPECT_EQ(tinted.pixel(1, 1)[3], 255);
+  EXPECT_EQ(tinted.pixel(3, 1)[3], 0);
 }
