@@ -456,7 +456,7 @@ void Texture2D::postamble() {
 
 void Texture2D::drawQuad(const float vertices[12], const float texCoords[8], const float colour[4],
                          const float* modelview, const float* projection) {
-  auto shader = CGLShaderManager::getObject(true)->getShader("defaultShader", true);
+  auto shader = CGLShaderManager::getObject(true)->getShader("immediateQuad", true);
   if (!shader || !shader->getProgramHandle() || !_name) return;
   ImmediateState& s = immediate();
   if (!s.vao) {
@@ -487,6 +487,7 @@ void Texture2D::drawQuad(const float vertices[12], const float texCoords[8], con
   glUniformMatrix4fv(glGetUniformLocation(program, "Projection"), 1, GL_FALSE, projection);
   glUniform4fv(glGetUniformLocation(program, "TintColor"), 1, colour);
   glUniform1i(glGetUniformLocation(program, "uTexture"), 7);
+  glUniform1f(glGetUniformLocation(program, "LuminanceAlpha"), _format == kTexture2DPixelFormat_L8 ? 1.0f : 0.0f);
   glActiveTexture(GL_TEXTURE7);
   glBindTexture(GL_TEXTURE_2D, _name);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

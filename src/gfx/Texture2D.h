@@ -6,8 +6,9 @@
 // the object. Main thread only, with the GL context current.
 //
 // The immediate draws (drawAtPoint, drawInRect, drawInQuad, drawFlareAt) draw
-// the texture as one quad through the "defaultShader" program, in screen
-// points with the origin at the lower left, between preamble and postamble.
+// the texture as one quad through the small program "immediateQuad", in
+// screen points with the origin at the lower left, between preamble and
+// postamble. A luminance texture (text) covers by its brightness.
 
 #include <cstdint>
 #include <memory>

@@ -250,6 +250,25 @@ TEST_F(TextureSizing, ImmediateDrawsShowTheTextureWhereTheRectangleSays) {
   glGetIntegerv(GL_BLEND, &blend);
   EXPECT_EQ(blend, 0);
 
+  // Text covers by its brightness: no dark box around the letters.
+  const ov::FontSpec font{"DejaVu Sans", 20};
+  auto text = Texture2D::initWithString("I", CGLSize{16, 24}, 0, &font);
+  ASSERT_TRUE(text);
+  clearTo(0, 0, 1, 1);
+  Texture2D::preamble();
+  text->setColor(1, 1, 1, 1);
+  text->drawInRect(CGLRect{0, 0, 32, 48});
+  Texture2D::postamble();
+  int inked = 0, blue = 0;
+  for (int y = kSize - 48; y < kSize; ++y)
+    for (int x = 0; x < 32; ++x) {
+      auto p = pixelAt(x, y);
+      inked += p[0] > 200 && p[2] > 200;
+      blue += p[0] < 10 && p[2] > 245;
+    }
+  EXPECT_GT(inked, 20);
+  EXPECT_GT(blue, 32 * 48 / 2);
+
   // An additive flare at the centre, half the screen tall at size 10.
   clearTo(0, 0, 0, 1);
   texture->drawFlareAt(CGLPoint{0, 0}, 0, 5, 1, 0, 0, 1, 0);
