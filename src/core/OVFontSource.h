@@ -12,7 +12,7 @@ class OVFontSource {
  public:
   virtual ~OVFontSource() = default;
   // The font of that key (the source's default font for an unknown key).
-  virtual OVFont* getFont(const std::string& name) = 0;
+  virtual std::shared_ptr<OVFont> getFont(const std::string& name) = 0;
 
   // The registered source, or nullptr.
   static OVFontSource* get();

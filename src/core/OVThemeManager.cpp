@@ -179,7 +179,7 @@ std::optional<OVColor> OVThemeManager::getColor(int prefsColorId) const {
 
 std::string OVThemeManager::getImage(int id) const { return OVPrefs::getObject().getImage(id); }
 
-OVFont* OVThemeManager::getFont(const std::string& name) const {
+std::shared_ptr<OVFont> OVThemeManager::getFont(const std::string& name) const {
   OVFontSource* source = OVFontSource::get();
   return source ? source->getFont(name) : nullptr;
 }

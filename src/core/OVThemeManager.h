@@ -43,7 +43,7 @@ class OVThemeManager {
   std::optional<OVColor> getColor(int prefsColorId) const;
   std::string getImage(int id) const;
   // The sky's bitmap font of that name; nullptr until the graphics layer is up.
-  OVFont* getFont(const std::string& name) const;
+  std::shared_ptr<OVFont> getFont(const std::string& name) const;
 
   double getMetricD(int id) const;
   double getDuration(int id) const;

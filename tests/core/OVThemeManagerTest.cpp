@@ -123,16 +123,21 @@ TEST_F(InterfaceTest, ThemesSetTheInterfaceAppearance) {
 TEST_F(InterfaceTest, FontsComeFromTheRegisteredFontManager) {
   auto& t = OVThemeManager::getObject();
   EXPECT_EQ(t.getFont("MediumRegular"), nullptr) << "no graphics layer yet";
+  // The font itself is the graphics layer's; an empty pointer that shares
+  // ownership with the source stands for it here.
   struct Source : OVFontSource {
     std::string asked;
-    OVFont* getFont(const std::string& name) override {
+    std::shared_ptr<int> token = std::make_shared<int>(0);
+    std::shared_ptr<OVFont> getFont(const std::string& name) override {
       asked = name;
-      return reinterpret_cast<OVFont*>(this);
+      return std::shared_ptr<OVFont>(token, nullptr);
     }
   };
   auto source = std::make_shared<Source>();
   OVFontSource::registerProvider(source);
-  EXPECT_EQ(t.getFont("MediumRegular"), reinterpret_cast<OVFont*>(source.get()));
+  const long before = source->token.use_count();
+  auto font = t.getFont("MediumRegular");
+  EXPECT_EQ(source->token.use_count(), before + 1) << "the source's answer is handed on";
   EXPECT_EQ(source->asked, "MediumRegular");
   OVFontSource::registerProvider(nullptr);
 }
