@@ -1,10 +1,10 @@
 #!/usr/bin/env node
 // Writes the reference positions the astronomy-engine tests compare against
-// (tests/astro/data/astro_oracle.tsv), computed with the npm package
-// astronomy-engine (MIT licence). The tests read the committed file; Node is
-// only needed to make it again:
+// (tests/astro/data/astro_oracle.tsv), computed with the npm packages
+// astronomy-engine and astronomia (both MIT licence). The tests read the
+// committed file; Node is only needed to make it again:
 //
-//   mkdir -p /tmp/oracle && (cd /tmp/oracle && npm install astronomy-engine)
+//   mkdir -p /tmp/oracle && (cd /tmp/oracle && npm install astronomy-engine astronomia)
 //   NODE_PATH=/tmp/oracle/node_modules node tools/astro_oracle.js > tests/astro/data/astro_oracle.tsv
 //
 // Every Julian date is taken as universal time, as the program does. Rows,
@@ -19,6 +19,10 @@
 //                                                  and equinox of B1950 (the frame the theory returns)
 //   geosat  moon jd  ra_h dec_deg                  a Galilean satellite seen from the Earth's centre,
 //                                                  geometric, true equator of date
+//   satsat  moon jd  east_arcmin north_arcmin dist_au
+//                                                  a satellite of Saturn beside its planet as seen
+//                                                  from the Earth (astronomia's theory, light time
+//                                                  included), and Saturn's distance
 //   riseset star jd0 lat_deg lon_deg ra_h dec_deg rise_ut_h set_ut_h rise_az_deg set_az_deg
 //                                                  a fixed direction of date; the first rise and set
 //                                                  after jd0 (0h UT) with 34' of refraction;
@@ -126,6 +130,29 @@ for (const jd of dates) {
   }
 }
 
+// Saturn's eight major satellites beside the planet (astronomia).
+{
+  const M = require('astronomia');
+  const data = require('astronomia/data').default;
+  const earthV = new M.planetposition.Planet(data.vsop87Bearth);
+  const saturnV = new M.planetposition.Planet(data.vsop87Bsaturn);
+  const names = ['mimas', 'enceladus', 'tethys', 'dione', 'rhea', 'titan', 'hyperion', 'iapetus'];
+  for (const jd of dates) {
+    const t = time(jd);
+    const jde = t.tt + J2000;
+    const pos = M.saturnmoons.positions(jde, earthV, saturnV);
+    const P = M.saturnring.ring(jde, earthV, saturnV)[3];
+    const dist = A.GeoVector(A.Body.Saturn, t, false).Length();
+    const radiusArcmin = (60268 / (dist * A.KM_PER_AU)) * (180 / Math.PI) * 60;
+    names.forEach((name, i) => {
+      const X = pos[i].x, Y = pos[i].y;  // Saturn radii; X west along the equator, Y to its north
+      const east = (-X * Math.cos(P) + Y * Math.sin(P)) * radiusArcmin;
+      const north = (X * Math.sin(P) + Y * Math.cos(P)) * radiusArcmin;
+      row('satsat', name, fmt(jd, 5), fmt(east, 6), fmt(north, 6), fmt(dist));
+    });
+  }
+}
+
 // Rise and set of fixed directions of date at three latitudes: one where the
 // direction rises and sets, one where it never sets, one where it never rises.
 const riseCases = [
@@ -165,4 +192,6 @@ for (const [jd0, lat, lon, raH, decDeg] of riseCases) {
 const fs = require('fs');
 const path = require('path');
 const pkg = JSON.parse(fs.readFileSync(path.join(path.dirname(require.resolve('astronomy-engine')), 'package.json')));
-process.stdout.write('# Made by tools/astro_oracle.js with astronomy-engine ' + pkg.version + '\n' + out.join('\n') + '\n');
+const pkg2 = JSON.parse(fs.readFileSync(path.join(path.dirname(require.resolve('astronomia')), '..', 'package.json')));
+process.stdout.write('# Made by tools/astro_oracle.js with astronomy-engine ' + pkg.version + ' and astronomia ' +
+  pkg2.version + '\n' + out.join('\n') + '\n');

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -190,6 +191,40 @@ TEST_F(AstroLib, GalileanSatellitesBesideJupiterMatchReference) {
     ++checked;
   }
   EXPECT_EQ(checked, 40);
+}
+
+// Saturn's eight major satellites beside the planet, seen from the Earth,
+// against a second, independent theory of their motion (which includes the
+// light time: the engine is asked for the moment the light left). Errors are
+// judged against the size of each orbit as seen from the Earth: 2 to 5% (a few
+// degrees of orbit) for most, up to 9% for Mimas, whose large libration the
+// two theories model differently.
+TEST_F(AstroLib, SaturnianSatellitesBesideSaturnMatchReference) {
+  const std::map<std::string, std::pair<double, double>> orbit = {
+      // semi-major axis (AU), allowed error as a share of it
+      {"mimas", {0.00124171, 0.12}},  {"enceladus", {0.00158935, 0.07}}, {"tethys", {0.00197069, 0.07}},
+      {"dione", {0.00252413, 0.07}},  {"rhea", {0.003524, 0.07}},        {"titan", {0.00816765, 0.07}},
+      {"hyperion", {0.009904, 0.07}}, {"iapetus", {0.02380984, 0.07}}};
+  int checked = 0;
+  double worst = 0;
+  for (const auto& row : astrotest::oracleRows("satsat")) {
+    const double dist = row.value(2);
+    setJulianDate(row.jd - dist * 0.0057755183);
+    double pra, pdec, sra, sdec;
+    getEquLocation("saturn", "", pra, pdec);
+    ASSERT_TRUE(getEquLocation(row.name, "saturn", sra, sdec));
+    const double east = std::remainder(sra - pra, 2 * M_PI) * std::cos(pdec) * kDeg * 60;
+    const double north = (sdec - pdec) * kDeg * 60;
+    const auto [a, share] = orbit.at(row.name);
+    const double orbitArcmin = a / dist * kDeg * 60;
+    const double error = std::hypot(east - row.value(0), north - row.value(1)) / orbitArcmin;
+    SCOPED_TRACE(row.name + " at JD " + std::to_string(row.jd));
+    EXPECT_LE(error, share);
+    worst = std::max(worst, error);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 80);
+  EXPECT_GT(worst, 0.01);  // the two theories are independent
 }
 
 TEST_F(AstroLib, SceneBodyDirectionWithAndWithoutScene) {
