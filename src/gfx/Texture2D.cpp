@@ -562,8 +562,9 @@ void Texture2D::drawFlareAt(CGLPoint point, uint32_t, float size, float r, float
   matrixScale(scale, 0.1f * size * H / W * static_cast<float>(_width) / static_cast<float>(_height), 0.1f * size, 1);
   if (rotation != 0) matrixRotateZ(rotate, -rotation * static_cast<float>(M_PI / 180));
   else matrixIdentity(rotate);
-  matrixMultiply(m, translate, rotate);
-  matrixMultiply(m, m, scale);
+  // translation, then scale, then rotation (acting first)
+  matrixMultiply(m, translate, scale);
+  matrixMultiply(m, m, rotate);
   const float v[12] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
   const float t[8] = {0, 0, 1, 0, 0, 1, 1, 1};
   const float c[4] = {r * a, g * a, b * a, a};

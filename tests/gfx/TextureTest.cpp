@@ -269,7 +269,7 @@ TEST_F(TextureSizing, ImmediateDrawsShowTheTextureWhereTheRectangleSays) {
   EXPECT_GT(inked, 20);
   EXPECT_GT(blue, 32 * 48 / 2);
 
-  // An additive flare at the centre, half the screen tall at size 10.
+  // An additive flare at the centre, half the screen tall at size 5.
   clearTo(0, 0, 0, 1);
   texture->drawFlareAt(CGLPoint{0, 0}, 0, 5, 1, 0, 0, 1, 0);
   EXPECT_PIXEL_NEAR(pixelAt(kSize / 2, kSize / 2), 255, 0, 0, 255, 2);
