@@ -40,6 +40,7 @@ void Bitmap::end() {
 
 Bitmap::Ptr Bitmap::fromImage(const Image& image, float scale) {
   if (image.width <= 0 || image.height <= 0) return nullptr;
+  if (!(scale > 0)) scale = 1;
   auto b = blank({image.width / scale, image.height / scale}, scale);
   cairo_surface_destroy(b->m_Surface);
   b->m_Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
