@@ -101,36 +101,94 @@ void setJulianDate(double jd) {
 
 double getAstroJulianDate() { return g_julianDate; }
 
+namespace {
+
+// The positions of the planets for the current date: within one tick the 3-D
+// scene asks for a planet once for itself and once more for each of its
+// satellites, and every geocentric direction asks for the Earth. Nothing is
+// kept from one date to the next.
+struct PlanetMemo {
+  static constexpr int kCount = 9;
+  double jd = -1;
+  bool have[kCount] = {};
+  double longitude[kCount] = {}, latitude[kCount] = {}, distance[kCount] = {}, rotation[kCount] = {};
+};
+PlanetMemo g_memo;
+
+void seriesPosition(int index, double& longitude, double& latitude, double& distance, double& rotation, double jd) {
+  switch (index) {
+    case 0:
+      getSunLocation(longitude, distance, jd);
+      rotation = earthRotation(jd) + 1.4224433403753785;
+      break;
+    case 1:
+      mercuryPosition(longitude, latitude, distance, jd);
+      rotation = mercuryRotation(jd);
+      break;
+    case 2:
+      venusPosition(longitude, latitude, distance, jd);
+      rotation = venusRotation(jd) + 0.7853981633974483;
+      break;
+    case 3:
+      marsPosition(longitude, latitude, distance, jd);
+      rotation = marsRotation(jd) - 1.5707963267948966;
+      break;
+    case 4:
+      uranusPosition(longitude, latitude, distance, jd);
+      break;
+    case 5:
+      neptunePosition(longitude, latitude, distance, jd);
+      rotation = neptuneRotation(jd);
+      break;
+    case 6:
+      jupiterPosition(longitude, latitude, distance, jd);
+      rotation = jupiterRotation(2, jd);
+      break;
+    case 7:
+      saturnPosition(longitude, latitude, distance, jd);
+      rotation = saturnRotation(1, jd);
+      break;
+    case 8:
+      plutoPosition(longitude, latitude, distance, jd);
+      rotation = -plutoRotation(jd);
+      break;
+  }
+}
+
+}  // namespace
+
 bool getPlanetLocation(const std::string& name, double& longitude, double& latitude, double& distance,
                        double& rotation) {
   longitude = latitude = distance = rotation = 0;
   const double jd = g_julianDate;
-  if (name == "earth") {
-    getSunLocation(longitude, distance, jd);
-    rotation = earthRotation(jd) + 1.4224433403753785;
-  } else if (name == "mercury") {
-    mercuryPosition(longitude, latitude, distance, jd);
-    rotation = mercuryRotation(jd);
-  } else if (name == "venus") {
-    venusPosition(longitude, latitude, distance, jd);
-    rotation = venusRotation(jd) + 0.7853981633974483;
-  } else if (name == "mars") {
-    marsPosition(longitude, latitude, distance, jd);
-    rotation = marsRotation(jd) - 1.5707963267948966;
-  } else if (name == "uranus") {
-    uranusPosition(longitude, latitude, distance, jd);
-  } else if (name == "neptune") {
-    neptunePosition(longitude, latitude, distance, jd);
-    rotation = neptuneRotation(jd);
-  } else if (name == "jupiter") {
-    jupiterPosition(longitude, latitude, distance, jd);
-    rotation = jupiterRotation(2, jd);
-  } else if (name == "saturn") {
-    saturnPosition(longitude, latitude, distance, jd);
-    rotation = saturnRotation(1, jd);
-  } else if (name == "pluto") {
-    plutoPosition(longitude, latitude, distance, jd);
-    rotation = -plutoRotation(jd);
+  // Dispatch in this order: the Earth, then the planets, then the Sun.
+  static const char* const kSeriesNames[PlanetMemo::kCount] = {"earth",   "mercury", "venus",  "mars", "uranus",
+                                                                "neptune", "jupiter", "saturn", "pluto"};
+  int index = -1;
+  for (int i = 0; i < PlanetMemo::kCount; ++i) {
+    if (name == kSeriesNames[i]) {
+      index = i;
+      break;
+    }
+  }
+  if (index >= 0) {
+    if (g_memo.jd != jd) {
+      g_memo = PlanetMemo{};
+      g_memo.jd = jd;
+    }
+    if (!g_memo.have[index]) {
+      double l = 0, b = 0, d = 0, r = 0;
+      seriesPosition(index, l, b, d, r, jd);
+      g_memo.longitude[index] = l;
+      g_memo.latitude[index] = b;
+      g_memo.distance[index] = d;
+      g_memo.rotation[index] = r;
+      g_memo.have[index] = true;
+    }
+    longitude = g_memo.longitude[index];
+    latitude = g_memo.latitude[index];
+    distance = g_memo.distance[index];
+    rotation = g_memo.rotation[index];
   } else if (name == "sun") {
     rotation = -sunRotation(jd);
   }
