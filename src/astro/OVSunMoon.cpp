@@ -231,7 +231,8 @@ void getMoonLocation(double& x, double& y, double& z, double& rotation, double& 
   double dRA = 0, dDec = 0;
   topocentricCorrection(alpha * kDegreesPerRadian, delta * kDegreesPerRadian, lat * kDegreesPerRadian, lst, dRA, dDec,
                         distanceKm / 149597872.0, 0.0);
-  ra = alpha + dRA / kDegreesPerRadian;
+  // Right ascension stays in [0, 2pi) when the correction crosses 0h.
+  ra = reduceTurns(alpha + dRA / kDegreesPerRadian);
   dec = delta + dDec / kDegreesPerRadian;
 
   x = distanceKm * std::cos(dec) * std::cos(ra);

@@ -121,6 +121,8 @@ TEST_F(MoonTheory, TopocentricPositionMatchesReferenceEphemeris) {
     // The position is the topocentric direction times the geocentric distance.
     EXPECT_NEAR(y, r * std::sin(dec), 1e-6 * r);
     EXPECT_NEAR(std::atan2(-z, x), std::remainder(ra, 2 * M_PI), 1e-9);
+    EXPECT_GE(ra, 0);
+    EXPECT_LT(ra, 2 * M_PI);
     ++checked;
   }
   EXPECT_EQ(checked, 30);
@@ -140,6 +142,21 @@ TEST_F(MoonTheory, ParallaxMovesTheMoonTowardTheHorizon) {
   EXPECT_LT(decN, decS);
   EXPECT_LT((decS - decN) * kDeg, 2.0);
   EXPECT_GT((decS - decN) * kDeg, 0.5);
+}
+
+TEST_F(MoonTheory, RightAscensionStaysInOneTurnAcross0h) {
+  // Find moments where the Moon passes 0h and check both sides.
+  prefs().setLatLong(3, static_cast<float>(45 / kDeg), static_cast<float>(90 / kDeg), std::nullopt);
+  int crossings = 0;
+  double x, y, z, rot, ra, dec, last = -1;
+  for (double jd = 2460389.5; jd < 2460389.5 + 60; jd += 0.01) {
+    getMoonLocation(x, y, z, rot, ra, dec, jd);
+    EXPECT_GE(ra, 0);
+    EXPECT_LT(ra, 2 * M_PI);
+    if (last > 6 && ra < 0.3) ++crossings;
+    last = ra;
+  }
+  EXPECT_GE(crossings, 2);
 }
 
 TEST_F(MoonTheory, RotationKeepsOneFaceTowardTheEarth) {
