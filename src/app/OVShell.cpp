@@ -1,23 +1,36 @@
 #include "app/OVShell.h"
 
-#include <GLES3/gl3.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "astro/OVTimeManager.h"
 #include "catalogue/OVDatabaseManager.h"
+#include "core/OVError.h"
 #include "core/OVNotificationName.h"
+#include "gfx/CGLTestScene.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
+#include "core/OVThemeManager.h"
 #include "platform/device/Device.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kit/Screen.h"
+#include "platform/media/SoundPlayer.h"
 
 OVShell::OVShell(OVShellOptions options) : m_Options(std::move(options)) {}
 
-OVShell::~OVShell() = default;
+OVShell::~OVShell() {
+  if (m_Surface) {
+    m_Surface->makeCurrent();
+    ov::kit::Screen::main().releaseGraphics();
+  }
+  m_Scene.reset();
+  if (m_FrameClock) ov::Clock::install(nullptr);
+}
 
 bool OVShell::start() {
   ov::Device::setIdiom(m_Options.phone ? ov::Device::Idiom::Phone : ov::Device::Idiom::Tablet);
@@ -37,14 +50,36 @@ bool OVShell::start() {
   }
   ov::Device::setKeyWindow(m_Surface.get());
   recordScreen();
+  if (m_Surface->isHeadless()) {
+    // Nobody watches or listens: animations advance one display frame per
+    // drawn frame, so a snapshot after N frames shows the same picture on
+    // every machine, and sounds stay silent.
+    m_FrameClock = std::make_shared<ov::VirtualClock>(ov::Clock::current().wallTime());
+    ov::Clock::install(m_FrameClock);
+    ov::SoundPlayer::shared().setOutputEnabled(false);
+  }
 
   initAppState();
   OVPrefs::getObject();
   getOrientation();
+  OVThemeManager::getObject().setTheme();
+  OVTimeManager::getObject();
   OVDatabaseManager::getObject();
+  m_Surface->makeCurrent();
+  m_Scene = std::make_unique<CGLTestScene>();
 
   m_Observer.observe({OVNotificationName::quitApp}, [this](const ov::Notification&) { m_Quit = true; });
+  reportDamagedSettings();
   return true;
+}
+
+void OVShell::reportDamagedSettings() {
+  const std::string& aside = OVPrefs::getObject().userSettings().setAsidePath();
+  if (aside.empty()) return;
+  OVError::alert(std::nullopt,
+                 ov::localized("Your settings could not be read, so the defaults are in use. The damaged file "
+                               "was kept as ") + std::filesystem::path(aside).filename().string(),
+                 ov::localized("OK"));
 }
 
 void OVShell::recordScreen() {
@@ -56,6 +91,7 @@ void OVShell::recordScreen() {
 }
 
 void OVShell::handleEvent(const ov::SurfaceEvent& event) {
+  if (ov::kit::Screen::main().handleSurfaceEvent(event)) return;
   switch (event.kind) {
     case ov::SurfaceEvent::Kind::Quit: m_Quit = true; break;
     case ov::SurfaceEvent::Kind::Resized:
@@ -68,10 +104,11 @@ void OVShell::handleEvent(const ov::SurfaceEvent& event) {
 
 void OVShell::drawFrame() {
   m_Surface->makeCurrent();
-  glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->framebuffer());
-  glViewport(0, 0, m_Surface->pixelWidth(), m_Surface->pixelHeight());
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  m_Surface->bindDrawable();
+  const int w = m_Surface->pixelWidth(), h = m_Surface->pixelHeight();
+  m_Scene->draw(w, h);
+  ov::kit::Screen::main().composite(m_Surface->framebuffer(), w, h,
+                                    static_cast<float>(w) / std::max(1, m_Surface->pointWidth()));
   ++m_FrameCounter;
 }
 
@@ -95,6 +132,7 @@ int OVShell::run() {
   ov::RunLoop& loop = ov::RunLoop::main();
   while (!m_Quit) {
     m_Surface->pollEvents([this](const ov::SurfaceEvent& e) { handleEvent(e); });
+    if (m_FrameClock) m_FrameClock->advance(1.0 / 60.0);
     loop.runOnce();
     if (m_Quit) break;
     drawFrame();

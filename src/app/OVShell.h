@@ -6,8 +6,11 @@
 #include <memory>
 
 #include "app/OVShellOptions.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/gl/GLSurface.h"
+
+class CGLTestScene;
 
 class OVShell {
  public:
@@ -23,10 +26,13 @@ class OVShell {
   void handleEvent(const ov::SurfaceEvent& event);
   void recordScreen();
   void finish();
+  void reportDamagedSettings();
 
   OVShellOptions m_Options;
   std::unique_ptr<ov::GLSurface> m_Surface;
+  std::unique_ptr<CGLTestScene> m_Scene;
   ov::ObserverToken m_Observer;
+  std::shared_ptr<ov::VirtualClock> m_FrameClock;  // headless runs: one 1/60 s step a frame
   bool m_Quit = false;
   long m_FrameCounter = 0;
 };

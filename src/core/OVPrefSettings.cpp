@@ -24,8 +24,8 @@ bool OVPrefSettings::restore() {
   if (!root || !root->dict()) {
     // A damaged file must not stop the program nor be overwritten unseen:
     // keep it aside and start from the defaults.
-    std::string aside = ov::AtomicFile::setAside(path);
-    OV_LOG_WARN("preference file %s is damaged; using defaults (kept as %s)", path.c_str(), aside.c_str());
+    m_SetAsidePath = ov::AtomicFile::setAside(path);
+    OV_LOG_WARN("preference file %s is damaged; using defaults (kept as %s)", path.c_str(), m_SetAsidePath.c_str());
     return false;
   }
   for (const auto& [key, value] : *root->dict()) {

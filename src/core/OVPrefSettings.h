@@ -44,6 +44,8 @@ class OVPrefSettings {
   bool getDoubleValue(double& out, const std::string& key) const;
 
   const std::string& name() const { return m_PrefsFileName; }
+  // Where the last restore found a damaged file and set it aside; empty otherwise.
+  const std::string& setAsidePath() const { return m_SetAsidePath; }
   std::string filePath() const;
   // The block as stored under "flag".
   ov::Data flagBytes() const;
@@ -53,4 +55,5 @@ class OVPrefSettings {
   std::array<uint64_t, kWords> m_StateFlags{};
   std::string m_PrefsFileName;
   ov::Dict m_Dictionary;
+  std::string m_SetAsidePath;
 };

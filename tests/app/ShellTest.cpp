@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <filesystem>
 #include <string>
 
@@ -36,16 +38,25 @@ TEST(ShellOptions, ParsesTheCommandLineAndRejectsMistakes) {
   }
 }
 
+namespace {
+
+// Runs the real program headless in its own user folders; answers its snapshot.
+std::optional<ov::Image> runHeadless(const std::string& home, int frames, const std::string& size) {
+  std::string png = home + "/sky.png";
+  std::string cmd = std::string("env XDG_DATA_HOME=") + home + "/data XDG_CONFIG_HOME=" + home + "/config " +
+                    OV_ORVANE_BINARY + " --headless --frames " + std::to_string(frames) + " --size " + size +
+                    " --snapshot " + png + " >" + home + "/out.txt 2>&1";
+  if (std::system(cmd.c_str()) != 0) return std::nullopt;
+  return ov::Image::load(png);
+}
+
+}  // namespace
+
 // The real program, headless: it draws, writes the last frame, and ends
 // normally with what a quit saves.
 TEST(ShellHeadless, DrawsClearsToTheSkyBackgroundAndSavesOnExit) {
   std::string home = ovtest::makeTempDir("shell");
-  std::string png = home + "/sky.png";
-  std::string cmd = std::string("env XDG_DATA_HOME=") + home + "/data XDG_CONFIG_HOME=" + home + "/config " +
-                    OV_ORVANE_BINARY + " --headless --frames 3 --size 64x48 --snapshot " + png + " >" + home +
-                    "/out.txt 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  auto image = ov::Image::load(png);
+  auto image = runHeadless(home, 3, "64x48");
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 64);
   EXPECT_EQ(image->height, 48);
@@ -55,4 +66,23 @@ TEST(ShellHeadless, DrawsClearsToTheSkyBackgroundAndSavesOnExit) {
   EXPECT_EQ(p[2], 0);
   EXPECT_EQ(p[3], 255);
   EXPECT_TRUE(std::filesystem::exists(home + "/data/orvane/defaultPrefs.plist"));
+}
+
+// A damaged settings file does not stop the program: it starts with the
+// defaults and says so in a themed alert over the sky.
+TEST(ShellHeadless, ADamagedSettingsFileIsReportedInAnAlert) {
+  std::string home = ovtest::makeTempDir("shell");
+  std::filesystem::create_directories(home + "/data/orvane");
+  { std::ofstream(home + "/data/orvane/defaultPrefs.plist") << "garbage"; }
+  auto image = runHeadless(home, 40, "400x300");
+  ASSERT_TRUE(image);
+  // The alert box covers the middle of the screen; the sky around stays black.
+  const uint8_t* middle = image->pixel(200, 150);
+  EXPECT_GT(middle[0] + middle[1] + middle[2], 0);
+  const uint8_t* corner = image->pixel(395, 5);
+  EXPECT_EQ(corner[0] + corner[1] + corner[2], 0);
+  int aside = 0;
+  for (auto& e : std::filesystem::directory_iterator(home + "/data/orvane"))
+    aside += e.path().filename().string().rfind("defaultPrefs.plist.damaged", 0) == 0;
+  EXPECT_EQ(aside, 1);
 }
