@@ -238,18 +238,14 @@ void CGLDisplayable::draw(const MATRIXD& modelview, const MATRIXD& projection, i
   glBindVertexArray(0);
 }
 
-void CGLDisplayable::draw(double angle, double scale, bool depthTest, double screenX, double screenY) {
-  int W = 0, H = 0;
-  ov::GLSurface::drawableSize(W, H);
-  const CGLSize size = getSize();
-  if (!m_VertexArrayObject || W <= 0 || H <= 0 || size.width <= 0 || size.height <= 0) return;
-  const double tw = size.width, th = size.height;
+void CGLDisplayable::bindScreenSpace(double width, double height, double zFar, double x, double y, double z,
+                                     double angle, double scale) {
   MATRIXD projection, translate, rotate, scaling, modelview;
-  matrixOrthoD(projection, 0, W / tw, H / th, 0, 0.001, 1);
+  matrixOrthoD(projection, 0, width, height, 0, 0.001, zFar);
   matrixIdentityD(translate);
-  translate.f[12] = screenX / tw;
-  translate.f[13] = screenY / th;
-  translate.f[14] = 0.01;
+  translate.f[12] = x;
+  translate.f[13] = y;
+  translate.f[14] = z;
   matrixRotateZD(rotate, angle);
   matrixScaleD(scaling, scale, scale, scale);
   matrixMultiplyD(modelview, translate, rotate);
@@ -259,6 +255,15 @@ void CGLDisplayable::draw(double angle, double scale, bool depthTest, double scr
   matrixFromD(mv, modelview);
   matrixFromD(p, projection);
   sendMatrices(mv.f, p.f);
+}
+
+void CGLDisplayable::draw(double angle, double scale, bool depthTest, double screenX, double screenY) {
+  int W = 0, H = 0;
+  ov::GLSurface::drawableSize(W, H);
+  const CGLSize size = getSize();
+  if (!m_VertexArrayObject || W <= 0 || H <= 0 || size.width <= 0 || size.height <= 0) return;
+  const double tw = size.width, th = size.height;
+  bindScreenSpace(W / tw, H / th, 1, screenX / tw, screenY / th, 0.01, angle, scale);
   glFrontFace(GL_CW);
   glEnable(GL_BLEND);
   glBlendFunc(m_SourceBlend, m_DestBlend);

@@ -101,6 +101,11 @@ class CGLDisplayable {
   // Binds the quad's vertex array, program, texture unit 7 and texture.
   void bindForDrawing(int32_t textureName);
   void sendMatrices(const float* modelview, const float* projection);
+  // Binds the quad for a screen-space draw: an orthographic view `width` ×
+  // `height` texture sizes wide, the quad moved to (x, y, z) in those units,
+  // turned by `angle` about z and scaled by `scale`.
+  void bindScreenSpace(double width, double height, double zFar, double x, double y, double z, double angle,
+                       double scale);
   void uploadVertexData();
 
   ov::TimerHandle m_FadeTimer;

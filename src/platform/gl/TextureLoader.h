@@ -19,6 +19,8 @@ class TextureLoader {
  public:
   // Nothing when the file cannot be read or decoded; the GL context must be current.
   static std::optional<TextureInfo> textureWithContentsOfFile(const std::string& path);
+  // A new texture, bound, with linear filters and clamped edges.
+  static uint32_t createLinearTexture();
 };
 
 }  // namespace ov

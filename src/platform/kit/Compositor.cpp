@@ -1,5 +1,7 @@
 #include "platform/kit/Compositor.h"
 
+#include "platform/gl/TextureLoader.h"
+
 #include <GLES3/gl3.h>
 #include <cairo.h>
 
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/Log.h"
+#include "platform/gl/TextureLoader.h"
 #include "platform/kit/View.h"
 
 namespace ov::kit {
@@ -231,12 +234,7 @@ unsigned Compositor::textureFor(const View& v) {
   ++m_RasterCount;
 
   if (!e.texture) {
-    glGenTextures(1, &e.texture);
-    glBindTexture(GL_TEXTURE_2D, e.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    e.texture = TextureLoader::createLinearTexture();
   } else {
     glBindTexture(GL_TEXTURE_2D, e.texture);
   }

@@ -40,16 +40,16 @@ SoundPlayer::~SoundPlayer() {
 SoundPlayer::SoundID SoundPlayer::registerSound(const std::string& path) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return 0;
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wave;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(path.c_str(), &wave, &buffer, &length)) {
     OV_LOG_WARN("sound %s cannot be read: %s", path.c_str(), SDL_GetError());
     return 0;
   }
   // Everything is kept as 16-bit mono at the output rate, ready to mix.
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wave.format, wave.channels, wave.freq, AUDIO_S16SYS, 1, kRate) < 0) {
     OV_LOG_WARN("sound %s has a format that cannot be converted", path.c_str());
     SDL_FreeWAV(buffer);
     return 0;
