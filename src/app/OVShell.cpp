@@ -10,6 +10,7 @@
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "gfx/CGLTestScene.h"
+#include "gfx/OVFontManager.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
@@ -67,6 +68,7 @@ bool OVShell::start() {
   OVDatabaseManager::getObject();
   m_Surface->makeCurrent();
   m_Scene = std::make_unique<CGLTestScene>();
+  OVFontManager::getObject(true);
 
   m_Observer.observe({OVNotificationName::quitApp}, [this](const ov::Notification&) { m_Quit = true; });
   reportDamagedSettings();

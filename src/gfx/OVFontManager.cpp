@@ -1,5 +1,7 @@
 #include "gfx/OVFontManager.h"
 
+#include "core/OVFontSource.h"
+
 #include <GLES3/gl3.h>
 
 namespace {
@@ -9,13 +11,32 @@ std::unique_ptr<OVFontManager>& instance() {
 }
 }  // namespace
 
+namespace {
+
+// Hands the theme manager the fonts of the running font manager.
+class ManagerFontSource final : public OVFontSource {
+ public:
+  std::shared_ptr<OVFont> getFont(const std::string& name) override {
+    OVFontManager* manager = OVFontManager::getObject(false);
+    return manager ? manager->getFont(name) : nullptr;
+  }
+};
+
+}  // namespace
+
 OVFontManager* OVFontManager::getObject(bool create) {
   auto& shared = instance();
-  if (!shared && create) shared.reset(new OVFontManager());
+  if (!shared && create) {
+    shared.reset(new OVFontManager());
+    OVFontSource::registerProvider(std::make_shared<ManagerFontSource>());
+  }
   return shared.get();
 }
 
-void OVFontManager::resetForTesting() { instance().reset(); }
+void OVFontManager::resetForTesting() {
+  instance().reset();
+  OVFontSource::registerProvider(nullptr);
+}
 
 void OVFontManager::initFonts() {
   struct Entry {

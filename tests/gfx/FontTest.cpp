@@ -3,6 +3,7 @@
 #include "GLFixture.h"
 #include "gfx/AngelCodeFont.h"
 #include "gfx/Image.h"
+#include "core/OVThemeManager.h"
 #include "gfx/OVFontManager.h"
 #include "support/TestSupport.h"
 
@@ -218,4 +219,17 @@ TEST(ImageSprite, SubImageCoordinatesFlipsAndCorners) {
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
   EXPECT_EQ(filter, GL_NEAREST);
   glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// The theme manager reaches the program's fonts once the font manager is up,
+// and loses them when it goes.
+TEST_F(BitmapFont, TheThemeManagerFindsTheFontsOfTheFontManager) {
+  EXPECT_EQ(OVThemeManager::getObject().getFont("MediumSmallRegular"), nullptr);
+  OVFontManager* manager = OVFontManager::getObject(true);
+  ASSERT_NE(manager, nullptr);
+  auto font = OVThemeManager::getObject().getFont("MediumSmallRegular");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font, manager->getFont("MediumSmallRegular"));
+  OVFontManager::resetForTesting();
+  EXPECT_EQ(OVThemeManager::getObject().getFont("MediumSmallRegular"), nullptr);
 }
