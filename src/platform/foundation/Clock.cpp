@@ -6,9 +6,10 @@
 namespace ov {
 namespace {
 std::mutex g_clockLock;
+// Never destroyed: destructors that read the clock may run at the very end.
 std::shared_ptr<Clock>& installed() {
-  static std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
-  return clock;
+  static auto* clock = new std::shared_ptr<Clock>(std::make_shared<SystemClock>());
+  return *clock;
 }
 }  // namespace
 

@@ -19,8 +19,10 @@ struct NotificationCenter::Entry {
 };
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-  static NotificationCenter center;
-  return center;
+  // Never destroyed: singletons that unregister in their destructors may
+  // outlive any static, up to the very end of the process.
+  static NotificationCenter* center = new NotificationCenter;
+  return *center;
 }
 
 void NotificationCenter::addObserver(const void* observer, const std::vector<std::string>& names,

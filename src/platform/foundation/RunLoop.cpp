@@ -27,8 +27,10 @@ bool Timer::isValid() const {
 RunLoop::RunLoop() : m_Thread(std::this_thread::get_id()) {}
 
 RunLoop& RunLoop::main() {
-  static RunLoop loop;
-  return loop;
+  // Never destroyed, like the notification centre: objects that invalidate
+  // their timers in destructors may run at the very end of the process.
+  static RunLoop* loop = new RunLoop;
+  return *loop;
 }
 
 TimerHandle RunLoop::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> action) {
