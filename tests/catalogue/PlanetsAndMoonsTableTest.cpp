@@ -7,6 +7,7 @@
 #include "CatalogueFixture.h"
 #include "astro/OVAstroLib.h"
 #include "astro/OVSolarSystemQueries.h"
+#include "core/CoreFixture.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
@@ -24,14 +25,6 @@ class ScriptedScene : public OVSolarSystemQueries {
     for (int i = 0; i < 3; ++i) position[i] = it->second[i];
     return true;
   }
-};
-
-class MainViewpoint : public OVViewpointQueries {
- public:
-  bool hasCurrentViewpoint() const override { return true; }
-  int currentMajorMode() const override { return 2; }
-  bool isLockedOnObject() const override { return false; }
-  bool currentLookAngle(double&, double&, double&) const override { return false; }
 };
 
 const char* kPerDateKeys[] = {"ra", "raRads", "RA_Radians", "dec", "decRads", "DEC_Radians", "ra_string",
@@ -65,7 +58,7 @@ class PlanetsAndMoonsTableTest : public CatalogueTest {
   }
   void showScene() {
     OVSolarSystemQueries::registerProvider(m_Scene);
-    OVViewpointQueries::registerProvider(std::make_shared<MainViewpoint>());
+    OVViewpointQueries::registerProvider(std::make_shared<ScriptedViewpoint>());
   }
   const ObjectRecord& row(int uuid) {
     const ObjectRecord* r = PlanetsAndMoonsTable::instance().getRowWithUUID(uuid);
