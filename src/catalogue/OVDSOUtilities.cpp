@@ -118,12 +118,7 @@ void OVDSOUtilities::massageData(ObjectRecord& r) const {
     OV_LOG_WARN("catalogue: object %s has a malformed DEC_DDMMSS \"%s\"; keeping its stored position",
                 text(r, "uuid").c_str(), text(r, "DEC_DDMMSS").c_str());
   }
-  r["RA_Radians"] = ra;
-  r["ra"] = ra;
-  r["raRads"] = ra;
-  r["DEC_Radians"] = dec;
-  r["dec"] = dec;
-  r["decRads"] = dec;
+  setPositionRadians(r, ra, dec);
   r["ra_dec_string"] = OVUtilsAngle::getRADecFormatted(ra, dec);
 
   // 4. Names and the one-line label.

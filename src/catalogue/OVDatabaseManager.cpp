@@ -452,12 +452,7 @@ void OVDatabaseManager::mergeWithAttributes(ObjectRecord& record) {
   const ov::Value* decValue = ov::find(record, "dec");
   const double ra = raValue ? raValue->toDouble() : 0.0;
   const double dec = decValue ? decValue->toDouble() : 0.0;
-  record["ra"] = ra;
-  record["raRads"] = ra;
-  record["RA_Radians"] = ra;
-  record["dec"] = dec;
-  record["decRads"] = dec;
-  record["DEC_Radians"] = dec;
+  setPositionRadians(record, ra, dec);
 }
 
 void OVDatabaseManager::setAttributes(int64_t uuid, const ObjectRecord& record) {

@@ -46,3 +46,14 @@ enum OVDataType : int {
 
 // Radians to degrees, the factor every catalogue conversion uses.
 inline constexpr double kOVDegreesPerRadian = 57.29577951308232;
+
+// Writes a prepared record's position: "ra"/"raRads"/"RA_Radians" and
+// "dec"/"decRads"/"DEC_Radians", all radians.
+inline void setPositionRadians(ObjectRecord& record, double ra, double dec) {
+  record["ra"] = ra;
+  record["raRads"] = ra;
+  record["RA_Radians"] = ra;
+  record["dec"] = dec;
+  record["decRads"] = dec;
+  record["DEC_Radians"] = dec;
+}
