@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -57,15 +59,24 @@ std::string Paths::resourcePath(const std::string& name, const std::string& type
   std::string file = name;
   if (!type.empty() && !(file.size() > type.size() + 1 && file.ends_with("." + type))) file += "." + type;
   // Resources are looked up by file name anywhere below the bundle's root,
-  // the root first.
+  // the root first. The bundle does not change while the program runs, so
+  // its files are listed once per root.
   const fs::path root = resourcesDir();
   std::error_code ec;
   if (fs::is_regular_file(root / file, ec)) return (root / file).string();
-  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_regular_file(ec) && it->path().filename() == file) return it->path().string();
+  static std::mutex lock;
+  static std::map<std::string, std::map<std::string, std::string>> indexes;
+  std::lock_guard<std::mutex> guard(lock);
+  auto [entry, made] = indexes.try_emplace(root.string());
+  std::map<std::string, std::string>& index = entry->second;
+  if (made) {
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->is_regular_file(ec)) index.try_emplace(it->path().filename().string(), it->path().string());
+    }
   }
-  return {};
+  auto found = index.find(file);
+  return found == index.end() ? std::string() : found->second;
 }
 
 }  // namespace ov
