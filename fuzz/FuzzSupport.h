@@ -1,0 +1,49 @@
+#pragma once
+// What every fuzz harness shares: user folders of its own, the source
+// tree's resources, and a silent log (a harness runs millions of inputs).
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/OVState.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace ovfuzz {
+
+// Call once, from LLVMFuzzerInitialize. Answers the harness's scratch folder,
+// removed again when the process ends.
+inline const std::string& setUp() {
+  static const std::string dir = [] {
+    std::string templ = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
+    const char* made = mkdtemp(templ.data());
+    std::string d = made ? made : "/tmp";
+    setenv("XDG_DATA_HOME", (d + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (d + "/config").c_str(), 1);
+    setenv("HOME", d.c_str(), 1);
+    setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
+    ov::UserDefaults::resetStandardForTesting();
+    initAppState();
+    ov::setLogSink([](ov::LogLevel, const std::string&) {});
+    if (made) atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(setUp(), ec);
+    });
+    return d;
+  }();
+  return dir;
+}
+
+// Empties (or makes) a folder inside the scratch folder; anything else stops
+// the harness rather than be removed.
+inline void freshFolder(const std::string& dir) {
+  const std::string& root = setUp();
+  if (dir.size() <= root.size() || dir.compare(0, root.size(), root) != 0 || dir[root.size()] != '/') abort();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(dir, ec);
+}
+
+}  // namespace ovfuzz
