@@ -22,7 +22,8 @@ struct OracleRow {
 };
 
 inline std::vector<OracleRow> oracleRows(const std::string& kind) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "data" / "astro_oracle.tsv";
+  // Rooted at the test data folder: __FILE__ may be relative to the build folder (ccache).
+  const auto path = std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "astro" / "data" / "astro_oracle.tsv";
   std::ifstream in(path);
   EXPECT_TRUE(in.good()) << "missing " << path;
   std::vector<OracleRow> rows;
