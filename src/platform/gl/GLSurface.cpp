@@ -125,6 +125,7 @@ class WindowSurface final : public GLSurface {
   }
   void present() override { SDL_GL_SwapWindow(m_Window); }
   void resize(int width, int height) override { SDL_SetWindowSize(m_Window, width, height); }
+  void setTitle(const std::string& title) override { SDL_SetWindowTitle(m_Window, title.c_str()); }
 
   void pollEvents(const std::function<void(const SurfaceEvent&)>& handler) override {
     SDL_Event e;
@@ -133,10 +134,17 @@ class WindowSurface final : public GLSurface {
       switch (e.type) {
         case SDL_QUIT: out.kind = SurfaceEvent::Kind::Quit; break;
         case SDL_WINDOWEVENT:
-          if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) continue;
-          out.kind = SurfaceEvent::Kind::Resized;
-          out.width = e.window.data1;
-          out.height = e.window.data2;
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            out.kind = SurfaceEvent::Kind::Resized;
+            out.width = e.window.data1;
+            out.height = e.window.data2;
+          } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            out.kind = SurfaceEvent::Kind::Hidden;
+          } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+            out.kind = SurfaceEvent::Kind::Shown;
+          } else {
+            continue;  // focus changes are not lifecycle changes
+          }
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

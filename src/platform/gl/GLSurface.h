@@ -13,7 +13,8 @@ namespace ov {
 
 // What the window reports between frames.
 struct SurfaceEvent {
-  enum class Kind { Quit, Resized, PointerDown, PointerMove, PointerUp, Wheel, Key };
+  // Hidden: minimised or hidden; Shown: restored or shown again.
+  enum class Kind { Quit, Resized, PointerDown, PointerMove, PointerUp, Wheel, Key, Hidden, Shown };
   Kind kind = Kind::Quit;
   float x = 0, y = 0;  // points, origin upper left
   float delta = 0;     // wheel steps
@@ -46,6 +47,8 @@ class GLSurface {
   virtual void pollEvents(const std::function<void(const SurfaceEvent&)>& handler) = 0;
   // Changes the off-screen size (a window follows the user).
   virtual void resize(int width, int height) = 0;
+  // The window's title (nothing off-screen).
+  virtual void setTitle(const std::string& title) {}
 
   // The pixels of the framebuffer, rows top to bottom.
   Image readPixels();
