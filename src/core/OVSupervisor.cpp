@@ -1,0 +1,252 @@
+#include "core/OVSupervisor.h"
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "core/OVDisplayManagerLink.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVPrefsManager.h"
+#include "core/OVState.h"
+#include "core/OVUtilsMisc.h"
+#include "core/OVViewpointActions.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DateTime.h"
+#include "platform/foundation/Log.h"
+#include "platform/kit/Application.h"
+
+namespace {
+
+// Unix time 0 as a Julian date.
+constexpr double kJDUnixEpoch = 2440587.5;
+constexpr double kRadiansPerDegree = M_PI / 180.0;
+
+struct Registry {
+  std::array<OVSupervisor::Maker, static_cast<size_t>(OVSupervisor::Slot::Count)> makers;
+  std::array<bool, static_cast<size_t>(OVSupervisor::Slot::Count)> emptyLogged{};
+  OVSupervisor::TickAstronomy astronomy;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+std::mutex g_lock;
+std::unique_ptr<OVSupervisor>& instance() {
+  static std::unique_ptr<OVSupervisor> p;
+  return p;
+}
+
+double now() { return ov::Clock::current().wallTime(); }
+
+// Today (local) at 24:00: the coming midnight.
+double comingMidnight(double t) {
+  ov::CalendarFields f = ov::DateTime::localFields(t);
+  f.hour = 24;
+  f.minute = 0;
+  f.second = 0;
+  return ov::DateTime::fromLocalFields(f);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ registry
+
+void OVSupervisor::registerManagerMaker(Slot slot, Maker maker) {
+  if (slot < Slot{} || slot >= Slot::Count) return;
+  registry().makers[static_cast<size_t>(slot)] = std::move(maker);
+}
+
+const char* OVSupervisor::slotName(Slot slot) {
+  switch (slot) {
+    case Slot::DisplayManager: return "display manager";
+    case Slot::TimeManager: return "time manager";
+    case Slot::SensorManager: return "sensor manager";
+    case Slot::FindManager: return "find manager";
+    case Slot::SpaceflightManager: return "spaceflight manager";
+    case Slot::GestureManager: return "gesture manager";
+    case Slot::TestHarness: return "test harness";
+    case Slot::FavoritesManager: return "favourites manager";
+    case Slot::AttributedObjectsManager: return "attributed-objects manager";
+    case Slot::Catalogue: return "catalogue";
+    case Slot::ViewpointManager: return "viewpoint manager";
+    case Slot::Count: break;
+  }
+  return "?";
+}
+
+void OVSupervisor::setTickAstronomy(TickAstronomy astronomy) { registry().astronomy = std::move(astronomy); }
+
+// ------------------------------------------------------------------ instance
+
+OVSupervisor& OVSupervisor::getObject() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  if (!instance()) instance().reset(new OVSupervisor());
+  return *instance();
+}
+
+void OVSupervisor::resetForTesting() {
+  std::unique_ptr<OVSupervisor> old;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    old = std::move(instance());
+  }
+  old.reset();
+  registry() = Registry{};
+}
+
+OVSupervisor::OVSupervisor() = default;
+
+OVSupervisor::~OVSupervisor() { stopClock(); }
+
+// ------------------------------------------------------------------ start-up
+
+void OVSupervisor::initEverything() {
+  m_StartDate = ov::Date{now()};
+  stopClock();
+  m_DateUpdateInterval = 0.03;
+  initNotifications();
+  initManagers();
+
+  const int64_t session = OVUtilsMisc::getSessionNumber();
+  OVUtilsMisc::setSessionNumber(session + 1);
+  if (session > 0) initAPN();
+  ov::kit::Application::shared().setBadgeNumber(0);
+
+  initLookangle();
+  finalizeSystem();
+  OVPrefsManager::getObject().syncPrefs();
+  OVViewpointActions::get().moveEyepointHome();
+  startClock();
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::doneLaunching);
+}
+
+void OVSupervisor::initNotifications() {
+  namespace N = OVNotificationName;
+  m_Observer.observe({N::statusChanged, N::doubleTap, N::stopOpenGLAnimation, N::startOpenGLAnimation,
+                      N::slowGLAnimation, N::timeChangedManually, N::timeChanged, N::timeToNow},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+}
+
+void OVSupervisor::initManagers() {
+  Registry& r = registry();
+  std::string skipped;
+  for (size_t i = 0; i < r.makers.size(); ++i) {
+    if (r.makers[i]) {
+      r.makers[i]();
+    } else if (!r.emptyLogged[i]) {
+      r.emptyLogged[i] = true;
+      skipped += (skipped.empty() ? "" : ", ") + std::string(slotName(static_cast<Slot>(i)));
+    }
+  }
+  if (!skipped.empty()) OV_LOG_INFO("start-up: not in this build, so not started: %s", skipped.c_str());
+}
+
+void OVSupervisor::initAPN() {
+  using App = ov::kit::Application;
+  App::shared().requestNotificationAuthorization(App::AuthorizationAlert | App::AuthorizationSound |
+                                                 App::AuthorizationBadge);
+}
+
+void OVSupervisor::initLookangle() {
+  OVPrefs& prefs = OVPrefs::getObject();
+  OVViewpointActions& view = OVViewpointActions::get();
+  if (prefs.isOn(72, false)) {
+    // The saved direction with a 40-degree field; the compass takes over when it aims.
+    double az = 0, el = 0, fov = 0;
+    prefs.getInitialLookangle(az, el, fov);
+    if (!prefs.isOn(92, true)) view.aimAtLookAngle(1, az, el, 40.0 * kRadiansPerDegree, false);
+  } else {
+    view.aimAtLookAngle(1, 0.0, 20.0 * kRadiansPerDegree, 65.0 * kRadiansPerDegree, false);
+  }
+}
+
+void OVSupervisor::finalizeSystem() { OVDisplayManagerLink::finalizeDisplay(true); }
+
+// ------------------------------------------------------------------ clock
+
+void OVSupervisor::scheduleClock(double interval) {
+  stopClock();
+  m_DateUpdateTimer = ov::RunLoop::main().scheduleTimer(interval, true, [this](ov::Timer&) { updateTime(); });
+}
+
+void OVSupervisor::startClock() { scheduleClock(m_DateUpdateInterval); }
+
+void OVSupervisor::slowClock() { scheduleClock(1.0); }
+
+void OVSupervisor::stopClock() {
+  if (m_DateUpdateTimer) m_DateUpdateTimer->invalidate();
+  m_DateUpdateTimer.reset();
+}
+
+double OVSupervisor::clockInterval() const { return m_DateUpdateTimer ? m_DateUpdateTimer->interval() : 0.0; }
+
+void OVSupervisor::formatLocalTime(double date) {
+  // The text shows whole seconds: the ticks within one second share it.
+  const double second = std::floor(date);
+  if (second == m_LocalTimeSecond) return;
+  m_LocalTimeSecond = second;
+  m_LocalTime = ov::DateTime::format(date, "%x %X %Z");
+  setStatusString(m_LocalTime);
+}
+
+void OVSupervisor::updateTime() {
+  OVPrefs& prefs = OVPrefs::getObject();
+  const double t = now();
+  if (!m_HaveTickDate) {
+    m_TickDate = t;
+    m_HaveTickDate = true;
+  }
+  switch (prefs.getTimeState()) {
+    case OVTimeStateRealTime:
+      m_TickDate = t;
+      setSkyDate(ov::Date{t}, OVTimeStateRestore);
+      break;
+    case OVTimeStateSetTime: m_TickDate = getSkyDate().seconds; break;
+    case OVTimeStateMidnight: m_TickDate = comingMidnight(t); break;
+    default: break;  // the previous tick's date
+  }
+  formatLocalTime(m_TickDate);
+
+  Date_str record{};
+  fillDateStrGMT(record, m_TickDate);
+  setSkyDateStr(record);
+
+  m_JulianDate = m_TickDate / 86400.0 + kJDUnixEpoch;
+  const TickAstronomy& astronomy = registry().astronomy;
+  if (astronomy.setJulianDate) astronomy.setJulianDate(m_JulianDate);
+  setSkyJD(m_JulianDate);
+  // The sidereal time goes in before the table is refreshed: the Moon seen
+  // from the current place (parallax) reads it.
+  if (astronomy.localSiderealTime) {
+    float lat = 0, longt = 0;
+    prefs.getLatLong(OVLocationCurrent, lat, longt, nullptr);
+    setSkyLST(static_cast<float>(astronomy.localSiderealTime(record, longt)));
+  }
+  if (astronomy.updatePlanetsAndMoons) astronomy.updatePlanetsAndMoons();
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::timeChanged);
+}
+
+void OVSupervisor::setJD(double jd) {
+  const TickAstronomy& astronomy = registry().astronomy;
+  if (astronomy.setJulianDate) astronomy.setJulianDate(jd);
+  setSkyJD(jd);
+  if (astronomy.updatePlanetsAndMoons) astronomy.updatePlanetsAndMoons();
+}
+
+void OVSupervisor::handleNotifications(const ov::Notification& notification) {
+  namespace N = OVNotificationName;
+  const std::string& name = notification.name;
+  if (name == N::stopOpenGLAnimation) {
+    stopClock();
+  } else if (name == N::slowGLAnimation) {
+    slowClock();
+  } else if (name == N::startOpenGLAnimation || name == N::timeToNow) {
+    startClock();
+  } else if (name == N::timeChangedManually) {
+    updateTime();
+  }
+  // "statusChanged", "doubleTap" and "timeChanged" change nothing.
+}

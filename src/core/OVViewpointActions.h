@@ -1,0 +1,25 @@
+#pragma once
+// What the application core asks the viewpoint manager (in the sky view above
+// it) to do: the start-up aims and the aim of a command URL. Until the
+// viewpoint manager registers itself, nothing is aimed.
+
+#include <memory>
+
+class OVViewpointActions {
+ public:
+  virtual ~OVViewpointActions() = default;
+  // Aims viewpoint `viewpoint` at an azimuth and elevation (radians, local
+  // horizon) with a field of view (radians).
+  virtual void aimAtLookAngle(int viewpoint, double az, double el, double fov, bool showSpinner) {}
+  // Aims the main view at a right ascension and declination in radians, as
+  // catalogue coordinates come (J2000; the manager precesses them to the
+  // sky's date), with a field of view in radians.
+  virtual void aimAtRADec(int context, double ra, double dec, double fov, bool showSpinner,
+                          bool removeDialogsIfNeeded) {}
+  // Moves the eye point to the home position.
+  virtual void moveEyepointHome() {}
+
+  // The registered manager, or one that does nothing.
+  static OVViewpointActions& get();
+  static void registerProvider(std::shared_ptr<OVViewpointActions> provider);
+};

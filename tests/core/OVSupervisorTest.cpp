@@ -1,0 +1,143 @@
+// Start-up: the managers in their order, the launch count, the first look
+// angle, the display's last step, the eye point, the clock, "doneLaunching".
+
+#include <gtest/gtest.h>
+
+#include "core/OVNotificationName.h"
+#include "core/OVUtilsMisc.h"
+#include "core/SupervisorFixture.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+using Slot = OVSupervisor::Slot;
+
+std::vector<std::string>& logLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+class StartUpTest : public SupervisorTest {
+ protected:
+  void SetUp() override {
+    SupervisorTest::SetUp();
+    OVDisplayManagerLink::setFinalizer([this](bool flag) { log.push_back(flag ? "finalize yes" : "finalize no"); });
+    m_Done.observe({OVNotificationName::doneLaunching}, [this](const ov::Notification&) {
+      const OVSupervisor& s = OVSupervisor::getObject();
+      log.push_back(s.isClockRunning() && s.clockInterval() == 0.03 ? "doneLaunching, clock at 0.03 s"
+                                                                     : "doneLaunching, clock not running");
+    });
+  }
+  void TearDown() override {
+    ov::setLogSink(nullptr);
+    SupervisorTest::TearDown();
+  }
+
+  void fillEverySlot() {
+    for (int i = 0; i < static_cast<int>(Slot::Count); ++i) {
+      const Slot slot = static_cast<Slot>(i);
+      OVSupervisor::registerManagerMaker(slot, [this, slot] { log.push_back(OVSupervisor::slotName(slot)); });
+    }
+  }
+
+  // A later launch: the process ends and starts again with the same user folders.
+  void nextLaunch() {
+    OVSupervisor::resetForTesting();
+    ov::kit::Application::resetForTesting();
+    crashAndRelaunch();
+  }
+
+  ov::ObserverToken m_Done;
+};
+
+}  // namespace
+
+TEST_F(StartUpTest, RunsItsStepsInOrderWithTheManagersInSlotOrder) {
+  prefs().turnOff(72);
+  // Registered in reverse: the order is the slots', not the registration's.
+  for (int i = static_cast<int>(Slot::Count) - 1; i >= 0; --i) {
+    const Slot slot = static_cast<Slot>(i);
+    OVSupervisor::registerManagerMaker(slot, [this, slot] { log.push_back(OVSupervisor::slotName(slot)); });
+  }
+  supervisor().initEverything();
+  const std::vector<std::string> expected = {
+      "display manager", "time manager", "sensor manager", "find manager", "spaceflight manager",
+      "gesture manager", "test harness", "favourites manager", "attributed-objects manager", "catalogue",
+      "viewpoint manager", "aim 1 0 20 65", "finalize yes", "home", "doneLaunching, clock at 0.03 s"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(supervisor().startDate().seconds, kStart);
+}
+
+TEST_F(StartUpTest, AnEmptySlotIsSkippedAndReportedOnce) {
+  ov::setLogSink([](ov::LogLevel, const std::string& line) { logLines().push_back(line); });
+  logLines().clear();
+  OVSupervisor::registerManagerMaker(Slot::TimeManager, [this] { log.push_back("time manager"); });
+  OVSupervisor::registerManagerMaker(Slot::Catalogue, [this] { log.push_back("catalogue"); });
+  supervisor().initManagers();
+  supervisor().initManagers();
+  EXPECT_EQ(log, (std::vector<std::string>{"time manager", "catalogue", "time manager", "catalogue"}));
+  ASSERT_EQ(logLines().size(), 1u);
+  for (const char* name : {"display manager", "viewpoint manager", "test harness", "favourites manager"})
+    EXPECT_NE(logLines()[0].find(name), std::string::npos) << name;
+  EXPECT_EQ(logLines()[0].find("time manager"), std::string::npos);
+
+  // An emptied slot is skipped as well.
+  OVSupervisor::registerManagerMaker(Slot::Catalogue, {});
+  log.clear();
+  supervisor().initManagers();
+  EXPECT_EQ(log, std::vector<std::string>{"time manager"});
+}
+
+// The launch is counted; permission for notifications is asked from the
+// second launch on; the badge is cleared.
+TEST_F(StartUpTest, CountsLaunchesAndAsksPermissionFromTheSecond) {
+  ov::kit::Application& app = ov::kit::Application::shared();
+  app.setBadgeNumber(4);
+  supervisor().initEverything();
+  EXPECT_EQ(OVUtilsMisc::getSessionNumber(), 1);
+  EXPECT_EQ(app.authorizationRequests(), 0);
+  EXPECT_EQ(app.badgeNumber(), 0);
+
+  nextLaunch();
+  OVSupervisor::getObject().initEverything();
+  EXPECT_EQ(OVUtilsMisc::getSessionNumber(), 2);
+  EXPECT_EQ(ov::kit::Application::shared().authorizationRequests(), 1);
+  EXPECT_EQ(ov::kit::Application::shared().lastAuthorizationOptions(), 7u);
+}
+
+TEST_F(StartUpTest, FirstLookAngleFollowsTheRestoreAndCompassFlags) {
+  struct Case {
+    bool restore, compass;
+    std::vector<std::string> aims;
+  };
+  // The saved start direction: azimuth 1 rad, elevation 0.5 rad.
+  const std::vector<Case> cases = {
+      {false, false, {"aim 1 0 20 65"}},
+      {false, true, {"aim 1 0 20 65"}},
+      {true, false, {"aim 1 57.3 28.65 40"}},
+      {true, true, {}},
+  };
+  for (const Case& c : cases) {
+    ov::UserDefaults::standard().set("azimuth", 1.0);
+    ov::UserDefaults::standard().set("elevation", 0.5);
+    ov::UserDefaults::standard().set("fov", 0.2);
+    OVPrefs::resetForTesting();  // the start direction is read when the preferences start
+    c.restore ? prefs().turnOn(72) : prefs().turnOff(72);
+    c.compass ? prefs().turnOn(92) : prefs().turnOff(92);
+    prefs().turnOff(126);
+    log.clear();
+    supervisor().initLookangle();
+    EXPECT_EQ(log, c.aims) << "restore " << c.restore << " compass " << c.compass;
+  }
+}
+
+TEST_F(StartUpTest, ClockStartsStoppedAndTicksOnceStarted) {
+  fillEverySlot();
+  Counter ticks(OVNotificationName::timeChanged);
+  EXPECT_FALSE(supervisor().isClockRunning());
+  run(0.1);
+  EXPECT_EQ(ticks.count, 0);
+  supervisor().initEverything();
+  run(0.1);
+  EXPECT_EQ(ticks.count, 3);
+}
