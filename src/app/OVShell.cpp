@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "astro/OVTimeManager.h"
-#include "catalogue/OVDatabaseManager.h"
+#include "app/OVManagerMakers.h"
+#include "core/OVAppDelegate.h"
+#include "core/OVBaseViewController.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "gfx/CGLTestScene.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kit/Application.h"
 #include "platform/kit/Screen.h"
 #include "platform/media/SoundPlayer.h"
 
@@ -31,6 +33,7 @@ OVShell::~OVShell() {
   }
   m_Scene.reset();
   if (m_FrameClock) ov::Clock::install(nullptr);
+  ov::kit::Application::shared().setDelegate(nullptr);
 }
 
 bool OVShell::start() {
@@ -60,17 +63,28 @@ bool OVShell::start() {
     ov::SoundPlayer::shared().setOutputEnabled(false);
   }
 
-  initAppState();
+  // The delegate prepares the global state and schedules the launch step,
+  // which makes the managers (registered here), starts the clock and posts
+  // "doneLaunching".
+  registerManagerMakers();
+  m_Delegate = std::make_unique<OVAppDelegate>();
+  ov::kit::Application& app = ov::kit::Application::shared();
+  app.setDelegate(m_Delegate.get());
+  app.setBadgeObserver([this](int badge) {
+    m_Surface->setTitle(badge > 0 ? "Orvane (" + std::to_string(badge) + ")" : "Orvane");
+  });
+  app.finishLaunching();
   OVPrefs::getObject();
   getOrientation();
   OVThemeManager::getObject().setTheme();
-  OVTimeManager::getObject();
-  OVDatabaseManager::getObject();
   m_Surface->makeCurrent();
   m_Scene = std::make_unique<CGLTestScene>();
   OVFontManager::getObject(true);
+  app.becomeActive();
+  // A window shows its first frames before the launch step; off-screen the
+  // first frame already shows the started program.
+  if (m_Surface->isHeadless()) m_Delegate->launchNow();
 
-  m_Observer.observe({OVNotificationName::quitApp}, [this](const ov::Notification&) { m_Quit = true; });
   reportDamagedSettings();
   return true;
 }
@@ -98,8 +112,11 @@ void OVShell::handleEvent(const ov::SurfaceEvent& event) {
     case ov::SurfaceEvent::Kind::Quit: m_Quit = true; break;
     case ov::SurfaceEvent::Kind::Resized:
       recordScreen();
-      ov::NotificationCenter::defaultCenter().post(OVNotificationName::orientationChanged);
+      m_Delegate->rootViewController()->viewWillTransitionToSize(static_cast<float>(event.width),
+                                                                 static_cast<float>(event.height));
       break;
+    case ov::SurfaceEvent::Kind::Hidden: ov::kit::Application::shared().enterBackground(); break;
+    case ov::SurfaceEvent::Kind::Shown: ov::kit::Application::shared().becomeActive(); break;
     default: break;
   }
 }
@@ -125,18 +142,19 @@ void OVShell::finish() {
       OV_LOG_ERROR("cannot write the picture to %s", m_Options.snapshot.c_str());
     }
   }
-  OVPrefs::getObject().saveOnExit();
+  ov::kit::Application::shared().terminate();  // the delegate saves the preferences
   ov::UserDefaults::standard().synchronize();
 }
 
 int OVShell::run() {
   if (!start()) return 1;
   ov::RunLoop& loop = ov::RunLoop::main();
-  while (!m_Quit) {
+  const ov::kit::Application& app = ov::kit::Application::shared();
+  while (!m_Quit && !app.quitRequested()) {
     m_Surface->pollEvents([this](const ov::SurfaceEvent& e) { handleEvent(e); });
     if (m_FrameClock) m_FrameClock->advance(1.0 / 60.0);
     loop.runOnce();
-    if (m_Quit) break;
+    if (m_Quit || app.quitRequested()) break;
     drawFrame();
     if (m_Options.frames > 0 && m_FrameCounter >= m_Options.frames) break;
     m_Surface->present();

@@ -11,6 +11,7 @@
 #include "platform/gl/GLSurface.h"
 
 class CGLTestScene;
+class OVAppDelegate;
 
 class OVShell {
  public:
@@ -31,7 +32,7 @@ class OVShell {
   OVShellOptions m_Options;
   std::unique_ptr<ov::GLSurface> m_Surface;
   std::unique_ptr<CGLTestScene> m_Scene;
-  ov::ObserverToken m_Observer;
+  std::unique_ptr<OVAppDelegate> m_Delegate;
   std::shared_ptr<ov::VirtualClock> m_FrameClock;  // headless runs: one 1/60 s step a frame
   bool m_Quit = false;
   long m_FrameCounter = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/OVShellOptions.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/Image.h"
 #include "support/TestSupport.h"
 
@@ -66,6 +67,10 @@ TEST(ShellHeadless, DrawsClearsToTheSkyBackgroundAndSavesOnExit) {
   EXPECT_EQ(p[2], 0);
   EXPECT_EQ(p[3], 255);
   EXPECT_TRUE(std::filesystem::exists(home + "/data/orvane/defaultPrefs.plist"));
+  // It went through the launch step, which counts the launches.
+  EXPECT_EQ(ov::UserDefaults(home + "/config/orvane/defaults.plist").getInt("sessionNumber"), 1);
+  ASSERT_TRUE(runHeadless(home, 1, "64x48"));
+  EXPECT_EQ(ov::UserDefaults(home + "/config/orvane/defaults.plist").getInt("sessionNumber"), 2);
 }
 
 // A damaged settings file does not stop the program: it starts with the

@@ -1,0 +1,22 @@
+#include "app/OVManagerMakers.h"
+
+#include "astro/OVAstroLib.h"
+#include "astro/OVTime.h"
+#include "astro/OVTimeManager.h"
+#include "catalogue/OVDatabaseManager.h"
+#include "catalogue/PlanetsAndMoonsTable.h"
+#include "core/OVSupervisor.h"
+
+void registerManagerMakers() {
+  using Slot = OVSupervisor::Slot;
+  // One line a manager, in any order: the supervisor makes them in slot order.
+  OVSupervisor::registerManagerMaker(Slot::TimeManager, [] { OVTimeManager::getObject(); });
+  OVSupervisor::registerManagerMaker(
+      Slot::Catalogue, [] { OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename); });
+
+  OVSupervisor::setTickAstronomy({
+      .setJulianDate = [](double jd) { setJulianDate(jd); },
+      .updatePlanetsAndMoons = [] { PlanetsAndMoonsTable::instance().update(); },
+      .localSiderealTime = [](const Date_str& record, double longitude) { return getLocalSiderealTime(record, longitude); },
+  });
+}
