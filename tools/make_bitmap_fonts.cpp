@@ -29,11 +29,13 @@ const FontJob kFonts[] = {
     {"Arial-Greek.32", "DejaVu Sans", 32},
 };
 
-// ASCII, Latin-1 and the Greek letters (star designations).
+// ASCII, Latin-1, Latin Extended-A (star names such as "Bibhā") and the
+// Greek letters (star designations).
 std::vector<unsigned> glyphCodes() {
   std::vector<unsigned> codes;
   for (unsigned c = 32; c < 127; ++c) codes.push_back(c);
   for (unsigned c = 160; c < 256; ++c) codes.push_back(c);
+  for (unsigned c = 0x100; c < 0x180; ++c) codes.push_back(c);
   for (unsigned c = 913; c <= 937; ++c)
     if (c != 930) codes.push_back(c);
   for (unsigned c = 945; c <= 969; ++c) codes.push_back(c);
