@@ -54,14 +54,15 @@ bool OVNamedStarData::convertPlistToDat(const std::string& folder) const {
       const ov::Value* v = ov::find(r, key);
       return v ? v->toString() : std::string();
     };
-    // "rastring" is "hours:minutes"; the label list wants HHMM.MMMMM.
+    // "rastring" is "hours:minutes"; the label list wants HHMM.MMMMM. Fields:
+    // id, RA, Dec, size 0, scale 1, colour, name.
     const std::string rastring = text("rastring");
     const size_t colon = rastring.find(':');
     const int hours = std::atoi(rastring.substr(0, colon).c_str());
     const double minutes = colon == std::string::npos ? 0.0 : std::atof(rastring.substr(colon + 1).c_str());
     const ov::Value* hd = ov::find(r, "hdnum");
     const ov::Value* dec = ov::find(r, "dec");
-    std::fprintf(f, "%d %d%08.5f %.2f 0 39100 %s\n", hd ? static_cast<int>(hd->toInt()) : 0, hours, minutes,
+    std::fprintf(f, "%d %d%08.5f %.2f 0 1.00 39100 %s\n", hd ? static_cast<int>(hd->toInt()) : 0, hours, minutes,
                  dec ? dec->toDouble() : 0.0, text("displayname").c_str());
   }
   return std::fclose(f) == 0;

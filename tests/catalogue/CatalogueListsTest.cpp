@@ -57,7 +57,7 @@ TEST_F(CatalogueTest, NamedStarsAsALabelList) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("5   1\n"), std::string::npos);
-  EXPECT_NE(text.str().find("48915 645.15000 -16.72 0 39100 Sirius\n"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("48915 645.15000 -16.72 0 1.00 39100 Sirius\n"), std::string::npos) << text.str();
   EXPECT_FALSE(OVNamedStarData::getObject().convertPlistToDat(folder + "/no/such/folder"));
 }
 
