@@ -1,0 +1,121 @@
+// Cost of the star-name labels: drawing the 596 names of the built-in list in
+// one frame (about a fifth of them on the screen, through a 60 degree view
+// on an off-screen 256 x 256 surface), with the heap allocations the frame
+// makes, and reading the list file.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVViewpointQueries.h"
+#include "gfx/CGLSkyLabels.h"
+#include "gfx/MATRIX.h"
+#include "gfx/OVFontManager.h"
+#include "platform/foundation/Paths.h"
+#include "platform/gl/GLSurface.h"
+
+namespace {
+std::atomic<long> g_Allocations{0};
+}  // namespace
+
+// Counts every allocation of the process (the standard library's own replaceable forms).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+
+class SixtyDegreeView : public OVViewpointQueries {
+ public:
+  bool hasCurrentViewpoint() const override { return true; }
+  int currentMajorMode() const override { return 2; }
+  bool isLockedOnObject() const override { return false; }
+  bool currentLookAngle(double& az, double& el, double& fov) const override {
+    az = el = 0;
+    fov = 60 * kDegree;
+    return true;
+  }
+};
+
+ov::GLSurface* setUp() {
+  static ov::GLSurface* surface = [] {
+    std::string home = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
+    if (mkdtemp(home.data())) {
+      setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    }
+    initAppState();
+    OVPrefs::getObject();
+    ov::GLSurface* made = ov::GLSurface::createHeadless(256, 256).release();
+    if (!made) return made;
+    made->bindDrawable();
+    setScreenScale(1);
+    setScreenSize(2, 256, 256);
+    OVFontManager::getObject(true);
+    OVViewpointQueries::registerProvider(std::make_shared<SixtyDegreeView>());
+    return made;
+  }();
+  return surface;
+}
+
+void BM_StarNamesFrame(benchmark::State& state) {
+  if (!setUp()) {
+    state.SkipWithError("no off-screen GL context");
+    return;
+  }
+  CGLSkyLabels names(ov::Paths::resourcePath("starnames", "dat"));
+  names.setColor(0.6f, 0.6f, 1.0f, 1.0f);
+  names.setFadeMode(0, true, 0, 0);  // every name on the screen is drawn
+  MATRIXD modelview, projection;
+  matrixRotateXD(modelview, -20 * kDegree);
+  matrixPerspectiveD(projection, false, 60 * kDegree, 1, 1, 100000);
+  names.draw(modelview, projection);  // warm up
+  int onScreen = 0;
+  for (const auto& label : names.getLabels()) {
+    double x = 0, y = 0, z = 0, sx = 0, sy = 0, depth = 0;
+    label->getWorldPosition(x, y, z);
+    projectToScreenD(modelview, projection, x, y, z, sx, sy, depth);
+    onScreen += depth > 0 && sy > 0 && sy < 256;
+  }
+  long allocations = 0;
+  for (auto _ : state) {
+    const long before = g_Allocations.load(std::memory_order_relaxed);
+    names.draw(modelview, projection);
+    allocations += g_Allocations.load(std::memory_order_relaxed) - before;
+  }
+  state.counters["labels"] = static_cast<double>(names.getLabels().size());
+  state.counters["drawn"] = onScreen;
+  state.counters["allocations/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StarNamesFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_StarNamesRead(benchmark::State& state) {
+  if (!setUp()) {
+    state.SkipWithError("no off-screen GL context");
+    return;
+  }
+  const std::string path = ov::Paths::resourcePath("starnames", "dat");
+  for (auto _ : state) {
+    CGLSkyLabels names(path);
+    benchmark::DoNotOptimize(names.getLabels().size());
+  }
+}
+BENCHMARK(BM_StarNamesRead)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
