@@ -163,6 +163,17 @@ TEST_F(LabelTest, CentringAlignmentAndOffsetMoveTheText) {
     EXPECT_NEAR(box.top, c.top, 1) << c.what;
     EXPECT_NEAR(box.bottom - box.top + 1, 8, 1) << c.what;
   }
+  // drawAtPointWithScale: the offset as given, centring at the given scale.
+  viewWithFOV(12.5);
+  CGLSkyLabel feature("W", m_Font, true, 0, 0, 0, 1, 1, 1, 3);
+  feature.setAlignment(2);
+  feature.setOffset(4, -6);
+  clearTo(0, 0, 0, 1);
+  feature.drawAtPointWithScale(nullptr, 0, 40, 40, 1);
+  const labeltest::LitBox box = litBox();
+  EXPECT_NEAR(box.left, 40 - 20 + 4, 1);
+  EXPECT_NEAR(box.top, 64 - (40 - 6), 1);
+
   CGLSkyLabel label("WA", m_Font);
   font().setScale(1);
   int width = 0, height = 0;
