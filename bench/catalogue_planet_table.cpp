@@ -4,15 +4,14 @@
 // once the working copy exists (its check and version read).
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <array>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "astro/OVAstroLib.h"
 #include "astro/OVSolarSystemQueries.h"
 #include "catalogue/OVDatabaseManager.h"
@@ -65,14 +64,7 @@ void setUp() {
   static bool done = false;
   if (done) return;
   done = true;
-  // A user folder of the benchmark's own, so the catalogue's working copy is made there.
-  std::string home = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
-  if (mkdtemp(home.data())) {
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  }
-  initAppState();
-  OVPrefs::getObject();
+  ovbench::startWithOwnUserFolders();
   setSkyJD(2460000.5);
   setJulianDate(2460000.5);
 }

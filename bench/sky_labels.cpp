@@ -4,15 +4,13 @@
 // makes, and reading the list file.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <new>
 
-#include "core/OVPrefs.h"
+#include "BenchSupport.h"
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
 #include "gfx/CGLSkyLabels.h"
@@ -55,13 +53,7 @@ class SixtyDegreeView : public OVViewpointQueries {
 
 ov::GLSurface* setUp() {
   static ov::GLSurface* surface = [] {
-    std::string home = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
-    if (mkdtemp(home.data())) {
-      setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    }
-    initAppState();
-    OVPrefs::getObject();
+    ovbench::startWithOwnUserFolders();
     ov::GLSurface* made = ov::GLSurface::createHeadless(256, 256).release();
     if (!made) return made;
     made->bindDrawable();
