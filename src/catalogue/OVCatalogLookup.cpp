@@ -30,7 +30,7 @@ std::optional<std::vector<ObjectRecord>> loadList(const char* name) {
     ObjectRecord r = *v.dict();
     const ov::Value* ra = ov::find(r, "ra");
     const ov::Value* dec = ov::find(r, "dec");
-    OVPositionTexts::add(r, static_cast<float>(ra ? ra->toDouble() : 0.0), static_cast<float>(dec ? dec->toDouble() : 0.0));
+    OVPositionTexts::add(r, ra ? ra->toFloat() : 0.0f, dec ? dec->toFloat() : 0.0f);
     records.push_back(std::move(r));
   }
   return records;

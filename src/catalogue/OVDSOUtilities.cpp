@@ -138,9 +138,9 @@ void OVDSOUtilities::massageData(ObjectRecord& r) const {
 
   // 5. Magnitude and distance as numbers (single precision).
   const ov::Value* mag = ov::find(r, "visualMag");
-  r["mag"] = static_cast<float>(mag ? mag->toDouble() : 0.0);
+  r["mag"] = mag ? mag->toFloat() : 0.0f;
   const ov::Value* distance = ov::find(r, "distanceKLY");
-  r["distance"] = static_cast<float>(distance ? distance->toDouble() : 0.0);
+  r["distance"] = distance ? distance->toFloat() : 0.0f;
 
   // 6. Type text of the class.
   if (const ov::Value* subClass = ov::find(r, "subClass")) {

@@ -88,15 +88,17 @@ void OVPrefSettings::setIntValue(int value, const std::string& key) { m_Dictiona
 
 bool OVPrefSettings::getFloatValue(float& out, const std::string& key) const {
   const ov::Value* v = ov::find(m_Dictionary, key);
-  if (!v || !v->isNumber()) return false;
-  out = static_cast<float>(v->toDouble());
+  const auto f = v && v->isNumber() ? v->floatValue() : std::nullopt;
+  if (!f) return false;
+  out = *f;
   return true;
 }
 
 bool OVPrefSettings::getIntValue(int& out, const std::string& key) const {
   const ov::Value* v = ov::find(m_Dictionary, key);
-  if (!v || !v->isNumber()) return false;
-  out = static_cast<int>(v->toInt());
+  const auto i = v && v->isNumber() ? v->int32Value() : std::nullopt;
+  if (!i) return false;
+  out = *i;
   return true;
 }
 

@@ -37,7 +37,8 @@ class OVPrefSettings {
   void setDoubleValue(double value, const std::string& key);
   void setIntValue(int value, const std::string& key);
   // Write the value converted to the asked type and answer YES when present;
-  // else leave `out` untouched and answer NO.
+  // else leave `out` untouched and answer NO. A number the type cannot hold
+  // (see ov::Value) counts as absent.
   bool getFloatValue(float& out, const std::string& key) const;
   bool getIntValue(int& out, const std::string& key) const;
   // Writes the value, or 0 when absent, and answers whether it was present.

@@ -8,6 +8,7 @@
 #include "CoreFixture.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 
 using PrefsTest = CoreTest;
@@ -330,4 +331,19 @@ TEST(PrefsLocal, TwentyFourHourClockPerLocale) {
   } else {
     EXPECT_TRUE(uses24) << locale;  // C and de_DE show 24-hour times
   }
+}
+
+// Numbers too large for their setting (starTags 1e300, a limiting magnitude
+// text "1e300") read as absent: the preferences start from their defaults.
+TEST_F(PrefsTest, SettingsTooLargeForTheirTypeStartFromDefaults) {
+  const auto input = std::filesystem::path(OV_TEST_DATA_DIR).parent_path().parent_path() / "fuzz" / "corpus" /
+                     "user_defaults" / "defaults_bigreal.xml";
+  std::filesystem::copy_file(input, ov::Paths::configDir() + "/defaults.plist",
+                             std::filesystem::copy_options::overwrite_existing);
+  crashAndRelaunch();
+  EXPECT_EQ(ov::UserDefaults::standard().getInt("starTags", -1), -1);
+  EXPECT_EQ(prefs().getStarTagFlags(), 4u);  // the first-start value
+  float limit = 0;
+  ASSERT_TRUE(prefs().userSettings().getFloatValue(limit, "limitingMagnitude"));
+  EXPECT_EQ(limit, 100.0f);
 }

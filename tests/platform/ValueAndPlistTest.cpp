@@ -1,16 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 #include "support/TestSupport.h"
 
 using namespace ov;
+
+namespace {
+
+// Inputs the fuzzers found, kept beside their harness's seeds.
+std::string fuzzInput(const std::string& harness, const std::string& name) {
+  return (std::filesystem::path(OV_TEST_DATA_DIR).parent_path().parent_path() / "fuzz" / "corpus" / harness / name)
+      .string();
+}
+
+}  // namespace
 
 TEST(Value, NumbersConvertBetweenTypesAndTexts) {
   Dict d{{"i", 3}, {"f", 2.5}, {"b", true}, {"s", "4.75"}, {"word", "abc"}};
@@ -22,6 +35,39 @@ TEST(Value, NumbersConvertBetweenTypesAndTexts) {
   EXPECT_FALSE(getDouble(d, "missing"));
   EXPECT_EQ(Value(2), Value(2.0));
   EXPECT_NE(Value("2"), Value(2));
+}
+
+// One rule for every numeric read: what the asked type cannot hold answers
+// the fallback, never a wrapped or clamped number.
+TEST(Value, NumbersTheTypeCannotHoldAnswerTheFallback) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    Value v;
+    int64_t asInt;
+    int32_t asInt32;
+    float asFloat;
+  };
+  const Case cases[] = {
+      {Value(1e300), -1, -1, -1.0f},
+      {Value(-1e300), -1, -1, -1.0f},
+      {Value("1e300"), -1, -1, -1.0f},
+      {Value(inf), -1, -1, std::numeric_limits<float>::infinity()},
+      {Value(9.2e18), 9200000000000000000LL, -1, 9.2e18f},
+      {Value(9223372036854775808.0), -1, -1, 9223372036854775808.0f},  // 2^63
+      {Value(-9223372036854775808.0), INT64_MIN, -1, -9223372036854775808.0f},
+      {Value(int64_t{3000000000}), 3000000000LL, -1, 3e9f},
+      {Value(-2147483648.0), INT32_MIN, INT32_MIN, -2147483648.0f},
+      {Value("-7.9"), -7, -7, -7.9f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v.toString());
+    EXPECT_EQ(c.v.toInt(-1), c.asInt);
+    EXPECT_EQ(c.v.toInt32(-1), c.asInt32);
+    EXPECT_EQ(c.v.toFloat(-1), c.asFloat);
+  }
+  EXPECT_EQ(Value(nan).toInt(-1), -1);
+  EXPECT_TRUE(std::isnan(Value(nan).toFloat(-1)));
+  EXPECT_EQ(getInt(Dict{{"big", 1e300}}, "big"), std::nullopt);
 }
 
 TEST(PropertyList, RoundTripsEveryTypeInBothDialects) {
@@ -47,6 +93,56 @@ TEST(PropertyList, RejectsWhatIsNotAPropertyList) {
     EXPECT_FALSE(PropertyList::parse(junk.data(), junk.size())) << junk;
   }
   EXPECT_FALSE(PropertyList::readFile("/nonexistent/file.plist"));
+}
+
+// What libplist would read wrongly or stop the process on is refused like any
+// damaged list: a NUL inside a key or string, a date it cannot hand over.
+TEST(PropertyList, RefusesListsItCannotReadFaithfully) {
+  for (const char* name : {"min_key", "min_str", "key_nul.bplist", "str_nul.bplist", "min_date", "date_old.bplist",
+                           "date_old.xml", "date_far.xml"}) {
+    EXPECT_TRUE(std::filesystem::exists(fuzzInput("plist", name))) << name;
+    EXPECT_FALSE(PropertyList::readFile(fuzzInput("plist", name))) << name;
+  }
+  const std::string near = R"(<plist version="1.0"><array><date>1934-01-01T00:00:00Z</date>)"
+                           R"(<date>2069-01-01T00:00:00Z</date></array></plist>)";
+  EXPECT_TRUE(PropertyList::parse(near.data(), near.size()));
+}
+
+// Dates round-trip up to the edges of what libplist stores (whole seconds
+// from 2001 in 32 bits; before 2001 whole seconds only); one beyond is not
+// written at all, so the old file stays.
+TEST(PropertyList, DatesRoundTripToTheirLimitsAndFartherOnesAreNotWritten) {
+  constexpr double k2001 = 978307200.0;
+  const std::pair<double, double> cases[] = {
+      {k2001 + INT32_MIN, k2001 + INT32_MIN},   {k2001 + INT32_MAX + 0.25, k2001 + INT32_MAX + 0.25},
+      {1.7e9 + 0.5, 1.7e9 + 0.5},               {k2001 - 0.75, k2001 - 1},
+      {0, 0},
+  };
+  for (auto [seconds, expected] : cases) {
+    Value original(Array{Date{seconds}});
+    const std::string bytes = PropertyList::serialize(original, PropertyList::Format::Binary);
+    auto back = PropertyList::parse(bytes.data(), bytes.size());
+    ASSERT_TRUE(back) << seconds;
+    EXPECT_NEAR((*back->array())[0].date()->seconds, expected, 1e-6) << seconds;
+  }
+  const std::string path = ovtest::makeTempDir("dates") + "/d.plist";
+  ASSERT_TRUE(PropertyList::writeFile(path, Value(Dict{{"kept", 1}})));
+  for (double seconds : {k2001 + INT32_MIN - 0.75, k2001 + INT32_MAX + 1.0, 1e300,
+                         std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(PropertyList::serialize(Value(Dict{{"d", Date{seconds}}}), PropertyList::Format::Binary), "");
+    EXPECT_FALSE(PropertyList::writeFile(path, Value(Dict{{"d", Date{seconds}}})));
+  }
+  EXPECT_EQ(PropertyList::readFile(path), Value(Dict{{"kept", 1}}));
+}
+
+// A text that is not valid UTF-8 is written with U+FFFD in place of each bad
+// byte: libplist would write a binary list it cannot read again.
+TEST(PropertyList, InvalidUtf8IsWrittenAsReplacementCharacters) {
+  Value original(Dict{{"k\xff", "a\xda b\xed\xa0\x80"}});
+  const std::string bytes = PropertyList::serialize(original, PropertyList::Format::Binary);
+  auto back = PropertyList::parse(bytes.data(), bytes.size());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, Value(Dict{{"k\uFFFD", "a\uFFFD b\uFFFD\uFFFD\uFFFD"}}));
 }
 
 // A file written by another tool (plistutil) reads the same as our own.
@@ -115,3 +211,32 @@ TEST(UserDefaults, SurviveARestartAndADamagedFileIsSetAside) {
     aside += e.path().filename().string().find("damaged") != std::string::npos;
   EXPECT_EQ(aside, 1);
 }
+
+// A settings file libplist cannot read faithfully is set aside with one
+// warning and the defaults are used, at the first start and not again.
+TEST(UserDefaults, AnUnreadableFileIsSetAsideOnceAndDefaultsUsed) {
+  for (const char* name : {"min_key", "str_nul.bplist", "key_nul.bplist", "min_date", "date_far.xml"}) {
+    SCOPED_TRACE(name);
+    const std::string dir = ovtest::makeTempDir("defaults");
+    const std::string path = dir + "/defaults.plist";
+    std::filesystem::copy_file(fuzzInput("plist", name), path);
+    static int warnings;
+    warnings = 0;
+    setLogSink([](LogLevel level, const std::string&) { warnings += level == LogLevel::Warning; });
+    {
+      UserDefaults d(path);
+      EXPECT_EQ(d.getInt("a", 5), 5);
+      d.set("fresh", true);
+      EXPECT_TRUE(d.synchronize());
+    }
+    UserDefaults again(path);
+    setLogSink(nullptr);
+    EXPECT_TRUE(again.getBool("fresh"));
+    EXPECT_EQ(warnings, 1);
+    int aside = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+      aside += e.path().filename().string().rfind("defaults.plist.damaged", 0) == 0;
+    EXPECT_EQ(aside, 1);
+  }
+}
+

@@ -2,9 +2,12 @@
 
 #include <plist/plist.h>
 
+#include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/foundation/AtomicFile.h"
 
@@ -14,6 +17,136 @@ namespace {
 // Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
 constexpr double kSecondsFrom1970To2001 = 978307200.0;
 
+// libplist hands dates over as whole seconds from 2001 in 32 bits (about
+// 1933-12-13 to 2069-01-19) and a microsecond part; only those are kept.
+bool dateFits(double secondsFrom2001) {
+  return std::isfinite(secondsFrom2001) && std::floor(secondsFrom2001) >= INT32_MIN &&
+         std::floor(secondsFrom2001) <= INT32_MAX;
+}
+
+uint64_t bigEndian(const uint8_t* p, size_t n) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < n; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+// What libplist 2.2 would read wrongly or stop on in a binary property list:
+// a NUL inside a string or key (ASCII ones are cut short silently, UTF-16
+// ones trip its assertion) and a date it cannot hand over (see dateFits).
+// Looks only at objects the offset table names; anything else malformed is
+// left to libplist to refuse.
+bool binaryHasUnreadableObject(const uint8_t* p, size_t size) {
+  if (size < 8 + 32) return false;
+  const uint8_t* trailer = p + size - 32;
+  const size_t offsetSize = trailer[6];
+  const uint64_t count = bigEndian(trailer + 8, 8), table = bigEndian(trailer + 24, 8);
+  if (offsetSize < 1 || offsetSize > 8 || table >= size || count > (size - table) / offsetSize) return false;
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint64_t at = bigEndian(p + table + i * offsetSize, offsetSize);
+    if (at >= size) continue;
+    const uint8_t marker = p[at];
+    const unsigned kind = marker >> 4;
+    if (marker == 0x33) {
+      if (at + 9 > size) continue;
+      const uint64_t bits = bigEndian(p + at + 1, 8);
+      double seconds;
+      std::memcpy(&seconds, &bits, sizeof seconds);
+      if (!dateFits(seconds)) return true;
+    } else if (kind == 0x5 || kind == 0x6) {
+      uint64_t length = marker & 0x0f;
+      uint64_t start = at + 1;
+      if (length == 0x0f) {
+        if (at + 2 > size || (p[at + 1] >> 4) != 0x1) continue;
+        const size_t n = size_t{1} << (p[at + 1] & 0x0f);
+        if (n > 8 || at + 2 + n > size) continue;
+        length = bigEndian(p + at + 2, n);
+        start = at + 2 + n;
+      }
+      const uint64_t unit = kind == 0x6 ? 2 : 1;
+      if (start > size || length > (size - start) / unit) continue;
+      for (uint64_t k = 0; k < length; ++k) {
+        const uint8_t* c = p + start + k * unit;
+        if (c[0] == 0 && (unit == 1 || c[1] == 0)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Days from 1970-01-01 of a date in the proleptic Gregorian calendar.
+long long daysFromCivil(long long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+// The same for an XML property list, whose <date> texts libplist 2.2 reads
+// without a range check: true when one of them is a date dateFits refuses.
+bool xmlHasUnreadableDate(std::string_view text) {
+  constexpr std::string_view open = "<date>";
+  for (size_t at = text.find(open); at != std::string_view::npos; at = text.find(open, at + 1)) {
+    size_t i = at + open.size();
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative) ++i;
+    long long year = 0;
+    int digits = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && digits < 12) {
+      year = year * 10 + (text[i++] - '0');
+      ++digits;
+    }
+    if (digits == 0) continue;
+    if (digits >= 12) return true;
+    if (negative) year = -year;
+    // Only the year matters for the range; month and day refine the edge years.
+    unsigned month = 1, day = 1;
+    if (i + 6 <= text.size() && text[i] == '-' && text[i + 3] == '-') {
+      month = static_cast<unsigned>(std::atoi(std::string(text.substr(i + 1, 2)).c_str()));
+      day = static_cast<unsigned>(std::atoi(std::string(text.substr(i + 4, 2)).c_str()));
+      if (month < 1 || month > 12) month = 1;
+      if (day < 1 || day > 31) day = 1;
+    }
+    const double seconds = static_cast<double>(daysFromCivil(year, month, day)) * 86400.0 - kSecondsFrom1970To2001;
+    if (!dateFits(seconds)) return true;
+  }
+  return false;
+}
+
+// The text as valid UTF-8: each byte that does not start a well-formed
+// sequence (overlong forms, surrogates and code points past U+10FFFF
+// included) becomes U+FFFD. libplist writes a binary list it cannot read
+// again from anything else.
+std::string validUtf8(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    uint32_t cp = 0, min = 0;
+    if (c < 0x80) length = 1, cp = c;
+    else if ((c & 0xE0) == 0xC0) length = 2, cp = c & 0x1F, min = 0x80;
+    else if ((c & 0xF0) == 0xE0) length = 3, cp = c & 0x0F, min = 0x800;
+    else if ((c & 0xF8) == 0xF0) length = 4, cp = c & 0x07, min = 0x10000;
+    bool ok = length > 0 && i + length <= text.size();
+    for (size_t k = 1; ok && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      ok = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    ok = ok && cp >= min && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    if (ok) {
+      out.append(text, i, length);
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
+
 struct PlistHolder {
   plist_t p = nullptr;
   ~PlistHolder() {
@@ -21,30 +154,37 @@ struct PlistHolder {
   }
 };
 
-Value fromPlist(plist_t node, int depth) {
-  if (!node || depth > 128) return {};
+// Reads a node into a Value; false when it holds something a Value cannot
+// keep faithfully (a string with a NUL in it), which refuses the whole list.
+bool fromPlist(plist_t node, int depth, Value& out) {
+  if (!node || depth > 128) return false;
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
       uint8_t b = 0;
       plist_get_bool_val(node, &b);
-      return Value(b != 0);
+      out = Value(b != 0);
+      return true;
     }
     case PLIST_UINT: {
       uint64_t u = 0;
       plist_get_uint_val(node, &u);
-      return Value(static_cast<long long>(u));
+      out = Value(static_cast<long long>(u));
+      return true;
     }
     case PLIST_REAL: {
       double d = 0;
       plist_get_real_val(node, &d);
-      return Value(d);
+      out = Value(d);
+      return true;
     }
     case PLIST_STRING: {
-      char* s = nullptr;
-      plist_get_string_val(node, &s);
-      Value v(std::string(s ? s : ""));
-      std::free(s);
-      return v;
+      // Length-aware: libplist's copying getter stops the process on a NUL.
+      uint64_t length = 0;
+      const char* s = plist_get_string_ptr(node, &length);
+      if (!s) length = 0;
+      if (length > 0 && std::memchr(s, 0, length)) return false;
+      out = Value(std::string(s ? s : "", length));
+      return true;
     }
     case PLIST_DATA: {
       char* bytes = nullptr;
@@ -52,39 +192,54 @@ Value fromPlist(plist_t node, int depth) {
       plist_get_data_val(node, &bytes, &length);
       Data d(reinterpret_cast<uint8_t*>(bytes), reinterpret_cast<uint8_t*>(bytes) + length);
       std::free(bytes);
-      return Value(std::move(d));
+      out = Value(std::move(d));
+      return true;
     }
     case PLIST_DATE: {
       int32_t sec = 0, usec = 0;
       plist_get_date_val(node, &sec, &usec);
-      return Value(Date{kSecondsFrom1970To2001 + sec + usec / 1e6});
+      out = Value(Date{kSecondsFrom1970To2001 + sec + usec / 1e6});
+      return true;
     }
     case PLIST_ARRAY: {
       Array a;
       uint32_t n = plist_array_get_size(node);
       a.reserve(n);
-      for (uint32_t i = 0; i < n; ++i) a.push_back(fromPlist(plist_array_get_item(node, i), depth + 1));
-      return Value(std::move(a));
+      for (uint32_t i = 0; i < n; ++i) {
+        Value item;
+        if (!fromPlist(plist_array_get_item(node, i), depth + 1, item)) return false;
+        a.push_back(std::move(item));
+      }
+      out = Value(std::move(a));
+      return true;
     }
     case PLIST_DICT: {
       Dict d;
       plist_dict_iter it = nullptr;
       plist_dict_new_iter(node, &it);
+      bool ok = true;
       for (;;) {
         char* key = nullptr;
         plist_t item = nullptr;
         plist_dict_next_item(node, it, &key, &item);
         if (!key) break;
-        d[key] = fromPlist(item, depth + 1);
+        Value v;
+        ok = ok && fromPlist(item, depth + 1, v);
+        if (ok) d[key] = std::move(v);
         std::free(key);
       }
       std::free(it);
-      return Value(std::move(d));
+      if (!ok) return false;
+      out = Value(std::move(d));
+      return true;
     }
-    default: return {};
+    default:
+      out = Value();
+      return true;
   }
 }
 
+// Nothing when the value holds a date libplist cannot store (see dateFits).
 plist_t toPlist(const Value& v) {
   switch (v.type()) {
     case Value::Type::Null: return plist_new_string("");
@@ -94,24 +249,45 @@ plist_t toPlist(const Value& v) {
       return plist_new_uint(static_cast<uint64_t>(v.toInt()));
     }
     case Value::Type::Real: return plist_new_real(v.toDouble());
-    case Value::Type::String: return plist_new_string(v.string()->c_str());
+    case Value::Type::String: return plist_new_string(validUtf8(*v.string()).c_str());
     case Value::Type::Data: {
       const Data& d = *v.data();
       return plist_new_data(reinterpret_cast<const char*>(d.data()), d.size());
     }
     case Value::Type::Date: {
-      double s = v.date()->seconds - kSecondsFrom1970To2001;
+      const double s = v.date()->seconds - kSecondsFrom1970To2001;
+      if (!dateFits(s)) return nullptr;
       double whole = std::floor(s);
-      return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((s - whole) * 1e6)));
+      long micro = std::lround((s - whole) * 1e6);
+      if (micro >= 1000000) whole += 1, micro = 0;
+      // libplist reads the fraction of a date before 2001 back with the wrong
+      // sign, so those keep whole seconds.
+      if (whole < 0) whole = std::round(s), micro = 0;
+      if (whole < INT32_MIN || whole > INT32_MAX) return nullptr;
+      return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(micro));
     }
     case Value::Type::Array: {
       plist_t a = plist_new_array();
-      for (const Value& item : *v.array()) plist_array_append_item(a, toPlist(item));
+      for (const Value& item : *v.array()) {
+        plist_t node = toPlist(item);
+        if (!node) {
+          plist_free(a);
+          return nullptr;
+        }
+        plist_array_append_item(a, node);
+      }
       return a;
     }
     case Value::Type::Dict: {
       plist_t d = plist_new_dict();
-      for (const auto& [key, item] : *v.dict()) plist_dict_set_item(d, key.c_str(), toPlist(item));
+      for (const auto& [key, item] : *v.dict()) {
+        plist_t node = toPlist(item);
+        if (!node) {
+          plist_free(d);
+          return nullptr;
+        }
+        plist_dict_set_item(d, validUtf8(key).c_str(), node);
+      }
       return d;
     }
   }
@@ -125,14 +301,18 @@ std::optional<Value> PropertyList::parse(const void* bytes, size_t size) {
   PlistHolder root;
   const char* data = static_cast<const char*>(bytes);
   if (size >= 8 && std::memcmp(data, "bplist00", 8) == 0) {
+    if (binaryHasUnreadableObject(static_cast<const uint8_t*>(bytes), size)) return std::nullopt;
     plist_from_bin(data, static_cast<uint32_t>(size), &root.p);
   } else {
     // libplist's XML reader wants a terminated buffer.
     std::string text(data, size);
+    if (xmlHasUnreadableDate(text)) return std::nullopt;
     plist_from_xml(text.c_str(), static_cast<uint32_t>(text.size()), &root.p);
   }
   if (!root.p) return std::nullopt;
-  return fromPlist(root.p, 0);
+  Value value;
+  if (!fromPlist(root.p, 0, value)) return std::nullopt;
+  return value;
 }
 
 std::optional<Value> PropertyList::readFile(const std::string& path) {
@@ -144,6 +324,7 @@ std::optional<Value> PropertyList::readFile(const std::string& path) {
 std::string PropertyList::serialize(const Value& value, Format format) {
   PlistHolder root;
   root.p = toPlist(value);
+  if (!root.p) return {};
   char* out = nullptr;
   uint32_t length = 0;
   if (format == Format::Binary)

@@ -12,10 +12,14 @@ class PropertyList {
  public:
   enum class Format { Binary, Xml };
 
-  // Parses XML or binary property-list bytes; nothing when they are not one.
+  // Parses XML or binary property-list bytes; nothing when they are not one,
+  // or hold what cannot be read faithfully: a NUL inside a string or key, a
+  // date outside 1933-12-13 .. 2069-01-19 (whole seconds from 2001 in 32 bits).
   static std::optional<Value> parse(const void* bytes, size_t size);
   static std::optional<Value> readFile(const std::string& path);
 
+  // Empty when the value holds a date outside that range (nothing is written).
+  // Dates before 2001 keep whole seconds (libplist reads their fractions wrongly).
   static std::string serialize(const Value& value, Format format);
   // Atomic: a crash in the middle leaves the old file.
   static bool writeFile(const std::string& path, const Value& value, Format format = Format::Binary);

@@ -1,6 +1,8 @@
 #include "platform/foundation/Value.h"
 
+#include <cfloat>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,31 +22,35 @@ std::optional<double> parseNumber(const std::string& s) {
 
 }  // namespace
 
-int64_t Value::toInt(int64_t fallback) const {
-  switch (type()) {
-    case Type::Bool: return std::get<bool>(m_V) ? 1 : 0;
-    case Type::Integer: return std::get<int64_t>(m_V);
-    case Type::Real: {
-      double d = std::get<double>(m_V);
-      if (!std::isfinite(d)) return fallback;
-      return static_cast<int64_t>(d);
-    }
-    case Type::String: {
-      auto d = parseNumber(std::get<std::string>(m_V));
-      return d && std::isfinite(*d) ? static_cast<int64_t>(*d) : fallback;
-    }
-    default: return fallback;
-  }
-}
-
-double Value::toDouble(double fallback) const {
+std::optional<double> Value::doubleValue() const {
   switch (type()) {
     case Type::Bool: return std::get<bool>(m_V) ? 1.0 : 0.0;
     case Type::Integer: return static_cast<double>(std::get<int64_t>(m_V));
     case Type::Real: return std::get<double>(m_V);
-    case Type::String: return parseNumber(std::get<std::string>(m_V)).value_or(fallback);
-    default: return fallback;
+    case Type::String: return parseNumber(std::get<std::string>(m_V));
+    default: return std::nullopt;
   }
+}
+
+std::optional<int64_t> Value::intValue() const {
+  if (type() == Type::Integer) return std::get<int64_t>(m_V);
+  const auto d = doubleValue();
+  // 2^63 itself does not fit; every double below it that is finite does.
+  if (!d || !std::isfinite(*d) || *d < -9223372036854775808.0 || *d >= 9223372036854775808.0) return std::nullopt;
+  return static_cast<int64_t>(*d);
+}
+
+std::optional<int32_t> Value::int32Value() const {
+  const auto i = intValue();
+  if (!i || *i < INT32_MIN || *i > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(*i);
+}
+
+std::optional<float> Value::floatValue() const {
+  const auto d = doubleValue();
+  if (!d) return std::nullopt;
+  if (std::isfinite(*d) && std::fabs(*d) > static_cast<double>(FLT_MAX)) return std::nullopt;
+  return static_cast<float>(*d);
 }
 
 bool Value::toBool(bool fallback) const {
@@ -97,7 +103,7 @@ std::optional<double> getDouble(const Dict& dict, std::string_view key) {
 std::optional<int64_t> getInt(const Dict& dict, std::string_view key) {
   auto d = getDouble(dict, key);
   if (!d) return std::nullopt;
-  return find(dict, key)->toInt();
+  return find(dict, key)->intValue();
 }
 
 std::optional<std::string> getString(const Dict& dict, std::string_view key) {

@@ -55,9 +55,19 @@ class Value {
 
   // Numeric reads convert between integer, real and boolean; a numeric text
   // converts too (as a decimal number), anything else answers the fallback.
-  int64_t toInt(int64_t fallback = 0) const;
-  double toDouble(double fallback = 0) const;
+  // One rule for every numeric read: a number the asked type cannot hold
+  // (NaN or infinite for an integer, beyond the type's range: 1e300 as an
+  // integer or a float) answers the fallback too, never a clamped or wrapped value.
+  int64_t toInt(int64_t fallback = 0) const { return intValue().value_or(fallback); }
+  int32_t toInt32(int32_t fallback = 0) const { return int32Value().value_or(fallback); }
+  double toDouble(double fallback = 0) const { return doubleValue().value_or(fallback); }
+  float toFloat(float fallback = 0) const { return floatValue().value_or(fallback); }
   bool toBool(bool fallback = false) const;
+  // The same reads answering nothing where those answer the fallback.
+  std::optional<int64_t> intValue() const;
+  std::optional<int32_t> int32Value() const;
+  std::optional<double> doubleValue() const;
+  std::optional<float> floatValue() const;
   // Strings answer themselves, numbers their shortest decimal form.
   std::string toString() const;
 
