@@ -15,6 +15,12 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 // U+02DA RING ABOVE, the degree mark of these texts.
 constexpr const char* kDegreeMark = "\xCB\x9A";
 
+// An angle the texts can show: finite and at most one turn either way (a
+// float turn included).
+// Anything else (NaN, infinite, 1e300 from a damaged record) shows as a
+// placeholder of the same shape.
+bool showable(double radians) { return std::isfinite(radians) && std::fabs(radians) <= 2 * M_PI + 1e-6; }
+
 // Degrees, whole degrees and the minutes fraction (x 60) of an angle, in
 // single precision.
 void degreesAndMinutes(float radians, int& degrees, float& minutes) {
@@ -41,6 +47,7 @@ std::string raText(int h, int m, int s, bool useSeconds) {
 }  // namespace
 
 std::string OVUtilsAngle::radsToDDMM(float radians) {
+  if (!showable(radians)) return std::string("--") + kDegreeMark + "--'";
   int d = 0;
   float minutes = 0;
   degreesAndMinutes(radians, d, minutes);
@@ -51,6 +58,7 @@ std::string OVUtilsAngle::radsToDDMM(float radians) {
 }
 
 std::string OVUtilsAngle::radsToDDMMSS(float radians) {
+  if (!showable(radians)) return std::string("--") + kDegreeMark + "--'--.-\"";
   int d = 0;
   float minutes = 0;
   degreesAndMinutes(radians, d, minutes);
@@ -62,11 +70,13 @@ std::string OVUtilsAngle::radsToDDMMSS(float radians) {
 }
 
 std::string OVUtilsAngle::latLongString(float lat, float longt) {
+  if (!showable(lat) || !showable(longt)) return radsToDDMM(NAN) + ", " + radsToDDMM(NAN);
   return radsToDDMM(std::fabs(lat)) + (lat < 0 ? "S" : "N") + ", " + radsToDDMM(std::fabs(longt)) +
          (longt < 0 ? "W" : "E");
 }
 
 std::string OVUtilsAngle::RARADSToString(float radians, bool useSeconds) {
+  if (!showable(radians)) return useSeconds ? "--h--m--s" : "--h--m";
   float hours = static_cast<float>(radians * kDegreesPerRadian / 15.0);
   int h = static_cast<int>(hours);
   float minutes = (hours - static_cast<float>(h)) * 60.0f;
@@ -76,6 +86,7 @@ std::string OVUtilsAngle::RARADSToString(float radians, bool useSeconds) {
 }
 
 std::string OVUtilsAngle::RARADSToStringTest(double radians, double useSeconds) {
+  if (!showable(radians)) return useSeconds != 0.0 ? "--h--m--s" : "--h--m";
   double hours = radians * kDegreesPerRadian / 15.0;
   int h = static_cast<int>(hours);
   double minutes = (hours - h) * 60.0;
@@ -85,7 +96,9 @@ std::string OVUtilsAngle::RARADSToStringTest(double radians, double useSeconds) 
 }
 
 std::string OVUtilsAngle::getRADecFormatted(double ra, double dec) {
-  return RARADSToString(static_cast<float>(ra), false) + " / " + radsToDDMM(static_cast<float>(dec));
+  // Checked before narrowing: a double past the float range has no float.
+  return (showable(ra) ? RARADSToString(static_cast<float>(ra), false) : RARADSToString(NAN, false)) + " / " +
+         (showable(dec) ? radsToDDMM(static_cast<float>(dec)) : radsToDDMM(NAN));
 }
 
 double OVUtilsAngle::adjustQuadrantRads(double angle, double x, double y) { return fixQuadrant(angle, x, y); }

@@ -1,7 +1,8 @@
 #pragma once
 // Angle operations the screens call: text forms of angles and coordinates,
 // and horizontal/equatorial conversions for the user's current place and the
-// clock's sidereal time.
+// clock's sidereal time. An angle that is not finite or beyond one turn
+// either way shows as a placeholder of the text's shape ("--h--m", "--˚--'").
 
 #include <string>
 

@@ -56,6 +56,25 @@ TEST(AngleText, PlacesAndRightAscension) {
   EXPECT_EQ(OVUtilsAngle::adjustQuadrantRads(0.0, -1.0, -0.0), M_PI);
 }
 
+// Angles no text can show (a damaged record's NaN or 1e300) give a
+// placeholder of the text's shape; one turn is still shown.
+TEST(AngleText, UnshowableAnglesGiveAPlaceholder) {
+  const double inf = HUGE_VAL;
+  for (double radians : {std::nan(""), inf, -inf, 1e300, -1e300, 7.0, -7.0}) {
+    SCOPED_TRACE(radians);
+    const float f = std::isfinite(radians) && std::fabs(radians) < 1e30 ? static_cast<float>(radians)
+                                                                         : static_cast<float>(std::copysign(INFINITY, radians));
+    EXPECT_EQ(OVUtilsAngle::radsToDDMM(f), "--˚--'");
+    EXPECT_EQ(OVUtilsAngle::radsToDDMMSS(f), "--˚--'--.-\"");
+    EXPECT_EQ(OVUtilsAngle::RARADSToString(f, true), "--h--m--s");
+    EXPECT_EQ(OVUtilsAngle::RARADSToStringTest(radians, 0.0), "--h--m");
+    EXPECT_EQ(OVUtilsAngle::getRADecFormatted(radians, 0.5), "--h--m / 28˚38'");
+    EXPECT_EQ(OVUtilsAngle::getRADecFormatted(1.0, radians), "3h49m / --˚--'");
+    EXPECT_EQ(OVUtilsAngle::latLongString(f, 0.5f), "--˚--', --˚--'");
+  }
+  EXPECT_EQ(OVUtilsAngle::radsToDDMM(static_cast<float>(-2 * M_PI)), "-360˚00'");
+}
+
 // The current place and the clock's sidereal time.
 class SkyPositionTest : public CoreTest {
  protected:

@@ -6,6 +6,7 @@
 #include "CatalogueFixture.h"
 #include "astro/OVUtilsAngle.h"
 #include "catalogue/OVConstellationNames.h"
+#include "platform/foundation/Log.h"
 
 namespace {
 
@@ -47,6 +48,25 @@ TEST_F(CatalogueTest, PositionTextsBecomeRadians) {
     EXPECT_TRUE(ov::find(r, "ra")->isNumber());
     EXPECT_EQ(str(r, "ra_dec_string"), OVUtilsAngle::getRADecFormatted(ra, dec));
   }
+}
+
+// Malformed texts over stored radians no text can show (NaN, 1e300): the
+// position text is a placeholder and the warning names the object.
+TEST_F(CatalogueTest, UnshowableStoredPositionsGiveAPlaceholderText) {
+  static int warnings;
+  warnings = 0;
+  ov::setLogSink([](ov::LogLevel level, const std::string& line) {
+    warnings += level == ov::LogLevel::Warning && line.find("M99") != std::string::npos;
+  });
+  for (const char* stored : {"1e300", "nan", "-inf"}) {
+    ObjectRecord r{{"uuid", "M99"}, {"RA_HHMMSS", "x"}, {"DEC_DDMMSS", "y"}, {"RA_Radians", stored}, {"DEC_Radians", 0.5},
+                   {"visualMag", 1e300}};
+    OVDSOUtilities::getObject(true)->massageData(r);
+    EXPECT_EQ(str(r, "ra_dec_string"), "--h--m / 28˚38'") << stored;
+    EXPECT_EQ(num(r, "mag"), 0.0) << stored;
+  }
+  ov::setLogSink(nullptr);
+  EXPECT_EQ(warnings, 6);  // the right ascension and the declination of each
 }
 
 TEST_F(CatalogueTest, NamesAndLabelOfADeepSkyRecord) {
