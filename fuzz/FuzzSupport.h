@@ -1,6 +1,6 @@
 #pragma once
 // What every fuzz harness shares: user folders of its own, the source
-// tree's resources, and a silent log (a harness runs millions of inputs).
+// tree's resources, and a log quiet below errors (a harness runs millions of inputs).
 
 #include <stdlib.h>
 
@@ -26,7 +26,7 @@ inline const std::string& setUp() {
     setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
     ov::UserDefaults::resetStandardForTesting();
     initAppState();
-    ov::setLogSink([](ov::LogLevel, const std::string&) {});
+    ov::setLogLevel(ov::LogLevel::Error);
     if (made) atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(setUp(), ec);

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/OVPrefs.h"
@@ -16,73 +17,16 @@ namespace {
 
 float s_FontDepth = 0;
 
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> pieces;
-  size_t start = 0;
-  for (;;) {
-    const size_t at = text.find(separator, start);
-    pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return pieces;
-    start = at + 1;
-  }
-}
-
-// The leading integer of a piece of text (0 when there is none).
-int leadingInt(const std::vector<std::string>& pieces, size_t i) {
-  if (i >= pieces.size()) return 0;
-  const long v = std::strtol(pieces[i].c_str(), nullptr, 10);
-  return static_cast<int>(std::max<long>(INT32_MIN, std::min<long>(INT32_MAX, v)));
-}
-
-// Calls f with each UTF-16 code unit of UTF-8 text, without allocating; a
-// broken byte becomes U+FFFD.
-template <class F>
-void forEachCodeUnit(const std::string& text, F f) {
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    uint32_t cp = 0xFFFD;
-    size_t length = 1;
-    if (c < 0x80) cp = c;
-    else if ((c >> 5) == 6) cp = c & 0x1F, length = 2;
-    else if ((c >> 4) == 14) cp = c & 0x0F, length = 3;
-    else if ((c >> 3) == 30) cp = c & 0x07, length = 4;
-    if (length > 1) {
-      if (i + length > text.size()) {
-        cp = 0xFFFD, length = 1;
-      } else {
-        for (size_t k = 1; k < length; ++k) {
-          const unsigned char next = static_cast<unsigned char>(text[i + k]);
-          if ((next >> 6) != 2) {
-            cp = 0xFFFD, length = 1;
-            break;
-          }
-          cp = (cp << 6) | (next & 0x3F);
-        }
-      }
-    }
-    i += length;
-    if (cp > 0xFFFF) {
-      cp -= 0x10000;
-      f(0xD800 + (cp >> 10));
-      f(0xDC00 + (cp & 0x3FF));
-    } else {
-      f(cp);
-    }
-  }
-}
-
 }  // namespace
 
 float AngelCodeFont::fontDepth() { return s_FontDepth; }
 void AngelCodeFont::resetForTesting() { s_FontDepth = 0; }
 
-AngelCodeFont::AngelCodeFont(const std::string& imageName, const std::string& controlFile, uint32_t filter)
-    : charsArray(kMaxGlyphs) {
+AngelCodeFont::AngelCodeFont(const std::string& imageName, const std::string& controlFile, uint32_t filter) {
   const std::string path = ov::Paths::resourcePath(imageName);
-  if (path.empty()) OV_LOG_ERROR("font atlas %s is missing from the bundle", imageName.c_str());
-  OV_ASSERT(!path.empty());
+  if (path.empty()) ov::builtInResourceFailed(imageName, "the font atlas is missing");
   auto picture = ov::Image::load(path);
-  OV_ASSERT(picture.has_value());
+  if (!picture) ov::builtInResourceFailed(path, "the font atlas cannot be decoded");
   image = Image::initWithImageScaleFilter(&*picture, 1.0f, filter);
   OV_ASSERT(image != nullptr);
   scale = 1;
@@ -95,54 +39,26 @@ AngelCodeFont::AngelCodeFont(const std::string& imageName, const std::string& co
 AngelCodeFont::~AngelCodeFont() = default;
 
 void AngelCodeFont::parseFont(const std::string& controlFile) {
-  m_GlyphLines = 0;
   const std::string path = ov::Paths::resourcePath(controlFile, "fnt");
-  std::optional<std::vector<uint8_t>> bytes;
-  if (!path.empty()) bytes = ov::AtomicFile::read(path);
-  if (bytes) {
-    const std::string text(bytes->begin(), bytes->end());
-    for (std::string line : split(text, '\n')) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.rfind("common", 0) == 0) {
-        parseCommon(line);
-      } else if (line.rfind("char", 0) == 0) {
-        CharDef def;
-        def.image = image;
-        def.scale = scale;
-        parseCharacterDefinition(line, def);
-        if (def.charID >= 0 && def.charID < kMaxGlyphs) charsArray[static_cast<size_t>(def.charID)] = def;
-        ++m_GlyphLines;
-      }
-    }
+  if (path.empty()) ov::builtInResourceFailed(controlFile + ".fnt", "the font control file is missing");
+  const auto bytes = ov::AtomicFile::read(path);
+  if (!bytes) ov::builtInResourceFailed(path, "the font control file cannot be read");
+  auto parsed = BitmapFontFile::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (auto* error = std::get_if<BitmapFontFile::Error>(&parsed)) ov::builtInResourceFailed(path, error->text());
+  m_File = std::move(std::get<BitmapFontFile>(parsed));
+  for (auto& glyph : m_File.glyphs) {
+    if (!glyph) continue;
+    glyph->image = image;
+    glyph->scale = scale;
   }
+  commonHeight = m_File.lineHeight;
+  m_GlyphLines = m_File.charLines;
   initVertexArrays(m_GlyphLines);
 }
 
-void AngelCodeFont::parseCommon(const std::string& line) {
-  const auto pieces = split(line, '=');
-  commonHeight = leadingInt(pieces, 1);
-  const int width = leadingInt(pieces, 3), height = leadingInt(pieces, 4), pages = leadingInt(pieces, 5);
-  if (width > 1024 || height > 1024)
-    OV_LOG_ERROR("ERROR - BitmapFont: Texture atlas cannot be larger than 1024x1024");
-  OV_ASSERT(width <= 1024 && height <= 1024);
-  if (pages != 1) OV_LOG_ERROR("ERROR - BitmapFont: Only supports fonts with a single texture atlas.");
-  OV_ASSERT(pages == 1);
-}
-
-void AngelCodeFont::parseCharacterDefinition(const std::string& line, CharDef& def) {
-  const auto pieces = split(line, '=');
-  def.charID = leadingInt(pieces, 1);
-  def.x = leadingInt(pieces, 2);
-  def.y = leadingInt(pieces, 3);
-  def.width = leadingInt(pieces, 4);
-  def.height = leadingInt(pieces, 5);
-  def.xOffset = leadingInt(pieces, 6);
-  def.yOffset = leadingInt(pieces, 7);
-  def.xAdvance = leadingInt(pieces, 8);
-}
-
 void AngelCodeFont::initVertexArrays(int totalQuads) {
-  m_QuadCapacity = std::max(totalQuads, 0);
+  // Indices are 16 bits: at most 16384 quads in one batch.
+  m_QuadCapacity = std::clamp(totalQuads, 0, 16384);
   texCoords.assign(static_cast<size_t>(m_QuadCapacity), _Quad2{});
   vertices.assign(static_cast<size_t>(m_QuadCapacity), _Quad2{});
   indices.resize(static_cast<size_t>(m_QuadCapacity) * 6);
@@ -173,8 +89,7 @@ void AngelCodeFont::initShadersAndStuff(const std::string& keyName) {
 }
 
 const CharDef* AngelCodeFont::charDef(int code) const {
-  if (code < 0 || code >= kMaxGlyphs || !charsArray[static_cast<size_t>(code)]) return nullptr;
-  return &*charsArray[static_cast<size_t>(code)];
+  return code < 0 ? nullptr : m_File.glyph(static_cast<uint32_t>(code));
 }
 
 void AngelCodeFont::setColorFilterRed(float red, float green, float blue, float alpha) {
@@ -260,21 +175,6 @@ void AngelCodeFont::drawStringAt(CGLPoint point, const std::string& text, unsign
   glBindVertexArray(0);
 }
 
-int AngelCodeFont::getWidthForString(const std::string& text) const {
-  int width = 0;
-  forEachCodeUnit(text, [&](uint32_t unit) {
-    if (const CharDef* g = charDef(static_cast<int>(unit))) width = static_cast<int>(width + g->xAdvance * scale);
-  });
-  return width;
-}
+int AngelCodeFont::getWidthForString(const std::string& text) const { return m_File.widthOf(text, scale); }
 
-int AngelCodeFont::getHeightForString(const std::string& text) const {
-  int height = 0;
-  forEachCodeUnit(text, [&](uint32_t unit) {
-    const CharDef* g = unit == 32 ? nullptr : charDef(static_cast<int>(unit));
-    if (!g) return;
-    const float h = (g->height + g->yOffset) * scale;
-    if (h > height) height = static_cast<int>(h);
-  });
-  return height;
-}
+int AngelCodeFont::getHeightForString(const std::string& text) const { return m_File.heightOf(text, scale); }

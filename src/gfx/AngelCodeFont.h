@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/BitmapFontFile.h"
 #include "gfx/CharDef.h"
 #include "gfx/Image.h"
 
@@ -17,20 +18,19 @@ class CGLShader;
 
 class AngelCodeFont {
  public:
-  static constexpr int kMaxGlyphs = 1024;
+  static constexpr int kMaxGlyphs = BitmapFontFile::kMaxGlyphs;
   static constexpr const char* kShaderKey = "angelFontShader";
 
   // The atlas (a bundle image, with its extension), the control file's base
-  // name and the atlas's texture filter. A missing atlas is a missing
-  // built-in resource; a missing control file gives a font without glyphs.
+  // name and the atlas's texture filter. Both are built-in resources: a
+  // missing or damaged one stops the program with a message naming the file
+  // (and the line of the control file).
   AngelCodeFont(const std::string& imageName, const std::string& controlFile, uint32_t filter);
   ~AngelCodeFont();
   AngelCodeFont(const AngelCodeFont&) = delete;
   AngelCodeFont& operator=(const AngelCodeFont&) = delete;
 
   void parseFont(const std::string& controlFile);
-  void parseCommon(const std::string& line);
-  void parseCharacterDefinition(const std::string& line, CharDef& charDef);
   void initVertexArrays(int totalQuads);
   void initShadersAndStuff(const std::string& keyName);
 
@@ -56,8 +56,8 @@ class AngelCodeFont {
 
  private:
   std::shared_ptr<Image> image;
-  std::vector<std::optional<CharDef>> charsArray;
-  int lineHeight = 0, commonHeight = 0;
+  BitmapFontFile m_File;  // the glyphs, each with the atlas and the scale
+  int commonHeight = 0;
   float colorFilter[4] = {0, 1, 0, 1};
   float scale = 1;
   std::vector<_Quad2> texCoords, vertices;

@@ -1,7 +1,11 @@
+#include <climits>
+#include <filesystem>
 #include <fstream>
+#include <variant>
 
 #include "GLFixture.h"
 #include "gfx/AngelCodeFont.h"
+#include "gfx/BitmapFontFile.h"
 #include "gfx/Image.h"
 #include "core/OVThemeManager.h"
 #include "gfx/OVFontManager.h"
@@ -65,12 +69,11 @@ TEST_F(BitmapFont, ControlFileGlyphTableAndMetrics) {
   const std::string dir = writeFont(kControl);
   AngelCodeFont font(dir + "/atlas.png", dir + "/test", GL_LINEAR);
   EXPECT_EQ(font.getCommonHeight(), 24);  // the later common line
-  EXPECT_EQ(font.getQuadCapacity(), 6);   // every char line, the count line too
+  EXPECT_EQ(font.getQuadCapacity(), 5);   // every char line; the "chars count" line is none
   ASSERT_TRUE(font.charDef(65));
   EXPECT_EQ(font.charDef(65)->x, 20);     // the later line for a repeated id
   EXPECT_EQ(font.charDef(65)->y, 30);
-  ASSERT_TRUE(font.charDef(3));           // the count line's slot
-  EXPECT_EQ(font.charDef(3)->xAdvance, 0);
+  EXPECT_FALSE(font.charDef(3));          // no glyph from the count line
   EXPECT_FALSE(font.charDef(67));
   EXPECT_FALSE(font.charDef(2000));
   EXPECT_EQ(font.charDef(66)->description(),
@@ -89,13 +92,78 @@ TEST_F(BitmapFont, ControlFileGlyphTableAndMetrics) {
   EXPECT_EQ(font.getWidthForString("AAA"), 30);  // 10, 20, 30: truncated at each step
   EXPECT_EQ(font.getHeightForString("A"), 24);
 
-  // No control file: no glyphs, nothing drawn, nothing measured.
-  AngelCodeFont bare(dir + "/atlas.png", dir + "/missing", GL_LINEAR);
-  EXPECT_EQ(bare.getQuadCapacity(), 0);
-  EXPECT_EQ(bare.getWidthForString("AB"), 0);
-  clearTo(0, 0, 0, 1);
-  bare.drawStringAt(CGLPoint{10, 10}, "AB", 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A control file is read by key, not by position; a missing or out-of-range
+// value is an error that names the line (the font then stops the program).
+TEST(BitmapFontFile, DamagedControlFilesNameTheLine) {
+  const std::string common = "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1\n";
+  const std::string glyph = "char id=65 x=0 y=0 width=10 height=12 xoffset=1 yoffset=4 xadvance=7";
+  struct Case {
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"common\n", "line 1: common line has no lineHeight"},
+      {"common lineHeight=1 base=1 scaleW=2048 scaleH=64 pages=1\n", "line 1: scaleW=2048 is outside 1..1024"},
+      {"common lineHeight=20 scaleW=64 scaleH=64 pages=2\n", "line 1: pages=2 is outside 1..1"},
+      {"info face=\"x\"\n" + glyph + "\n" + common, "line 2: char line before the common line"},
+      {common + "char id=65 x=0 y=0 width=10 xoffset=1 yoffset=4 xadvance=7\n", "line 2: char line has no height"},
+      {common + "char id=65 x=60 y=0 width=10 height=1 xoffset=0 yoffset=0 xadvance=7\n",
+       "line 2: width=10 is outside 0..4"},
+      {common + "char id=65 x=0 y=0 width=1 height=2147483647 xoffset=0 yoffset=9 xadvance=1\n",
+       "line 2: height=2147483647 is outside 0..64"},
+      {common + "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=2147483648\n",
+       "line 2: xadvance=2147483648 is outside -4096..4096"},
+      {common + "char id=-1 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n",
+       "line 2: id=-1 is outside 0..2147483647"},
+      {common + "char id=65 x=1a y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n",
+       "line 2: x=1a is not a whole number"},
+      {"info face=\"x\"\n", "no common line"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = BitmapFontFile::parse(c.text);
+    ASSERT_TRUE(std::holds_alternative<BitmapFontFile::Error>(parsed)) << c.text;
+    EXPECT_EQ(std::get<BitmapFontFile::Error>(parsed).text(), c.error);
+  }
+  // Keys in any order, unknown keys and quoted texts are fine.
+  auto parsed = BitmapFontFile::parse("common pages=1 packed=0 scaleH=64 scaleW=32 lineHeight=20 face=\"a b\"\n"
+                                      "char xadvance=7 id=66 x=0 y=0 width=10 height=12 xoffset=1 yoffset=4\n");
+  ASSERT_TRUE(std::holds_alternative<BitmapFontFile>(parsed));
+  EXPECT_EQ(std::get<BitmapFontFile>(parsed).atlasWidth, 32);
+  EXPECT_EQ(std::get<BitmapFontFile>(parsed).glyph(66)->xAdvance, 7);
+}
+
+// Measures of long texts at the largest metrics stay within int.
+TEST(BitmapFontFile, MeasuresOfLongTextsSaturate) {
+  auto parsed = BitmapFontFile::parse(
+      "common lineHeight=20 scaleW=64 scaleH=64 pages=1\n"
+      "char id=87 x=0 y=0 width=1 height=64 xoffset=0 yoffset=4096 xadvance=4096\n");
+  ASSERT_TRUE(std::holds_alternative<BitmapFontFile>(parsed));
+  const BitmapFontFile& file = std::get<BitmapFontFile>(parsed);
+  const std::string text(1000000, 'W');
+  EXPECT_EQ(file.widthOf(text, 1.0f), INT_MAX);
+  EXPECT_EQ(file.heightOf(text, 1e30f), INT_MAX);
+  EXPECT_EQ(file.widthOf("WW", 0.5f), 4096);
+}
+
+// A missing or damaged atlas or control file stops the program with one
+// message naming the file (and the line).
+TEST_F(BitmapFont, DamagedBuiltInFontStopsNamingTheFile) {
+  const std::string dir = writeFont("common\n");
+  std::ofstream(dir + "/junk.png") << "not a picture";
+  struct Case {
+    std::string atlas, control, message;
+  };
+  const Case cases[] = {
+      {dir + "/atlas.png", dir + "/test", "test\\.fnt: line 1: common line has no lineHeight"},
+      {dir + "/atlas.png", dir + "/missing", "missing\\.fnt: the font control file is missing"},
+      {dir + "/none.png", dir + "/test", "none\\.png: the font atlas is missing"},
+      {dir + "/junk.png", dir + "/test", "junk\\.png: the font atlas cannot be decoded"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EXIT(AngelCodeFont(c.atlas, c.control, GL_LINEAR), ::testing::ExitedWithCode(1), c.message);
 }
 
 TEST_F(BitmapFont, DepthHintsShareOneDepthValue) {

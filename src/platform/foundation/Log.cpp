@@ -48,6 +48,13 @@ void log(LogLevel level, const char* format, ...) {
   std::fprintf(stderr, "orvane %s: %s\n", levelName(level), buffer);
 }
 
+void builtInResourceFailed(const std::string& file, const std::string& problem) {
+  log(LogLevel::Error, "built-in resource %s: %s; the installation is damaged, reinstall the program", file.c_str(),
+      problem.c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 void assertionFailed(const char* condition, const char* function, const char* file, int line) {
   std::fprintf(stderr, "orvane: assertion failed: (%s) in %s, %s:%d\n", condition, function, file, line);
   std::fflush(stderr);

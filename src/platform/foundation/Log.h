@@ -18,6 +18,12 @@ void setLogLevel(LogLevel level);
 using LogSink = void (*)(LogLevel, const std::string&);
 void setLogSink(LogSink sink);
 
+// A built-in resource (font, atlas, interface image, shader, the built-in
+// catalogue) is missing or damaged, which means a broken installation: logs
+// one error naming the file and what is wrong with it, and stops the program
+// with exit status 1.
+[[noreturn]] void builtInResourceFailed(const std::string& file, const std::string& problem);
+
 [[noreturn]] void assertionFailed(const char* condition, const char* function, const char* file, int line);
 
 }  // namespace ov
