@@ -238,7 +238,7 @@ void OVSupervisor::setJD(double jd) {
 
 void OVSupervisor::handleNotifications(const ov::Notification& notification) {
   namespace N = OVNotificationName;
-  const std::string& name = notification.name;
+  const std::string_view name = notification.name;
   if (name == N::stopOpenGLAnimation) {
     stopClock();
   } else if (name == N::slowGLAnimation) {

@@ -131,7 +131,7 @@ TEST_F(InterfaceTest, TheRestartPromptTogglesAndQuitsOnlyOnYes) {
   std::vector<std::string> posted;
   ov::ObserverToken token;
   token.observe({OVNotificationName::dismissPopover, OVNotificationName::quitApp},
-                [&](const ov::Notification& n) { posted.push_back(n.name); });
+                [&](const ov::Notification& n) { posted.emplace_back(n.name); });
   const bool before = prefs().userSettings().isOn(132);
 
   auto no = OVError::alertWithRestart(132);

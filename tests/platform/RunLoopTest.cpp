@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "support/AllocationCounter.h"
 
 using namespace ov;
 
@@ -99,4 +100,23 @@ TEST(SerialQueue, RunsWorkInOrderOneAtATime) {
   }
   for (int i = 0; i < 50; ++i) EXPECT_EQ(order[i], i);
   EXPECT_EQ(maxRunning.load(), 1);
+}
+
+TEST_F(RunLoopVirtualTime, ATurnWithDueTimersAndQueuedWorkAllocatesNothingOnceWarm) {
+  int ticks = 0, worked = 0;
+  for (int i = 0; i < 3; ++i) RunLoop::main().scheduleTimer(0.01, true, [&](Timer&) { ++ticks; });
+  auto turn = [&] {
+    dispatchMain([&] { ++worked; });  // queued outside the count
+    clock->advance(0.01);
+    ovtest::AllocationCounter allocations;
+    RunLoop::main().runOnce();
+    return allocations.count();
+  };
+  turn();
+  turn();
+  long total = 0;
+  for (int i = 0; i < 50; ++i) total += turn();
+  EXPECT_EQ(total, 0);
+  EXPECT_EQ(ticks, 3 * 52);
+  EXPECT_EQ(worked, 52);
 }

@@ -15,8 +15,11 @@ class Clock {
   // Seconds since 1970-01-01 00:00:00 UTC.
   virtual double wallTime() const = 0;
 
+  // The installed clock. Safe from any thread, takes no lock; the reference
+  // stays valid for the rest of the process.
   static Clock& current();
   // Installs a clock for the whole process; nullptr restores the system clock.
+  // An installed clock is never freed: another thread may still be reading it.
   static void install(std::shared_ptr<Clock> clock);
 };
 

@@ -24,7 +24,13 @@ bool Timer::isValid() const {
   return m_Valid;
 }
 
-RunLoop::RunLoop() : m_Thread(std::this_thread::get_id()) {}
+namespace {
+// Static initialisation runs on the thread that starts the process, before
+// any worker exists: that thread is the main one, whoever asks first.
+const std::thread::id g_ProcessThread = std::this_thread::get_id();
+}  // namespace
+
+RunLoop::RunLoop() : m_Thread(g_ProcessThread) {}
 
 RunLoop& RunLoop::main() {
   // Never destroyed, like the notification centre: objects that invalidate
@@ -52,11 +58,15 @@ void RunLoop::dispatch(std::function<void()> work) {
     m_Queue.push_back(std::move(work));
   }
   m_Wake.notify_one();
+  if (WakeHook hook = m_WakeHook.load()) hook();
 }
 
 int RunLoop::runOnce() {
   int ran = 0;
-  std::deque<std::function<void()>> queued;
+  // The queue and the spare buffer trade places each turn and keep their
+  // capacity; a turn started from inside a timer finds no spare and makes one.
+  std::vector<std::function<void()>> queued;
+  queued.swap(m_Running);
   {
     std::lock_guard<std::mutex> lock(m_Lock);
     queued.swap(m_Queue);
@@ -65,9 +75,12 @@ int RunLoop::runOnce() {
     work();
     ++ran;
   }
+  queued.clear();
+  m_Running.swap(queued);
 
   const double now = Clock::current().monotonic();
   std::vector<TimerHandle> due;
+  due.swap(m_Due);
   {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Timers.erase(std::remove_if(m_Timers.begin(), m_Timers.end(), [](const auto& t) { return !t->m_Valid; }),
@@ -92,6 +105,8 @@ int RunLoop::runOnce() {
     t->m_Action(*t);
     ++ran;
   }
+  due.clear();
+  m_Due.swap(due);
   return ran;
 }
 

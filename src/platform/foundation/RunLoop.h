@@ -1,6 +1,7 @@
 #pragma once
 // The main loop's timers and the hand-over of work to the main thread.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -37,7 +38,7 @@ using TimerHandle = std::shared_ptr<Timer>;
 
 class RunLoop {
  public:
-  // The loop of the main thread (the thread that first asks for it).
+  // The loop of the main thread (the thread the process started on).
   static RunLoop& main();
   bool isMainThread() const { return std::this_thread::get_id() == m_Thread; }
 
@@ -46,9 +47,15 @@ class RunLoop {
 
   // Queues work for the main thread; safe from any thread.
   void dispatch(std::function<void()> work);
+  // Called (on the dispatching thread) after work is queued, so a loop that
+  // sleeps somewhere else than waitForWork (e.g. in the window system's event
+  // wait) wakes up. nullptr: none.
+  using WakeHook = void (*)();
+  void setWakeHook(WakeHook hook) { m_WakeHook.store(hook); }
 
   // Runs the queued work and every timer due by now; answers how many ran.
   // A repeating timer that fell behind fires once and keeps its phase.
+  // Allocates nothing once its buffers have grown to the load.
   int runOnce();
   // Seconds until the next timer is due (negative when one is overdue; a
   // large number when none is scheduled).
@@ -65,8 +72,12 @@ class RunLoop {
   mutable std::mutex m_Lock;
   std::condition_variable m_Wake;
   std::vector<TimerHandle> m_Timers;
-  std::deque<std::function<void()>> m_Queue;
+  std::vector<std::function<void()>> m_Queue;
+  // Buffers runOnce swaps in and out, so their capacity is kept.
+  std::vector<std::function<void()>> m_Running;
+  std::vector<TimerHandle> m_Due;
   uint64_t m_NextOrder = 0;
+  std::atomic<WakeHook> m_WakeHook{nullptr};
 };
 
 // Shortcut for RunLoop::main().dispatch.

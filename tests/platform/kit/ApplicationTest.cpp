@@ -18,7 +18,7 @@ class Recorder : public ov::kit::ApplicationDelegate {
     m_Token.observe({Application::didBecomeActiveNotification, Application::willResignActiveNotification,
                      Application::didEnterBackgroundNotification, Application::willEnterForegroundNotification,
                      Application::willTerminateNotification},
-                    [this](const ov::Notification& n) { log.push_back("n:" + n.name); });
+                    [this](const ov::Notification& n) { log.push_back("n:" + std::string(n.name)); });
   }
   void didFinishLaunching(const ov::Dict& options) override {
     log.push_back("d:launched");
