@@ -200,7 +200,10 @@ std::string formatMinutesSeconds(double hours) {
 void incrementNSDate(double step) {
   OV_ASSERT(step <= 3000000.0);
   OVPrefs& prefs = OVPrefs::getObject();
-  double base = prefs.getTimeState() == 3 ? getSkyDate().seconds : now();
+  double target = (prefs.getTimeState() == 3 ? getSkyDate().seconds : now()) + step;
+  if (!clampToSkyDates(target))
+    OV_LOG_WARN("incrementNSDate: the sky date stops at the %s of the years it can show",
+                target == kOVEarliestSkyDate ? "start" : "end");
   prefs.setTimeState(3);
-  setSkyDate(ov::Date{base + step}, 3);
+  setSkyDate(ov::Date{target}, 3);
 }

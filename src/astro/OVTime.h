@@ -89,5 +89,5 @@ std::string formatMinutesSeconds(double hours);
 
 // Moves the sky date (the kept date in time state 3, else now) by `step`
 // seconds and leaves the time state at 3. Steps above 3,000,000 s are a
-// broken invariant.
+// broken invariant; the date stops at the ends of the years the sky can show.
 void incrementNSDate(double step);

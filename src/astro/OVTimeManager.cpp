@@ -13,12 +13,6 @@
 
 namespace {
 
-// The sky dates the engine can show: from JD 0 (4713 BC January 1, 12h) to
-// the end of year 32767, the last year the date record holds; as seconds
-// since 1970.
-constexpr double kEarliestSkyDate = (0.0 - 2440587.5) * 86400.0;
-constexpr double kLatestSkyDate = (13689325.5 - 2440587.5) * 86400.0 - 1.0;
-
 std::mutex g_lock;
 std::unique_ptr<OVTimeManager>& instance() {
   static std::unique_ptr<OVTimeManager> p;
@@ -65,11 +59,9 @@ void OVTimeManager::incrementDate() {
   const double base = prefs.getTimeState() == 3 ? getSkyDate().seconds : now();
   const double step = static_cast<double>(getTimeIncrement());
   double target = base + (std::isfinite(step) ? step : 0.0);
-  if (target < kEarliestSkyDate || target > kLatestSkyDate) {
-    target = target < kEarliestSkyDate ? kEarliestSkyDate : kLatestSkyDate;
+  if (!clampToSkyDates(target))
     OV_LOG_WARN("incrementDate: the sky date stops at the %s of the years it can show",
-                target == kEarliestSkyDate ? "start" : "end");
-  }
+                target == kOVEarliestSkyDate ? "start" : "end");
   prefs.setTimeState(3);
   setSkyDate(ov::Date{target}, 3);
 }

@@ -1,6 +1,12 @@
 #pragma once
 // The shared date record: a calendar date and time of day, as the clock,
-// the astronomy engine and the date screens pass it around.
+// the astronomy engine and the date screens pass it around, and the calendar
+// it is written in.
+//
+// The sky's calendar is the astronomers': Gregorian from 1582 October 15,
+// Julian before, with astronomical year numbering (year 0 is 1 BC). Records
+// are written and read (getJulianDate) under that one rule, so a historical
+// date and its Julian date agree.
 
 #include <cstdint>
 
@@ -20,6 +26,24 @@ struct Date_str {
   double daysFromStartOfYear = 0;
 };
 
-// Fills year..gmt with the moment's Gregorian calendar fields in GMT; the
-// other fields stay as they are.
+// The sky dates the engine can show, as seconds since 1970 UTC: from JD 0
+// (4713 BC January 1, 12h) to the end of year 32767, the last year the
+// record holds.
+inline constexpr double kOVEarliestSkyDate = (0.0 - 2440587.5) * 86400.0;
+inline constexpr double kOVLatestSkyDate = (13689325.5 - 2440587.5) * 86400.0 - 1.0;
+// Moves a date (seconds since 1970 UTC) into that range; answers false when
+// it had to (a date that is not a number becomes the earliest).
+bool clampToSkyDates(double& seconds);
+
+// Days since 1970-01-01 of a date of the sky's calendar (fields out of range
+// are not checked), and back.
+int64_t daysFromCivil(int year, int month, int day);
+void civilFromDays(int64_t days, int& year, int& month, int& day);
+// The number of days of the month in the sky's calendar (February of 1582
+// and earlier follows the Julian rule).
+int daysInMonth(int year, int month);
+
+// Fills year..gmt with the moment's calendar fields in GMT in the sky's
+// calendar; the other fields stay as they are. A moment that is not a
+// number (or lies millions of years away) leaves the record alone.
 void fillDateStrGMT(Date_str& record, double unixSeconds);

@@ -246,6 +246,62 @@ TEST(SiderealTime, MatchesTheOracleOverCenturies) {
   EXPECT_LT(worst, 5e-5) << worst;
 }
 
+// A moment's record and the Julian date read back from it follow one
+// calendar rule, from JD 0 through the reform to 1600: JD 2299159.75 is 1582
+// October 4 at 6h (Julian calendar), not a Gregorian October 14 read back
+// ten days late.
+TEST(DateRecord, MomentAndJulianDateAgreeFromJD0To1600) {
+  auto moment = [](double jd) { return ov::Date{(jd - 2440587.5) * 86400.0}; };
+  Date_str r{};
+  getGMTDateStr(r, moment(2299159.75));
+  EXPECT_EQ(r.year, 1582);
+  EXPECT_EQ(r.month, 10);
+  EXPECT_EQ(r.day, 4);
+  EXPECT_EQ(r.hour, 6);
+  EXPECT_DOUBLE_EQ(getJulianDate(r), 2299159.75);
+  getGMTDateStr(r, moment(2299160.5));
+  EXPECT_EQ(r.day, 15);
+
+  std::mt19937 rng(12);
+  std::uniform_real_distribution<double> jds(0.0, 2305447.5);  // JD 0 to 1600 January 1
+  double worst = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const double jd = jds(rng);
+    getGMTDateStr(r, moment(jd));
+    worst = std::max(worst, std::fabs(getJulianDate(r) + r.sec / 86400.0 - jd));
+  }
+  EXPECT_LT(worst, 1e-6) << worst;  // a tenth of a second: the rounding of the moment
+
+  // Every day's first instant, and the calendar's day count, agree with the
+  // Julian dates of those days.
+  int mismatches = 0;
+  for (int64_t day = -2440588; day <= -2440588 + 2305448; ++day) {
+    int y = 0, m = 0, d = 0;
+    civilFromDays(day, y, m, d);
+    const double jd = getJulianDate(record(y, m, d));
+    if ((jd != day + 2440587.5 || daysFromCivil(y, m, d) != day || d > daysInMonth(y, m)) && ++mismatches <= 5)
+      ADD_FAILURE() << day << ": " << y << "-" << m << "-" << d << " JD " << jd;
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// Historical skies: the sidereal time of a moment's record, from JD 0 to
+// 1600, against the oracle's (IAU 1982) at that Julian date.
+TEST(SiderealTime, HistoricalSkiesMatchTheOracleFromJD0) {
+  std::mt19937 rng(13);
+  std::uniform_real_distribution<double> jds(0.0, 2305447.5);
+  double worst = 0;
+  Date_str r{};
+  for (int i = 0; i < 5000; ++i) {
+    const double jd = jds(rng);
+    getGMTDateStr(r, ov::Date{(jd - 2440587.5) * 86400.0});
+    const double diff = std::remainder(getLocalSiderealTime(r, 0.0) - eraGmst82(jd, 0.0), 2 * M_PI);
+    worst = std::max(worst, std::fabs(diff));
+  }
+  // Within 2 minutes of arc; a record ten days off would be 10 degrees off.
+  EXPECT_LT(worst, 6e-4) << worst;
+}
+
 TEST(SiderealTime, LocalIsReducedAndNeverNegative) {
   Date_str r = record(2024, 3, 10, 12, 34, 56);
   double g = getGreenwichSiderealTime(r, r.gmt);
@@ -363,4 +419,20 @@ TEST_F(IncrementDateTest, StartsAtNowThenContinuesFromTheKeptDate) {
 
 TEST_F(IncrementDateTest, AStepAboveTheBoundStops) {
   EXPECT_DEATH(incrementNSDate(3000001), "incrementNSDate");
+}
+
+// Large steps back stop at JD 0 instead of wrapping the record's year.
+TEST_F(IncrementDateTest, StepsBackStopAtTheFirstDayTheSkyCanShow) {
+  setSkyDate(ov::Date{kOVEarliestSkyDate + 100}, 3);
+  incrementNSDate(-1000);
+  EXPECT_EQ(getSkyDate().seconds, kOVEarliestSkyDate);
+  incrementNSDate(-1e18);
+  EXPECT_EQ(getSkyDate().seconds, kOVEarliestSkyDate);
+  Date_str r{};
+  getSkyDateStr(r);
+  EXPECT_EQ(r.year, -4712);
+  EXPECT_EQ(r.month, 1);
+  EXPECT_EQ(r.day, 1);
+  EXPECT_EQ(r.hour, 12);
+  EXPECT_EQ(prefs().getTimeState(), 3);
 }
