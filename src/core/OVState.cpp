@@ -103,8 +103,8 @@ int getLayoutClass(bool useDevice) {
   return OVPrefs::getObject().isOn(137, true) ? 5 : 3;
 }
 
-bool isScale3Screen() { return std::round(ov::Device::screenScale()) >= 3.0f; }
-bool isScaleBelow3Screen() { return std::round(ov::Device::screenScale()) < 3.0f; }
+bool isScale3Screen() { return ov::Device::screenScale() >= 3.0f; }
+bool isScaleBelow3Screen() { return ov::Device::screenScale() < 3.0f; }
 bool isRetina() { return state().screenScale > 1.0f; }
 bool isNonRetinaIPhone() { return !(state().screenScale > 1.0f || state().tablet); }
 

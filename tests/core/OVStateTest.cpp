@@ -37,6 +37,12 @@ TEST_F(StateTest, DeviceClassFollowsIdiomAndScale) {
   EXPECT_EQ(getDeviceClass(), 4);
   EXPECT_TRUE(isIPhone());
   EXPECT_TRUE(isScale3Screen());
+  // The scale is compared as it is, not rounded: 2.5 and 2.99 are below 3.
+  for (float scale : {2.5f, 2.99f}) {
+    freshStart(ov::Device::Idiom::Phone, scale);
+    EXPECT_FALSE(isScale3Screen()) << scale;
+    EXPECT_TRUE(isScaleBelow3Screen()) << scale;
+  }
   freshStart(ov::Device::Idiom::Phone, 2.0f);
   EXPECT_EQ(getDeviceClass(), 3);
   EXPECT_TRUE(isRetina());
