@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/OVCommandManager.h"
 #include "core/OVDisplayManagerLink.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -95,6 +96,7 @@ void OVSupervisor::resetForTesting() {
   }
   old.reset();
   registry() = Registry{};
+  OVCommandManager::resetForTesting();
 }
 
 OVSupervisor::OVSupervisor() = default;
@@ -142,6 +144,8 @@ void OVSupervisor::initManagers() {
     }
   }
   if (!skipped.empty()) OV_LOG_INFO("start-up: not in this build, so not started: %s", skipped.c_str());
+  // Command URLs (an inbox message, the program's first argument) are heard from now on.
+  OVCommandManager::getObject();
 }
 
 void OVSupervisor::initAPN() {

@@ -58,7 +58,8 @@ class OVSupervisor {
   static void setTickAstronomy(TickAstronomy astronomy);
 
   static OVSupervisor& getObject();
-  // Tests: forget the instance (its clock stops), the makers and the astronomy.
+  // Tests: forget the instance (its clock stops), the makers, the astronomy
+  // and the command manager it made.
   static void resetForTesting();
 
   ~OVSupervisor();
