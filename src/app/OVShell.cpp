@@ -15,6 +15,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
+#include "core/OVUtilsMisc.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -73,6 +74,16 @@ bool OVShell::start() {
   app.setBadgeObserver([this](int badge) {
     m_Surface->setTitle(badge > 0 ? "Orvane (" + std::to_string(badge) + ")" : "Orvane");
   });
+  if (!m_Options.commandURL.empty()) {
+    // A command URL given as the first argument takes an inbox message's way
+    // once the program has started.
+    m_LaunchObserver.observe({OVNotificationName::doneLaunching}, [this](const ov::Notification&) {
+      ov::dispatchMain([url = m_Options.commandURL] {
+        ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL,
+                                                     OVUtilsMisc::URLArgsToDictionary(url));
+      });
+    });
+  }
   app.finishLaunching();
   OVPrefs::getObject();
   getOrientation();

@@ -33,6 +33,7 @@ class OVShell {
   std::unique_ptr<ov::GLSurface> m_Surface;
   std::unique_ptr<CGLTestScene> m_Scene;
   std::unique_ptr<OVAppDelegate> m_Delegate;
+  ov::ObserverToken m_LaunchObserver;
   std::shared_ptr<ov::VirtualClock> m_FrameClock;  // headless runs: one 1/60 s step a frame
   bool m_Quit = false;
   long m_FrameCounter = 0;

@@ -17,7 +17,7 @@ bool parseLong(const std::string& s, long& out) {
 
 const char* OVShellOptions::usage() {
   return "usage: orvane [COMMAND-URL] [--headless] [--frames N] [--snapshot FILE.png] [--size WxH]\n"
-         "              [--device phone|tablet]\n";
+         "              [--device phone|tablet] [--help]\n";
 }
 
 std::optional<OVShellOptions> OVShellOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -33,7 +33,9 @@ std::optional<OVShellOptions> OVShellOptions::parse(const std::vector<std::strin
       return true;
     };
     std::string v;
-    if (a == "--headless") {
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--frames") {
       if (!value(v)) return std::nullopt;

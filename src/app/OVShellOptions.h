@@ -12,6 +12,7 @@ struct OVShellOptions {
   int width = 0, height = 0;    // --size WxH (points); 0 takes the device's default
   bool phone = false;           // --device phone|tablet
   std::string commandURL;       // a first argument that is a command URL
+  bool help = false;            // --help, -h: print the usage and stop
 
   // Parses argv; on a mistake answers nothing and fills `error`.
   static std::optional<OVShellOptions> parse(const std::vector<std::string>& args, std::string& error);

@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvane: %s\n%s", error.c_str(), OVShellOptions::usage());
     return 2;
   }
+  if (options->help) {
+    std::fputs(OVShellOptions::usage(), stdout);
+    return 0;
+  }
   OVShell shell(*options);
   return shell.run();
 }

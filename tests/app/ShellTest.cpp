@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,10 @@ TEST(ShellOptions, ParsesTheCommandLineAndRejectsMistakes) {
   EXPECT_EQ(phone->width, 375);
   EXPECT_EQ(phone->height, 667);
 
+  auto help = OVShellOptions::parse({"--headless", "--help"}, error);
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(help->help);
+
   auto url = OVShellOptions::parse({"orvane://commandURL?year=2024"}, error);
   ASSERT_TRUE(url);
   EXPECT_EQ(url->commandURL, "orvane://commandURL?year=2024");
@@ -41,14 +46,22 @@ TEST(ShellOptions, ParsesTheCommandLineAndRejectsMistakes) {
 
 namespace {
 
-// Runs the real program headless in its own user folders; answers its snapshot.
-std::optional<ov::Image> runHeadless(const std::string& home, int frames, const std::string& size) {
+// Runs the real program headless in its own user folders (a command URL
+// first when given); answers its snapshot. What it printed is in out.txt.
+std::optional<ov::Image> runHeadless(const std::string& home, int frames, const std::string& size,
+                                     const std::string& commandURL = {}) {
   std::string png = home + "/sky.png";
   std::string cmd = std::string("env XDG_DATA_HOME=") + home + "/data XDG_CONFIG_HOME=" + home + "/config " +
-                    OV_ORVANE_BINARY + " --headless --frames " + std::to_string(frames) + " --size " + size +
-                    " --snapshot " + png + " >" + home + "/out.txt 2>&1";
+                    OV_ORVANE_BINARY + (commandURL.empty() ? "" : " '" + commandURL + "'") + " --headless --frames " +
+                    std::to_string(frames) + " --size " + size + " --snapshot " + png + " >" + home +
+                    "/out.txt 2>&1";
   if (std::system(cmd.c_str()) != 0) return std::nullopt;
   return ov::Image::load(png);
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -90,4 +103,27 @@ TEST(ShellHeadless, ADamagedSettingsFileIsReportedInAnAlert) {
   for (auto& e : std::filesystem::directory_iterator(home + "/data/orvane"))
     aside += e.path().filename().string().rfind("defaultPrefs.plist.damaged", 0) == 0;
   EXPECT_EQ(aside, 1);
+}
+
+// A command URL as the first argument is applied once the program has
+// started, before the first frame; a bad one changes nothing and the run
+// still ends normally.
+TEST(ShellHeadless, ACommandURLIsAppliedAndABadOneChangesNothing) {
+  std::string home = ovtest::makeTempDir("shell");
+  ASSERT_TRUE(runHeadless(home, 1, "64x48", "orvane://commandURL?year=2024&month=4&day=8&hour=18&min=20&GMT=1"));
+  std::string out = readText(home + "/out.txt");
+  EXPECT_NE(out.find("command URL: the sky shows 2024-04-08 18:20:00 UT"), std::string::npos) << out;
+
+  ASSERT_TRUE(runHeadless(home, 1, "64x48", "orvane://commandURL?year=2024&month=13&day=8&ra=5"));
+  out = readText(home + "/out.txt");
+  EXPECT_NE(out.find("command URL: \"month\" is \"13\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("the sky shows"), std::string::npos) << out;
+  EXPECT_EQ(out.find("aimed"), std::string::npos) << out;
+}
+
+TEST(ShellHeadless, HelpPrintsTheUsageAndEndsWell) {
+  std::string home = ovtest::makeTempDir("shell");
+  std::string cmd = std::string(OV_ORVANE_BINARY) + " --help >" + home + "/out.txt 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(readText(home + "/out.txt").rfind("usage: orvane", 0), 0u);
 }
