@@ -16,7 +16,8 @@ namespace ovfuzz {
 // Call once, from LLVMFuzzerInitialize. Answers the harness's scratch folder,
 // removed again when the process ends.
 inline const std::string& setUp() {
-  static const std::string dir = [] {
+  // Never destroyed: the exit handler below still reads it.
+  static const std::string& dir = *new std::string([] {
     std::string templ = (std::filesystem::temp_directory_path() / "orvane-fuzz-XXXXXX").string();
     const char* made = mkdtemp(templ.data());
     std::string d = made ? made : "/tmp";
@@ -32,7 +33,7 @@ inline const std::string& setUp() {
       std::filesystem::remove_all(setUp(), ec);
     });
     return d;
-  }();
+  }());
   return dir;
 }
 
