@@ -1,0 +1,47 @@
+#pragma once
+// Plain HTTP(S) downloads over libcurl, for worker threads: a request waits
+// for its answer on the calling thread, bounded by a connect and a total
+// time-out and a size cap; cancel() from any thread ends it at once.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ov {
+
+struct HttpRequest {
+  std::string url;              // http:// or https:// only
+  double connectTimeout = 10;   // seconds to reach the server
+  double totalTimeout = 120;    // seconds for the whole transfer
+  size_t maxBytes = 64u << 20;  // a longer body is refused
+};
+
+struct HttpResponse {
+  bool ok = false;  // status 200 and the whole body
+  long status = 0;  // HTTP status, 0 when none came
+  std::vector<uint8_t> body;
+  std::string error;  // why not ok
+};
+
+class HttpClient {
+ public:
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // A GET, following up to five redirects. Blocks the calling thread.
+  HttpResponse get(const HttpRequest& request);
+  // Ends the request in flight and refuses every later one. Any thread.
+  void cancel();
+  bool isCancelled() const { return m_Cancelled.load(); }
+
+ private:
+  std::atomic<bool> m_Cancelled{false};
+  std::mutex m_Lock;
+  void* m_InFlight = nullptr;  // the multi handle of the request in flight
+};
+
+}  // namespace ov

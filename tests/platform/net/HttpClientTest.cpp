@@ -1,0 +1,98 @@
+#include "platform/net/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/LoopbackServer.h"
+
+namespace {
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    web.server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+    web.server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+    web.server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(5000, 'x'), "text/plain");
+    });
+    web.server.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+      // Promises 1000 bytes, sends 10, then hangs up.
+      res.set_content_provider(1000, "image/jpeg", [](size_t offset, size_t, httplib::DataSink& sink) {
+        if (offset > 0) return false;
+        sink.write("0123456789", 10);
+        return false;
+      });
+    });
+    web.stall("/stall");
+  }
+
+  ov::HttpRequest request(const std::string& path) {
+    ov::HttpRequest r;
+    r.url = web.url(path);
+    r.connectTimeout = 5;
+    r.totalTimeout = 30;
+    r.maxBytes = 1000;
+    return r;
+  }
+
+  ovtest::LoopbackServer web;
+  ov::HttpClient client;
+};
+
+}  // namespace
+
+TEST_F(HttpClientTest, AnswersTheBodyOnlyForACompleteOKAnswer) {
+  struct Case {
+    std::string url;
+    bool ok;
+    long status;
+    std::string body;
+    std::string error;  // part of the error text
+  };
+  const std::vector<Case> cases = {
+      {web.url("/ok"), true, 200, "hello", ""},
+      {web.url("/moved"), true, 200, "hello", ""},
+      {web.url("/missing"), false, 404, "", "HTTP status 404"},
+      {web.url("/big"), false, 200, "", "longer than 1000 bytes"},
+      {web.url("/cut"), false, 200, "", ""},
+      {"file:///etc/hostname", false, 0, "", ""},
+      {"http://127.0.0.1:1/nobody-listens", false, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    ov::HttpRequest r = request("");
+    r.url = c.url;
+    const ov::HttpResponse response = client.get(r);
+    EXPECT_EQ(response.ok, c.ok) << c.url << ": " << response.error;
+    EXPECT_EQ(response.status, c.status) << c.url;
+    EXPECT_EQ(std::string(response.body.begin(), response.body.end()), c.body) << c.url;
+    EXPECT_EQ(response.error.empty(), c.ok) << c.url;
+    EXPECT_NE(response.error.find(c.error), std::string::npos) << c.url << ": " << response.error;
+  }
+}
+
+TEST_F(HttpClientTest, AStalledServerRunsIntoTheTimeOut) {
+  ov::HttpRequest r = request("/stall");
+  r.totalTimeout = 0.3;
+  const ov::HttpResponse response = client.get(r);
+  EXPECT_FALSE(response.ok);
+  EXPECT_FALSE(response.error.empty());
+  EXPECT_TRUE(response.body.empty());
+}
+
+// A quit cancels a transfer that waits on a stalled server: it ends long
+// before the server would answer, and later requests are refused.
+TEST_F(HttpClientTest, CancelEndsAWaitingTransferAtOnce) {
+  ov::HttpResponse response;
+  std::thread worker([&] { response = client.get(request("/stall")); });
+  EXPECT_TRUE(web.waitForStalledRequest());
+  const auto start = std::chrono::steady_clock::now();
+  client.cancel();
+  worker.join();
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(waited, 5.0);  // the server holds its answer for a minute
+  EXPECT_FALSE(response.ok);
+  EXPECT_EQ(response.error, "cancelled");
+  EXPECT_EQ(client.get(request("/ok")).error, "cancelled");
+}
