@@ -13,6 +13,7 @@
 #include "gfx/CGLTestScene.h"
 #include "gfx/OVFontManager.h"
 #include "core/OVPrefs.h"
+#include "core/OVSupervisor.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsMisc.h"
@@ -153,6 +154,7 @@ void OVShell::finish() {
       OV_LOG_ERROR("cannot write the picture to %s", m_Options.snapshot.c_str());
     }
   }
+  OVSupervisor::getObject().stopDownloads();  // a transfer in flight ends at once
   ov::kit::Application::shared().terminate();  // the delegate saves the preferences
   ov::UserDefaults::standard().synchronize();
 }

@@ -12,10 +12,13 @@
 #include "core/OVState.h"
 #include "core/OVUtilsMisc.h"
 #include "core/OVViewpointActions.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Application.h"
+#include "platform/media/Image.h"
 
 namespace {
 
@@ -41,6 +44,27 @@ std::unique_ptr<OVSupervisor>& instance() {
 }
 
 double now() { return ov::Clock::current().wallTime(); }
+
+// The solar image is fetched at most once in this many seconds.
+constexpr double kSolarImageInterval = 43200.0;
+// The largest image body taken.
+constexpr size_t kMaxImageBytes = 32u << 20;
+
+// The server's address with the path after it (one "/" between).
+std::string address(std::string server, const char* path) {
+  while (!server.empty() && server.back() == '/') server.pop_back();
+  return server + path;
+}
+
+// Why a downloaded body is not a JPEG of that width; empty when it is.
+std::string jpegProblem(const std::vector<uint8_t>& body, int width) {
+  if (body.size() < 3 || body[0] != 0xFF || body[1] != 0xD8 || body[2] != 0xFF) return "not a JPEG";
+  const std::optional<ov::Image> image = ov::Image::decode(body.data(), body.size());
+  if (!image) return "a JPEG that cannot be decoded";
+  if (image->width != width)
+    return "a JPEG " + std::to_string(image->width) + " pixels wide, not " + std::to_string(width);
+  return {};
+}
 
 // Today (local) at 24:00: the coming midnight.
 double comingMidnight(double t) {
@@ -99,9 +123,22 @@ void OVSupervisor::resetForTesting() {
   OVCommandManager::resetForTesting();
 }
 
-OVSupervisor::OVSupervisor() = default;
+OVSupervisor::OVSupervisor() {
+  m_DownloadLimits.connectTimeout = 10;
+  m_DownloadLimits.totalTimeout = 120;
+  m_DownloadLimits.maxBytes = kMaxImageBytes;
+  m_Reachability = std::make_unique<ov::Reachability>([](bool) {
+    ov::dispatchMain([] {
+      ov::NotificationCenter::defaultCenter().post(OVNotificationName::kOVReachabilityChangedNotification);
+    });
+  });
+  m_Reachability->start();
+}
 
-OVSupervisor::~OVSupervisor() { stopClock(); }
+OVSupervisor::~OVSupervisor() {
+  stopClock();
+  stopDownloads();
+}
 
 // ------------------------------------------------------------------ start-up
 
@@ -116,7 +153,7 @@ void OVSupervisor::initEverything() {
   OVUtilsMisc::setSessionNumber(session + 1);
   if (session > 0) initAPN();
   ov::kit::Application::shared().setBadgeNumber(0);
-
+  initDownloadables();
   initLookangle();
   finalizeSystem();
   OVPrefsManager::getObject().syncPrefs();
@@ -152,6 +189,15 @@ void OVSupervisor::initAPN() {
   using App = ov::kit::Application;
   App::shared().requestNotificationAuthorization(App::AuthorizationAlert | App::AuthorizationSound |
                                                  App::AuthorizationBadge);
+}
+
+void OVSupervisor::initDownloadables() {
+  // After start-up, on the main queue; the transfers themselves run on the worker.
+  ov::dispatchMain([] {
+    OVSupervisor& s = OVSupervisor::getObject();
+    s.startUpdatingSun();
+    s.startUpdatingCloudmap();
+  });
 }
 
 void OVSupervisor::initLookangle() {
@@ -253,4 +299,72 @@ void OVSupervisor::handleNotifications(const ov::Notification& notification) {
     updateTime();
   }
   // "statusChanged", "doubleTap" and "timeChanged" change nothing.
+}
+
+// ------------------------------------------------------------------ downloads
+
+void OVSupervisor::setDownloadTimeouts(double connect, double total) {
+  m_DownloadLimits.connectTimeout = connect;
+  m_DownloadLimits.totalTimeout = total;
+}
+
+void OVSupervisor::download(const std::string& url, const std::string& file, int width, std::function<void()> done) {
+  if (!m_Downloads) m_Downloads = std::make_unique<ov::SerialQueue>("downloads");
+  ov::HttpRequest request = m_DownloadLimits;
+  request.url = url;
+  const std::string path = getDocumentsFilePath(file);
+  m_Downloads->async([this, request, path, file, width, done = std::move(done)] {
+    const ov::HttpResponse response = m_Http.get(request);
+    if (m_Http.isCancelled()) return;
+    std::string problem = response.ok ? jpegProblem(response.body, width) : response.error;
+    if (problem.empty() && !ov::AtomicFile::write(path, response.body.data(), response.body.size()))
+      problem = "it could not be written";
+    if (!problem.empty()) {
+      OV_LOG_WARN("download of %s from %s dropped: %s", file.c_str(), request.url.c_str(), problem.c_str());
+      return;
+    }
+    done();
+  });
+}
+
+void OVSupervisor::startUpdatingSun() {
+  ov::UserDefaults& defaults = ov::UserDefaults::standard();
+  const std::string server = defaults.getString(kSolarImageServerKey);
+  if (server.empty()) return;
+  const double start = now();
+  if (auto last = defaults.get("last_soho_update"); last && last->date()) {
+    const double age = start - last->date()->seconds;
+    if (age > 0 && age <= kSolarImageInterval) return;
+  }
+  download(address(server, "/data/realtime/eit_304/512/latest.jpg"), kSolarImageFile, 512, [start] {
+    ov::UserDefaults& d = ov::UserDefaults::standard();
+    d.set("last_soho_update", ov::Date{start});
+    d.synchronize();
+  });
+}
+
+void OVSupervisor::startUpdatingCloudmap() {
+  ov::UserDefaults::standard().set("last_cloud_update", ov::Date{now()});
+  fetchNewCloudmap();
+}
+
+void OVSupervisor::fetchNewCloudmap() {
+  const std::string server = ov::UserDefaults::standard().getString(kCloudMapServerKey);
+  if (server.empty()) return;
+  download(address(server, "/clouds/clouds_4096.jpg"), kCloudMapFile, 4096, [] {
+    ov::UserDefaults& d = ov::UserDefaults::standard();
+    d.set("last_cloud_update", ov::Date{now()});
+    d.synchronize();
+    // Its observers make GL textures: they hear it on the main thread.
+    ov::dispatchMain([] { ov::NotificationCenter::defaultCenter().post(OVNotificationName::cloudmapready); });
+  });
+}
+
+void OVSupervisor::stopDownloads() {
+  m_Http.cancel();
+  m_Downloads.reset();
+}
+
+void OVSupervisor::waitForDownloads() {
+  if (m_Downloads) m_Downloads->drain();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The supervisor: starts the program (the managers in a fixed order, the
-// launch count, the first look angle, the clock, "doneLaunching") and runs the
-// application clock, the repeating timer whose tick moves the sky's date and
-// announces "timeChanged". Main thread only.
+// launch count, the two image downloads, the first look angle, the clock,
+// "doneLaunching"), runs the application clock, the repeating timer whose
+// tick moves the sky's date and announces "timeChanged", and keeps the
+// network reachability monitor. Main thread only, but for the download
+// worker it owns.
 //
 // The managers live in the subsystems above this one. Each has a creation
 // slot here, filled before initEverything runs by whoever may link the
@@ -18,12 +20,16 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Date_str.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
 
 class OVSupervisor {
  public:
@@ -71,6 +77,7 @@ class OVSupervisor {
   void initNotifications();
   void initManagers();
   void initAPN();
+  void initDownloadables();
   void initLookangle();
   void finalizeSystem();
   ov::Date startDate() const { return m_StartDate; }
@@ -91,6 +98,31 @@ class OVSupervisor {
   void setJD(double jd);
   void handleNotifications(const ov::Notification& notification);
 
+  // ---- Downloads
+  // The two image servers are user defaults, empty (no download) unless the
+  // user sets them. The files land in the documents folder, each replaced
+  // only by a JPEG of the width it must have.
+  static constexpr char kSolarImageServerKey[] = "solarImageServer";
+  static constexpr char kCloudMapServerKey[] = "cloudMapServer";
+  static constexpr char kSolarImageFile[] = "soho_latest_512.jpg";
+  static constexpr char kCloudMapFile[] = "clouds_4096.jpg";
+  // The solar image, unless one came less than 12 hours ago.
+  void startUpdatingSun();
+  // The cloud map, at every launch; "cloudmapready" follows on the main thread.
+  void startUpdatingCloudmap();
+  void fetchNewCloudmap();
+  // Time-outs of each download in seconds (tests shorten them).
+  void setDownloadTimeouts(double connect, double total);
+  // Ends the transfers and waits for the worker (at quit; later downloads
+  // are refused).
+  void stopDownloads();
+  // Waits until the downloads queued so far are done (tests).
+  void waitForDownloads();
+
+  // ---- Network: the reachability monitor the cloud synchronisation reads;
+  // a change is posted as "kOVReachabilityChangedNotification" on the main thread.
+  ov::Reachability& reachability() { return *m_Reachability; }
+
   double julianDate() const { return m_JulianDate; }
   // The last tick's sky date as local text (short date, time with zone).
   const std::string& localTime() const { return m_LocalTime; }
@@ -99,6 +131,9 @@ class OVSupervisor {
   OVSupervisor();
   void scheduleClock(double interval);
   void formatLocalTime(double date);
+  // Queues one download of `url` into the documents file `file` when the
+  // body is a JPEG `width` pixels wide; `done` then runs on the worker.
+  void download(const std::string& url, const std::string& file, int width, std::function<void()> done);
 
   ov::Date m_StartDate;
   ov::TimerHandle m_DateUpdateTimer;
@@ -109,4 +144,8 @@ class OVSupervisor {
   double m_TickDate = 0;  // seconds since 1970 UTC
   bool m_HaveTickDate = false;
   ov::ObserverToken m_Observer;
+  std::unique_ptr<ov::Reachability> m_Reachability;
+  ov::HttpRequest m_DownloadLimits;
+  ov::HttpClient m_Http;
+  std::unique_ptr<ov::SerialQueue> m_Downloads;
 };

@@ -5,6 +5,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVPrefsManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/Reachability.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ ov::Dict OVUtilsMisc::URLArgsToDictionary(const std::string& url) {
   }
   return args;
 }
+
+bool OVUtilsMisc::connectedToNetwork() { return ov::Reachability::hasDefaultRoute().value_or(true); }
 
 int64_t OVUtilsMisc::getSessionNumber() { return ov::UserDefaults::standard().getInt("sessionNumber", 0); }
 

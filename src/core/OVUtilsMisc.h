@@ -1,6 +1,6 @@
 #pragma once
-// Small operations used across the program: the query of a command URL, the
-// launch counter, and making a class of objects visible.
+// Small operations used across the program: the query of a command URL, a
+// network check, the launch counter, and making a class of objects visible.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +16,10 @@ class OVUtilsMisc {
   // part with the same key replaces an earlier one; a part without "=" is
   // skipped.
   static ov::Dict URLArgsToDictionary(const std::string& url);
+
+  // Whether the internet can be reached now (a default route); yes when the
+  // system's route tables cannot be read.
+  static bool connectedToNetwork();
 
   // The launch counter in the user defaults ("sessionNumber", 0 when absent);
   // setting it writes the defaults.
