@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/gl/SDLEvents.h"
 
 namespace ov {
 
@@ -20,6 +22,16 @@ GLSurface::~GLSurface() {
 }
 
 void GLSurface::becameCurrent() { s_Current = this; }
+
+void GLSurface::startTextInput(float x, float y, float width, float height) {
+  m_TextInput = true;
+  m_TextInputRect[0] = x;
+  m_TextInputRect[1] = y;
+  m_TextInputRect[2] = width;
+  m_TextInputRect[3] = height;
+}
+
+void GLSurface::stopTextInput() { m_TextInput = false; }
 
 GLSurface* GLSurface::current() { return s_Current; }
 
@@ -93,6 +105,9 @@ class WindowSurface final : public GLSurface {
       return false;
     }
     SDL_GL_SetSwapInterval(1);
+    // SDL starts with text input on; it is turned on only while a text view
+    // is the first responder.
+    SDL_StopTextInput();
     becameCurrent();
     return true;
   }
@@ -130,47 +145,28 @@ class WindowSurface final : public GLSurface {
   void pollEvents(const std::function<void(const SurfaceEvent&)>& handler) override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      SDLEventContext context;
+      int w = 0, h = 0;
+      SDL_GetWindowSize(m_Window, &w, &h);
+      context.windowWidth = static_cast<float>(w);
+      context.windowHeight = static_cast<float>(h);
+      context.now = Clock::current().monotonic();
+      context.ticksNow = SDL_GetTicks();
+      context.modifiers = keyModifiers(static_cast<uint16_t>(SDL_GetModState()));
       SurfaceEvent out;
-      switch (e.type) {
-        case SDL_QUIT: out.kind = SurfaceEvent::Kind::Quit; break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            out.kind = SurfaceEvent::Kind::Resized;
-            out.width = e.window.data1;
-            out.height = e.window.data2;
-          } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-            out.kind = SurfaceEvent::Kind::Hidden;
-          } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
-            out.kind = SurfaceEvent::Kind::Shown;
-          } else {
-            continue;  // focus changes are not lifecycle changes
-          }
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.button != SDL_BUTTON_LEFT) continue;
-          out.kind = e.type == SDL_MOUSEBUTTONDOWN ? SurfaceEvent::Kind::PointerDown : SurfaceEvent::Kind::PointerUp;
-          out.x = static_cast<float>(e.button.x);
-          out.y = static_cast<float>(e.button.y);
-          break;
-        case SDL_MOUSEMOTION:
-          out.kind = SurfaceEvent::Kind::PointerMove;
-          out.x = static_cast<float>(e.motion.x);
-          out.y = static_cast<float>(e.motion.y);
-          break;
-        case SDL_MOUSEWHEEL:
-          out.kind = SurfaceEvent::Kind::Wheel;
-          out.delta = e.wheel.preciseY;
-          SDL_GetMouseState(nullptr, nullptr);
-          break;
-        case SDL_KEYDOWN:
-          out.kind = SurfaceEvent::Kind::Key;
-          out.key = e.key.keysym.sym;
-          break;
-        default: continue;
-      }
-      handler(out);
+      if (translateSDLEvent(e, context, out)) handler(out);
     }
+  }
+
+  void startTextInput(float x, float y, float width, float height) override {
+    GLSurface::startTextInput(x, y, width, height);
+    SDL_Rect r{static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height)};
+    SDL_SetTextInputRect(&r);
+    if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+  }
+  void stopTextInput() override {
+    GLSurface::stopTextInput();
+    SDL_StopTextInput();
   }
 
  private:

@@ -3,6 +3,7 @@
 // off-screen framebuffer in a surfaceless EGL context (Mesa) when there is no
 // display. Both answer the framebuffer to draw into and read their pixels back.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,14 +12,33 @@
 
 namespace ov {
 
+// Keys held with an event.
+enum KeyModifier : unsigned { ModifierShift = 1, ModifierControl = 2, ModifierAlt = 4, ModifierSuper = 8 };
+
 // What the window reports between frames.
 struct SurfaceEvent {
   // Hidden: minimised or hidden; Shown: restored or shown again.
-  enum class Kind { Quit, Resized, PointerDown, PointerMove, PointerUp, Wheel, Key, Hidden, Shown };
+  // Key: a key went down (again while it repeats); KeyUp: it came up.
+  // TextInput: text typed or committed by the input method; TextEditing: the
+  // input method's text being composed (empty when composing ends). Both come
+  // only while text input is on (startTextInput).
+  enum class Kind {
+    Quit, Resized, PointerDown, PointerMove, PointerUp, Wheel, Key, Hidden, Shown, KeyUp, TextInput, TextEditing
+  };
   Kind kind = Kind::Quit;
-  float x = 0, y = 0;  // points, origin upper left
-  float delta = 0;     // wheel steps
-  int key = 0;         // SDL key code for Key
+  float x = 0, y = 0;  // points, origin upper left (pointers and the wheel)
+  float delta = 0;     // wheel steps, positive away from the user
+  int key = 0;         // SDL key code for Key and KeyUp
+  unsigned modifiers = 0;  // KeyModifier bits held
+  bool repeat = false;     // Key: held down and repeating
+  // Pointer events: which touch. The mouse is 0; a finger on a touch screen
+  // is its own number (SDL's finger id + 1) while it stays down.
+  int64_t touchId = 0;
+  double timestamp = 0;  // when it happened, seconds of ov::Clock::current().monotonic()
+  // TextInput and TextEditing: UTF-8, NUL-terminated; for TextEditing the
+  // cursor and the selection length, in characters of the composed text.
+  char text[32] = {};
+  int editStart = 0, editLength = 0;
   int width = 0, height = 0;  // points, for Resized
 };
 
@@ -50,6 +70,15 @@ class GLSurface {
   // The window's title (nothing off-screen).
   virtual void setTitle(const std::string& title) {}
 
+  // Text input: while on, typing arrives as TextInput and TextEditing events,
+  // and the input method's window is placed beside the rectangle (window
+  // points) where the text is edited. Off by default.
+  virtual void startTextInput(float x, float y, float width, float height);
+  virtual void stopTextInput();
+  bool isTextInputActive() const { return m_TextInput; }
+  // The rectangle given last, x, y, width, height.
+  const float* textInputRect() const { return m_TextInputRect; }
+
   // The pixels of the framebuffer, rows top to bottom.
   Image readPixels();
 
@@ -65,6 +94,10 @@ class GLSurface {
  protected:
   // Called by makeCurrent: this surface's context is now the current one.
   void becameCurrent();
+
+ private:
+  bool m_TextInput = false;
+  float m_TextInputRect[4] = {0, 0, 0, 0};
 };
 
 }  // namespace ov

@@ -45,6 +45,7 @@ double curveValue(Curve curve, double t) {
 
 void animate(double duration, double delay, Curve curve, const std::function<void()>& changes,
              Completion completion) {
+  assertMainThread();
   Animator& a = Animator::shared();
   auto group = std::make_shared<Animator::Group>();
   group->completion = std::move(completion);
@@ -86,6 +87,10 @@ void Animator::present(View& view, const Track& track, double f) {
                                 lerp(a.height, b.height, f)};
       break;
     }
+    case Property::BoundsOrigin:
+      view.m_Presented.boundsOrigin = {lerp(track.fromFrame.x, track.toFrame.x, f),
+                                       lerp(track.fromFrame.y, track.toFrame.y, f)};
+      break;
     case Property::Alpha: view.m_Presented.alpha = lerp(track.from, track.to, f); break;
     case Property::Scale: view.m_Presented.scale = lerp(track.from, track.to, f); break;
   }
@@ -101,6 +106,7 @@ void Animator::endTrack(size_t index, bool interrupted) {
 }
 
 void Animator::modelChanged(View& view, Property property) {
+  assertMainThread();
   // A running animation of this value ends here.
   for (size_t i = 0; i < m_Tracks.size(); ++i) {
     auto v = m_Tracks[i].view.lock();
@@ -111,8 +117,13 @@ void Animator::modelChanged(View& view, Property property) {
   }
   Track track;
   track.property = property;
-  track.fromFrame = view.m_Presented.frame;
-  track.toFrame = view.m_Frame;
+  if (property == Property::BoundsOrigin) {
+    track.fromFrame = {view.m_Presented.boundsOrigin.x, view.m_Presented.boundsOrigin.y, 0, 0};
+    track.toFrame = {view.m_BoundsOrigin.x, view.m_BoundsOrigin.y, 0, 0};
+  } else {
+    track.fromFrame = view.m_Presented.frame;
+    track.toFrame = view.m_Frame;
+  }
   track.from = property == Property::Alpha ? view.m_Presented.alpha : view.m_Presented.scale;
   track.to = property == Property::Alpha ? view.m_Alpha : view.m_Scale;
 

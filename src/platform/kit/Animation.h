@@ -1,5 +1,5 @@
 #pragma once
-// Animations of a view's frame, alpha and scale, and delayed work, all timed
+// Animations of a view's frame, bounds origin, alpha and scale, and delayed work, all timed
 // by the injectable clock (ov::Clock::current()) and run from the main loop:
 // while anything animates, a timer on ov::RunLoop::main() moves the presented
 // values on, so tests step virtual time and turn runOnce().
@@ -38,7 +38,7 @@ double curveValue(Curve curve, double t);
 
 class Animator {
  public:
-  enum class Property { Frame, Alpha, Scale };
+  enum class Property { Frame, BoundsOrigin, Alpha, Scale };
 
   static Animator& shared();
 

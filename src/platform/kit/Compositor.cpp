@@ -196,7 +196,7 @@ void Compositor::drawView(const View& v, const Affine& parent, float parentAlpha
   if (alpha < 1.0f / 255.0f) return;
   const Rect f = v.presentedFrame();
   const float s = v.presentedScale();
-  const Rect b = v.bounds();
+  const Rect b = v.presentedBounds();
   // local p -> parent: frame centre + (p - bounds centre) * s
   const float bcx = b.x + f.width / 2, bcy = b.y + f.height / 2;
   Affine a;

@@ -20,26 +20,63 @@ void GestureRecognizer::setState(State s) {
     if (m_Action) m_Action(*this);
 }
 
-void GestureRecognizer::touchCancelled() {
+void GestureRecognizer::reset() {
+  m_State = State::Possible;
+  m_Touches = 0;
+}
+
+void GestureRecognizer::touchBegan(const Touch& t) {
+  const bool first = m_Touches == 0;
+  if (first) {
+    m_State = State::Possible;
+    m_FirstTouch = t.id;
+    m_Start = m_Last = t.window;
+  }
+  ++m_Touches;
+  m_Timestamp = t.timestamp;
+  began(t, first);
+}
+
+void GestureRecognizer::touchMoved(const Touch& t) {
+  const bool first = t.id == m_FirstTouch;
+  if (first) m_Last = t.window;
+  m_Timestamp = t.timestamp;
+  moved(t, first);
+}
+
+void GestureRecognizer::touchEnded(const Touch& t) {
+  const bool first = t.id == m_FirstTouch;
+  if (first) m_Last = t.window;
+  m_Timestamp = t.timestamp;
+  if (m_Touches > 0) --m_Touches;
+  ended(t, first);
+}
+
+void GestureRecognizer::touchCancelled(const Touch& t) {
+  const bool first = t.id == m_FirstTouch;
+  m_Timestamp = t.timestamp;
+  if (m_Touches > 0) --m_Touches;
+  cancelled(t, first);
+}
+
+void GestureRecognizer::cancelled(const Touch&, bool first) {
+  if (!first) return;
   if (m_State == State::Began || m_State == State::Changed)
     setState(State::Cancelled);
-  else
+  else if (m_State == State::Possible)
     m_State = State::Failed;
 }
 
-void TapGestureRecognizer::touchBegan(Point p) {
-  reset();
-  m_Start = m_Last = p;
+void TapGestureRecognizer::began(const Touch&, bool first) {
+  if (!first && state() == State::Possible) setState(State::Failed);  // a second finger
 }
 
-void TapGestureRecognizer::touchMoved(Point p) {
-  m_Last = p;
-  if (state() == State::Possible && distance(p, m_Start) > kSlop) setState(State::Failed);
+void TapGestureRecognizer::moved(const Touch& t, bool first) {
+  if (first && state() == State::Possible && distance(t.window, m_Start) > kSlop) setState(State::Failed);
 }
 
-void TapGestureRecognizer::touchEnded(Point p) {
-  m_Last = p;
-  if (state() == State::Possible && distance(p, m_Start) <= kSlop) setState(State::Ended);
+void TapGestureRecognizer::ended(const Touch& t, bool first) {
+  if (first && state() == State::Possible && distance(t.window, m_Start) <= kSlop) setState(State::Ended);
 }
 
 Point PanGestureRecognizer::translation(const View* in) const {
@@ -51,25 +88,24 @@ Point PanGestureRecognizer::translation(const View* in) const {
 
 void PanGestureRecognizer::setTranslation(Point t) { m_Origin = {m_Last.x - t.x, m_Last.y - t.y}; }
 
-void PanGestureRecognizer::touchBegan(Point p) {
-  reset();
-  m_Start = m_Last = m_Origin = p;
+void PanGestureRecognizer::began(const Touch& t, bool first) {
+  if (first) m_Origin = t.window;
 }
 
-void PanGestureRecognizer::touchMoved(Point p) {
-  m_Last = p;
+void PanGestureRecognizer::moved(const Touch& t, bool first) {
+  if (!first) return;
   if (state() == State::Possible) {
-    if (distance(p, m_Start) > kSlop) setState(State::Began);
+    if (distance(t.window, m_Start) > kSlop) setState(State::Began);
   } else if (state() == State::Began || state() == State::Changed) {
     setState(State::Changed);
   }
 }
 
-void PanGestureRecognizer::touchEnded(Point p) {
-  m_Last = p;
+void PanGestureRecognizer::ended(const Touch&, bool first) {
+  if (!first) return;
   if (state() == State::Began || state() == State::Changed)
     setState(State::Ended);
-  else
+  else if (state() == State::Possible)
     setState(State::Failed);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/device/Device.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/gl/GLSurface.h"
 #include "platform/kit/Animation.h"
@@ -42,6 +43,7 @@ Screen::Screen() : m_Root(View::make()), m_Compositor(std::make_unique<Composito
   float w = 0, h = 0;
   Device::screenBounds(w, h);
   m_Root->setFrame({0, 0, w, h});
+  for (auto& t : m_Touches) t.recognizers.reserve(16);
 }
 
 Screen::~Screen() = default;
@@ -51,9 +53,11 @@ void Screen::setSize(Size points) {
 }
 
 void Screen::composite(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale) {
+  assertMainThread();
   if (scale <= 0) scale = 1;
   setSize({pixelWidth / scale, pixelHeight / scale});
   Animator::shared().tick();
+  updateTextInput();
   m_Compositor->composite(*m_Root, framebuffer, pixelWidth, pixelHeight, scale);
 }
 
@@ -61,77 +65,201 @@ void Screen::releaseGraphics() { m_Compositor->release(); }
 
 uint64_t Screen::rasterCount() const { return m_Compositor->rasterCount(); }
 
-bool Screen::handlePointer(PointerKind kind, float x, float y) {
-  const Point p{x, y};
-  const Touch touch{p};
+// ------------------------------------------------------------ touches
+
+Screen::TouchRecord* Screen::findTouch(int64_t id) {
+  for (auto& t : m_Touches)
+    if (t.active && t.id == id) return &t;
+  return nullptr;
+}
+
+void Screen::beginTouch(const Touch& touch, View* hit) {
+  auto free = std::find_if(m_Touches.begin(), m_Touches.end(), [](const TouchRecord& t) { return !t.active; });
+  if (free == m_Touches.end()) return;  // more fingers than anyone follows
+  TouchRecord& rec = *free;
+  rec.active = true;
+  rec.id = touch.id;
+  rec.serial = m_NextTouchSerial++;
+  rec.viewCancelled = false;
+  rec.view = hit->shared_from_this();
+  rec.recognizers.clear();
+  // The recognisers of the view and of its ancestors; a control keeps taps
+  // to itself, but a drag that starts on it still reaches a pan above it.
+  const bool control = dynamic_cast<Control*>(hit) != nullptr;
+  for (View* v = hit; v && v != m_Root.get(); v = v->superview())
+    for (auto& r : v->gestureRecognizers())
+      if (r->isEnabled() && !(control && v != hit && r->yieldsToControls())) rec.recognizers.push_back(r);
+
+  const uint64_t serial = rec.serial;
+  std::shared_ptr<View> view = rec.view;
+  for (size_t i = 0; i < rec.recognizers.size() && stillCurrent(rec, serial); ++i) {
+    std::shared_ptr<GestureRecognizer> r = rec.recognizers[i];
+    r->touchBegan(touch);
+  }
+  if (stillCurrent(rec, serial)) view->touchesBegan(touch);
+}
+
+void Screen::cancelViewsOf(const GestureRecognizer* recognizer, const Touch& touch) {
+  for (auto& rec : m_Touches) {
+    if (!rec.active || rec.viewCancelled) continue;
+    if (std::none_of(rec.recognizers.begin(), rec.recognizers.end(),
+                     [&](const auto& r) { return r.get() == recognizer; }))
+      continue;
+    rec.viewCancelled = true;
+    std::shared_ptr<View> view = rec.view;
+    Touch t = touch;
+    t.id = rec.id;
+    view->touchesCancelled(t);
+  }
+}
+
+void Screen::endTouch(TouchRecord& rec) {
+  rec.active = false;
+  rec.view.reset();
+  rec.recognizers.clear();  // keeps the capacity
+}
+
+bool Screen::handleTouch(PointerKind kind, const Touch& touch) {
+  assertMainThread();
   if (kind == PointerKind::Down) {
-    if (m_Touch.active) handlePointer(PointerKind::Cancel, x, y);
-    View* hit = m_Root->hitTest(m_Root->convertFromWindow(p));
+    if (findTouch(touch.id)) handleTouch(PointerKind::Cancel, touch);
+    View* hit = m_Root->hitTest(m_Root->convertFromWindow(touch.window));
     if (!hit || hit == m_Root.get()) return false;  // the sky's
-    m_Touch = {};
-    m_Touch.active = true;
-    m_Touch.view = hit->shared_from_this();
-    // A control keeps its touches: only its own recognisers join in.
-    const bool control = dynamic_cast<Control*>(hit) != nullptr;
-    for (View* v = hit; v && v != m_Root.get(); v = v->superview()) {
-      for (auto& r : v->gestureRecognizers())
-        if (r->isEnabled()) m_Touch.recognizers.push_back(r);
-      if (control) break;
-    }
-    for (auto& r : m_Touch.recognizers) r->touchBegan(p);
-    m_Touch.view->touchesBegan(touch);
+    beginTouch(touch, hit);
     return true;
   }
-  if (!m_Touch.active) return false;
-  TouchState t = m_Touch;  // handlers may start a new touch or reset the screen
-  auto cancelView = [&] {
-    if (!m_Touch.viewCancelled) {
-      m_Touch.viewCancelled = true;
-      t.view->touchesCancelled(touch);
+  TouchRecord* rec = findTouch(touch.id);
+  if (!rec) return false;
+  // Handlers may end this touch, start others or drop views: the record is
+  // checked again after each call and the view is held.
+  const uint64_t serial = rec->serial;
+  std::shared_ptr<View> view = rec->view;
+  for (size_t i = 0; i < rec->recognizers.size() && stillCurrent(*rec, serial); ++i) {
+    std::shared_ptr<GestureRecognizer> r = rec->recognizers[i];
+    switch (kind) {
+      case PointerKind::Move: r->touchMoved(touch); break;
+      case PointerKind::Up: r->touchEnded(touch); break;
+      default: r->touchCancelled(touch); break;
     }
-  };
+    if (kind != PointerKind::Cancel && r->hasRecognized() && r->cancelsTouchesInView()) cancelViewsOf(r.get(), touch);
+  }
+  if (!stillCurrent(*rec, serial)) return true;
+  const bool viewCancelled = rec->viewCancelled;
   switch (kind) {
     case PointerKind::Move:
-      for (auto& r : t.recognizers) {
-        r->touchMoved(p);
-        if (r->hasRecognized() && r->cancelsTouchesInView()) cancelView();
-      }
-      if (!m_Touch.viewCancelled) t.view->touchesMoved(touch);
+      if (!viewCancelled) view->touchesMoved(touch);
       break;
     case PointerKind::Up:
-      m_Touch.active = false;
-      for (auto& r : t.recognizers) {
-        r->touchEnded(p);
-        if (r->hasRecognized() && r->cancelsTouchesInView()) cancelView();
-      }
-      if (!m_Touch.viewCancelled) t.view->touchesEnded(touch);
-      for (auto& r : t.recognizers) r->reset();
-      m_Touch = {};
+      endTouch(*rec);
+      if (!viewCancelled) view->touchesEnded(touch);
       break;
-    case PointerKind::Cancel:
-    case PointerKind::Down:
-      m_Touch.active = false;
-      for (auto& r : t.recognizers) {
-        r->touchCancelled();
-        r->reset();
-      }
-      cancelView();
-      m_Touch = {};
+    default:
+      endTouch(*rec);
+      if (!viewCancelled) view->touchesCancelled(touch);
       break;
   }
   return true;
 }
 
+bool Screen::handlePointer(PointerKind kind, float x, float y) {
+  Touch t;
+  t.window = {x, y};
+  t.timestamp = Clock::current().monotonic();
+  return handleTouch(kind, t);
+}
+
+bool Screen::handleWheel(const WheelEvent& wheel) {
+  assertMainThread();
+  View* hit = m_Root->hitTest(m_Root->convertFromWindow(wheel.window));
+  if (!hit || hit == m_Root.get()) return false;  // the sky's
+  for (View* v = hit; v && v != m_Root.get(); v = v->superview()) {
+    std::shared_ptr<View> keep = v->shared_from_this();
+    if (v->wheelScrolled(wheel)) return true;
+  }
+  return true;  // over the interface, never through it
+}
+
+// ------------------------------------------------------------ keys and text
+
+View* Screen::firstResponder() const {
+  auto r = m_FirstResponder.lock();
+  return r && r->rootAncestor() == m_Root.get() ? r.get() : nullptr;
+}
+
+bool Screen::makeFirstResponder(View* view) {
+  assertMainThread();
+  std::shared_ptr<View> old = m_FirstResponder.lock();
+  if (view == old.get() && view == firstResponder()) return true;
+  if (view && (!view->canBecomeFirstResponder() || view->rootAncestor() != m_Root.get())) return false;
+  m_FirstResponder = view ? view->weak_from_this() : std::weak_ptr<View>();
+  if (old) old->didResignFirstResponder();
+  if (view) view->didBecomeFirstResponder();
+  updateTextInput();
+  return true;
+}
+
+void Screen::updateTextInput() {
+  std::shared_ptr<View> r = m_FirstResponder.lock();
+  if (r && r->rootAncestor() != m_Root.get()) {
+    // It left the screen: it is no longer the first responder.
+    m_FirstResponder.reset();
+    r->didResignFirstResponder();
+    r.reset();
+  }
+  GLSurface* surface = GLSurface::current();
+  if (!r || !r->wantsTextInput()) {
+    if (m_TextInputOn && surface) surface->stopTextInput();
+    m_TextInputOn = false;
+    return;
+  }
+  const Rect b = r->bounds();
+  const Point a = r->convertToWindow({b.x, b.y}), c = r->convertToWindow({b.maxX(), b.maxY()});
+  const Rect rect{std::min(a.x, c.x), std::min(a.y, c.y), std::abs(c.x - a.x), std::abs(c.y - a.y)};
+  if (surface && (!m_TextInputOn || rect != m_TextInputRect || !surface->isTextInputActive()))
+    surface->startTextInput(rect.x, rect.y, rect.width, rect.height);
+  m_TextInputOn = true;
+  m_TextInputRect = rect;
+}
+
+bool Screen::handleKey(const KeyEvent& key, bool down) {
+  assertMainThread();
+  for (View* v = firstResponder(); v; v = v->superview()) {
+    std::shared_ptr<View> keep = v->shared_from_this();
+    if (down ? v->keyDown(key) : v->keyUp(key)) return true;
+  }
+  return false;
+}
+
+bool Screen::handleText(std::string_view text) {
+  assertMainThread();
+  View* r = firstResponder();
+  if (!r || !r->wantsTextInput()) return false;
+  std::shared_ptr<View> keep = r->shared_from_this();
+  r->insertText(text);
+  return true;
+}
+
+bool Screen::handleMarkedText(std::string_view text, int cursor, int selectionLength) {
+  assertMainThread();
+  View* r = firstResponder();
+  if (!r || !r->wantsTextInput()) return false;
+  std::shared_ptr<View> keep = r->shared_from_this();
+  r->setMarkedText(text, cursor, selectionLength);
+  return true;
+}
+
 bool Screen::handleSurfaceEvent(const ov::SurfaceEvent& e) {
   using K = ov::SurfaceEvent::Kind;
+  const Touch touch{e.touchId, {e.x, e.y}, e.timestamp};
   switch (e.kind) {
-    case K::PointerDown: return handlePointer(PointerKind::Down, e.x, e.y);
-    case K::PointerMove: return handlePointer(PointerKind::Move, e.x, e.y);
-    case K::PointerUp: return handlePointer(PointerKind::Up, e.x, e.y);
-    case K::Wheel: {
-      View* hit = m_Root->hitTest(m_Root->convertFromWindow({e.x, e.y}));
-      return hit && hit != m_Root.get();
-    }
+    case K::PointerDown: return handleTouch(PointerKind::Down, touch);
+    case K::PointerMove: return handleTouch(PointerKind::Move, touch);
+    case K::PointerUp: return handleTouch(PointerKind::Up, touch);
+    case K::Wheel: return handleWheel(WheelEvent{{e.x, e.y}, e.delta, e.modifiers, e.timestamp});
+    case K::Key:
+    case K::KeyUp: return handleKey(KeyEvent{e.key, e.modifiers, e.repeat, e.timestamp}, e.kind == K::Key);
+    case K::TextInput: return handleText(e.text);
+    case K::TextEditing: return handleMarkedText(e.text, e.editStart, e.editLength);
     default: return false;
   }
 }
@@ -141,7 +269,7 @@ bool Screen::handleSurfaceEvent(const ov::SurfaceEvent& e) {
 void renderTree(cairo_t* cr, const View& v) {
   if (v.isHidden() || v.presentedAlpha() < 1.0f / 255.0f) return;
   const Rect f = v.presentedFrame();
-  const Rect b = v.bounds();
+  const Rect b = v.presentedBounds();
   const float s = v.presentedScale();
   cairo_save(cr);
   cairo_translate(cr, f.midX(), f.midY());

@@ -5,9 +5,12 @@
 // The program shell drives it:
 //   - composite(framebuffer, pixelWidth, pixelHeight, scale) after the sky is
 //     drawn, every frame: brings animations up to date and draws the tree;
-//   - handlePointer(kind, x, y) (or handleSurfaceEvent) for each mouse/touch
-//     event before the sky sees it: answers true when the interface took it.
+//   - handleSurfaceEvent(event) for each window event before the sky sees it:
+//     answers true when the interface took it.
+// Main thread only.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,6 +30,8 @@ class GestureRecognizer;
 class Screen {
  public:
   enum class PointerKind { Down, Move, Up, Cancel };
+  // Touches down at once that the interface follows; further ones are ignored.
+  static constexpr int kMaxTouches = 10;
 
   static Screen& main();
   // A new, empty root; touches forgotten; GL names abandoned (tests).
@@ -49,27 +54,66 @@ class Screen {
   // The number of view rasterisations so far (tests).
   uint64_t rasterCount() const;
 
-  // One touch, in window points with the origin upper left. A touch that
+  // One event of a touch (window points, origin upper left). A touch that
   // begins on a view that takes touches belongs to the interface until it
-  // ends: all its events answer true. Moves without a touch answer false.
+  // ends: all its events answer true. It goes to the recognisers of the view
+  // and of its ancestors, then to the view; a recogniser that claims it
+  // cancels it in the view. Events of a touch the interface does not hold
+  // answer false.
+  bool handleTouch(PointerKind kind, const Touch& touch);
+  // The same for touch 0 (the mouse) now.
   bool handlePointer(PointerKind kind, float x, float y);
-  // The same for the window's events: pointer events as above, a wheel over
-  // a view that takes touches is swallowed; other events answer false.
+  // The wheel goes to the view under the pointer and up its superviews until
+  // one takes it; over a view that takes touches it never reaches the sky.
+  bool handleWheel(const WheelEvent& wheel);
+  // The window's events: pointers, the wheel, keys and text as above and
+  // below; others answer false.
   bool handleSurfaceEvent(const ov::SurfaceEvent& event);
+
+  // Keys and text go to the first responder and up its superviews; text
+  // only while the first responder wants text input. Answer whether a view
+  // took them.
+  bool handleKey(const KeyEvent& key, bool down);
+  bool handleText(std::string_view text);
+  bool handleMarkedText(std::string_view text, int cursor, int selectionLength);
+
+  // The view that gets keys and text first; nullptr for none. A view that
+  // leaves the screen's tree stops being it.
+  View* firstResponder() const;
+  // Makes the view the first responder (nullptr: none); false when it cannot
+  // become one. The window's text input is on while the first responder
+  // wants text, with the input method's window beside the view.
+  bool makeFirstResponder(View* view);
 
   // The tree drawn in software over a transparent background, pixels at the
   // given scale (presented values, as composite draws them).
   Image snapshot(float scale) const;
 
  private:
-  View::Ptr m_Root;
-  std::unique_ptr<Compositor> m_Compositor;
-  struct TouchState {
+  struct TouchRecord {
     bool active = false;
+    int64_t id = 0;
+    uint64_t serial = 0;  // tells a record from a later one in the same place
     bool viewCancelled = false;
     std::shared_ptr<View> view;
-    std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
-  } m_Touch;
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers;  // reserved once, reused
+  };
+  TouchRecord* findTouch(int64_t id);
+  void beginTouch(const Touch& touch, View* hit);
+  void cancelViewsOf(const GestureRecognizer* recognizer, const Touch& touch);
+  void endTouch(TouchRecord& record);
+  bool stillCurrent(const TouchRecord& record, uint64_t serial) const {
+    return record.active && record.serial == serial;
+  }
+  void updateTextInput();
+
+  View::Ptr m_Root;
+  std::unique_ptr<Compositor> m_Compositor;
+  std::array<TouchRecord, kMaxTouches> m_Touches;
+  uint64_t m_NextTouchSerial = 1;
+  std::weak_ptr<View> m_FirstResponder;
+  bool m_TextInputOn = false;
+  Rect m_TextInputRect;
 };
 
 // Renders a view and its subviews into a Cairo context whose unit is one point

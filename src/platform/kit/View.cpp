@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Appearance.h"
 #include "platform/kit/GestureRecognizer.h"
@@ -15,6 +17,8 @@ namespace ov::kit {
 namespace {
 std::atomic<uint64_t> g_NextSerial{1};
 }
+
+void assertMainThread() { OV_ASSERT(RunLoop::main().isMainThread()); }
 
 void setSourceColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
 
@@ -55,8 +59,9 @@ void View::setFrame(Rect frame) {
 }
 
 void View::setBoundsOrigin(Point origin) {
+  // Only the subviews move: the view's own picture stays as it is.
   m_BoundsOrigin = origin;
-  setNeedsDisplay();
+  Animator::shared().modelChanged(*this, Animator::Property::BoundsOrigin);
 }
 
 void View::setCenter(Point c) { setOrigin({c.x - m_Frame.width / 2, c.y - m_Frame.height / 2}); }
@@ -153,6 +158,7 @@ void View::setTintColor(Color c) {
 // ------------------------------------------------------------ tree
 
 void View::attach(const Ptr& view, size_t index) {
+  assertMainThread();
   if (!view || view.get() == this) return;
   Ptr keep = view;  // survives leaving its old superview
   if (view->m_Superview) view->m_Superview->detachChild(view.get());
@@ -211,6 +217,7 @@ void View::sendSubviewToBack(const View* view) {
 }
 
 void View::removeFromSuperview() {
+  assertMainThread();
   if (!m_Superview) return;
   Ptr keep = shared_from_this();
   willMoveToSuperview(nullptr);
@@ -297,7 +304,10 @@ void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
 
 // ------------------------------------------------------------ content
 
-void View::setNeedsDisplay() { ++m_ContentVersion; }
+void View::setNeedsDisplay() {
+  assertMainThread();
+  ++m_ContentVersion;
+}
 
 bool View::drawsContent() const { return !m_Background.isClear() || (m_BorderWidth > 0 && !m_BorderColor.isClear()); }
 
@@ -313,7 +323,6 @@ void View::renderContent(cairo_t* cr) const {
     roundedRectPath(cr, b, m_CornerRadius);
     cairo_clip(cr);
   }
-  cairo_translate(cr, -m_BoundsOrigin.x, -m_BoundsOrigin.y);
   draw(cr);
   cairo_restore(cr);
   if (m_BorderWidth > 0 && !m_BorderColor.isClear()) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/kit/Geometry.h"
@@ -22,9 +23,29 @@ namespace ov::kit {
 
 class GestureRecognizer;
 
-// A touch as a view sees it: the point in window points.
+// A touch as a view sees it. The mouse is touch 0; each finger on a touch
+// screen has an id of its own for as long as it stays down.
 struct Touch {
+  int64_t id = 0;
+  Point window;           // window points
+  double timestamp = 0;   // seconds of ov::Clock::current().monotonic()
+};
+
+// A turn of the mouse wheel (or a two-finger scroll on a touchpad) over a
+// window point; positive delta turns away from the user (scrolls up).
+struct WheelEvent {
   Point window;
+  float delta = 0;         // wheel steps, fractional on touchpads
+  unsigned modifiers = 0;  // ov::KeyModifier bits
+  double timestamp = 0;
+};
+
+// A key going down or up; the key is the window system's key code (SDL).
+struct KeyEvent {
+  int key = 0;
+  unsigned modifiers = 0;  // ov::KeyModifier bits
+  bool repeat = false;     // held down and repeating
+  double timestamp = 0;
 };
 
 // How a view follows a change of its superview's size.
@@ -61,6 +82,8 @@ class View : public std::enable_shared_from_this<View> {
   Rect frame() const { return m_Frame; }
   virtual void setFrame(Rect frame);
   Rect bounds() const { return {m_BoundsOrigin.x, m_BoundsOrigin.y, m_Frame.width, m_Frame.height}; }
+  // Scrolls the content: subviews show shifted by minus the origin. Can be
+  // animated.
   void setBoundsOrigin(Point origin);
   Point center() const { return {m_Frame.midX(), m_Frame.midY()}; }
   void setCenter(Point c);
@@ -112,6 +135,10 @@ class View : public std::enable_shared_from_this<View> {
 
   // Presented values (what the screen shows now, animations included)
   Rect presentedFrame() const { return m_Presented.frame; }
+  Rect presentedBounds() const {
+    return {m_Presented.boundsOrigin.x, m_Presented.boundsOrigin.y, m_Presented.frame.width,
+            m_Presented.frame.height};
+  }
   float presentedAlpha() const { return m_Presented.alpha; }
   float presentedScale() const { return m_Presented.scale; }
 
@@ -143,6 +170,25 @@ class View : public std::enable_shared_from_this<View> {
   virtual void touchesMoved(const Touch&) {}
   virtual void touchesEnded(const Touch&) {}
   virtual void touchesCancelled(const Touch&) {}
+  // The wheel over this view or one of its subviews that did not take it;
+  // answer true to take it (it then goes no further, nor to the sky).
+  virtual bool wheelScrolled(const WheelEvent&) { return false; }
+
+  // Keys and text go to the screen's first responder and, while a view
+  // answers false, on to its superviews.
+  virtual bool canBecomeFirstResponder() const { return false; }
+  // Whether the window's text input (and input method) is on while this view
+  // is the first responder.
+  virtual bool wantsTextInput() const { return false; }
+  virtual bool keyDown(const KeyEvent&) { return false; }
+  virtual bool keyUp(const KeyEvent&) { return false; }
+  // Text typed or committed by the input method (UTF-8).
+  virtual void insertText(std::string_view) {}
+  // The input method's text being composed, not yet committed (empty when it
+  // ends); cursor and selection length count characters in it.
+  virtual void setMarkedText(std::string_view, int cursor, int selectionLength) {}
+  virtual void didBecomeFirstResponder() {}
+  virtual void didResignFirstResponder() {}
   void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
   void removeGestureRecognizer(const GestureRecognizer* recognizer);
   const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_Recognizers; }
@@ -159,7 +205,8 @@ class View : public std::enable_shared_from_this<View> {
   // Whether the view draws anything of its own (else only its subviews show).
   virtual bool drawsContent() const;
   // Draws background, border and draw() into a context whose unit is one point
-  // of this view, origin at the bounds' upper left.
+  // of this view, origin at its upper left (the bounds origin moves only the
+  // subviews).
   void renderContent(cairo_t* cr) const;
   // Subclasses draw here, over the background.
   virtual void draw(cairo_t* cr) const {}
@@ -180,6 +227,7 @@ class View : public std::enable_shared_from_this<View> {
   friend class Animator;
   struct Presented {
     Rect frame;
+    Point boundsOrigin;
     float alpha = 1;
     float scale = 1;
   };
@@ -210,6 +258,10 @@ class View : public std::enable_shared_from_this<View> {
   std::vector<Ptr> m_Subviews;
   std::vector<std::shared_ptr<GestureRecognizer>> m_Recognizers;
 };
+
+// Stops the program unless called on the main thread: the view tree, the
+// screen and the animations are main-thread only.
+void assertMainThread();
 
 // A rounded rectangle path (radius clamped to half the shorter side).
 void roundedRectPath(cairo_t* cr, Rect r, float radius);
