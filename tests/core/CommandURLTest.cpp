@@ -8,36 +8,33 @@
 #include "core/OVUtilsMisc.h"
 #include "core/SupervisorFixture.h"
 #include "platform/foundation/DateTime.h"
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 
 namespace {
-
-std::vector<std::string>& errors() {
-  static std::vector<std::string> lines;
-  return lines;
-}
 
 class CommandURLLocal : public SupervisorTest {
  protected:
   void SetUp() override {
     SupervisorTest::SetUp();
-    errors().clear();
-    ov::setLogSink([](ov::LogLevel level, const std::string& line) {
-      if (level == ov::LogLevel::Error) errors().push_back(line);
-    });
+    m_Errors = std::make_unique<ovtest::LogCapture>(ov::LogLevel::Error);
     OVCommandManager::getObject();
     prefs().turnOff(126);
   }
   void TearDown() override {
-    ov::setLogSink(nullptr);
+    m_Errors.reset();
     SupervisorTest::TearDown();
   }
+
+  std::vector<std::string>& errors() { return m_Errors->lines(); }
 
   // Sends the URL the inbox's way.
   void send(const std::string& url) {
     ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL,
                                                  OVUtilsMisc::URLArgsToDictionary(url));
   }
+
+ private:
+  std::unique_ptr<ovtest::LogCapture> m_Errors;
 };
 
 using CommandURL = CommandURLLocal;

@@ -6,16 +6,11 @@
 #include "core/OVNotificationName.h"
 #include "core/OVUtilsMisc.h"
 #include "core/SupervisorFixture.h"
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 
 namespace {
 
 using Slot = OVSupervisor::Slot;
-
-std::vector<std::string>& logLines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
 
 class StartUpTest : public SupervisorTest {
  protected:
@@ -28,11 +23,6 @@ class StartUpTest : public SupervisorTest {
                                                                      : "doneLaunching, clock not running");
     });
   }
-  void TearDown() override {
-    ov::setLogSink(nullptr);
-    SupervisorTest::TearDown();
-  }
-
   void fillEverySlot() {
     for (int i = 0; i < static_cast<int>(Slot::Count); ++i) {
       const Slot slot = static_cast<Slot>(i);
@@ -69,17 +59,17 @@ TEST_F(StartUpTest, RunsItsStepsInOrderWithTheManagersInSlotOrder) {
 }
 
 TEST_F(StartUpTest, AnEmptySlotIsSkippedAndReportedOnce) {
-  ov::setLogSink([](ov::LogLevel, const std::string& line) { logLines().push_back(line); });
-  logLines().clear();
+  ovtest::LogCapture captured(ov::LogLevel::Info);
+  std::vector<std::string>& logLines = captured.lines();
   OVSupervisor::registerManagerMaker(Slot::TimeManager, [this] { log.push_back("time manager"); });
   OVSupervisor::registerManagerMaker(Slot::Catalogue, [this] { log.push_back("catalogue"); });
   supervisor().initManagers();
   supervisor().initManagers();
   EXPECT_EQ(log, (std::vector<std::string>{"time manager", "catalogue", "time manager", "catalogue"}));
-  ASSERT_EQ(logLines().size(), 1u);
+  ASSERT_EQ(logLines.size(), 1u);
   for (const char* name : {"display manager", "viewpoint manager", "test harness", "favourites manager"})
-    EXPECT_NE(logLines()[0].find(name), std::string::npos) << name;
-  EXPECT_EQ(logLines()[0].find("time manager"), std::string::npos);
+    EXPECT_NE(logLines[0].find(name), std::string::npos) << name;
+  EXPECT_EQ(logLines[0].find("time manager"), std::string::npos);
 
   // An emptied slot is skipped as well.
   OVSupervisor::registerManagerMaker(Slot::Catalogue, {});
