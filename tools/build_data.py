@@ -34,7 +34,7 @@ D3 = os.path.join(CACHE, "d3-celestial")
 INPUTS = os.path.join(HERE, "inputs")
 AUTHORED = os.path.join(HERE, "authored")
 
-CATALOGUE_VERSION = 1          # PRAGMA user_version and catalogue_info 'version'
+CATALOGUE_VERSION = 2          # PRAGMA user_version and catalogue_info 'version'
 DEG = 57.29577951308232
 SKY_RADIUS = 23936.0
 
@@ -244,17 +244,29 @@ def parse_bsc():
     return stars
 
 
+# One luminosity class (Ia0, Ia+, Iab, Ia, Ib, 0, I to VI, with an a, b or ab subclass) and a
+# range of two ("Ia-Iab", "Ib-II", "III/IV").
+LUM_CLASS = r"(?:Ia0|Ia\+|Iab|Ia|Ib|0|VI|IV|V|III|II|I)(?:ab|a|b)?"
+PECULIAR = r"[epmns]*"      # emission, peculiar, metallic, nebulous, sharp lines
+SPECTRAL_TYPE = re.compile(
+    r"^(?:sd|sg|d|g|c)?:?"                                    # old size prefix
+    r"([OBAFGKMCSNRWD][0-9]?)(?:\.[0-9]+)?" + PECULIAR +        # class and subclass
+    r"(?:[-/][OBAFGKMCSNRWD]?[0-9](?:\.[0-9]+)?" + PECULIAR + r")?"  # range: "G8-K0", "M1-2"
+    r"[+:]*-?"                                                # "K0+", "F7:", "K0-III"
+    r"(" + LUM_CLASS + r"(?:[-/]" + LUM_CLASS + r")?)?")
+
+
 def split_spectral(sp):
-    """Spectral class (at most 2 characters) and luminosity class (at most 15) of a BSC type."""
-    s = sp.strip()
-    m = re.match(r"^(?:sd|d|g|c)?([OBAFGKMCSNRWD][0-9]?)(?:\.[0-9]+)?(.*)$", s)
+    """Spectral class (at most 2 characters) and luminosity class (at most 15) of a BSC type.
+
+    Subclass ranges ("M1-2Ia-Iab"), uncertainty marks ("F7:Ib-II"), a "+" after the subclass
+    ("K0+V") and peculiarity letters ("M8eIII:") come before the luminosity class; in a composite
+    type ("G8-K0III+G") the luminosity class is the primary's, and none when only the companion
+    has one ("K3:+B2II:")."""
+    m = SPECTRAL_TYPE.match(sp.strip())
     if not m:
         return "", ""
-    spectral = m.group(1)[:2]
-    rest = m.group(2)
-    lm = re.match(r"^\s*(0|Ia\+|Iab|Ia|Ib|III|II|IV|V|VI|I)(?:[-/](?:Ia|Iab|Ib|III|II|IV|V|I))?(?:[ab])?", rest)
-    lum = lm.group(0).strip() if lm else ""
-    return spectral, lum[:15]
+    return m.group(1)[:2], (m.group(2) or "")[:15]
 
 
 def build_star_list(cons):

@@ -76,8 +76,9 @@ def star_values(s, clamp):
     dist_ly = 0.0
     if b and b["plx"] and b["plx"] > 0 and b["plx_flag"] != "D":
         dist_ly = 3.26156 / b["plx"]
-    mag_code = clamp("magnitude code above 130 (fainter than 11.0, set to 130)",
-                     int(round((s["vmag"] + 2.0) * 10)), 0, 130)
+    # The true code, also for the stars fainter than V 11.0 (codes 131..255); the renderer sizes
+    # them like code 130 but keeps their magnitude.
+    mag_code = clamp("magnitude code outside 0..255", int(round((s["vmag"] + 2.0) * 10)), 0, 255)
     if s["bv"] is None:
         col = UNKNOWN_BV_CODE
         clamp.counts["B-V unknown (colour code 20, B-V 0.5)"] = clamp.counts.get("B-V unknown (colour code 20, B-V 0.5)", 0) + 1
@@ -150,6 +151,7 @@ def write(out, stars, log):
         records.append(struct.pack("<fffhBB4sI4sI", x, y, z, dist16, mag_code, col, b"\0" * 4,
                                    100000 + i, b"\0" * 4, s["hd"]))
     worst = max(counts)
+    faint = [r[14] for r in records if r[14] > 130]
     if worst > 32767:
         sys.exit("build: a star cell holds %d stars, above the int16 count" % worst)
     with open(os.path.join(out, BASE + ".bin"), "wb") as f:
@@ -163,6 +165,8 @@ def write(out, stars, log):
             f.write(ext_record(s, clamp))
     log(f"stars: wrote {len(stars)} stars; {sum(1 for n in counts if n)} cells used, "
         f"largest cell {worst} stars (limit 32767)")
+    log(f"stars: {len(faint)} stars fainter than V 11.0 keep their magnitude code "
+        f"(131..{max(faint, default=130)})")
     for k in sorted(clamp.counts):
         log(f"stars: clamped/unknown: {k}: {clamp.counts[k]}")
 
@@ -184,7 +188,7 @@ def verify(out, stars, log):
         s = stars[n]
         if ident != 100000 + n or hd != s["hd"]:
             sys.exit("verify: star %d identifier/HD mismatch" % n)
-        if abs(mag / 10.0 - 2.0 - min(s["vmag"], 11.0)) > 0.051:
+        if abs(mag / 10.0 - 2.0 - s["vmag"]) > 0.051:
             sys.exit("verify: star %d magnitude code %d vs V %.2f" % (n, mag, s["vmag"]))
         r = math.sqrt(x * x + y * y + z * z)
         if abs(r - SKY_RADIUS) > 0.1:

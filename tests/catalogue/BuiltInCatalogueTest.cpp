@@ -267,10 +267,12 @@ TEST_F(BuiltInCatalogue, StarFilesKeepTheCellInvariantAndMatchTheTables) {
         ASSERT_GE(cell, 0);
         ASSERT_LT(cell, 1000);
         counts[cell]++;
-        EXPECT_LE(static_cast<unsigned char>(bin[off + 14]), 130) << i;
         EXPECT_GT(static_cast<unsigned char>(bin[off + 15]), 0) << i;
-        // the extended record holds the same star
+        // the extended record holds the same star; the magnitude code is the star's own, also
+        // fainter than V 11.0 (code 130)
         size_t e = 6 + 113 * i;
+        EXPECT_NEAR(static_cast<unsigned char>(bin[off + 14]) / 10.0 - 2.0, at<int16_t>(ed, e + 72) / 100.0, 0.051)
+            << i;
         EXPECT_EQ(at<int32_t>(bin, off + 28), at<int32_t>(ed, e)) << i;  // HD
         double ra = at<int32_t>(ed, e + 52) / 1000.0 * kPi / 180.0;
         double dec = at<int32_t>(ed, e + 56) / 1000.0 * kPi / 180.0;
@@ -291,6 +293,25 @@ TEST_F(BuiltInCatalogue, StarFilesKeepTheCellInvariantAndMatchTheTables) {
     EXPECT_EQ(std::string(&ed[e + 13]), " CMa");
     EXPECT_NEAR(at<int16_t>(ed, e + 72) / 100.0, -1.44, 0.05);
     EXPECT_EQ(std::string(&ed[e + 76]), "A1");
+
+    // Spectral types with subclass ranges, uncertainty marks and a "+" keep their luminosity class.
+    struct TypeCase {
+        int hd;
+        const char* spectral;
+        const char* luminosity;
+    };
+    const TypeCase types[] = {
+        {39801, "M1", "Ia-Iab"},  // Betelgeuse, M1-2Ia-Iab
+        {8890, "F7", "Ib-II"},    // Polaris, F7:Ib-II
+        {48915, "A1", "V"},       // Sirius, A1V
+    };
+    for (const TypeCase& t : types) {
+        auto r = rows("SELECT uuid FROM ICStars WHERE hdnum=" + std::to_string(t.hd));
+        ASSERT_EQ(r.size(), 1u) << "HD " << t.hd;
+        size_t rec = 6 + 113 * (std::stoul(r[0][0]) - 100000);
+        EXPECT_EQ(std::string(&ed[rec + 76]), t.spectral) << "HD " << t.hd;
+        EXPECT_EQ(std::string(&ed[rec + 79]), t.luminosity) << "HD " << t.hd;
+    }
 }
 
 // ---------------------------------------------------------------- label lists and plists
