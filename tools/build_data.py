@@ -6,6 +6,7 @@ tables), tools/authored/ (small tables written for the project).
 Outputs (resources/):
   OV_CONSOLIDATED_DATA.sql                  SQLite catalogue (docs/data-formats.md)
   ic_stars_11.0.64.v3.bin / .ed             main star files
+  gsc/                                      deep guide stars (tools/guide_stars.py)
   starnames.dat, constellation_names.dat,
   constellation_names.zodiacal.dat          label lists
   messier.plist, caldwell.plist, othercoolobjects.plist, dso_config.plist,
@@ -25,6 +26,7 @@ import sqlite3
 import struct
 import sys
 
+import guide_stars
 import star_files
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -840,6 +842,8 @@ def main():
     dso_rows = [dso_row(o, cons) for o in objects]
     star_files.write(args.out, stars, log)
     star_files.verify(args.out, stars, log)
+    layout, deep = guide_stars.build(args.out, stars, os.path.join(CACHE, guide_stars.FITS_FILE), log)
+    guide_stars.verify(args.out, layout, deep, log)
     build_catalogue(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"), cons, stars, dso_rows)
     build_labels(args.out, cons, stars)
     build_plists(args.out, cons, stars, dso_rows)

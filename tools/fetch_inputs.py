@@ -4,7 +4,10 @@
 Downloads into tools/.cache/ (git-ignored):
   * the npm package d3-celestial 0.7.35 (`npm pack`), unpacked data files only;
   * the Debian package kstars-data 5:3.6.2-2 (`apt-get download`), from which
-    only OpenNGC's data file usr/share/kstars/OpenNGC.kscat is extracted.
+    only OpenNGC's data file usr/share/kstars/OpenNGC.kscat is extracted;
+  * the Debian package astrometry-data-tycho2-07-littleendian 2-4 (`apt-get download`), from
+    which only the Tycho-2 index file usr/share/astrometry/index-tycho2-07.littleendian.fits
+    is extracted (the deep guide stars, tools/guide_stars.py).
 Every archive and every extracted file is checked against the sha256 below;
 a mismatch stops with an error. Rerunning with everything in place is a no-op.
 
@@ -44,6 +47,15 @@ KSTARS_POOL_URL = "https://deb.debian.org/debian/pool/main/k/kstars/kstars-data_
 OPENNGC_MEMBER = "./usr/share/kstars/OpenNGC.kscat"
 OPENNGC_FILE = "OpenNGC.kscat"
 OPENNGC_SHA = "ff83d2df89528947c3126666048dfe9c1c5726f832d7631f7ed0d9e5c78fd364"
+
+TYCHO_VERSION = "2-4"
+TYCHO_PACKAGE = "astrometry-data-tycho2-07-littleendian"
+TYCHO_DEB = "astrometry-data-tycho2-07-littleendian_2-4_all.deb"
+TYCHO_DEB_SHA = "e266ec952b0d771683bb0e1b4a42096cfd6a769fe7aeda1743a0732e6650e296"
+TYCHO_MEMBER = "./usr/share/astrometry/index-tycho2-07.littleendian.fits"
+TYCHO_FILE = "index-tycho2-07.littleendian.fits"
+TYCHO_SHA = "e21a5087504216b5de81125c0cf6bd89fcad17b5128efd81eac3ab955bf1e622"
+
 
 def sha256(path):
     h = hashlib.sha256()
@@ -127,10 +139,34 @@ def fetch_openngc():
     check(target, OPENNGC_SHA)
 
 
+def fetch_tycho():
+    target = os.path.join(CACHE, TYCHO_FILE)
+    if os.path.exists(target) and sha256(target) == TYCHO_SHA:
+        print(f"fetch: ok {os.path.relpath(target, HERE)}")
+        return
+    deb = os.path.join(CACHE, TYCHO_DEB)
+    if not os.path.exists(deb):
+        r = subprocess.run(["apt-get", "download", f"{TYCHO_PACKAGE}={TYCHO_VERSION}"], cwd=CACHE)
+        if r.returncode != 0 or not os.path.exists(deb):
+            sys.exit(f"fetch: apt-get download {TYCHO_PACKAGE}={TYCHO_VERSION} failed")
+    check(deb, TYCHO_DEB_SHA)
+    name, data = read_ar_member(deb, "data.tar")
+    if name.endswith(".xz"):
+        data = lzma.decompress(data)
+    elif not name.endswith(".tar"):
+        sys.exit("fetch: unexpected data member " + name)
+    with tarfile.open(fileobj=io.BytesIO(data), mode="r:") as tf:
+        payload = tf.extractfile(TYCHO_MEMBER).read()
+    with open(target, "wb") as f:
+        f.write(payload)
+    check(target, TYCHO_SHA)
+
+
 def main():
     os.makedirs(CACHE, exist_ok=True)
     fetch_d3()
     fetch_openngc()
+    fetch_tycho()
     sums = os.path.join(HERE, "inputs", "SHA256SUMS")
     # The extracted files and the inputs copied into the project are checked too.
     with open(sums) as f:
