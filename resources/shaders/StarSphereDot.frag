@@ -1,11 +1,14 @@
-// A soft round dot.
+// A star point: the sprite's light in the star's colour. Points of a few
+// pixels are drawn whole, as the sprite would fade them to its mean.
 precision mediump float;
 
+uniform sampler2D uTexture;
+
 varying vec4 vColor;
+varying float vSize;
 
 void main() {
-  vec2 d = gl_PointCoord - vec2(0.5);
-  float r = dot(d, d) * 4.0;
-  float fall = clamp(1.0 - r, 0.0, 1.0);
-  gl_FragColor = vColor * fall;
+  float sprite = texture2D(uTexture, gl_PointCoord).a;
+  float light = mix(1.0, sprite, smoothstep(2.0, 6.0, vSize));
+  gl_FragColor = vec4(vColor.rgb, vColor.a * light);
 }

@@ -1,22 +1,45 @@
-// Stars as round points: size and brightness from the magnitude.
+// The stars of the main catalogue as point sprites.
+// Position: the star on the sky sphere (drawing axes); StarColor: the colour
+// of its B-V class (rgb) and its entry of the size table (a: 1.0 for the
+// brightest code down to 0.1 from magnitude 8.8); Magnitude: visual.
+// A brighter star is never smaller nor dimmer than a fainter one; a star
+// fades to nothing at DimmestMagnitudeToShow.
 attribute vec4 Position;
-attribute float Magnitude;
 attribute vec4 StarColor;
+attribute float Magnitude;
 
-uniform mat4 ModelviewTransProjectionMatrix;
-uniform float PointSize;
-uniform float StarScale;
-uniform float CurveCoefficient;
+uniform mat4 Modelview;
+uniform mat4 Projection;
+uniform vec4 Color;
+uniform float StarScale;               // grows as the view narrows
+uniform float Boost;                   // the stellar-luminosity setting
+uniform float CurveCoefficient;        // magnitudes over which a star comes up to full light
 uniform float DimmestMagnitudeToShow;
-uniform float Boost;
-uniform float Intensity;
 
 varying vec4 vColor;
+varying float vSize;
+
+// Point size in pixels = StarScale x kSizeFactor x size^kSizePower: at a
+// field of view of 60 degrees on a tablet Sirius is about 20 px across and a
+// star of magnitude 6 about 2 px.
+const float kSizeFactor = 0.01875;
+const float kSizePower = 2.165;
+const float kSmallest = 1.5;   // smaller stars keep this size and dim with their area
+const float kLargest = 64.0;
 
 void main() {
-  gl_Position = ModelviewTransProjectionMatrix * Position;
-  float steps = max(DimmestMagnitudeToShow - Magnitude, 0.0);
-  float brightness = clamp(pow(steps / 6.0, max(CurveCoefficient, 0.1)) * (1.0 + Boost), 0.0, 1.0);
-  gl_PointSize = max(1.0, PointSize * StarScale * (0.5 + brightness));
-  vColor = vec4(StarColor.rgb * brightness * Intensity, 1.0);
+  float light = clamp((DimmestMagnitudeToShow - Magnitude) * Boost / CurveCoefficient, 0.0, 1.0);
+  if (light <= 0.0) {
+    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // outside the view: not drawn at all
+    gl_PointSize = 1.0;
+    vColor = vec4(0.0);
+    vSize = 1.0;
+    return;
+  }
+  gl_Position = Projection * (Modelview * vec4(Position.xyz, 1.0));
+  float size = StarScale * kSizeFactor * pow(StarColor.a, kSizePower);
+  float shrink = clamp(size / kSmallest, 0.0, 1.0);
+  gl_PointSize = clamp(size, kSmallest, kLargest);
+  vSize = gl_PointSize;
+  vColor = vec4(Color.rgb * StarColor.rgb, Color.a * light * shrink * shrink);
 }

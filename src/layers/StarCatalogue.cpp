@@ -55,24 +55,24 @@ StarCatalogue::LoadResult StarCatalogue::load(std::span<const uint8_t> bytes) {
   clear();
   const size_t headerEnd = kFileHeaderBytes + kCells * kCellHeaderBytes;
   if (bytes.size() < headerEnd) return LoadResult::NoCellHeaders;
-
-  uint32_t total = 0;
   for (int n = 0; n < kCells; ++n) {
     int16_t count = 0;
     std::memcpy(&count, bytes.data() + kFileHeaderBytes + static_cast<size_t>(n) * kCellHeaderBytes, sizeof count);
     StarCell& cell = m_Cells[static_cast<size_t>(n)];
-    if (count <= 0) continue;
-    cell.present = true;
-    cell.headerCount = count;
-    cell.first = total;
-    total += static_cast<uint32_t>(count);
+    cell.present = count > 0;
+    cell.headerCount = std::max<int16_t>(count, 0);
   }
-  m_Stars.resize(total);
-
   const size_t records = (bytes.size() - headerEnd) / kRecordBytes;  // a partial last record is not one
-  for (size_t i = 0; i < records; ++i) {
+  auto record = [&](size_t i) {
     StarRecord r;
     std::memcpy(&r, bytes.data() + headerEnd + i * kRecordBytes, sizeof r);
+    return r;
+  };
+  // First the stars each cell takes (never more than its header count), so
+  // the cells lie one after the other in cell order and room is only made
+  // for stars the file holds; then the stars themselves.
+  for (size_t i = 0; i < records; ++i) {
+    const StarRecord r = record(i);
     const int n = cellOf(r.x, r.y, r.z);
     if (n < 0) {
       ++m_Skipped;
@@ -83,10 +83,23 @@ StarCatalogue::LoadResult StarCatalogue::load(std::span<const uint8_t> bytes) {
       clear();
       return LoadResult::RecordInEmptyCell;
     }
-    if (cell.count == cell.headerCount) {
-      ++m_Skipped;  // the cell has no room left
-      continue;
-    }
+    if (cell.count == cell.headerCount) ++m_Skipped;  // the cell has no room left
+    else ++cell.count;
+  }
+  uint32_t total = 0;
+  for (StarCell& cell : m_Cells) {
+    cell.first = total;
+    total += static_cast<uint32_t>(cell.count);
+    cell.count = 0;
+  }
+  m_Stars.resize(total);
+  for (size_t i = 0; i < records; ++i) {
+    StarRecord r = record(i);
+    const int n = cellOf(r.x, r.y, r.z);
+    if (n < 0) continue;
+    StarCell& cell = m_Cells[static_cast<size_t>(n)];
+    const uint32_t room = (n + 1 < kCells ? m_Cells[static_cast<size_t>(n) + 1].first : total) - cell.first;
+    if (static_cast<uint32_t>(cell.count) == room) continue;
     r.identifier = kFirstIdentifier + static_cast<uint32_t>(i);
     m_Stars[cell.first + static_cast<uint32_t>(cell.count)] = r;
     ++cell.count;

@@ -32,8 +32,8 @@ struct StarRecord {
 static_assert(sizeof(StarRecord) == 32);
 
 // A cell of the grid: its stars are stars()[first, first + count) of the
-// catalogue, in file order. An absent cell (header count 0 or less) has no
-// stars.
+// catalogue, in file order; the cells follow one another in cell order. An
+// absent cell (header count 0 or less) has no stars.
 struct StarCell {
   bool present = false;
   int16_t headerCount = 0;  // the count the file's cell header gives
@@ -90,7 +90,7 @@ class StarCatalogue {
   static int cellOf(double x, double y, double z);
 
   const StarCell& cell(int n) const { return m_Cells[static_cast<size_t>(n)]; }
-  // The filed stars, grouped by cell in cell order.
+  // The filed stars, grouped by cell in cell order, without gaps.
   const std::vector<StarRecord>& stars() const { return m_Stars; }
   // The records the file holds (the last identifier is 100000 + this - 1).
   uint32_t recordCount() const { return m_RecordCount; }

@@ -85,6 +85,13 @@ TEST(StarCatalogue, LoadsRecordsIntoTheirCellsWithIdentifiersByFileOrder) {
        {{kNorthPoleCell, {100000}}},
        1,
        0},
+      {"header counts far above the records: room only for the records there",
+       {{kNorthPoleCell, 32767}, {kEastCell, 32767}, {100, 32767}},
+       {star(0, 0, kR)},
+       0,
+       {{kNorthPoleCell, {100000}}},
+       1,
+       0},
       {"trailing partial record",
        {{kNorthPoleCell, 2}},
        {star(0, 0, kR)},
@@ -101,6 +108,9 @@ TEST(StarCatalogue, LoadsRecordsIntoTheirCellsWithIdentifiersByFileOrder) {
     ASSERT_EQ(cat.load(bytes), StarCatalogue::LoadResult::Loaded);
     EXPECT_EQ(cat.recordCount(), c.records);
     EXPECT_EQ(cat.skippedRecords(), c.skipped);
+    size_t filed = 0;
+    for (const auto& [cell, ids] : c.ids) filed += ids.size();
+    EXPECT_EQ(cat.stars().size(), filed);
     for (int n = 0; n < StarCatalogue::kCells; ++n) {
       const StarCell& cell = cat.cell(n);
       auto want = c.ids.find(n);
