@@ -114,6 +114,20 @@ def read_ar_member(deb_path, prefix):
     sys.exit(f"fetch: no member {prefix}* in {deb_path}")
 
 
+def extract_from_deb(deb, member, target, want):
+    """Writes one file of a Debian package's data archive to target and checks its sha256."""
+    name, data = read_ar_member(deb, "data.tar")
+    if name.endswith(".xz"):
+        data = lzma.decompress(data)
+    elif not name.endswith(".tar"):
+        sys.exit("fetch: unexpected data member " + name)
+    with tarfile.open(fileobj=io.BytesIO(data), mode="r:") as tf:
+        payload = tf.extractfile(member).read()
+    with open(target, "wb") as f:
+        f.write(payload)
+    check(target, want)
+
+
 def fetch_openngc():
     deb = os.path.join(CACHE, KSTARS_DEB)
     if not os.path.exists(deb):
@@ -126,17 +140,7 @@ def fetch_openngc():
             with urllib.request.urlopen(KSTARS_POOL_URL) as resp, open(deb, "wb") as out:
                 out.write(resp.read())
     check(deb, KSTARS_DEB_SHA)
-    name, data = read_ar_member(deb, "data.tar")
-    if name.endswith(".xz"):
-        data = lzma.decompress(data)
-    elif not name.endswith(".tar"):
-        sys.exit("fetch: unexpected data member " + name)
-    with tarfile.open(fileobj=io.BytesIO(data), mode="r:") as tf:
-        payload = tf.extractfile(OPENNGC_MEMBER).read()
-    target = os.path.join(CACHE, OPENNGC_FILE)
-    with open(target, "wb") as f:
-        f.write(payload)
-    check(target, OPENNGC_SHA)
+    extract_from_deb(deb, OPENNGC_MEMBER, os.path.join(CACHE, OPENNGC_FILE), OPENNGC_SHA)
 
 
 def fetch_tycho():
@@ -150,16 +154,7 @@ def fetch_tycho():
         if r.returncode != 0 or not os.path.exists(deb):
             sys.exit(f"fetch: apt-get download {TYCHO_PACKAGE}={TYCHO_VERSION} failed")
     check(deb, TYCHO_DEB_SHA)
-    name, data = read_ar_member(deb, "data.tar")
-    if name.endswith(".xz"):
-        data = lzma.decompress(data)
-    elif not name.endswith(".tar"):
-        sys.exit("fetch: unexpected data member " + name)
-    with tarfile.open(fileobj=io.BytesIO(data), mode="r:") as tf:
-        payload = tf.extractfile(TYCHO_MEMBER).read()
-    with open(target, "wb") as f:
-        f.write(payload)
-    check(target, TYCHO_SHA)
+    extract_from_deb(deb, TYCHO_MEMBER, target, TYCHO_SHA)
 
 
 def main():
