@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
+#include <jpeglib.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "platform/media/BitmapContext.h"
@@ -9,15 +11,31 @@
 
 namespace {
 
-std::vector<uint8_t> encodeJPEG(int w, int h) {
+std::vector<uint8_t> encodeJPEG(int w, int h, bool progressive = false) {
   std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3, 128);
-  std::vector<uint8_t> out;
-  stbi_write_jpg_to_func(
-      [](void* context, void* data, int size) {
-        auto* o = static_cast<std::vector<uint8_t>*>(context);
-        o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-      },
-      &out, w, h, 3, rgb.data(), 90);
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = rgb.data() + static_cast<size_t>(info.next_scanline) * w * 3;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  std::free(buffer);
   return out;
 }
 
@@ -75,6 +93,80 @@ TEST(ImageFacts, DecodedFilesReportAlphaColourModelDepthAndOrientation) {
   EXPECT_EQ(back->bitsPerPixel, 32);
   const char junk[] = "not an image";
   EXPECT_FALSE(ov::Image::decode(junk, sizeof junk));
+}
+
+namespace {
+
+uint32_t crc32(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
+void putBigEndian(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b[at + i] = uint8_t(v >> (8 * (bytes - 1 - i)));
+}
+
+// A small real PNG whose header then claims another size (the CRC made right).
+std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height) {
+  ov::Image tiny;
+  tiny.width = tiny.height = 2;
+  tiny.pixels.assign(16, 90);
+  const std::string path = testing::TempDir() + "/claim.png";
+  EXPECT_TRUE(tiny.savePNG(path));
+  std::vector<uint8_t> b(std::filesystem::file_size(path));
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  EXPECT_EQ(std::fread(b.data(), 1, b.size(), f), b.size());
+  std::fclose(f);
+  putBigEndian(b, 16, width, 4);  // IHDR data starts at 16
+  putBigEndian(b, 20, height, 4);
+  putBigEndian(b, 29, crc32(&b[12], 17), 4);
+  return b;
+}
+
+// The same for a JPEG: the frame header's height and width.
+std::vector<uint8_t> jpegClaiming(uint16_t width, uint16_t height) {
+  auto b = encodeJPEG(8, 8);
+  for (size_t i = 2; i + 9 < b.size(); ++i)
+    if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+      putBigEndian(b, i + 5, height, 2);
+      putBigEndian(b, i + 7, width, 2);
+      break;
+    }
+  return b;
+}
+
+}  // namespace
+
+// The size in the header is checked against the budget before anything is
+// allocated: a few bytes claiming a huge picture are refused at once.
+TEST(ImageDecoding, PicturesOverTheBudgetAreRefusedFromTheirHeader) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    bool decodes;
+    const char* what;
+  };
+  const Case cases[] = {
+      {pngClaiming(2, 2), true, "png as written"},
+      {pngClaiming(16385, 1), false, "png wider than the side limit"},
+      {pngClaiming(8192, 8192), false, "png over the pixel budget"},
+      {pngClaiming(0x7FFFFFFF, 0x7FFFFFFF), false, "png at libpng's limits"},
+      {jpegClaiming(8, 8), true, "jpeg as written"},
+      {jpegClaiming(65000, 65000), false, "jpeg over the pixel budget"},
+      {encodeJPEG(64, 32, true), true, "progressive jpeg"},
+  };
+  for (const Case& c : cases) {
+    auto image = ov::Image::decode(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(image.has_value(), c.decodes) << c.what;
+  }
+  // 18 bytes once found to take 15 s and 725 MB to decode.
+  const auto huge = std::filesystem::path(OV_TEST_DATA_DIR).parent_path().parent_path() / "fuzz" / "corpus" /
+                    "image" / "image_huge";
+  ASSERT_TRUE(std::filesystem::exists(huge));
+  EXPECT_FALSE(ov::Image::load(huge.string()));
 }
 
 TEST(BitmapContextFormats, OriginLowerLeftAndEachLayout) {

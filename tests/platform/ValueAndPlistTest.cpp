@@ -103,9 +103,13 @@ TEST(PropertyList, RefusesListsItCannotReadFaithfully) {
     EXPECT_TRUE(std::filesystem::exists(fuzzInput("plist", name))) << name;
     EXPECT_FALSE(PropertyList::readFile(fuzzInput("plist", name))) << name;
   }
-  const std::string near = R"(<plist version="1.0"><array><date>1934-01-01T00:00:00Z</date>)"
-                           R"(<date>2069-01-01T00:00:00Z</date></array></plist>)";
-  EXPECT_TRUE(PropertyList::parse(near.data(), near.size()));
+  const std::string edges = R"(<plist version="1.0"><array><date>1932-12-13T20:45:52Z</date>)"
+                            R"(<date>2069-01-19T03:14:07Z</date></array></plist>)";
+  EXPECT_TRUE(PropertyList::parse(edges.data(), edges.size()));
+  for (const char* beyond : {"1932-12-13T20:45:51Z", "2069-01-19T03:14:08Z"}) {
+    const std::string xml = std::string(R"(<plist version="1.0"><date>)") + beyond + "</date></plist>";
+    EXPECT_FALSE(PropertyList::parse(xml.data(), xml.size())) << beyond;
+  }
 }
 
 // Dates round-trip up to the edges of what libplist stores (whole seconds

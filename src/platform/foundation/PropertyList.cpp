@@ -18,7 +18,7 @@ namespace {
 constexpr double kSecondsFrom1970To2001 = 978307200.0;
 
 // libplist hands dates over as whole seconds from 2001 in 32 bits (about
-// 1933-12-13 to 2069-01-19) and a microsecond part; only those are kept.
+// 1932-12-13 to 2069-01-19) and a microsecond part; only those are kept.
 bool dateFits(double secondsFrom2001) {
   return std::isfinite(secondsFrom2001) && std::floor(secondsFrom2001) >= INT32_MIN &&
          std::floor(secondsFrom2001) <= INT32_MAX;
@@ -101,15 +101,19 @@ bool xmlHasUnreadableDate(std::string_view text) {
     if (digits == 0) continue;
     if (digits >= 12) return true;
     if (negative) year = -year;
-    // Only the year matters for the range; month and day refine the edge years.
-    unsigned month = 1, day = 1;
-    if (i + 6 <= text.size() && text[i] == '-' && text[i + 3] == '-') {
-      month = static_cast<unsigned>(std::atoi(std::string(text.substr(i + 1, 2)).c_str()));
-      day = static_cast<unsigned>(std::atoi(std::string(text.substr(i + 4, 2)).c_str()));
-      if (month < 1 || month > 12) month = 1;
-      if (day < 1 || day > 31) day = 1;
-    }
-    const double seconds = static_cast<double>(daysFromCivil(year, month, day)) * 86400.0 - kSecondsFrom1970To2001;
+    // "-MM-DDTHH:MM:SS" refine the edge years; what is missing counts as its start.
+    auto number = [&](size_t at, int low, int high, int fallback) {
+      if (at + 2 > text.size() || !std::isdigit(static_cast<unsigned char>(text[at])) ||
+          !std::isdigit(static_cast<unsigned char>(text[at + 1])))
+        return fallback;
+      const int v = (text[at] - '0') * 10 + (text[at + 1] - '0');
+      return v < low || v > high ? fallback : v;
+    };
+    const unsigned month = static_cast<unsigned>(number(i + 1, 1, 12, 1));
+    const unsigned day = static_cast<unsigned>(number(i + 4, 1, 31, 1));
+    const int timeOfDay = number(i + 7, 0, 23, 0) * 3600 + number(i + 10, 0, 59, 0) * 60 + number(i + 13, 0, 60, 0);
+    const double seconds =
+        static_cast<double>(daysFromCivil(year, month, day)) * 86400.0 + timeOfDay - kSecondsFrom1970To2001;
     if (!dateFits(seconds)) return true;
   }
   return false;

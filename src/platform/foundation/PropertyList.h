@@ -14,7 +14,7 @@ class PropertyList {
 
   // Parses XML or binary property-list bytes; nothing when they are not one,
   // or hold what cannot be read faithfully: a NUL inside a string or key, a
-  // date outside 1933-12-13 .. 2069-01-19 (whole seconds from 2001 in 32 bits).
+  // date outside 1932-12-13 .. 2069-01-19 (whole seconds from 2001 in 32 bits).
   static std::optional<Value> parse(const void* bytes, size_t size);
   static std::optional<Value> readFile(const std::string& path);
 

@@ -40,9 +40,18 @@ struct Image {
 
   bool hasAlpha() const { return alphaLayout >= AlphaPremultipliedLast && alphaLayout <= AlphaFirst; }
 
-  // Decodes PNG, JPEG and the other formats stb_image reads; nothing on failure.
+  // The decoding budget. The size in a file's header is checked against it
+  // before anything is allocated; a larger picture is refused.
+  static constexpr size_t kMaxFileBytes = 64u << 20;   // encoded
+  static constexpr uint64_t kMaxSide = 16384;           // pixels, either way
+  static constexpr uint64_t kMaxPixels = 32u << 20;     // 128 MiB as RGBA
+
+  // Decodes PNG (libpng) and JPEG (libjpeg-turbo); nothing for any other
+  // format, a damaged file or one over the budget. The one decoding path of
+  // the program: textures, atlases and interface images all come through here.
   static std::optional<Image> load(const std::string& path);
   static std::optional<Image> decode(const void* bytes, size_t size);
+  // Writes an 8-bit RGBA PNG (libpng), atomically.
   bool savePNG(const std::string& path) const;
 
   void flipVertically();
