@@ -2,7 +2,6 @@
 // fetched when, what replaces the files, and that quitting never waits.
 
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,26 +14,19 @@
 #include "core/SupervisorFixture.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/ImageFiles.h"
 #include "support/LoopbackServer.h"
 
 namespace {
 
 std::string jpeg(int width, int height) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3, 90);
-  std::string out;
-  stbi_write_jpg_to_func([](void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
-  }, &out, width, height, 3, rgb.data(), 80);
-  return out;
+  const auto bytes = ovtest::encodeJPEG(width, height, false, 90);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string png(int width, int height) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 200);
-  std::string out;
-  stbi_write_png_to_func([](void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
-  }, &out, width, height, 4, rgba.data(), width * 4);
-  return out;
+  const auto bytes = ovtest::encodePNG(width, height);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string readFile(const std::string& path) {

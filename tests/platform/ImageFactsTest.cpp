@@ -1,43 +1,16 @@
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "platform/media/BitmapContext.h"
 #include "platform/media/Image.h"
 #include "platform/media/TextRaster.h"
+#include "support/ImageFiles.h"
 
 namespace {
 
-std::vector<uint8_t> encodeJPEG(int w, int h, bool progressive = false) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3, 128);
-  jpeg_compress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(w);
-  info.image_height = static_cast<JDIMENSION>(h);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  if (progressive) jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = rgb.data() + static_cast<size_t>(info.next_scanline) * w * 3;
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<uint8_t> out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
-}
+using ovtest::encodeJPEG;
 
 // The JPEG with an EXIF block holding one orientation tag, big- or little-endian.
 std::vector<uint8_t> withOrientation(std::vector<uint8_t> jpeg, int orientation, bool little) {
@@ -112,15 +85,7 @@ void putBigEndian(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes) {
 
 // A small real PNG whose header then claims another size (the CRC made right).
 std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height) {
-  ov::Image tiny;
-  tiny.width = tiny.height = 2;
-  tiny.pixels.assign(16, 90);
-  const std::string path = testing::TempDir() + "/claim.png";
-  EXPECT_TRUE(tiny.savePNG(path));
-  std::vector<uint8_t> b(std::filesystem::file_size(path));
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  EXPECT_EQ(std::fread(b.data(), 1, b.size(), f), b.size());
-  std::fclose(f);
+  auto b = ovtest::encodePNG(2, 2, 90);
   putBigEndian(b, 16, width, 4);  // IHDR data starts at 16
   putBigEndian(b, 20, height, 4);
   putBigEndian(b, 29, crc32(&b[12], 17), 4);
