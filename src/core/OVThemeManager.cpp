@@ -109,7 +109,7 @@ OVThemeManager& OVThemeManager::getObject() {
 void OVThemeManager::resetForTesting() {
   std::lock_guard<std::mutex> guard(classLock());
   instance().reset();
-  ov::kit::Appearance::current() = ov::kit::Appearance{};
+  ov::kit::Appearance::setCurrent(ov::kit::Appearance{});
 }
 
 OVThemeManager::OVThemeManager() { initThemes(); }
@@ -140,7 +140,7 @@ void OVThemeManager::switchToTheme(const std::string& name) {
     auto c = OVPrefs::getObject().getColor(id);
     return c ? toKit(*c) : ov::kit::Color::clear();
   };
-  ov::kit::Appearance& a = ov::kit::Appearance::current();
+  ov::kit::Appearance a = ov::kit::Appearance::current();
   a.backButtonBackgroundImage = "emptyImage.png";
   a.tintColor = prefsColor(tint);
   a.barButtonTitleColor = prefsColor(titles);
@@ -149,6 +149,7 @@ void OVThemeManager::switchToTheme(const std::string& name) {
   a.toolbarImage = toolbar;
   // Phone layout: bars carry the toolbar image; elsewhere they are clear.
   a.navigationBarImage = getLayoutClass(false) == 3 ? toolbar : std::string();
+  ov::kit::Appearance::setCurrent(a);
 }
 
 void OVThemeManager::getColor(OVThemeColorID id, OVColor& color, float alpha) const {

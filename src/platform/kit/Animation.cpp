@@ -79,20 +79,28 @@ void Animator::resetForTesting() {
 }
 
 void Animator::present(View& view, const Track& track, double f) {
+  View::Presented& p = view.m_Presented;
+  const View::Presented before = p;
   switch (track.property) {
     case Property::Frame: {
       const Rect& a = track.fromFrame;
       const Rect& b = track.toFrame;
-      view.m_Presented.frame = {lerp(a.x, b.x, f), lerp(a.y, b.y, f), lerp(a.width, b.width, f),
-                                lerp(a.height, b.height, f)};
+      p.frame = {lerp(a.x, b.x, f), lerp(a.y, b.y, f), lerp(a.width, b.width, f), lerp(a.height, b.height, f)};
+      if (p.frame != before.frame) View::noteChange(view.m_Superview);
       break;
     }
     case Property::BoundsOrigin:
-      view.m_Presented.boundsOrigin = {lerp(track.fromFrame.x, track.toFrame.x, f),
-                                       lerp(track.fromFrame.y, track.toFrame.y, f)};
+      p.boundsOrigin = {lerp(track.fromFrame.x, track.toFrame.x, f), lerp(track.fromFrame.y, track.toFrame.y, f)};
+      if (p.boundsOrigin != before.boundsOrigin) View::noteChange(&view);  // the subviews move
       break;
-    case Property::Alpha: view.m_Presented.alpha = lerp(track.from, track.to, f); break;
-    case Property::Scale: view.m_Presented.scale = lerp(track.from, track.to, f); break;
+    case Property::Alpha:
+      p.alpha = lerp(track.from, track.to, f);
+      if (p.alpha != before.alpha) View::noteChange(view.m_Superview);
+      break;
+    case Property::Scale:
+      p.scale = lerp(track.from, track.to, f);
+      if (p.scale != before.scale) View::noteChange(view.m_Superview);
+      break;
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The look every bar and view takes unless it is told otherwise: the theme
-// manager sets it, the bars and views of the screen shell read it.
+// manager sets it, the bars and views of the screen shell read it. Setting it
+// redraws every view (the compositor compares the generation).
 
+#include <cstdint>
 #include <string>
 
 #include "platform/kit/Font.h"
@@ -19,7 +21,11 @@ struct Appearance {
   std::string navigationBarImage;
   std::string toolbarImage;
 
-  static Appearance& current();
+  static const Appearance& current();
+  // Main thread only.
+  static void setCurrent(const Appearance& appearance);
+  // Counts the changes; pictures drawn under an older one are stale.
+  static uint64_t generation();
 };
 
 }  // namespace ov::kit

@@ -9,23 +9,35 @@ namespace ov::kit {
 
 Button::Button(Rect frame) : Control(frame) {}
 
+namespace {
+// Stores the value for the state; false when it was there already.
+template <class M, class V>
+bool store(M& map, unsigned state, const V& value) {
+  auto [it, added] = map.try_emplace(state, value);
+  if (added) return true;
+  if (it->second == value) return false;
+  it->second = value;
+  return true;
+}
+}  // namespace
+
 void Button::setTitle(const std::string& title, unsigned state) {
-  m_Titles[state] = title;
+  if (!store(m_Titles, state, title)) return;
   setNeedsDisplay();
 }
 
 void Button::setTitleColor(Color c, unsigned state) {
-  m_TitleColors[state] = c;
+  if (!store(m_TitleColors, state, c)) return;
   setNeedsDisplay();
 }
 
 void Button::setImage(Bitmap::Ptr image, unsigned state) {
-  m_Images[state] = std::move(image);
+  if (!store(m_Images, state, image)) return;
   setNeedsDisplay();
 }
 
 void Button::setBackgroundImage(Bitmap::Ptr image, unsigned state) {
-  m_Backgrounds[state] = std::move(image);
+  if (!store(m_Backgrounds, state, image)) return;
   setNeedsDisplay();
 }
 
@@ -37,11 +49,13 @@ Bitmap::Ptr Button::backgroundImage(unsigned state) const { return lookup(m_Back
 Color Button::currentTitleColor() const { return titleColor(state()).value_or(Color::white(1)); }
 
 void Button::setFont(const Font& font) {
+  if (font == m_Font) return;
   m_Font = font;
   setNeedsDisplay();
 }
 
 void Button::setTitleInsets(EdgeInsets insets) {
+  if (insets == m_TitleInsets) return;
   m_TitleInsets = insets;
   setNeedsDisplay();
 }

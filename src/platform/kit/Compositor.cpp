@@ -1,7 +1,5 @@
 #include "platform/kit/Compositor.h"
 
-#include "platform/gl/TextureLoader.h"
-
 #include <GLES3/gl3.h>
 #include <cairo.h>
 
@@ -11,6 +9,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/gl/TextureLoader.h"
+#include "platform/kit/Appearance.h"
 #include "platform/kit/View.h"
 
 namespace ov::kit {
@@ -29,16 +28,54 @@ void main() {
 )";
 
 // Cairo's premultiplied ARGB words are B, G, R, A in memory on little-endian
-// machines; the texture holds those bytes as R, G, B, A.
+// machines; the texture holds those bytes as R, G, B, A (uCairo = 1). Group
+// pictures drawn by GL hold R, G, B, A (uCairo = 0). Both are premultiplied.
 const char* kFragment = R"(#version 100
 precision mediump float;
 varying vec2 vTex;
 uniform sampler2D uTexture;
 uniform float uAlpha;
+uniform float uCairo;
 void main() {
-  gl_FragColor = texture2D(uTexture, vTex).bgra * uAlpha;
+  vec4 c = texture2D(uTexture, vTex);
+  gl_FragColor = mix(c, c.bgra, uCairo) * uAlpha;
 }
 )";
+
+// Textures of views that stopped showing are kept this many frames, so a
+// list scrolled back and forth does not draw its rows again...
+constexpr uint64_t kKeepFrames = 120;
+// ...unless they hold more than this.
+constexpr size_t kTextureBudget = size_t(96) << 20;
+
+Rect unite(const Rect& a, const Rect& b) {
+  const float l = std::min(a.x, b.x), t = std::min(a.y, b.y);
+  return {l, t, std::max(a.maxX(), b.maxX()) - l, std::max(a.maxY(), b.maxY()) - t};
+}
+
+// The part of the view's own coordinates (bounds space) its subtree covers
+// on screen, presented values.
+Rect extent(const View& v) {
+  Rect r = v.presentedBounds();
+  if (v.clipsToBounds()) return r;
+  for (const auto& child : v.subviews()) {
+    if (child->isHidden()) continue;
+    const Rect e = extent(*child);
+    const Rect f = child->presentedFrame();
+    const Rect cb = child->presentedBounds();
+    const float s = child->presentedScale();
+    auto map = [&](float x, float y) {
+      return Point{f.midX() + (x - cb.midX()) * s, f.midY() + (y - cb.midY()) * s};
+    };
+    const Point a = map(e.x, e.y), b = map(e.maxX(), e.maxY());
+    r = unite(r, {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)});
+  }
+  return r;
+}
+
+bool hasShownSubviews(const View& v) {
+  return std::any_of(v.subviews().begin(), v.subviews().end(), [](const auto& c) { return !c->isHidden(); });
+}
 
 GLuint compile(GLenum type, const char* source) {
   GLuint s = glCreateShader(type);
@@ -60,6 +97,7 @@ GLuint compile(GLenum type, const char* source) {
 struct SavedState {
   GLint program, vao, buffer, texture, activeTexture, framebuffer, viewport[4], scissorBox[4];
   GLint blendSrcRGB, blendDstRGB, blendSrcA, blendDstA;
+  GLfloat clearColor[4];
   GLboolean blend, depth, scissor, cull;
   SavedState() {
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -75,6 +113,7 @@ struct SavedState {
     glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRGB);
     glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcA);
     glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstA);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
     blend = glIsEnabled(GL_BLEND);
     depth = glIsEnabled(GL_DEPTH_TEST);
     scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -87,6 +126,7 @@ struct SavedState {
     set(GL_SCISSOR_TEST, scissor);
     set(GL_CULL_FACE, cull);
     glBlendFuncSeparate(blendSrcRGB, blendDstRGB, blendSrcA, blendDstA);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
@@ -100,7 +140,9 @@ struct SavedState {
 
 }  // namespace
 
-Compositor::~Compositor() = default;
+Compositor::~Compositor() {
+  if (m_Scratch) cairo_surface_destroy(m_Scratch);
+}
 
 bool Compositor::prepare() {
   if (m_Program) return true;
@@ -123,11 +165,10 @@ bool Compositor::prepare() {
     return false;
   }
   m_Program = p;
-  m_PosLoc = 0;
-  m_TexLoc = 1;
   m_ViewportLoc = glGetUniformLocation(p, "uViewport");
   m_AlphaLoc = glGetUniformLocation(p, "uAlpha");
   m_SamplerLoc = glGetUniformLocation(p, "uTexture");
+  m_CairoLoc = glGetUniformLocation(p, "uCairo");
   GLuint vao = 0, vbo = 0;
   glGenVertexArrays(1, &vao);
   glGenBuffers(1, &vbo);
@@ -140,16 +181,32 @@ bool Compositor::prepare() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
   m_Vao = vao;
   m_Vbo = vbo;
+  GLint max = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
+  m_MaxTexture = max > 0 ? max : 2048;
   return true;
 }
 
 void Compositor::release() {
-  for (auto& [serial, e] : m_Textures) glDeleteTextures(1, &e.texture);
+  for (auto& [serial, e] : m_Textures)
+    for (auto& t : e.tiles) glDeleteTextures(1, &t.texture);
   m_Textures.clear();
+  for (auto& [serial, g] : m_Groups) {
+    glDeleteTextures(1, &g.texture);
+    glDeleteFramebuffers(1, &g.framebuffer);
+  }
+  m_Groups.clear();
+  m_TextureBytes = 0;
   if (m_Program) glDeleteProgram(m_Program);
   if (m_Vbo) glDeleteBuffers(1, &m_Vbo);
   if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
   m_Program = m_Vao = m_Vbo = 0;
+}
+
+void Compositor::bindTarget(const Target& t) {
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.framebuffer);
+  glViewport(0, 0, t.width, t.height);
+  glUniform2f(m_ViewportLoc, float(t.width), float(t.height));
 }
 
 void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale) {
@@ -157,42 +214,59 @@ void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidt
   SavedState saved;
   if (!prepare()) return;
   ++m_Frame;
-  m_Width = pixelWidth;
-  m_Height = pixelHeight;
+  m_Quads = 0;
   m_Scale = scale > 0 ? scale : 1;
 
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, pixelWidth, pixelHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(m_Program);
-  glUniform2f(m_ViewportLoc, float(pixelWidth), float(pixelHeight));
   glUniform1i(m_SamplerLoc, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(m_Vao);
   glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
+  m_Target = {framebuffer, pixelWidth, pixelHeight};
+  bindTarget(m_Target);
 
-  Clip all{0, 0, float(pixelWidth), float(pixelHeight)};
-  const Affine parent{m_Scale, m_Scale, 0, 0};
-  drawView(root, parent, 1.0f, all);
+  const Clip all{0, 0, float(pixelWidth), float(pixelHeight)};
+  drawView(root, Affine{m_Scale, m_Scale, 0, 0}, 1.0f, all);
   glDisable(GL_SCISSOR_TEST);
 
-  // Forget the textures of views that are gone or no longer shown.
+  // Let go of pictures that stopped showing: groups at once, views after a
+  // while (at once when the textures take too much memory).
+  const bool tight = m_TextureBytes > kTextureBudget;
   for (auto it = m_Textures.begin(); it != m_Textures.end();) {
+    Entry& e = it->second;
+    if (e.frame != m_Frame && (tight || m_Frame - e.frame > kKeepFrames)) {
+      for (auto& t : e.tiles) {
+        glDeleteTextures(1, &t.texture);
+        if (t.texture) m_TextureBytes -= size_t(t.width) * t.height * 4;
+      }
+      it = m_Textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = m_Groups.begin(); it != m_Groups.end();) {
     if (it->second.frame != m_Frame) {
       glDeleteTextures(1, &it->second.texture);
-      it = m_Textures.erase(it);
+      glDeleteFramebuffers(1, &it->second.framebuffer);
+      it = m_Groups.erase(it);
     } else {
       ++it;
     }
   }
 }
 
+bool Compositor::crisp(const Affine& a, float scale) const {
+  return std::abs(a.sx - scale) < 1e-4f && std::abs(a.sy - scale) < 1e-4f;
+}
+
 void Compositor::drawView(const View& v, const Affine& parent, float parentAlpha, Clip clip) {
   if (v.isHidden()) return;
-  const float alpha = parentAlpha * v.presentedAlpha();
+  const float own = v.presentedAlpha();
+  const float alpha = parentAlpha * own;
   if (alpha < 1.0f / 255.0f) return;
   const Rect f = v.presentedFrame();
   const float s = v.presentedScale();
@@ -204,65 +278,204 @@ void Compositor::drawView(const View& v, const Affine& parent, float parentAlpha
   a.sy = parent.sy * s;
   a.tx = parent.sx * (f.midX() - bcx * s) + parent.tx;
   a.ty = parent.sy * (f.midY() - bcy * s) + parent.ty;
+  if (own < 1.0f && hasShownSubviews(v))
+    drawGroup(v, a, alpha, clip);
+  else
+    drawBody(v, a, alpha, clip);
+}
 
-  const float x0 = b.x * a.sx + a.tx, y0 = b.y * a.sy + a.ty;
-  const float x1 = (b.x + f.width) * a.sx + a.tx, y1 = (b.y + f.height) * a.sy + a.ty;
-  if (v.drawsContent() && f.width > 0 && f.height > 0 && clip.x1 > clip.x0 && clip.y1 > clip.y0) {
-    if (unsigned tex = textureFor(v)) drawQuad(tex, x0, y0, x1, y1, alpha, clip);
-  }
+void Compositor::drawBody(const View& v, const Affine& a, float alpha, Clip clip) {
+  const Rect f = v.presentedFrame();
+  const Rect b = v.presentedBounds();
+  const Rect model = v.frame();
+  if (v.drawsContent() && f.width > 0 && f.height > 0 && model.width > 0 && model.height > 0)
+    drawContent(v, a, alpha, clip);
   if (v.clipsToBounds()) {
+    const float x0 = b.x * a.sx + a.tx, y0 = b.y * a.sy + a.ty;
+    const float x1 = b.maxX() * a.sx + a.tx, y1 = b.maxY() * a.sy + a.ty;
     clip = {std::max(clip.x0, std::min(x0, x1)), std::max(clip.y0, std::min(y0, y1)),
             std::min(clip.x1, std::max(x0, x1)), std::min(clip.y1, std::max(y0, y1))};
-    if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
+    if (clip.empty()) return;  // nothing below can show
   }
   for (const auto& child : v.subviews()) drawView(*child, a, alpha, clip);
 }
 
-unsigned Compositor::textureFor(const View& v) {
-  const int w = std::max(1, static_cast<int>(std::ceil(v.presentedFrame().width * m_Scale)));
-  const int h = std::max(1, static_cast<int>(std::ceil(v.presentedFrame().height * m_Scale)));
+void Compositor::drawContent(const View& v, const Affine& a, float alpha, const Clip& clip) {
+  const Rect f = v.presentedFrame();
+  const Rect b = v.presentedBounds();
+  const Rect model = v.frame();
+  float x0 = b.x * a.sx + a.tx, y0 = b.y * a.sy + a.ty;
+  const float x1 = b.maxX() * a.sx + a.tx, y1 = b.maxY() * a.sy + a.ty;
+  if (std::max(x0, x1) <= clip.x0 || std::min(x0, x1) >= clip.x1 || std::max(y0, y1) <= clip.y0 ||
+      std::min(y0, y1) >= clip.y1)
+    return;  // off the clip: neither drawn nor rasterised
+
+  // The picture: the model size at the screen's scale, in tiles no larger
+  // than a texture may be.
+  const int w = std::max(1, static_cast<int>(std::ceil(model.width * m_Scale - 1e-3f)));
+  const int h = std::max(1, static_cast<int>(std::ceil(model.height * m_Scale - 1e-3f)));
   Entry& e = m_Textures[v.serial()];
   e.frame = m_Frame;
-  if (e.texture && e.version == v.contentVersion() && e.width == w && e.height == h) return e.texture;
-
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, double(w) / v.presentedFrame().width, double(h) / v.presentedFrame().height);
-  v.renderContent(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  ++m_RasterCount;
-
-  if (!e.texture) {
-    e.texture = TextureLoader::createLinearTexture();
-  } else {
-    glBindTexture(GL_TEXTURE_2D, e.texture);
+  if (e.width != w || e.height != h || e.scale != m_Scale) {
+    const size_t before = e.tiles.size();
+    for (auto& t : e.tiles) {
+      glDeleteTextures(1, &t.texture);
+      if (t.texture) m_TextureBytes -= size_t(t.width) * t.height * 4;
+    }
+    e.tiles.clear();
+    const int side = m_MaxTextureOverride > 0 ? std::min(m_MaxTexture, m_MaxTextureOverride) : m_MaxTexture;
+    for (int ty = 0; ty < h; ty += side)
+      for (int tx = 0; tx < w; tx += side) e.tiles.push_back({0, tx, ty, std::min(side, w - tx), std::min(side, h - ty)});
+    if (e.tiles.size() > 1 && before <= 1)
+      OV_LOG_INFO("interface: a view of %d x %d pixels is larger than a texture (%d); drawn in %zu tiles", w, h,
+                  side, e.tiles.size());
+    e.width = w;
+    e.height = h;
+    e.scale = m_Scale;
   }
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, cairo_image_surface_get_stride(surface) / 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, cairo_image_surface_get_data(surface));
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  cairo_surface_destroy(surface);
-  e.width = w;
-  e.height = h;
-  e.version = v.contentVersion();
-  return e.texture;
+
+  // Picture pixels -> target pixels. Drawn one to one, the picture starts on
+  // a whole pixel; otherwise (scaled, or a size animation under way) the
+  // model-size picture stretches over the presented quad.
+  float kx = (x1 - x0) / (model.width * m_Scale), ky = (y1 - y0) / (model.height * m_Scale);
+  if (crisp(a, m_Scale) && std::abs(f.width - model.width) < 1e-3f && std::abs(f.height - model.height) < 1e-3f) {
+    x0 = std::round(x0);
+    y0 = std::round(y0);
+    kx = ky = 1;
+  }
+  const uint64_t appearance = Appearance::generation();
+  for (Tile& t : e.tiles) {
+    const float tx0 = x0 + t.x * kx, tx1 = x0 + (t.x + t.width) * kx;
+    const float ty0 = y0 + t.y * ky, ty1 = y0 + (t.y + t.height) * ky;
+    if (std::max(tx0, tx1) <= clip.x0 || std::min(tx0, tx1) >= clip.x1 || std::max(ty0, ty1) <= clip.y0 ||
+        std::min(ty0, ty1) >= clip.y1)
+      continue;
+    if (!t.texture || t.version != v.contentVersion() || t.appearance != appearance) rasterise(v, t, m_Scale);
+    drawQuad(t.texture, tx0, ty0, tx1, ty1, alpha, clip, true);
+  }
 }
 
-void Compositor::drawQuad(unsigned texture, float x0, float y0, float x1, float y1, float alpha, const Clip& clip) {
-  const float quad[16] = {x0, y0, 0, 0, x1, y0, 1, 0, x0, y1, 0, 1, x1, y1, 1, 1};
+void Compositor::rasterise(const View& v, Tile& t, float scale) {
+  // Cairo draws into the kept scratch surface, grown when a tile is larger.
+  if (!m_Scratch || cairo_image_surface_get_width(m_Scratch) < t.width ||
+      cairo_image_surface_get_height(m_Scratch) < t.height) {
+    const int sw = m_Scratch ? std::max(t.width, cairo_image_surface_get_width(m_Scratch)) : t.width;
+    const int sh = m_Scratch ? std::max(t.height, cairo_image_surface_get_height(m_Scratch)) : t.height;
+    if (m_Scratch) cairo_surface_destroy(m_Scratch);
+    m_Scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
+  }
+  cairo_t* cr = cairo_create(m_Scratch);
+  cairo_rectangle(cr, 0, 0, t.width, t.height);
+  cairo_clip(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_translate(cr, -t.x, -t.y);
+  cairo_scale(cr, scale, scale);
+  v.renderContent(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(m_Scratch);
+  ++m_RasterCount;
+
+  const unsigned char* pixels = cairo_image_surface_get_data(m_Scratch);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, cairo_image_surface_get_stride(m_Scratch) / 4);
+  if (!t.texture) {
+    t.texture = TextureLoader::createLinearTexture();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    m_TextureBytes += size_t(t.width) * t.height * 4;
+  } else {
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  t.version = v.contentVersion();
+  t.appearance = Appearance::generation();
+}
+
+void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Clip& clip) {
+  if (a.sx <= 0 || a.sy <= 0) return;
+  // What of the subtree shows: its extent within the clip, on whole pixels
+  // of the picture.
+  const Rect seen{(clip.x0 - a.tx) / a.sx, (clip.y0 - a.ty) / a.sy, (clip.x1 - clip.x0) / a.sx,
+                  (clip.y1 - clip.y0) / a.sy};
+  Rect region = extent(v).intersection(seen);
+  if (region.isEmpty()) return;
+  float gs = m_Scale;
+  const float side = std::max(region.width, region.height) * gs;
+  if (side > m_MaxTexture) gs *= m_MaxTexture / side;
+  const float rx0 = std::floor(region.x * gs) / gs, ry0 = std::floor(region.y * gs) / gs;
+  const float rx1 = std::ceil(region.maxX() * gs) / gs, ry1 = std::ceil(region.maxY() * gs) / gs;
+  region = {rx0, ry0, rx1 - rx0, ry1 - ry0};
+  const int w = std::max(1, static_cast<int>(std::lround(region.width * gs)));
+  const int h = std::max(1, static_cast<int>(std::lround(region.height * gs)));
+
+  Group& g = m_Groups[v.serial()];
+  g.frame = m_Frame;
+  const uint64_t appearance = Appearance::generation();
+  const bool current = g.texture && g.width == w && g.height == h && g.region == region && g.scale == gs &&
+                       g.stamp == v.subtreeStamp() && g.appearance == appearance;
+  if (!current) {
+    if (!g.texture || g.width != w || g.height != h) {
+      if (!g.texture) {
+        g.texture = TextureLoader::createLinearTexture();
+        glGenFramebuffers(1, &g.framebuffer);
+      } else {
+        glBindTexture(GL_TEXTURE_2D, g.texture);
+      }
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.framebuffer);
+      glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
+    }
+    const Target outer = m_Target;
+    m_Target = {g.framebuffer, w, h};
+    bindTarget(m_Target);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The view and its subtree at full strength; the alpha applies to the
+    // picture as a whole.
+    drawBody(v, Affine{gs, gs, -region.x * gs, -region.y * gs}, 1.0f, Clip{0, 0, float(w), float(h)});
+    m_Target = outer;
+    bindTarget(m_Target);
+    g.width = w;
+    g.height = h;
+    g.region = region;
+    g.scale = gs;
+    g.stamp = v.subtreeStamp();
+    g.appearance = appearance;
+    ++m_GroupRenders;
+  }
+  float x0 = region.x * a.sx + a.tx, y0 = region.y * a.sy + a.ty;
+  float x1 = region.maxX() * a.sx + a.tx, y1 = region.maxY() * a.sy + a.ty;
+  if (crisp(a, gs)) {
+    x0 = std::round(x0);
+    y0 = std::round(y0);
+    x1 = x0 + w;
+    y1 = y0 + h;
+  }
+  drawQuad(g.texture, x0, y0, x1, y1, alpha, clip, false);
+}
+
+void Compositor::drawQuad(unsigned texture, float x0, float y0, float x1, float y1, float alpha, const Clip& clip,
+                          bool cairoPicture) {
+  // Cairo pictures have their top row at t = 0; GL-drawn ones at t = 1.
+  const float top = cairoPicture ? 0 : 1, bottom = 1 - top;
+  const float quad[16] = {x0, y0, 0, top, x1, y0, 1, top, x0, y1, 0, bottom, x1, y1, 1, bottom};
   glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
   glBindTexture(GL_TEXTURE_2D, texture);
   glUniform1f(m_AlphaLoc, alpha);
-  if (clip.x0 > 0 || clip.y0 > 0 || clip.x1 < m_Width || clip.y1 < m_Height) {
+  glUniform1f(m_CairoLoc, cairoPicture ? 1.0f : 0.0f);
+  if (clip.x0 > 0 || clip.y0 > 0 || clip.x1 < m_Target.width || clip.y1 < m_Target.height) {
     glEnable(GL_SCISSOR_TEST);
     const int sx = static_cast<int>(std::floor(clip.x0)), sy = static_cast<int>(std::floor(clip.y0));
     const int ex = static_cast<int>(std::ceil(clip.x1)), ey = static_cast<int>(std::ceil(clip.y1));
-    glScissor(sx, m_Height - ey, ex - sx, ey - sy);  // GL rows count from the bottom
+    glScissor(sx, m_Target.height - ey, ex - sx, ey - sy);  // GL rows count from the bottom
   } else {
     glDisable(GL_SCISSOR_TEST);
   }
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++m_Quads;
 }
 
 }  // namespace ov::kit

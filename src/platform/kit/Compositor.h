@@ -1,13 +1,30 @@
 #pragma once
 // Draws a view tree over a GL framebuffer. Each view that draws content is
-// rasterised with Cairo into a texture of its own, again only when its content
-// changed or its size did; position, scale, alpha and clipping are parameters
-// of the compositing pass. Needs a current GL ES 3 context; main thread only.
+// rasterised with Cairo, at its model size and the screen's scale, into a
+// texture of its own (several tiles when it is larger than a texture may be),
+// again only when its content, its model size or the appearance changed;
+// position, presented size, scale, alpha and clipping are parameters of the
+// compositing pass.
+//
+//   - Views whose quad misses the clip are skipped, and with them the whole
+//     subtree of a view that clips to its bounds; a tile is rasterised only
+//     once it shows.
+//   - Quads drawn one texture pixel a screen pixel start on whole pixels, so
+//     text stays sharp.
+//   - A view that fades (alpha below 1) with subviews is drawn as a group:
+//     the subtree goes once into an offscreen texture, kept until something
+//     in it changes, and that picture is blended with the alpha.
+//
+// Textures of views that stopped showing are let go after a while. Needs a
+// current GL ES 3 context; main thread only.
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/kit/Geometry.h"
+
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace ov::kit {
 
@@ -20,40 +37,79 @@ class Compositor {
   Compositor(const Compositor&) = delete;
   Compositor& operator=(const Compositor&) = delete;
 
-  // Draws the tree rooted at root (placed by its frame in framebuffer points) into the framebuffer, blended over what is there. GL state that it
+  // Draws the tree rooted at root (placed by its frame in framebuffer points)
+  // into the framebuffer, blended over what is there. GL state that it
   // changes is put back.
   void composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale);
   // Deletes the program, buffers and textures (with the context current).
   void release();
-  // How many times view content was rasterised (for tests).
+  // How many times view content (a tile of it) was rasterised, and how many
+  // times a group picture was drawn (tests, benchmarks).
   uint64_t rasterCount() const { return m_RasterCount; }
+  uint64_t groupRenderCount() const { return m_GroupRenders; }
+  // The quads the last composite drew.
+  int quadCount() const { return m_Quads; }
+  // The largest texture side used (the GL limit unless lowered for tests).
+  int maxTextureSize() const { return m_MaxTexture; }
+  void setMaxTextureSizeForTesting(int pixels) { m_MaxTextureOverride = pixels; }
 
  private:
-  struct Entry {
+  struct Tile {
     unsigned texture = 0;
-    int width = 0, height = 0;
-    uint64_t version = 0;
+    int x = 0, y = 0, width = 0, height = 0;  // pixels within the view's picture
+    uint64_t version = 0, appearance = 0;
+  };
+  struct Entry {
+    std::vector<Tile> tiles;
+    int width = 0, height = 0;  // the whole picture, pixels
+    float scale = 0;
     uint64_t frame = 0;
   };
-  // Local point -> framebuffer pixels (upper-left origin): p * s + t.
+  struct Group {
+    unsigned texture = 0, framebuffer = 0;
+    int width = 0, height = 0;
+    Rect region;  // view points the picture covers
+    float scale = 0;
+    uint64_t stamp = 0, appearance = 0, frame = 0;
+  };
+  // Local point -> target pixels (upper-left origin): p * s + t.
   struct Affine {
     float sx = 1, sy = 1, tx = 0, ty = 0;
   };
   struct Clip {
     float x0, y0, x1, y1;  // pixels; empty when x1 <= x0
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+  // Where the pass draws: the framebuffer, or a group's picture.
+  struct Target {
+    unsigned framebuffer = 0;
+    int width = 0, height = 0;
   };
   bool prepare();
   void drawView(const View& v, const Affine& parent, float parentAlpha, Clip clip);
-  unsigned textureFor(const View& v);
-  void drawQuad(unsigned texture, float x0, float y0, float x1, float y1, float alpha, const Clip& clip);
+  void drawBody(const View& v, const Affine& a, float alpha, Clip clip);
+  void drawContent(const View& v, const Affine& a, float alpha, const Clip& clip);
+  void drawGroup(const View& v, const Affine& a, float alpha, const Clip& clip);
+  void rasterise(const View& v, Tile& tile, float scale);
+  void bindTarget(const Target& t);
+  void drawQuad(unsigned texture, float x0, float y0, float x1, float y1, float alpha, const Clip& clip,
+                bool picture);
+  bool crisp(const Affine& a, float scale) const;
 
   unsigned m_Program = 0, m_Vao = 0, m_Vbo = 0;
-  int m_PosLoc = -1, m_TexLoc = -1, m_ViewportLoc = -1, m_AlphaLoc = -1, m_SamplerLoc = -1;
-  int m_Width = 0, m_Height = 0;
+  int m_ViewportLoc = -1, m_AlphaLoc = -1, m_SamplerLoc = -1, m_CairoLoc = -1;
+  int m_MaxTexture = 0, m_MaxTextureOverride = 0;
+  Target m_Target;
   float m_Scale = 1;
   uint64_t m_Frame = 0;
-  uint64_t m_RasterCount = 0;
+  uint64_t m_RasterCount = 0, m_GroupRenders = 0;
+  int m_Quads = 0;
+  size_t m_TextureBytes = 0;
   std::unordered_map<uint64_t, Entry> m_Textures;
+  std::unordered_map<uint64_t, Group> m_Groups;
+  // Cairo draws into this and the pixels go up from it: it grows to the
+  // largest tile and is kept.
+  cairo_surface_t* m_Scratch = nullptr;
 };
 
 }  // namespace ov::kit

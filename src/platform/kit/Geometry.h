@@ -42,6 +42,7 @@ struct Rect {
 
 struct EdgeInsets {
   float top = 0, left = 0, bottom = 0, right = 0;
+  bool operator==(const EdgeInsets&) const = default;
 };
 
 // Straight (not premultiplied) RGBA, each 0..1.

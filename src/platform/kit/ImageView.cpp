@@ -27,11 +27,13 @@ ImageView::ImageView(Bitmap::Ptr image, Rect frame) : View(frame), m_Image(std::
 }
 
 void ImageView::setImage(Bitmap::Ptr image) {
+  if (image == m_Image) return;
   m_Image = std::move(image);
   setNeedsDisplay();
 }
 
 void ImageView::setTemplate(bool on) {
+  if (on == m_Template) return;
   m_Template = on;
   setNeedsDisplay();
 }

@@ -16,34 +16,41 @@ void Label::setText(const std::string& text) {
 }
 
 void Label::setFont(const Font& font) {
+  if (font == m_Font) return;
   m_Font = font;
   setNeedsDisplay();
 }
 
 void Label::setTextColor(Color c) {
+  if (c == m_TextColor) return;
   m_TextColor = c;
   setNeedsDisplay();
 }
 
 void Label::setAlignment(TextAlignment a) {
+  if (a == m_Alignment) return;
   m_Alignment = a;
   setNeedsDisplay();
 }
 
 void Label::setNumberOfLines(int n) {
+  if (std::max(0, n) == m_Lines) return;
   m_Lines = std::max(0, n);
   setNeedsDisplay();
 }
 
 void Label::setShadow(Color c, Point offset) {
+  if (c == m_ShadowColor && offset == m_ShadowOffset) return;
   m_ShadowColor = c;
   m_ShadowOffset = offset;
   setNeedsDisplay();
 }
 
 void Label::setAdjustsFontSizeToFitWidth(bool on, float minimumScaleFactor) {
+  const float factor = std::clamp(minimumScaleFactor, 0.0f, 1.0f);
+  if (on == m_Shrink && factor == m_MinScale) return;
   m_Shrink = on;
-  m_MinScale = std::clamp(minimumScaleFactor, 0.0f, 1.0f);
+  m_MinScale = factor;
   setNeedsDisplay();
 }
 

@@ -53,6 +53,8 @@ class Screen {
   void releaseGraphics();
   // The number of view rasterisations so far (tests).
   uint64_t rasterCount() const;
+  // The compositor, for its counters (tests, benchmarks).
+  Compositor& compositor() { return *m_Compositor; }
 
   // One event of a touch (window points, origin upper left). A touch that
   // begins on a view that takes touches belongs to the interface until it

@@ -20,6 +20,17 @@ std::atomic<uint64_t> g_NextSerial{1};
 
 void assertMainThread() { OV_ASSERT(RunLoop::main().isMainThread()); }
 
+namespace {
+uint64_t g_Changes = 1;
+}
+
+uint64_t View::changeCount() { return g_Changes; }
+
+void View::noteChange(View* from) {
+  const uint64_t stamp = ++g_Changes;
+  for (View* v = from; v; v = v->m_Superview) v->m_Stamp = stamp;
+}
+
 void setSourceColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
 
 void roundedRectPath(cairo_t* cr, Rect r, float radius) {
@@ -114,7 +125,11 @@ void View::setAlpha(float alpha) {
   Animator::shared().modelChanged(*this, Animator::Property::Alpha);
 }
 
-void View::setHidden(bool hidden) { m_Hidden = hidden; }
+void View::setHidden(bool hidden) {
+  if (hidden == m_Hidden) return;
+  m_Hidden = hidden;
+  noteChange(m_Superview);
+}
 
 void View::setScale(float scale) {
   m_Scale = scale;
@@ -127,19 +142,26 @@ void View::setBackgroundColor(Color c) {
   setNeedsDisplay();
 }
 
-void View::setClipsToBounds(bool on) { m_Clips = on; }
+void View::setClipsToBounds(bool on) {
+  if (on == m_Clips) return;
+  m_Clips = on;
+  noteChange(this);
+}
 
 void View::setCornerRadius(float r) {
+  if (r == m_CornerRadius) return;
   m_CornerRadius = r;
   setNeedsDisplay();
 }
 
 void View::setBorderWidth(float w) {
+  if (w == m_BorderWidth) return;
   m_BorderWidth = w;
   setNeedsDisplay();
 }
 
 void View::setBorderColor(Color c) {
+  if (c == m_BorderColor) return;
   m_BorderColor = c;
   setNeedsDisplay();
 }
@@ -150,9 +172,18 @@ Color View::tintColor() const {
   return Appearance::current().tintColor;
 }
 
+namespace {
+// Everything below may draw in the inherited tint.
+void redrawSubtree(View& v) {
+  v.setNeedsDisplay();
+  for (auto& child : v.subviews()) redrawSubtree(*child);
+}
+}  // namespace
+
 void View::setTintColor(Color c) {
+  if (c == m_Tint) return;
   m_Tint = c;
-  setNeedsDisplay();
+  redrawSubtree(*this);
 }
 
 // ------------------------------------------------------------ tree
@@ -164,8 +195,12 @@ void View::attach(const Ptr& view, size_t index) {
   if (view->m_Superview) view->m_Superview->detachChild(view.get());
   view->willMoveToSuperview(this);
   index = std::min(index, m_Subviews.size());
+  const Color oldTint = view->tintColor();
   m_Subviews.insert(m_Subviews.begin() + static_cast<long>(index), view);
   view->m_Superview = this;
+  // Moved under another tint: what it drew in the old one is stale.
+  if (view->tintColor() != oldTint) redrawSubtree(*view);
+  noteChange(this);
   view->didMoveToSuperview();
 }
 
@@ -174,6 +209,7 @@ void View::detachChild(const View* view) {
   if (it != m_Subviews.end()) {
     (*it)->m_Superview = nullptr;
     m_Subviews.erase(it);
+    noteChange(this);
   }
 }
 
@@ -206,6 +242,7 @@ void View::bringSubviewToFront(const View* view) {
   Ptr keep = *it;
   m_Subviews.erase(it);
   m_Subviews.push_back(keep);
+  noteChange(this);
 }
 
 void View::sendSubviewToBack(const View* view) {
@@ -214,6 +251,7 @@ void View::sendSubviewToBack(const View* view) {
   Ptr keep = *it;
   m_Subviews.erase(it);
   m_Subviews.insert(m_Subviews.begin(), keep);
+  noteChange(this);
 }
 
 void View::removeFromSuperview() {
@@ -307,6 +345,7 @@ void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
 void View::setNeedsDisplay() {
   assertMainThread();
   ++m_ContentVersion;
+  noteChange(this);
 }
 
 bool View::drawsContent() const { return !m_Background.isClear() || (m_BorderWidth > 0 && !m_BorderColor.isClear()); }

@@ -202,6 +202,17 @@ class View : public std::enable_shared_from_this<View> {
   // Asks for the content to be drawn again before the next composite.
   void setNeedsDisplay();
   uint64_t contentVersion() const { return m_ContentVersion; }
+  // Changes when anything this view's subtree shows changes: its own
+  // picture, a subview's picture, presented geometry or alpha, the tree
+  // itself (not this view's own placement or alpha, which are the parent's
+  // business). Group fades cache on it.
+  uint64_t subtreeStamp() const { return m_Stamp; }
+  // Counts every change of any view and of the appearance: when it has not
+  // moved since a frame, that frame's picture of the interface still holds.
+  static uint64_t changeCount();
+  // Records a change that shows in `from` and its ancestors (nullptr: only
+  // the change count).
+  static void noteChange(View* from);
   // Whether the view draws anything of its own (else only its subviews show).
   virtual bool drawsContent() const;
   // Draws background, border and draw() into a context whose unit is one point
@@ -254,6 +265,7 @@ class View : public std::enable_shared_from_this<View> {
   bool m_AutoresizesSubviews = true;
   bool m_NeedsLayout = true;
   uint64_t m_ContentVersion = 1;
+  uint64_t m_Stamp = 0;
   View* m_Superview = nullptr;
   std::vector<Ptr> m_Subviews;
   std::vector<std::shared_ptr<GestureRecognizer>> m_Recognizers;

@@ -2,7 +2,14 @@
 
 #include "platform/gl/GLSurface.h"
 #include "platform/kit/KitFixture.h"
+#include "platform/kit/Appearance.h"
+#include "platform/kit/Bitmap.h"
+#include "platform/kit/Compositor.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/View.h"
+
+#include <cairo.h>
 
 using namespace ov::kit;
 
@@ -112,4 +119,153 @@ TEST_F(Compositing, TheSoftwareSnapshotAgreesWithTheCompositedFrame) {
   boxBlur(blurred, 3);
   EXPECT_GT(blurred.pixel(18, 30)[3], 0) << "spread beyond the edge";
   EXPECT_LT(blurred.pixel(22, 30)[3], 255);
+}
+
+namespace {
+
+// A transparent view with one bright column, 0.5 points (one pixel at the
+// fixture's scale) wide, at x = column points.
+class Column : public View {
+ public:
+  Column(Rect frame, float column) : View(frame), m_Column(column) {}
+  bool drawsContent() const override { return true; }
+  void draw(cairo_t* cr) const override {
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_rectangle(cr, m_Column, 0, 0.5, height());
+    cairo_fill(cr);
+  }
+
+ private:
+  float m_Column;
+};
+
+}  // namespace
+
+TEST_F(Compositing, OnlyRowsInsideTheClipAreDrawnOrRasterised) {
+  auto list = View::make(Rect{0, 4, 64, 40});
+  list->setClipsToBounds(true);
+  auto content = View::make(Rect{0, 0, 64, 2000 * 4});
+  for (int i = 0; i < 2000; ++i) {
+    auto row = View::make(Rect{0, i * 4.0f, 64, 4});
+    row->setBackgroundColor(i % 2 ? Color::rgba(1, 0, 0) : Color::rgba(0, 1, 0));
+    content->addSubview(row);
+  }
+  list->addSubview(content);
+  root().addSubview(list);
+  frame();
+  EXPECT_EQ(screen().rasterCount(), 10u) << "one screenful of rows";
+  EXPECT_EQ(screen().compositor().quadCount(), 10);
+  const auto first = screen().rasterCount();
+  list->setBoundsOrigin({0, 2});
+  ov::Image scrolled = frame();
+  EXPECT_EQ(screen().rasterCount(), first + 1) << "only the row that came into view";
+  expectPixel(scrolled, 20, 2 * 5, 0, 255, 0, "the lower half of row 0");
+  expectPixel(scrolled, 20, 2 * 7, 255, 0, 0, "row 1");
+  expectPixel(scrolled, 20, 2 * 45, 0, 0, 255, "sky below the clip");
+}
+
+TEST_F(Compositing, AViewLargerThanATextureIsDrawnInTilesOfWhichOnlyTheShownOnesAreRasterised) {
+  frame();
+  const int limit = screen().compositor().maxTextureSize();
+  ASSERT_GT(limit, 0);
+  const float tall = limit / 2.0f + 100;  // points: the limit and 200 pixels more
+  auto pole = View::make(Rect{0, -(tall - 20), 2, tall});
+  pole->setBackgroundColor(Color::rgba(1, 0, 0));
+  root().addSubview(pole);
+  const auto before = screen().rasterCount();
+  ov::Image img = frame();
+  expectPixel(img, 2, 2 * 10, 255, 0, 0, "the end of a view taller than a texture");
+  expectPixel(img, 8, 2 * 10, 0, 0, 255, "sky beside it");
+  EXPECT_EQ(screen().rasterCount(), before + 1) << "only the tile that shows";
+}
+
+TEST_F(Compositing, TintAndAppearanceChangesRedrawTemplatesBelowThem) {
+  ov::Image square;
+  square.width = square.height = 2;
+  square.pixels.assign(2 * 2 * 4, 255);
+  auto panel = View::make(Rect{0, 0, 40, 40});
+  auto icon = std::make_shared<ImageView>(Bitmap::fromImage(square), Rect{10, 10, 10, 10});
+  icon->setTemplate(true);
+  panel->addSubview(icon);
+  root().addSubview(panel);
+  Appearance look = Appearance::current();
+  look.tintColor = Color::rgba(1, 1, 0);
+  Appearance::setCurrent(look);
+  expectPixel(frame(), 2 * 15, 2 * 15, 255, 255, 0, "the appearance's tint");
+  look.tintColor = Color::rgba(1, 0, 0);  // night vision
+  Appearance::setCurrent(look);
+  expectPixel(frame(), 2 * 15, 2 * 15, 255, 0, 0, "the new appearance's tint");
+  panel->setTintColor(Color::rgba(0, 1, 0));
+  expectPixel(frame(), 2 * 15, 2 * 15, 0, 255, 0, "the superview's own tint");
+  Appearance::setCurrent(Appearance{});
+}
+
+TEST_F(Compositing, AFadingPanelFadesAsOnePictureDrawnOnce) {
+  auto panel = View::make(Rect{4, 4, 30, 30});
+  panel->setBackgroundColor(Color::rgba(1, 1, 1));
+  auto child = View::make(Rect{5, 5, 10, 10});
+  child->setBackgroundColor(Color::rgba(1, 0, 0));
+  panel->addSubview(child);
+  auto outside = View::make(Rect{28, 0, 10, 10});  // reaches out of the panel, which does not clip
+  outside->setBackgroundColor(Color::rgba(0, 1, 0));
+  panel->addSubview(outside);
+  root().addSubview(panel);
+  panel->setAlpha(0.5f);
+  ov::Image half = frame();
+  expectPixel(half, 2 * 12, 2 * 12, 128, 0, 128, "the child over the panel, not the panel through the child");
+  expectPixel(half, 2 * 6, 2 * 6, 128, 128, 255, "the panel alone");
+  expectPixel(half, 2 * 40, 2 * 8, 0, 128, 128, "a subview beyond the panel's bounds");
+  const auto renders = screen().compositor().groupRenderCount();
+  EXPECT_EQ(renders, 1u);
+
+  panel->setAlpha(0.25f);
+  ov::Image quarter = frame();
+  expectPixel(quarter, 2 * 12, 2 * 12, 64, 0, 191, "the same picture, fainter");
+  EXPECT_EQ(screen().compositor().groupRenderCount(), renders) << "a fade alone draws no new picture";
+  child->setBackgroundColor(Color::rgba(0, 0, 0));
+  expectPixel(frame(), 2 * 12, 2 * 12, 0, 0, 191, "a change inside draws it again");
+  EXPECT_EQ(screen().compositor().groupRenderCount(), renders + 1);
+}
+
+TEST_F(Compositing, QuadsDrawnPixelForPixelStartOnWholePixelsAndKeepTheirWidth) {
+  struct Case {
+    const char* what;
+    Rect frame;
+    float column;
+  };
+  const Case cases[] = {
+      {"origin on half a pixel", {10.25f, 10, 5, 5}, 0},
+      {"width of a pixel and a half", {10, 10, 5.25f, 5}, 2.5f},
+      {"both", {10.25f, 10, 5.25f, 5}, 2.5f},
+  };
+  for (const auto& c : cases) {
+    auto view = std::make_shared<Column>(c.frame, c.column);
+    root().addSubview(view);
+    ov::Image img = frame();
+    int peak = 0, lit = 0;
+    for (int x = 0; x < img.width; ++x) {
+      const int v = img.pixel(x, 2 * 12)[1];  // green: the sky has none
+      peak = std::max(peak, v);
+      lit += v > 8;
+    }
+    EXPECT_GE(peak, 250) << c.what;
+    EXPECT_EQ(lit, 1) << c.what << ": the column is one pixel wide";
+    view->removeFromSuperview();
+  }
+}
+
+TEST_F(Compositing, ASizeAnimationStretchesTheModelSizePicture) {
+  auto label = std::make_shared<Label>(Rect{4, 4, 40, 10});
+  label->setText("Observatory");
+  label->setFont(Font::system(6));
+  root().addSubview(label);
+  frame();
+  const auto before = screen().rasterCount();
+  animate(1.0, 0, Curve::Linear, [&] { label->setFrame({4, 4, 56, 14}); });
+  for (int i = 0; i < 10; ++i) {
+    advance(0.1);
+    frame();
+  }
+  EXPECT_EQ(label->presentedFrame().width, 56);
+  EXPECT_EQ(screen().rasterCount(), before + 1) << "once, at the new model size";
 }

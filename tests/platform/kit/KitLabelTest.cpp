@@ -1,4 +1,7 @@
 #include <cmath>
+#include <functional>
+
+#include <cairo.h>
 
 #include "platform/kit/Bitmap.h"
 #include "platform/kit/Button.h"
@@ -100,4 +103,48 @@ TEST(KitImageView, ATemplateIsPaintedInTheTintWhereTheImageHasAlpha) {
   EXPECT_EQ(tinted.pixel(1, 1)[1], 255);
   EXPECT_EQ(tinted.pixel(1, 1)[3], 255);
   EXPECT_EQ(tinted.pixel(3, 1)[3], 0);
+}
+
+TEST(KitSetters, SettingTheValueAViewAlreadyHasDrawsNothingAgain) {
+  auto label = std::make_shared<Label>(Rect{0, 0, 100, 20});
+  auto button = std::make_shared<Button>(Rect{0, 0, 100, 20});
+  auto image = std::make_shared<ImageView>(nullptr, Rect{0, 0, 10, 10});
+  auto view = View::make(Rect{0, 0, 10, 10});
+  auto bitmap = Bitmap::draw({2, 2}, 1, [](cairo_t*) {});
+  struct Case {
+    const char* what;
+    View* view;
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {"label text", label.get(), [&] { label->setText("Vega"); }},
+      {"label font", label.get(), [&] { label->setFont(Font::named("HelveticaNeue-Bold", 13)); }},
+      {"label colour", label.get(), [&] { label->setTextColor(Color::rgba(1, 0, 0)); }},
+      {"label alignment", label.get(), [&] { label->setAlignment(TextAlignment::Center); }},
+      {"label lines", label.get(), [&] { label->setNumberOfLines(2); }},
+      {"label shadow", label.get(), [&] { label->setShadow(Color::black(), {0, 1}); }},
+      {"label shrinking", label.get(), [&] { label->setAdjustsFontSizeToFitWidth(true, 0.5f); }},
+      {"button title", button.get(), [&] { button->setTitle("Done"); }},
+      {"button highlighted title", button.get(), [&] { button->setTitle("Done!", StateHighlighted); }},
+      {"button title colour", button.get(), [&] { button->setTitleColor(Color::white(0.5f)); }},
+      {"button image", button.get(), [&] { button->setImage(bitmap); }},
+      {"button background", button.get(), [&] { button->setBackgroundImage(bitmap, StateSelected); }},
+      {"button font", button.get(), [&] { button->setFont(Font::system(11)); }},
+      {"button insets", button.get(), [&] { button->setTitleInsets({1, 2, 3, 4}); }},
+      {"image", image.get(), [&] { image->setImage(bitmap); }},
+      {"template", image.get(), [&] { image->setTemplate(true); }},
+      {"corner", view.get(), [&] { view->setCornerRadius(4); }},
+      {"border width", view.get(), [&] { view->setBorderWidth(1); }},
+      {"border colour", view.get(), [&] { view->setBorderColor(Color::white(1)); }},
+      {"tint", view.get(), [&] { view->setTintColor(Color::rgba(0, 1, 0)); }},
+      {"background", view.get(), [&] { view->setBackgroundColor(Color::rgba(0, 0, 1)); }},
+  };
+  for (const auto& c : cases) {
+    const uint64_t before = c.view->contentVersion();
+    c.set();
+    const uint64_t changed = c.view->contentVersion();
+    EXPECT_GT(changed, before) << c.what << ": a new value draws again";
+    c.set();
+    EXPECT_EQ(c.view->contentVersion(), changed) << c.what << ": the same value does not";
+  }
 }
