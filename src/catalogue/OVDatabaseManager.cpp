@@ -175,41 +175,45 @@ constexpr char kCarryAttributes[] =
 struct CatalogueFacts {
   bool usable = false;
   int64_t version = 0;
+  std::string problem;  // what is wrong when not usable
 };
 
 // Whether a file is a sound catalogue (it passes SQLite's quick check and has
-// the attribute table), and its version. The working copy is opened for
-// writing, so that SQLite first rolls back a transaction that a crash left
-// in its journal.
-CatalogueFacts inspectCatalogue(const std::string& path, bool checkIntegrity) {
+// the attribute table and a version), and its version. The working copy is
+// opened for writing, so that SQLite first rolls back a transaction that a
+// crash left in its journal; the built-in one only for reading.
+CatalogueFacts inspectCatalogue(const std::string& path, bool writable) {
   CatalogueFacts facts;
-  Connection c(path, checkIntegrity ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
-  if (!c) return facts;
-  if (checkIntegrity) {
-    Statement check(c.db(), "PRAGMA quick_check(1)");
-    if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return facts;
-    const unsigned char* answer = sqlite3_column_text(check.get(), 0);
-    if (!answer || std::strcmp(reinterpret_cast<const char*>(answer), "ok") != 0) {
-      OV_LOG_ERROR("catalogue: %s fails its check: %s", path.c_str(),
-                   answer ? reinterpret_cast<const char*>(answer) : "?");
-      return facts;
-    }
+  Connection c(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+  if (!c) {
+    facts.problem = "cannot be opened";
+    return facts;
+  }
+  Statement check(c.db(), "PRAGMA quick_check(1)");
+  if (!check || sqlite3_step(check.get()) != SQLITE_ROW) {
+    facts.problem = std::string("is not a database: ") + c.error();
+    return facts;
+  }
+  const unsigned char* answer = sqlite3_column_text(check.get(), 0);
+  if (!answer || std::strcmp(reinterpret_cast<const char*>(answer), "ok") != 0) {
+    facts.problem = std::string("fails its check: ") + (answer ? reinterpret_cast<const char*>(answer) : "?");
+    return facts;
   }
   Statement table(c.db(), "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='attributed objects'");
   if (!table || sqlite3_step(table.get()) != SQLITE_ROW || sqlite3_column_int(table.get(), 0) != 1) {
-    OV_LOG_ERROR("catalogue: %s has no attribute table", path.c_str());
+    facts.problem = "has no attribute table";
     return facts;
   }
   Statement version(c.db(), "PRAGMA user_version");
-  if (!version || sqlite3_step(version.get()) != SQLITE_ROW) return facts;
+  if (!version || sqlite3_step(version.get()) != SQLITE_ROW) {
+    facts.problem = "has no version";
+    return facts;
+  }
   facts.version = sqlite3_column_int64(version.get(), 0);
   facts.usable = true;
   return facts;
 }
 
-// Copies the bundle's catalogue over the working copy, first carrying the
-// attribute rows of `carryFrom` (when given) into the new file. The working
-// copy is replaced only when everything succeeded.
 bool installCatalogue(const std::string& bundle, const std::string& working, const std::string& carryFrom) {
   const std::string incoming = working + ".incoming";
   std::error_code ec;
@@ -306,7 +310,11 @@ std::string OVDatabaseManager::databasePath() const { return m_DocumentsDirector
 
 void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
   const std::string bundle = ov::Paths::resourcePath(m_DatabaseFilename);
-  OV_ASSERT(!bundle.empty());
+  if (bundle.empty()) ov::builtInResourceFailed(m_DatabaseFilename, "the built-in catalogue is missing");
+  // Checked before it replaces anything: a damaged built-in catalogue stops
+  // here and the working copy stays as it is.
+  const CatalogueFacts bundled = inspectCatalogue(bundle, false);
+  if (!bundled.usable) ov::builtInResourceFailed(bundle, "the built-in catalogue " + bundled.problem);
   const std::string working = databasePath();
   std::error_code ec;
   if (!fs::exists(working, ec)) {
@@ -317,20 +325,18 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
   if (!here.usable) {
     const std::string aside = ov::AtomicFile::setAside(working);
     if (aside.empty()) {
-      OV_LOG_ERROR("catalogue: the working copy %s is damaged and cannot be moved aside; left as it is",
-                   working.c_str());
+      OV_LOG_ERROR("catalogue: the working copy %s %s and cannot be moved aside; left as it is", working.c_str(),
+                   here.problem.c_str());
       return;
     }
     // Its journal goes with it: it must never be applied to the new copy.
     for (const char* companion : {"-journal", "-wal", "-shm"})
       if (fs::exists(working + companion, ec)) fs::rename(working + companion, aside + companion, ec);
-    OV_LOG_ERROR("catalogue: the working copy %s is damaged; moved to %s and replaced", working.c_str(),
+    OV_LOG_ERROR("catalogue: the working copy %s %s; moved to %s and replaced", working.c_str(), here.problem.c_str(),
                  aside.c_str());
     if (!installCatalogue(bundle, working, {})) OV_LOG_ERROR("catalogue: no working copy at %s", working.c_str());
     return;
   }
-  const CatalogueFacts bundled = inspectCatalogue(bundle, false);
-  OV_ASSERT(bundled.usable);
   if (bundled.version > here.version) {
     OV_LOG_INFO("catalogue: updating the working copy from version %lld to %lld",
                 static_cast<long long>(here.version), static_cast<long long>(bundled.version));

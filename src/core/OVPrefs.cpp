@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/Image.h"
 
 namespace {
 
@@ -117,7 +118,11 @@ void OVPrefs::init() {
 }
 
 void OVPrefs::loadInterfaceImages() {
-  for (const char* image : kInterfaceImages) OV_ASSERT(!ov::Paths::resourcePath(image).empty());
+  for (const char* image : kInterfaceImages) {
+    const std::string path = ov::Paths::resourcePath(image);
+    if (path.empty()) ov::builtInResourceFailed(image, "the interface image is missing");
+    if (!ov::Image::load(path)) ov::builtInResourceFailed(path, "the interface image cannot be decoded");
+  }
 }
 
 void OVPrefs::restorePrefs() {

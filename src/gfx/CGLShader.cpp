@@ -12,12 +12,9 @@ namespace {
 
 std::string readSource(const std::string& root, const char* type) {
   const std::string path = ov::Paths::resourcePath(root, type);
-  if (path.empty()) {
-    OV_LOG_ERROR("shader source %s.%s is missing from the bundle", root.c_str(), type);
-    OV_ASSERT(!path.empty());
-  }
+  if (path.empty()) ov::builtInResourceFailed(root + "." + type, "the shader source is missing");
   auto bytes = ov::AtomicFile::read(path);
-  OV_ASSERT(bytes.has_value());
+  if (!bytes) ov::builtInResourceFailed(path, "the shader source cannot be read");
   return std::string(bytes->begin(), bytes->end());
 }
 

@@ -40,9 +40,12 @@ uint32_t CGLShaderManager::getShaderHandle(const std::string& key, bool create, 
 std::shared_ptr<CGLShader> CGLShaderManager::getShader(const std::string& key, bool create) {
   auto it = m_ShaderDictionary.find(key);
   if (it != m_ShaderDictionary.end()) return it->second;
-  if (!create) return nullptr;
+  if (!create || m_FailedKeys.count(key)) return nullptr;
   // A program made on request binds position, normal and texture coordinates.
-  if (!createNewShaderInstance(key, key, 7)) return nullptr;
+  if (!createNewShaderInstance(key, key, 7)) {
+    m_FailedKeys.insert(key);
+    return nullptr;
+  }
   return m_ShaderDictionary[key];
 }
 
@@ -56,4 +59,7 @@ uint32_t CGLShaderManager::createNewShaderInstance(const std::string& key, const
   return shader->getProgramHandle();
 }
 
-void CGLShaderManager::deallocShader(const std::string& key) { m_ShaderDictionary.erase(key); }
+void CGLShaderManager::deallocShader(const std::string& key) {
+  m_ShaderDictionary.erase(key);
+  m_FailedKeys.erase(key);
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "gfx/CGLShader.h"
@@ -48,4 +49,7 @@ class CGLShaderManager {
  private:
   CGLShaderManager();
   std::map<std::string, std::shared_ptr<CGLShader>> m_ShaderDictionary;
+  // Keys whose program did not build: reported once and not built again on
+  // every request (a draw asks each frame).
+  std::set<std::string> m_FailedKeys;
 };

@@ -109,6 +109,43 @@ TEST_F(CatalogueTest, ADamagedCopyIsSetAsideAndReplaced) {
   }
 }
 
+// The built-in catalogue is checked before it replaces anything: a missing
+// or damaged one stops the program naming the file, the working copy as it
+// was and nothing set aside (before, a damaged one was copied over the
+// working copy and set aside again at every start).
+TEST_F(CatalogueTest, ADamagedBuiltInCatalogueStopsBeforeReplacingAnything) {
+  db().setAttributes(10224, ObjectRecord{{"favorite", 1}});
+  cattest::resetCatalogueSingletons();
+  const auto before = ov::AtomicFile::read(workingCopy());
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> damage;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"not a database", [](const std::string& p) { ov::AtomicFile::write(p, std::string(4096, 'x')); },
+       "the built-in catalogue is not a database"},
+      {"truncated", [](const std::string& p) {
+         auto bytes = ov::AtomicFile::read(p);
+         ov::AtomicFile::write(p, bytes->data(), bytes->size() / 3);
+       }, "the built-in catalogue (fails its check|is not a database)"},
+      {"no attribute table", [](const std::string& p) { cattest::execSQL(p, "DROP TABLE \"attributed objects\""); },
+       "the built-in catalogue has no attribute table"},
+  };
+  // Forked without a fresh start, so the files the child sees are these.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBundleCatalogue(2);
+    c.damage(bundleCatalogue());
+    EXPECT_EXIT(db(), ::testing::ExitedWithCode(1),
+                std::string(OVDatabaseManager::kCatalogueFilename) + ".*" + c.message);
+    EXPECT_EQ(ov::AtomicFile::read(workingCopy()), before);
+    EXPECT_TRUE(setAsideCopies(workingCopy()).empty());
+  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+}
+
 TEST_F(CatalogueTest, NoJournalOfADamagedCopyStaysBesideTheNewOne) {
   db();
   cattest::resetCatalogueSingletons();
@@ -146,5 +183,6 @@ TEST_F(CatalogueTest, ACopyLeftInTheMiddleOfAWriteIsRolledBackNotReplaced) {
 
 TEST_F(CatalogueTest, AMissingBundleCatalogueStopsTheProgram) {
   std::remove(bundleCatalogue().c_str());
-  EXPECT_DEATH(OVDatabaseManager::getObject(), "copyDatabaseIntoDocumentsDirectory");
+  EXPECT_EXIT(OVDatabaseManager::getObject(), ::testing::ExitedWithCode(1),
+              std::string(OVDatabaseManager::kCatalogueFilename) + ": the built-in catalogue is missing");
 }

@@ -347,3 +347,24 @@ TEST_F(PrefsTest, SettingsTooLargeForTheirTypeStartFromDefaults) {
   ASSERT_TRUE(prefs().userSettings().getFloatValue(limit, "limitingMagnitude"));
   EXPECT_EQ(limit, 100.0f);
 }
+
+// The interface images are built-in resources: a missing or undecodable one
+// stops the program at start with a message naming the file.
+TEST_F(PrefsTest, AMissingOrDamagedInterfaceImageStopsNamingTheFile) {
+  const char* old = std::getenv("ORVANE_RESOURCES");
+  const std::string kept = old ? old : "";
+  const std::string empty = ovtest::makeTempDir("bundle");
+  const std::string damaged = ovtest::makeTempDir("bundle");
+  for (const auto& e : std::filesystem::directory_iterator(std::string(OV_RESOURCES_DIR) + "/images"))
+    std::filesystem::copy_file(e.path(), damaged + "/" + e.path().filename().string());
+  std::ofstream(damaged + "/blue_flat.png", std::ios::trunc) << "not a picture";
+  const std::pair<std::string, std::string> cases[] = {
+      {empty, "red_flat\\.png: the interface image is missing"},
+      {damaged, "blue_flat\\.png: the interface image cannot be decoded"},
+  };
+  for (const auto& [bundle, message] : cases) {
+    setenv("ORVANE_RESOURCES", bundle.c_str(), 1);
+    EXPECT_EXIT(crashAndRelaunch(), ::testing::ExitedWithCode(1), message);
+  }
+  setenv("ORVANE_RESOURCES", kept.c_str(), 1);
+}

@@ -1,5 +1,10 @@
 #include "GLFixture.h"
 #include "gfx/CGLShaderManager.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 using ShaderRegistry = GLTest;
 
@@ -89,4 +94,28 @@ TEST_F(ShaderRegistry, ReleasingAKeyKeepsTheProgramsOfOtherHolders) {
 
   holder.reset();  // the last user: now the program goes
   EXPECT_FALSE(glIsProgram(standard));
+}
+
+// A program that does not build is reported once; the requests that follow
+// (a draw asks every frame) get nothing without building it again.
+TEST_F(ShaderRegistry, AProgramThatDoesNotBuildIsReportedOnce) {
+  CGLShaderManager* registry = CGLShaderManager::getObject(true);
+  const std::string dir = ovtest::makeTempDir("shaders");
+  std::ofstream(dir + "/broken.vert") << "void main() { gl_Position = nothing; }";
+  std::ofstream(dir + "/broken.frag") << "precision mediump float; void main() { gl_FragColor = vec4(1.0); }";
+  const char* old = std::getenv("ORVANE_RESOURCES");
+  const std::string kept = old ? old : "";
+  setenv("ORVANE_RESOURCES", dir.c_str(), 1);
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(registry->getShaderHandle("broken", true), 0u);
+  EXPECT_EQ(std::count_if(logLines().begin(), logLines().end(),
+                          [](const std::string& line) { return line.find("broken.vert does not compile") != line.npos; }),
+            1);
+  // Released, the key is built afresh on the next request.
+  registry->deallocShader("broken");
+  EXPECT_EQ(registry->getShaderHandle("broken", true), 0u);
+  EXPECT_TRUE(logLines().size() >= 2);
+  if (old)
+    setenv("ORVANE_RESOURCES", kept.c_str(), 1);
+  else
+    unsetenv("ORVANE_RESOURCES");
 }
