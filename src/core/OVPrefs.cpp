@@ -247,10 +247,13 @@ void OVPrefs::setTimeState(int s) {
 
 void OVPrefs::setLatLong(int slot, float lat, float longt, const std::optional<std::string>& city) {
   ov::UserDefaults& defaults = ov::UserDefaults::standard();
-  if (city)
-    defaults.set("city", *city);
-  else
-    defaults.remove("city");
+  // The city names the place the user chose; a device fix leaves it alone.
+  if (slot != OVLocationDevice) {
+    if (city)
+      defaults.set("city", *city);
+    else
+      defaults.remove("city");
+  }
   if (slot == OVLocationHome) {
     defaults.set("homeLat", lat);
     defaults.set("homeLong", longt);
@@ -293,6 +296,11 @@ void OVPrefs::getLatLong(int slot, float& lat, float& longt, std::string* city) 
     }
     lat = m_Lat;
     longt = m_Longt;
+    if (lat == 0 && longt == 0 && defaults.get("homeLat") && defaults.get("homeLong")) {
+      // No fix yet: the device is taken to be at home.
+      lat = static_cast<float>(defaults.getDouble("homeLat", 0));
+      longt = static_cast<float>(defaults.getDouble("homeLong", 0));
+    }
   }
   if (slot != OVLocationDevice && city) {
     if (auto stored = defaults.get("city"); stored && stored->isString()) *city = *stored->string();

@@ -82,7 +82,8 @@ class OVPrefs {
   int getTimeState() const { return m_TimeState; }
   void setTimeState(int s);
 
-  // Location
+  // Location. A device fix (slot 96) leaves the stored city alone; the device
+  // place before any fix is the home place.
   void setLatLong(int slot, float lat, float longt, const std::optional<std::string>& city);
   void getLatLong(int slot, float& lat, float& longt, std::string* city);
   float getAltitude() const;

@@ -168,7 +168,7 @@ TEST_F(PrefsTest, LocationSlotsRoundTripThroughARestart) {
   OVPrefs& p = prefs();
   p.setLatLong(OVLocationHome, 0.6f, -2.1f, std::string("Home Town"));
   p.setLatLong(OVLocationAway, -0.5f, 2.5f, std::string("Faraway"));
-  p.setLatLong(OVLocationDevice, 0.7f, 0.2f, std::nullopt);  // a fix; the city is removed
+  p.setLatLong(OVLocationDevice, 0.7f, 0.2f, std::nullopt);  // a fix
   p.setLatLong(OVLocationDevice, 0.0f, 0.0f, std::nullopt);  // 0/0 is no fix
   ov::UserDefaults::standard().set("city", "Faraway");
   relaunch();
@@ -202,6 +202,20 @@ TEST_F(PrefsTest, LocationSlotsRoundTripThroughARestart) {
   q.turnOff(110);
   q.getLatLong(OVLocationCurrent, lat, lon, nullptr);
   EXPECT_FLOAT_EQ(lat, 0.6f);
+}
+
+TEST_F(PrefsTest, ADeviceFixKeepsTheCityAndBeforeAnyFixTheDeviceIsAtHome) {
+  OVPrefs& p = prefs();
+  p.turnOn(96);
+  p.setLatLong(OVLocationHome, 0.6f, -2.1f, std::string("Home Town"));
+  float lat = 0, lon = 0;
+  p.getLatLong(OVLocationCurrent, lat, lon, nullptr);
+  EXPECT_FLOAT_EQ(lat, 0.6f) << "no fix yet: home";
+  EXPECT_FLOAT_EQ(lon, -2.1f);
+  p.setLatLong(OVLocationDevice, 0.7f, 0.2f, std::nullopt);
+  EXPECT_EQ(ov::UserDefaults::standard().getString("city", ""), "Home Town");
+  p.getLatLong(OVLocationCurrent, lat, lon, nullptr);
+  EXPECT_FLOAT_EQ(lat, 0.7f);
 }
 
 TEST_F(PrefsTest, HomeFallsBackToTheLastFixWhenNoneWasStored) {

@@ -55,7 +55,7 @@ std::string Paths::resourcesDir() {
 }
 
 std::string Paths::resourcePath(const std::string& name, const std::string& type) {
-  if (name.empty() || name.find("..") != std::string::npos) return {};
+  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return {};
   std::string file = name;
   if (!type.empty() && !(file.size() > type.size() + 1 && file.ends_with("." + type))) file += "." + type;
   // Resources are looked up by file name anywhere below the bundle's root,

@@ -16,7 +16,8 @@ class Paths {
   // binary, else the source tree's resources/ (a development build).
   static std::string resourcesDir();
   // The path of a bundle resource "name.type" (type may be empty, or already
-  // part of the name); empty when there is no such file.
+  // part of the name); empty when there is no such file, or when the name is
+  // absolute or climbs out of the bundle ("..").
   static std::string resourcePath(const std::string& name, const std::string& type = {});
   // The user's home folder.
   static std::string homeDir();
