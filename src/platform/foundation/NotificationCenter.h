@@ -26,6 +26,7 @@ struct Notification {
   // lives as long as the centre: a handler may keep the notification.
   std::string_view name;
   std::optional<Dict> userInfo;
+  const void* object = nullptr;  // the poster, when it names itself
 
   // The user info, or an empty dictionary when none travels.
   const Dict& info() const;

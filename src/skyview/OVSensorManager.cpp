@@ -1,0 +1,86 @@
+#include "skyview/OVSensorManager.h"
+
+#include <mutex>
+
+#include "core/OVError.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "platform/foundation/Localization.h"
+#include "platform/sensors/SensorProvider.h"
+#include "skyview/OVSensors.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+std::mutex g_Lock;
+std::unique_ptr<OVSensorManager>& instance() {
+  static std::unique_ptr<OVSensorManager> p;
+  return p;
+}
+
+void post(const char* name) { ov::NotificationCenter::defaultCenter().post(name); }
+
+}  // namespace
+
+OVSensorManager& OVSensorManager::getObject() {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  if (!instance()) instance().reset(new OVSensorManager());
+  return *instance();
+}
+
+void OVSensorManager::resetForTesting() {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  instance().reset();
+}
+
+OVSensorManager::OVSensorManager()
+    : m_Sensors(OVSensors::getObject()), m_Self(std::make_shared<OVSensorManager*>(this)) {
+  namespace N = OVNotificationName;
+  m_Observer.observe({N::turnOnCompass, N::turnOffCompass, N::lockTarget, N::startLocationServices, N::aimRADecl},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+  getUsersGeolocation();
+}
+
+void OVSensorManager::handleNotifications(const ov::Notification& n) {
+  namespace N = OVNotificationName;
+  if (n.name == N::turnOnCompass) {
+    // A locked view lets go first, so the compass can turn it.
+    post(N::unlockFromTarget);
+    post(N::unlockFromTarget);
+    m_Sensors.activateCompass(true);
+    post(N::compassStateChanged);
+  } else if (n.name == N::turnOffCompass || n.name == N::lockTarget) {
+    m_Sensors.activateCompass(false);
+    post(N::compassStateChanged);
+  } else if (n.name == N::startLocationServices) {
+    m_Sensors.startLocation();
+  } else if (n.name == N::aimRADecl) {
+    turnOffCompass();
+    post(N::compassStateChanged);
+  }
+}
+
+void OVSensorManager::turnOnCompass() {
+  if (m_Sensors.isHeadingAvailable())
+    m_Sensors.activateCompass(true);
+  else
+    OVError::alert(ov::localized("No compass is available on this device. Feature is not supported."),
+                   ov::localized("OK"));
+}
+
+void OVSensorManager::turnOffCompass() {
+  m_Sensors.activateCompass(false);
+  post(OVNotificationName::compassStateChanged);
+}
+
+void OVSensorManager::getUsersGeolocation() {
+  float lat = 0, lon = 0;
+  OVPrefs::getObject().getLatLong(OVLocationCurrent, lat, lon, nullptr);
+  std::weak_ptr<OVSensorManager*> self = m_Self;
+  ov::SensorProvider::reverseGeocode(lat * kDegreesPerRadian, lon * kDegreesPerRadian,
+                                     [self](const std::vector<ov::Placemark>& found) {
+                                       auto alive = self.lock();
+                                       if (alive && !found.empty()) (*alive)->m_ClosestMunicipality = found.front().locality;
+                                     });
+}
