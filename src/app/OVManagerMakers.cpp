@@ -6,11 +6,13 @@
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVSupervisor.h"
+#include "skyview/OVSensorManager.h"
 
 void registerManagerMakers() {
   using Slot = OVSupervisor::Slot;
   // One line a manager, in any order: the supervisor makes them in slot order.
   OVSupervisor::registerManagerMaker(Slot::TimeManager, [] { OVTimeManager::getObject(); });
+  OVSupervisor::registerManagerMaker(Slot::SensorManager, [] { OVSensorManager::getObject(); });
   OVSupervisor::registerManagerMaker(
       Slot::Catalogue, [] { OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename); });
 

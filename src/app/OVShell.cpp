@@ -11,6 +11,7 @@
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "gfx/CGLTestScene.h"
+#include "skyview/OVDemoManager.h"
 #include "gfx/OVFontManager.h"
 #include "core/OVPrefs.h"
 #include "core/OVSupervisor.h"
@@ -69,6 +70,7 @@ bool OVShell::start() {
   // which makes the managers (registered here), starts the clock and posts
   // "doneLaunching".
   registerManagerMakers();
+  OVDemoManager::getObject();  // plays what the Demos menu asks for
   m_Delegate = std::make_unique<OVAppDelegate>();
   ov::kit::Application& app = ov::kit::Application::shared();
   app.setDelegate(m_Delegate.get());

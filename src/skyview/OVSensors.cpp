@@ -7,6 +7,7 @@
 #include "astro/OVAstroTransforms.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
+#include "core/OVOnlineServices.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "platform/foundation/Localization.h"
@@ -26,11 +27,6 @@ std::unique_ptr<OVSensors>& instance() {
   return p;
 }
 
-std::mutex g_RegistrarLock;
-std::function<void()>& registrar() {
-  static std::function<void()> f;
-  return f;
-}
 // Whether a fix has registered the user's beacon in this process.
 bool g_BeaconRegistered = false;
 
@@ -113,14 +109,8 @@ void OVSensors::didUpdateLocation(const ov::LocationFix& fix) {
   statusChanged("", kStatusIdle);
   if (!g_BeaconRegistered && prefs.isOn(10, false)) {
     g_BeaconRegistered = true;
-    m_BeaconQueue->async([] {
-      std::function<void()> work;
-      {
-        std::lock_guard<std::mutex> lock(g_RegistrarLock);
-        work = registrar();
-      }
-      if (work) work();
-    });
+    // The registration waits for the network: never on the main thread.
+    m_BeaconQueue->async([] { OVOnlineServices::get().registerUsersLocation(); });
   }
 }
 
@@ -178,11 +168,6 @@ void OVSensors::statusChanged(const std::string& text, int state) {
 
 void OVSensors::geocodeLocation(double latitudeDegrees, double longitudeDegrees) {
   ov::SensorProvider::reverseGeocode(latitudeDegrees, longitudeDegrees, nullptr);
-}
-
-void OVSensors::setBeaconRegistrar(std::function<void()> work) {
-  std::lock_guard<std::mutex> lock(g_RegistrarLock);
-  registrar() = std::move(work);
 }
 
 void OVSensors::drainBeaconWork() { m_BeaconQueue->drain(); }

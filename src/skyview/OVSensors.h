@@ -8,7 +8,6 @@
 // Angles are radians unless a name says degrees; azimuth from north through
 // east, elevation above the horizon.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,10 +77,8 @@ class OVSensors final : public ov::LocationDelegate {
   double lastAimAzimuth() const { return m_LastAimAz; }
   double lastAimElevation() const { return m_LastAimEl; }
 
-  // What registering the user's location with the beacon service does; it
-  // runs on a worker thread. Nothing is registered until one is plugged in.
-  static void setBeaconRegistrar(std::function<void()> registrar);
-  // Tests: waits until the beacon work queued so far has run.
+  // Tests: waits until the beacon registration queued so far has run (on a
+  // worker thread, through the online services).
   void drainBeaconWork();
 
  private:

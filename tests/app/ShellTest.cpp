@@ -9,6 +9,7 @@
 
 #include "app/OVShellOptions.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/media/Image.h"
 #include "support/TestSupport.h"
 
@@ -51,7 +52,9 @@ namespace {
 std::optional<ov::Image> runHeadless(const std::string& home, int frames, const std::string& size,
                                      const std::string& commandURL = {}) {
   std::string png = home + "/sky.png";
-  std::string cmd = std::string("env XDG_DATA_HOME=") + home + "/data XDG_CONFIG_HOME=" + home + "/config " +
+  // No system bus: the machine has no location service.
+  std::string cmd = std::string("env DBUS_SYSTEM_BUS_ADDRESS=unix:path=") + home + "/no-bus XDG_DATA_HOME=" + home +
+                    "/data XDG_CONFIG_HOME=" + home + "/config " +
                     OV_ORVANE_BINARY + (commandURL.empty() ? "" : " '" + commandURL + "'") + " --headless --frames " +
                     std::to_string(frames) + " --size " + size + " --snapshot " + png + " >" + home +
                     "/out.txt 2>&1";
@@ -126,4 +129,23 @@ TEST(ShellHeadless, HelpPrintsTheUsageAndEndsWell) {
   std::string cmd = std::string(OV_ORVANE_BINARY) + " --help >" + home + "/out.txt 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(readText(home + "/out.txt").rfind("usage: orvane", 0), 0u);
+}
+
+// Without a location service or compass the program starts on the stored
+// place with compass aiming and the device position off, and says nothing.
+TEST(ShellHeadless, WithoutSensorsTheStoredPlaceStandsAndNoAlertShows) {
+  std::string home = ovtest::makeTempDir("shell");
+  auto image = runHeadless(home, 40, "400x300");
+  ASSERT_TRUE(image);
+  const uint8_t* middle = image->pixel(200, 150);
+  EXPECT_EQ(middle[0] + middle[1] + middle[2], 0) << "no alert box";
+  auto saved = ov::PropertyList::readFile(home + "/data/orvane/defaultPrefs.plist");
+  ASSERT_TRUE(saved && saved->dict());
+  const ov::Data* flags = saved->dict()->at("flag").data();
+  ASSERT_TRUE(flags && flags->size() == 240);
+  for (int flag : {92, 96}) EXPECT_FALSE((*flags)[flag / 8] >> (flag % 8) & 1) << flag;
+  // The first start stored the time zone's city (TZ=UTC: Greenwich) as home.
+  ov::UserDefaults defaults(home + "/config/orvane/defaults.plist");
+  EXPECT_EQ(defaults.getString("city"), "Greenwich");
+  EXPECT_NEAR(defaults.getDouble("homeLat", 0) * 57.29577951308232, 51.4778, 1e-3);
 }

@@ -210,10 +210,11 @@ TEST_F(SensorsTest, AGeoClueFixBecomesTheDevicePlaceOnTheMainThread) {
   ASSERT_EQ(geoclue->name(), "geoclue");
   EXPECT_FALSE(geoclue->headingAvailable()) << "GeoClue's heading is the direction of travel";
   ov::SensorProvider::install(geoclue);
+  OVSensorManager::getObject();
   OVSensors& sensors = OVSensors::getObject();
   EXPECT_TRUE(prefs().userSettings().isOn(96));
   NotificationRecorder status({OVNotificationName::statusChanged});
-  sensors.startLocation();
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::startLocationServices);
   ASSERT_TRUE(pumpUntil([&] { return !status.heard.empty(); }));
   float lat = 0, lon = 0;
   prefs().getLatLong(OVLocationCurrent, lat, lon, nullptr);
@@ -222,6 +223,7 @@ TEST_F(SensorsTest, AGeoClueFixBecomesTheDevicePlaceOnTheMainThread) {
   EXPECT_EQ(sensors.altitudeMeters(), 0) << "an unknown altitude";
   EXPECT_EQ(service.desktopId, "orvane");
   EXPECT_EQ(service.starts, 1);
+  OVSensorManager::resetForTesting();
   OVSensors::resetForTesting();
 }
 

@@ -171,13 +171,19 @@ TEST_F(SensorsTest, AFixIsTheDevicePlaceOnlyWhileTheDevicePositionIsWanted) {
 }
 
 TEST_F(SensorsTest, TheBeaconIsRegisteredOnceAProcessOffTheMainThread) {
-  std::atomic<int> registered{0};
-  std::atomic<bool> onMain{false};
-  const auto mainThread = std::this_thread::get_id();
-  OVSensors::setBeaconRegistrar([&] {
-    ++registered;
-    if (std::this_thread::get_id() == mainThread) onMain = true;
-  });
+  struct Beacons : OVOnlineServices {
+    std::atomic<int> registered{0};
+    std::atomic<bool> onMain{false};
+    std::thread::id mainThread = std::this_thread::get_id();
+    void registerUsersLocation() override {
+      ++registered;
+      if (std::this_thread::get_id() == mainThread) onMain = true;
+    }
+  };
+  auto beacons = std::make_shared<Beacons>();
+  OVOnlineServices::registerProvider(beacons);
+  std::atomic<int>& registered = beacons->registered;
+  std::atomic<bool>& onMain = beacons->onMain;
   OVSensors& sensors = OVSensors::getObject();
   prefs().turnOff(10);
   sensors.startLocation();

@@ -9,6 +9,7 @@
 
 #include "core/InterfaceFixture.h"
 #include "core/OVNotificationName.h"
+#include "core/OVOnlineServices.h"
 #include "core/RNBlurModalView.h"
 #include "platform/kit/Label.h"
 #include "platform/sensors/ScriptedSensorProvider.h"
@@ -48,7 +49,7 @@ class SensorsTest : public InterfaceTest {
     OVDemoManager::resetForTesting();
     OVSensorManager::resetForTesting();
     OVSensors::resetForTesting();
-    OVSensors::setBeaconRegistrar(nullptr);
+    OVOnlineServices::registerProvider(nullptr);
     ov::SensorProvider::install(nullptr);
     InterfaceTest::TearDown();
   }
