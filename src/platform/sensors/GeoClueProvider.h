@@ -27,12 +27,6 @@ class GeoClueProvider final : public SensorProvider {
   bool locationServicesEnabled() const override { return true; }
   void startUpdatingLocation() override;
   void stopUpdatingLocation() override;
-  bool headingAvailable() const override { return false; }
-  void startUpdatingHeading() override {}
-  void stopUpdatingHeading() override {}
-  bool deviceMotionAvailable() const override { return false; }
-  void startDeviceMotionUpdates(double) override {}
-  std::optional<DeviceMotion> deviceMotion() const override { return std::nullopt; }
 
   struct Worker;
   struct Shared;

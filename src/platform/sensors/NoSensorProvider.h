@@ -12,12 +12,6 @@ class NoSensorProvider final : public SensorProvider {
   bool locationServicesEnabled() const override { return false; }
   void startUpdatingLocation() override {}
   void stopUpdatingLocation() override {}
-  bool headingAvailable() const override { return false; }
-  void startUpdatingHeading() override {}
-  void stopUpdatingHeading() override {}
-  bool deviceMotionAvailable() const override { return false; }
-  void startDeviceMotionUpdates(double) override {}
-  std::optional<DeviceMotion> deviceMotion() const override { return std::nullopt; }
 };
 
 }  // namespace ov

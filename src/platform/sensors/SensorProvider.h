@@ -68,15 +68,16 @@ class SensorProvider {
   virtual void startUpdatingLocation() = 0;
   virtual void stopUpdatingLocation() = 0;
 
-  // Compass
-  virtual bool headingAvailable() const = 0;
-  virtual void startUpdatingHeading() = 0;
-  virtual void stopUpdatingHeading() = 0;
+  // Compass; none unless a provider has one.
+  virtual bool headingAvailable() const { return false; }
+  virtual void startUpdatingHeading() {}
+  virtual void stopUpdatingHeading() {}
 
-  // Motion (attitude and gravity, sampled at the interval asked)
-  virtual bool deviceMotionAvailable() const = 0;
-  virtual void startDeviceMotionUpdates(double intervalSeconds) = 0;
-  virtual std::optional<DeviceMotion> deviceMotion() const = 0;
+  // Motion (attitude and gravity, sampled at the interval asked); none unless
+  // a provider has it.
+  virtual bool deviceMotionAvailable() const { return false; }
+  virtual void startDeviceMotionUpdates(double intervalSeconds) {}
+  virtual std::optional<DeviceMotion> deviceMotion() const { return std::nullopt; }
 
   // The delegate hears fixes, failures and headings; nullptr for none.
   void setDelegate(LocationDelegate* delegate) { m_Delegate = delegate; }
