@@ -23,7 +23,7 @@ float AngelCodeFont::fontDepth() { return s_FontDepth; }
 void AngelCodeFont::resetForTesting() { s_FontDepth = 0; }
 
 AngelCodeFont::AngelCodeFont(const std::string& imageName, const std::string& controlFile, uint32_t filter) {
-  const std::string path = ov::Paths::resourcePath(imageName);
+  const std::string path = ov::Paths::fileOrResourcePath(imageName);
   if (path.empty()) ov::builtInResourceFailed(imageName, "the font atlas is missing");
   auto picture = ov::Image::load(path);
   if (!picture) ov::builtInResourceFailed(path, "the font atlas cannot be decoded");
@@ -39,7 +39,7 @@ AngelCodeFont::AngelCodeFont(const std::string& imageName, const std::string& co
 AngelCodeFont::~AngelCodeFont() = default;
 
 void AngelCodeFont::parseFont(const std::string& controlFile) {
-  const std::string path = ov::Paths::resourcePath(controlFile, "fnt");
+  const std::string path = ov::Paths::fileOrResourcePath(controlFile, "fnt");
   if (path.empty()) ov::builtInResourceFailed(controlFile + ".fnt", "the font control file is missing");
   const auto bytes = ov::AtomicFile::read(path);
   if (!bytes) ov::builtInResourceFailed(path, "the font control file cannot be read");

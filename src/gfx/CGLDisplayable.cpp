@@ -275,7 +275,7 @@ void CGLDisplayable::draw(double angle, double scale, bool depthTest, double scr
 }
 
 uint32_t CGLDisplayable::loadTexture(const std::string& imageName, int) {
-  const std::string path = ov::Paths::resourcePath(imageName);
+  const std::string path = ov::Paths::fileOrResourcePath(imageName);
   if (path.empty()) return 0xFFFFFFFFu;
   if (m_TextureInfo && m_TextureInfo->name) glDeleteTextures(1, &m_TextureInfo->name);
   m_TextureInfo = ov::TextureLoader::textureWithContentsOfFile(path);

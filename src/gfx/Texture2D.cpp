@@ -240,7 +240,7 @@ Texture2D::Ptr Texture2D::initWithImagePath(const std::string& path, bool sizeTo
 
 Texture2D::Ptr Texture2D::initWithImagePath(const std::string& path, bool sizeToFit, int pixelFormat) {
   const char* operation = "(Image) initWithImagePath:sizeToFit:pixelFormat:";
-  const std::string resolved = !path.empty() && path[0] == '/' ? path : ov::Paths::resourcePath(path);
+  const std::string resolved = ov::Paths::fileOrResourcePath(path);
   std::optional<ov::Image> image;
   if (!resolved.empty()) image = ov::Image::load(resolved);
   if (resolved.empty() || (!image && access(resolved.c_str(), R_OK) != 0)) {
@@ -355,7 +355,7 @@ Texture2D::Ptr Texture2D::initWithContext(std::unique_ptr<ov::BitmapContext> con
 }
 
 Texture2D::Ptr Texture2D::initWithCloudTexture(const std::string& path, const std::string& cloudTexturePath) {
-  auto resolve = [](const std::string& p) { return !p.empty() && p[0] == '/' ? p : ov::Paths::resourcePath(p); };
+  auto resolve = [](const std::string& p) { return ov::Paths::fileOrResourcePath(p); };
   const std::string base = resolve(path), clouds = resolve(cloudTexturePath);
   if (clouds.empty()) return nullptr;
   auto cloudImage = ov::Image::load(clouds);

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -98,7 +99,8 @@ std::optional<ov::Dict> OVDemoManager::load(const std::string& name) {
 ov::Dict OVDemoManager::readDemo(const char* text, size_t size) {
   pugi::xml_document doc;
   const pugi::xml_parse_result result = doc.load_buffer(text, size, pugi::parse_default, pugi::encoding_utf8);
-  const size_t end = result ? size : static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0));
+  // The parser may place an error past the end of the text.
+  const size_t end = result ? size : std::min(size, static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)));
   ov::Dict demo;
   // Elements in document order; each whole `demo` start tag replaces the
   // attributes taken so far.

@@ -12,4 +12,8 @@ TEST(ResourcePath, NamesResolveInsideTheBundleOnly) {
   for (const char* name : {"/etc/passwd", "/etc/hostname", "../resources/towns.dat", "demos/../towns.dat", ""})
     EXPECT_EQ(ov::Paths::resourcePath(name), "") << name;
   EXPECT_EQ(ov::Paths::resourcePath("/" + root + "/towns", "dat"), "");
+  // Callers that take files of their own say so.
+  EXPECT_EQ(ov::Paths::fileOrResourcePath("/tmp/own/atlas", "png"), "/tmp/own/atlas.png");
+  EXPECT_EQ(ov::Paths::fileOrResourcePath("/tmp/own/atlas.png", "png"), "/tmp/own/atlas.png");
+  EXPECT_EQ(ov::Paths::fileOrResourcePath("moonMapDemo", "xml"), root + "/demos/moonMapDemo.xml");
 }

@@ -79,4 +79,10 @@ std::string Paths::resourcePath(const std::string& name, const std::string& type
   return found == index.end() ? std::string() : found->second;
 }
 
+std::string Paths::fileOrResourcePath(const std::string& name, const std::string& type) {
+  if (!name.starts_with('/')) return resourcePath(name, type);
+  if (type.empty() || name.ends_with("." + type)) return name;
+  return name + "." + type;
+}
+
 }  // namespace ov

@@ -19,6 +19,9 @@ class Paths {
   // part of the name); empty when there is no such file, or when the name is
   // absolute or climbs out of the bundle ("..").
   static std::string resourcePath(const std::string& name, const std::string& type = {});
+  // A full path as it stands (with ".type" added when missing), for callers
+  // that take files of their own; any other name as resourcePath answers it.
+  static std::string fileOrResourcePath(const std::string& name, const std::string& type = {});
   // The user's home folder.
   static std::string homeDir();
 };

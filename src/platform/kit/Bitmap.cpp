@@ -65,8 +65,8 @@ Bitmap::Ptr Bitmap::named(const std::string& name) {
   static std::map<std::string, Ptr> cache;
   std::lock_guard<std::mutex> guard(lock);
   if (auto it = cache.find(name); it != cache.end()) return it->second;
-  std::string path = Paths::resourcePath(name);
-  if (path.empty()) path = Paths::resourcePath(name, "png");
+  std::string path = Paths::fileOrResourcePath(name);
+  if (path.empty()) path = Paths::fileOrResourcePath(name, "png");
   Ptr result;
   if (!path.empty()) {
     if (auto image = Image::load(path)) {

@@ -92,8 +92,8 @@ const TownList& TownList::builtIn() {
 Town TownList::town(size_t index) const {
   const Record& r = m_Records.at(index);
   Town t;
-  t.latitude = r.lat * 1e-5;
-  t.longitude = r.lon * 1e-5;
+  t.latitude = r.lat / 1e5;  // divided, so 180 degrees stays 180 exactly
+  t.longitude = r.lon / 1e5;
   t.population = r.population;
   t.name = m_Names.substr(r.nameOffset, r.nameLength);
   t.country.assign(r.country, 2);
@@ -111,7 +111,7 @@ std::optional<Town> TownList::nearest(double latitude, double longitude, double 
   const Record* best = nullptr;
   double bestKm = maxKilometres;
   for (auto it = first; it != m_Records.end() && it->lat <= high; ++it) {
-    const double km = distanceKm(latitude, longitude, it->lat * 1e-5, it->lon * 1e-5);
+    const double km = distanceKm(latitude, longitude, it->lat / 1e5, it->lon / 1e5);
     if (km <= bestKm) {
       bestKm = km;
       best = &*it;
