@@ -13,7 +13,9 @@ TEST(ResourcePath, NamesResolveInsideTheBundleOnly) {
     EXPECT_EQ(ov::Paths::resourcePath(name), "") << name;
   EXPECT_EQ(ov::Paths::resourcePath("/" + root + "/towns", "dat"), "");
   // Callers that take files of their own say so.
-  EXPECT_EQ(ov::Paths::fileOrResourcePath("/tmp/own/atlas", "png"), "/tmp/own/atlas.png");
-  EXPECT_EQ(ov::Paths::fileOrResourcePath("/tmp/own/atlas.png", "png"), "/tmp/own/atlas.png");
+  const std::string own = root + "/towns";
+  EXPECT_EQ(ov::Paths::fileOrResourcePath(own, "dat"), own + ".dat");
+  EXPECT_EQ(ov::Paths::fileOrResourcePath(own + ".dat", "dat"), own + ".dat");
+  EXPECT_EQ(ov::Paths::fileOrResourcePath("/tmp/no/such/atlas", "png"), "");
   EXPECT_EQ(ov::Paths::fileOrResourcePath("moonMapDemo", "xml"), root + "/demos/moonMapDemo.xml");
 }

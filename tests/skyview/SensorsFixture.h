@@ -29,7 +29,7 @@ class NotificationRecorder {
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (auto& n : heard) out.push_back(n.name);
+    for (auto& n : heard) out.emplace_back(n.name);
     return out;
   }
   std::vector<ov::Notification> heard;

@@ -120,7 +120,7 @@ void NotificationCenter::post(std::string_view name, Dict userInfo) {
 }
 
 void NotificationCenter::post(const Notification& notification) {
-  Notification n{notification.name, std::nullopt};
+  Notification n{notification.name, std::nullopt, notification.object};
   if (notification.userInfo) n.userInfo = notification.userInfo;
   dispatch(n);
 }

@@ -81,8 +81,9 @@ std::string Paths::resourcePath(const std::string& name, const std::string& type
 
 std::string Paths::fileOrResourcePath(const std::string& name, const std::string& type) {
   if (!name.starts_with('/')) return resourcePath(name, type);
-  if (type.empty() || name.ends_with("." + type)) return name;
-  return name + "." + type;
+  const std::string file = type.empty() || name.ends_with("." + type) ? name : name + "." + type;
+  std::error_code ec;
+  return fs::is_regular_file(file, ec) ? file : std::string();
 }
 
 }  // namespace ov

@@ -21,6 +21,7 @@ class Paths {
   static std::string resourcePath(const std::string& name, const std::string& type = {});
   // A full path as it stands (with ".type" added when missing), for callers
   // that take files of their own; any other name as resourcePath answers it.
+  // Empty when there is no such file.
   static std::string fileOrResourcePath(const std::string& name, const std::string& type = {});
   // The user's home folder.
   static std::string homeDir();
