@@ -1,10 +1,10 @@
 #include "support/ImageFiles.h"
 
 #include <jpeglib.h>
-#include <png.h>
 
 #include <cstdlib>
-#include <cstring>
+
+#include "platform/media/Image.h"
 
 namespace ovtest {
 
@@ -37,19 +37,11 @@ std::vector<uint8_t> encodeJPEG(int width, int height, bool progressive, uint8_t
 }
 
 std::vector<uint8_t> encodePNG(int width, int height, uint8_t value) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, value);
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(width);
-  png.height = static_cast<png_uint_32>(height);
-  png.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  png_image_write_get_memory_size(png, size, 0, rgba.data(), 0, nullptr);
-  std::vector<uint8_t> out(size);
-  png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr);
-  out.resize(size);
-  return out;
+  ov::Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(static_cast<size_t>(width) * height * 4, value);
+  return image.encodePNG();
 }
 
 }  // namespace ovtest

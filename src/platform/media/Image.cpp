@@ -175,8 +175,8 @@ std::optional<Image> Image::load(const std::string& path) {
   return decode(bytes->data(), bytes->size());
 }
 
-bool Image::savePNG(const std::string& path) const {
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height * 4) return false;
+std::vector<uint8_t> Image::encodePNG() const {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height * 4) return {};
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
@@ -184,10 +184,16 @@ bool Image::savePNG(const std::string& path) const {
   png.height = static_cast<png_uint_32>(height);
   png.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(png, size, 0, pixels.data(), 0, nullptr)) return false;
+  if (!png_image_write_get_memory_size(png, size, 0, pixels.data(), 0, nullptr)) return {};
   std::vector<uint8_t> encoded(size);
-  if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, pixels.data(), 0, nullptr)) return false;
-  return AtomicFile::write(path, encoded.data(), size);
+  if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
+  encoded.resize(size);
+  return encoded;
+}
+
+bool Image::savePNG(const std::string& path) const {
+  const std::vector<uint8_t> encoded = encodePNG();
+  return !encoded.empty() && AtomicFile::write(path, encoded.data(), encoded.size());
 }
 
 void Image::flipVertically() {

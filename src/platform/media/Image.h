@@ -51,7 +51,9 @@ struct Image {
   // the program: textures, atlases and interface images all come through here.
   static std::optional<Image> load(const std::string& path);
   static std::optional<Image> decode(const void* bytes, size_t size);
-  // Writes an 8-bit RGBA PNG (libpng), atomically.
+  // The pixels as an 8-bit RGBA PNG (libpng); empty when there are none.
+  std::vector<uint8_t> encodePNG() const;
+  // Writes that PNG, atomically.
   bool savePNG(const std::string& path) const;
 
   void flipVertically();
