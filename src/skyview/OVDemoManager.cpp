@@ -1,7 +1,5 @@
 #include "skyview/OVDemoManager.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -11,6 +9,7 @@
 #include "core/OVNotificationName.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/XmlStartTags.h"
 
 namespace {
 
@@ -23,23 +22,6 @@ std::unique_ptr<OVDemoManager>& instance() {
 std::function<void()>& timeStripMaker() {
   static std::function<void()> f;
   return f;
-}
-
-// Whether the start tag beginning at `from` closes before `end` (quotes
-// respected): an event parser reports an element only once its tag is whole.
-bool startTagClosesBefore(const char* text, size_t from, size_t end) {
-  char quote = 0;
-  for (size_t i = from; i < end; ++i) {
-    const char c = text[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -97,32 +79,13 @@ std::optional<ov::Dict> OVDemoManager::load(const std::string& name) {
 }
 
 ov::Dict OVDemoManager::readDemo(const char* text, size_t size) {
-  pugi::xml_document doc;
-  const pugi::xml_parse_result result = doc.load_buffer(text, size, pugi::parse_default, pugi::encoding_utf8);
-  // The parser may place an error past the end of the text.
-  const size_t end = result ? size : std::min(size, static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)));
   ov::Dict demo;
-  // Elements in document order; each whole `demo` start tag replaces the
-  // attributes taken so far.
-  struct Walker : pugi::xml_tree_walker {
-    const char* text;
-    size_t end;
-    bool whole;
-    ov::Dict* demo;
-    bool for_each(pugi::xml_node& node) override {
-      if (node.type() != pugi::node_element || std::string_view(node.name()) != "demo") return true;
-      const ptrdiff_t at = node.offset_debug();
-      if (!whole && (at < 0 || !startTagClosesBefore(text, static_cast<size_t>(at), end))) return false;
-      demo->clear();
-      for (const pugi::xml_attribute& a : node.attributes()) (*demo)[a.name()] = std::string(a.value());
-      return true;
-    }
-  } walker;
-  walker.text = text;
-  walker.end = end;
-  walker.whole = static_cast<bool>(result);
-  walker.demo = &demo;
-  doc.traverse(walker);
+  // Each whole `demo` start tag replaces the attributes taken so far.
+  ov::forEachStartTag(text, size, [&](const pugi::xml_node& node) {
+    if (std::string_view(node.name()) != "demo") return;
+    demo.clear();
+    for (const pugi::xml_attribute& a : node.attributes()) demo[a.name()] = std::string(a.value());
+  });
   return demo;
 }
 
