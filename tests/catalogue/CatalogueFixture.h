@@ -142,8 +142,9 @@ class CatalogueTest : public ::testing::Test {
   // (Re)writes the bundle's catalogue at a version, with `extra` SQL run after the rows.
   void writeBundleCatalogue(int version, const std::string& extra = {}) {
     std::remove(bundleCatalogue().c_str());
-    cattest::execSQL(bundleCatalogue(), std::string(cattest::kSchema) + cattest::kRows + extra +
-                                            "PRAGMA user_version=" + std::to_string(version) + ";");
+    // One transaction: a commit per row would wait for the disk each time.
+    cattest::execSQL(bundleCatalogue(), "BEGIN;" + std::string(cattest::kSchema) + cattest::kRows + extra +
+                                            "PRAGMA user_version=" + std::to_string(version) + "; COMMIT;");
   }
 
   void writeBundlePlists() {
