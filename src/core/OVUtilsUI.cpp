@@ -1,7 +1,5 @@
 #include "core/OVUtilsUI.h"
 
-#include <GLES3/gl3.h>
-
 #include <cctype>
 #include <cstdio>
 
@@ -12,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/gl/GLSurface.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Label.h"
 
@@ -177,8 +176,9 @@ void OVUtilsUI::showStandaloneHelpPageFile(const void*, const std::string& fileN
 }
 
 void OVUtilsUI::getGLRenderbuffSize(int& width, int& height) {
-  glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
-  glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+  // A window's framebuffer 0 has no renderbuffer of ours to ask, so the
+  // surface answers for its drawable (0 x 0 without one).
+  ov::GLSurface::drawableSize(width, height);
 }
 
 void OVUtilsUI::actionSheetRestart(ViewController*, View*) {

@@ -47,7 +47,8 @@ class OVUtilsUI {
   static bool canWeMove();
   static void showStandaloneHelpPageFile(const void* sender, const std::string& fileName, const std::string& title,
                                          ov::kit::Rect frame);
-  // The size of the GL renderbuffer bound now.
+  // The size in pixels of the drawable the sky is drawn into (the current
+  // surface's); 0 x 0 when no surface is current.
   static void getGLRenderbuffSize(int& width, int& height);
   // A plain one-button alert for the developer tools.
   static void actionSheetRestart(ov::kit::ViewController* controller, ov::kit::View* view);

@@ -5,6 +5,7 @@
 #include "core/OVNotificationName.h"
 #include "core/OVUtilsUI.h"
 #include "platform/foundation/Paths.h"
+#include "platform/gl/GLSurface.h"
 #include "platform/kit/Label.h"
 
 using namespace ov::kit;
@@ -148,6 +149,20 @@ TEST_F(InterfaceTest, TouchMovesTheSkyUnlessCompassAimingWithoutTheMagnifier) {
       f85 ? prefs().turnOn(85) : prefs().turnOff(85);
       EXPECT_EQ(OVUtilsUI::canWeMove(), !f92 || f85) << f92 << f85;
     }
+}
+
+TEST_F(InterfaceTest, TheRenderSizeIsTheCurrentSurfacesDrawable) {
+  int w = -1, h = -1;
+  {
+    auto surface = ov::GLSurface::createHeadless(40, 30);
+    ASSERT_TRUE(surface);
+    OVUtilsUI::getGLRenderbuffSize(w, h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 30);
+  }
+  OVUtilsUI::getGLRenderbuffSize(w, h);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 0);
 }
 
 TEST_F(InterfaceTest, StandaloneHelpPagesArePostedAsEncodedFileURLs) {
