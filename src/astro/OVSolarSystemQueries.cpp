@@ -18,7 +18,12 @@ std::shared_ptr<OVSolarSystemQueries>& provider() {
 
 }  // namespace
 
-const OVSolarSystemQueries& OVSolarSystemQueries::get() {
+Vec3D OVSolarSystemQueries::getWorldLocationD(const std::string& name) const {
+  const OVSceneBody body = getObjectByName(name);
+  return body ? getPositionD(body) : Vec3D{};
+}
+
+OVSolarSystemQueries& OVSolarSystemQueries::get() {
   std::lock_guard<std::mutex> lock(g_lock);
   return *provider();
 }

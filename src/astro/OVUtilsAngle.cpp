@@ -113,14 +113,14 @@ void OVUtilsAngle::getRADec(double az, double el, double& ra, double& dec) {
 }
 
 void OVUtilsAngle::getRADecNew(int /*unused*/, double& ra, double& dec) {
-  double az = 0, el = 0;
-  getLookAngle(az, el, ra, dec);
+  OVViewpointQueries::get().mainRADec(ra, dec);
 }
 
 void OVUtilsAngle::getLookAngle(double& az, double& el, double& ra, double& dec) {
-  double a = 0, e = 0, fov = 0;
-  if (!OVViewpointQueries::get().currentLookAngle(a, e, fov)) return;
-  az = a;
-  el = e;
-  getRADec(az, el, ra, dec);
+  const OVViewpointQueries& view = OVViewpointQueries::get();
+  double heading = 0, altitude = 0;
+  if (!view.mainHeading(heading, altitude)) return;
+  az = heading;
+  el = altitude;
+  view.mainRADec(ra, dec);
 }

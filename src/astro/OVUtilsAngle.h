@@ -32,11 +32,13 @@ class OVUtilsAngle {
   // Right ascension and declination of (az, el) at the current place and
   // sidereal time.
   static void getRADec(double az, double el, double& ra, double& dec);
-  // The right ascension and declination the main view looks at; the integer
-  // is not used. Nothing is written without a viewpoint.
+  // The right ascension and declination of date the main view looks at,
+  // whatever its frame of reference; the integer is not used. Nothing is
+  // written without a viewpoint.
   static void getRADecNew(int unused, double& ra, double& dec);
-  // The main view's look angle and the right ascension and declination there.
-  // Nothing is written without a viewpoint.
+  // The main view's heading and altitude (the azimuth and elevation on the
+  // Earth) and the right ascension and declination of date there. Nothing
+  // is written without a viewpoint.
   static void getLookAngle(double& az, double& el, double& ra, double& dec);
 
   // Rise and set texts for the current place; defined with the rise and set

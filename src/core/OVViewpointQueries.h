@@ -1,8 +1,10 @@
 #pragma once
-// What the application core asks of the viewpoint manager, which lives in
-// the sky view above it. Until the viewpoint manager registers itself the
-// answers are the neutral ones: no current viewpoint, planetarium mode, not
-// locked.
+// What the application core and the engine ask of the viewpoint manager,
+// which lives in the sky view above them. Until the viewpoint manager
+// registers itself the answers are the neutral ones: no viewpoint,
+// planetarium mode, not locked, and aims that do nothing.
+//
+// Angles are radians. Main thread only.
 
 #include <memory>
 
@@ -15,10 +17,32 @@ class OVViewpointQueries {
   virtual int currentMajorMode() const = 0;
   // Whether the view is locked on an object.
   virtual bool isLockedOnObject() const = 0;
-  // The current look angle and field of view, radians; false without a viewpoint.
+  // The current viewpoint's look angle as stored (azimuth and elevation in
+  // its own frame of reference) with the pending touch deltas added, and its
+  // field of view; false without a viewpoint. This is what a quit saves and
+  // the next start aims at.
   virtual bool currentLookAngle(double& az, double& el, double& fov) const = 0;
 
+  // The right ascension and declination of date that the main view (0)
+  // looks at, pending deltas included, in whatever frame of reference it
+  // has; false, with nothing written, without a viewpoint.
+  virtual bool mainRADec(double& ra, double& dec) const { return false; }
+  // The main view's heading (the azimuth in the local-horizon frame, 2 pi
+  // minus it in the others) and altitude; false without a viewpoint.
+  virtual bool mainHeading(double& heading, double& altitude) const { return false; }
+
+  // Aims the main view at an azimuth and elevation of its frame of
+  // reference, as the start-up look angle does (a field of view of 0 or
+  // less keeps the current one).
+  virtual void aimAt(int context, double az, double el, double fov) {}
+  // Aims the main view at a right ascension and declination. With
+  // `catalogue` the coordinates are J2000 (a command URL, a catalogue
+  // record) and are precessed to the date first; otherwise they are of date.
+  virtual void aimAtRADec(int context, double ra, double dec, double fov, bool removeDialogs, bool catalogue) {}
+  // Puts the main and the picture-in-picture viewpoints back on the Earth.
+  virtual void moveEyepointHome() {}
+
   // The registered manager, or the neutral answers.
-  static const OVViewpointQueries& get();
+  static OVViewpointQueries& get();
   static void registerProvider(std::shared_ptr<OVViewpointQueries> provider);
 };

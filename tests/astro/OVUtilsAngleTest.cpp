@@ -112,7 +112,7 @@ TEST_F(SkyPositionTest, AzElAndBackAtTheCurrentPlace) {
   }
 }
 
-TEST_F(SkyPositionTest, WhereTheMainViewLooks) {
+TEST_F(SkyPositionTest, WhereTheMainViewLooksComesFromTheViewpointManager) {
   placeAt(0.7f, -1.2f, 2.5f);
   double az = -1, el = -1, ra = -1, dec = -1;
   // No viewpoint yet: nothing is written.
@@ -122,21 +122,30 @@ TEST_F(SkyPositionTest, WhereTheMainViewLooks) {
   EXPECT_EQ(ra, -1);
   EXPECT_EQ(dec, -1);
 
-  auto view = std::make_shared<ScriptedViewpoint>();
-  view->az = 1.0;
-  view->el = 0.5;
-  OVViewpointQueries::registerProvider(view);
+  // The manager answers for every frame of reference; the utilities do not
+  // convert its look angle again.
+  struct Manager : ScriptedViewpoint {
+    bool mainRADec(double& r, double& d) const override {
+      r = 4.0;
+      d = -0.25;
+      return true;
+    }
+    bool mainHeading(double& h, double& a) const override {
+      h = 5.0;
+      a = 0.125;
+      return true;
+    }
+  };
+  OVViewpointQueries::registerProvider(std::make_shared<Manager>());
   OVUtilsAngle::getLookAngle(az, el, ra, dec);
-  EXPECT_EQ(az, 1.0);
-  EXPECT_EQ(el, 0.5);
-  double eRa = 0, eDec = 0;
-  OVUtilsAngle::getRADec(1.0, 0.5, eRa, eDec);
-  EXPECT_DOUBLE_EQ(ra, eRa);
-  EXPECT_DOUBLE_EQ(dec, eDec);
+  EXPECT_EQ(az, 5.0);
+  EXPECT_EQ(el, 0.125);
+  EXPECT_EQ(ra, 4.0);
+  EXPECT_EQ(dec, -0.25);
   ra = dec = 0;
   OVUtilsAngle::getRADecNew(7, ra, dec);
-  EXPECT_DOUBLE_EQ(ra, eRa);
-  EXPECT_DOUBLE_EQ(dec, eDec);
+  EXPECT_EQ(ra, 4.0);
+  EXPECT_EQ(dec, -0.25);
 }
 
 TEST(DistanceToLine, PointsOnAndOffTheLine) {
