@@ -1,0 +1,210 @@
+// The matrices of a drawn view: the look and horizon rotations, the record's
+// members per frame of reference, hover views, projections and viewports,
+// the catalogue (J2000) matrices and the stereo slot.
+
+#include "SkyviewFixture.h"
+#include "astro/OVPrecession.h"
+#include "skyview/OVViewMatrixBuilder.h"
+
+using namespace skytest;
+
+namespace {
+
+void expectMatrix(const MATRIXD& actual, const MATRIXD& expected, double tolerance, const std::string& what) {
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.f[i], expected.f[i], tolerance) << what << " element " << i;
+}
+
+MATRIXD times(const MATRIXD& a, const MATRIXD& b) {
+  MATRIXD out;
+  matrixMultiplyD(out, a, b);
+  return out;
+}
+
+MATRIXD rotationY(double a) {
+  MATRIXD m;
+  matrixRotateYD(m, a);
+  return m;
+}
+
+MATRIXD rotationZ(double a) {
+  MATRIXD m;
+  matrixRotateZD(m, a);
+  return m;
+}
+
+// A stereo renderer that shifts each eye and draws into the left half.
+class ScriptedEyes : public OVStereoEyes {
+ public:
+  int translations = 0;
+  void getTranslationMatrixD(MATRIXD& out, int32_t, int frame, double, const MATRIXD&, const Vec3D& w) override {
+    ++translations;
+    matrixIdentityD(out);
+    out.f[12] = w.x + (frame == 2 ? 0.00025 : 0);
+    out.f[13] = w.y;
+    out.f[14] = w.z;
+  }
+  OVViewportRect getProjectionMatrixD(MATRIXD& out, int w, int h) override {
+    matrixPerspectiveD(out, false, 0.6, 0.5 * w / h, 0.0001, 25000);
+    return {0, 0, w / 2, h};
+  }
+};
+
+}  // namespace
+
+TEST_F(SkyviewTest, LookRotationHasTheShortQuarterTurnAndHorizonRotationFollowsLatitude) {
+  OVViewMatrixBuilder builder;
+  OVHoverTarget hover;
+  MATRIXD r;
+  vm().setLookangles(0, 0, 0);
+  builder.getCumulativeAzElRotationMatrix(0, r, hover);
+  expectMatrix(r, rotationY(-1.57), 0, "R(0, 0)");  // 89.954 degrees, not 90
+
+  struct Case {
+    float latitude, lst;
+    MATRIXD expected;
+  };
+  const float piSingle = 3.1415927410125732f;
+  const Case cases[] = {
+      {static_cast<float>(M_PI / 2), 1.25f, rotationY(-(static_cast<double>(piSingle) - 1.25f))},
+      {0.0f, 4.0f, times(rotationZ(M_PI / 2), rotationY(-(static_cast<double>(piSingle) - 4.0f)))},
+  };
+  for (const Case& c : cases) {
+    placeAt(c.latitude, 0.3f, c.lst);
+    MATRIXD l;
+    builder.getLatLongDiurnalMatrix(l);
+    expectMatrix(l, c.expected, 1e-7, "latitude " + std::to_string(c.latitude));
+    EXPECT_EQ(builder.siderealTime(), c.lst);
+    EXPECT_NEAR(builder.observerLatitudeDegrees(), c.latitude * 57.29577951308232, 1e-12);
+  }
+}
+
+TEST_F(SkyviewTest, TheRecordOfAHorizonViewKeepsTheSkyAtInfinity) {
+  OVViewMatrixBuilder builder;
+  Visual visual;
+  vm().moveEyepointHome();  // the camera stands on the Earth, far from the origin
+  vm().setLookangles(0, 1.2, 0.4);
+  const OVViewportRect viewport = builder.buildVisual(visual, 0, 1, 0, 800, 600);
+  EXPECT_EQ(viewport, (OVViewportRect{0, 0, 800, 600}));
+  EXPECT_EQ(vm().getCurrentVisual(), &visual);
+
+  expectMatrix(times(visual.equatorToEcliptic, visual.eclipticToEquator), [] {
+    MATRIXD i;
+    matrixIdentityD(i);
+    return i;
+  }(), 1e-15, "E x E2");
+  expectMatrix(visual.celestialModelview, visual.cumulativeRotation, 0, "celestial = Rc");
+  for (int i : {12, 13, 14}) EXPECT_EQ(visual.celestialModelview.f[i], 0) << i;
+  EXPECT_DOUBLE_EQ(visual.translation.f[12], -147.1);
+  expectMatrix(visual.modelview, times(visual.cumulativeRotation, visual.translation), 0, "V = Rc x T");
+  expectMatrix(visual.cumulativeRotation, times(visual.azElRotation, visual.latLongDiurnal), 0, "Rc = R x L");
+  expectMatrix(visual.frameObliquity, visual.eclipticToEquator, 0, "E2 in the horizon frame");
+  expectMatrix(visual.eclipticToEquatorMVP,
+               times(times(times(visual.projection, visual.cumulativeRotation), visual.eclipticToEquator),
+                     visual.translation),
+               1e-12, "P x Rc x E2 x T");
+  expectMatrix(visual.modelviewProjection, times(visual.projection, visual.modelview), 1e-12, "P x V");
+  EXPECT_EQ(visual.hoverDistance, -0.2) << "no hover view drawn yet";
+
+  // The catalogue matrices add the precession of the engine's date.
+  MATRIXD precession;
+  precessionMatrixJ2000ToDateD(precession, kJulianDate);
+  expectMatrix(visual.catalogueModelview, times(visual.celestialModelview, precession), 1e-15, "catalogue");
+  expectMatrix(visual.catalogueMVP, times(visual.projection, visual.catalogueModelview), 1e-12, "catalogue MVP");
+  EXPECT_EQ(visual.precessionJulianDate, kJulianDate);
+  setJulianDate(2488069.5);
+  builder.buildVisual(visual, 0, 1, 0, 800, 600);
+  EXPECT_EQ(visual.precessionJulianDate, 2488069.5);
+}
+
+TEST_F(SkyviewTest, EclipticViewsAndTheirStaleMembers) {
+  OVViewMatrixBuilder builder;
+  Visual visual;
+  builder.buildVisual(visual, 0, 1, 0, 800, 600);  // a horizon view first
+  const MATRIXD horizon = visual.latLongDiurnal;
+  vm().setFreeflightParameters(0, 10, 2, -3, true);
+  vm().setLookangles(0, 0.7, -0.2);
+  builder.buildVisual(visual, 0, 1, 0, 800, 600);
+  expectMatrix(visual.latLongDiurnal, horizon, 0, "kept from the horizon view");
+  expectMatrix(visual.eclipticDiurnalMVP, visual.eclipticToEquatorMVP, 1e-12, "D is the identity");
+  expectMatrix(visual.celestialModelview, times(visual.modelview, visual.equatorToEcliptic), 1e-15, "V x E");
+  expectMatrix(visual.frameObliquity, visual.equatorToEcliptic, 0, "E in the ecliptic frame");
+  expectMatrix(visual.cumulativeRotation, visual.azElRotation, 0, "Rc = R");
+}
+
+TEST_F(SkyviewTest, HoverViewsPushTheCameraBackAlongTheViewAxis) {
+  OVViewMatrixBuilder builder;
+  Visual visual;
+  OVSpaceflightManager::getObject().hoverOverTarget("mars", 0);
+  const double d = 5 * m_Scene->find("mars")->radius;
+  vm().setLookangles(0, 2.0, 0.3);
+  builder.buildVisual(visual, 0, 1, 0, 800, 600);
+  EXPECT_DOUBLE_EQ(visual.hoverDistance, -d);
+  EXPECT_DOUBLE_EQ(builder.hoverDistance(), -d);
+  MATRIXD t;
+  matrixIdentityD(t);
+  t.f[14] = -d;
+  expectMatrix(visual.translation, t, 0, "T");
+  expectMatrix(visual.modelview, times(t, visual.azElRotation), 0, "V = T x R");
+  expectMatrix(visual.equatorToEclipticMVP,
+               times(times(times(visual.projection, visual.cumulativeRotation), visual.equatorToEcliptic), t), 1e-12,
+               "P x Rc x E x T keeps its order");
+  // The camera stands d from Mars, which is in the middle of the view.
+  const Vec3D mars = m_Scene->find("mars")->position;
+  const Vec3D camera = vm().getStoredWorldLocation(0);
+  EXPECT_NEAR(std::hypot(camera.x - mars.x, camera.y - mars.y, camera.z - mars.z), d, 1e-12);
+  double x = 0, y = 0, z = 0;
+  OVSpaceflightManager::getObject().getShadowOffsets(x, y, z);
+  EXPECT_NEAR(x, camera.x - mars.x, 1e-12);
+  EXPECT_NEAR(z, camera.z - mars.z, 1e-12);
+  MATRIXD translated;  // the scene seen from the camera
+  matrixIdentityD(translated);
+  translated.f[12] = -camera.x;
+  translated.f[13] = -camera.y;
+  translated.f[14] = -camera.z;
+  EXPECT_LT(offAxis(times(visual.cumulativeRotation, translated), mars), 1e-9);
+}
+
+TEST_F(SkyviewTest, ProjectionsAndViewportsPerDisplayType) {
+  OVViewMatrixBuilder builder;
+  Visual visual;
+  vm().setFOV(0, 1, 1.0);
+  vm().setFOV(2, 1, 0.1);
+  struct Case {
+    int viewpoint, displayType, frame;
+    OVViewportRect viewport;
+    double fov, aspect;
+  };
+  const Case cases[] = {
+      {0, 1, 0, {0, 0, 1000, 500}, 1.0, 2.0},
+      {2, 4, 6, {0, 0, 350, 350}, 0.1, 1.0},  // square whatever the screen
+      {0, 3, 1, {0, 0, 1000, 500}, 1.0, 2.0},  // no stereo renderer: like the main view
+  };
+  for (const Case& c : cases) {
+    const OVViewportRect viewport = builder.buildVisual(visual, c.viewpoint, c.displayType, c.frame, 1000, 500);
+    EXPECT_EQ(viewport, c.viewport) << c.displayType;
+    MATRIXD p;
+    matrixPerspectiveD(p, false, static_cast<float>(c.fov), static_cast<float>(c.aspect), 0.0005f, 25000);
+    expectMatrix(visual.projection, p, 0, "P of display type " + std::to_string(c.displayType));
+  }
+
+  // With the stereo slot filled each eye takes its renderer's matrices.
+  ScriptedEyes eyes;
+  builder.setStereoEyes(&eyes);
+  vm().moveEyepointHome();
+  const OVViewportRect left = builder.buildVisual(visual, 0, 3, 2, 1000, 500);
+  EXPECT_EQ(left, (OVViewportRect{0, 0, 500, 500}));
+  EXPECT_EQ(eyes.translations, 1);
+  EXPECT_DOUBLE_EQ(visual.translation.f[12], -147.1 + 0.00025);
+  builder.setStereoEyes(nullptr);
+}
+
+TEST_F(SkyviewTest, ALockedViewIsReaimedAsItIsBuilt) {
+  prefs().turnOff(70);
+  OVViewMatrixBuilder builder;
+  Visual visual;
+  const double ra = 5.2, dec = -0.6;  // J2000
+  vm().lockOnObject({{"uuid", 1000007}, {"datatype", 3}, {"raRads", ra}, {"decRads", dec}}, 0);
+  builder.buildVisual(visual, 0, 1, 0, 800, 600);
+  EXPECT_LT(offAxis(visual.catalogueModelview, skyPoint(ra, dec)), 0.0008);
+  EXPECT_GT(offAxis(visual.celestialModelview, skyPoint(ra, dec)), 0.003) << "J2000 drawn of date is off";
+}
