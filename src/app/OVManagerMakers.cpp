@@ -7,14 +7,18 @@
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVSupervisor.h"
 #include "skyview/OVSensorManager.h"
+#include "skyview/OVSpaceflightManager.h"
+#include "skyview/OVViewpointManager.h"
 
 void registerManagerMakers() {
   using Slot = OVSupervisor::Slot;
   // One line a manager, in any order: the supervisor makes them in slot order.
   OVSupervisor::registerManagerMaker(Slot::TimeManager, [] { OVTimeManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::SensorManager, [] { OVSensorManager::getObject(); });
+  OVSupervisor::registerManagerMaker(Slot::SpaceflightManager, [] { OVSpaceflightManager::getObject(); });
   OVSupervisor::registerManagerMaker(
       Slot::Catalogue, [] { OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename); });
+  OVSupervisor::registerManagerMaker(Slot::ViewpointManager, [] { OVViewpointManager::getObject(); });
 
   OVSupervisor::setTickAstronomy({
       .setJulianDate = [](double jd) { setJulianDate(jd); },

@@ -427,5 +427,12 @@ inline constexpr char sec[] = "sec";
 inline constexpr char GMT[] = "GMT";
 inline constexpr char class_[] = "class";
 inline constexpr char fov[] = "fov";
+inline constexpr char raRads[] = "raRads";
+inline constexpr char decRads[] = "decRads";
+inline constexpr char hoverMultiplier[] = "hoverMultiplier";
+// The notification object of "slewStart" and "slewDone".
+inline constexpr char centerContext[] = "centerContext";
+// An "aimRADecl" position computed for the date (not J2000 catalogue coordinates).
+inline constexpr char ofDate[] = "ofDate";
 
 }  // namespace OVNotificationKey

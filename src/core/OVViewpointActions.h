@@ -8,9 +8,11 @@
 class OVViewpointActions {
  public:
   virtual ~OVViewpointActions() = default;
-  // Aims viewpoint `viewpoint` at an azimuth and elevation (radians, local
-  // horizon) with a field of view (radians).
-  virtual void aimAtLookAngle(int viewpoint, double az, double el, double fov, bool showSpinner) {}
+  // Aims the main view at an azimuth and elevation of its frame of
+  // reference (radians; the local horizon on the Earth) with a field of view
+  // (radians; 0 or less keeps it). `context` travels with a slew's
+  // notifications.
+  virtual void aimAtLookAngle(int context, double az, double el, double fov, bool showSpinner) {}
   // Aims the main view at a right ascension and declination in radians, as
   // catalogue coordinates come (J2000; the manager precesses them to the
   // sky's date), with a field of view in radians.

@@ -20,7 +20,7 @@ std::shared_ptr<OVViewpointQueries>& provider() {
 
 }  // namespace
 
-OVViewpointQueries& OVViewpointQueries::get() {
+const OVViewpointQueries& OVViewpointQueries::get() {
   std::lock_guard<std::mutex> lock(g_lock);
   return *provider();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the application core and the engine ask of the viewpoint manager,
-// which lives in the sky view above them. Until the viewpoint manager
-// registers itself the answers are the neutral ones: no viewpoint,
-// planetarium mode, not locked, and aims that do nothing.
+// which lives in the sky view above them (what they ask it to do is
+// OVViewpointActions). Until the viewpoint manager registers itself the
+// answers are the neutral ones: no viewpoint, planetarium mode, not locked.
 //
 // Angles are radians. Main thread only.
 
@@ -31,18 +31,7 @@ class OVViewpointQueries {
   // minus it in the others) and altitude; false without a viewpoint.
   virtual bool mainHeading(double& heading, double& altitude) const { return false; }
 
-  // Aims the main view at an azimuth and elevation of its frame of
-  // reference, as the start-up look angle does (a field of view of 0 or
-  // less keeps the current one).
-  virtual void aimAt(int context, double az, double el, double fov) {}
-  // Aims the main view at a right ascension and declination. With
-  // `catalogue` the coordinates are J2000 (a command URL, a catalogue
-  // record) and are precessed to the date first; otherwise they are of date.
-  virtual void aimAtRADec(int context, double ra, double dec, double fov, bool removeDialogs, bool catalogue) {}
-  // Puts the main and the picture-in-picture viewpoints back on the Earth.
-  virtual void moveEyepointHome() {}
-
   // The registered manager, or the neutral answers.
-  static OVViewpointQueries& get();
+  static const OVViewpointQueries& get();
   static void registerProvider(std::shared_ptr<OVViewpointQueries> provider);
 };

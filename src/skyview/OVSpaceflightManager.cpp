@@ -113,7 +113,7 @@ void OVSpaceflightManager::handleNotifications(const ov::Notification& n) {
   ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
   if (n.name == N::hoverOverTarget) {
     center.post(N::unlockFromTarget);
-    hoverOverTarget(name, ov::getDouble(info, "hoverMultiplier").value_or(0));
+    hoverOverTarget(name, ov::getDouble(info, OVNotificationKey::hoverMultiplier).value_or(0));
   } else if (n.name == N::fixedInSpace) {
     center.post(N::unlockFromTarget);
     setFixedNearTarget(name, m_ShadowOffsetX, m_ShadowOffsetY, m_ShadowOffsetZ);

@@ -18,6 +18,7 @@
 #include "core/OVSounds.h"
 #include "core/OVState.h"
 #include "core/OVUtilsUI.h"
+#include "core/OVViewpointActions.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "skyview/OVTelescopeArrayStatus.h"
@@ -61,7 +62,7 @@ void clockwiseEclipticToEquatorial(double longitude, double latitude, double& ra
 // Whether an aimed record's position is of date (bodies, meteor radiants,
 // positions the layers compute) rather than J2000 catalogue coordinates.
 bool isOfDateRecord(const ov::Dict& record) {
-  if (const ov::Value* v = ov::find(record, "ofDate"); v && v->toBool()) return true;
+  if (const ov::Value* v = ov::find(record, OVNotificationKey::ofDate); v && v->toBool()) return true;
   if (const ov::Value* v = ov::find(record, OVNotificationKey::uuid)) {
     const int64_t uuid = v->toInt();
     if (uuid >= OVObjectID::kPlanetsFirst && uuid <= OVObjectID::kPlanetsLast) return true;
@@ -111,14 +112,21 @@ class ViewpointQueries final : public OVViewpointQueries {
     m_Manager.getLookangleHeading(0, heading, altitude);
     return true;
   }
-  void aimAt(int context, double az, double el, double fov) override {
-    m_Manager.aimAt(context, az, el, fov, false);
+ private:
+  OVViewpointManager& m_Manager;
+};
+
+// What the core asks the manager to do: the start-up aims, a command URL's
+// aim (J2000 coordinates) and the way home.
+class ViewpointActions final : public OVViewpointActions {
+ public:
+  explicit ViewpointActions(OVViewpointManager& m) : m_Manager(m) {}
+  void aimAtLookAngle(int context, double az, double el, double fov, bool showSpinner) override {
+    m_Manager.aimAt(context, az, el, fov, showSpinner);
   }
-  void aimAtRADec(int context, double ra, double dec, double fov, bool removeDialogs, bool catalogue) override {
-    if (catalogue)
-      m_Manager.aimAtCatalogueRADec(nullptr, context, ra, dec, fov, false, removeDialogs);
-    else
-      m_Manager.aimAtRADec(nullptr, context, ra, dec, fov, false, removeDialogs);
+  void aimAtRADec(int context, double ra, double dec, double fov, bool showSpinner,
+                  bool removeDialogsIfNeeded) override {
+    m_Manager.aimAtCatalogueRADec(nullptr, context, ra, dec, fov, showSpinner, removeDialogsIfNeeded);
   }
   void moveEyepointHome() override { m_Manager.moveEyepointHome(); }
 
@@ -162,11 +170,14 @@ OVViewpointManager::OVViewpointManager() : m_LockObject(std::make_unique<OVLockO
                      [this](const ov::Notification& n) { handleNotifications(n); });
   m_Queries = std::make_shared<ViewpointQueries>(*this);
   OVViewpointQueries::registerProvider(m_Queries);
+  m_Actions = std::make_shared<ViewpointActions>(*this);
+  OVViewpointActions::registerProvider(m_Actions);
 }
 
 OVViewpointManager::~OVViewpointManager() {
   m_Observer.reset();
   if (&OVViewpointQueries::get() == m_Queries.get()) OVViewpointQueries::registerProvider(nullptr);
+  if (&OVViewpointActions::get() == m_Actions.get()) OVViewpointActions::registerProvider(nullptr);
 }
 
 void OVViewpointManager::setMomentumStop(std::function<void()> stop) { m_MomentumStop = std::move(stop); }
@@ -526,8 +537,14 @@ void OVViewpointManager::aimAtRADec(const void* contextObject, int context, doub
 
 void OVViewpointManager::aimAtCatalogueRADec(const void* contextObject, int context, double ra, double dec,
                                              double fov, bool showSpinner, bool removeDialogsIfNeeded) {
-  precessJ2000ToDate(ra, dec, getAstroJulianDate());
-  aimAtRADec(contextObject, context, ra, dec, fov, showSpinner, removeDialogsIfNeeded);
+  // A locked view aims at the same catalogue place every frame.
+  Precessed& p = m_LastPrecessed;
+  const double jd = getAstroJulianDate();
+  if (p.jd != jd || p.ra != ra || p.dec != dec) {
+    p = {jd, ra, dec, ra, dec};
+    precessJ2000ToDate(p.raOfDate, p.decOfDate, jd);
+  }
+  aimAtRADec(contextObject, context, p.raOfDate, p.decOfDate, fov, showSpinner, removeDialogsIfNeeded);
 }
 
 void OVViewpointManager::aim(float az, float el) {
@@ -677,11 +694,13 @@ void OVViewpointManager::handleNotifications(const ov::Notification& n) {
     }
     aimAtSolarSystemObjectWithName(name, kSolarSystemFOV);
   } else if (n.name == N::aimAtDSO) {
-    aimAtCatalogueRADec(nullptr, kCenterContext, floatOf(info, "ra"), floatOf(info, "dec"), kDSOFOV, true, true);
+    aimAtCatalogueRADec(nullptr, kCenterContext, floatOf(info, OVNotificationKey::ra),
+                        floatOf(info, OVNotificationKey::dec), kDSOFOV, true, true);
   } else if (n.name == N::aimRADecl) {
     OVPrefsManager::getObject().turnOff(92, false, N::turnOffCompass);
-    const float ra = floatOf(info, "ra"), dec = floatOf(info, "dec");
-    const float raRads = floatOf(info, "raRads"), decRads = floatOf(info, "decRads"), fov = floatOf(info, "fov");
+    namespace K = OVNotificationKey;
+    const float ra = floatOf(info, K::ra), dec = floatOf(info, K::dec);
+    const float raRads = floatOf(info, K::raRads), decRads = floatOf(info, K::decRads), fov = floatOf(info, K::fov);
     const bool useRads = raRads != 0 || decRads != 0;
     const double a = useRads ? raRads : ra, d = useRads ? decRads : dec;
     const double field = fov == 0 ? -1 : fov / kDegreesPerRadian;

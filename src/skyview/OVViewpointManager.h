@@ -4,7 +4,8 @@
 // for the viewpoint's frame of reference, chooses between an instant aim and
 // a slew, keeps the lock on an object, places the camera in the solar system
 // and answers the aiming notifications of the menus, lists and panes.
-// Creating it registers it as the provider of OVViewpointQueries.
+// Creating it registers it as the provider of OVViewpointQueries and
+// OVViewpointActions, through which the core reaches it.
 //
 // Viewpoints: 0 main, 1 spare at the world origin, 2 picture-in-picture;
 // -1 in any call means the current one. Angles are radians, 2 pi in azimuth
@@ -27,6 +28,7 @@
 #include <unordered_map>
 
 #include "catalogue/ObjectRecord.h"
+#include "core/OVViewpointActions.h"
 #include "core/OVViewpointQueries.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "skyview/OVLockObject.h"
@@ -215,6 +217,11 @@ class OVViewpointManager {
   OVViewpointNew& requireViewpoint(int32_t viewpointID);
   void postDismissDialogs();
 
+  // The last catalogue position precessed, and for which date.
+  struct Precessed {
+    double jd = 0, ra = 0, dec = 0, raOfDate = 0, decOfDate = 0;
+  };
+
   double m_Elevation = 0, m_Azimuth = 0;
   bool m_LockedOnObject = false;
   std::string m_LockedObject;
@@ -222,8 +229,10 @@ class OVViewpointManager {
   int32_t m_CurrentViewpointID = kMainViewpointID;
   Visual* m_CurrentVisual = nullptr;
   std::unordered_map<int32_t, std::unique_ptr<OVViewpointNew>> m_Viewpoints;
+  Precessed m_LastPrecessed;
   std::function<void()> m_MomentumStop;
   std::function<void(int&, int&)> m_PIPSize;
   std::shared_ptr<OVViewpointQueries> m_Queries;
+  std::shared_ptr<OVViewpointActions> m_Actions;
   ov::ObserverToken m_Observer;
 };

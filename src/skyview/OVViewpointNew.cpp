@@ -30,7 +30,7 @@ OVSolarSystemQueries& scene() { return OVSolarSystemQueries::get(); }
 
 void postSlewNotification(const char* name, int32_t context) {
   ov::Notification n{name, std::nullopt};
-  n.object = ov::Dict{{"centerContext", context}};
+  n.object = ov::Dict{{OVNotificationKey::centerContext, context}};
   ov::NotificationCenter::defaultCenter().post(n);
 }
 

@@ -257,7 +257,7 @@ TEST_F(SkyviewTest, TheManagerAnswersTheCoreAndAQuitSavesItsLookAngle) {
   vm().setLookangles(0, 1.5, 0.4);
   vm().setLookangleDeltasAzEl(0, 0.25, -0.1);
   vm().setFOV(0, 1, 0.9);
-  OVViewpointQueries& q = OVViewpointQueries::get();
+  const OVViewpointQueries& q = OVViewpointQueries::get();
   ASSERT_TRUE(q.hasCurrentViewpoint());
   EXPECT_EQ(q.currentMajorMode(), 2);
   double ra = 0, dec = 0, lookRa = 0, lookDec = 0;
@@ -272,14 +272,19 @@ TEST_F(SkyviewTest, TheManagerAnswersTheCoreAndAQuitSavesItsLookAngle) {
   EXPECT_DOUBLE_EQ(defaults.getDouble("elevation"), 0.3);
   EXPECT_DOUBLE_EQ(defaults.getDouble("fov"), 0.9);
 
-  // Through the core's face the command URL aims at J2000 coordinates.
+  // Through the core's face a command URL aims at J2000 coordinates.
   prefs().turnOff(70);
   prefs().turnOn(97);
-  q.aimAtRADec(1, 2.0, -0.3, 0.35, true, true);
+  OVViewpointActions::get().aimAtRADec(1, 2.0, -0.3, 0.35, false, true);
   double r = 2.0, d = -0.3;
   ofDate(r, d);
   EXPECT_NEAR(circleDiff(OVViewpointNew::kTwoPi - main().getStoredAzimuth(), r), 0.0, 1e-6);
   EXPECT_NEAR(main().getFOV(2), 0.35, 1e-12);
+
+  // The start-up aim takes a look angle of the main view's frame.
+  OVViewpointActions::get().aimAtLookAngle(1, 0.5, 0.25, 0.6, false);
+  EXPECT_EQ(main().getStoredAzimuth(), 0.5f);
+  EXPECT_EQ(main().getFOV(2), 0.6);
 
   OVViewpointManager::resetForTesting();
   EXPECT_FALSE(OVViewpointQueries::get().hasCurrentViewpoint());
