@@ -5,11 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "AllocationCounter.h"
 #include "BenchSupport.h"
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
@@ -18,22 +17,6 @@
 #include "gfx/OVFontManager.h"
 #include "platform/foundation/Paths.h"
 #include "platform/gl/GLSurface.h"
-
-namespace {
-std::atomic<long> g_Allocations{0};
-}  // namespace
-
-// Counts every allocation of the process (the standard library's own replaceable forms).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -87,9 +70,9 @@ void BM_StarNamesFrame(benchmark::State& state) {
   }
   long allocations = 0;
   for (auto _ : state) {
-    const long before = g_Allocations.load(std::memory_order_relaxed);
+    const long before = ovbench::allocations();
     names.draw(modelview, projection);
-    allocations += g_Allocations.load(std::memory_order_relaxed) - before;
+    allocations += ovbench::allocations() - before;
   }
   state.counters["labels"] = static_cast<double>(names.getLabels().size());
   state.counters["drawn"] = onScreen;

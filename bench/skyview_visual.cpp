@@ -5,11 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "AllocationCounter.h"
 #include "BenchSupport.h"
 #include "astro/OVAstroLib.h"
 #include "astro/OVSolarSystemQueries.h"
@@ -18,22 +17,6 @@
 #include "skyview/OVSpaceflightManager.h"
 #include "skyview/OVViewMatrixBuilder.h"
 #include "skyview/OVViewpointManager.h"
-
-namespace {
-std::atomic<long> g_Allocations{0};
-}  // namespace
-
-// Counts every allocation of the process (the standard library's own replaceable forms).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -74,9 +57,9 @@ void measure(benchmark::State& state, OVViewMatrixBuilder& builder) {
   builder.buildVisual(visual, 0, 1, 0, 1920, 1080);  // warm up
   long allocations = 0;
   for (auto _ : state) {
-    const long before = g_Allocations.load(std::memory_order_relaxed);
+    const long before = ovbench::allocations();
     builder.buildVisual(visual, 0, 1, 0, 1920, 1080);
-    allocations += g_Allocations.load(std::memory_order_relaxed) - before;
+    allocations += ovbench::allocations() - before;
     benchmark::DoNotOptimize(visual.catalogueMVP.f[0]);
   }
   state.counters["allocations/view"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());

@@ -81,6 +81,12 @@ bool isOfDateRecord(const ov::Dict& record) {
   return false;
 }
 
+void unpack(const Vec3D& v, double& x, double& y, double& z) {
+  x = v.x;
+  y = v.y;
+  z = v.z;
+}
+
 float floatOf(const ov::Dict& d, const char* key) {
   const ov::Value* v = ov::find(d, key);
   return v ? static_cast<float>(v->toDouble()) : 0.0f;
@@ -468,10 +474,7 @@ double OVViewpointManager::getHoverScale() { return requireViewpoint(kMainViewpo
 std::string OVViewpointManager::getCurrentTargetName() { return requireViewpoint(kMainViewpointID).getTargetName(); }
 
 void OVViewpointManager::getWorldLocation(int32_t viewpointID, double& x, double& y, double& z) {
-  const Vec3D w = requireViewpoint(viewpointID).refreshWorldLocation();
-  x = w.x;
-  y = w.y;
-  z = w.z;
+  unpack(requireViewpoint(viewpointID).refreshWorldLocation(), x, y, z);
 }
 
 Vec3D OVViewpointManager::getStoredWorldLocation(int32_t viewpointID) {
@@ -483,10 +486,7 @@ void OVViewpointManager::setWorldLocation(int32_t viewpointID, double x, double 
 }
 
 void OVViewpointManager::getShadowWorldLocation(int32_t viewpointID, double& x, double& y, double& z) {
-  const Vec3D w = requireViewpoint(viewpointID).getShadowWorldLocation();
-  x = w.x;
-  y = w.y;
-  z = w.z;
+  unpack(requireViewpoint(viewpointID).getShadowWorldLocation(), x, y, z);
 }
 
 void OVViewpointManager::setViewpointLocationToHomeWorld(int32_t viewpointID) {
