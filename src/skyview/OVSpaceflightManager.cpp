@@ -14,9 +14,11 @@
 namespace {
 
 std::mutex g_classLock;
+// Never destroyed at exit: its destructor unregisters from interfaces whose
+// own statics may already be gone by then. Tests reset it.
 std::unique_ptr<OVSpaceflightManager>& instance() {
-  static std::unique_ptr<OVSpaceflightManager> p;
-  return p;
+  static auto* p = new std::unique_ptr<OVSpaceflightManager>;
+  return *p;
 }
 
 // The body's radius as displayed, in scene units; false without such a body.

@@ -37,9 +37,11 @@ constexpr double kSETIFOV = 0.06981316953897476;        // 4 degrees
 constexpr int kCenterContext = 2;
 
 std::mutex g_classLock;
+// Never destroyed at exit: its destructor unregisters from interfaces whose
+// own statics may already be gone by then. Tests reset it.
 std::unique_ptr<OVViewpointManager>& instance() {
-  static std::unique_ptr<OVViewpointManager> p;
-  return p;
+  static auto* p = new std::unique_ptr<OVViewpointManager>;
+  return *p;
 }
 
 std::string lowerCased(std::string s) {
