@@ -8,6 +8,9 @@
 #include <string>
 
 #include "app/OVShellOptions.h"
+#include "astro/OVPrecession.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/media/Image.h"
@@ -122,6 +125,37 @@ TEST(ShellHeadless, ACommandURLIsAppliedAndABadOneChangesNothing) {
   EXPECT_NE(out.find("command URL: \"month\" is \"13\""), std::string::npos) << out;
   EXPECT_EQ(out.find("the sky shows"), std::string::npos) << out;
   EXPECT_EQ(out.find("aimed"), std::string::npos) << out;
+}
+
+// A command URL's right ascension and declination (J2000) turn the main view
+// to that place of the sky's date, and a quit saves the look angle. Compass
+// aiming is off (nothing here has a compass), and so are slews, which only
+// the frame loop steps; chart mode makes the look angle 2 pi minus the right
+// ascension and the declination, wherever the user is.
+TEST(ShellHeadless, ACommandURLAimsTheViewAndTheQuitSavesThatLookAngle) {
+  const std::string home = ovtest::isolateUserFolders();
+  initAppState();  // the settings are stored in its documents folder
+  ASSERT_EQ(getDocumentsPath().rfind(home, 0), 0u);
+  OVPrefs::resetForTesting();
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOff(92);
+  prefs.turnOff(70);
+  prefs.turnOn(97);
+  prefs.savePrefs();
+  OVPrefs::resetForTesting();
+  resetAppStateForTesting();
+
+  ASSERT_TRUE(runHeadless(home, 2, "64x48",
+                          "orvane://commandURL?year=2024&month=4&day=8&hour=18&min=20&GMT=1&ra=5.5&dec=-5.4"));
+  const std::string out = readText(home + "/out.txt");
+  ASSERT_NE(out.find("command URL: aimed at RA 5.5000 h"), std::string::npos) << out;
+
+  double ra = 5.5 * 15 / 57.29577951308232, dec = -5.4 / 57.29577951308232;
+  precessJ2000ToDate(ra, dec, 2460408.5 + (18 * 60 + 20) / 1440.0);
+  const ov::UserDefaults saved(home + "/config/orvane/defaults.plist");
+  EXPECT_NEAR(saved.getDouble("azimuth"), 6.2831854820251465 - ra, 1e-6);
+  EXPECT_NEAR(saved.getDouble("elevation"), dec, 1e-6);
+  EXPECT_NEAR(saved.getDouble("fov"), 20 / 57.29577951308232, 1e-7);
 }
 
 TEST(ShellHeadless, HelpPrintsTheUsageAndEndsWell) {

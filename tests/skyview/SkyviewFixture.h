@@ -181,7 +181,7 @@ class SkyviewTest : public CatalogueTest {
     m_Scene = std::make_shared<skytest::ScriptedScene>();
     OVSolarSystemQueries::registerProvider(m_Scene);
     m_Recorder.observe(kRecorded, [this](const ov::Notification& n) {
-      m_Posted.push_back({n.name, n.userInfo, n.object});
+      m_Posted.push_back({std::string(n.name), n.userInfo, n.object});
     });
   }
 
