@@ -5,6 +5,7 @@
 #include "SkyviewFixture.h"
 #include "astro/OVPrecession.h"
 #include "skyview/OVViewMatrixBuilder.h"
+#include "support/AllocationCounter.h"
 
 using namespace skytest;
 
@@ -111,6 +112,11 @@ TEST_F(SkyviewTest, TheRecordOfAHorizonViewKeepsTheSkyAtInfinity) {
   expectMatrix(visual.catalogueModelview, times(visual.celestialModelview, precession), 1e-15, "catalogue");
   expectMatrix(visual.catalogueMVP, times(visual.projection, visual.catalogueModelview), 1e-12, "catalogue MVP");
   EXPECT_EQ(visual.precessionJulianDate, kJulianDate);
+  {
+    ovtest::AllocationCounter allocations;  // a view allocates nothing
+    builder.buildVisual(visual, 0, 1, 0, 800, 600);
+    EXPECT_EQ(allocations.count(), 0);
+  }
   setJulianDate(2488069.5);
   builder.buildVisual(visual, 0, 1, 0, 800, 600);
   EXPECT_EQ(visual.precessionJulianDate, 2488069.5);
