@@ -430,7 +430,8 @@ inline constexpr char fov[] = "fov";
 inline constexpr char raRads[] = "raRads";
 inline constexpr char decRads[] = "decRads";
 inline constexpr char hoverMultiplier[] = "hoverMultiplier";
-// The notification object of "slewStart" and "slewDone".
+// The key of the dictionary that "slewStart" and "slewDone" point at as
+// their object (a const ov::Dict*).
 inline constexpr char centerContext[] = "centerContext";
 // An "aimRADecl" position computed for the date (not J2000 catalogue coordinates).
 inline constexpr char ofDate[] = "ofDate";

@@ -36,7 +36,8 @@ void OVLockObject::setSolarSystemObjectLock(const std::string& name, int32_t obj
   m_ObjectUUID = objectID;
   m_ObjectClass = OVDataTypePlanet;
   std::string capitalised = name;
-  if (!capitalised.empty()) capitalised[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capitalised[0])));
+  if (!capitalised.empty())
+    capitalised[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capitalised[0])));
   m_ObjectDictionary["searchname"] = name;
   m_ObjectDictionary["bestname"] = capitalised;
   m_ObjectDictionary["datatype"] = OVDataTypePlanet;

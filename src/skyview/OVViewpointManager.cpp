@@ -428,7 +428,8 @@ bool OVViewpointManager::isSpaceflight(int32_t viewpointID) {
 
 void OVViewpointManager::setViewpointIdiom(int32_t viewpointID, int64_t idiom) {
   requireViewpoint(viewpointID).setIdiom(idiom);
-  setMajorMode(viewpointID, idiom == OVViewpointNew::kBound ? OVViewpointNew::kPlanetarium : OVViewpointNew::kSpaceflight);
+  setMajorMode(viewpointID,
+               idiom == OVViewpointNew::kBound ? OVViewpointNew::kPlanetarium : OVViewpointNew::kSpaceflight);
   center().post(OVNotificationName::changeViewpointIdiom);
 }
 

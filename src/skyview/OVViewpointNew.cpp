@@ -28,9 +28,9 @@ Vec3D plus(const Vec3D& a, const Vec3D& b) { return {a.x + b.x, a.y + b.y, a.z +
 
 OVSolarSystemQueries& scene() { return OVSolarSystemQueries::get(); }
 
-void postSlewNotification(const char* name, int32_t context) {
-  ov::Notification n{name, std::nullopt};
-  n.object = ov::Dict{{OVNotificationKey::centerContext, context}};
+// The context travels as the notification's object, no user info.
+void postSlewNotification(const char* name, const ov::Dict& context) {
+  ov::Notification n{name, std::nullopt, &context};
   ov::NotificationCenter::defaultCenter().post(n);
 }
 
@@ -161,8 +161,8 @@ bool OVViewpointNew::setHover(const std::string& targetName, bool turnOnNow, dou
 void OVViewpointNew::setIdiom(int64_t idiom) {
   m_Idiom = idiom;
   if (m_TargetBody)
-    scene().setDrawState(m_TargetBody,
-                         idiom == kBound ? OVSolarSystemQueries::kDrawBoundToEarth : OVSolarSystemQueries::kDrawDefault);
+    scene().setDrawState(
+        m_TargetBody, idiom == kBound ? OVSolarSystemQueries::kDrawBoundToEarth : OVSolarSystemQueries::kDrawDefault);
 }
 
 void OVViewpointNew::setFixedParameters(const std::string& targetName, const Vec3D& offset) {
@@ -195,6 +195,7 @@ void OVViewpointNew::setHomeBody(OVSceneBody body) {
 
 void OVViewpointNew::beginSlew(const Vec3D& direction, int64_t length, int32_t context, double finalFOV) {
   m_SlewContext = context;
+  m_SlewContextObject[OVNotificationKey::centerContext] = context;
   const Vec3D start = forward(m_LookAzimuth, m_LookElevation, kSlewRadius);
   m_Orientation = lookAtQuaternion({}, start, Vec3D{0, 1, 0});
   m_SlewStart = m_Orientation;
@@ -203,7 +204,7 @@ void OVViewpointNew::beginSlew(const Vec3D& direction, int64_t length, int32_t c
   m_SlewLength = length;
   m_SlewCount = 0;
   m_SlewFinalFOV = finalFOV;
-  postSlewNotification(OVNotificationName::slewStart, m_SlewContext);
+  postSlewNotification(OVNotificationName::slewStart, m_SlewContextObject);
   m_Slewing = true;
 }
 
@@ -239,7 +240,7 @@ void OVViewpointNew::stepSlew() {
     // field even when its steps could not narrow that far in time.
     m_LookVector = quaternionForward(m_SlewEnd);
     if (m_SlewFinalFOV > 0 && m_SlewFinalFOV < m_FOV) m_FOV = m_SlewFinalFOV;
-    postSlewNotification(OVNotificationName::slewDone, m_SlewContext);
+    postSlewNotification(OVNotificationName::slewDone, m_SlewContextObject);
     m_Slewing = false;
   }
   const Vec3D& l = m_LookVector;

@@ -17,6 +17,7 @@
 
 #include "astro/OVSolarSystemQueries.h"
 #include "astro/Vec3D.h"
+#include "platform/foundation/Value.h"
 #include "skyview/OVQuaternion.h"
 
 // The hover target of a look-angle read: the body the camera hovers over,
@@ -121,8 +122,10 @@ class OVViewpointNew {
   void setShadowParameters(const std::string& targetName, const Vec3D& offset);
   void setHomeBody(OVSceneBody body);
 
-  // Starts a slew of `length` updates towards the direction (posts
-  // "slewStart"); a final field of view of 0 or less means no zoom.
+  // Starts a slew of `length` updates towards the direction; a final field
+  // of view of 0 or less means no zoom. "slewStart" and "slewDone" carry no
+  // user info; their object points at the dictionary {"centerContext":
+  // context} (a const ov::Dict*, valid while they are delivered).
   void beginSlew(const Vec3D& direction, int64_t length, int32_t context, double finalFOV);
   // One update of the running slew; without one, the spin about the vertical.
   void stepSlew();
@@ -133,6 +136,8 @@ class OVViewpointNew {
  private:
   double m_FOV = kDefaultFOV;
   int32_t m_SlewContext = 0;
+  // {"centerContext": m_SlewContext}: the object of the slew's notifications.
+  ov::Dict m_SlewContextObject;
   OVQuaternion m_Orientation;
   double m_SpinRate = 0;
   bool m_Slewing = false;

@@ -49,20 +49,6 @@ TEST(NotificationCenter, IgnoresDuplicateRegistrationsAndCarriesUserInfo) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(flag, 126);
   EXPECT_EQ(center.observerCount("prefsChanged"), 1u);
-
-  // An object travels beside (not in) the user info.
-  Value object;
-  bool hadInfo = true;
-  center.addObserver(&observer, {"slewStart"}, [&](const Notification& n) {
-    object = n.object;
-    hadInfo = n.userInfo.has_value();
-  });
-  Notification slew{"slewStart", std::nullopt};
-  slew.object = Dict{{"centerContext", 2}};
-  center.post(slew);
-  ASSERT_TRUE(object.dict());
-  EXPECT_EQ(getInt(*object.dict(), "centerContext"), 2);
-  EXPECT_FALSE(hadInfo);
 }
 
 TEST(NotificationCenter, ObserverTokenDropsTheObserverWithItsOwner) {

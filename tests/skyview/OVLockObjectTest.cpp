@@ -68,7 +68,8 @@ TEST_F(SkyviewTest, BodiesComeFromThePlanetsTableAndInSpaceflightFromTheCamera) 
   EXPECT_EQ(dec, -d);
 
   OVLockObject star;
-  star.setLockObject({{"uuid", 1000001}, {"datatype", 3}, {"searchname", "m"}, {"raRads", 1.7674}, {"decRads", -0.2917}});
+  star.setLockObject(
+      {{"uuid", 1000001}, {"datatype", 3}, {"searchname", "m"}, {"raRads", 1.7674}, {"decRads", -0.2917}});
   EXPECT_EQ(star.getObjectPosition(ra, dec), OVLockObject::Source::Catalogue);
   EXPECT_EQ(ra, 1.7674);
   EXPECT_EQ(dec, -0.2917);

@@ -111,7 +111,7 @@ class ScriptedArray : public OVTelescopeArrayStatus {
 struct Posted {
   std::string name;
   std::optional<ov::Dict> userInfo;
-  ov::Value object;
+  std::optional<ov::Dict> object;  // a slew notification's dictionary
 };
 
 // Angles on the circle.
@@ -181,7 +181,10 @@ class SkyviewTest : public CatalogueTest {
     m_Scene = std::make_shared<skytest::ScriptedScene>();
     OVSolarSystemQueries::registerProvider(m_Scene);
     m_Recorder.observe(kRecorded, [this](const ov::Notification& n) {
-      m_Posted.push_back({std::string(n.name), n.userInfo, n.object});
+      std::optional<ov::Dict> object;
+      if (n.object && (n.name == "slewStart" || n.name == "slewDone"))
+        object = *static_cast<const ov::Dict*>(n.object);
+      m_Posted.push_back({std::string(n.name), n.userInfo, object});
     });
   }
 

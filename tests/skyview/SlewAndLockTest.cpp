@@ -51,8 +51,8 @@ TEST_F(SkyviewTest, SlewNotificationsCarryTheContextAsTheirObject) {
   ASSERT_EQ(m_Posted.size(), 2u);
   for (const Posted& p : m_Posted) {
     EXPECT_FALSE(p.userInfo) << p.name;
-    ASSERT_TRUE(p.object.dict()) << p.name;
-    EXPECT_EQ(ov::getInt(*p.object.dict(), "centerContext"), 42) << p.name;
+    ASSERT_TRUE(p.object) << p.name;
+    EXPECT_EQ(ov::getInt(*p.object, "centerContext"), 42) << p.name;
   }
 }
 

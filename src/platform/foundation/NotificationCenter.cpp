@@ -122,7 +122,6 @@ void NotificationCenter::post(std::string_view name, Dict userInfo) {
 void NotificationCenter::post(const Notification& notification) {
   Notification n{notification.name, std::nullopt, notification.object};
   if (notification.userInfo) n.userInfo = notification.userInfo;
-  n.object = notification.object;
   dispatch(n);
 }
 
