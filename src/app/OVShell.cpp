@@ -125,12 +125,16 @@ void OVShell::handleEvent(const ov::SurfaceEvent& event) {
   switch (event.kind) {
     case ov::SurfaceEvent::Kind::Quit: m_Quit = true; break;
     case ov::SurfaceEvent::Kind::Resized:
+      m_Pacer.setNeedsFrame();
       recordScreen();
       m_Delegate->rootViewController()->viewWillTransitionToSize(static_cast<float>(event.width),
                                                                  static_cast<float>(event.height));
       break;
     case ov::SurfaceEvent::Kind::Hidden: ov::kit::Application::shared().enterBackground(); break;
-    case ov::SurfaceEvent::Kind::Shown: ov::kit::Application::shared().becomeActive(); break;
+    case ov::SurfaceEvent::Kind::Shown:
+      m_Pacer.setNeedsFrame();
+      ov::kit::Application::shared().becomeActive();
+      break;
     default: break;
   }
 }
@@ -165,15 +169,33 @@ int OVShell::run() {
   if (!start()) return 1;
   ov::RunLoop& loop = ov::RunLoop::main();
   const ov::kit::Application& app = ov::kit::Application::shared();
+  // A window draws only what changed, at most once a display period, and
+  // sleeps in between; off-screen every turn draws a frame.
+  const bool window = !m_Surface->isHeadless();
+  m_Pacer.setPeriod(m_Surface->refreshPeriod());
+  if (window) loop.setWakeHook(&ov::GLSurface::wakeEventWait);
   while (!m_Quit && !app.quitRequested()) {
     m_Surface->pollEvents([this](const ov::SurfaceEvent& e) { handleEvent(e); });
     if (m_FrameClock) m_FrameClock->advance(1.0 / 60.0);
-    loop.runOnce();
+    m_Pacer.noteTurn(loop.runOnce());
     if (m_Quit || app.quitRequested()) break;
+    if (window) {
+      if (!m_Pacer.frameNeeded()) {
+        m_Surface->waitEvents(std::min(loop.secondsUntilNextTimer(), 1.0));
+        continue;
+      }
+      const double early = m_Pacer.secondsUntilFrameAllowed(ov::Clock::current().monotonic());
+      if (early > 0) {
+        loop.waitForWork(early);
+        continue;
+      }
+    }
     drawFrame();
+    m_Pacer.frameDrawn(ov::Clock::current().monotonic());
     if (m_Options.frames > 0 && m_FrameCounter >= m_Options.frames) break;
     m_Surface->present();
   }
+  loop.setWakeHook(nullptr);
   finish();
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/OVFramePacer.h"
 #include "app/OVShellOptions.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -35,6 +36,7 @@ class OVShell {
   std::unique_ptr<OVAppDelegate> m_Delegate;
   ov::ObserverToken m_LaunchObserver;
   std::shared_ptr<ov::VirtualClock> m_FrameClock;  // headless runs: one 1/60 s step a frame
+  OVFramePacer m_Pacer;
   bool m_Quit = false;
   long m_FrameCounter = 0;
 };

@@ -5,6 +5,9 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/foundation/Clock.h"
@@ -15,6 +18,19 @@ namespace ov {
 
 namespace {
 GLSurface* s_Current = nullptr;
+// The event type that wakes a waiting window loop (0: no window), and whether
+// one is queued already.
+std::atomic<uint32_t> s_WakeEvent{0};
+std::atomic<bool> s_WakePending{false};
+}  // namespace
+
+void GLSurface::wakeEventWait() {
+  const uint32_t type = s_WakeEvent.load();
+  if (type == 0 || s_WakePending.exchange(true)) return;
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = type;
+  if (SDL_PushEvent(&e) <= 0) s_WakePending = false;
 }
 
 GLSurface::~GLSurface() {
@@ -75,6 +91,7 @@ namespace {
 class WindowSurface final : public GLSurface {
  public:
   ~WindowSurface() override {
+    s_WakeEvent = 0;
     if (m_Context) SDL_GL_DeleteContext(m_Context);
     if (m_Window) SDL_DestroyWindow(m_Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -108,6 +125,8 @@ class WindowSurface final : public GLSurface {
     // SDL starts with text input on; it is turned on only while a text view
     // is the first responder.
     SDL_StopTextInput();
+    const uint32_t wake = SDL_RegisterEvents(1);
+    if (wake != static_cast<uint32_t>(-1)) s_WakeEvent = wake;
     becameCurrent();
     return true;
   }
@@ -142,9 +161,27 @@ class WindowSurface final : public GLSurface {
   void resize(int width, int height) override { SDL_SetWindowSize(m_Window, width, height); }
   void setTitle(const std::string& title) override { SDL_SetWindowTitle(m_Window, title.c_str()); }
 
+  double refreshPeriod() const override {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(m_Window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+      return 1.0 / mode.refresh_rate;
+    return 1.0 / 60.0;
+  }
+
+  void waitEvents(double seconds) override {
+    if (!(seconds > 0)) return;
+    const int ms = static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000.0));
+    SDL_WaitEventTimeout(nullptr, ms);
+  }
+
   void pollEvents(const std::function<void(const SurfaceEvent&)>& handler) override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      if (e.type == s_WakeEvent.load()) {
+        s_WakePending = false;
+        continue;
+      }
       SDLEventContext context;
       int w = 0, h = 0;
       SDL_GetWindowSize(m_Window, &w, &h);

@@ -70,6 +70,15 @@ class GLSurface {
   // The window's title (nothing off-screen).
   virtual void setTitle(const std::string& title) {}
 
+  // Seconds between two refreshes of the display the window is on (0 off-screen).
+  virtual double refreshPeriod() const { return 0; }
+  // Sleeps until an event comes, wakeEventWait is called or the time is up
+  // (nothing to wait for off-screen). The event stays queued for pollEvents.
+  virtual void waitEvents(double seconds) {}
+  // Ends a waitEvents early; safe from any thread (the run loop calls it
+  // when work is dispatched to the main thread).
+  static void wakeEventWait();
+
   // Text input: while on, typing arrives as TextInput and TextEditing events,
   // and the input method's window is placed beside the rectangle (window
   // points) where the text is edited. Off by default.

@@ -19,28 +19,38 @@ namespace {
 const char* kVertex = R"(#version 100
 attribute vec2 aPos;
 attribute vec2 aTex;
+attribute vec2 aLook;  // alpha, and 1 for a Cairo picture
 uniform vec2 uViewport;
 varying vec2 vTex;
+varying vec2 vLook;
 void main() {
   vTex = aTex;
+  vLook = aLook;
   gl_Position = vec4(aPos.x / uViewport.x * 2.0 - 1.0, 1.0 - aPos.y / uViewport.y * 2.0, 0.0, 1.0);
 }
 )";
 
 // Cairo's premultiplied ARGB words are B, G, R, A in memory on little-endian
-// machines; the texture holds those bytes as R, G, B, A (uCairo = 1). Group
-// pictures drawn by GL hold R, G, B, A (uCairo = 0). Both are premultiplied.
+// machines; the texture holds those bytes as R, G, B, A (vLook.y = 1). Group
+// pictures drawn by GL hold R, G, B, A (vLook.y = 0). Both are premultiplied.
 const char* kFragment = R"(#version 100
 precision mediump float;
 varying vec2 vTex;
+varying vec2 vLook;
 uniform sampler2D uTexture;
-uniform float uAlpha;
-uniform float uCairo;
 void main() {
   vec4 c = texture2D(uTexture, vTex);
-  gl_FragColor = mix(c, c.bgra, uCairo) * uAlpha;
+  gl_FragColor = mix(c, c.bgra, vLook.y) * vLook.x;
 }
 )";
+
+// A quad's four vertices: position (target pixels), texture coordinates,
+// alpha and whether the picture is Cairo's.
+constexpr int kFloatsPerVertex = 6;
+// Quads drawn from one upload. Mesa's software renderer was seen to take
+// 40-80 ms for a batch of 100 or 200 quads with a texture each, and about
+// 1 ms in batches of 32.
+constexpr size_t kBatch = 32;
 
 // Textures of views that stopped showing are kept this many frames, so a
 // list scrolled back and forth does not draw its rows again...
@@ -154,6 +164,7 @@ bool Compositor::prepare() {
   glAttachShader(p, fs);
   glBindAttribLocation(p, 0, "aPos");
   glBindAttribLocation(p, 1, "aTex");
+  glBindAttribLocation(p, 2, "aLook");
   glLinkProgram(p);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -166,19 +177,17 @@ bool Compositor::prepare() {
   }
   m_Program = p;
   m_ViewportLoc = glGetUniformLocation(p, "uViewport");
-  m_AlphaLoc = glGetUniformLocation(p, "uAlpha");
   m_SamplerLoc = glGetUniformLocation(p, "uTexture");
-  m_CairoLoc = glGetUniformLocation(p, "uCairo");
   GLuint vao = 0, vbo = 0;
   glGenVertexArrays(1, &vao);
   glGenBuffers(1, &vbo);
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  const GLsizei stride = kFloatsPerVertex * sizeof(float);
+  for (GLuint i = 0; i < 3; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * i * sizeof(float)));
+  }
   m_Vao = vao;
   m_Vbo = vbo;
   GLint max = 0;
@@ -231,7 +240,7 @@ void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidt
 
   const Clip all{0, 0, float(pixelWidth), float(pixelHeight)};
   drawView(root, Affine{m_Scale, m_Scale, 0, 0}, 1.0f, all);
-  glDisable(GL_SCISSOR_TEST);
+  flush();
 
   // Let go of pictures that stopped showing: groups at once, views after a
   // while (at once when the textures take too much memory).
@@ -427,15 +436,16 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.framebuffer);
       glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
     }
+    flush();  // what is queued goes to the outer target
     const Target outer = m_Target;
     m_Target = {g.framebuffer, w, h};
     bindTarget(m_Target);
-    glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     // The view and its subtree at full strength; the alpha applies to the
     // picture as a whole.
     drawBody(v, Affine{gs, gs, -region.x * gs, -region.y * gs}, 1.0f, Clip{0, 0, float(w), float(h)});
+    flush();
     m_Target = outer;
     bindTarget(m_Target);
     g.width = w;
@@ -459,23 +469,49 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
 
 void Compositor::drawQuad(unsigned texture, float x0, float y0, float x1, float y1, float alpha, const Clip& clip,
                           bool cairoPicture) {
-  // Cairo pictures have their top row at t = 0; GL-drawn ones at t = 1.
-  const float top = cairoPicture ? 0 : 1, bottom = 1 - top;
-  const float quad[16] = {x0, y0, 0, top, x1, y0, 1, top, x0, y1, 0, bottom, x1, y1, 1, bottom};
-  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform1f(m_AlphaLoc, alpha);
-  glUniform1f(m_CairoLoc, cairoPicture ? 1.0f : 0.0f);
+  // Quads are queued and drawn together by flush: one upload of the vertices
+  // a batch, so the driver need not wait for one quad before the next.
+  Command c;
+  c.texture = texture;
+  c.first = static_cast<int>(m_Vertices.size() / kFloatsPerVertex);
   if (clip.x0 > 0 || clip.y0 > 0 || clip.x1 < m_Target.width || clip.y1 < m_Target.height) {
-    glEnable(GL_SCISSOR_TEST);
+    c.scissor = true;
     const int sx = static_cast<int>(std::floor(clip.x0)), sy = static_cast<int>(std::floor(clip.y0));
     const int ex = static_cast<int>(std::ceil(clip.x1)), ey = static_cast<int>(std::ceil(clip.y1));
-    glScissor(sx, m_Target.height - ey, ex - sx, ey - sy);  // GL rows count from the bottom
-  } else {
-    glDisable(GL_SCISSOR_TEST);
+    c.box[0] = sx;
+    c.box[1] = m_Target.height - ey;  // GL rows count from the bottom
+    c.box[2] = ex - sx;
+    c.box[3] = ey - sy;
   }
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  m_Commands.push_back(c);
+  // Cairo pictures have their top row at t = 0; GL-drawn ones at t = 1.
+  const float top = cairoPicture ? 0 : 1, bottom = 1 - top, look = cairoPicture ? 1 : 0;
+  const float quad[4 * kFloatsPerVertex] = {x0, y0, 0, top,    alpha, look, x1, y0, 1, top,    alpha, look,
+                                            x0, y1, 0, bottom, alpha, look, x1, y1, 1, bottom, alpha, look};
+  m_Vertices.insert(m_Vertices.end(), std::begin(quad), std::end(quad));
   ++m_Quads;
+  if (m_Commands.size() >= kBatch) flush();
+}
+
+void Compositor::flush() {
+  if (m_Commands.empty()) return;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Vertices.size() * sizeof(float)), m_Vertices.data(),
+               GL_STREAM_DRAW);
+  // State is set only where it changes from one quad to the next.
+  bool scissor = false;
+  const Command* last = nullptr;
+  for (const Command& c : m_Commands) {
+    if (!last || c.texture != last->texture) glBindTexture(GL_TEXTURE_2D, c.texture);
+    if (c.scissor != scissor) c.scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
+    if (c.scissor && (!last || !last->scissor || !std::equal(c.box, c.box + 4, last->box)))
+      glScissor(c.box[0], c.box[1], c.box[2], c.box[3]);
+    scissor = c.scissor;
+    last = &c;
+    glDrawArrays(GL_TRIANGLE_STRIP, c.first, 4);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  m_Commands.clear();
+  m_Vertices.clear();
 }
 
 }  // namespace ov::kit

@@ -80,6 +80,13 @@ class Compositor {
     float x0, y0, x1, y1;  // pixels; empty when x1 <= x0
     bool empty() const { return x1 <= x0 || y1 <= y0; }
   };
+  // A queued quad: its texture, its first vertex and its scissor box.
+  struct Command {
+    unsigned texture = 0;
+    int first = 0;
+    bool scissor = false;
+    int box[4] = {0, 0, 0, 0};
+  };
   // Where the pass draws: the framebuffer, or a group's picture.
   struct Target {
     unsigned framebuffer = 0;
@@ -93,11 +100,12 @@ class Compositor {
   void rasterise(const View& v, Tile& tile, float scale);
   void bindTarget(const Target& t);
   void drawQuad(unsigned texture, float x0, float y0, float x1, float y1, float alpha, const Clip& clip,
-                bool picture);
+                bool cairoPicture);
+  void flush();
   bool crisp(const Affine& a, float scale) const;
 
   unsigned m_Program = 0, m_Vao = 0, m_Vbo = 0;
-  int m_ViewportLoc = -1, m_AlphaLoc = -1, m_SamplerLoc = -1, m_CairoLoc = -1;
+  int m_ViewportLoc = -1, m_SamplerLoc = -1;
   int m_MaxTexture = 0, m_MaxTextureOverride = 0;
   Target m_Target;
   float m_Scale = 1;
@@ -107,6 +115,9 @@ class Compositor {
   size_t m_TextureBytes = 0;
   std::unordered_map<uint64_t, Entry> m_Textures;
   std::unordered_map<uint64_t, Group> m_Groups;
+  // The quads queued since the last flush (kept, so their capacity is).
+  std::vector<Command> m_Commands;
+  std::vector<float> m_Vertices;
   // Cairo draws into this and the pixels go up from it: it grows to the
   // largest tile and is kept.
   cairo_surface_t* m_Scratch = nullptr;

@@ -1,0 +1,35 @@
+#pragma once
+// When the window loop draws: a frame once something that shows has changed
+// (a timer or dispatched work ran, the interface changed or animates, the
+// window was resized or shown), at most one a display period, since the
+// buffer swap does not always wait for the display. While nothing changes
+// the loop draws nothing and sleeps until an event or the next timer.
+// Times are seconds of ov::Clock::current().monotonic().
+
+#include <cstdint>
+
+class OVFramePacer {
+ public:
+  // period: seconds between display refreshes; 0 draws whenever asked.
+  explicit OVFramePacer(double period = 0) : m_Period(period) {}
+  void setPeriod(double period) { m_Period = period; }
+
+  // Something outside the interface that shows changed.
+  void setNeedsFrame() { m_Needs = true; }
+  // A turn of the loop ran this many timers and dispatched items.
+  void noteTurn(int ran) {
+    if (ran > 0) m_Needs = true;
+  }
+  // Whether there is anything new to show.
+  bool frameNeeded() const;
+  // Seconds to wait before the frame may be drawn (0: now).
+  double secondsUntilFrameAllowed(double now) const;
+  // A frame was drawn at `now`, showing the interface as it is.
+  void frameDrawn(double now);
+
+ private:
+  double m_Period;
+  bool m_Needs = true;
+  uint64_t m_Shown = 0;
+  double m_LastFrame = -1e300;
+};

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "app/OVFramePacer.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/kit/Animation.h"
+#include "platform/kit/View.h"
+
+using namespace ov::kit;
+
+// The window loop asks the pacer after each turn; it draws only when
+// something that shows has changed, and no sooner than a display period
+// after the last frame.
+TEST(FramePacer, DrawsOnlyWhatChangedAtMostOnceADisplayPeriod) {
+  auto clock = std::make_shared<ov::VirtualClock>();
+  ov::Clock::install(clock);
+  ov::RunLoop::main().reset();
+  Animator::shared().resetForTesting();
+  OVFramePacer pacer(1.0 / 50);
+  EXPECT_TRUE(pacer.frameNeeded()) << "the first frame";
+  pacer.frameDrawn(10.0);
+  EXPECT_FALSE(pacer.frameNeeded()) << "nothing moves: the loop sleeps";
+  EXPECT_NEAR(pacer.secondsUntilFrameAllowed(10.005), 0.015, 1e-9);
+  EXPECT_EQ(pacer.secondsUntilFrameAllowed(10.03), 0);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  auto view = View::make(Rect{0, 0, 10, 10});
+  const Case cases[] = {
+      {"a timer or dispatched work ran", [&] { pacer.noteTurn(1); }},
+      {"a resize", [&] { pacer.setNeedsFrame(); }},
+      {"a view changed", [&] { view->setBackgroundColor(Color::rgba(1, 0, 0)); }},
+      {"a view moved", [&] { view->setOrigin({5, 5}); }},
+      {"an animation runs", [&] { animate(1.0, [&] { view->setAlpha(0.5f); }); }},
+  };
+  double now = 11;
+  for (const auto& c : cases) {
+    pacer.noteTurn(0);
+    EXPECT_FALSE(pacer.frameNeeded()) << "before: " << c.what;
+    c.change();
+    EXPECT_TRUE(pacer.frameNeeded()) << c.what;
+    Animator::shared().resetForTesting();
+    pacer.frameDrawn(now += 1);
+  }
+  ov::RunLoop::main().reset();
+  ov::Clock::install(nullptr);
+}
