@@ -36,7 +36,7 @@ D3 = os.path.join(CACHE, "d3-celestial")
 INPUTS = os.path.join(HERE, "inputs")
 AUTHORED = os.path.join(HERE, "authored")
 
-CATALOGUE_VERSION = 2          # PRAGMA user_version and catalogue_info 'version'
+CATALOGUE_VERSION = 3          # PRAGMA user_version and catalogue_info 'version'
 DEG = 57.29577951308232
 SKY_RADIUS = 23936.0
 
@@ -164,6 +164,7 @@ class Constellations:
         self.names = {}
         for e in self.entries:
             self.names.setdefault(e["abbr"], "Serpens" if e["abbr"] == "Ser" else e["name"])
+        self.names["SerCp"], self.names["SerCd"] = "Serpens Caput", "Serpens Cauda"
         bounds = json.load(open(os.path.join(D3, "constellations.bounds.json"), encoding="utf-8"))
         self.polys = []       # (abbr, [(ra, dec) ...], encloses north pole)
         for f in bounds["features"]:
@@ -184,6 +185,20 @@ class Constellations:
             if self._inside(ring, north, ra_deg, dec_deg):
                 return abbr
         return None
+
+    def find_half(self, ra_deg, dec_deg):
+        """As find, but naming the half of Serpens: "SerCp" (Caput, the western border, west
+        of Ophiuchus) or "SerCd" (Cauda, the eastern one), the abbreviations of the
+        constellation name table."""
+        abbr = self.find(ra_deg, dec_deg)
+        if abbr != "Ser":
+            return abbr
+        b_ra, b_dec = to_b1875(ra_deg, dec_deg)
+        for a, ring, north in self.polys:
+            if a == "Ser" and self._inside(ring, north, b_ra, b_dec):
+                # Caput lies at 15h-16h30m, Cauda at 17h-19h (B1875)
+                return "SerCp" if sum(r for r, _ in ring) / len(ring) < 250 else "SerCd"
+        sys.exit("build: Serpens point in neither half")
 
     @staticmethod
     def _inside(ring, north, ra_deg, dec_deg):
@@ -511,7 +526,7 @@ def build_dso(cons):
     # constellation and texts
     mismatch = 0
     for o in objects:
-        o["con"] = cons.find(o["ra"], o["dec"]) or ""
+        o["con"] = cons.find_half(o["ra"], o["dec"]) or ""
         if o.get("cald_con") and o["cald_con"] != o["con"]:
             mismatch += 1
             log(f"dso: note: C{o['caldwell']} constellation {o['cald_con']} in caldwell.tsv, "

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/OVConstellationNames.h"
+
 namespace {
 
 const std::string kResources = OV_RESOURCES_DIR;
@@ -168,6 +170,18 @@ TEST_F(BuiltInCatalogue, DeepSkyCatalogues) {
     EXPECT_EQ(m31[0][2], "Andromeda Galaxy");
     EXPECT_EQ(m31[0][3], "And");
     EXPECT_EQ(scalar("SELECT count(*) FROM DSO WHERE bestname='NGC 7000' OR caldwellID=20"), 1);
+}
+
+// Every deep-sky object's constellation has a name in the name table, Serpens
+// included: its halves are "SerCp" and "SerCd", never the bare "Ser".
+TEST_F(BuiltInCatalogue, DeepSkyConstellationsAreInTheNameTable) {
+    const ov::Dict& names = OVConstellationNames::getLocalizedNames();
+    for (const auto& row : rows("SELECT DISTINCT constellationAbbr FROM DSO"))
+        EXPECT_TRUE(ov::find(names, row[0])) << "constellationAbbr " << row[0];
+    auto serpens = rows("SELECT bestname, constellationAbbr FROM DSO WHERE messierID IN (5, 16) ORDER BY messierID");
+    ASSERT_EQ(serpens.size(), 2u);
+    EXPECT_EQ(serpens[0][1], "SerCp") << "M5 lies in the head";
+    EXPECT_EQ(serpens[1][1], "SerCd") << "M16 lies in the tail";
 }
 
 // Reading the position texts as the catalogue wrapper does must give the stored radians.
