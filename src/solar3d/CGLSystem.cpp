@@ -12,8 +12,8 @@ constexpr double kKilometresPerMile = 1.609344005794668;
 constexpr double kClosestViewingDistance = 0.000001;
 constexpr int kLargeSunAndMoonFlag = 13;
 
-double largeSunAndMoonScale(double superSizeScale) {
-  return OVPrefs::getObject().isOn(kLargeSunAndMoonFlag, false) ? superSizeScale : 1;
+double largeSunAndMoonScale(double superSizeScale, bool ignoreClear = false) {
+  return OVPrefs::getObject().isOn(kLargeSunAndMoonFlag, ignoreClear) ? superSizeScale : 1;
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ void CGLSystem::setHelioRecord(const Vec3D& vector, double longitude, double lat
   m_HelioRotation = rotation;
 }
 
-double CGLSystem::getRadiusInUnits(int unit, bool scaled) const {
+double CGLSystem::radiusInUnits(int unit, bool scaled, bool largeIgnoringClear) const {
   double r = 0;
   switch (unit) {
     case kRadiusMiles: r = m_Radius * 1000000.0 / kKilometresPerMile; break;
@@ -140,7 +140,7 @@ double CGLSystem::getRadiusInUnits(int unit, bool scaled) const {
     case kRadiusSceneUnits: r = m_Radius; break;
     default: return 0;
   }
-  if (scaled) r *= m_Scale * largeSunAndMoonScale(m_SuperSizeScale);
+  if (scaled) r *= m_Scale * largeSunAndMoonScale(m_SuperSizeScale, largeIgnoringClear);
   return r;
 }
 

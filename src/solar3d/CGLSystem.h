@@ -95,6 +95,10 @@ class CGLSystem {
   double getSuperSizeScale() const { return m_SuperSizeScale; }
   double getSystemScale() const { return m_SystemScale; }
   double getAxisRA() const { return m_AxisRA; }
+  void setAxis(double ra, double dec) {
+    m_AxisRA = ra;
+    m_AxisDec = dec;
+  }
   double getAxisDec() const { return m_AxisDec; }
   double getRotationAngle() const { return m_HelioRotation; }
   double getParentPixelSize() const { return m_ParentPixelSize; }
@@ -115,7 +119,7 @@ class CGLSystem {
   // The radius (not the display radius) in miles, kilometres or scene units
   // (0 for another unit); scaled, times the scale and, while "large Sun and
   // Moon" is on, the super-size scale.
-  double getRadiusInUnits(int unit, bool scaled) const;
+  virtual double getRadiusInUnits(int unit, bool scaled) const { return radiusInUnits(unit, scaled, false); }
   // Apparent diameter (radians) seen from a point, at least as seen from
   // 0.000001 scene units.
   double getAngularSizeFrom(const Vec3D& p) const { return getAngularSize(p.x, p.y, p.z); }
@@ -143,6 +147,8 @@ class CGLSystem {
   void setParentPixelSize(double p) { m_ParentPixelSize = p; }
   void setHelioRecord(const Vec3D& vector, double longitude, double latitude, double distance, double rotation);
   static void copyName(char* field, size_t length, const char* text);
+  // The radius conversion, with "large Sun and Moon" read ignoring Clear or not.
+  double radiusInUnits(int unit, bool scaled, bool largeIgnoringClear) const;
 
   char m_ParentName[kParentNameLength + 1] = "<none>";
   DrawState m_DrawState = kDrawStateShown;

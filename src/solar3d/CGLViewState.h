@@ -24,5 +24,7 @@ struct CGLViewState {
   static CGLViewState& current();
   // Reads the camera and the screen again.
   static void refresh();
+  // Tests: while held, refresh() keeps what the test set.
+  static void holdForTesting(bool hold);
   static void resetForTesting();
 };

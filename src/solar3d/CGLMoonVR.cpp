@@ -1,0 +1,107 @@
+#include "solar3d/CGLMoonVR.h"
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+
+#include "astro/OVAstroLib.h"
+#include "core/OVPrefs.h"
+#include "gfx/CGLSphereVR.h"
+#include "gfx/MATRIX.h"
+#include "solar3d/CGLBodyMatrices.h"
+#include "solar3d/CGLSceneFrame.h"
+#include "solar3d/CGLViewState.h"
+
+namespace {
+
+constexpr double kObliquity = 0.40913805867057845;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr int kLargeSunAndMoonFlag = 13;
+constexpr int kEnhancedMoonFlag = 23;
+constexpr int kNightVisionFlag = 74;
+
+}  // namespace
+
+CGLMoonVR::CGLMoonVR(const char* descriptionName) : CGLPlanetVR(descriptionName) {
+  m_UniformHandles.reset();
+  if (!m_SurfaceProgram) return;
+  glUseProgram(m_SurfaceProgram);
+  using U = BodyUniform;
+  m_UniformHandles.lookUp(
+      m_SurfaceProgram,
+      {U::RotationMatrix, U::ModelviewTransProjectionMatrix, U::DiurnalRotationMatrix, U::RotatedSunPositionTestMatrix,
+       U::DiurnalSunPosition, U::Projection, U::Modelview, U::NormalMatrix, U::v3CameraPos, U::RotatedLightPosition,
+       U::RotatedCameraPosition, U::LightPosition, U::fCameraHeight, U::fCameraHeight2, U::fSurfaceBrightness,
+       U::ReflectedColor, U::ReflectedLightSourceVector, U::ParentReflectedPhaseIntensity, U::Reflectable,
+       U::SurfaceTexture, U::TopographyTexture, U::v3InvWavelength});
+  glUniform1f(m_UniformHandles[U::fSurfaceBrightness], static_cast<float>(kSurfaceBrightness));
+  glUniform1i(m_UniformHandles[U::SurfaceTexture], 0);
+  glUniform1i(m_UniformHandles[U::TopographyTexture], 2);
+}
+
+double CGLMoonVR::surfaceBrightness(bool enhancedMoon, bool nightVision) {
+  const double b = enhancedMoon ? kEnhancedSurfaceBrightness : kSurfaceBrightness;
+  return nightVision ? b * 0.3 : b;
+}
+
+Vec3D CGLMoonVR::placeFromEarth(const Vec3D& earth, const Vec3D& g) {
+  MATRIXD tilt;
+  matrixRotateXD(tilt, kObliquity);
+  const Vec3D turned = CGLBodyMatrices::rotate(tilt, g);
+  return {earth.x + turned.x, earth.y + turned.y, earth.z + turned.z};
+}
+
+void CGLMoonVR::updatePosition(const Visual&) {
+  Vec3D earth, g;
+  double l = 0, b = 0, d = 0, r = 0;
+  getHelioLocation("earth", "", earth, l, b, d, r);
+  getHelioLocation("moon", "earth", g, l, b, d, r);
+  setHelioRecord(g, l, b, d, r);
+  setPosition(placeFromEarth(earth, g));
+}
+
+void CGLMoonVR::draw(const Visual& visual, int, int flags) {
+  chooseLevelOfDetail();
+  // The diurnal angle: minus the rotation angle of the last position update.
+  const double a = -m_HelioRotation * kRadiansPerDegree;
+  drawPointSprite(visual, flags == 2 ? 0 : 2);
+  if (!m_CurrentModel || !m_SurfaceProgram) return;
+  const CGLViewState& view = CGLViewState::current();
+  loadSurfaceMapIfWide(getPixelSizeForMainViewpoint());
+  OVPrefs& prefs = OVPrefs::getObject();
+  const double k = prefs.isOn(kLargeSunAndMoonFlag, true) ? m_SuperSizeScale : 1;
+  beginGlobe();
+  const double b = surfaceBrightness(prefs.isOn(kEnhancedMoonFlag, false), prefs.isOn(kNightVisionFlag, true));
+  glUseProgram(m_SurfaceProgram);
+  const _UniformHandles& u = m_UniformHandles;
+  using U = BodyUniform;
+  const MATRIXD& rotation = CGLSceneFrame::viewRotation(visual);
+  MATRIXD test, diurnal, scale, mvp;
+  matrixRotateYD(test, a);
+  matrixRotateYD(diurnal, -a);
+  matrixScaleD(scale, k, k, k);
+  CGLBodyMatrices::product(mvp, CGLSceneFrame::projectionView(visual, view.spaceflight), m_ModelMatrixD);
+  CGLBodyMatrices::product(mvp, mvp, scale);
+  const Vec3D sun = CGLSceneFrame::sunPosition(visual);
+  const Vec3D light{sun.x - m_PositionD.x, sun.y - m_PositionD.y, sun.z - m_PositionD.z};
+  const Vec3D rotatedLight = CGLBodyMatrices::normalised(CGLBodyMatrices::rotate(rotation, light));
+  sendMatrix(u[U::RotatedSunPositionTestMatrix], test);
+  sendMatrix(u[U::DiurnalRotationMatrix], diurnal);
+  sendVector(u[U::DiurnalSunPosition], CGLBodyMatrices::rotate(test, light));
+  sendMatrix(u[U::RotationMatrix], rotation);
+  sendMatrix(u[U::Modelview], CGLSceneFrame::modelview(visual));
+  sendMatrix(u[U::NormalMatrix], CGLSceneFrame::modelview(visual));
+  sendMatrix(u[U::ModelviewTransProjectionMatrix], mvp);
+  sendMatrix(u[U::Projection], CGLSceneFrame::projection(visual));
+  sendVector(u[U::RotatedLightPosition], rotatedLight);
+  sendVector(u[U::LightPosition], rotatedLight);
+  glUniform1f(u[U::fSurfaceBrightness], static_cast<float>(b));
+  const double h = std::fabs(m_DistanceToViewer - m_DisplayRadius);
+  glUniform1f(u[U::fCameraHeight], static_cast<float>(h));
+  sendVector(u[U::v3CameraPos], Vec3D{0, 0, h});
+  sendVector(u[U::RotatedCameraPosition], CGLBodyMatrices::rotate(rotation, Vec3D{0, 0, h}));
+  glBindVertexArray(m_CurrentModel->globeVAO);
+  setReflectedLighting(visual);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, m_CurrentModel->globe->getVertexCount());
+  endGlobe();
+}

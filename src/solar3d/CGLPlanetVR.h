@@ -1,0 +1,176 @@
+#pragma once
+// A body of the 3-D solar system: a scene node configured by its planet
+// description. It obtains the GL programs and textures the description
+// names, builds three levels of detail of its sphere, keeps its position up
+// to date from the astronomy engine, and offers the steps every body class
+// combines in its own draw: the level of detail, the point sprite standing
+// in for a body too small to see, the name label and the light a moon gets
+// from its planet. Its own draw does nothing.
+//
+// The surface map is decoded the first time the body is drawn more than a
+// few pixels wide; until then the body wears a 1 x 1 texture of its colour,
+// so start-up decodes no map. Main thread, GL context current.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "solar3d/CGLPlanetDescription.h"
+#include "solar3d/CGLSystem.h"
+
+class CGLSkyLabel;
+class CGLSphereVR;
+class CGLTexture2D;
+
+// The uniforms a body program may have, in the order of the location record.
+enum class BodyUniform : int {
+  Modelview, Projection, TranslationMatrix, NormalMatrix, RotationMatrix, ModelviewTransProjectionMatrix,
+  ShadowModelviewTransProjectionMatrix, ShadowFBOTexture, EyepointPosition, NoAtmo, RotatedLightPosition,
+  LightPosition, RotatedCameraPosition, DiurnalRotationMatrix, AxialTiltAndDiurnalMatrix, AxialTiltMatrix,
+  ShadowAxialTiltMatrix, ObliquityMatrix, RotatedSunPositionTestMatrix, AtmoRefractedColor, DiurnalSunPosition,
+  RingTexture, RingBrightness, EarthDay, EarthNight, EarthCloud, AtmosphereIntensity, DayIntensity,
+  ReflectedColor, Reflectable, BacklightSourceLocation, ReflectedLightSourceVector,
+  ParentReflectedPhaseIntensity, SurfaceTexture, CloudTexture, NightCloudLevel, IsCloudMap, AlphaLevel,
+  LocationTexture, TopographyTexture, ContourMap, UseBumpmapping, UseClouds, v3InvWavelength, v3CameraPos,
+  fCameraHeight, fCameraHeight2, fOuterRadius, fOuterRadius2, fInnerRadius, fKrESun, fKmESun, fKr4PI, fKm4PI,
+  fScale, fScaleDepth, fScaleOverScaleDepth, fXBias, fYBias, fZBias, fSurfaceBrightness, fAtmoIntensity,
+  fGroundAtmoIntensity, fPlanetIntensity, fOverallIntensity, iMode, g, g2,
+  Count
+};
+
+// The 68 uniform locations of one body program; -1 until looked up, and -1
+// for a uniform the program lacks (GL ignores setting it).
+struct _UniformHandles {
+  std::array<int32_t, static_cast<size_t>(BodyUniform::Count)> location;
+  _UniformHandles() { reset(); }
+  void reset() { location.fill(-1); }
+  int32_t operator[](BodyUniform u) const { return location[static_cast<size_t>(u)]; }
+  // Looks the uniforms up in the program (nothing for program 0).
+  void lookUp(uint32_t program, std::initializer_list<BodyUniform> uniforms);
+  static const char* name(BodyUniform u);
+};
+
+// Attribute locations of "Position", "Normal", "Tangent", "TextureCoord".
+struct _AttributeHandles {
+  int32_t Position = -1, Normal = -1, Tangent = -1, TextureCoord = -1;
+};
+
+struct GlobeLevel {
+  std::unique_ptr<CGLSphereVR> globe;
+  std::unique_ptr<CGLSphereVR> shell;  // the atmosphere shell, none without one
+  uint32_t globeVAO = 0;
+  uint32_t shellVAO = 0;
+};
+
+class CGLPlanetVR : public CGLSystem {
+ public:
+  // Apparent size thresholds of the levels of detail (share of the field of view).
+  static constexpr double kFinestAbove = 0.15, kMiddleAbove = 0.075;
+  static constexpr double kFinestAboveWithShell = 0.075, kMiddleAboveWithShell = 0.0375;
+  // Below this many pixels across a body keeps its colour texture.
+  static constexpr double kMapAbovePixels = 4;
+  // A point sprite hides below this many pixels in spaceflight (except planets).
+  static constexpr double kSmallestSprite = 0.01;
+
+  // Builds the body from the bundle's description "<descriptionName>.xml".
+  // A missing description, one that does not parse or one without a
+  // positive radius or a name stops the program naming the file.
+  explicit CGLPlanetVR(const char* descriptionName);
+  ~CGLPlanetVR() override;
+
+  bool isReflector() const override { return (m_Flags & kReflector) != 0; }
+  bool isReflectable() const override { return (m_Flags & kReflectable) != 0; }
+  void getReflectedColor(float rgb[3]) const override;
+  void updatePosition(const Visual& visual) override;
+
+  const CGLPlanetDescription& description() const { return m_Description; }
+  bool isShadowCaster() const { return (m_Flags & kShadowCaster) != 0; }
+  void setFlags(uint64_t bits, bool add) { m_Flags = add ? (m_Flags | bits) : bits; }
+
+  // The level of detail for the main viewpoint's view of the body.
+  void chooseLevelOfDetail();
+  int currentLevel() const;
+  // Level 0 (finest), 1 or 2 for an apparent size r (angular size over the
+  // field of view).
+  static int levelForApparentSize(double r, bool hasShell);
+
+  // The point sprite and the label. Pass 2 or 3 turns the sprites' depth
+  // test on, 0 off, 1 keeps it.
+  void drawPointSprite(const Visual& visual, int pass);
+  void drawLabelIfVisible(const Visual& visual, int pass);
+  void drawLabel(int pass, double x, double y, double pixelSize);
+  // The sprite size law (before the device factor); nothing for no sprite.
+  // In spaceflight it reads the body's pixel size against the sprite
+  // texture's width (0: no texture, no sprite), outside it the field of view
+  // (radians) against the description's limits (degrees).
+  static std::optional<double> pointSpriteSize(const CGLPlanetDescription& d, double textureWidth,
+                                               bool spaceflight, double pixelSize, double fovRadians);
+  static bool spriteDepthTest();
+
+  // With the surface program current: the light this body receives from a
+  // reflector parent.
+  void setReflectedLighting(const Visual& visual);
+  // The parent's phase as this body sees it, 1 - u.s: u the unit vector to
+  // the parent, s the unit vector to the Sun (0 to 2).
+  static double reflectedPhase(const Vec3D& toParent, const Vec3D& toSun);
+
+  // Pixels across for the main viewpoint.
+  double getPixelSizeForMainViewpoint() const;
+  // Refreshes the parent's pixel size (0 without a parent body).
+  void storeParentPixelSize();
+
+  uint32_t getSurfaceProgram() const { return m_SurfaceProgram; }
+  uint32_t getSurfaceTexture() const { return m_SurfaceTexture; }
+  bool hasSurfaceMap() const { return m_SurfaceMapLoaded; }
+  const GlobeLevel* getCurrentModel() const { return m_CurrentModel; }
+  CGLSkyLabel* getLabel() const { return m_Label.get(); }
+  bool hasPointTexture() const { return m_PointTexture != nullptr; }
+  // Wears another texture in place of the surface map (the body owns it).
+  void replaceSurfaceTexture(uint32_t texture);
+
+ protected:
+  // Decodes the surface map once the body is wide enough on screen.
+  void loadSurfaceMapIfWide(double pixelSize);
+  // A moon's offset from its planet turned from the planet's equator into
+  // the ecliptic scene frame (by the planet's pole and the ecliptic tilt).
+  Vec3D turnedByParentPole(const Vec3D& offset) const;
+  // The GL state of a globe: depth test (less or equal), no blending, back
+  // faces culled, the surface map on unit 0.
+  void beginGlobe() const;
+  // Back to the state around the bodies: blending on, no culling.
+  static void endGlobe();
+  static void sendMatrix(int32_t location, const MATRIXD& m);
+  static void sendVector(int32_t location, const Vec3D& v);
+  // The offset from the parent of a moon is turned from its planet's
+  // equator into the ecliptic, except where the engine answers it in the
+  // ecliptic already (Pluto's moon).
+  bool offsetNeedsParentPole() const;
+
+  CGLPlanetDescription m_Description;
+  bool m_LabelForced = false;
+  uint32_t m_SkyProgram = 0, m_SurfaceProgram = 0, m_RingShadowProgram = 0, m_GlobeShadowProgram = 0,
+           m_RingProgram = 0;
+  uint32_t m_SurfaceTexture = 0, m_SurfaceTexture2 = 0, m_NightTexture = 0, m_CloudTexture = 0,
+           m_TopographyTexture = 0, m_RingTexture = 0;
+  bool m_SurfaceMapLoaded = false;
+  bool m_SurfaceMapFailed = false;
+  std::unique_ptr<CGLSkyLabel> m_Label;
+  std::unique_ptr<CGLTexture2D> m_PointTexture;
+  GlobeLevel m_Levels[3];
+  GlobeLevel* m_CurrentModel = nullptr;
+  _UniformHandles m_UniformHandles;
+  _AttributeHandles m_AttributeHandles;
+  MATRIX m_ShadowMatrix;
+  std::string m_DescriptionName;
+
+ private:
+  void loadDescriptionFile(const char* descriptionName);
+  void loadShaders();
+  void buildGlobeMeshes();
+  void initializeVAO(GlobeLevel& level);
+  void loadTextures();
+  void createLabel();
+  uint32_t loadBundleTexture(const std::string& file, int unit);
+};

@@ -1,0 +1,200 @@
+#include "solar3d/CGLSolarSystemVR.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "astro/OVAstroLib.h"
+#include "astro/OVUtilsMath.h"
+#include "catalogue/OVDatabaseManager.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "solar3d/CGLBodyRoster.h"
+#include "solar3d/CGLSceneFrame.h"
+#include "solar3d/CGLSolarSystemScene.h"
+#include "solar3d/CGLSunVR.h"
+#include "solar3d/CGLViewState.h"
+
+namespace {
+
+constexpr int kSkyLightFlag = 12;
+constexpr int kLargeSunAndMoonFlag = 13;
+
+std::unique_ptr<CGLSolarSystemVR>& instance() {
+  static std::unique_ptr<CGLSolarSystemVR> p;
+  return p;
+}
+
+template <class Body>
+CGLSystem* add(CGLSystem& root, double x, double y, double z) {
+  CGLSystem* body = root.addChild(std::make_unique<Body>());
+  body->setPosition(x, y, z);
+  return body;
+}
+
+}  // namespace
+
+CGLSolarSystemVR* CGLSolarSystemVR::getObject(bool create) {
+  if (!instance() && create) {
+    instance() = std::make_unique<CGLSolarSystemVR>();
+    // The engine, the planets table and the camera find bodies in this scene.
+    OVSolarSystemQueries::registerProvider(std::make_shared<CGLSolarSystemScene>());
+  }
+  return instance().get();
+}
+
+void CGLSolarSystemVR::resetForTesting() {
+  OVSolarSystemQueries::registerProvider(nullptr);
+  instance().reset();
+}
+
+CGLSolarSystemVR::CGLSolarSystemVR() { initializeSystem(); }
+
+CGLSolarSystemVR::~CGLSolarSystemVR() = default;
+
+void CGLSolarSystemVR::initializeSystem() {
+  m_ObjectNames.clear();
+  m_SolarSystem = std::make_unique<CGLSystem>("solar_system", 100);
+  m_SolarSystem->setBodyType(kBodyTypeRoot);
+  m_SolarSystem->setPosition(0, 0, 0);
+  m_SolarSystem->setAxis(0, static_cast<float>(23.4418831));
+  initializePlanetsNStuff();
+}
+
+void CGLSolarSystemVR::initializePlanetsNStuff() {
+  CGLSystem& root = *m_SolarSystem;
+  m_Sun = add<CGLSunVR>(root, 0, 0, 0);
+  m_LocalAtmosphere = root.addChild(std::make_unique<CGLLocalAtmosphere>());
+  m_Mercury = add<CGLMercuryVR>(root, -34.98, 0, 0);
+  m_ObjectNames.push_back("mercury");
+  m_Venus = add<CGLVenusVR>(root, -111.6, 0, 0);
+  m_ObjectNames.push_back("venus");
+  m_Earth = add<CGLEarthVR>(root, 148, 0, 0);
+  m_ObjectNames.insert(m_ObjectNames.end(), {"earth", "moon"});
+  Vec3D mars;
+  double l = 0, b = 0, d = 0, r = 0;
+  getHelioLocation("mars", "", mars, l, b, d, r);
+  m_Mars = add<CGLMarsVR>(root, mars.x, mars.y, mars.z);
+  m_ObjectNames.insert(m_ObjectNames.end(), {"mars", "phobos", "deimos"});
+  m_Jupiter = root.addChild(std::make_unique<CGLJupiterVR>());
+  m_ObjectNames.insert(m_ObjectNames.end(), {"jupiter", "io", "callisto", "ganymede", "europa"});
+  m_Saturn = root.addChild(std::make_unique<CGLSaturnVR>());
+  m_ObjectNames.insert(m_ObjectNames.end(), {"saturn", "rhea", "titan", "enceladus", "dione", "mimas", "iapetus",
+                                             "phoebe", "hyperion", "tethys"});
+  m_Uranus = root.addChild(std::make_unique<CGLUranusVR>());
+  m_ObjectNames.insert(m_ObjectNames.end(), {"uranus", "ariel", "miranda", "oberon", "titania", "umbriel"});
+  m_Neptune = root.addChild(std::make_unique<CGLNeptuneVR>());
+  m_ObjectNames.insert(m_ObjectNames.end(), {"neptune", "triton", "nereid"});
+  m_Pluto = root.addChild(std::make_unique<CGLPlutoVR>());
+  m_ObjectNames.insert(m_ObjectNames.end(), {"pluto", "charon"});
+  // The tree never changes: the occluders are found once.
+  m_Occluders.clear();
+  for (const std::string& name : m_ObjectNames) m_Occluders.push_back(root.findByName(name.c_str()));
+}
+
+CGLSystem* CGLSolarSystemVR::getObjectByName(const std::string& name) const {
+  return m_SolarSystem->findByName(name.c_str());
+}
+
+Vec3D CGLSolarSystemVR::getWorldLocationD(const std::string& name) const {
+  const CGLSystem* body = getObjectByName(name);
+  return body ? body->getPositionD() : Vec3D{};
+}
+
+void CGLSolarSystemVR::getWorldLocation(const std::string& name, float out[3]) const {
+  const CGLSystem* body = getObjectByName(name);
+  for (int i = 0; i < 3; ++i) out[i] = body ? body->getPosition()[i] : 0.0f;
+}
+
+void CGLSolarSystemVR::updateHeliocentricLocations(const Visual& visual) {
+  double ra = 0, dec = 0;
+  if (getEquLocation("sun", "", ra, dec)) setSunRADec(ra, dec);
+  m_SolarSystem->updatePositions(visual);
+  CGLViewState::refresh();
+  m_SolarSystem->measureDistances(CGLViewState::current().viewer);
+}
+
+void CGLSolarSystemVR::draw(const Visual& visual, int vrFrameToUpdate, void*, int flags) {
+  if (flags & 1) {
+    CGLPlanetVR* saturn = static_cast<CGLPlanetVR*>(m_Saturn);
+    if (saturn && saturn->isShadowCaster()) saturn->draw(visual, vrFrameToUpdate, flags);
+    return;
+  }
+  CGLViewState::refresh();
+  drawSortedSolarsystem(visual, vrFrameToUpdate, 2);
+  if (OVPrefs::getObject().isOn(kSkyLightFlag, true) && m_LocalAtmosphere)
+    m_LocalAtmosphere->draw(visual, vrFrameToUpdate, flags);
+  // Without a Sun nothing is covered: the flare keeps its full light.
+  double covered = 0;
+  const CGLViewState& view = CGLViewState::current();
+  isSunOccluded(view.viewer, CGLSceneFrame::projectionView(visual, view.spaceflight), covered);
+  m_SunCovered = covered;
+}
+
+void CGLSolarSystemVR::drawSortedSolarsystem(const Visual& visual, int vrFrameToUpdate, int flags) {
+  m_SolarSystem->sortByDistance();
+  m_SolarSystem->drawChildren(visual, vrFrameToUpdate, flags);
+}
+
+double CGLSolarSystemVR::coverage(double u, double r, double d, double a) {
+  if (!(r > 0) || !(a > 0)) return 0;
+  const double c = 1 - ((u / 2 / r * d - u / 2) / a + 0.5);
+  return std::clamp(c, 0.0, 1.0);
+}
+
+bool CGLSolarSystemVR::isSunOccluded(const Vec3D& viewer, const MATRIXD& pv, double& percentCovered) const {
+  if (!m_Sun) return false;
+  const CGLViewState& view = CGLViewState::current();
+  const double a = m_Sun->getAngularSizeFrom(viewer);
+  if (m_Occluders.empty()) return false;
+  const double sunDistance = m_Sun->getDistanceFrom(viewer.x, viewer.y, viewer.z);
+  double covered = 0;
+  bool any = false;
+  for (const CGLSystem* body : m_Occluders) {
+    if (!body || body->getDrawState() != kDrawStateShown) continue;
+    if (!(body->getScreenLocation(pv, view.viewportWidth, view.viewportHeight).depth >= 0)) continue;
+    const Vec3D& p = body->getPositionD();
+    if (body->getDistanceFrom(viewer.x, viewer.y, viewer.z) >= sunDistance) continue;  // beyond the Sun
+    const double r = body->getRadiusInUnits(kRadiusSceneUnits, true);
+    const double d = OVUtilsMath::distPointToLine(p, m_Sun->getPositionD(), viewer);
+    const double c = coverage(body->getAngularSizeFrom(viewer), r, d, a);
+    if (c > 0) any = true;
+    covered = std::max(covered, c);
+  }
+  percentCovered = covered;
+  return any;
+}
+
+bool CGLSolarSystemVR::isSunOccluded(int, const Visual& visual, int, double& percentCovered) const {
+  const CGLViewState& view = CGLViewState::current();
+  return isSunOccluded(view.viewer, CGLSceneFrame::projectionView(visual, view.spaceflight), percentCovered);
+}
+
+float CGLSolarSystemVR::lensFlareScale(double fov, bool large) {
+  const float scale = kLensFlareReferenceFOV / static_cast<float>(fov);
+  return large ? scale * 5 : scale;
+}
+
+std::optional<std::pair<double, double>> CGLSolarSystemVR::lensFlareSource(const MATRIXD& pv, double w, double h) {
+  MATRIX f;
+  matrixFromD(f, pv);
+  const float origin[4] = {0, 0, 0, 1};
+  float clip[4];
+  matrixMultiplyVector4(clip, origin, f);
+  if (!(clip[2] > 0)) return std::nullopt;
+  return std::pair<double, double>{w * (clip[0] / clip[3] + 1) / 2, (1 - (clip[1] / clip[3] + 1) / 2) * h};
+}
+
+CGLSystem* CGLSolarSystemVR::getClosestBodyToScreenLocation(const Visual& visual, double x, double y) {
+  CGLViewState::refresh();
+  const CGLViewState& view = CGLViewState::current();
+  return m_SolarSystem->getClosestObjectToScreenLocation(CGLSceneFrame::projectionView(visual, view.spaceflight),
+                                                        view.viewportWidth, view.viewportHeight, view.screenHeight,
+                                                        x, y, kPickDistance);
+}
+
+std::optional<ObjectRecord> CGLSolarSystemVR::getClosestObjectToScreenLocation(const Visual& visual, double, double x,
+                                                                              double y, double) {
+  const CGLSystem* body = getClosestBodyToScreenLocation(visual, x, y);
+  if (!body || !body->getUUID()) return std::nullopt;
+  return OVDatabaseManager::getObject().getDataWithUUID(body->getUUID());
+}

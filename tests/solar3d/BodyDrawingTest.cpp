@@ -1,0 +1,210 @@
+// The bodies drawn into a small off-screen frame, seen from the Earth's
+// centre: where the lit side of the Moon, Mercury and Venus faces and how
+// much of the disc is lit, against the geometry of the scene.
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "astro/OVAstroLib.h"
+#include "core/OVState.h"
+#include "solar3d/CGLBodyRoster.h"
+#include "solar3d/CGLMoonVR.h"
+
+using namespace scenetest;
+
+namespace {
+
+struct Frame {
+  std::vector<uint8_t> rgba;  // rows from the top
+  int size = 0;
+  const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * size + x) * 4]; }
+};
+
+Frame readFrame(int size) {
+  Frame f;
+  f.size = size;
+  std::vector<uint8_t> rows(static_cast<size_t>(size) * size * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLTest::surface()->framebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  f.rgba.resize(rows.size());
+  for (int y = 0; y < size; ++y)
+    std::copy_n(&rows[static_cast<size_t>(size - 1 - y) * size * 4], size * 4, &f.rgba[static_cast<size_t>(y) * size * 4]);
+  return f;
+}
+
+// What a frame shows of one disc.
+struct DiscLight {
+  double litFraction = 0;
+  double litAngle = 0;  // direction from the disc's centre to the lit pixels' centroid, radians, y up
+  int discPixels = 0;
+  int litOutside = 0;   // lit pixels beyond the disc
+};
+
+DiscLight measure(const Frame& f, double cx, double cy, double radius, int threshold = 16) {
+  DiscLight d;
+  double sx = 0, sy = 0;
+  int lit = 0;
+  for (int y = 0; y < f.size; ++y)
+    for (int x = 0; x < f.size; ++x) {
+      const uint8_t* p = f.at(x, y);
+      const bool on = std::max({p[0], p[1], p[2]}) > threshold;
+      const double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+      if (r > radius + 2) {
+        d.litOutside += on;
+        continue;
+      }
+      if (r > radius - 0.75) continue;  // the rim, partly covered
+      ++d.discPixels;
+      if (!on) continue;
+      ++lit;
+      sx += x + 0.5 - cx;
+      sy += y + 0.5 - cy;
+    }
+  d.litFraction = d.discPixels ? static_cast<double>(lit) / d.discPixels : 0;
+  d.litAngle = std::atan2(-sy, sx);
+  return d;
+}
+
+double angleBetween(double a, double b) { return std::fabs(std::remainder(a - b, 2 * M_PI)); }
+
+class BodyDrawing : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    prefs().turnOff(11);  // no names
+    scene = CGLSolarSystemVR::getObject(true);
+  }
+
+  // Places every body at the date, with the main viewpoint at the Earth's
+  // centre (draw state 2: the observer on the Earth).
+  void placeAt(double jd) {
+    setJulianDate(jd);
+    setSkyJD(jd);
+    Visual none;
+    scene->updateHeliocentricLocations(none);
+    earth = scene->m_Earth->getPositionD();
+    scene->m_Earth->setDrawState(CGLEarthVR::kObserverOnEarth);
+  }
+
+  // Looks at the body so that its disc is about 48 pixels across, draws the
+  // body through `draw`, and measures the lit part of the disc and where
+  // the Sun lies from it on the screen.
+  template <class Draw>
+  DiscLight drawAndMeasure(const CGLSystem& body, double& sunAngle, double& expectedFraction, Draw&& draw) {
+    const Vec3D p = body.getPositionD();
+    const double angular = body.getAngularSizeFrom(earth);
+    const double fov = angular * kSize / 48;
+    Visual v = look(earth, p, fov);
+    scene->root().measureDistances(earth);
+    clearTo(0, 0, 0, 1);
+    draw(v);
+    const Frame frame = readFrame(kSize);
+    const ScreenLocation centre = body.getScreenLocation(v.eclipticToEquatorMVP, kSize, kSize);
+    // The Sun's side: a point one radius from the centre toward the Sun.
+    const Vec3D toSun = unit(sub(Vec3D{}, p));
+    const double r = body.getDisplayRadius();
+    const Vec3D limb{p.x + toSun.x * r, p.y + toSun.y * r, p.z + toSun.z * r};
+    CGLSystem marker("marker", 0);
+    marker.setPosition(limb);
+    const ScreenLocation towardSun = marker.getScreenLocation(v.eclipticToEquatorMVP, kSize, kSize);
+    sunAngle = std::atan2(-(towardSun.y - centre.y), towardSun.x - centre.x);
+    const double cosI = dot(toSun, unit(sub(earth, p)));
+    expectedFraction = (1 + cosI) / 2;
+    const double radius = std::tan(angular / 2) / std::tan(fov / 2) * kSize / 2;
+    return measure(frame, centre.x, centre.y, radius);
+  }
+
+  CGLSolarSystemVR* scene = nullptr;
+  Vec3D earth;
+};
+
+}  // namespace
+
+TEST_F(BodyDrawing, TheMoonIsLitFromTheSunsSideAtItsPhase) {
+  struct Case {
+    const char* phase;
+    double jd;
+    double minI, maxI;  // the phase angle this date must have, degrees
+  };
+  const Case cases[] = {{"crescent", 2460324.0, 100, 150},  // 2024-01-14
+                        {"quarter", 2460327.667, 80, 100},   // 2024-01-18 04:00
+                        {"gibbous", 2460332.0, 30, 80}};     // 2024-01-22
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phase);
+    placeAt(c.jd);
+    CGLMoonVR& moon = *static_cast<CGLEarthVR*>(scene->m_Earth)->getMoon();
+    double sunAngle = 0, expected = 0;
+    const DiscLight d = drawAndMeasure(moon, sunAngle, expected, [&](const Visual& v) {
+      scene->m_Earth->draw(v, 0, 2);  // the observer on the Earth: the Moon alone
+    });
+    const double i = std::acos(2 * expected - 1) / kDegree;
+    EXPECT_GT(i, c.minI);
+    EXPECT_LT(i, c.maxI);
+    EXPECT_GT(d.discPixels, 1200);
+    EXPECT_NEAR(d.litFraction, expected, 0.1);
+    EXPECT_LT(angleBetween(d.litAngle, sunAngle), 15 * kDegree)
+        << "lit side at " << d.litAngle / kDegree << ", the Sun at " << sunAngle / kDegree;
+    EXPECT_EQ(d.litOutside, 0);  // no globe of the Earth around the camera
+  }
+}
+
+TEST_F(BodyDrawing, MercuryAndVenusNearGreatestElongationAreHalfLitTowardTheSun) {
+  struct Case {
+    const char* name;
+    double jd;
+  };
+  for (const Case& c : {Case{"venus", 2460099.5}, Case{"mercury", 2460393.5}}) {  // 2023-06-04, 2024-03-24
+    SCOPED_TRACE(c.name);
+    placeAt(c.jd);
+    CGLSystem& body = *scene->getObjectByName(c.name);
+    double sunAngle = 0, expected = 0;
+    const DiscLight d =
+        drawAndMeasure(body, sunAngle, expected, [&](const Visual& v) { body.draw(v, 0, 2); });
+    EXPECT_NEAR(expected, 0.5, 0.1);
+    EXPECT_GT(d.discPixels, 1200);
+    EXPECT_NEAR(d.litFraction, expected, 0.1);
+    EXPECT_LT(angleBetween(d.litAngle, sunAngle), 15 * kDegree)
+        << "lit side at " << d.litAngle / kDegree << ", the Sun at " << sunAngle / kDegree;
+  }
+}
+
+TEST_F(BodyDrawing, TheMoonsNearSideFacesTheEarth) {
+  // A map whose colour tells the longitude: red = 0.63 u, green = 0.63 (1 - u),
+  // so red / (red + green) is u whatever the lighting.
+  constexpr int kWidth = 256;
+  std::vector<uint8_t> pixels(kWidth * 4 * 2);
+  for (int row = 0; row < 2; ++row)
+    for (int x = 0; x < kWidth; ++x) {
+      const double u = (x + 0.5) / kWidth;
+      uint8_t* p = &pixels[(row * kWidth + x) * 4];
+      p[0] = static_cast<uint8_t>(std::lround(u * 160));
+      p[1] = static_cast<uint8_t>(std::lround((1 - u) * 160));
+      p[2] = 0;
+      p[3] = 255;
+    }
+  for (double jd : {2460332.0, 2451562.5, 2437003.5, 2469014.5}) {  // gibbous Moons of 2024, 2000, 1960, 2047
+    SCOPED_TRACE(jd);
+    placeAt(jd);
+    CGLMoonVR& moon = *static_cast<CGLEarthVR*>(scene->m_Earth)->getMoon();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    moon.replaceSurfaceTexture(texture);
+    double sunAngle = 0, expected = 0;
+    drawAndMeasure(moon, sunAngle, expected, [&](const Visual& v) { scene->m_Earth->draw(v, 0, 2); });
+    ASSERT_GT(expected, 0.6) << "a date with the Moon's centre in sunlight";
+    const Frame frame = readFrame(kSize);
+    const uint8_t* centre = frame.at(kSize / 2, kSize / 2);
+    ASSERT_GT(centre[0] + centre[1], 20);
+    const double u = static_cast<double>(centre[0]) / (centre[0] + centre[1]);
+    const double longitude = (u - 0.5) * 360;
+    EXPECT_LT(std::fabs(longitude), 10) << "the Earth sees longitude " << longitude;
+  }
+}
