@@ -1,0 +1,172 @@
+// Cost of the 3-D solar system: building the scene (every body, its meshes,
+// programs and colour textures; the maps are decoded later), one update of
+// every body's position, and one draw of the planetarium view from the
+// Earth, with the heap allocations a frame makes. The resident memory the
+// scene adds is reported once it is built ("sceneMB") and again once every
+// body has been drawn filling the view, which decodes all the maps
+// ("allMapsMB").
+
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <memory>
+
+#include "AllocationCounter.h"
+#include "BenchSupport.h"
+#include "astro/OVAstroLib.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "platform/gl/GLSurface.h"
+#include "skyview/Visual.h"
+#include "solar3d/CGLBodyRoster.h"
+#include "solar3d/CGLSolarSystemVR.h"
+#include "solar3d/CGLViewState.h"
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr double kDegree = 0.017453292519943295;
+
+double residentMB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * 4096.0 / (1 << 20);
+}
+
+ov::GLSurface* surface() {
+  static std::unique_ptr<ov::GLSurface> made = [] {
+    ovbench::startWithOwnUserFolders();
+    setJulianDate(2460676.5);
+    setSkyJD(2460676.5);
+    auto s = ov::GLSurface::createHeadless(kWidth, kHeight);
+    setScreenScale(1);
+    setScreenSize(2, kWidth, kHeight);
+    CGLViewState::holdForTesting(true);
+    CGLViewState& view = CGLViewState::current();
+    view.screenWidth = view.viewportWidth = kWidth;
+    view.screenHeight = view.viewportHeight = kHeight;
+    return s;
+  }();
+  return made.get();
+}
+
+// A view from `eye` toward `target`.
+Visual lookFrom(const Vec3D& eye, const Vec3D& target, double fov) {
+  const Vec3D f = [&] {
+    const double x = target.x - eye.x, y = target.y - eye.y, z = target.z - eye.z, l = std::sqrt(x * x + y * y + z * z);
+    return Vec3D{x / l, y / l, z / l};
+  }();
+  const Vec3D s = [&] {
+    const double x = -f.z, z = f.x, l = std::sqrt(x * x + z * z);  // f x (0, 1, 0)
+    return Vec3D{x / l, 0, z / l};
+  }();
+  const Vec3D u{s.y * f.z - s.z * f.y, s.z * f.x - s.x * f.z, s.x * f.y - s.y * f.x};
+  Visual v;
+  MATRIXD r, t, p;
+  matrixIdentityD(r);
+  r.f[0] = s.x, r.f[4] = s.y, r.f[8] = s.z, r.f[1] = u.x, r.f[5] = u.y, r.f[9] = u.z;
+  r.f[2] = -f.x, r.f[6] = -f.y, r.f[10] = -f.z;
+  matrixIdentityD(t);
+  t.f[12] = -eye.x, t.f[13] = -eye.y, t.f[14] = -eye.z;
+  matrixPerspectiveD(p, false, fov, static_cast<double>(kWidth) / kHeight, 0.0005, 25000);
+  v.cumulativeRotation = r;
+  matrixMultiplyD(v.modelview, r, t);
+  matrixMultiplyD(v.modelviewProjection, p, v.modelview);
+  v.eclipticToEquatorMVP = v.modelviewProjection;
+  v.projection = p;
+  matrixRotateXD(v.equatorToEcliptic, 0.40913805867057845);
+  return v;
+}
+
+CGLSolarSystemVR& scene() {
+  surface();
+  return *CGLSolarSystemVR::getObject(true);
+}
+
+void BM_SceneConstruction(benchmark::State& state) {
+  // The first scene of the process (the benchmark runs this more than once).
+  static const double sceneMB = [] {
+    surface();
+    CGLSolarSystemVR::resetForTesting();
+    const double before = residentMB();
+    CGLSolarSystemVR::getObject(true);
+    return residentMB() - before;
+  }();
+  state.counters["sceneMB"] = sceneMB;
+  for (auto _ : state) {
+    CGLSolarSystemVR::resetForTesting();
+    CGLSolarSystemVR::getObject(true);
+    glFinish();
+  }
+}
+BENCHMARK(BM_SceneConstruction)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateHeliocentricLocations(benchmark::State& state) {
+  CGLSolarSystemVR& s = scene();
+  const Visual none;
+  double jd = 2460676.5;
+  s.updateHeliocentricLocations(none);
+  long allocations = 0;
+  for (auto _ : state) {
+    jd += 1.0 / 86400;  // a new date every frame, as the clock runs
+    setJulianDate(jd);
+    const long before = ovbench::allocations();
+    s.updateHeliocentricLocations(none);
+    allocations += ovbench::allocations() - before;
+  }
+  state.counters["allocations/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+}
+BENCHMARK(BM_UpdateHeliocentricLocations)->Unit(benchmark::kMicrosecond);
+
+void BM_PlanetariumDraw(benchmark::State& state) {
+  CGLSolarSystemVR& s = scene();
+  const Visual none;
+  s.updateHeliocentricLocations(none);
+  const Vec3D earth = s.m_Earth->getPositionD();
+  s.m_Earth->setDrawState(CGLEarthVR::kObserverOnEarth);
+  CGLViewState::current().viewer = earth;
+  CGLViewState::current().fovRadians = 60 * kDegree;
+  s.root().measureDistances(earth);
+  const Visual v = lookFrom(earth, s.m_Jupiter->getPositionD(), 60 * kDegree);
+  glViewport(0, 0, kWidth, kHeight);
+  s.draw(v, 0, nullptr, 0);  // warm up
+  long allocations = 0;
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const long before = ovbench::allocations();
+    s.draw(v, 0, nullptr, 0);
+    allocations += ovbench::allocations() - before;
+    glFinish();
+  }
+  state.counters["allocations/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+
+  // Every body drawn filling the view once: all the maps decoded.
+  static const double allMapsMB = [&] {
+    const double before = residentMB();
+    for (const auto& planet : s.root().getChildren()) {
+      for (CGLSystem* body : {planet.get()}) {
+        if (body == s.m_Earth || body == s.m_LocalAtmosphere) continue;
+        const double fov = body->getAngularSizeFrom(earth) * 1.2;
+        CGLViewState::current().fovRadians = fov;
+        body->draw(lookFrom(earth, body->getPositionD(), fov), 0, 2);
+      }
+      for (const auto& moon : planet->getChildren()) {
+        const double fov = moon->getAngularSizeFrom(earth) * 1.2;
+        CGLViewState::current().fovRadians = fov;
+        moon->draw(lookFrom(earth, moon->getPositionD(), fov), 0, 2);
+      }
+    }
+    glFinish();
+    return residentMB() - before;
+  }();
+  state.counters["allMapsMB"] = allMapsMB;
+}
+BENCHMARK(BM_PlanetariumDraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
