@@ -5,6 +5,7 @@
 
 #include "astro/OVAstroLib.h"
 #include "core/OVPrefs.h"
+#include "gfx/CGLDebugGroup.h"
 #include "solar3d/CGLMoonVR.h"
 
 namespace {
@@ -35,6 +36,7 @@ CGLPlanetWithMoonsVR::CGLPlanetWithMoonsVR(const char* descriptionName, std::ini
 
 void CGLPlanetWithMoonsVR::draw(const Visual& visual, int eyeFrame, int) {
   if (m_ShownOnly && m_DrawState != kDrawStateShown) return;
+  CGLDebugGroup group(getDrawingText());
   drawPlanetAndMoons(*this, visual, eyeFrame, [&] { CGLRockyPlanetVR::draw(visual, eyeFrame, 2); });
 }
 

@@ -6,6 +6,7 @@
 
 #include "astro/OVAstroLib.h"
 #include "core/OVPrefs.h"
+#include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLSphereVR.h"
 #include "gfx/MATRIX.h"
 #include "solar3d/CGLBodyMatrices.h"
@@ -61,6 +62,7 @@ void CGLMoonVR::updatePosition(const Visual&) {
 }
 
 void CGLMoonVR::draw(const Visual& visual, int, int flags) {
+  CGLDebugGroup group("Drawing moon");
   chooseLevelOfDetail();
   // The diurnal angle: minus the rotation angle of the last position update.
   const double a = -m_HelioRotation * kRadiansPerDegree;

@@ -105,6 +105,7 @@ void CGLPlanetVR::loadDescriptionFile(const char* descriptionName) {
   if (auto problem = m_Description.problem())
     ov::builtInResourceFailed(reader.path(), "the planet description has " + *problem);
   applyDescription(m_Description);
+  m_DrawingText = "Drawing " + (m_Description.displayname.empty() ? m_Description.name : m_Description.displayname);
   createLabel();
 }
 

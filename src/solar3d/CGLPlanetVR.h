@@ -125,6 +125,7 @@ class CGLPlanetVR : public CGLSystem {
   uint32_t getSurfaceTexture() const { return m_SurfaceTexture; }
   bool hasSurfaceMap() const { return m_SurfaceMapLoaded; }
   const GlobeLevel* getCurrentModel() const { return m_CurrentModel; }
+  const char* getDrawingText() const { return m_DrawingText.c_str(); }
   CGLSkyLabel* getLabel() const { return m_Label.get(); }
   bool hasPointTexture() const { return m_PointTexture != nullptr; }
   // Wears another texture in place of the surface map (the body owns it).
@@ -164,6 +165,7 @@ class CGLPlanetVR : public CGLSystem {
   _AttributeHandles m_AttributeHandles;
   MATRIX m_ShadowMatrix;
   std::string m_DescriptionName;
+  std::string m_DrawingText;  // "Drawing <display name>", the text of the body's GL debug group
 
  private:
   void loadDescriptionFile(const char* descriptionName);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/OVPrefs.h"
+#include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLSphereVR.h"
 #include "gfx/MATRIX.h"
 #include "solar3d/CGLBodyMatrices.h"
@@ -46,6 +47,7 @@ void CGLRockyPlanetVR::draw(const Visual& visual, int eyeFrame, int flags) {
 }
 
 void CGLRockyPlanetVR::drawBody(const Visual& visual, int flags) {
+  CGLDebugGroup group(getDrawingText());
   int pass = 0;
   if (OVPrefs::getObject().isOn(kNamesFlag, true)) {
     pass = flags == 2 ? 0 : 2;

@@ -8,6 +8,7 @@
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
+#include "gfx/CGLDebugGroup.h"
 #include "solar3d/CGLBodyRoster.h"
 #include "solar3d/CGLSceneFrame.h"
 #include "solar3d/CGLSolarSystemScene.h"
@@ -116,13 +117,19 @@ void CGLSolarSystemVR::updateHeliocentricLocations(const Visual& visual) {
 void CGLSolarSystemVR::draw(const Visual& visual, int vrFrameToUpdate, void*, int flags) {
   if (flags & 1) {
     CGLPlanetVR* saturn = static_cast<CGLPlanetVR*>(m_Saturn);
-    if (saturn && saturn->isShadowCaster()) saturn->draw(visual, vrFrameToUpdate, flags);
+    if (saturn && saturn->isShadowCaster()) {
+      CGLDebugGroup group("Drawing Saturns Shadowmap");
+      saturn->draw(visual, vrFrameToUpdate, flags);
+    }
     return;
   }
   CGLViewState::refresh();
   drawSortedSolarsystem(visual, vrFrameToUpdate, 2);
-  if (OVPrefs::getObject().isOn(kSkyLightFlag, true) && m_LocalAtmosphere)
-    m_LocalAtmosphere->draw(visual, vrFrameToUpdate, flags);
+  {
+    CGLDebugGroup group("Drawing Local Atmosphere");
+    if (OVPrefs::getObject().isOn(kSkyLightFlag, true) && m_LocalAtmosphere)
+      m_LocalAtmosphere->draw(visual, vrFrameToUpdate, flags);
+  }
   // Without a Sun nothing is covered: the flare keeps its full light.
   double covered = 0;
   const CGLViewState& view = CGLViewState::current();

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include "core/OVPrefs.h"
+#include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLSphereVR.h"
 #include "gfx/MATRIX.h"
 #include "solar3d/CGLBodyMatrices.h"
@@ -28,6 +29,7 @@ void CGLSunVR::sunMatrix(MATRIXD& out, const MATRIXD& pv, double k) {
 }
 
 void CGLSunVR::draw(const Visual& visual, int, int) {
+  CGLDebugGroup group(getDrawingText());
   chooseLevelOfDetail();
   if (!m_CurrentModel || !m_SurfaceProgram) return;
   loadSurfaceMapIfWide(getPixelSizeForMainViewpoint());

@@ -62,7 +62,9 @@ TEST_F(ShippedDescriptions, EveryBodyReadsCleanlyAndMatchesItsCatalogueRow) {
 
     // Every file a description names is in the bundle.
     for (const std::string& resource : {d.surfaceTexture, d.pointTexture}) {
-      if (!resource.empty()) EXPECT_FALSE(ov::Paths::resourcePath(resource).empty()) << resource;
+      if (!resource.empty()) {
+        EXPECT_FALSE(ov::Paths::resourcePath(resource).empty()) << resource;
+      }
     }
     if (!d.shadersurface.empty()) {
       EXPECT_FALSE(ov::Paths::resourcePath(d.shadersurface, "vert").empty()) << d.shadersurface;
