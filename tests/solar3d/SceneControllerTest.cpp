@@ -14,6 +14,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "solar3d/CGLBodyRoster.h"
+#include "gfx/OVFontManager.h"
 #include "solar3d/CGLMoonVR.h"
 
 using namespace scenetest;
@@ -188,4 +189,26 @@ TEST_F(SceneController, AMoonBehindItsPlanetIsHiddenFarFromTheViewer) {
     }
   EXPECT_EQ(blueish, 0);
   EXPECT_EQ(planet, kSize * kSize);  // Saturn's cloud tops fill the view
+}
+
+TEST_F(SceneController, SmallBodiesShowTheirGlowAndTheirNames) {
+  OVFontManager::getObject(true);
+  CGLSolarSystemVR::resetForTesting();
+  scene = CGLSolarSystemVR::getObject(true);  // made again, with fonts for the labels
+  placeAt(2460676.5);
+  const Visual v = look(earth, scene->m_Jupiter->getPositionD(), 20 * kDegree);
+  ASSERT_LT(static_cast<CGLPlanetVR*>(scene->m_Jupiter)->getPixelSizeForMainViewpoint(), 1);
+  auto litWith = [&](bool names) {
+    if (names)
+      prefs().turnOn(11);
+    else
+      prefs().turnOff(11);
+    clearTo(0, 0, 0, 1);
+    scene->m_Jupiter->draw(v, 0, 2);
+    return litPixels();
+  };
+  const int glow = litWith(false);
+  EXPECT_GT(glow, 20);      // the point sprite stands for a planet under a pixel wide
+  EXPECT_GT(litWith(true), glow + 20);  // and the name "Jupiter" beside it
+  OVFontManager::resetForTesting();
 }
