@@ -55,24 +55,24 @@ void cell(std::vector<PointDesc>& out, double R, double lambda, double lambda2, 
 
 }  // namespace
 
-CGLSphereVR::CGLSphereVR(double R, double s) {
+std::vector<PointDesc> CGLSphereVR::makePoints(double R, double s) {
   std::vector<PointDesc> points;
   const double rowStep = static_cast<float>(s);
   for (double lambda = 0; lambda < kTwoPi - s + 9.999999747378752e-6; lambda += s)
     for (double phi = -M_PI / 2; phi <= 1.5707963267948966; phi += rowStep)
       cell(points, R, lambda, lambda + s, phi, rowStep, s, 1);
-  upload(points.data(), static_cast<int32_t>(points.size()));
+  return points;
 }
 
-CGLSphereVR::CGLSphereVR(int type, double R, double s) {
+std::vector<PointDesc> CGLSphereVR::makePoints(int type, double R, double s) {
   std::vector<PointDesc> points;
   const double k = type == 2 ? 2 : 1;
   for (double lambda = 0; lambda < kTwoPi - s + 9.999999747378752e-6; lambda += s)
     for (double phi = -M_PI / 2; phi <= 1.5697963267948967; phi += s) cell(points, R, lambda, lambda + s, phi, s, s, k);
-  upload(points.data(), static_cast<int32_t>(points.size()));
+  return points;
 }
 
-CGLSphereVR::CGLSphereVR(double R, double step, double from, double to) {
+std::vector<PointDesc> CGLSphereVR::makePoints(double R, double step, double from, double to) {
   std::vector<PointDesc> points;
   const float s = static_cast<float>(step);
   const float first = static_cast<float>(from);
@@ -87,6 +87,21 @@ CGLSphereVR::CGLSphereVR(double R, double step, double from, double to) {
       } while (phi <= last);
     }
   }
+  return points;
+}
+
+CGLSphereVR::CGLSphereVR(double R, double s) {
+  const std::vector<PointDesc> points = makePoints(R, s);
+  upload(points.data(), static_cast<int32_t>(points.size()));
+}
+
+CGLSphereVR::CGLSphereVR(int type, double R, double s) {
+  const std::vector<PointDesc> points = makePoints(type, R, s);
+  upload(points.data(), static_cast<int32_t>(points.size()));
+}
+
+CGLSphereVR::CGLSphereVR(double R, double step, double from, double to) {
+  const std::vector<PointDesc> points = makePoints(R, step, from, to);
   upload(points.data(), static_cast<int32_t>(points.size()));
 }
 

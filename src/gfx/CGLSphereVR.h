@@ -4,6 +4,7 @@
 // drawn as one triangle strip from vertex 0. Each vertex is a PointDesc.
 
 #include <cstdint>
+#include <vector>
 
 struct PointDesc {
   float position[3];
@@ -31,6 +32,12 @@ class CGLSphereVR {
   ~CGLSphereVR();
   CGLSphereVR(const CGLSphereVR&) = delete;
   CGLSphereVR& operator=(const CGLSphereVR&) = delete;
+
+  // The vertices each constructor uploads, made on the CPU only (tools that
+  // follow a texture through the mesh use them).
+  static std::vector<PointDesc> makePoints(double radius, double step);
+  static std::vector<PointDesc> makePoints(int type, double radius, double step);
+  static std::vector<PointDesc> makePoints(double radius, double step, double latitudeFrom, double latitudeTo);
 
   void bind() const;
   int32_t getVertexCount() const { return m_Mesh.count; }
