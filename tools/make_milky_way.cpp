@@ -8,7 +8,8 @@
 //
 // The program draws the texture on the coarse sphere of the Milky Way layer
 // (the 72-vertex mesh of CGLSphereVR kind 1, radius 20000, step 60 degrees)
-// turned by Rx(-25) Rz(-65) Ry(-88.5) into the equatorial J2000 drawing frame.
+// turned by Rx(-25) Rz(-65) Ry(-88.5) into the equatorial J2000 drawing frame;
+// this tool takes both from CGLMilkyWay itself.
 // Its 60-degree facets are flat triangles, so a plain galactic map would sit
 // degrees off. Every texel is therefore followed through the exact chain the
 // GL draws: texel -> the strip triangle holding it in texture space ->
@@ -42,7 +43,7 @@
 
 #include "astro/MATRIXD.h"
 #include "gfx/CGLSphereVR.h"
-#include "gfx/MATRIX.h"
+#include "layers/CGLMilkyWay.h"
 
 namespace {
 
@@ -238,17 +239,6 @@ bool meshDirection(const std::vector<Facet>& all, double u, double v, double d[3
   return false;
 }
 
-// Rx x Rz x Ry: the mesh frame into the equatorial J2000 drawing frame.
-MATRIXD orientation() {
-  MATRIXD rx, ry, rz, m;
-  matrixRotateXD(rx, -0.4363323129985824);
-  matrixRotateYD(ry, -1.5446163880149817);
-  matrixRotateZD(rz, -1.1344640137963142);
-  matrixMultiplyD(m, rx, rz);
-  matrixMultiplyD(m, m, ry);
-  return m;
-}
-
 // RA and Dec (radians) of a direction of the equatorial drawing frame
 // (x towards RA 0, y the north pole, z towards RA 270 degrees).
 void raDecOf(const double e[3], double& ra, double& dec) {
@@ -286,8 +276,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read a 2:1 panorama from %s\n", argv[1]);
     return 1;
   }
-  const std::vector<Facet> all = facets(CGLSphereVR::makePoints(1, 20000, M_PI / 3));
-  const MATRIXD m = orientation();
+  // The layer's own mesh and orientation: the mesh frame into the equatorial
+  // J2000 drawing frame.
+  const std::vector<Facet> all = facets(CGLMilkyWay::meshPoints());
+  MATRIXD m;
+  CGLMilkyWay::orientation(m);
 
   Picture out;
   out.width = kWidth;

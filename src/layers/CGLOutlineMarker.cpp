@@ -106,3 +106,13 @@ void appendSpherePoint(std::vector<float>& points, double longitudeDegrees, doub
   points.push_back(static_cast<float>(y));
   points.push_back(static_cast<float>(z));
 }
+
+void appendLatitudeCircles(std::vector<float>& points, double first, double last, double step) {
+  for (double latitude = first; latitude <= last + 1e-9; latitude += step)
+    for (int k = 0; k <= 72; ++k) appendSpherePoint(points, 5.0 * k, latitude);
+}
+
+void appendMeridianCircles(std::vector<float>& points, double first, double last, double step) {
+  for (double longitude = first; longitude <= last + 1e-9; longitude += step)
+    for (int k = 0; k <= 36; ++k) appendSpherePoint(points, longitude, -90 + 10.0 * k);
+}

@@ -81,3 +81,12 @@ class CGLOutlineMarker {
 // each turned into x, y, z of the drawing frame, appended to `points`.
 void appendSpherePoint(std::vector<float>& points, double longitudeDegrees, double latitudeDegrees,
                        double radius = CGLOutlineMarker::kLineRadius);
+
+// Circles of constant latitude every `step` degrees from `first` to `last`,
+// each of 73 points at longitude 0, 5, ..., 360 degrees, appended as one strip
+// (consecutive circles joined by a short stroke along longitude 0).
+void appendLatitudeCircles(std::vector<float>& points, double first, double last, double step);
+// Great circles through both poles starting at longitude `first`, `first` +
+// `step`, ... up to `last`, each of 37 points at latitude -90, -80, ..., +270
+// (each covers the opposite half too; consecutive circles meet at the south pole).
+void appendMeridianCircles(std::vector<float>& points, double first, double last, double step);

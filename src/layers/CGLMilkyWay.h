@@ -1,0 +1,51 @@
+#pragma once
+// The Milky Way: an all-sky picture on a coarse sphere of radius 20000 (the
+// 72-vertex mesh of sphere kind 1 in 60-degree steps), turned into the
+// equatorial J2000 frame by three fixed rotations and drawn first in the star
+// engine's pass, with blending and depth testing off, so it paints the
+// background the later layers draw over. Its picture was resampled through
+// exactly this mesh and these rotations (tools/make_milky_way.cpp).
+//
+// Intensity 1.0 with flag 53 (enhanced Milky Way), else 0.35; times 0.3 in
+// night vision (flag 74). Owned by the star engine; main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "astro/MATRIXD.h"
+#include "gfx/CGLSphereVR.h"
+#include "layers/CGLSphereLayer.h"
+
+struct Visual;
+
+class CGLMilkyWay {
+ public:
+  static constexpr const char* kImage = "SolarSystemScope_MilkyWay.sphere.4096x2048.jpg";
+  static constexpr int kTextureUnit = 6;
+
+  CGLMilkyWay();
+  ~CGLMilkyWay();
+  CGLMilkyWay(const CGLMilkyWay&) = delete;
+  CGLMilkyWay& operator=(const CGLMilkyWay&) = delete;
+
+  // Draws with the record's catalogue (J2000) model-view and projection.
+  void draw(const Visual* visual);
+
+  // The sphere's vertices as the layer uploads them, and its orientation:
+  // Rx(-25) x Rz(-65) x Ry(-88.5) degrees (the tool that makes the picture
+  // follows these two).
+  static std::vector<PointDesc> meshPoints();
+  static void orientation(MATRIXD& out);
+  // The intensity for the current flags.
+  float intensity() const;
+
+  const CGLSphereLayer& sphere() const { return *m_Sphere; }
+
+ private:
+  float m_EnhancedIntensity = 1.0f;
+  float m_PlainIntensity = 0.35f;
+  uint32_t m_Texture = 0;
+  MATRIXD m_Orientation{};
+  std::unique_ptr<CGLSphereLayer> m_Sphere;
+};

@@ -1,0 +1,27 @@
+#include "layers/CGLSkyPassSteps.h"
+
+#include "core/OVPrefs.h"
+#include "layers/CGLAirGlow.h"
+#include "layers/CGLGround.h"
+#include "layers/CGLMarkerManager.h"
+#include "layers/OVNightVision.h"
+#include "skyview/OVViewpointManager.h"
+
+namespace CGLSkyPassSteps {
+
+void drawMarkers(const Visual* visual) { CGLMarkerManager::getObject(true)->draw(visual); }
+
+void drawGroundAndAirGlow(const Visual* visual) {
+  const OVPrefs& prefs = OVPrefs::getObject();
+  if (!prefs.isOn(81, false) ||
+      !OVViewpointManager::getObject().isVisRefLocalHorizon(OVViewpointManager::kMainViewpointID))
+    return;
+  CGLGround::getObject().draw(visual);
+  if (prefs.isOn(142, false)) CGLAirGlow::getObject().draw(visual);
+}
+
+void drawNightVision(const Visual* visual) {
+  if (OVPrefs::getObject().isOn(74, true)) OVNightVision::getObject().draw(visual);
+}
+
+}  // namespace CGLSkyPassSteps

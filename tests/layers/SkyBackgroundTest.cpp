@@ -1,0 +1,180 @@
+// The Milky Way against the sky's own coordinates, and the ground, the
+// airglow and night vision under their gates.
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "LayerFixture.h"
+#include "layers/CGLAirGlow.h"
+#include "layers/CGLGround.h"
+#include "layers/CGLMilkyWay.h"
+#include "layers/CGLSkyPassSteps.h"
+#include "layers/OVNightVision.h"
+
+using namespace layertest;
+
+namespace {
+
+class MilkyWay : public LayerTest {
+ protected:
+  // Mean brightness (0..765) of the frame with the view aimed at a J2000 place.
+  double meanAt(CGLMilkyWay& milkyWay, double ra, double dec, double fov) {
+    Visual visual;
+    aimRADec(visual, ra, dec, fov);
+    clearTo(0, 0, 0, 1);
+    milkyWay.draw(&visual);
+    return brightness() / (kSize * kSize);
+  }
+};
+
+TEST_F(MilkyWay, BrightTowardsTheGalacticCentreDarkAtThePolesAndTheCloudsInPlace) {
+  prefs().turnOn(53);
+  prefs().turnOff(74);
+  CGLMilkyWay milkyWay;
+  ASSERT_NE(milkyWay.sphere().program(), 0u);
+  EXPECT_EQ(milkyWay.sphere().vertexCount(), 72);
+
+  const double centre = meanAt(milkyWay, 266.405, -28.936, 30);
+  const double north = meanAt(milkyWay, 192.859, 27.128, 30);
+  const double south = meanAt(milkyWay, 12.859, -27.128, 30);
+  EXPECT_GT(centre, 60);
+  EXPECT_GT(centre, 6 * north);
+  EXPECT_GT(centre, 6 * south);
+
+  // The Large Magellanic Cloud: the light of the frame's brightest pixels
+  // gathers within 2 degrees of its catalogue place.
+  Visual visual;
+  aimRADec(visual, 80.894, -69.756, 24);
+  clearTo(0, 0, 0, 1);
+  milkyWay.draw(&visual);
+  const std::vector<uint8_t> f = frame();
+  int top = 0;
+  for (size_t i = 0; i < f.size(); i += 4) top = std::max(top, f[i] + f[i + 1] + f[i + 2]);
+  double sx = 0, sy = 0, sw = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const uint8_t* p = &f[(static_cast<size_t>(y) * kSize + x) * 4];
+      const double w = p[0] + p[1] + p[2] - 0.4 * top;
+      if (w <= 0) continue;
+      sx += w * (x + 0.5);
+      sy += w * (y + 0.5);
+      sw += w;
+    }
+  ASSERT_GT(sw, 0);
+  const double degreesPerPixel = 24.0 / kSize;
+  const double offset = std::hypot(sx / sw - kSize / 2.0, sy / sw - kSize / 2.0) * degreesPerPixel;
+  EXPECT_LT(offset, 2.0);
+  // And the cloud itself lies there: the disc of 2 degrees around the place
+  // is bright (a picture turned upside down puts dark sky there).
+  double core = 0;
+  int n = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      if (std::hypot(x + 0.5 - kSize / 2.0, y + 0.5 - kSize / 2.0) * degreesPerPixel < 2) {
+        const uint8_t* p = &f[(static_cast<size_t>(y) * kSize + x) * 4];
+        core += p[0] + p[1] + p[2];
+        ++n;
+      }
+  EXPECT_GT(core / n, 100);
+}
+
+TEST_F(MilkyWay, IntensityFollowsTheEnhancedSettingAndNightVision) {
+  CGLMilkyWay milkyWay;
+  const struct {
+    bool enhanced, night;
+    float intensity;
+  } cases[] = {{true, false, 1.0f}, {false, false, 0.35f}, {true, true, 0.3f}, {false, true, 0.105f}};
+  Visual visual;
+  aimAzEl(visual, 0, 30, 60);
+  for (const auto& c : cases) {
+    if (c.enhanced) prefs().turnOn(53);
+    else prefs().turnOff(53);
+    if (c.night) prefs().turnOn(74);
+    else prefs().turnOff(74);
+    milkyWay.draw(&visual);
+    GLfloat sent = -1;
+    glGetUniformfv(milkyWay.sphere().program(), milkyWay.sphere().uniforms().Intensity, &sent);
+    EXPECT_NEAR(sent, c.intensity, 1e-6) << c.enhanced << c.night;
+  }
+  // It paints the background: no blending, no depth test, vertex array 0 left bound.
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  GLint vao = -1;
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+  EXPECT_EQ(vao, 0);
+}
+
+class GroundLayers : public LayerTest {
+ protected:
+  void TearDown() override {
+    CGLGround::resetForTesting();
+    CGLAirGlow::resetForTesting();
+    OVNightVision::resetForTesting();
+    LayerTest::TearDown();
+  }
+  // The middle pixel after the ground and airglow step over a grey sky.
+  std::vector<int> afterGround(double az, double el, float grey) {
+    Visual visual;
+    aimAzEl(visual, az, el, 40);
+    clearTo(grey, grey, grey, 1);
+    CGLSkyPassSteps::drawGroundAndAirGlow(&visual);
+    return pixelAt(kSize / 2, kSize / 2);
+  }
+};
+
+TEST_F(GroundLayers, TheGroundTintsBelowTheHorizonOnlyInTheHorizonFrame) {
+  prefs().turnOn(81);
+  prefs().turnOff(142);
+  // 2 x (0.3, 0.4, 0.66) x 0.7 x 0.5: the grey sky below the horizon.
+  EXPECT_PIXEL_NEAR(afterGround(0, -30, 0.5f), 54, 71, 118, 255, 2);
+  EXPECT_PIXEL_NEAR(afterGround(200, -80, 0.5f), 54, 71, 118, 255, 2);
+  EXPECT_PIXEL_NEAR(afterGround(0, 30, 0.5f), 128, 128, 128, 255, 1);
+
+  prefs().turnOn(97);  // chart mode: the equatorial frame
+  EXPECT_PIXEL_NEAR(afterGround(0, -30, 0.5f), 128, 128, 128, 255, 1);
+  prefs().turnOff(97);
+  prefs().turnOff(81);
+  prefs().turnOn(142);  // the airglow goes with the ground
+  EXPECT_PIXEL_NEAR(afterGround(0, -30, 0.5f), 128, 128, 128, 255, 1);
+  EXPECT_PIXEL_NEAR(afterGround(0, 3, 0.0f), 0, 0, 0, 255, 0);
+}
+
+TEST_F(GroundLayers, TheAirglowBrightensJustAboveTheHorizon) {
+  prefs().turnOn(81);
+  prefs().turnOn(142);
+  ASSERT_GT(CGLAirGlow::getObject().textureName(), 0);
+  const std::vector<int> low = afterGround(90, 3, 0), high = afterGround(90, 60, 0), below = afterGround(90, -20, 0);
+  EXPECT_GT(low[2], 40);
+  EXPECT_GT(low[2], low[0]);  // blue
+  EXPECT_LT(high[2], low[2] / 4);
+  EXPECT_EQ(below[2], 0);
+}
+
+TEST_F(GroundLayers, NightVisionKeepsOnlyTheRedDoubled) {
+  Visual visual;
+  aimAzEl(visual, 0, 30, 60);
+  const struct {
+    float r, g, b;
+    int red;
+  } cases[] = {{1, 1, 1, 255}, {0.3f, 0.6f, 0.9f, 153}, {0, 1, 1, 0}};
+  prefs().turnOn(74);
+  for (const auto& c : cases) {
+    clearTo(c.r, c.g, c.b, 1);
+    CGLSkyPassSteps::drawNightVision(&visual);
+    EXPECT_PIXEL_NEAR(pixelAt(kSize / 2, 3), c.red, 0, 0, 255, 1);
+    EXPECT_PIXEL_NEAR(pixelAt(2, kSize - 3), c.red, 0, 0, 255, 1);
+  }
+  // In every frame of reference.
+  prefs().turnOn(97);
+  aimAzEl(visual, 0, 30, 60);
+  clearTo(1, 1, 1, 1);
+  CGLSkyPassSteps::drawNightVision(&visual);
+  EXPECT_PIXEL_NEAR(pixelAt(kSize / 2, kSize / 2), 255, 0, 0, 255, 1);
+  prefs().turnOff(74);
+  clearTo(1, 1, 1, 1);
+  CGLSkyPassSteps::drawNightVision(&visual);
+  EXPECT_PIXEL_NEAR(pixelAt(kSize / 2, kSize / 2), 255, 255, 255, 255, 0);
+}
+
+}  // namespace
