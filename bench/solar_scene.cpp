@@ -19,6 +19,7 @@
 #include "astro/OVAstroLib.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
+#include "gfx/OVFontManager.h"
 #include "platform/gl/GLSurface.h"
 #include "skyview/Visual.h"
 #include "solar3d/CGLBodyRoster.h"
@@ -47,6 +48,7 @@ ov::GLSurface* surface() {
     auto s = ov::GLSurface::createHeadless(kWidth, kHeight);
     setScreenScale(1);
     setScreenSize(2, kWidth, kHeight);
+    OVFontManager::getObject(true);  // the bodies' labels
     CGLViewState::holdForTesting(true);
     CGLViewState& view = CGLViewState::current();
     view.screenWidth = view.viewportWidth = kWidth;
@@ -133,6 +135,7 @@ void BM_PlanetariumDraw(benchmark::State& state) {
   CGLViewState::current().viewer = earth;
   CGLViewState::current().fovRadians = 60 * kDegree;
   s.root().measureDistances(earth);
+  OVPrefs::getObject().turnOn(11);  // with the names
   const Visual v = lookFrom(earth, s.m_Jupiter->getPositionD(), 60 * kDegree);
   glViewport(0, 0, kWidth, kHeight);
   s.draw(v, 0, nullptr, 0);  // warm up
