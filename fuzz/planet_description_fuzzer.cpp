@@ -1,5 +1,6 @@
 // Planet descriptions: any text reads into a dictionary of texts and numbers
-// (the "rings" list holding dictionaries of texts), and the description read
+// (the "rings" list holding dictionaries of texts, unless a `planet`
+// attribute named "rings" replaced it), and the description read
 // from it either says what is wrong with it or holds a usable body: a
 // positive radius and scale, a name, a mesh step of 0.5 to 45 degrees and
 // at most ten rings.
@@ -21,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool clean = reader.parse(reinterpret_cast<const char*>(data), size);
   if (!clean && reader.error().empty()) std::abort();
   for (const auto& [key, value] : reader.getDataDict()) {
-    if (key == "rings") {
-      if (!value.array()) std::abort();
+    // "rings" is the list, unless a later `planet` attribute of that name replaced it.
+    if (key == "rings" && value.array()) {
       for (const ov::Value& ring : *value.array())
         for (const auto& [k, v] : *ring.dict())
           if (!v.isString()) std::abort();
