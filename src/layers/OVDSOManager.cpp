@@ -1,0 +1,208 @@
+#include "layers/OVDSOManager.h"
+
+#include <memory>
+#include <mutex>
+
+#include "catalogue/OVConstellationNames.h"
+#include "catalogue/OVDSOUtilities.h"
+#include "catalogue/OVDatabaseManager.h"
+#include "core/OVBaseViewController.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVViewpointQueries.h"
+#include "layers/CGLNGCCollection.h"
+#include "platform/foundation/Log.h"
+#include "platform/kit/Animation.h"
+#include "platform/kit/Bitmap.h"
+#include "platform/kit/ImageView.h"
+#include "skyview/Visual.h"
+
+namespace {
+
+std::mutex g_Lock;
+std::unique_ptr<OVDSOManager>& instance() {
+  static std::unique_ptr<OVDSOManager> manager;
+  return manager;
+}
+
+OVDSOManager::FindListFactory& findListFactory() {
+  static OVDSOManager::FindListFactory factory;
+  return factory;
+}
+
+// The window's top safe-area inset in points: a desktop window has none.
+float topSafeAreaInset() { return 0; }
+
+}  // namespace
+
+OVDSOManager& OVDSOManager::getObject() {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  if (!instance()) instance().reset(new OVDSOManager());
+  return *instance();
+}
+
+bool OVDSOManager::exists() {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  return instance() != nullptr;
+}
+
+void OVDSOManager::resetForTesting() {
+  std::unique_ptr<OVDSOManager> gone;
+  {
+    std::lock_guard<std::mutex> lock(g_Lock);
+    gone = std::move(instance());
+  }
+}
+
+void OVDSOManager::setFindListFactory(FindListFactory factory) { findListFactory() = std::move(factory); }
+
+OVDSOManager::OVDSOManager() {
+  initializeData();
+  namespace N = OVNotificationName;
+  m_Observer.observe({N::orientationChanged, N::prefsChanged, N::clearskies},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+  m_LegendView = std::make_shared<ov::kit::ImageView>(ov::kit::Bitmap::named(kLegendImage));
+  if (!m_LegendView->image()) OV_LOG_ERROR("deep sky: the legend image %s is missing", kLegendImage);
+}
+
+OVDSOManager::~OVDSOManager() {
+  m_Observer.reset();
+  if (m_LegendView) m_LegendView->removeFromSuperview();
+}
+
+void OVDSOManager::initializeData() {
+  // A fixed order: Messier, Caldwell, NGC, for drawing and for picking.
+  m_CollectionDict.emplace_back("Messier", std::make_unique<CGLDSOCollection>("Messier", "messierID", "M", "DSOShader"));
+  m_CollectionDict.emplace_back("Caldwell",
+                                std::make_unique<CGLDSOCollection>("Caldwell", "caldwellID", "C", "DSOShader"));
+  m_CollectionDict.emplace_back("NGC", std::make_unique<CGLNGCCollection>("NGC", "ngcID", "NGC", "DSOShader"));
+}
+
+CGLDSOCollection* OVDSOManager::getCollection(const std::string& catalog) {
+  for (auto& [name, collection] : m_CollectionDict)
+    if (name == catalog) return collection.get();
+  return nullptr;
+}
+
+// ----------------------------------------------------------------- passes
+
+bool OVDSOManager::isMoving(double ra, double dec, double fov) {
+  const bool still = fov == m_LastFOV && ra != 0 && dec == m_LastDec;
+  m_LastDec = dec;
+  m_LastFOV = fov;
+  return !still;
+}
+
+void OVDSOManager::draw(const Visual& visual) {
+  const OVViewpointQueries& view = OVViewpointQueries::get();
+  double ra = 0, dec = 0, az = 0, el = 0, fov = 0;
+  view.mainRADec(ra, dec);
+  view.currentLookAngle(az, el, fov);
+  const bool moving = isMoving(ra, dec, fov);
+  for (auto& [name, collection] : m_CollectionDict)
+    collection->draw(visual.catalogueModelview, visual.projection, moving);
+}
+
+std::optional<ObjectRecord> OVDSOManager::getClosestObjectToScreenLocation(const Visual& visual, double bias,
+                                                                           double cursorX, double cursorY, double) {
+  if (!OVPrefs::getObject().isOn(CGLDSOCollection::kDeepSkyFlag, false)) return std::nullopt;
+  ObjectRecord* chosen = nullptr;
+  double best = 1000000;
+  for (auto& [name, collection] : m_CollectionDict) {
+    ObjectRecord* answer = collection->getClosestObjectToScreenLocation(visual.catalogueModelview, visual.projection,
+                                                                        bias, cursorX, cursorY, kPickDistance);
+    if (!answer) continue;
+    const ov::Value* d = ov::find(*answer, "closestDistance");
+    const double distance = d ? d->toDouble(best) : best;
+    if (distance < best) {
+      best = distance;
+      chosen = answer;
+    }
+  }
+  if (!chosen || !(best < kPickDistance)) return std::nullopt;
+  // The constellation's name, or its abbreviation where the table has none.
+  const std::string abbreviation =
+      ov::find(*chosen, "constellationAbbr") ? ov::find(*chosen, "constellationAbbr")->toString() : std::string();
+  const ov::Value* localized = ov::find(OVConstellationNames::getLocalizedNames(), abbreviation);
+  (*chosen)["constellation"] = localized ? *localized : ov::Value(abbreviation);
+  m_LastPick = *chosen;
+  return m_LastPick;
+}
+
+// ------------------------------------------------------------ find lists
+
+std::shared_ptr<OVBaseViewController> OVDSOManager::getControllerForCatalog(const std::string& catalog) {
+  CGLDSOCollection* collection = getCollection(catalog);
+  OV_ASSERT(collection);
+  if (auto it = m_ControllerDict.find(catalog); it != m_ControllerDict.end()) return it->second;
+  if (!findListFactory()) return nullptr;
+  auto controller = findListFactory()(*collection, catalog);
+  if (controller) m_ControllerDict[catalog] = controller;
+  return controller;
+}
+
+// ----------------------------------------------------------------- legend
+
+void OVDSOManager::registerParentView(const std::shared_ptr<ov::kit::View>& view) {
+  m_ParentView = view;
+  if (!view) return;
+  m_LegendView->setHidden(true);
+  view->addSubview(m_LegendView);
+  placeLegend();
+  setLegendForClearState();
+  setLegendVisibility();
+}
+
+void OVDSOManager::placeLegend() {
+  float width = 0, height = 0;
+  getScreenSize(width, height);
+  const float y = height - kLegendHeight - kLegendMargin - topSafeAreaInset();
+  auto legend = m_LegendView;
+  ov::kit::animate(kLegendAnimation, [&] { legend->setFrame({0, y, kLegendWidth, kLegendHeight}); });
+}
+
+void OVDSOManager::setLegendForClearState() {
+  const float alpha = OVPrefs::getObject().isOn(kClearFlag, true) ? 0.0f : kLegendAlpha;
+  auto legend = m_LegendView;
+  ov::kit::animate(kLegendAnimation, [&] { legend->setAlpha(alpha); });
+  placeLegend();
+}
+
+void OVDSOManager::setLegendVisibility() {
+  m_LegendView->setHidden(!OVPrefs::getObject().isOn(kLegendFlag, true));
+}
+
+void OVDSOManager::handleNotifications(const ov::Notification& n) {
+  namespace N = OVNotificationName;
+  if (n.name == N::orientationChanged) {
+    placeLegend();
+  } else if (n.name == N::prefsChanged) {
+    setLegendVisibility();
+    setLegendForClearState();
+  } else if (n.name == N::clearskies) {
+    setLegendForClearState();
+  }
+}
+
+// -------------------------------------------------------- developer check
+
+int OVDSOManager::testLoadMessier() {
+  OVDatabaseManager catalogue(OVDatabaseManager::kCatalogueFilename);
+  auto rows = catalogue.loadDataFromDB(
+      "SELECT messierID, caldwellID, ngcID, propername, RA_HHMMSS, DEC_DDMMSS, visualMag from DSO where "
+      "messierID>0 ORDER BY messierID desc");
+  if (!rows) return 0;
+  int converted = 0;
+  for (ObjectRecord& row : *rows) {
+    const ov::Value* ra = ov::find(row, "RA_HHMMSS");
+    const ov::Value* dec = ov::find(row, "DEC_DDMMSS");
+    const auto raRadians = ra ? OVDSOUtilities::parseRA(ra->toString()) : std::nullopt;
+    const auto decRadians = dec ? OVDSOUtilities::parseDec(dec->toString()) : std::nullopt;
+    if (!raRadians || !decRadians) continue;
+    row["RA_HHDOTHH"] = *raRadians;
+    row["DEC_DDDOTDD"] = *decRadians;
+    ++converted;
+  }
+  return converted;
+}

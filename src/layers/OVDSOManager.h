@@ -1,0 +1,113 @@
+#pragma once
+// The owner of the deep-sky layer: the Messier, Caldwell and NGC collections,
+// drawn in that order once a pass of the sky view (the deep-sky slot, right
+// after the star engine), the pick among their objects, the legend of the
+// deep-sky symbols over the sky view, and one find-list screen per
+// catalogue.
+//
+// Positions are J2000: the collections draw and pick with the view's
+// catalogue model-view and its projection. The pick's cursor is in points
+// from the lower left, y up. Main thread only, with the GL context current.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogue/ObjectRecord.h"
+#include "layers/CGLDSOCollection.h"
+#include "platform/foundation/NotificationCenter.h"
+
+class OVBaseViewController;
+struct Visual;
+
+namespace ov::kit {
+class ImageView;
+class View;
+}  // namespace ov::kit
+
+class OVDSOManager {
+ public:
+  // A tap this far (points) or farther from every object picks none.
+  static constexpr double kPickDistance = 15;
+  static constexpr const char* kLegendImage = "DSOLegend.png";
+  // The legend's size (points), its distance from the bottom, its opacity,
+  // and how long its changes take (seconds).
+  static constexpr float kLegendWidth = 150, kLegendHeight = 275, kLegendMargin = 20, kLegendAlpha = 0.55f;
+  static constexpr double kLegendAnimation = 0.6;
+  enum Flag : int { kLegendFlag = 58, kClearFlag = 126 };
+
+  // The one manager, made with its collections on the first call.
+  static OVDSOManager& getObject();
+  // Whether it exists, without making it.
+  static bool exists();
+  // Tests: forget it (the GL context must be current).
+  static void resetForTesting();
+
+  OVDSOManager(const OVDSOManager&) = delete;
+  OVDSOManager& operator=(const OVDSOManager&) = delete;
+  ~OVDSOManager();
+
+  // The view that holds the legend (the sky view): the legend goes in
+  // hidden, then is placed and shown as flags 126 and 58 say.
+  void registerParentView(const std::shared_ptr<ov::kit::View>& view);
+  // Draws every collection with the record's catalogue matrices and whether
+  // the view moved since the last pass.
+  void draw(const Visual& visual);
+  // The nearest object of all the collections when it lies nearer than
+  // kPickDistance, its "constellation" set to its constellation's name;
+  // nothing with flag 50 off. The bias and distance are handed on.
+  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
+                                                              double cursorX, double cursorY, double maxDistance);
+  const std::optional<ObjectRecord>& getLastPick() const { return m_LastPick; }
+
+  // The collection of "Messier", "Caldwell" or "NGC", or none.
+  CGLDSOCollection* getCollection(const std::string& catalog);
+  // The collections in drawing order.
+  const std::vector<std::pair<std::string, std::unique_ptr<CGLDSOCollection>>>& getCollections() const {
+    return m_CollectionDict;
+  }
+
+  // The find-list screen of a catalogue, made once by the factory the
+  // object-information screens register; none while there is no factory.
+  // A catalogue without a collection is a programming error.
+  std::shared_ptr<OVBaseViewController> getControllerForCatalog(const std::string& catalog);
+  using FindListFactory =
+      std::function<std::shared_ptr<OVBaseViewController>(CGLDSOCollection& collection, const std::string& title)>;
+  static void setFindListFactory(FindListFactory factory);
+
+  // The legend: placed bottom left, faded to 0 in Clear mode and 0.55
+  // otherwise, hidden unless flag 58 is on.
+  void placeLegend();
+  void setLegendForClearState();
+  void setLegendVisibility();
+  const std::shared_ptr<ov::kit::ImageView>& getLegendView() const { return m_LegendView; }
+
+  // Whether the view counts as moving: still when the field of view and the
+  // declination equal those of the last call and the right ascension is not
+  // 0 (a change of right ascension alone is still). Remembers the
+  // declination and field of view. Radians.
+  bool isMoving(double ra, double dec, double fov);
+
+  // Developer check: reads every Messier object's position texts through a
+  // catalogue manager of its own and converts them; answers how many rows
+  // it converted.
+  int testLoadMessier();
+
+  void handleNotifications(const ov::Notification& notification);
+
+ private:
+  OVDSOManager();
+  void initializeData();
+
+  std::vector<std::pair<std::string, std::unique_ptr<CGLDSOCollection>>> m_CollectionDict;
+  std::map<std::string, std::shared_ptr<OVBaseViewController>> m_ControllerDict;
+  std::shared_ptr<ov::kit::ImageView> m_LegendView;
+  std::weak_ptr<ov::kit::View> m_ParentView;
+  std::optional<ObjectRecord> m_LastPick;
+  double m_LastDec = 0, m_LastFOV = 0;
+  ov::ObserverToken m_Observer;
+};

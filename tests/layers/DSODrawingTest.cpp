@@ -1,0 +1,101 @@
+// What the deep-sky layer puts on the screen, read back from the off-screen
+// surface: a Messier symbol and an NGC point where the view's projection
+// puts them, symbols batched one draw a picture, and frames that allocate
+// nothing.
+
+#include "DSOFixture.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+// The lit pixels (any channel above `threshold`) inside a box around a
+// point, and outside it.
+struct Lit {
+  int inside = 0, outside = 0;
+  int maxRed = 0, maxGreen = 0, maxBlue = 0;
+};
+
+Lit litAround(ov::GLSurface& surface, int cx, int cy, int half, int threshold = 40) {
+  Lit lit;
+  ov::Image frame = surface.readPixels();
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const uint8_t* p = frame.pixel(x, y);
+      if (p[0] <= threshold && p[1] <= threshold && p[2] <= threshold) continue;
+      const bool in = std::abs(x - cx) <= half && std::abs(y - cy) <= half;
+      (in ? lit.inside : lit.outside)++;
+      if (in) {
+        lit.maxRed = std::max<int>(lit.maxRed, p[0]);
+        lit.maxGreen = std::max<int>(lit.maxGreen, p[1]);
+        lit.maxBlue = std::max<int>(lit.maxBlue, p[2]);
+      }
+    }
+  return lit;
+}
+
+}  // namespace
+
+TEST_F(DSOTest, AMessierSymbolLandsOnItsObject) {
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOff(CGLDSOCollection::kIdentifiersFlag);
+  prefs.turnOff(CGLDSOCollection::kNamesFlag);
+  // A field of half a degree, 0.1 degree north of M31: M31's galaxy symbol
+  // lies 13 points below the centre, its neighbours M32 and M110 beyond
+  // the edges.
+  dsotest::RADec at = dsotest::kM31;
+  at.dec += 0.1 * dsotest::kDegree;
+  Visual& v = aim(at, 0.5);
+  CGLDSOCollection& messier = collection("Messier");
+  messier.draw(v.catalogueModelview, v.projection, false);
+  EXPECT_EQ(messier.lastPass().pointIntensity, 0) << "no points this narrow";
+  EXPECT_EQ(messier.lastPass().glyphs, 1u);
+  const Lit lit = litAround(*surface(), 32, 45, 4, 10);
+  EXPECT_GT(lit.inside, 3);
+  EXPECT_EQ(lit.outside, 0);
+  // In the galaxy colour (1, 0.55, 0.55).
+  EXPECT_GT(lit.maxRed, 30);
+  EXPECT_NEAR(lit.maxGreen, lit.maxRed * 0.55, 8);
+  EXPECT_NEAR(lit.maxBlue, lit.maxRed * 0.55, 8);
+}
+
+TEST_F(DSOTest, AnNGCPointLandsOnItsObject) {
+  OVPrefs::getObject().turnOn(CGLDSOCollection::kNGCFlag);
+  // At 50 degrees the NGC points show at two thirds of their strength and
+  // no NGC symbol is drawn.
+  Visual& v = aim(dsotest::kNGC891, 50);
+  CGLDSOCollection& ngc = collection("NGC");
+  ngc.draw(v.catalogueModelview, v.projection, false);
+  EXPECT_NEAR(ngc.lastPass().pointIntensity, 2.0 / 3, 1e-6);
+  EXPECT_EQ(ngc.lastPass().glyphs, 0u);
+  EXPECT_PIXEL_NEAR(pixelAt(32, 32), 170, 94, 94, 255, 6);
+  const Lit lit = litAround(*surface(), 32, 32, 2, 10);
+  EXPECT_GT(lit.inside, 0);
+}
+
+TEST_F(DSOTest, SymbolsAreBatchedOneDrawAPicture) {
+  OVPrefs::getObject().turnOn(CGLDSOCollection::kNGCFlag);
+  // At M98: M98 and M99 share the galaxy symbol; C99 is a dark nebula; NGC
+  // 4190 a galaxy of the NGC collection.
+  Visual& v = aim(dsotest::kM98, 10);
+  manager().draw(v);
+  EXPECT_EQ(collection("Messier").lastPass().glyphs, 2u);
+  EXPECT_EQ(collection("Messier").lastPass().glyphDrawCalls, 1);
+  EXPECT_EQ(collection("Caldwell").lastPass().glyphs, 1u);
+  EXPECT_EQ(collection("Caldwell").lastPass().glyphDrawCalls, 1);
+  EXPECT_EQ(collection("NGC").lastPass().glyphs, 1u);
+}
+
+TEST_F(DSOTest, AFrameAllocatesNothing) {
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOn(CGLDSOCollection::kNGCFlag);
+  const double fovs[] = {90, 50, 30, 10};
+  for (double fov : fovs) {
+    SCOPED_TRACE(fov);
+    Visual& v = aim(dsotest::kNGC1, fov);
+    manager().draw(v);  // the first frame may set things up
+    ovtest::AllocationCounter allocations;
+    manager().draw(v);
+    EXPECT_EQ(allocations.count(), 0);
+  }
+  EXPECT_GT(collection("NGC").lastPass().names, 0u) << "the last frame drew names too";
+}

@@ -1,0 +1,162 @@
+#pragma once
+// Deep-sky layer tests run on a small bundle of their own: a fixture
+// catalogue with a handful of Messier, Caldwell and NGC-collection rows,
+// the real "dso_config.plist", the real symbols, programs, fonts and legend
+// (linked in), and the off-screen surface of the graphics tests (64 x 64
+// points). The view is a scripted viewpoint whose field of view, right
+// ascension and declination the test sets; the matrices look at a J2000
+// position the way the catalogue model-view of a frame would.
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "catalogue/CatalogueFixture.h"
+#include "core/CoreFixture.h"
+#include "gfx/CGLShaderManager.h"
+#include "gfx/GLFixture.h"
+#include "gfx/OVFontManager.h"
+#include "layers/CGLDSOCollection.h"
+#include "layers/OVDSOManager.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/kit/Animation.h"
+#include "skyview/Visual.h"
+
+namespace dsotest {
+
+constexpr double kDegree = 0.017453292519943295;
+
+// Rows: uuid, ngcID, messierID, caldwellID, bestname, propername,
+// subClass, RA, Dec texts, visualMag, constellationAbbr, skyImageFile, sizehint.
+inline const char* kRows = R"SQL(
+INSERT INTO DSO (uuid, ngcID, messierID, caldwellID, bestname, propername, safepropername, subClass, datatype,
+  RA_HHMMSS, DEC_DDMMSS, visualMag, constellationAbbr, skyImageFile, sizehint, favorite, viewed) VALUES
+ (10224, 224, 31, 0, 'M31', 'Andromeda Galaxy', 'Andromeda Galaxy', 'Gxy', 1, '00h 42m 44.3s', '+41d 16m 09s', 3.44, 'And', NULL, 0, 0, 0),
+ (10221, 221, 32, 0, 'M32', NULL, NULL, 'Gxy', 1, '00h 42m 41.8s', '+40d 51m 55s', 8.08, 'And', NULL, 1, 0, 0),
+ (10205, 205, 110, 0, 'M110', NULL, NULL, 'Gxy', 1, '00h 40m 22.1s', '+41d 41m 07s', 8.07, 'And', NULL, 0, 0, 0),
+ (11976, 1976, 42, 0, 'M42', 'Orion Nebula', 'Orion Nebula', 'HIIRgn', 1, '05h 35m 17.3s', '-05d 23m 28s', 4.0, 'Ori', 'M42.xml', 0, 0, 0),
+ (11982, 1982, 43, 0, 'M43', NULL, NULL, 'HIIRgn', 1, '05h 35m 31.3s', '-05d 16m 12s', 9.0, 'Ori', 'M43.xml', 0, 0, 0),
+ (14192, 4192, 98, 0, 'M98', NULL, NULL, 'Gxy', 1, '12h 13m 48.3s', '+14d 54m 01s', 10.1, 'Com', NULL, 0, 0, 0),
+ (14254, 4254, 99, 0, 'M99', NULL, NULL, 'Gxy', 1, '12h 13m 48.3s', '+14d 54m 01s', 9.9, 'Com', NULL, 0, 0, 0),
+ (10869, 869, NULL, 14, 'C14', 'Double Cluster', 'Double Cluster', 'OC', 1, '02h 20m 00.0s', '+57d 08m 00s', 3.7, 'Per', NULL, 0, 0, 0),
+ (17000, 7000, NULL, 20, 'C20', 'North America Nebula', 'North America Nebula', 'Neb', 1, '20h 59m 17.1s', '+44d 31m 44s', 4.0, 'Cyg', NULL, 0, 0, 0),
+ (33099, NULL, NULL, 99, 'C99', 'Coalsack', 'Coalsack', 'DN', 1, '12h 13m 48.3s', '+14d 54m 01s', NULL, 'Cru', NULL, 0, 0, 0),
+ (10891, 891, NULL, 0, 'NGC 891', NULL, NULL, 'Gxy', 1, '02h 22m 33.4s', '+42d 20m 57s', 10.0, 'And', NULL, 0, 0, 0),
+ (20434, NULL, NULL, 0, 'IC 434', 'Horsehead Nebula', 'Horsehead Nebula', 'Neb', 1, '05h 41m 00.0s', '-02d 27m 00s', 7.3, 'Ori', NULL, 0, 0, 0),
+ (20010, NULL, NULL, 0, 'IC 10', NULL, NULL, 'Gxy', 1, '00h 20m 17.3s', '+59d 18m 14s', 10.4, 'Cas', NULL, 0, 0, 0),
+ (10002, 2, NULL, 0, 'NGC 2', NULL, NULL, 'Gxy', 1, '00h 07m 17.1s', '+27d 40m 42s', 18.5, 'Peg', NULL, 1, 0, 0),
+ (10001, 1, NULL, 0, 'NGC 1', NULL, NULL, 'Gxy', 1, '00h 07m 15.8s', '+27d 42m 29s', NULL, 'Peg', NULL, 0, 0, 0),
+ (10003, 3, NULL, 0, 'NGC 3', NULL, NULL, 'NF', 1, '00h 07m 16.8s', '+08d 18m 06s', 13.0, 'Psc', NULL, 1, 0, 0),
+ (30001, 169, NULL, 0, 'NGC 169A', NULL, NULL, 'Gxy', 1, '00h 36m 51.7s', '+23d 59m 27s', 14.0, 'And', NULL, 1, 0, 0),
+ (10169, 169, NULL, 0, 'NGC 169', NULL, NULL, 'Gxy', 1, '00h 36m 51.6s', '+23d 59m 27s', 13.0, 'And', NULL, 1, 0, 0),
+ (14190, 4190, NULL, 0, 'NGC 4190', NULL, NULL, 'Gxy', 1, '12h 13m 48.3s', '+14d 54m 01s', 12.0, 'Com', NULL, 0, 0, 0);
+)SQL";
+
+// The J2000 position of a row's texts in radians.
+struct RADec {
+  double ra, dec;
+};
+inline RADec position(const char* raText, const char* decText) {
+  return {*OVDSOUtilities::parseRA(raText), *OVDSOUtilities::parseDec(decText)};
+}
+inline const RADec kM31 = position("00h 42m 44.3s", "+41d 16m 09s");
+inline const RADec kM42 = position("05h 35m 17.3s", "-05d 23m 28s");
+inline const RADec kM98 = position("12h 13m 48.3s", "+14d 54m 01s");
+inline const RADec kNGC891 = position("02h 22m 33.4s", "+42d 20m 57s");
+inline const RADec kNGC1 = position("00h 07m 15.8s", "+27d 42m 29s");
+
+// A view centred on (ra, dec) with a vertical field of view of `fov` radians:
+// the catalogue model-view turns the drawing frame so that the direction
+// lies straight ahead (-z) with the pole up.
+inline void lookAt(double ra, double dec, double fov, MATRIXD& modelview, MATRIXD& projection) {
+  const double f[3] = {std::cos(ra) * std::cos(dec), std::sin(dec), -std::sin(ra) * std::cos(dec)};
+  double r[3] = {-f[2], 0, f[0]};  // f x (0, 1, 0)
+  const double n = std::hypot(r[0], r[2]);
+  r[0] /= n, r[2] /= n;
+  const double u[3] = {r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2], r[0] * f[1] - r[1] * f[0]};
+  matrixIdentityD(modelview);
+  for (int i = 0; i < 3; ++i) {
+    modelview.f[4 * i + 0] = r[i];
+    modelview.f[4 * i + 1] = u[i];
+    modelview.f[4 * i + 2] = -f[i];
+  }
+  matrixPerspectiveD(projection, false, fov, 1, 1, 30000);
+}
+
+// A scripted viewpoint that also answers the main view's RA and Dec.
+class ScriptedSky : public ScriptedViewpoint {
+ public:
+  double ra = 0, dec = 0;
+  bool mainRADec(double& r, double& d) const override {
+    r = ra;
+    d = dec;
+    return exists;
+  }
+};
+
+}  // namespace dsotest
+
+class DSOTest : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    m_Clock = std::make_shared<ov::VirtualClock>();
+    ov::Clock::install(m_Clock);
+    ov::RunLoop::main().reset();
+    ov::kit::Animator::shared().resetForTesting();
+    cattest::resetCatalogueSingletons();
+    if (const char* old = std::getenv("ORVANE_RESOURCES")) m_OldResources = old;
+    m_Bundle = ovtest::makeTempDir("dsobundle");
+    namespace fs = std::filesystem;
+    const fs::path real = OV_RESOURCES_DIR;
+    for (const char* folder : {"shaders", "fonts", "gfx", "images"}) fs::create_directory_symlink(real / folder, fs::path(m_Bundle) / folder);
+    fs::create_directories(fs::path(m_Bundle) / "DSOData" / "Messier" / "SkyImages");
+    fs::create_directory_symlink(real / "DSOData" / "Glyphs", fs::path(m_Bundle) / "DSOData" / "Glyphs");
+    fs::copy_file(real / "dso_config.plist", fs::path(m_Bundle) / "dso_config.plist");
+    cattest::execSQL(m_Bundle + "/OV_CONSOLIDATED_DATA.sql",
+                     std::string("BEGIN;") + cattest::kSchema + dsotest::kRows + "COMMIT; PRAGMA user_version=1;");
+    setenv("ORVANE_RESOURCES", m_Bundle.c_str(), 1);
+    OVFontManager::getObject(true);
+    m_View = std::make_shared<dsotest::ScriptedSky>();
+    OVViewpointQueries::registerProvider(m_View);
+    clearTo(0, 0, 0, 1);
+  }
+
+  void TearDown() override {
+    OVDSOManager::resetForTesting();
+    OVDSOManager::setFindListFactory(nullptr);
+    OVFontManager::resetForTesting();
+    cattest::resetCatalogueSingletons();
+    ov::NotificationCenter::defaultCenter().removeAllObservers();
+    ov::kit::Animator::shared().resetForTesting();
+    ov::RunLoop::main().reset();
+    if (m_OldResources) setenv("ORVANE_RESOURCES", m_OldResources->c_str(), 1);
+    else unsetenv("ORVANE_RESOURCES");
+    glDisable(GL_BLEND);
+    GLTest::TearDown();
+  }
+
+  // Points the view at (ra, dec) with a field of view in degrees, and fills
+  // the frame record's catalogue matrices for it.
+  Visual& aim(const dsotest::RADec& at, double fovDegrees) {
+    m_View->ra = at.ra;
+    m_View->dec = at.dec;
+    m_View->fov = fovDegrees * dsotest::kDegree;
+    dsotest::lookAt(at.ra, at.dec, fovDegrees * dsotest::kDegree, m_Visual.catalogueModelview, m_Visual.projection);
+    return m_Visual;
+  }
+
+  OVDSOManager& manager() { return OVDSOManager::getObject(); }
+  CGLDSOCollection& collection(const char* name) { return *manager().getCollection(name); }
+  static std::string best(const ObjectRecord& r) { return str(r, "bestname"); }
+
+  std::string m_Bundle;
+  std::optional<std::string> m_OldResources;
+  std::shared_ptr<ov::VirtualClock> m_Clock;
+  std::shared_ptr<dsotest::ScriptedSky> m_View;
+  Visual m_Visual;
+};

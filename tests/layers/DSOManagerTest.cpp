@@ -1,0 +1,163 @@
+// The deep-sky manager: when the view counts as moving, the legend over the
+// sky view, the find-list screens, the developer check, and the committed
+// catalogue loaded whole.
+
+#include <chrono>
+
+#include "DSOFixture.h"
+#include "core/OVBaseViewController.h"
+#include "core/OVNotificationName.h"
+#include "platform/kit/ImageView.h"
+
+using dsotest::kDegree;
+
+TEST_F(DSOTest, ARightAscensionChangeAloneIsStillAndAnyFieldChangeMoves) {
+  OVDSOManager& m = manager();
+  struct Step {
+    double ra, dec, fov;
+    bool moving;
+  } steps[] = {
+      {1.0, 0.5, 0.5, true},    // first pass: nothing to compare with
+      {1.0, 0.5, 0.5, false},   // the same view
+      {1.2, 0.5, 0.5, false},   // right ascension alone
+      {1.2, 0.6, 0.5, true},    // declination
+      {1.2, 0.6, 0.5, false},
+      {1.2, 0.6, 0.4, true},    // field of view
+      {0.0, 0.6, 0.4, true},    // right ascension 0 never counts as still
+  };
+  for (const Step& s : steps) EXPECT_EQ(m.isMoving(s.ra, s.dec, s.fov), s.moving) << s.ra << " " << s.dec << " " << s.fov;
+}
+
+TEST_F(DSOTest, TheManagersMotionHidesNGCNamesWithFastScroll) {
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOn(CGLDSOCollection::kNGCFlag);
+  prefs.turnOn(CGLDSOCollection::kFastScrollFlag);
+  Visual& v = aim(dsotest::kNGC1, 10);
+  manager().draw(v);
+  EXPECT_EQ(collection("NGC").lastPass().names, 0u) << "a new view moved";
+  manager().draw(v);
+  EXPECT_EQ(collection("NGC").lastPass().names, 1u);
+  m_View->ra += 0.001;
+  manager().draw(v);
+  EXPECT_EQ(collection("NGC").lastPass().names, 1u) << "a change of right ascension alone is still";
+  aim(dsotest::kNGC1, 9);
+  manager().draw(v);
+  EXPECT_EQ(collection("NGC").lastPass().names, 0u);
+  EXPECT_GT(collection("NGC").lastPass().glyphs, 0u);
+}
+
+TEST_F(DSOTest, TheLegendSitsBottomLeftFadesInClearModeAndHidesWithItsFlag) {
+  setScreenSize(2, 1024, 768);
+  OVPrefs& prefs = OVPrefs::getObject();
+  auto sky = std::make_shared<ov::kit::View>(ov::kit::Rect{0, 0, 1024, 768});
+  OVDSOManager& m = manager();
+  const auto& legend = m.getLegendView();
+  ASSERT_TRUE(legend->image()) << "DSOLegend.png";
+  EXPECT_FLOAT_EQ(legend->image()->size().width / legend->image()->size().height, 150.0f / 275);
+  m.registerParentView(sky);
+  ASSERT_EQ(legend->superview(), sky.get());
+  EXPECT_EQ(legend->frame(), (ov::kit::Rect{0, 768 - 275 - 20, 150, 275}));
+  EXPECT_FLOAT_EQ(legend->alpha(), 0.55f);
+  EXPECT_TRUE(legend->isHidden()) << "flag 58 is off";
+
+  auto post = [](const char* name) { ov::NotificationCenter::defaultCenter().post(name); };
+  prefs.turnOn(OVDSOManager::kLegendFlag);
+  post(OVNotificationName::prefsChanged);
+  EXPECT_FALSE(legend->isHidden());
+
+  // Clear mode fades it out in place; its own flag still reads on.
+  prefs.turnOn(OVDSOManager::kClearFlag);
+  post(OVNotificationName::clearskies);
+  EXPECT_FLOAT_EQ(legend->alpha(), 0.0f);
+  EXPECT_FALSE(legend->isHidden());
+  EXPECT_EQ(legend->frame().y, 768 - 275 - 20);
+  prefs.turnOff(OVDSOManager::kClearFlag);
+  post(OVNotificationName::clearskies);
+  EXPECT_FLOAT_EQ(legend->alpha(), 0.55f);
+  // The animations take 0.6 seconds of the clock.
+  m_Clock->advance(0.3);
+  ov::kit::Animator::shared().tick();
+  EXPECT_TRUE(ov::kit::Animator::shared().isAnimating());
+  m_Clock->advance(0.31);
+  ov::kit::Animator::shared().tick();
+  EXPECT_FALSE(ov::kit::Animator::shared().isAnimating());
+
+  // A new window size moves it to the new bottom.
+  setScreenSize(1, 768, 1024);
+  post(OVNotificationName::orientationChanged);
+  EXPECT_EQ(legend->frame().y, 1024 - 275 - 20);
+
+  prefs.turnOff(OVDSOManager::kLegendFlag);
+  post(OVNotificationName::prefsChanged);
+  EXPECT_TRUE(legend->isHidden()) << "at once";
+}
+
+TEST_F(DSOTest, FindListsComeFromTheRegisteredFactoryOncePerCatalogue) {
+  EXPECT_EQ(manager().getControllerForCatalog("Messier"), nullptr) << "no list screens yet";
+  int made = 0;
+  std::string title;
+  CGLDSOCollection* bound = nullptr;
+  OVDSOManager::setFindListFactory([&](CGLDSOCollection& c, const std::string& t) {
+    ++made;
+    title = t;
+    bound = &c;
+    return std::make_shared<OVBaseViewController>();
+  });
+  auto caldwell = manager().getControllerForCatalog("Caldwell");
+  ASSERT_NE(caldwell, nullptr);
+  EXPECT_EQ(title, "Caldwell");
+  EXPECT_EQ(bound, &collection("Caldwell"));
+  EXPECT_EQ(manager().getControllerForCatalog("Caldwell"), caldwell);
+  EXPECT_EQ(made, 1);
+  EXPECT_NE(manager().getControllerForCatalog("NGC"), caldwell);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(manager().getCollection("Herschel"), nullptr);
+}
+
+TEST_F(DSOTest, TheDeveloperCheckReadsEveryMessierPosition) { EXPECT_EQ(manager().testLoadMessier(), 7); }
+
+// The committed catalogue: every row in exactly one collection.
+class DSOCommittedCatalogueTest : public DSOTest {
+ protected:
+  void SetUp() override {
+    DSOTest::SetUp();
+    setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
+  }
+};
+
+TEST_F(DSOCommittedCatalogueTest, LoadsEveryRowIntoOneCollection) {
+  const auto start = std::chrono::steady_clock::now();
+  OVDSOManager& m = manager();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  RecordProperty("loadSeconds", std::to_string(seconds));
+  const std::pair<const char*, size_t> counts[] = {{"Messier", 110}, {"Caldwell", 109}, {"NGC", 12881 - 110 - 109}};
+  std::set<int64_t> uuids;
+  for (const auto& [catalog, expected] : counts) {
+    CGLDSOCollection& c = *m.getCollection(catalog);
+    EXPECT_EQ(c.getCollectionArray().size(), expected) << catalog;
+    EXPECT_EQ(c.getVertexList().size(), expected) << catalog;
+    EXPECT_EQ(c.getNames().getLabels().size(), expected) << catalog;
+    for (const ObjectRecord& r : c.getCollectionArray()) {
+      uuids.insert(static_cast<int64_t>(num(r, "uuid")));
+      EXPECT_NE(str(r, "bestname"), "<absent>");
+      EXPECT_NE(str(r, "primaryIDKey"), "<absent>");
+    }
+  }
+  EXPECT_EQ(uuids.size(), 12881u) << "no row lost or loaded twice";
+  CGLDSOCollection& ngc = *m.getCollection("NGC");
+  EXPECT_EQ(best(ngc.getCollectionArray().front()), "NGC 1");
+  // Every object outside the NGC comes after the NGC objects.
+  bool pastNGC = false;
+  for (const ObjectRecord& r : ngc.getCollectionArray()) {
+    const bool isNGC = ov::find(r, "ngcID") != nullptr;
+    if (!isNGC) pastNGC = true;
+    EXPECT_FALSE(pastNGC && isNGC) << best(r);
+    if (pastNGC && isNGC) break;
+  }
+  EXPECT_EQ(best(*m.getCollection("Messier")->objectAtIndex(30)), "M31");
+  // Every class the catalogue uses has its colour and symbol.
+  for (const _DSOVertex& v : ngc.getVertexList()) {
+    ASSERT_NE(v.glyph, nullptr);
+    ASSERT_FALSE(v.color[0] == 1.0f && v.color[1] == 0.5f && v.color[2] == 1.0f) << "the colour of no class";
+  }
+}
