@@ -25,5 +25,5 @@ void main() {
   float shrink = clamp(size / kSmallest, 0.0, 1.0);
   gl_PointSize = clamp(size, kSmallest, kLargest);
   vSize = gl_PointSize;
-  vColor = vec4(Color.rgb, Color.a * sqrt(light) * shrink * shrink);
+  vColor = vec4(Color.rgb, Color.a * light * shrink * shrink);
 }

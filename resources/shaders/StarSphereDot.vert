@@ -19,12 +19,14 @@ uniform float DimmestMagnitudeToShow;
 varying vec4 vColor;
 varying float vSize;
 
-// Point size in pixels = StarScale x kSizeFactor x size^kSizePower: at a
-// field of view of 60 degrees on a tablet Sirius is about 20 px across and a
-// star of magnitude 6 about 2 px.
-const float kSizeFactor = 0.01875;
-const float kSizePower = 2.165;
-const float kSmallest = 1.5;   // smaller stars keep this size and dim with their area
+// Point size in pixels = StarScale x kSizeFactor x size^kSizePower, at
+// least kSmallest: at a field of view of 60 degrees on a tablet Sirius
+// shows about 20 px across (its point about 33 px, most of it the sprite's
+// core) and a star of magnitude 6 about 2 px. Stars fainter than about
+// magnitude 6.5 share the smallest point and differ by light only.
+const float kSizeFactor = 0.0316;
+const float kSizePower = 2.55;
+const float kSmallest = 1.5;
 const float kLargest = 64.0;
 
 void main() {
@@ -37,9 +39,7 @@ void main() {
     return;
   }
   gl_Position = Projection * (Modelview * vec4(Position.xyz, 1.0));
-  float size = StarScale * kSizeFactor * pow(StarColor.a, kSizePower);
-  float shrink = clamp(size / kSmallest, 0.0, 1.0);
-  gl_PointSize = clamp(size, kSmallest, kLargest);
+  gl_PointSize = clamp(StarScale * kSizeFactor * pow(StarColor.a, kSizePower), kSmallest, kLargest);
   vSize = gl_PointSize;
-  vColor = vec4(Color.rgb * StarColor.rgb, Color.a * light * shrink * shrink);
+  vColor = vec4(Color.rgb * StarColor.rgb, Color.a * light);
 }

@@ -86,7 +86,7 @@ void OVPrefSettings::setFloatValue(float value, const std::string& key) { m_Dict
 void OVPrefSettings::setDoubleValue(double value, const std::string& key) { m_Dictionary[key] = value; }
 void OVPrefSettings::setIntValue(int value, const std::string& key) { m_Dictionary[key] = value; }
 
-bool OVPrefSettings::getFloatValue(float& out, const std::string& key) const {
+bool OVPrefSettings::getFloatValue(float& out, std::string_view key) const {
   const ov::Value* v = ov::find(m_Dictionary, key);
   const auto f = v && v->isNumber() ? v->floatValue() : std::nullopt;
   if (!f) return false;
@@ -94,7 +94,7 @@ bool OVPrefSettings::getFloatValue(float& out, const std::string& key) const {
   return true;
 }
 
-bool OVPrefSettings::getIntValue(int& out, const std::string& key) const {
+bool OVPrefSettings::getIntValue(int& out, std::string_view key) const {
   const ov::Value* v = ov::find(m_Dictionary, key);
   const auto i = v && v->isNumber() ? v->int32Value() : std::nullopt;
   if (!i) return false;
@@ -102,7 +102,7 @@ bool OVPrefSettings::getIntValue(int& out, const std::string& key) const {
   return true;
 }
 
-bool OVPrefSettings::getDoubleValue(double& out, const std::string& key) const {
+bool OVPrefSettings::getDoubleValue(double& out, std::string_view key) const {
   const ov::Value* v = ov::find(m_Dictionary, key);
   if (!v || !v->isNumber()) {
     out = 0;

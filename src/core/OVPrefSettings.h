@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Value.h"
 
@@ -39,10 +40,10 @@ class OVPrefSettings {
   // Write the value converted to the asked type and answer YES when present;
   // else leave `out` untouched and answer NO. A number the type cannot hold
   // (see ov::Value) counts as absent.
-  bool getFloatValue(float& out, const std::string& key) const;
-  bool getIntValue(int& out, const std::string& key) const;
+  bool getFloatValue(float& out, std::string_view key) const;
+  bool getIntValue(int& out, std::string_view key) const;
   // Writes the value, or 0 when absent, and answers whether it was present.
-  bool getDoubleValue(double& out, const std::string& key) const;
+  bool getDoubleValue(double& out, std::string_view key) const;
 
   const std::string& name() const { return m_PrefsFileName; }
   // Where the last restore found a damaged file and set it aside; empty otherwise.

@@ -1,0 +1,96 @@
+#include "layers/CGLStarEngine.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "astro/OVAstroTransforms.h"
+#include "catalogue/OVDatabaseManager.h"
+#include "core/OVNotificationName.h"
+#include "gfx/MATRIX.h"
+#include "layers/CGLHubbleGSC.h"
+#include "layers/StarInfoBuilder.h"
+#include "skyview/Visual.h"
+
+namespace {
+
+std::unique_ptr<CGLStarEngine>& instance() {
+  static std::unique_ptr<CGLStarEngine> engine;
+  return engine;
+}
+
+std::mutex& creationLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
+
+CGLStarEngine* CGLStarEngine::getObject(bool create) {
+  std::lock_guard<std::mutex> guard(creationLock());
+  if (!instance() && create) instance().reset(new CGLStarEngine());
+  return instance().get();
+}
+
+void CGLStarEngine::resetForTesting() {
+  std::lock_guard<std::mutex> guard(creationLock());
+  instance().reset();
+  CGLStarGlobeTerravue::resetForTesting();
+  CGLHubbleGSC::resetForTesting();
+}
+
+CGLStarEngine::CGLStarEngine() : m_StarEngine(std::make_unique<StarEngine>()) {
+  namespace N = OVNotificationName;
+  m_Observer.observe({N::pickManagerReady, N::starColorUpdated},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+  OVDatabaseManager::setStarRecordSource(&CGLStarEngine::starRecord);
+}
+
+CGLStarEngine::~CGLStarEngine() { OVDatabaseManager::setStarRecordSource({}); }
+
+void CGLStarEngine::handleNotifications(const ov::Notification& n) {
+  if (n.name == OVNotificationName::starColorUpdated) m_StarEngine->getStarGlobe()->rebuildBuffers();
+}
+
+void CGLStarEngine::draw(const Visual& visual) { m_StarEngine->draw(visual); }
+
+std::optional<ObjectRecord> CGLStarEngine::starRecord(int64_t identifier) {
+  const CGLStarGlobeTerravue* globe = CGLStarGlobeTerravue::getStarGlobe();
+  ExtendedStarRecordBytes record;
+  if (!globe || !globe->readExtendedRecord(identifier, record)) return std::nullopt;
+  StarInfoBuilder builder;
+  builder.buildStarInfo(identifier, record);
+  ObjectRecord d = std::move(builder.getDictionary());
+  d["uuid"] = identifier;
+  return d;
+}
+
+std::optional<ObjectRecord> CGLStarEngine::getClosestObjectToScreenLocation(const Visual& visual,
+                                                                            double magnitudeBias, double cursorX,
+                                                                            double cursorY, double) {
+  CGLStarGlobeTerravue* globe = m_StarEngine->getStarGlobe();
+  double skyX = 0, skyY = 0, skyZ = 0;
+  unprojectScreenPoint(visual.catalogueModelview, visual.projection, skyX, skyY, skyZ, cursorX, cursorY);
+  double x = 0, y = 0, z = 0;
+  const uint32_t id = globe->findClosestStar(visual, magnitudeBias, cursorX, cursorY, skyX, skyY, skyZ, x, y, z);
+  if (!id) return std::nullopt;
+  ExtendedStarRecordBytes record;
+  if (!globe->readExtendedRecord(id, record)) return std::nullopt;  // a star without its record is left out
+  StarInfoBuilder builder;
+  builder.buildStarInfo(id, record);
+  ObjectRecord d = std::move(builder.getDictionary());
+  int32_t ra = 0, dec = 0;
+  std::memcpy(&ra, record.data() + ExtendedStarRecord::kRA, sizeof ra);
+  std::memcpy(&dec, record.data() + ExtendedStarRecord::kDec, sizeof dec);
+  d["raRads"] = ra / 1000.0 / kOVDegreesPerRadian;
+  d["decRads"] = dec / 1000.0 / kOVDegreesPerRadian;
+  d["worldX"] = x;
+  d["worldY"] = y;
+  d["worldZ"] = z;
+  d["uuid"] = static_cast<int64_t>(id);
+  float sx = 0, sy = 0, depth = 0;
+  projectSkyPointToScreen(visual.catalogueModelview, visual.projection, static_cast<float>(x), static_cast<float>(y),
+                          static_cast<float>(z), sx, sy, depth);
+  d["pickSX"] = sx;
+  d["pickSY"] = sy;
+  return d;
+}
