@@ -15,6 +15,7 @@
 
 #include "skyview/Visual.h"
 #include "solar3d/CGLBodyRoster.h"
+#include "solar3d/CGLMoonVR.h"
 #include "solar3d/CGLSolarSystemVR.h"
 #include "support/TestSupport.h"
 
@@ -191,4 +192,22 @@ TEST(BodyRules, ADescriptionThatCannotMakeABodyStopsNamingItsFile) {
         },
         ::testing::ExitedWithCode(1), c.message);
   }
+}
+
+TEST(BodyRules, SurfaceBrightness) {
+  struct Case {
+    bool enhancedMoon, nightVision;
+    double moon;
+  };
+  for (const Case& c : {Case{false, false, 1.4}, Case{true, false, 2.2}, Case{false, true, 1.4 * 0.3},
+                        Case{true, true, 0.66}})
+    EXPECT_NEAR(CGLMoonVR::surfaceBrightness(c.enhancedMoon, c.nightVision), c.moon, 1e-12);
+  // The Moon placed from the Earth: the geocentric vector turned from the
+  // equator into the ecliptic: the celestial pole lies 23.44 degrees from the
+  // ecliptic pole toward ecliptic longitude 90 degrees (scene z is minus
+  // ecliptic y).
+  const Vec3D p = CGLMoonVR::placeFromEarth(Vec3D{100, 0, 0}, Vec3D{0, 1, 0});
+  EXPECT_NEAR(p.x, 100, 1e-12);
+  EXPECT_NEAR(p.y, std::cos(0.40913805867057845), 1e-12);
+  EXPECT_NEAR(p.z, -std::sin(0.40913805867057845), 1e-12);
 }
