@@ -5,11 +5,14 @@
 #include "platform/kit/Appearance.h"
 #include "platform/kit/Bitmap.h"
 #include "platform/kit/Compositor.h"
+#include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/View.h"
 
 #include <cairo.h>
+
+#include "support/AllocationCounter.h"
 
 using namespace ov::kit;
 
@@ -268,4 +271,48 @@ TEST_F(Compositing, ASizeAnimationStretchesTheModelSizePicture) {
   }
   EXPECT_EQ(label->presentedFrame().width, 56);
   EXPECT_EQ(screen().rasterCount(), before + 1) << "once, at the new model size";
+}
+
+TEST_F(Compositing, ASteadyFrameAndADragAllocateNothing) {
+  auto list = View::make(Rect{0, 0, 64, 40});
+  list->setClipsToBounds(true);
+  for (int i = 0; i < 200; ++i) {
+    auto row = std::make_shared<Label>(Rect{0, i * 4.0f, 64, 4});
+    row->setText("Row");
+    row->setBackgroundColor(Color::white(i % 2 ? 0.2f : 0.4f));
+    list->addSubview(row);
+  }
+  auto pan = std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& g) {
+    list->setBoundsOrigin({0, std::max(0.0f, -static_cast<PanGestureRecognizer&>(g).translation(nullptr).y)});
+  });
+  list->addGestureRecognizer(pan);
+  auto panel = View::make(Rect{40, 10, 20, 20});
+  panel->setBackgroundColor(Color::rgba(1, 1, 1));
+  panel->addSubview(View::make(Rect{2, 2, 5, 5}));
+  panel->setAlpha(0.5f);
+  root().addSubview(list);
+  root().addSubview(panel);
+  screen().handlePointer(Screen::PointerKind::Down, 10, 30);
+  float y = 30;
+  auto drag = [&] {
+    screen().handlePointer(Screen::PointerKind::Move, 10, y -= 1);
+    screen().composite(m_Surface->framebuffer(), 128, 96, 2.0f);
+  };
+  for (int i = 0; i < 15; ++i) drag();  // every row that will show has its picture
+  for (int i = 0; i < 15; ++i) {
+    y += 1;
+    drag();
+    y += 1;
+  }
+  long allocations = 0;
+  for (int i = 0; i < 10; ++i) {
+    y -= 1;
+    ovtest::AllocationCounter counter;
+    screen().handlePointer(Screen::PointerKind::Move, 10, y);
+    screen().composite(m_Surface->framebuffer(), 128, 96, 2.0f);
+    allocations += counter.count();
+  }
+  screen().handlePointer(Screen::PointerKind::Up, 10, y);
+  EXPECT_GT(list->bounds().y, 0) << "the drag scrolled";
+  EXPECT_EQ(allocations, 0);
 }
