@@ -30,6 +30,9 @@ class OVViewpointQueries {
   // The main view's heading (the azimuth in the local-horizon frame, 2 pi
   // minus it in the others) and altitude; false without a viewpoint.
   virtual bool mainHeading(double& heading, double& altitude) const { return false; }
+  // The main view's field of view in radians (also while another view, the
+  // picture-in-picture, is the current one); false without a viewpoint.
+  virtual bool mainFieldOfView(double& fov) const { return false; }
 
   // The registered manager, or the neutral answers.
   static const OVViewpointQueries& get();

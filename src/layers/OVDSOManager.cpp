@@ -95,10 +95,11 @@ bool OVDSOManager::isMoving(double ra, double dec, double fov) {
 }
 
 void OVDSOManager::draw(const Visual& visual) {
+  // The main view's motion, whichever view this pass draws.
   const OVViewpointQueries& view = OVViewpointQueries::get();
-  double ra = 0, dec = 0, az = 0, el = 0, fov = 0;
+  double ra = 0, dec = 0, fov = 0;
   view.mainRADec(ra, dec);
-  view.currentLookAngle(az, el, fov);
+  view.mainFieldOfView(fov);
   const bool moving = isMoving(ra, dec, fov);
   for (auto& [name, collection] : m_CollectionDict)
     collection->draw(visual.catalogueModelview, visual.projection, moving);

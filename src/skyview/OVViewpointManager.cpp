@@ -120,6 +120,11 @@ class ViewpointQueries final : public OVViewpointQueries {
     m_Manager.getLookangleHeading(0, heading, altitude);
     return true;
   }
+  bool mainFieldOfView(double& fov) const override {
+    if (!m_Manager.getViewpoint(0)) return false;
+    fov = m_Manager.getFOV(0, 2);
+    return true;
+  }
  private:
   OVViewpointManager& m_Manager;
 };

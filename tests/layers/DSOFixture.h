@@ -87,13 +87,19 @@ inline void lookAt(double ra, double dec, double fov, MATRIXD& modelview, MATRIX
   matrixPerspectiveD(projection, false, fov, 1, 1, 30000);
 }
 
-// A scripted viewpoint that also answers the main view's RA and Dec.
+// A scripted viewpoint that also answers the main view's RA, Dec and field
+// of view (that of the current view unless a test sets one apart).
 class ScriptedSky : public ScriptedViewpoint {
  public:
   double ra = 0, dec = 0;
+  std::optional<double> mainFOV;
   bool mainRADec(double& r, double& d) const override {
     r = ra;
     d = dec;
+    return exists;
+  }
+  bool mainFieldOfView(double& f) const override {
+    f = mainFOV.value_or(fov);
     return exists;
   }
 };

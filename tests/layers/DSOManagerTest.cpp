@@ -40,9 +40,15 @@ TEST_F(DSOTest, TheManagersMotionHidesNGCNamesWithFastScroll) {
   m_View->ra += 0.001;
   manager().draw(v);
   EXPECT_EQ(collection("NGC").lastPass().names, 1u) << "a change of right ascension alone is still";
+  // A pass of another view (the picture-in-picture) with a field of its
+  // own: the main view has not moved.
+  m_View->mainFOV = m_View->fov;
   aim(dsotest::kNGC1, 9);
   manager().draw(v);
-  EXPECT_EQ(collection("NGC").lastPass().names, 0u);
+  EXPECT_GT(collection("NGC").lastPass().names, 0u);
+  m_View->mainFOV.reset();
+  manager().draw(v);
+  EXPECT_EQ(collection("NGC").lastPass().names, 0u) << "the main view's field changed";
   EXPECT_GT(collection("NGC").lastPass().glyphs, 0u);
 }
 

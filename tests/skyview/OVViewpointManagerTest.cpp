@@ -265,6 +265,15 @@ TEST_F(SkyviewTest, TheManagerAnswersTheCoreAndAQuitSavesItsLookAngle) {
   OVUtilsAngle::getRADec(1.75, 0.3, lookRa, lookDec);
   EXPECT_NEAR(ra, lookRa, 1e-12);
   EXPECT_NEAR(dec, lookDec, 1e-12);
+  // The main view's field, also while the picture-in-picture is current.
+  vm().setFOV(2, 1, 0.2);
+  vm().setCurrentViewpointID(2);
+  double fov = 0, az = 0, el = 0, current = 0;
+  ASSERT_TRUE(q.mainFieldOfView(fov));
+  ASSERT_TRUE(q.currentLookAngle(az, el, current));
+  EXPECT_DOUBLE_EQ(fov, 0.9);
+  EXPECT_DOUBLE_EQ(current, 0.2);
+  vm().setCurrentViewpointID(0);
 
   prefs().saveOnExit();
   const ov::UserDefaults& defaults = ov::UserDefaults::standard();
