@@ -68,8 +68,20 @@ TEST_F(DSOTest, AnNGCPointLandsOnItsObject) {
   EXPECT_NEAR(ngc.lastPass().pointIntensity, 2.0 / 3, 1e-6);
   EXPECT_EQ(ngc.lastPass().glyphs, 0u);
   EXPECT_PIXEL_NEAR(pixelAt(32, 32), 170, 94, 94, 255, 6);
-  const Lit lit = litAround(*surface(), 32, 32, 2, 10);
-  EXPECT_GT(lit.inside, 0);
+  // Three pixels across.
+  EXPECT_PIXEL_NEAR(pixelAt(35, 32), 0, 0, 0, 255, 8);
+  EXPECT_PIXEL_NEAR(pixelAt(28, 32), 0, 0, 0, 255, 8);
+}
+
+TEST_F(DSOTest, MessierPointsHaveTheirSizeAtWideFields) {
+  // At 90 degrees M31, M32 and M110 share the centre: one point six pixels
+  // across, in the galaxy colour at full strength.
+  Visual& v = aim(dsotest::kM31, 90);
+  CGLDSOCollection& messier = collection("Messier");
+  messier.draw(v.catalogueModelview, v.projection, false);
+  EXPECT_FLOAT_EQ(messier.lastPass().pointIntensity, 1);
+  for (int dx : {0, 2, -2}) EXPECT_GT(pixelAt(32 + dx, 32)[0], 200) << dx;
+  EXPECT_LT(pixelAt(36, 32)[0], 40);
 }
 
 TEST_F(DSOTest, SymbolsAreBatchedOneDrawAPicture) {
