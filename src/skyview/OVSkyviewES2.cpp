@@ -1,0 +1,395 @@
+#include "skyview/OVSkyviewES2.h"
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+
+#include "astro/OVSolarSystemQueries.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVPrefsManager.h"
+#include "core/OVState.h"
+#include "gfx/CGLDebugGroup.h"
+#include "gfx/CGLOpenGLManager.h"
+#include "platform/device/Device.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
+#include "platform/gl/GLSurface.h"
+#include "skyview/OVPIPManager.h"
+#include "skyview/OVViewpointManager.h"
+
+namespace {
+
+std::shared_ptr<OVSkyviewES2>& instance() {
+  // The view observes notifications: the centre must outlive it at exit.
+  static ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
+  static std::shared_ptr<OVSkyviewES2> view;
+  (void)center;
+  return view;
+}
+
+std::function<void()>& timeStripUpdate() {
+  static std::function<void()> update;
+  return update;
+}
+
+constexpr double kStartFOV = 1.1344640137963142;  // 65 degrees
+
+// Single-precision constants of the look-angle quadrants.
+constexpr double kTwoPiSingle = 6.2831854820251465;
+constexpr double kPiSingle = 3.1415927410125732;
+
+const std::vector<std::string>& observedNames() {
+  namespace N = OVNotificationName;
+  static const std::vector<std::string> names = {
+      N::prefsChanged,     N::prevSpaceflightTarget, N::nextSpaceflightTarget,  N::moveCloserToTarget,
+      N::moveFurtherFromTarget, N::cloudmapready,    N::slewStart,              N::slewDone,
+      N::showPluto,        N::showNekkidPlanets,     N::stopOpenGLAnimation,    N::startOpenGLAnimation,
+      N::slowGLAnimation,  N::toolbarStartsScrolling, N::toolbarEndsScrolling,  N::compassStateChanged,
+      N::setPrimaryViewpoint, N::showPPIP};
+  return names;
+}
+
+}  // namespace
+
+// ============================================================ the one view
+
+OVSkyviewES2& OVSkyviewES2::getObject() { return *getShared(); }
+
+std::shared_ptr<OVSkyviewES2> OVSkyviewES2::getShared() {
+  auto& view = instance();
+  if (!view) {
+    float w = 0, h = 0;
+    ov::Device::screenBounds(w, h);
+    view = std::make_shared<OVSkyviewES2>(ov::kit::Rect{0, 0, w, h});
+    view->initMainDisplay();
+  }
+  return view;
+}
+
+bool OVSkyviewES2::exists() { return instance() != nullptr; }
+
+void OVSkyviewES2::resetForTesting() {
+  std::shared_ptr<OVSkyviewES2> old = std::move(instance());
+  if (old) old->removeFromSuperview();
+}
+
+void OVSkyviewES2::setTimeStripUpdate(std::function<void()> forceSyncedUpdate) {
+  timeStripUpdate() = std::move(forceSyncedUpdate);
+}
+
+OVSkyviewES2::OVSkyviewES2(ov::kit::Rect frame) : View(frame) {
+  matrixIdentityD(m_Rotation);
+  m_PreviousRotation = m_Rotation;
+}
+
+OVSkyviewES2::~OVSkyviewES2() = default;
+
+bool OVSkyviewES2::initMainDisplay() {
+  setAutoresizesSubviews(true);
+  setAutoresizingMask(ov::kit::FlexibleSize);
+
+  // The GL side: the context is the program's own (API version 3).
+  setGLAPI(3);
+  m_DragScale = 1.0;
+  if (ov::GLSurface::current()) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_DefaultFrameBufferID);
+  m_StereoView = OVSkyLayers::makeStereoRenderer(*this);
+  m_Builder.setStereoEyes(m_StereoView.get());
+
+  // The layers made at start, in slot order.
+  for (int i = 0; i < kSlots; ++i)
+    if (OVSkyLayers::madeAtStart(static_cast<OVSkyLayerSlot>(i))) layerInUse(static_cast<OVSkyLayerSlot>(i));
+
+  OVViewpointManager& manager = OVViewpointManager::getObject();
+  m_MainViewpointID = manager.getMainViewpointID();
+  m_PickPIPViewpointID = manager.getPickPIPViewpointID();
+  CGLOpenGLManager::getObject();
+  setMainViewpoint(manager.getViewpoint(OVViewpointManager::kMainViewpointID));
+  // Aims stop the momentum; the hook outlives no view.
+  manager.setMomentumStop([] {
+    if (exists()) getObject().stopMomentumSwipeMotion();
+  });
+  manager.setPIPFrameBufferSize([](int& width, int& height) {
+    if (const OVPIPManager* pip = OVPIPManager::getObject(false))
+      pip->getFrameBufferSize(OVPIPManager::kPIPViewpointID, width, height);
+    else
+      width = height = OVViewpointManager::kDefaultPIPSize;
+  });
+
+  m_SkyGesture.initWithFrame(frame());
+  m_TimeGesture.initWithFrame(frame());
+  manager.setFOV(OVViewpointManager::kCurrentViewpoint, 1, kStartFOV);
+  manager.setLookangles(OVViewpointManager::kCurrentViewpoint, 0, 0);
+
+  m_Observer.observe(observedNames(), [this](const ov::Notification& n) { handleNotifications(n); });
+  return true;
+}
+
+OVSkyLayer* OVSkyviewES2::layerInUse(OVSkyLayerSlot slot) {
+  const int i = static_cast<int>(slot);
+  if (!m_Asked[i]) {
+    m_Asked[i] = true;
+    m_Layers[i] = OVSkyLayers::make(slot, *this);
+  }
+  return m_Layers[i].get();
+}
+
+// ============================================================ frame loop
+
+void OVSkyviewES2::startAnimation() {
+  stopAnimation();
+  m_Animating = true;
+  m_FrameDriver.restart();
+}
+
+void OVSkyviewES2::stopAnimation() {
+  m_Animating = false;
+  if (ov::GLSurface::current()) glFinish();
+}
+
+void OVSkyviewES2::rotationEnd() {
+  startAnimation();
+  updateStatusInfo();
+}
+
+OVSkyPass OVSkyviewES2::pass(int32_t viewpointID, int displayType, int vrFrameToUpdate) const {
+  OVSkyPass p;
+  p.viewpointID = viewpointID;
+  p.displayType = displayType;
+  p.vrFrameToUpdate = vrFrameToUpdate;
+  p.frameNumber = m_FrameNumber;
+  p.view = const_cast<OVSkyviewES2*>(this);
+  return p;
+}
+
+void OVSkyviewES2::drawRect() {
+  glClearColor(0, 0, 0, 1);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_DefaultFrameBufferID);
+  OVViewpointManager& manager = OVViewpointManager::getObject();
+  if (manager.isLockedOnObject(m_MainViewpointID) && timeStripUpdate()) timeStripUpdate()();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // A VR split needs the stereo renderer; without one the view is drawn once.
+  const bool vrSplit = OVPrefs::getObject().isOn(89, true) && m_StereoView;
+  m_Mirrored = vrSplit && OVPrefsManager::getObject().isOn(136, true);
+  if (vrSplit) {
+    drawVR(m_MainViewpointID, 3);
+  } else {
+    drawUniverse(m_MainViewpointID, 1, 0);
+    if (m_ShowPickPIP) drawPiP();
+  }
+
+  const int updates = m_FrameDriver.updatesForFrame(ov::Clock::current().monotonic());
+  for (int i = 0; i < updates; ++i) handlePositionUpdates();
+  ++m_FrameNumber;
+}
+
+void OVSkyviewES2::drawVR(int32_t viewpointID, int displayType) {
+  if (displayType == 3) {
+    drawUniverse(viewpointID, displayType, 1);
+    drawUniverse(viewpointID, displayType, 2);
+  } else {
+    drawUniverse(viewpointID, displayType, 0);
+  }
+}
+
+void OVSkyviewES2::drawPiP() {
+  CGLDebugGroup group("drawPip: drawing FBO PIP");
+  drawUniverse(m_PickPIPViewpointID, 4, 6);
+}
+
+void OVSkyviewES2::drawUniverse(int32_t viewpointID, int displayType, int vrFrameToUpdate) {
+  m_Pass = pass(viewpointID, displayType, vrFrameToUpdate);
+  Visual& visual = displayType == 4 ? m_PIPVisual : m_Visual;
+  OVViewpointManager& manager = OVViewpointManager::getObject();
+  manager.setCurrentVisual(&visual);
+  for (auto& layer : m_Layers)
+    if (layer) layer->update(visual, m_Pass);
+
+  int w = 0, h = 0;
+  ov::GLSurface::drawableSize(w, h);
+  const OVViewportRect viewport = m_Builder.buildVisual(visual, viewpointID, displayType, vrFrameToUpdate, w, h);
+  for (auto& layer : m_Layers)
+    if (layer) layer->prepare(visual, m_Pass);
+
+  // The view's target: the picture-in-picture's or the eye's framebuffer, or the drawable.
+  if (displayType == 4 && m_ShowPickPIP && m_PIPManager) m_PIPManager->prepareForRendering(m_PickPIPViewpointID);
+  if (displayType == 3 && m_StereoView) m_StereoView->setFrameToUpdate(vrFrameToUpdate);
+  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+  drawSkyForRealThisTime(visual, displayType, vrFrameToUpdate);
+  finalizeDrawing(displayType, vrFrameToUpdate);
+  // Cursors and picks read the main view's record.
+  if (displayType == 4) manager.setCurrentVisual(&m_Visual);
+}
+
+void OVSkyviewES2::drawLayer(OVSkyLayerSlot slot, const Visual& visual) {
+  if (OVSkyLayer* layer = layerInUse(slot)) layer->draw(visual, m_Pass);
+}
+
+void OVSkyviewES2::drawSkyForRealThisTime(Visual& visual, int displayType, int vrFrameToUpdate) {
+  using S = OVSkyLayerSlot;
+  OVViewpointManager& manager = OVViewpointManager::getObject();
+  const OVViewpointNew* main = getMainViewpoint();
+  const int majorMode = main ? main->getMajorMode() : OVViewpointNew::kPlanetarium;
+  OVPrefs& prefs = OVPrefs::getObject();
+
+  drawLayer(S::StarEngine, visual);
+  drawLayer(S::DeepSky, visual);
+  drawLayer(S::Markers, visual);
+  drawLayer(S::SolarSystem, visual);
+  drawLayer(S::ShadowMap, visual);
+  if (majorMode == OVViewpointNew::kPlanetarium) {
+    drawLayer(S::Comets, visual);
+    if (OVPrefsManager::getObject().isOn(141, true)) drawLayer(S::TraceMarker, visual);
+  }
+  if (displayType != 4) drawLayer(S::PickHighlight, visual);
+  if (prefs.isOn(81, false) && manager.isVisRefLocalHorizon(m_MainViewpointID)) {
+    drawLayer(S::Ground, visual);
+    if (prefs.isOn(142, false)) drawLayer(S::Airglow, visual);
+  }
+  if (prefs.isOn(74, true)) drawLayer(S::NightVision, visual);
+}
+
+void OVSkyviewES2::finalizeDrawing(int displayType, int vrFrameToUpdate) {
+  if (displayType == 4 && m_ShowPickPIP && m_PIPManager) {
+    m_PIPManager->updateView(m_PickPIPViewpointID, this, m_DefaultFrameBufferID);
+  } else if (displayType == 3 && m_StereoView) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_DefaultFrameBufferID));
+    int w = 0, h = 0;
+    ov::GLSurface::drawableSize(w, h);
+    glViewport(0, 0, w, h);
+    drawStereoFrameBufferObjects(vrFrameToUpdate);
+  }
+}
+
+void OVSkyviewES2::drawStereoFrameBufferObjects(int vrFrameToUpdate) {
+  MATRIXD ortho;
+  matrixOrthoD(ortho, -1, 1, 0, 1, -100, 100);
+  // Mirrored (augmented reality through a viewer), the whole picture turns
+  // left for right.
+  if (m_Mirrored)
+    for (int c = 0; c < 4; ++c) ortho.f[4 * c] = -ortho.f[4 * c];  // x -> -x after the projection
+  if (vrFrameToUpdate == 1 || vrFrameToUpdate == 5)
+    m_EyeOffset = 0;
+  else if (vrFrameToUpdate == 2)
+    m_EyeOffset = -1.0;
+  MATRIXD modelview;
+  matrixIdentityD(modelview);
+  modelview.f[12] = m_EyeOffset;
+  modelview.f[13] = 0;
+  modelview.f[14] = 1;
+  m_StereoView->draw(modelview, vrFrameToUpdate, ortho);
+}
+
+// ============================================================ motion
+
+void OVSkyviewES2::handlePositionUpdates() {
+  OVViewpointManager& manager = OVViewpointManager::getObject();
+  OVPrefs& prefs = OVPrefs::getObject();
+  if (getPickMode() == 0) {
+    updateStatusInfo();
+    return;
+  }
+  if (prefs.isOn(70, true) && manager.isSlewing()) {
+    manager.updateSlew();
+    return;
+  }
+  if (manager.isLockedOnObject(m_MainViewpointID)) {
+    lookangleChanged();
+    return;
+  }
+  if (m_AnimatingMode == kMomentum) momentumSwipe();
+  if (prefs.isOn(92, true)) {
+    if (prefs.isOn(144, true)) momentumSwipe();
+    handleCompassUpdate();
+  } else {
+    lookangleChanged();
+  }
+}
+
+void OVSkyviewES2::handleCompassUpdate() {
+  m_AnimatingMode = kCompass;
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::lookangleChangedByCompass);
+  updateStatusInfo();
+}
+
+void OVSkyviewES2::updateStatusInfo() {
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::statusChanged);
+}
+
+void OVSkyviewES2::lookangleChanged() {
+  double v[4] = {0, 0, 1, 1};
+  matrixTransformVectorD(v, v, m_Rotation);
+  const float s = static_cast<float>(std::sqrt(v[0] * v[0] + v[2] * v[2]));
+  const float a = std::asin(static_cast<float>(v[0]));
+  const float c = std::asin(static_cast<float>(v[2]));
+  double az = std::asin(v[2] / static_cast<double>(s));
+  if (a >= 0 && c < 0)
+    az = kTwoPiSingle - std::fabs(az);
+  else if (a < 0 && c >= 0)
+    az = kPiSingle - std::fabs(az);
+  else if (a < 0 && c < 0)
+    az = std::fabs(az) + kPiSingle;
+  double w[4] = {0, 1, 0, 1};
+  matrixTransformVectorD(w, w, m_Rotation);
+  double el = std::acos(w[1]);
+  if (w[2] > 0) el = -el;
+  OVViewpointManager::getObject().setLookangleAzimuth(OVViewpointManager::kCurrentViewpoint, az, el);
+  updateStatusInfo();
+}
+
+void OVSkyviewES2::stopMomentumSwipeMotion() {
+  m_SkyGesture.reset();
+  // The flick's speeds go too, or the sky would drift on after an aim.
+  m_xRotateSpeed = m_yRotateSpeed = 0;
+  if (!m_Touching) m_AnimatingMode = kIdle;
+  m_JustUsedMomentumSwipe = false;
+}
+
+// ============================================================ notifications
+
+void OVSkyviewES2::handleNotifications(const ov::Notification& n) {
+  namespace N = OVNotificationName;
+  OVViewpointManager& manager = OVViewpointManager::getObject();
+  if (n.name == N::prevSpaceflightTarget) {
+    manager.changeTarget(2);
+  } else if (n.name == N::nextSpaceflightTarget) {
+    manager.changeTarget(1);
+  } else if (n.name == N::moveCloserToTarget) {
+    manager.jumpAway(0.5);
+  } else if (n.name == N::moveFurtherFromTarget) {
+    manager.jumpAway(2.0);
+  } else if (n.name == N::cloudmapready) {
+    // The download thread does no GL work; a context made current there
+    // would only be refused.
+  } else if (n.name == N::showNekkidPlanets) {
+    OVSolarSystemQueries& scene = OVSolarSystemQueries::get();
+    const OVSceneBody uranus = scene.getObjectByName("uranus");
+    const OVSceneBody neptune = scene.getObjectByName("neptune");
+    const OVSceneBody pluto = scene.getObjectByName("pluto");
+    if (uranus && neptune && pluto) {
+      const int state = OVPrefs::getObject().isOn(15, true) ? OVSolarSystemQueries::kDrawNakedEye
+                                                             : OVSolarSystemQueries::kDrawDefault;
+      scene.setDrawState(uranus, state);
+      scene.setDrawState(neptune, state);
+      scene.setDrawState(pluto, state);
+    }
+  } else if (n.name == N::stopOpenGLAnimation) {
+    stopAnimation();
+  } else if (n.name == N::startOpenGLAnimation) {
+    startAnimation();
+  } else if (n.name == N::toolbarStartsScrolling) {
+    stopMomentumSwipeMotion();
+  } else if (n.name == N::showPPIP) {
+    m_ShowPickPIP = !m_ShowPickPIP;
+    if (m_ShowPickPIP) {
+      m_PIPManager = OVPIPManager::getObject(true);
+      // A picture whose framebuffer could not be made stays off (the
+      // manager said so once when it was made).
+      if (!m_PIPManager->isUsable()) m_ShowPickPIP = false;
+    }
+  }
+  // "prefsChanged", "slewStart", "slewDone", "showPluto", "slowGLAnimation",
+  // "toolbarEndsScrolling", "compassStateChanged" and "setPrimaryViewpoint"
+  // change nothing here.
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The sky view: the one full-screen view on which the sky and the 3-D solar
+// system are drawn, under every interface view. It owns the frame loop: each
+// frame it clears the drawable, builds the Visual record of the main
+// viewpoint (or of each eye of a VR split), hands it to the sky layers in
+// their fixed order (OVSkyLayer.h), draws the picture-in-picture of the pick
+// viewpoint while it is on, and then applies the camera motion (slews, locks,
+// momentum, compass aiming) as many times as the frame driver says. It
+// carries the sky's gesture recognisers and answers a few notifications.
+//
+// The program shell makes it through OVSkyManager ("skyview1"), puts it under
+// the interface views, calls startAnimation, and while it animates calls
+// drawRect once per frame with the screen's drawable bound. Main thread only,
+// with the GL context current while drawing.
+//
+// The layer rules of one view (slot order; M is the main viewpoint's major
+// mode):
+//   star engine, deep sky, markers, solar system, shadow map;
+//   comets when M = 2 (planetarium), and the trace marker also with flag 141;
+//   the pick highlight in the main view (not the picture-in-picture);
+//   the ground with flag 81 when viewpoint 0 is in the local-horizon frame,
+//   and then the airglow with flag 142; night vision with flag 74.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "astro/MATRIXD.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/kit/View.h"
+#include "skyview/OVFrameDriver.h"
+#include "skyview/OVGestures.h"
+#include "skyview/OVSkyLayer.h"
+#include "skyview/OVViewMatrixBuilder.h"
+#include "skyview/Visual.h"
+
+class OVPIPManager;
+
+class OVSkyviewES2 : public ov::kit::View {
+ public:
+  // Animating modes.
+  static constexpr int kIdle = 0, kMomentum = 1, kFingerDown = 2, kCompass = 4;
+
+  // The one sky view, made on the first call over the screen's bounds.
+  static OVSkyviewES2& getObject();
+  static std::shared_ptr<OVSkyviewES2> getShared();
+  // Whether it has been made.
+  static bool exists();
+  // Tests: forget it (and every layer it made).
+  static void resetForTesting();
+
+  explicit OVSkyviewES2(ov::kit::Rect frame);
+  ~OVSkyviewES2() override;
+
+  // One-time set-up: screen size, the layers made at start, the viewpoints,
+  // the field of view (65 degrees) and look angle, the notifications, the
+  // camera hooks. Called by getObject.
+  bool initMainDisplay();
+
+  // ---------------------------------------------------------- frame loop
+  // Starts (again) the frames; stopAnimation stops them and waits for GL to
+  // finish. While stopped no frame is drawn and no camera motion applied.
+  void startAnimation();
+  void stopAnimation();
+  bool isAnimating() const { return m_Animating; }
+  // No finger pan in progress.
+  bool canIdle() const { return !m_Touching; }
+  // One frame into the bound drawable.
+  void drawRect();
+  // After the interface turned: restarts the frames and tells the status.
+  void rotationEnd();
+  OVFrameDriver& frameDriver() { return m_FrameDriver; }
+  // Frames drawn so far.
+  uint64_t frameNumber() const { return m_FrameNumber; }
+
+  // Steps of a frame.
+  void drawVR(int32_t viewpointID, int displayType);
+  void drawPiP();
+  void drawUniverse(int32_t viewpointID, int displayType, int vrFrameToUpdate);
+  void drawSkyForRealThisTime(Visual& visual, int displayType, int vrFrameToUpdate);
+  void finalizeDrawing(int displayType, int vrFrameToUpdate);
+  void drawStereoFrameBufferObjects(int vrFrameToUpdate);
+
+  // ---------------------------------------------------------- motion
+  // One camera update (run by the frame after the views are drawn).
+  void handlePositionUpdates();
+  // Hands the touch model's rotation to the current viewpoint as a look angle.
+  void lookangleChanged();
+  void handleCompassUpdate();
+  // Posts "statusChanged".
+  void updateStatusInfo();
+  // Stops the momentum of a flick.
+  void stopMomentumSwipeMotion();
+
+  void handleNotifications(const ov::Notification& notification);
+
+  // ---------------------------------------------------------- touches
+  // The handlers of the sky's gestures, in view points (origin upper left,
+  // mirrored already when the view is). Look-angle deltas are radians.
+  using Point = ov::kit::Point;
+  enum class GestureState { Began, Changed, Ended, Cancelled };
+  // A one-finger pan: where the finger is and how far it moved since it went
+  // down; at the end its velocity (points a second).
+  void onTouchDown(Point location, Point translation);
+  void onTouchMove(Point location, Point translation);
+  void onTouchUp(Point location, Point translation, Point velocity);
+  // A pan of `touches` fingers (two-finger pans change the hover scale).
+  void panHandler(GestureState state, int touches, Point location, Point translation, Point velocity);
+  // A pinch: the scale of the fingers' distance since it began.
+  void pinchHandler(GestureState state, float scale);
+  void longPress(GestureState state, Point location);
+  void doubleTap(Point location);
+  void singleTap(Point location);
+  // A touch went down on the sky.
+  void touchBegan();
+  // One step of a flick's momentum (a frame in mode 1).
+  void momentumSwipe();
+  // The elevation step of the momentum, kept off the poles.
+  double getValidElevationDelta(double delta);
+  double xRotateSpeed() const { return m_xRotateSpeed; }
+  double yRotateSpeed() const { return m_yRotateSpeed; }
+  bool justUsedMomentumSwipe() const { return m_JustUsedMomentumSwipe; }
+  OVGestures& skyGesture() { return m_SkyGesture; }
+  OVGestures& timeGesture() { return m_TimeGesture; }
+
+  // ---------------------------------------------------------- state
+  int animatingMode() const { return m_AnimatingMode; }
+  void setAnimatingMode(int mode) { m_AnimatingMode = mode; }
+  bool isMirrored() const { return m_Mirrored; }
+  bool showsPickPIP() const { return m_ShowPickPIP; }
+  // The record of the main view (and of the eyes).
+  const Visual& visual() const { return m_Visual; }
+  // The made layer of a slot, or nullptr.
+  OVSkyLayer* layer(OVSkyLayerSlot slot) const { return m_Layers[static_cast<int>(slot)].get(); }
+  OVStereoRenderer* stereoRenderer() const { return m_StereoView.get(); }
+  OVViewMatrixBuilder& matrixBuilder() { return m_Builder; }
+
+  // The time strip brings its time up to date at once (late-bound; nothing
+  // until the time strip registers).
+  static void setTimeStripUpdate(std::function<void()> forceSyncedUpdate);
+
+ private:
+  // The slot's layer, made on first use (nullptr when the slot is empty).
+  OVSkyLayer* layerInUse(OVSkyLayerSlot slot);
+  void drawLayer(OVSkyLayerSlot slot, const Visual& visual);
+  OVSkyPass pass(int32_t viewpointID, int displayType, int vrFrameToUpdate) const;
+
+  static constexpr int kSlots = static_cast<int>(OVSkyLayerSlot::Count);
+  std::shared_ptr<OVSkyLayer> m_Layers[kSlots];
+  bool m_Asked[kSlots] = {};
+  std::shared_ptr<OVStereoRenderer> m_StereoView;
+  OVViewMatrixBuilder m_Builder;
+  Visual m_Visual;     // the main view and the stereo eyes
+  Visual m_PIPVisual;  // the picture-in-picture (the main record stays current)
+  OVSkyPass m_Pass;    // the view being drawn
+  int m_DefaultFrameBufferID = 0;
+  int32_t m_MainViewpointID = 0, m_PickPIPViewpointID = 2;
+  bool m_ShowPickPIP = false;
+  OVPIPManager* m_PIPManager = nullptr;  // the singleton, made on the first "showPPIP"
+  bool m_Animating = false;
+  bool m_Mirrored = false;
+  int m_AnimatingMode = kIdle;
+  bool m_Touching = false;
+  double m_xRotateSpeed = 0, m_yRotateSpeed = 0;
+  bool m_JustUsedMomentumSwipe = false;
+  MATRIXD m_Rotation{}, m_PreviousRotation{};
+  double m_DragScale = 1.0;
+  float m_PinchStartFOV = 0;   // radians, when the pinch began
+  double m_AzimuthSign = -1;   // of the momentum: +1 hovering, else -1
+  double m_DragDivisor = 40;   // of the last move: 2.5 hovering, else 40
+  double m_EyeOffset = 0;
+  OVGestures m_SkyGesture, m_TimeGesture;
+  OVFrameDriver m_FrameDriver;
+  uint64_t m_FrameNumber = 0;
+  ov::ObserverToken m_Observer;
+};

@@ -1,0 +1,180 @@
+// The sky view's touches: a one-finger drag turns the sky, a flick keeps it
+// turning and slowing down, a pinch changes the field of view, a two-finger
+// drag changes the hover scale, and a long press and a double tap are
+// announced with the touch point.
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "skyview/OVSkyviewES2.h"
+#include "skyview/OVViewpointManager.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kNearPole = 1.5690509975429023;  // 89.9 degrees
+constexpr double kStopSpeed = 5e-5;
+constexpr float kMinFOV = 0.0034906585f;  // 0.2 degrees
+constexpr float kMaxFOV = 2.1031218f;     // 120.5 degrees
+
+ov::Dict touchPoint(OVSkyviewES2::Point p) {
+  ov::Dict info;
+  info[OVNotificationKey::screenPointX] = static_cast<double>(p.x);
+  info[OVNotificationKey::screenPointY_Origin_UL] = static_cast<double>(p.y);
+  return info;
+}
+
+void post(const char* name, OVSkyviewES2::Point p) {
+  ov::NotificationCenter::defaultCenter().post(name, touchPoint(p));
+}
+
+bool currentIsHover() {
+  return OVViewpointManager::getObject().isHoverMode(OVViewpointManager::kCurrentViewpoint);
+}
+
+}  // namespace
+
+void OVSkyviewES2::touchBegan() { m_AnimatingMode = kFingerDown; }
+
+void OVSkyviewES2::onTouchDown(Point, Point) {
+  m_Touching = true;
+  m_AnimatingMode = kFingerDown;
+}
+
+void OVSkyviewES2::onTouchMove(Point location, Point t) {
+  if (getPickMode() == 0) {
+    post(OVNotificationName::dragMove, location);
+    return;
+  }
+  OVViewpointManager& manager = OVViewpointManager::getObject();
+  m_DragDivisor = manager.isHoverMode(OVViewpointManager::kMainViewpointID) ? 2.5 : 40.0;
+  const double fov = manager.getFOV(OVViewpointManager::kCurrentViewpoint, 1);
+  const double s = fov / m_DragDivisor;
+  const double dAz = (t.x / 120.0 * 3.0 * s) / kDegreesPerRadian;
+  const double dEl = (t.y / 120.0 * 3.0 * s) / kDegreesPerRadian;
+  if (currentIsHover())
+    manager.setMainLookangleDeltasAzEl(dAz, -dEl);
+  else
+    manager.setMainLookangleDeltasAzEl(-dAz, dEl);
+}
+
+void OVSkyviewES2::onTouchUp(Point, Point, Point v) {
+  m_PreviousRotation = m_Rotation;
+  OVViewpointManager& manager = OVViewpointManager::getObject();
+  m_DragScale = manager.getFOV(OVViewpointManager::kCurrentViewpoint, 2);
+  const float a = static_cast<float>(m_DragScale / kDegreesPerRadian);
+  const bool tablet = getDeviceClass() == OVDeviceClassTablet;
+  const bool hover = currentIsHover();
+  float xDivisor, yDivisor;
+  if (tablet) {
+    xDivisor = hover ? 400 : 1200;
+    yDivisor = hover ? 600 : 1200;
+  } else {
+    xDivisor = hover ? 225 : 1200;
+    yDivisor = hover ? 300 : 600;
+  }
+  m_xRotateSpeed = a * (v.x / xDivisor);
+  m_yRotateSpeed = a * (v.y / yDivisor);
+  m_AnimatingMode = kMomentum;
+  manager.resetAndAddLookangleDeltasAzElForMainDisplay();
+  m_Touching = false;
+}
+
+void OVSkyviewES2::panHandler(GestureState state, int touches, Point location, Point t, Point v) {
+  if (touches > 1) {
+    OVViewpointManager& manager = OVViewpointManager::getObject();
+    if (currentIsHover()) {
+      stopMomentumSwipeMotion();
+      manager.setHoverScale(std::max(0.5, t.y / 7500.0 + manager.getHoverScale()));
+    }
+    return;
+  }
+  const Point p = touches == 1 ? location : Point{0, 0};
+  switch (state) {
+    case GestureState::Began: onTouchDown(p, t); break;
+    case GestureState::Changed: onTouchMove(p, t); break;
+    case GestureState::Ended: onTouchUp(p, t, v); break;
+    // Taken over (by a long press, or the system): no flick.
+    case GestureState::Cancelled: onTouchUp(p, t, {0, 0}); break;
+  }
+}
+
+void OVSkyviewES2::pinchHandler(GestureState state, float scale) {
+  OVViewpointManager& manager = OVViewpointManager::getObject();
+  if (state == GestureState::Began) {
+    m_PinchStartFOV = static_cast<float>(manager.getFOV(OVViewpointManager::kMainViewpointID, 2));
+  } else if (state == GestureState::Changed && scale > 0) {
+    const float f = std::clamp(m_PinchStartFOV / scale, kMinFOV, kMaxFOV);
+    manager.setMainViewpointFOV(f);
+  }
+}
+
+void OVSkyviewES2::longPress(GestureState state, Point location) {
+  if (m_JustUsedMomentumSwipe) {
+    m_JustUsedMomentumSwipe = false;
+    return;
+  }
+  if (state == GestureState::Began)
+    post(OVNotificationName::longPressStart, location);
+  else if (state == GestureState::Ended)
+    ov::NotificationCenter::defaultCenter().post(OVNotificationName::longPressEnd);
+}
+
+void OVSkyviewES2::doubleTap(Point location) {
+  // While the time strip is being slid, a tap on it is the strip's.
+  if (OVPrefs::getObject().isSessionOn(8) && m_TimeGesture.isTouchInRect(location)) return;
+  post(OVNotificationName::doubleTap, location);
+}
+
+void OVSkyviewES2::singleTap(Point location) {
+  if (m_JustUsedMomentumSwipe) {
+    m_JustUsedMomentumSwipe = false;
+    return;
+  }
+  if (OVPrefs::getObject().isSessionOn(8) && m_TimeGesture.isTouchInRect(location)) return;
+  post(OVNotificationName::singleTap, location);
+  if (OVPrefs::getObject().isOn(85, false)) setTapPoint(true, location.x, location.y - 60);
+}
+
+void OVSkyviewES2::momentumSwipe() {
+  OVPrefs& prefs = OVPrefs::getObject();
+  m_AzimuthSign = currentIsHover() ? 1.0 : -1.0;
+  const double x = m_xRotateSpeed - 0.019 * m_xRotateSpeed;
+  m_xRotateSpeed = prefs.isOn(92, true) && prefs.isOn(144, true) ? 0 : x;
+  const double y = m_yRotateSpeed - 0.02 * m_yRotateSpeed;
+  if (prefs.isOn(140, false)) m_yRotateSpeed = y;
+  const double dEl = getValidElevationDelta(y);
+  OVViewpointManager::getObject().addToLookangleAzElForMainDisplay(x * m_AzimuthSign, dEl);
+  if (std::fabs(m_yRotateSpeed) < kStopSpeed && std::fabs(m_xRotateSpeed) < kStopSpeed && canIdle()) {
+    m_AnimatingMode = kIdle;
+    m_JustUsedMomentumSwipe = false;
+  } else {
+    m_JustUsedMomentumSwipe = true;
+  }
+}
+
+double OVSkyviewES2::getValidElevationDelta(double d) {
+  if (currentIsHover()) return -d;
+  OVViewpointManager& manager = OVViewpointManager::getObject();
+  double az = 0, el = 0, ra = 0, dec = 0;
+  manager.getLookangleRADec(OVViewpointManager::kMainViewpointID, az, el, ra, dec);
+  double result = d;
+  if (manager.isVisRefLocalHorizon(OVViewpointManager::kCurrentViewpoint)) {
+    if (el < -kHalfPi) {
+      manager.setLookangle(OVViewpointManager::kMainViewpointID, az, -kNearPole, 3);
+      result = -0.25 * d;
+    } else if (el > kHalfPi) {
+      manager.setLookangle(OVViewpointManager::kMainViewpointID, az, kNearPole, 3);
+      result = -0.25 * d;
+    }
+  } else if (dec < -kHalfPi || dec > kHalfPi) {
+    result = -d;
+  }
+  if (!OVPrefs::getObject().isOn(140, false)) m_yRotateSpeed = result * 0.975;
+  return result;
+}
