@@ -7,6 +7,7 @@
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVSupervisor.h"
 #include "skyview/OVSensorManager.h"
+#include "skyview/OVSkyLayer.h"
 #include "skyview/OVSpaceflightManager.h"
 #include "skyview/OVViewpointManager.h"
 
@@ -25,4 +26,9 @@ void registerManagerMakers() {
       .updatePlanetsAndMoons = [] { PlanetsAndMoonsTable::instance().update(); },
       .localSiderealTime = [](const Date_str& record, double longitude) { return getLocalSiderealTime(record, longitude); },
   });
+}
+
+void registerSkyLayers() {
+  // One line a layer, in any order: the sky view draws them in slot order.
+  //   OVSkyLayers::registerFactory(OVSkyLayerSlot::StarEngine, [](OVSkyviewES2&) { return ...; });
 }

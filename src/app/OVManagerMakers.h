@@ -3,3 +3,7 @@
 // managers and engine of this build. Runs once, before the launch step.
 
 void registerManagerMakers();
+
+// Fills the sky view's layer slots (skyview/OVSkyLayer.h) with the layers of
+// this build: one line a layer. Runs once, before the sky view is made.
+void registerSkyLayers();

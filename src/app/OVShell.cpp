@@ -6,18 +6,21 @@
 #include <filesystem>
 
 #include "app/OVManagerMakers.h"
+#include "astro/OVTimeManager.h"
+#include "catalogue/OVDatabaseManager.h"
 #include "core/OVAppDelegate.h"
 #include "core/OVBaseViewController.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
-#include "gfx/CGLTestScene.h"
-#include "skyview/OVDemoManager.h"
-#include "gfx/OVFontManager.h"
 #include "core/OVPrefs.h"
-#include "core/OVSupervisor.h"
+#include "core/OVPrefsManager.h"
+#include "core/OVSounds.h"
 #include "core/OVState.h"
+#include "core/OVSupervisor.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsMisc.h"
+#include "gfx/CGLShaderManager.h"
+#include "gfx/OVFontManager.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -26,6 +29,15 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/Screen.h"
 #include "platform/media/SoundPlayer.h"
+#include "skyview/OVDemoManager.h"
+#include "skyview/OVPIPManager.h"
+#include "skyview/OVSensorManager.h"
+#include "skyview/OVSensors.h"
+#include "skyview/OVSkyLayer.h"
+#include "skyview/OVSkyManager.h"
+#include "skyview/OVSkyviewES2.h"
+#include "skyview/OVSpaceflightManager.h"
+#include "skyview/OVViewpointManager.h"
 
 OVShell::OVShell(OVShellOptions options) : m_Options(std::move(options)) {}
 
@@ -34,7 +46,7 @@ OVShell::~OVShell() {
     m_Surface->makeCurrent();
     ov::kit::Screen::main().releaseGraphics();
   }
-  m_Scene.reset();
+  m_Skyview.reset();
   if (m_FrameClock) ov::Clock::install(nullptr);
   ov::kit::Application::shared().setDelegate(nullptr);
 }
@@ -70,6 +82,8 @@ bool OVShell::start() {
   // which makes the managers (registered here), starts the clock and posts
   // "doneLaunching".
   registerManagerMakers();
+  registerSkyLayers();
+  if (m_SkyLayersHook) m_SkyLayersHook();
   OVDemoManager::getObject();  // plays what the Demos menu asks for
   m_Delegate = std::make_unique<OVAppDelegate>();
   ov::kit::Application& app = ov::kit::Application::shared();
@@ -92,7 +106,7 @@ bool OVShell::start() {
   getOrientation();
   OVThemeManager::getObject().setTheme();
   m_Surface->makeCurrent();
-  m_Scene = std::make_unique<CGLTestScene>();
+  showSkyview();
   OVFontManager::getObject(true);
   app.becomeActive();
   // A window shows its first frames before the launch step; off-screen the
@@ -100,7 +114,23 @@ bool OVShell::start() {
   if (m_Surface->isHeadless()) m_Delegate->launchNow();
 
   reportDamagedSettings();
+  // A window draws at most once a display period and sleeps in between,
+  // woken by events and by work dispatched to the main thread.
+  m_Pacer.setPeriod(m_Surface->refreshPeriod());
+  if (!m_Surface->isHeadless()) ov::RunLoop::main().setWakeHook(&ov::GLSurface::wakeEventWait);
   return true;
+}
+
+void OVShell::showSkyview() {
+  // Until the screen shell's display manager does it: the sky view fills the
+  // screen under every interface view, and its frames start.
+  m_Skyview = OVSkyviewES2::getShared();
+  OVSkyManager::getObject().getSkyview(OVSkyManager::kMainSkyview);
+  const ov::kit::View::Ptr& root = ov::kit::Screen::main().rootView();
+  m_Skyview->setFrame(root->bounds());
+  root->insertSubview(m_Skyview, 0);
+  m_Skyview->frameDriver().setOncePerFrame(m_Surface->isHeadless());
+  m_Skyview->startAnimation();
 }
 
 void OVShell::reportDamagedSettings() {
@@ -129,6 +159,7 @@ void OVShell::handleEvent(const ov::SurfaceEvent& event) {
       recordScreen();
       m_Delegate->rootViewController()->viewWillTransitionToSize(static_cast<float>(event.width),
                                                                  static_cast<float>(event.height));
+      m_Skyview->rotationEnd();
       break;
     case ov::SurfaceEvent::Kind::Hidden: ov::kit::Application::shared().enterBackground(); break;
     case ov::SurfaceEvent::Kind::Shown:
@@ -143,7 +174,7 @@ void OVShell::drawFrame() {
   m_Surface->makeCurrent();
   m_Surface->bindDrawable();
   const int w = m_Surface->pixelWidth(), h = m_Surface->pixelHeight();
-  m_Scene->draw(w, h);
+  m_Skyview->drawRect();
   ov::kit::Screen::main().composite(m_Surface->framebuffer(), w, h,
                                     static_cast<float>(w) / std::max(1, m_Surface->pointWidth()));
   ++m_FrameCounter;
@@ -160,42 +191,83 @@ void OVShell::finish() {
       OV_LOG_ERROR("cannot write the picture to %s", m_Options.snapshot.c_str());
     }
   }
+  ov::RunLoop::main().setWakeHook(nullptr);
   OVSupervisor::getObject().stopDownloads();  // a transfer in flight ends at once
   ov::kit::Application::shared().terminate();  // the delegate saves the preferences
   ov::UserDefaults::standard().synchronize();
 }
 
+void OVShell::resetForTesting() {
+  // The program's singletons, those holding GL objects while a context is
+  // still current (the caller keeps the shell's surface until afterwards).
+  OVSkyviewES2::resetForTesting();
+  OVSkyManager::resetForTesting();
+  OVPIPManager::resetForTesting();
+  OVSkyLayers::resetForTesting();
+  OVFontManager::resetForTesting();
+  CGLShaderManager::resetForTesting();
+  OVDemoManager::resetForTesting();
+  OVSensorManager::resetForTesting();
+  OVSensors::resetForTesting();
+  OVViewpointManager::resetForTesting();
+  OVSpaceflightManager::resetForTesting();
+  OVTimeManager::resetForTesting();
+  OVDatabaseManager::resetForTesting();
+  OVSupervisor::resetForTesting();
+  OVPrefsManager::resetForTesting();
+  OVThemeManager::resetForTesting();
+  OVSounds::resetForTesting();
+  OVError::resetForTesting();
+  OVPrefs::resetForTesting();
+  resetAppStateForTesting();
+  ov::kit::Screen::resetForTesting();
+  ov::kit::Application::resetForTesting();
+  ov::SoundPlayer::resetForTesting();
+  ov::RunLoop::main().reset();
+  ov::UserDefaults::resetStandardForTesting();
+}
+
 int OVShell::run() {
   if (!start()) return 1;
-  ov::RunLoop& loop = ov::RunLoop::main();
-  const ov::kit::Application& app = ov::kit::Application::shared();
-  // A window draws only what changed, at most once a display period, and
-  // sleeps in between; off-screen every turn draws a frame.
-  const bool window = !m_Surface->isHeadless();
-  m_Pacer.setPeriod(m_Surface->refreshPeriod());
-  if (window) loop.setWakeHook(&ov::GLSurface::wakeEventWait);
-  while (!m_Quit && !app.quitRequested()) {
-    m_Surface->pollEvents([this](const ov::SurfaceEvent& e) { handleEvent(e); });
-    if (m_FrameClock) m_FrameClock->advance(1.0 / 60.0);
-    m_Pacer.noteTurn(loop.runOnce());
-    if (m_Quit || app.quitRequested()) break;
-    if (window) {
-      if (!m_Pacer.frameNeeded()) {
-        m_Surface->waitEvents(std::min(loop.secondsUntilNextTimer(), 1.0));
-        continue;
-      }
-      const double early = m_Pacer.secondsUntilFrameAllowed(ov::Clock::current().monotonic());
-      if (early > 0) {
-        loop.waitForWork(early);
-        continue;
-      }
-    }
-    drawFrame();
-    m_Pacer.frameDrawn(ov::Clock::current().monotonic());
-    if (m_Options.frames > 0 && m_FrameCounter >= m_Options.frames) break;
-    m_Surface->present();
+  while (turn()) {
   }
-  loop.setWakeHook(nullptr);
   finish();
   return 0;
+}
+
+bool OVShell::turn() {
+  ov::RunLoop& loop = ov::RunLoop::main();
+  const ov::kit::Application& app = ov::kit::Application::shared();
+  if (m_Quit || app.quitRequested()) return false;
+  m_Surface->pollEvents([this](const ov::SurfaceEvent& e) { handleEvent(e); });
+  if (m_FrameClock) m_FrameClock->advance(1.0 / 60.0);
+  m_Pacer.noteTurn(loop.runOnce());
+  if (m_Quit || app.quitRequested()) return false;
+  const bool window = !m_Surface->isHeadless();
+  if (!m_Skyview->isAnimating()) {
+    // Stopped (the window hidden, the application inactive): no frame and no
+    // camera motion; events and timers go on. Off-screen the turn still
+    // counts, so a run of N frames ends.
+    if (window) {
+      m_Surface->waitEvents(std::min(loop.secondsUntilNextTimer(), 1.0));
+      return true;
+    }
+    ++m_FrameCounter;
+    return m_Options.frames <= 0 || m_FrameCounter < m_Options.frames;
+  }
+  // While it animates the sky view draws every display period; a window
+  // sleeps until then. Off-screen every turn draws a frame.
+  m_Pacer.setNeedsFrame();
+  if (window) {
+    const double early = m_Pacer.secondsUntilFrameAllowed(ov::Clock::current().monotonic());
+    if (early > 0) {
+      loop.waitForWork(early);
+      return true;
+    }
+  }
+  drawFrame();
+  m_Pacer.frameDrawn(ov::Clock::current().monotonic());
+  if (m_Options.frames > 0 && m_FrameCounter >= m_Options.frames) return false;
+  m_Surface->present();
+  return true;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // The program shell: opens the window (or the off-screen surface), starts the
-// application core and runs the main loop until the user quits or the frame
-// count asked for is reached.
+// application core, puts the sky view under the interface and runs the main
+// loop until the user quits or the frame count asked for is reached.
+//
+// Tests and benchmarks drive it by hand: start(), then turn() until it
+// answers false, then finish(); input goes in through surface().queueEvent.
 
+#include <functional>
 #include <memory>
 
 #include "app/OVFramePacer.h"
@@ -11,8 +15,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/gl/GLSurface.h"
 
-class CGLTestScene;
 class OVAppDelegate;
+class OVSkyviewES2;
 
 class OVShell {
  public:
@@ -22,17 +26,35 @@ class OVShell {
   // Answers the process's exit status.
   int run();
 
- private:
+  // Opens the surface and starts the program; false when no GL context could be made.
   bool start();
+  // One turn of the loop: events, due timers and dispatched work, then a
+  // frame while the sky animates. False once the program quits or the frame
+  // count is reached (the last frame is not presented).
+  bool turn();
+  // Writes the snapshot, terminates the application, saves the settings.
+  void finish();
+  ov::GLSurface& surface() { return *m_Surface; }
+  // Runs in start() after this build's layers are registered and before the
+  // sky view is made: tests put layers of their own into slots there.
+  void setSkyLayersHook(std::function<void()> hook) { m_SkyLayersHook = std::move(hook); }
+  long frameCount() const { return m_FrameCounter; }
+
+  // Tests: forgets the program's singletons, so another shell can start in
+  // the same process.
+  static void resetForTesting();
+
+ private:
   void drawFrame();
   void handleEvent(const ov::SurfaceEvent& event);
   void recordScreen();
-  void finish();
+  void showSkyview();
   void reportDamagedSettings();
 
   OVShellOptions m_Options;
   std::unique_ptr<ov::GLSurface> m_Surface;
-  std::unique_ptr<CGLTestScene> m_Scene;
+  std::shared_ptr<OVSkyviewES2> m_Skyview;
+  std::function<void()> m_SkyLayersHook;
   std::unique_ptr<OVAppDelegate> m_Delegate;
   ov::ObserverToken m_LaunchObserver;
   std::shared_ptr<ov::VirtualClock> m_FrameClock;  // headless runs: one 1/60 s step a frame

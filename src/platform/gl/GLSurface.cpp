@@ -51,6 +51,15 @@ void GLSurface::stopTextInput() { m_TextInput = false; }
 
 GLSurface* GLSurface::current() { return s_Current; }
 
+void GLSurface::deliverQueued(const std::function<void(const SurfaceEvent&)>& handler) {
+  while (!m_Queued.empty()) {
+    SurfaceEvent e = m_Queued.front();
+    m_Queued.pop_front();
+    if (e.timestamp == 0) e.timestamp = Clock::current().monotonic();
+    handler(e);
+  }
+}
+
 bool GLSurface::drawableSize(int& width, int& height) {
   width = height = 0;
   if (!s_Current) return false;
@@ -193,6 +202,7 @@ class WindowSurface final : public GLSurface {
       SurfaceEvent out;
       if (translateSDLEvent(e, context, out)) handler(out);
     }
+    deliverQueued(handler);
   }
 
   void startTextInput(float x, float y, float width, float height) override {
@@ -267,7 +277,7 @@ class HeadlessSurface final : public GLSurface {
   int pointWidth() const override { return m_Width; }
   int pointHeight() const override { return m_Height; }
   void present() override { glFlush(); }
-  void pollEvents(const std::function<void(const SurfaceEvent&)>&) override {}
+  void pollEvents(const std::function<void(const SurfaceEvent&)>& handler) override { deliverQueued(handler); }
   void resize(int width, int height) override {
     makeCurrent();
     deleteTargets();

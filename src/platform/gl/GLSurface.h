@@ -4,6 +4,7 @@
 // display. Both answer the framebuffer to draw into and read their pixels back.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,11 @@ class GLSurface {
   virtual void present() = 0;
   // Delivers pending events; answers false once nothing more will come.
   virtual void pollEvents(const std::function<void(const SurfaceEvent&)>& handler) = 0;
+  // Queues an event for the next pollEvents, after the window system's own,
+  // as if it had come from there (tests and benchmarks drive an off-screen
+  // surface this way). An event without a time stamp (0) is stamped with the
+  // clock when it is delivered.
+  void queueEvent(const SurfaceEvent& event) { m_Queued.push_back(event); }
   // Changes the off-screen size (a window follows the user).
   virtual void resize(int width, int height) = 0;
   // The window's title (nothing off-screen).
@@ -103,8 +109,11 @@ class GLSurface {
  protected:
   // Called by makeCurrent: this surface's context is now the current one.
   void becameCurrent();
+  // Hands the queued events to the handler (pollEvents calls it last).
+  void deliverQueued(const std::function<void(const SurfaceEvent&)>& handler);
 
  private:
+  std::deque<SurfaceEvent> m_Queued;
   bool m_TextInput = false;
   float m_TextInputRect[4] = {0, 0, 0, 0};
 };

@@ -1,0 +1,134 @@
+#include "ShellHarness.h"
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+
+#include "app/OVShellOptions.h"
+#include "astro/OVAstroLib.h"
+#include "gfx/MATRIX.h"
+#include "support/TestSupport.h"
+
+ShellHarness::ShellHarness(int width, int height, const std::string& commandURL) {
+  m_Home = ovtest::isolateUserFolders();
+  OVShellOptions options;
+  options.headless = true;
+  options.frames = 0;  // as many as the test turns
+  options.width = width;
+  options.height = height;
+  options.commandURL = commandURL;
+  m_Shell = std::make_unique<OVShell>(options);
+  m_Shell->setSkyLayersHook([this] {
+    for (const auto& [slot, layer] : m_Layers)
+      OVSkyLayers::registerFactory(slot, [layer = layer](OVSkyviewES2&) { return layer; });
+  });
+}
+
+ShellHarness::~ShellHarness() {
+  if (m_Started) {
+    m_Shell->finish();
+    m_Shell->surface().makeCurrent();
+    OVShell::resetForTesting();
+  }
+  m_Shell.reset();
+}
+
+bool ShellHarness::start() {
+  m_Started = m_Shell->start();
+  return m_Started;
+}
+
+void ShellHarness::frames(int n) {
+  for (int i = 0; i < n; ++i) m_Shell->turn();
+}
+
+void ShellHarness::queue(ov::SurfaceEvent::Kind kind, Point p, int64_t touch, float delta) {
+  ov::SurfaceEvent e;
+  e.kind = kind;
+  e.x = p.x;
+  e.y = p.y;
+  e.touchId = touch;
+  e.delta = delta;
+  m_Shell->surface().queueEvent(e);
+}
+
+void ShellHarness::drag(Point from, Point to, int steps, int rest, int64_t touch) {
+  using K = ov::SurfaceEvent::Kind;
+  queue(K::PointerDown, from, touch);
+  frames();
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    queue(K::PointerMove, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, touch);
+    frames();
+  }
+  frames(rest);
+  queue(K::PointerUp, to, touch);
+  frames();
+}
+
+void ShellHarness::hold(Point at, double seconds) {
+  queue(ov::SurfaceEvent::Kind::PointerDown, at);
+  frames(static_cast<int>(std::ceil(seconds * 60)) + 1);
+  queue(ov::SurfaceEvent::Kind::PointerUp, at);
+  frames();
+}
+
+void ShellHarness::click(Point at) {
+  queue(ov::SurfaceEvent::Kind::PointerDown, at);
+  frames();
+  queue(ov::SurfaceEvent::Kind::PointerUp, at);
+  frames();
+}
+
+void ShellHarness::doubleClick(Point at) {
+  click(at);
+  click(at);
+}
+
+void ShellHarness::wheel(Point at, float steps) {
+  queue(ov::SurfaceEvent::Kind::Wheel, at, 0, steps);
+  frames();
+}
+
+ov::Image ShellHarness::picture() { return m_Shell->surface().readPixels(); }
+
+void PointLayer::draw(const Visual& visual, const OVSkyPass&) {
+  double p[4];
+  sphericalToXYZ(p[0], p[1], p[2], m_RA, m_Dec, 23936.0);
+  p[3] = 1;
+  MATRIXD mvp;
+  matrixMultiplyD(mvp, visual.projection, visual.celestialModelview);
+  double c[4];
+  matrixTransformVectorD(c, p, mvp);
+  m_Last.reset();
+  if (c[3] <= 0) return;
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const double x = viewport[0] + (c[0] / c[3] * 0.5 + 0.5) * viewport[2];
+  const double y = viewport[1] + (c[1] / c[3] * 0.5 + 0.5) * viewport[3];
+  int w = 0, h = 0;
+  ov::GLSurface::drawableSize(w, h);
+  m_Last = ShellHarness::Point{static_cast<float>(x), static_cast<float>(h - y)};
+  GLfloat clear[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<GLint>(std::floor(x)) - 1, static_cast<GLint>(std::floor(y)) - 1, 3, 3);
+  glClearColor(1, 0.2f, 0.2f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+}
+
+std::optional<ShellHarness::Point> brightSpot(const ov::Image& picture, int threshold) {
+  double sx = 0, sy = 0;
+  int n = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      if (picture.pixel(x, y)[0] > threshold) {
+        sx += x + 0.5;
+        sy += y + 0.5;
+        ++n;
+      }
+  if (n == 0) return std::nullopt;
+  return ShellHarness::Point{static_cast<float>(sx / n), static_cast<float>(sy / n)};
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The whole program in the test's own process: the shell started headless
+// in user folders of its own, turned frame by frame on its virtual clock
+// (1/60 s a frame), with input queued on its off-screen surface and layers
+// of the test in the sky view's slots. At the end it quits as the program
+// does and forgets every singleton, so the next test starts afresh.
+//
+//   ShellHarness shell(320, 240);
+//   shell.setLayer(OVSkyLayerSlot::StarEngine, std::make_shared<PointLayer>(ra, dec));
+//   ASSERT_TRUE(shell.start());
+//   shell.drag({160, 120}, {280, 120});
+//   ov::Image picture = shell.picture();
+//
+// Points are window points with the origin at the upper left; off-screen a
+// point is a pixel.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/OVShell.h"
+#include "platform/gl/GLSurface.h"
+#include "platform/media/Image.h"
+#include "skyview/OVSkyLayer.h"
+
+class ShellHarness {
+ public:
+  struct Point {
+    float x = 0, y = 0;
+  };
+
+  ShellHarness(int width, int height, const std::string& commandURL = {});
+  ~ShellHarness();
+  ShellHarness(const ShellHarness&) = delete;
+  ShellHarness& operator=(const ShellHarness&) = delete;
+
+  // Puts a layer in a slot (before start).
+  void setLayer(OVSkyLayerSlot slot, std::shared_ptr<OVSkyLayer> layer) { m_Layers[slot] = std::move(layer); }
+  // Starts the program; the first frame is drawn by the first turn.
+  bool start();
+  // Turns the loop n times (a frame each while the sky animates).
+  void frames(int n = 1);
+  OVShell& shell() { return *m_Shell; }
+
+  // Input, delivered in the next turn. Touch 0 is the mouse.
+  void queue(ov::SurfaceEvent::Kind kind, Point p, int64_t touch = 0, float delta = 0);
+  // A one-finger drag in `steps` moves a frame apart, held still for `rest`
+  // frames before it lifts (0: a flick that lifts while moving).
+  void drag(Point from, Point to, int steps = 8, int rest = 0, int64_t touch = 0);
+  // A press held for the given seconds (whole frames) and released.
+  void hold(Point at, double seconds);
+  void click(Point at);
+  void doubleClick(Point at);
+  // Wheel steps over a point (positive away from the user).
+  void wheel(Point at, float steps);
+
+  // What the screen shows now.
+  ov::Image picture();
+
+ private:
+  std::string m_Home;
+  std::unique_ptr<OVShell> m_Shell;
+  std::map<OVSkyLayerSlot, std::shared_ptr<OVSkyLayer>> m_Layers;
+  bool m_Started = false;
+};
+
+// A test layer: a bright square of 3 x 3 pixels at a place of the sky of
+// date (right ascension and declination in radians), drawn with the view's
+// celestial model-view and projection, in every view.
+class PointLayer : public OVSkyLayer {
+ public:
+  PointLayer(double ra, double dec) : m_RA(ra), m_Dec(dec) {}
+  void draw(const Visual& visual, const OVSkyPass& pass) override;
+  // Where it was drawn last (drawable pixels, origin upper left); nothing
+  // when it was behind the viewer.
+  std::optional<ShellHarness::Point> lastDrawn() const { return m_Last; }
+
+ private:
+  double m_RA, m_Dec;
+  std::optional<ShellHarness::Point> m_Last;
+};
+
+// The centre of the pixels brighter than `threshold` in red (nothing when none).
+std::optional<ShellHarness::Point> brightSpot(const ov::Image& picture, int threshold = 200);
