@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sensors/TimeZonePlace.h"
+#include "skyview/OVViewpointManager.h"
 
 namespace {
 
@@ -285,4 +286,6 @@ void OVSensors::stopDisplayLink() {
 void OVSensors::setLookangle(double az, double el) {
   m_LastAimAz = az;
   m_LastAimEl = el;
+  // Aim provider 1: the device's sensors.
+  OVViewpointManager::getObject().setLookangle(OVViewpointManager::kMainViewpointID, az, el, 1);
 }

@@ -304,3 +304,20 @@ TEST_F(SensorsLocal, DefaultPlaceIsTheTimeZonesCity) {
   EXPECT_EQ(city, "Chosen");
   EXPECT_FLOAT_EQ(lat, 0.2f);
 }
+
+// With compass aiming the device's heading turns the main view itself, not
+// only the sensors' note of it.
+TEST_F(SensorsTest, AHeadingWithMotionTurnsTheMainView) {
+  OVViewpointManager& viewpoints = OVViewpointManager::getObject();
+  OVSensors& sensors = OVSensors::getObject();
+  sensors.startCompass();
+  provider->setDeviceMotion(motion({1, 0, 0}, {0, -0.5, -0.5}));  // tilted back 45 degrees
+  ASSERT_TRUE(provider->deliverHeading(90));
+  OVViewpointNew* main = viewpoints.getViewpoint(OVViewpointManager::kMainViewpointID);
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->getAimProvider(), 1);
+  double az = 0, el = 0;
+  main->getLookangle(nullptr, az, el, nullptr);
+  EXPECT_NEAR(az, sensors.lastAimAzimuth(), 1e-9);
+  EXPECT_NEAR(el, -kPi / 4, 1e-6);
+}

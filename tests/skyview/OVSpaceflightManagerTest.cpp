@@ -122,3 +122,16 @@ TEST_F(SkyviewTest, UnknownBodiesAndAMissingSceneChangeNothing) {
     }
   }
 }
+
+// The moon-map demo, played by name, leaves the main view hovering over the
+// Moon at the distance the script asks.
+TEST_F(SkyviewTest, TheMoonMapDemoHoversOverTheMoon) {
+  OVSpaceflightManager::getObject();
+  setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);  // the built-in demo scripts
+  OVDemoManager::getObject();
+  post("demo", ov::Dict{{"demoFileName", "moonMapDemo"}});
+  EXPECT_TRUE(vm().isHoverMode(0));
+  EXPECT_EQ(vm().getCurrentTargetName(), "moon");
+  EXPECT_NEAR(hoverDistance(vm()), 2.5 * m_Scene->find("moon")->radius, 1e-9);
+  EXPECT_TRUE(m_Scene->find("moon")->hoverMark);
+}

@@ -16,6 +16,7 @@
 #include "skyview/OVDemoManager.h"
 #include "skyview/OVSensorManager.h"
 #include "skyview/OVSensors.h"
+#include "skyview/OVViewpointManager.h"
 
 // Hears the names it is given, in order, with what travelled along.
 class NotificationRecorder {
@@ -49,6 +50,7 @@ class SensorsTest : public InterfaceTest {
     OVDemoManager::resetForTesting();
     OVSensorManager::resetForTesting();
     OVSensors::resetForTesting();
+    OVViewpointManager::resetForTesting();
     OVOnlineServices::registerProvider(nullptr);
     ov::SensorProvider::install(nullptr);
     InterfaceTest::TearDown();

@@ -33,6 +33,7 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
 #include "platform/media/SoundPlayer.h"
+#include "skyview/OVDemoManager.h"
 #include "skyview/OVSpaceflightManager.h"
 #include "skyview/OVTelescopeArrayStatus.h"
 #include "skyview/OVViewpointManager.h"
@@ -206,6 +207,7 @@ class SkyviewTest : public CatalogueTest {
   static void resetManagers() {
     OVViewpointManager::resetForTesting();
     OVSpaceflightManager::resetForTesting();
+    OVDemoManager::resetForTesting();
     OVPrefsManager::resetForTesting();
     OVError::resetForTesting();
     OVSounds::resetForTesting();
