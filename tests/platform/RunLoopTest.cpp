@@ -120,3 +120,41 @@ TEST_F(RunLoopVirtualTime, ATurnWithDueTimersAndQueuedWorkAllocatesNothingOnceWa
   EXPECT_EQ(ticks, 3 * 52);
   EXPECT_EQ(worked, 52);
 }
+
+// A suspension holds back queued work (not the item running) until every
+// suspend is matched; work may suspend its own queue and a completion on
+// another thread resume it, as the cloud flow does.
+TEST(SerialQueue, SuspendHoldsQueuedWorkUntilEveryResume) {
+  std::vector<int> order;
+  SerialQueue queue("suspend");
+  queue.async([&] {
+    order.push_back(1);
+    queue.suspend();  // from its own work
+  });
+  queue.async([&] { order.push_back(2); });
+  queue.drain();  // returns although item 2 waits
+  EXPECT_EQ(order, std::vector<int>{1});
+  EXPECT_TRUE(queue.isSuspended());
+
+  queue.suspend();
+  queue.resume();
+  queue.drain();
+  EXPECT_EQ(order, std::vector<int>{1}) << "one resume of two suspends runs nothing";
+
+  std::thread other([&] { queue.resume(); });
+  other.join();
+  queue.drain();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(queue.isSuspended());
+  EXPECT_EQ(queue.completedCount(), 2u);
+}
+
+TEST(SerialQueue, WorkHeldBackAtDestructionIsDropped) {
+  bool ran = false;
+  {
+    SerialQueue queue("dropped");
+    queue.suspend();
+    queue.async([&] { ran = true; });
+  }
+  EXPECT_FALSE(ran);
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
 
 namespace ov {
 
@@ -156,21 +157,47 @@ void SerialQueue::async(std::function<void()> work) {
 
 void SerialQueue::drain() {
   std::unique_lock<std::mutex> lock(m_Lock);
-  m_Cond.wait(lock, [&] { return m_Work.empty() && m_Busy == 0; });
+  m_Cond.wait(lock, [&] { return (m_Work.empty() || m_Suspended > 0) && m_Busy == 0; });
+}
+
+void SerialQueue::suspend() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  ++m_Suspended;
+}
+
+void SerialQueue::resume() {
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    OV_ASSERT(m_Suspended > 0);
+    --m_Suspended;
+  }
+  m_Cond.notify_all();
+}
+
+bool SerialQueue::isSuspended() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_Suspended > 0;
+}
+
+uint64_t SerialQueue::completedCount() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_Completed;
 }
 
 void SerialQueue::run() {
   std::unique_lock<std::mutex> lock(m_Lock);
   for (;;) {
-    m_Cond.wait(lock, [&] { return m_Stop || !m_Work.empty(); });
-    if (m_Work.empty()) return;  // stopping with nothing left
+    m_Cond.wait(lock, [&] { return m_Stop || (!m_Work.empty() && m_Suspended == 0); });
+    if (m_Work.empty() || m_Suspended > 0) return;  // stopping with nothing left that may run
     auto work = std::move(m_Work.front());
     m_Work.pop_front();
     ++m_Busy;
     lock.unlock();
     work();
+    work = nullptr;  // what the work held goes before the lock is taken again
     lock.lock();
     --m_Busy;
+    ++m_Completed;
     m_Cond.notify_all();
   }
 }
