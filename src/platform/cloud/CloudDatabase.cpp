@@ -1,0 +1,56 @@
+#include "platform/cloud/CloudDatabase.h"
+
+#include <mutex>
+
+#include "platform/cloud/CloudEmulator.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace ov::cloud {
+namespace {
+
+std::mutex g_SharedLock;
+std::shared_ptr<CloudDatabase> g_Shared;
+
+CloudError offError() { return CloudError::make(kNetworkUnavailable, "the cloud is off"); }
+
+}  // namespace
+
+std::shared_ptr<CloudDatabase> CloudDatabase::shared() {
+  std::lock_guard<std::mutex> lock(g_SharedLock);
+  if (!g_Shared) {
+    const std::string file = UserDefaults::standard().getString(kEmulatorFileKey);
+    if (file.empty()) {
+      g_Shared = std::make_shared<CloudOff>();
+    } else {
+      OV_LOG_INFO("cloud: the emulator in %s", file.c_str());
+      g_Shared = std::make_shared<CloudEmulator>(file);
+    }
+  }
+  return g_Shared;
+}
+
+void CloudDatabase::setShared(std::shared_ptr<CloudDatabase> database) {
+  std::shared_ptr<CloudDatabase> old;
+  {
+    std::lock_guard<std::mutex> lock(g_SharedLock);
+    old.swap(g_Shared);
+    g_Shared = std::move(database);
+  }
+}
+
+void CloudOff::modifyRecordZones(std::vector<ZoneID>, std::vector<ZoneID>, ZonesCompletion done) {
+  done({}, {}, offError());
+}
+
+void CloudOff::fetchRecordChanges(const ZoneID&, std::optional<ChangeToken>, FetchChangesHandlers handlers) {
+  handlers.completion(std::nullopt, false, offError());
+}
+
+void CloudOff::modifyRecords(std::vector<CloudRecord>, std::vector<RecordID>, RecordsCompletion done) {
+  done({}, {}, offError());
+}
+
+void CloudOff::fetchRecords(std::vector<RecordID>, FetchCompletion done) { done({}, offError()); }
+
+}  // namespace ov::cloud

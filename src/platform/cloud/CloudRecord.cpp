@@ -1,0 +1,77 @@
+#include "platform/cloud/CloudRecord.h"
+
+#include "platform/foundation/PropertyList.h"
+
+namespace ov::cloud {
+
+bool isFieldValue(const Value& value) {
+  switch (value.type()) {
+    case Value::Type::Bool:
+    case Value::Type::Integer:
+    case Value::Type::Real:
+    case Value::Type::String:
+    case Value::Type::Data:
+    case Value::Type::Date: return true;
+    default: return false;
+  }
+}
+
+Value toValue(const RecordID& id) {
+  return Dict{{"recordName", id.recordName}, {"zoneName", id.zone.zoneName}, {"zoneOwner", id.zone.ownerName}};
+}
+
+std::optional<RecordID> recordIDFromValue(const Value& value) {
+  const Dict* d = value.dict();
+  if (!d) return std::nullopt;
+  const Value* n = find(*d, "recordName");
+  const Value* z = find(*d, "zoneName");
+  const Value* o = find(*d, "zoneOwner");
+  if (!n || !n->isString() || !z || !z->isString() || !o || !o->isString()) return std::nullopt;
+  return RecordID{*n->string(), ZoneID{*z->string(), *o->string()}};
+}
+
+Value CloudRecord::toValue() const {
+  Value v = ov::cloud::toValue(recordID);
+  Dict d = std::move(*v.dict());
+  d["recordType"] = recordType;
+  d["changeTag"] = changeTag;
+  d["fields"] = fields;
+  return d;
+}
+
+std::optional<CloudRecord> CloudRecord::fromValue(const Value& value) {
+  auto id = recordIDFromValue(value);
+  if (!id) return std::nullopt;
+  const Dict& d = *value.dict();
+  const Value* type = find(d, "recordType");
+  const Value* tag = find(d, "changeTag");
+  const Value* fields = find(d, "fields");
+  if (!type || !type->isString() || (tag && !tag->isString()) || !fields || !fields->isDict()) return std::nullopt;
+  for (const auto& [key, v] : *fields->dict())
+    if (!isFieldValue(v)) return std::nullopt;
+  CloudRecord r;
+  r.recordType = *type->string();
+  r.recordID = std::move(*id);
+  if (tag) r.changeTag = *tag->string();
+  r.fields = *fields->dict();
+  return r;
+}
+
+bool CloudError::hasCode(int c) const {
+  if (code == c) return true;
+  for (const auto& item : items)
+    if (item.code == c) return true;
+  return false;
+}
+
+std::string encodeFields(const Dict& fields) { return PropertyList::serialize(fields, PropertyList::Format::Binary); }
+
+std::optional<Dict> decodeFields(const void* bytes, size_t size) {
+  auto value = PropertyList::parse(bytes, size);
+  if (!value || !value->isDict()) return std::nullopt;
+  for (const auto& [key, v] : *value->dict())
+    if (!isFieldValue(v)) return std::nullopt;
+  return std::move(*value->dict());
+}
+
+}  // namespace ov::cloud

@@ -1,0 +1,301 @@
+#include "platform/cloud/KeyValueDatabase.h"
+
+#include <filesystem>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
+
+namespace ov::cloud {
+namespace {
+
+constexpr char kSchema[] =
+    "CREATE TABLE IF NOT EXISTS kv (collection TEXT NOT NULL, key TEXT NOT NULL, data BLOB NOT NULL,"
+    " PRIMARY KEY (collection, key)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS kept_undecodable (collection TEXT NOT NULL, key TEXT NOT NULL, data BLOB,"
+    " kept_at REAL NOT NULL);";
+
+using Where = std::pair<std::string, std::string>;  // collection, key
+
+}  // namespace
+
+// ==================================================================== transactions
+
+sqlite3* ReadTransaction::sqlite() const { return m_Db.m_Sqlite.get(); }
+
+ObjectPtr ReadTransaction::object(const std::string& key, const std::string& collection) {
+  auto w = m_Written.find(Where{collection, key});
+  if (w != m_Written.end()) return w->second;
+  return m_Db.load(key, collection);
+}
+
+bool ReadTransaction::hasObject(const std::string& key, const std::string& collection) {
+  auto w = m_Written.find(Where{collection, key});
+  if (w != m_Written.end()) return w->second != nullptr;
+  SqliteStmt q(sqlite(), "SELECT 1 FROM kv WHERE collection = ?1 AND key = ?2");
+  q.bind(1, collection).bind(2, key);
+  return q.step() == SQLITE_ROW;
+}
+
+std::vector<std::string> ReadTransaction::keys(const std::string& collection) {
+  std::vector<std::string> out;
+  SqliteStmt q(sqlite(), "SELECT key FROM kv WHERE collection = ?1 ORDER BY key");
+  q.bind(1, collection);
+  while (q.step() == SQLITE_ROW) out.push_back(q.text(0));
+  return out;
+}
+
+size_t ReadTransaction::keyCount(const std::string& collection) {
+  SqliteStmt q(sqlite(), "SELECT count(*) FROM kv WHERE collection = ?1");
+  q.bind(1, collection);
+  return q.step() == SQLITE_ROW ? static_cast<size_t>(q.integer(0)) : 0;
+}
+
+std::vector<std::string> ReadTransaction::collections() {
+  std::vector<std::string> out;
+  SqliteStmt q(sqlite(), "SELECT DISTINCT collection FROM kv ORDER BY collection");
+  while (q.step() == SQLITE_ROW) out.push_back(q.text(0));
+  return out;
+}
+
+KeyValueExtension* ReadTransaction::extension(const std::string& name) { return m_Db.extension(name); }
+
+void ReadWriteTransaction::keepUndecodable(const std::string& key, const std::string& collection) {
+  if (!m_Db.m_Undecodable.count(Where{collection, key})) return;
+  SqliteStmt keep(sqlite(),
+                  "INSERT INTO kept_undecodable (collection, key, data, kept_at) "
+                  "SELECT collection, key, data, ?3 FROM kv WHERE collection = ?1 AND key = ?2");
+  keep.bind(1, collection).bind(2, key).bindReal(3, Clock::current().wallTime());
+  if (keep.run())
+    OV_LOG_WARN("store: the undecodable bytes of %s in %s are kept in kept_undecodable", key.c_str(),
+                collection.c_str());
+  m_Db.m_Undecodable.erase(Where{collection, key});
+}
+
+void ReadWriteTransaction::setObject(ObjectPtr object, const std::string& key, const std::string& collection) {
+  if (!object) return removeObject(key, collection);
+  if (m_Failed) return;
+  const auto& hooks = m_Db.m_Hooks;
+  if (hooks.preSanitizer) hooks.preSanitizer(collection, key, *object);
+  auto bytes = hooks.serializer(collection, key, *object);
+  if (!bytes) {
+    OV_LOG_ERROR("store: the object for %s in %s cannot be stored", key.c_str(), collection.c_str());
+    return fail();
+  }
+  keepUndecodable(key, collection);
+  SqliteStmt s(sqlite(), "INSERT OR REPLACE INTO kv (collection, key, data) VALUES (?1, ?2, ?3)");
+  s.bind(1, collection).bind(2, key).bindBlob(3, bytes->data(), bytes->size());
+  if (!s.run()) {
+    OV_LOG_ERROR("store: cannot write %s in %s: %s", key.c_str(), collection.c_str(), sqlite3_errmsg(sqlite()));
+    return fail();
+  }
+  m_Written[Where{collection, key}] = object;
+  m_Changes.push_back(Dict{{"collection", collection}, {"key", key}, {"removed", false}});
+  for (auto& [name, ext] : m_Db.m_Extensions) ext->didSetObject(*this, collection, key, *object);
+  if (hooks.postSanitizer) hooks.postSanitizer(collection, key, *object);
+}
+
+void ReadWriteTransaction::removeObject(const std::string& key, const std::string& collection) {
+  if (m_Failed) return;
+  keepUndecodable(key, collection);
+  SqliteStmt s(sqlite(), "DELETE FROM kv WHERE collection = ?1 AND key = ?2");
+  s.bind(1, collection).bind(2, key);
+  if (!s.run()) {
+    OV_LOG_ERROR("store: cannot remove %s in %s: %s", key.c_str(), collection.c_str(), sqlite3_errmsg(sqlite()));
+    return fail();
+  }
+  if (sqlite3_changes(sqlite()) == 0) return;
+  m_Written[Where{collection, key}] = nullptr;
+  m_Changes.push_back(Dict{{"collection", collection}, {"key", key}, {"removed", true}});
+  for (auto& [name, ext] : m_Db.m_Extensions) ext->didRemoveObject(*this, collection, key);
+}
+
+// ==================================================================== connections
+
+void KeyValueConnection::read(const std::function<void(ReadTransaction&)>& block) { m_Db.runRead(block); }
+
+bool KeyValueConnection::readWrite(const std::function<void(ReadWriteTransaction&)>& block) {
+  return m_Db.runReadWrite(block);
+}
+
+void KeyValueConnection::asyncRead(std::function<void(ReadTransaction&)> block, std::function<void()> completion) {
+  m_Queue.async([this, block = std::move(block), completion = std::move(completion)] {
+    m_Db.runRead(block);
+    if (completion) completion();
+  });
+}
+
+void KeyValueConnection::asyncReadWrite(std::function<void(ReadWriteTransaction&)> block,
+                                        std::function<void(bool)> completion) {
+  m_Queue.async([this, block = std::move(block), completion = std::move(completion)] {
+    const bool committed = m_Db.runReadWrite(block);
+    if (completion) completion(committed);
+  });
+}
+
+Array KeyValueConnection::beginLongLivedReadTransaction() {
+  std::lock_guard<std::mutex> lock(m_SnapshotLock);
+  m_LongLived = true;
+  Array seen;
+  seen.swap(m_Unseen);
+  return seen;
+}
+
+// ==================================================================== database
+
+KeyValueDatabase::KeyValueDatabase(std::string path, KeyValueHooks hooks)
+    : m_Path(std::move(path)), m_Hooks(std::move(hooks)) {
+  open();
+}
+
+KeyValueDatabase::~KeyValueDatabase() {
+  // Nobody adds connections any more; their queued work may still commit.
+  for (auto& c : m_Connections) c->m_Queue.drain();
+}
+
+void KeyValueDatabase::open() {
+  auto usable = [&] {
+    return m_Sqlite.open(m_Path, kBusyTimeoutMilliseconds) && m_Sqlite.quickCheck() &&
+           m_Sqlite.exec("PRAGMA journal_mode=WAL") && m_Sqlite.exec("PRAGMA synchronous=NORMAL") &&
+           m_Sqlite.exec(kSchema);
+  };
+  if (usable()) return;
+  m_Sqlite.close();
+  // Not a sound database: keep it for whoever wants to look, start afresh.
+  if (std::filesystem::exists(m_Path)) {
+    m_SetAside = AtomicFile::setAside(m_Path);
+    for (const char* side : {"-wal", "-shm", "-journal"}) {
+      std::error_code ec;
+      if (std::filesystem::exists(m_Path + side)) std::filesystem::rename(m_Path + side, m_SetAside + side, ec);
+    }
+    OV_LOG_ERROR("store: %s is damaged; moved to %s and replaced", m_Path.c_str(),
+                 m_SetAside.empty() ? "(could not be moved)" : m_SetAside.c_str());
+  }
+  if (!m_SetAside.empty() && usable()) return;
+  m_Sqlite.close();
+  OV_LOG_ERROR("store: %s cannot be used; the user's data is kept in memory for this run", m_Path.c_str());
+  m_Sqlite.open(":memory:", kBusyTimeoutMilliseconds);
+  m_Sqlite.exec(kSchema);
+}
+
+KeyValueConnection& KeyValueDatabase::newConnection(const std::string& name) {
+  std::lock_guard<std::mutex> lock(m_ConnectionsLock);
+  m_Connections.push_back(std::unique_ptr<KeyValueConnection>(new KeyValueConnection(*this, name)));
+  return *m_Connections.back();
+}
+
+bool KeyValueDatabase::registerExtension(std::shared_ptr<KeyValueExtension> extension, const std::string& name) {
+  bool ok = false;
+  // The extension sees every transaction that commits after it is set up.
+  runReadWrite([&](ReadWriteTransaction& tx) {
+    ok = extension->setUp(tx);
+    if (!ok) tx.fail();
+  });
+  if (!ok) {
+    OV_LOG_ERROR("store: the extension \"%s\" cannot be set up", name.c_str());
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_Extensions.emplace_back(name, std::move(extension));
+  return true;
+}
+
+KeyValueExtension* KeyValueDatabase::extension(const std::string& name) {
+  for (auto& [n, e] : m_Extensions)
+    if (n == name) return e.get();
+  return nullptr;
+}
+
+void KeyValueDatabase::setModifiedHandler(std::function<void(const Value&)> handler) {
+  std::lock_guard<std::mutex> lock(m_HandlerLock);
+  m_Modified = std::move(handler);
+}
+
+ObjectPtr KeyValueDatabase::load(const std::string& key, const std::string& collection) {
+  const Where where{collection, key};
+  auto cached = m_Cache.find(where);
+  if (cached != m_Cache.end()) return cached->second;
+  SqliteStmt q(m_Sqlite.get(), "SELECT data FROM kv WHERE collection = ?1 AND key = ?2");
+  q.bind(1, collection).bind(2, key);
+  if (q.step() != SQLITE_ROW) return nullptr;
+  ObjectPtr object = m_Hooks.deserializer(collection, key, q.blob(0));
+  if (!object) {
+    if (m_Undecodable.insert(where).second)
+      OV_LOG_WARN("store: %s in %s does not decode; skipped (its bytes stay)", key.c_str(), collection.c_str());
+    return nullptr;
+  }
+  cache(where, object);
+  return object;
+}
+
+void KeyValueDatabase::cache(const std::pair<std::string, std::string>& where, ObjectPtr object) {
+  if (m_Cache.size() >= kObjectCacheLimit) m_Cache.clear();
+  m_Cache[where] = std::move(object);
+}
+
+bool KeyValueDatabase::runRead(const std::function<void(ReadTransaction&)>& block) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  ReadTransaction tx(*this);
+  if (!m_Sqlite.exec("BEGIN")) return false;
+  try {
+    block(tx);
+  } catch (...) {
+    m_Sqlite.exec("ROLLBACK");
+    throw;
+  }
+  m_Sqlite.exec("COMMIT");
+  return true;
+}
+
+bool KeyValueDatabase::runReadWrite(const std::function<void(ReadWriteTransaction&)>& block) {
+  Value notification;
+  std::vector<std::shared_ptr<KeyValueExtension>> extensions;
+  bool committed = false;
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (auto& [n, e] : m_Extensions) extensions.push_back(e);
+    ReadWriteTransaction tx(*this);
+    if (!m_Sqlite.exec("BEGIN IMMEDIATE")) return false;
+    try {
+      block(tx);
+      if (!tx.failed())
+        for (auto& e : extensions) e->willCommit(tx);
+    } catch (...) {
+      m_Sqlite.exec("ROLLBACK");
+      for (auto& e : extensions) e->didRollback();
+      throw;
+    }
+    committed = !tx.failed() && m_Sqlite.exec("COMMIT");
+    if (!committed) {
+      m_Sqlite.exec("ROLLBACK");
+      for (auto& e : extensions) e->didRollback();
+      return false;
+    }
+    for (auto& [where, object] : tx.m_Written) {
+      if (object)
+        cache(where, object);
+      else
+        m_Cache.erase(where);
+    }
+    if (!tx.m_Changes.empty())
+      notification = Dict{{"commit", ++m_Commit}, {"changes", std::move(tx.m_Changes)}};
+  }
+  for (auto& e : extensions) e->didCommit();
+  if (notification.isNull()) return true;
+  {
+    std::lock_guard<std::mutex> connections(m_ConnectionsLock);
+    for (auto& c : m_Connections) {
+      std::lock_guard<std::mutex> lock(c->m_SnapshotLock);
+      if (c->m_LongLived) c->m_Unseen.push_back(notification);
+    }
+  }
+  std::function<void(const Value&)> handler;
+  {
+    std::lock_guard<std::mutex> lock(m_HandlerLock);
+    handler = m_Modified;
+  }
+  if (handler) handler(notification);
+  return true;
+}
+
+}  // namespace ov::cloud

@@ -1,0 +1,205 @@
+#pragma once
+// The user's key-value database: objects under string keys in named
+// collections, kept in one SQLite file ("UserInfo.sqlite" for the program).
+//
+// The owner gives four hooks: the serializer and deserializer turn objects
+// into bytes and back; the pre-sanitizer runs before an object is stored and
+// the post-sanitizer after. Connections read and write in transactions, on
+// the caller's thread or asynchronously on the connection's own queue; a
+// read-write transaction commits as a whole or not at all. Extensions
+// registered under a name watch every write and keep tables of their own in
+// the same file, committed with the same transaction. After each commit the
+// modification handler hears what changed, on the committing thread.
+//
+// The file is outside input: one that is not a sound database is moved
+// aside ("<name>.damaged-<time>") and replaced by an empty one; a stored
+// object that does not decode reads as absent and is logged once, and its
+// bytes are kept (in the table "kept_undecodable" when the key is written).
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/cloud/SqliteHandle.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
+
+namespace ov::cloud {
+
+// An object kept in the database. The database hands out shared instances;
+// the owner's hooks make them immutable where that matters.
+class StoreObject {
+ public:
+  virtual ~StoreObject() = default;
+};
+using ObjectPtr = std::shared_ptr<StoreObject>;
+
+// A plain value kept in the database (flags, tokens).
+class ValueObject final : public StoreObject {
+ public:
+  explicit ValueObject(Value value) : m_Value(std::move(value)) {}
+  const Value& value() const { return m_Value; }
+
+ private:
+  Value m_Value;
+};
+
+struct KeyValueHooks {
+  // The object's bytes; nothing when it cannot be stored.
+  std::function<std::optional<std::string>(const std::string& collection, const std::string& key, const StoreObject&)>
+      serializer;
+  // The object of the bytes; nullptr when they do not decode.
+  std::function<ObjectPtr(const std::string& collection, const std::string& key, const Data& bytes)> deserializer;
+  std::function<void(const std::string& collection, const std::string& key, StoreObject&)> preSanitizer;
+  std::function<void(const std::string& collection, const std::string& key, StoreObject&)> postSanitizer;
+};
+
+class KeyValueDatabase;
+class KeyValueExtension;
+
+class ReadTransaction {
+ public:
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+  ObjectPtr object(const std::string& key, const std::string& collection);
+  bool hasObject(const std::string& key, const std::string& collection);
+  std::vector<std::string> keys(const std::string& collection);
+  size_t keyCount(const std::string& collection);
+  std::vector<std::string> collections();
+  // A registered extension, nullptr when there is none of that name.
+  KeyValueExtension* extension(const std::string& name);
+
+  // For extensions: the SQLite connection the transaction runs on.
+  sqlite3* sqlite() const;
+  KeyValueDatabase& database() { return m_Db; }
+
+ protected:
+  friend class KeyValueDatabase;
+  explicit ReadTransaction(KeyValueDatabase& db) : m_Db(db) {}
+  KeyValueDatabase& m_Db;
+  // Objects written or removed in this transaction (removed: nullptr).
+  std::map<std::pair<std::string, std::string>, ObjectPtr> m_Written;
+};
+
+class ReadWriteTransaction final : public ReadTransaction {
+ public:
+  // Stores the object under the key, replacing what was there. The
+  // pre-sanitizer runs first, then the extensions see the write, then the
+  // post-sanitizer.
+  void setObject(ObjectPtr object, const std::string& key, const std::string& collection);
+  void removeObject(const std::string& key, const std::string& collection);
+  // Something went wrong (logged): the transaction rolls back.
+  void fail() { m_Failed = true; }
+  bool failed() const { return m_Failed; }
+
+ private:
+  friend class KeyValueDatabase;
+  explicit ReadWriteTransaction(KeyValueDatabase& db) : ReadTransaction(db) {}
+  void keepUndecodable(const std::string& key, const std::string& collection);
+  bool m_Failed = false;
+  Array m_Changes;
+};
+
+// Something that watches the writes of a database and keeps its own tables.
+class KeyValueExtension {
+ public:
+  virtual ~KeyValueExtension() = default;
+  // Makes its tables; false when it cannot.
+  virtual bool setUp(ReadWriteTransaction& transaction) = 0;
+  virtual void didSetObject(ReadWriteTransaction&, const std::string& collection, const std::string& key,
+                            StoreObject& object) {}
+  virtual void didRemoveObject(ReadWriteTransaction&, const std::string& collection, const std::string& key) {}
+  // Last writes of the transaction, before the commit.
+  virtual void willCommit(ReadWriteTransaction&) {}
+  // After the commit, or after a rollback.
+  virtual void didCommit() {}
+  virtual void didRollback() {}
+};
+
+class KeyValueConnection {
+ public:
+  void read(const std::function<void(ReadTransaction&)>& block);
+  // Answers whether the transaction committed.
+  bool readWrite(const std::function<void(ReadWriteTransaction&)>& block);
+  // The same on the connection's queue; the completion runs there after the
+  // transaction ended.
+  void asyncRead(std::function<void(ReadTransaction&)> block, std::function<void()> completion = {});
+  void asyncReadWrite(std::function<void(ReadWriteTransaction&)> block,
+                      std::function<void(bool committed)> completion = {});
+
+  // The long-lived read snapshot moves to the latest commit: answers the
+  // change notifications of the commits since the previous call.
+  Array beginLongLivedReadTransaction();
+
+  SerialQueue& queue() { return m_Queue; }
+
+ private:
+  friend class KeyValueDatabase;
+  KeyValueConnection(KeyValueDatabase& db, const std::string& name) : m_Db(db), m_Queue(name) {}
+  KeyValueDatabase& m_Db;
+  std::mutex m_SnapshotLock;
+  bool m_LongLived = false;
+  Array m_Unseen;
+  SerialQueue m_Queue;
+};
+
+class KeyValueDatabase {
+ public:
+  static constexpr int kBusyTimeoutMilliseconds = 5000;
+  static constexpr size_t kObjectCacheLimit = 400;
+
+  KeyValueDatabase(std::string path, KeyValueHooks hooks);
+  ~KeyValueDatabase();
+  KeyValueDatabase(const KeyValueDatabase&) = delete;
+  KeyValueDatabase& operator=(const KeyValueDatabase&) = delete;
+
+  const std::string& path() const { return m_Path; }
+  // Where a damaged file was moved at opening; empty when none was.
+  const std::string& setAsidePath() const { return m_SetAside; }
+
+  // Connections live as long as the database; destroying the database
+  // finishes their queued work first.
+  KeyValueConnection& newConnection(const std::string& name);
+
+  // Registers an extension under a name: its tables are made at once, and
+  // every later transaction involves it. False when it cannot set up.
+  bool registerExtension(std::shared_ptr<KeyValueExtension> extension, const std::string& name);
+  KeyValueExtension* extension(const std::string& name);
+
+  // Hears every commit's change notification {"commit", "changes": [{"collection",
+  // "key", "removed"}]}, on the committing thread, after the commit.
+  void setModifiedHandler(std::function<void(const Value& notification)> handler);
+
+ private:
+  friend class ReadTransaction;
+  friend class ReadWriteTransaction;
+  friend class KeyValueConnection;
+
+  void open();
+  bool runRead(const std::function<void(ReadTransaction&)>& block);
+  bool runReadWrite(const std::function<void(ReadWriteTransaction&)>& block);
+  ObjectPtr load(const std::string& key, const std::string& collection);
+  void cache(const std::pair<std::string, std::string>& where, ObjectPtr object);
+
+  std::string m_Path;
+  std::string m_SetAside;
+  KeyValueHooks m_Hooks;
+  SqliteDb m_Sqlite;
+  std::mutex m_Lock;  // one transaction at a time
+  std::map<std::pair<std::string, std::string>, ObjectPtr> m_Cache;
+  std::set<std::pair<std::string, std::string>> m_Undecodable;
+  std::vector<std::pair<std::string, std::shared_ptr<KeyValueExtension>>> m_Extensions;
+  std::mutex m_HandlerLock;
+  std::function<void(const Value&)> m_Modified;
+  int64_t m_Commit = 0;
+  std::mutex m_ConnectionsLock;
+  std::vector<std::unique_ptr<KeyValueConnection>> m_Connections;
+};
+
+}  // namespace ov::cloud
