@@ -105,10 +105,17 @@ void CloudEmulator::cancelAll() {
   if (m_Handle) sqlite3_interrupt(m_Handle);
 }
 
+int CloudEmulator::operationCount(Operation operation) const {
+  std::lock_guard<std::mutex> lock(m_InjectLock);
+  auto it = m_Asked.find(operation);
+  return it == m_Asked.end() ? 0 : it->second;
+}
+
 CloudError CloudEmulator::preflight(Operation operation) {
   if (m_Cancelled) return CloudError::make(kOperationCancelled, "cancelled");
   {
     std::lock_guard<std::mutex> lock(m_InjectLock);
+    ++m_Asked[operation];
     auto it = m_Injected.find(operation);
     if (it != m_Injected.end() && it->second.second > 0) {
       const int code = it->second.first;

@@ -54,6 +54,8 @@ class CloudEmulator final : public CloudDatabase {
   // The next fetch reports `records` changes, then fails with `code`.
   void failFetchAfterRecords(int records, int code);
   void setSignedIn(bool signedIn);
+  // How many operations of the kind were asked for so far.
+  int operationCount(Operation operation) const;
   // The queue the operations run on, one at a time.
   SerialQueue& operationQueue() { return m_Queue; }
 
@@ -78,8 +80,9 @@ class CloudEmulator final : public CloudDatabase {
   std::atomic<int> m_PageSize{kDefaultPageSize};
   std::atomic<bool> m_Cancelled{false};
   std::atomic<bool> m_SignedIn{true};
-  std::mutex m_InjectLock;
+  mutable std::mutex m_InjectLock;
   std::map<Operation, std::pair<int, int>> m_Injected;  // code, times left
+  std::map<Operation, int> m_Asked;
   int m_FailAfterRecords = -1;
   int m_FailAfterCode = 0;
   SerialQueue m_Queue;  // last: stops before the rest goes

@@ -1,0 +1,171 @@
+#include "catalogue/OVAttributedObjectsManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+#include "catalogue/OVAttributedObject.h"
+#include "catalogue/OVCloudManager.h"
+#include "catalogue/OVDatabaseManager.h"
+#include "core/OVNotificationName.h"
+#include "platform/cloud/CloudRecord.h"
+
+namespace {
+
+std::mutex g_Lock;
+std::unique_ptr<OVAttributedObjectsManager> g_Manager;
+
+// The object identifier of a record name "ATTR<uuid>"; 0 for anything else.
+int64_t uuidOfRecordName(const std::string& name) {
+  const std::string prefix = OVAttributedObject::kKeyPrefix;
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + 18 || name.compare(0, prefix.size(), prefix) != 0)
+    return 0;
+  int64_t n = 0;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return 0;
+    n = n * 10 + (name[i] - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+OVAttributedObjectsManager* OVAttributedObjectsManager::getObject(bool create) {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  if (!g_Manager && create) g_Manager.reset(new OVAttributedObjectsManager);
+  return g_Manager.get();
+}
+
+void OVAttributedObjectsManager::resetForTesting() {
+  std::unique_ptr<OVAttributedObjectsManager> old;
+  {
+    std::lock_guard<std::mutex> lock(g_Lock);
+    old.swap(g_Manager);
+  }
+}
+
+OVAttributedObjectsManager::OVAttributedObjectsManager() {
+  OVCloudManager::plugIntoCatalogue();
+  namespace N = OVNotificationName;
+  m_Observer.observe({N::setFavorite, N::unsetFavorite, N::setAsViewed, N::unsetViewed, N::userChangedAttributes,
+                      N::cloudRecordsChanged, N::viewedUpdated},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+}
+
+void OVAttributedObjectsManager::handleNotifications(const ov::Notification& n) {
+  namespace N = OVNotificationName;
+  if (n.name == N::viewedUpdated) return;
+  ov::Dict record = n.info();
+  if (n.name == N::cloudRecordsChanged)
+    modifyAttributedStatus(record);
+  else
+    setAttributedObject(record);
+  ov::NotificationCenter::defaultCenter().post(N::refreshAttributeDisplays, std::move(record));
+}
+
+void OVAttributedObjectsManager::setAttributedObject(const ov::Dict& record) {
+  if (OVCloudManager* cloud = OVCloudManager::getObject(true)) cloud->setAttributedObjectWith(record);
+  const ov::Value* uuid = ov::find(record, "uuid");
+  OVDatabaseManager::getObject().setAttributes(uuid ? uuid->toInt() : 0, record);
+}
+
+void OVAttributedObjectsManager::modifyAttributedStatus(const ov::Dict& userInfo) {
+  auto& center = ov::NotificationCenter::defaultCenter();
+  namespace N = OVNotificationName;
+  if (const ov::Value* deleted = ov::find(userInfo, OVNotificationKey::cloudRecordsDeleted); deleted && deleted->array()) {
+    for (const auto& idValue : *deleted->array()) {
+      auto id = ov::cloud::recordIDFromValue(idValue);
+      const int64_t uuid = id ? uuidOfRecordName(id->recordName) : 0;
+      if (uuid <= 0) continue;
+      auto row = OVDatabaseManager::getObject().loadDataFromDB("SELECT uuid FROM [attributed objects] WHERE uuid = ?1",
+                                                                {uuid});
+      if (!row || row->empty()) continue;
+      center.post(N::unsetSQLViewed,
+                  ov::Dict{{"m_CloudUUID", id->recordName}, {"uuid", uuid}, {"favorite", 0}, {"viewed", 0}});
+    }
+  }
+  if (const ov::Value* changed = ov::find(userInfo, OVNotificationKey::cloudRecordsChangedOrAdded);
+      changed && changed->array()) {
+    for (const auto& record : *changed->array()) {
+      if (auto mapped = mapCloudRecordToOVRecord(copyRecordDictionary(record))) center.post(N::setSQLViewed, *mapped);
+    }
+  }
+}
+
+ov::Dict OVAttributedObjectsManager::copyRecordDictionary(const ov::Value& cloudRecord) {
+  const ov::Dict* d = cloudRecord.dict();
+  const ov::Value* fields = d ? ov::find(*d, "fields") : nullptr;
+  return fields && fields->dict() ? *fields->dict() : ov::Dict{};
+}
+
+std::optional<ov::Dict> OVAttributedObjectsManager::mapCloudRecordToOVRecord(const ov::Dict& f) {
+  const ov::Value* cloudUUID = ov::find(f, "m_CloudUUID");
+  if (!cloudUUID || !cloudUUID->isString()) return std::nullopt;
+  auto integer = [&](const char* key) {
+    const ov::Value* v = ov::find(f, key);
+    return v ? v->toInt() : 0;
+  };
+  auto real = [&](const char* key) {
+    const ov::Value* v = ov::find(f, key);
+    return v ? v->toDouble() : 0.0;
+  };
+  ov::Dict out{{"uuid", integer("m_ObjectUUID")},       {"cloudUUID", *cloudUUID},
+               {"favorite", integer("m_Favorite")},     {"viewed", integer("m_Viewed")},
+               {"datatype", integer("m_DataType")},     {"rating", real("m_Rating")},
+               {"RA_Radians", real("RA_Radians")},      {"DEC_Radians", real("DEC_Radians")}};
+  for (auto [from, to] : {std::pair{"m_ShortDesc", "shortdesc"}, std::pair{"m_ObjectName", "bestname"},
+                          std::pair{"m_Subclass", "subClass"}})
+    if (const ov::Value* v = ov::find(f, from); v && v->isString()) out[to] = *v;
+  if (const ov::Value* v = ov::find(f, "m_ComboName"); v && v->isString() && !v->string()->empty())
+    out["comboname"] = *v;
+  return out;
+}
+
+ov::Dict OVAttributedObjectsManager::mapFullDataComplementToAttributes(const ObjectRecord& r) {
+  auto integer = [&](const char* key) {
+    const ov::Value* v = ov::find(r, key);
+    return v ? v->toInt() : 0;
+  };
+  const int64_t uuid = integer("uuid");
+  const ov::Value* rating = ov::find(r, "rating");
+  ov::Dict out{{"uuid", uuid},
+               {"favorite", integer("favorite") == 1 ? 0 : 1},
+               {"viewed", integer("viewed") == 1 ? 0 : 1},
+               {"datatype", integer("datatype")},
+               {"locked", integer("locked")},
+               {"rating", rating ? rating->toDouble() : 0.0},
+               {"m_CloudUUID", OVAttributedObject::cloudUUIDFor(static_cast<uint64_t>(uuid))}};
+  for (const char* key : {"shortdesc", "subClass", "bestname"})
+    if (const ov::Value* v = ov::find(r, key)) out[key] = *v;
+  if (const ov::Value* v = ov::find(r, "description"))
+    out["description"] = *v;
+  else if (const ov::Value* s = ov::find(r, "shortdesc"))
+    out["description"] = *s;
+  for (auto [safe, plain] : {std::pair{"safepropername", "propername"}, std::pair{"safecomboname", "comboname"}}) {
+    if (const ov::Value* v = ov::find(r, safe))
+      out[plain] = *v;
+    else if (const ov::Value* p = ov::find(r, plain))
+      out[plain] = *p;
+  }
+  for (const char* key : {"RA_Radians", "DEC_Radians"})
+    if (const ov::Value* v = ov::find(r, key); v && v->toDouble() != 0.0) out[key] = *v;
+  return out;
+}
+
+std::optional<std::vector<ObjectRecord>> OVAttributedObjectsManager::getAttributedObjectsFromSQL() {
+  auto rows = OVDatabaseManager::getObject().loadDataFromDB("SELECT * from [attributed objects] where uuid>0");
+  if (!rows || rows->empty()) return std::nullopt;
+  for (auto& row : *rows) {
+    if (ov::find(row, "searchname")) continue;
+    std::string name = ov::getString(row, "bestname").value_or("");
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    row["searchname"] = name;
+  }
+  return rows;
+}
+
+void OVAttributedObjectsManager::addAttributed(int which) {
+  if (which != 0) return;
+  setAttributedObject(ov::Dict{{"bestname", "M42"}, {"uuid", 1976}, {"rating", 4.21}});
+}

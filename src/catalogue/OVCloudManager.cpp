@@ -1,0 +1,113 @@
+#include "catalogue/OVCloudManager.h"
+
+#include <memory>
+#include <mutex>
+
+#include "catalogue/DatabaseManager.h"
+#include "catalogue/OVAttributedObject.h"
+#include "catalogue/OVCloudManagerLink.h"
+#include "catalogue/OVCloudSyncManager.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+std::mutex g_Lock;
+std::unique_ptr<OVCloudManager> g_Manager;
+
+}  // namespace
+
+OVCloudManager* OVCloudManager::getObject(bool create) {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  if (!g_Manager && create) {
+    g_Manager.reset(new OVCloudManager);
+    // The synchronisation takes the user database's connection: this order.
+    DatabaseManager::initialize({DatabaseManager::kFavoriteCollection, DatabaseManager::kAttributedObjectCollection});
+    OVCloudSyncManager::initialize();
+  }
+  return g_Manager.get();
+}
+
+void OVCloudManager::plugIntoCatalogue() {
+  OVCloudManagerLink::setStarter([] { OVCloudManager::getObject(true); });
+}
+
+void OVCloudManager::shutdown() {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  if (OVCloudSyncManager* sync = OVCloudSyncManager::sharedInstance()) sync->stop();
+  if (DatabaseManager* db = DatabaseManager::sharedInstance()) {
+    db->cloudExtension().stop();
+    db->cloud()->cancelAll();
+  }
+  OVCloudSyncManager::resetForTesting();
+  DatabaseManager::resetForTesting();
+  ov::cloud::CloudDatabase::setShared(nullptr);
+  g_Manager.reset();
+}
+
+OVCloudManager::OVCloudManager() = default;
+
+std::string OVCloudManager::getKeyString(const std::string& prefix, int64_t value) {
+  return prefix + std::to_string(value);
+}
+
+void OVCloudManager::setAttributedObjectWith(const ov::Dict& record) {
+  const ov::Value* uuidValue = ov::find(record, "uuid");
+  const int64_t uuid = uuidValue ? uuidValue->toInt() : 0;
+  if (uuid <= 0) {
+    OV_LOG_ERROR("cloud: an attribute change without an object identifier stores nothing");
+    return;
+  }
+  DatabaseManager* db = DatabaseManager::sharedInstance();
+  if (!db) return;
+  const std::string key = OVAttributedObject::cloudUUIDFor(static_cast<uint64_t>(uuid));
+  db->bgDatabaseConnection().readWrite([&](ov::cloud::ReadWriteTransaction& tx) {
+    std::shared_ptr<OVAttributedObject> next;
+    if (auto stored =
+            std::dynamic_pointer_cast<OVAttributedObject>(tx.object(key, DatabaseManager::kAttributedObjectCollection))) {
+      next = stored->attributedCopy();
+      next->assignAttributes(record);
+    } else {
+      const ov::Value* name = ov::find(record, "bestname");
+      next = OVAttributedObject::initWithDictionary(name ? std::optional<std::string>(name->toString()) : std::nullopt,
+                                                    static_cast<uint64_t>(uuid), record);
+    }
+    tx.setObject(next, key, DatabaseManager::kAttributedObjectCollection);
+  });
+  db->cloudExtension().resume();
+}
+
+void OVCloudManager::removeAttributedObjectWith(const ov::Dict& record) {
+  DatabaseManager* db = DatabaseManager::sharedInstance();
+  if (!db) return;
+  const std::string key = getKeyString(OVAttributedObject::kKeyPrefix, ov::getInt(record, "uuid").value_or(0));
+  db->bgDatabaseConnection().asyncReadWrite([key](ov::cloud::ReadWriteTransaction& tx) {
+    tx.removeObject(key, DatabaseManager::kAttributedObjectCollection);
+  });
+}
+
+void OVCloudManager::removeFavoriteWith(const ov::Dict& record) {
+  DatabaseManager* db = DatabaseManager::sharedInstance();
+  if (!db) return;
+  const std::string key = getKeyString("FAVE", ov::getInt(record, "uuid").value_or(0));
+  db->bgDatabaseConnection().asyncReadWrite(
+      [key](ov::cloud::ReadWriteTransaction& tx) { tx.removeObject(key, DatabaseManager::kFavoriteCollection); });
+}
+
+ov::cloud::ObjectPtr OVCloudManager::fetchAttributedObjects(const std::string& collection,
+                                                            const std::optional<std::string>& key) {
+  DatabaseManager* db = DatabaseManager::sharedInstance();
+  ov::cloud::ObjectPtr last;
+  if (!db) return last;
+  db->bgDatabaseConnection().read([&](ov::cloud::ReadTransaction& tx) {
+    auto keys = tx.keys(collection);
+    if (key) last = tx.object(*key, collection);
+    for (const auto& k : keys) last = tx.object(k, collection);
+  });
+  return last;
+}
+
+ov::cloud::ObjectPtr OVCloudManager::fetchCloudData(const std::string& collection) {
+  if (collection != DatabaseManager::kAttributedObjectCollection) return nullptr;
+  fetchAttributedObjects(collection, std::nullopt);
+  return nullptr;
+}

@@ -1,0 +1,438 @@
+#include "catalogue/OVCloudSyncManager.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "catalogue/DatabaseManager.h"
+#include "catalogue/OVAttributedObject.h"
+#include "core/OVError.h"
+#include "core/OVNotificationName.h"
+#include "platform/foundation/ApplicationEvents.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+
+using namespace ov::cloud;
+
+namespace {
+
+std::mutex g_Lock;
+std::unique_ptr<OVCloudSyncManager> g_Manager;
+
+std::mutex g_HooksLock;
+std::function<bool()> g_Reachability;
+std::function<void()> g_AccountAlert;
+
+const ZoneID& zone() {
+  static const ZoneID z{DatabaseManager::kZoneName};
+  return z;
+}
+
+DatabaseManager& userDatabase() {
+  DatabaseManager* m = DatabaseManager::sharedInstance();
+  OV_ASSERT(m != nullptr);
+  return *m;
+}
+
+// A stored record as the cloud record it stands for: every field it has.
+ov::Value storedRecordValue(const OVDatabaseRootObject& stored, const CloudRecord& fetched) {
+  CloudRecord r{fetched.recordType, fetched.recordID, fetched.changeTag, {}};
+  for (const auto& key : stored.allCloudProperties()) {
+    ov::Value v = stored.cloudValueForCloudKey(key);
+    if (!v.isNull()) r.fields[key] = std::move(v);
+  }
+  return r.toValue();
+}
+
+}  // namespace
+
+// ==================================================================== singleton and hooks
+
+void OVCloudSyncManager::initialize() {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  if (g_Manager) return;
+  g_Manager = std::make_unique<OVCloudSyncManager>();
+  g_Manager->configureCloud();
+}
+
+OVCloudSyncManager* OVCloudSyncManager::sharedInstance() {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  return g_Manager.get();
+}
+
+void OVCloudSyncManager::resetForTesting() {
+  std::unique_ptr<OVCloudSyncManager> old;
+  {
+    std::lock_guard<std::mutex> lock(g_Lock);
+    old.swap(g_Manager);
+  }
+  if (old) old->stop();
+}
+
+void OVCloudSyncManager::setReachability(std::function<bool()> probe) {
+  std::lock_guard<std::mutex> lock(g_HooksLock);
+  g_Reachability = std::move(probe);
+}
+
+bool OVCloudSyncManager::isNetworkReachable() {
+  std::function<bool()> probe;
+  {
+    std::lock_guard<std::mutex> lock(g_HooksLock);
+    probe = g_Reachability;
+  }
+  return probe ? probe() : true;
+}
+
+void OVCloudSyncManager::setAccountAlertPresenter(std::function<void()> presenter) {
+  std::lock_guard<std::mutex> lock(g_HooksLock);
+  g_AccountAlert = std::move(presenter);
+}
+
+OVCloudSyncManager::OVCloudSyncManager() {
+  OV_ASSERT(g_Manager == nullptr);
+  DatabaseManager& db = userDatabase();
+  m_Cloud = db.cloud();
+  m_DatabaseConnection = &db.bgDatabaseConnection();
+  // With the cloud off there is no flow: the user's data stays local and its
+  // changes stay pending in the file.
+  m_Enabled = m_Cloud->isAvailable();
+  if (!m_Enabled) return;
+  namespace N = OVNotificationName;
+  m_Observer.observe({ov::ApplicationEvent::didEnterBackground, ov::ApplicationEvent::willEnterForeground,
+                      N::kOVReachabilityChangedNotification, N::NetworkReachabilityChangedNotification},
+                     [this](const ov::Notification& n) {
+                       if (n.name == ov::ApplicationEvent::didEnterBackground)
+                         applicationDidEnterBackground();
+                       else if (n.name == ov::ApplicationEvent::willEnterForeground)
+                         applicationWillEnterForeground();
+                       else
+                         reachabilityChanged();
+                     });
+  db.cloudExtension().setInFlightHandler([this](const ov::Dict& info) { cloudInFlightChangeSetChanged(info); });
+}
+
+OVCloudSyncManager::~OVCloudSyncManager() { stop(); }
+
+void OVCloudSyncManager::stop() {
+  if (m_Stopped.exchange(true)) return;
+  m_Observer.reset();
+  if (DatabaseManager* db = DatabaseManager::sharedInstance()) db->cloudExtension().setInFlightHandler(nullptr);
+  std::lock_guard<std::mutex> lock(m_Lock);
+  if (m_RetryTimer) m_RetryTimer->invalidate();
+  m_RetryTimer.reset();
+}
+
+std::string OVCloudSyncManager::lastChangeSetUUID() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_LastChangeSetUUID;
+}
+
+// ==================================================================== the flow
+
+void OVCloudSyncManager::configureCloud() {
+  if (!m_Enabled) return;
+  bool hasZone = false, hasSubscription = false;
+  m_DatabaseConnection->read([&](ReadTransaction& tx) {
+    hasZone = tx.hasObject(DatabaseManager::kHasZoneKey, DatabaseManager::kSyncCollection);
+    hasSubscription = tx.hasObject(DatabaseManager::kHasZoneSubscriptionKey, DatabaseManager::kSyncCollection);
+  });
+  CloudSyncExtension& ext = userDatabase().cloudExtension();
+  if (hasZone) {
+    m_NeedsCreateZone = false;
+    ext.resume();
+  }
+  if (hasSubscription) {
+    m_NeedsCreateZoneSubscription = false;
+    ext.resume();
+  }
+  continueCloudFlow();
+}
+
+void OVCloudSyncManager::continueCloudFlow() {
+  if (!m_Enabled || m_Stopped) return;
+  if (m_NeedsCreateZone) return createZone();
+  // No zone subscription is made: nothing sets m_NeedsCreateZoneSubscription.
+  if (m_NeedsFetchAfterLaunch) return fetchRecordChangesAfterAppLaunch();
+  if (m_NeedsRefetchMissedRecordIDs) return _refetchMissedRecordIDs();
+  if (m_NeedsFetchRecordChanges) return _fetchRecordChanges();
+  if (m_NeedsResume.exchange(false)) userDatabase().cloudExtension().resume();
+}
+
+void OVCloudSyncManager::createZone() {
+  m_SetupQueue.async([this] {
+    m_SetupQueue.suspend();
+    _createZone();
+  });
+}
+
+void OVCloudSyncManager::_createZone() {
+  if (!m_NeedsCreateZone || m_Stopped) return m_SetupQueue.resume();
+  m_Cloud->modifyRecordZones({zone()}, {}, [this](std::vector<ZoneID>, std::vector<ZoneID>, CloudError error) {
+    if (!error) {
+      m_NeedsCreateZone = false;
+      userDatabase().cloudExtension().resume();
+      m_DatabaseConnection->asyncReadWrite([](ReadWriteTransaction& tx) {
+        tx.setObject(std::make_shared<ValueObject>(true), DatabaseManager::kHasZoneKey,
+                     DatabaseManager::kSyncCollection);
+      });
+      continueCloudFlow();
+    } else if (error.hasCode(kNotAuthenticated)) {
+      warnAboutAccount();
+    } else {
+      OV_LOG_INFO("cloud: the zone could not be made (error %d); tried again later", error.code);
+    }
+    m_SetupQueue.resume();
+  });
+}
+
+void OVCloudSyncManager::fetchRecordChangesAfterAppLaunch() {
+  if (!m_NeedsFetchAfterLaunch) return;
+  fetchRecordChangesWithCompletionHandler([this](FetchResult result, bool more) {
+    if (result == FetchResult::Failed) return retryLater([this] { continueCloudFlow(); });
+    if (!more && m_NeedsFetchAfterLaunch.exchange(false)) {
+      retrySucceeded();
+      userDatabase().cloudExtension().resume();
+    }
+  });
+}
+
+void OVCloudSyncManager::fetchRecordChangesWithCompletionHandler(FetchCompletion completion) {
+  m_FetchQueue.async([this, completion = std::move(completion)] {
+    // Held until the last page is applied: a second fetch waits.
+    m_FetchQueue.suspend();
+    _fetchRecordChangesWithCompletionHandler(completion);
+  });
+}
+
+void OVCloudSyncManager::_fetchRecordChangesWithCompletionHandler(FetchCompletion completion) {
+  auto token = std::make_shared<std::optional<ChangeToken>>();
+  m_DatabaseConnection->asyncRead(
+      [token](ReadTransaction& tx) {
+        auto stored = std::dynamic_pointer_cast<ValueObject>(
+            tx.object(DatabaseManager::kServerChangeTokenKey, DatabaseManager::kSyncCollection));
+        if (stored && stored->value().data()) *token = *stored->value().data();
+      },
+      [this, token, completion = std::move(completion)] {
+        _fetchRecordChangesWithPrevServerChangeToken(*token, completion);
+      });
+}
+
+void OVCloudSyncManager::_fetchRecordChangesWithPrevServerChangeToken(std::optional<ChangeToken> token,
+                                                                     FetchCompletion completion) {
+  if (m_Stopped) return m_FetchQueue.resume();
+  auto changed = std::make_shared<std::vector<CloudRecord>>();
+  auto deleted = std::make_shared<std::vector<RecordID>>();
+  CloudDatabase::FetchChangesHandlers h;
+  h.recordChanged = [changed](CloudRecord r) { changed->push_back(std::move(r)); };
+  h.recordDeleted = [deleted](RecordID id) { deleted->push_back(std::move(id)); };
+  h.completion = [this, changed, deleted, completion](std::optional<ChangeToken> newToken, bool more, CloudError error) {
+    if (m_Stopped) return m_FetchQueue.resume();
+    auto tokenBox = std::make_shared<std::optional<ChangeToken>>(std::move(newToken));
+    auto storeToken = [tokenBox](ReadWriteTransaction& tx) {
+      if (*tokenBox)
+        tx.setObject(std::make_shared<ValueObject>(**tokenBox), DatabaseManager::kServerChangeTokenKey,
+                     DatabaseManager::kSyncCollection);
+    };
+    if (error) {
+      if (error.code == kChangeTokenExpired)
+        m_DatabaseConnection->asyncReadWrite([](ReadWriteTransaction& tx) {
+          tx.removeObject(DatabaseManager::kServerChangeTokenKey, DatabaseManager::kSyncCollection);
+        });
+      OV_LOG_INFO("cloud: fetching changes failed (error %d: %s)", error.code, error.message.c_str());
+      completion(FetchResult::Failed, false);
+      return m_FetchQueue.resume();
+    }
+    if (changed->empty() && deleted->empty() && !more) {
+      m_LastFetchWasNoData = true;
+      m_DatabaseConnection->asyncReadWrite(storeToken);
+      completion(FetchResult::NoData, false);
+      return m_FetchQueue.resume();
+    }
+    m_LastFetchWasNoData = false;
+    // The page and its token commit together; the page is announced after
+    // that, with the records as they were stored.
+    auto announce = std::make_shared<ov::Array>();
+    m_DatabaseConnection->asyncReadWrite(
+        [this, changed, deleted, announce, storeToken](ReadWriteTransaction& tx) {
+          *announce = applyChanges(tx, *changed, *deleted, false);
+          storeToken(tx);
+        },
+        [this, changed, deleted, announce, more, completion](bool committed) {
+          if (!committed) {
+            completion(FetchResult::Failed, false);
+            return m_FetchQueue.resume();
+          }
+          ov::Array ids;
+          for (const auto& id : *deleted) ids.push_back(toValue(id));
+          updateSQL(changed->empty() ? std::nullopt : std::optional<ov::Array>(*announce),
+                    deleted->empty() ? std::nullopt : std::optional<ov::Array>(std::move(ids)));
+          completion(changed->empty() && deleted->empty() ? FetchResult::NoData : FetchResult::NewData, more);
+          if (more && !m_Stopped) return _fetchRecordChangesWithCompletionHandler(completion);
+          m_FetchQueue.resume();
+        });
+  };
+  m_Cloud->fetchRecordChanges(zone(), std::move(token), std::move(h));
+}
+
+ov::Array OVCloudSyncManager::applyChanges(ReadWriteTransaction& tx, const std::vector<CloudRecord>& changed,
+                                           const std::vector<RecordID>& deleted, bool refetched) {
+  CloudSyncExtension& ext = userDatabase().cloudExtension();
+  for (const auto& id : deleted) {
+    for (const auto& [collection, key] : ext.collectionKeys(tx, id)) {
+      ext.detachRecord(tx, id);
+      tx.removeObject(key, collection);
+    }
+  }
+  ov::Array announce;
+  auto stored = [&](const CloudRecord& r) {
+    for (const auto& [collection, key] : ext.collectionKeys(tx, r.recordID))
+      if (auto o = std::dynamic_pointer_cast<OVDatabaseRootObject>(tx.object(key, collection)))
+        return announce.push_back(storedRecordValue(*o, r));
+    announce.push_back(r.toValue());
+  };
+  for (const auto& r : changed) {
+    if (r.recordType != OVAttributedObject::kRecordType) {
+      announce.push_back(r.toValue());
+      continue;
+    }
+    const CloudRecordState state = ext.recordState(tx, r.recordID);
+    if (state.changeTag) {
+      if (*state.changeTag == r.changeTag && !(refetched && state.pendingModifications)) {
+        announce.push_back(r.toValue());  // this device's own change
+        continue;
+      }
+      ext.mergeRecord(tx, r);
+      stored(r);
+    } else if (state.pendingModifications) {
+      ext.mergeRecord(tx, r);
+      stored(r);
+    } else if (state.pendingDeletion) {
+      announce.push_back(r.toValue());
+    } else {
+      auto object = OVAttributedObject::initWithRecord(r);
+      if (!object) continue;  // logged; the record stays in the cloud as it is
+      const std::string key = object->getCloudUUID();
+      ext.attachRecord(tx, r, key, DatabaseManager::kAttributedObjectCollection);
+      tx.setObject(object, key, DatabaseManager::kAttributedObjectCollection);
+      stored(r);
+    }
+  }
+  return announce;
+}
+
+void OVCloudSyncManager::_fetchRecordChanges() {
+  fetchRecordChangesWithCompletionHandler([this](FetchResult result, bool more) {
+    if (result == FetchResult::Failed) return retryLater([this] { _fetchRecordChanges(); });
+    if (!more) {
+      retrySucceeded();
+      m_NeedsFetchRecordChanges = false;
+      continueCloudFlow();
+    }
+  });
+}
+
+void OVCloudSyncManager::_refetchMissedRecordIDs() {
+  auto current = userDatabase().cloudExtension().currentChangeSet();
+  std::vector<RecordID> ids = current ? current->recordIDsToSave : std::vector<RecordID>{};
+  refetchMissedRecordIDs(std::move(ids), [this](const CloudError& error) {
+    if (error) return retryLater([this] { _refetchMissedRecordIDs(); });
+    retrySucceeded();
+    m_NeedsRefetchMissedRecordIDs = false;
+    m_NeedsFetchRecordChanges = false;
+    continueCloudFlow();
+  });
+}
+
+void OVCloudSyncManager::refetchMissedRecordIDs(std::vector<RecordID> ids,
+                                                std::function<void(const CloudError&)> completion) {
+  if (ids.empty()) return completion({});
+  m_Cloud->fetchRecords(std::move(ids), [this, completion](std::vector<CloudRecord> found, CloudError error) {
+    if (error || m_Stopped) return completion(error ? error : CloudError::make(kOperationCancelled, "stopped"));
+    auto records = std::make_shared<std::vector<CloudRecord>>(std::move(found));
+    auto announce = std::make_shared<ov::Array>();
+    m_DatabaseConnection->asyncReadWrite(
+        [this, records, announce](ReadWriteTransaction& tx) { *announce = applyChanges(tx, *records, {}, true); },
+        [this, records, announce, completion](bool committed) {
+          if (!committed) return completion(CloudError::make(kServiceUnavailable, "the user database did not commit"));
+          if (!records->empty()) updateSQL(*announce, std::nullopt);
+          completion({});
+        });
+  });
+}
+
+void OVCloudSyncManager::retryLater(std::function<void()> step) {
+  if (m_Stopped || !isNetworkReachable()) return;  // a regained network continues the flow
+  const double delay = m_RetryDelay.load();
+  m_RetryDelay = std::min(delay * 2, kLongestRetryDelay);
+  std::lock_guard<std::mutex> lock(m_Lock);
+  if (m_RetryTimer) m_RetryTimer->invalidate();
+  m_RetryTimer = ov::RunLoop::main().scheduleTimer(delay, false, [this, step](ov::Timer&) {
+    if (!m_Stopped) step();
+  });
+}
+
+// ==================================================================== upload errors
+
+void OVCloudSyncManager::handleNetworkError() {
+  m_NeedsResume = true;
+  // Reachable now: try again after a while (at once would spin while the
+  // failure lasts); otherwise a regained network continues the flow.
+  retryLater([this] {
+    if (m_NeedsResume.exchange(false)) userDatabase().cloudExtension().resume();
+  });
+}
+
+void OVCloudSyncManager::handlePartialFailure() {
+  m_NeedsResume = true;
+  m_NeedsFetchRecordChanges = true;
+  auto first = userDatabase().cloudExtension().pendingChangeSets();
+  if (!first.empty() && first.front().uuid == lastChangeSetUUID() && m_LastFetchWasNoData) {
+    m_NeedsRefetchMissedRecordIDs = true;
+    _refetchMissedRecordIDs();
+  } else {
+    _fetchRecordChanges();
+  }
+}
+
+void OVCloudSyncManager::handleNotAuthenticated() {
+  m_NeedsResume = true;
+  warnAboutAccount();
+}
+
+void OVCloudSyncManager::warnAboutAccount() {
+  ov::dispatchMain([] {
+    std::function<void()> presenter;
+    {
+      std::lock_guard<std::mutex> lock(g_HooksLock);
+      presenter = g_AccountAlert;
+    }
+    if (presenter) return presenter();
+    OVError::alert(ov::localized("You're not signed in to your cloud account."),
+                   ov::localized("You must be signed in for syncing to work."), ov::localized("OK"));
+  });
+}
+
+void OVCloudSyncManager::updateSQL(const std::optional<ov::Array>& changed, const std::optional<ov::Array>& deleted) {
+  ov::Dict info;
+  if (changed) info[OVNotificationKey::cloudRecordsChangedOrAdded] = *changed;
+  if (deleted) info[OVNotificationKey::cloudRecordsDeleted] = *deleted;
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::cloudRecordsChanged, std::move(info));
+}
+
+// ==================================================================== application events
+
+void OVCloudSyncManager::applicationDidEnterBackground() {
+  if (m_NeedsCreateZone || m_NeedsCreateZoneSubscription || m_NeedsFetchAfterLaunch) return;
+  if (!m_NeedsResume.exchange(true)) userDatabase().cloudExtension().suspend();
+  m_NeedsFetchRecordChanges = true;
+}
+
+void OVCloudSyncManager::applicationWillEnterForeground() { continueCloudFlow(); }
+
+void OVCloudSyncManager::cloudInFlightChangeSetChanged(const ov::Dict& userInfo) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_LastChangeSetUUID = ov::getString(userInfo, "uuid").value_or("");
+}
+
+void OVCloudSyncManager::reachabilityChanged() {
+  if (isNetworkReachable()) continueCloudFlow();
+}

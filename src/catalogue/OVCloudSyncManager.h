@@ -1,0 +1,129 @@
+#pragma once
+// Keeps the user database in step with the cloud database. Uploads are the
+// cloud extension's own work; this manager
+// - makes sure the zone "orvane" exists in the user's private database;
+// - fetches the zone's changes made elsewhere since the last server change
+//   token, page by page, applies each page to the user database together
+//   with its token in one transaction, and then announces it as
+//   "cloudRecordsChanged" with the records as stored;
+// - decides when the extension may upload: it is suspended while the
+//   application is in the background and resumed by the flow;
+// - answers the upload errors the user database passes on.
+//
+// The flow runs one step at a time (continueCloudFlow): zone, fetch after
+// launch, refetch of missed records, fetch, resume. Cloud work runs on two
+// serial queues and the cloud database's threads, never on the main thread;
+// only the account alert goes to the main thread. Failed fetches retry after
+// a delay that doubles up to a bound. With the cloud off nothing runs.
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cloud/CloudDatabase.h"
+#include "platform/cloud/KeyValueDatabase.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+
+class OVCloudSyncManager {
+ public:
+  static constexpr double kFirstRetryDelay = 2.0;   // seconds
+  static constexpr double kLongestRetryDelay = 120.0;
+
+  // Creates the one manager, after the user database (later calls do nothing).
+  static void initialize();
+  static OVCloudSyncManager* sharedInstance();
+  // Tests and the program's end: the manager stops and goes.
+  static void resetForTesting();
+
+  // Whether the network is reachable now; the supervisor's reachability
+  // monitor plugs in here (until then: reachable).
+  static void setReachability(std::function<bool()> probe);
+  static bool isNetworkReachable();
+  // Shows the account alert (a themed alert by default; tests listen here).
+  static void setAccountAlertPresenter(std::function<void()> presenter);
+
+  OVCloudSyncManager();
+  ~OVCloudSyncManager();
+  OVCloudSyncManager(const OVCloudSyncManager&) = delete;
+  OVCloudSyncManager& operator=(const OVCloudSyncManager&) = delete;
+
+  enum class FetchResult { NewData = 0, NoData = 1, Failed = 2 };
+  using FetchCompletion = std::function<void(FetchResult, bool moreComing)>;
+
+  void configureCloud();
+  void continueCloudFlow();
+  void createZone();
+  void fetchRecordChangesAfterAppLaunch();
+  void fetchRecordChangesWithCompletionHandler(FetchCompletion completion);
+  void refetchMissedRecordIDs(std::vector<ov::cloud::RecordID> ids,
+                              std::function<void(const ov::cloud::CloudError&)> completion);
+
+  void handleNetworkError();
+  void handlePartialFailure();
+  void handleNotAuthenticated();
+  void warnAboutAccount();
+  // Posts "cloudRecordsChanged" {"cloudRecordsChangedOrAdded", "cloudRecordsDeleted"}.
+  void updateSQL(const std::optional<ov::Array>& changed, const std::optional<ov::Array>& deleted);
+
+  void applicationDidEnterBackground();
+  void applicationWillEnterForeground();
+  void cloudInFlightChangeSetChanged(const ov::Dict& userInfo);
+  void reachabilityChanged();
+
+  bool needsCreateZone() const { return m_NeedsCreateZone; }
+  bool needsCreateZoneSubscription() const { return m_NeedsCreateZoneSubscription; }
+  bool needsFetchRecordChangesAfterAppLaunch() const { return m_NeedsFetchAfterLaunch; }
+  bool needsResume() const { return m_NeedsResume; }
+  bool needsFetchRecordChanges() const { return m_NeedsFetchRecordChanges; }
+  bool needsRefetchMissedRecordIDs() const { return m_NeedsRefetchMissedRecordIDs; }
+  bool lastSuccessfulFetchResultWasNoData() const { return m_LastFetchWasNoData; }
+  std::string lastChangeSetUUID() const;
+
+  // The program's end: nothing new starts.
+  void stop();
+  ov::SerialQueue& setupQueue() { return m_SetupQueue; }
+  ov::SerialQueue& fetchQueue() { return m_FetchQueue; }
+
+ private:
+  void _createZone();
+  void _fetchRecordChangesWithCompletionHandler(FetchCompletion completion);
+  void _fetchRecordChangesWithPrevServerChangeToken(std::optional<ov::cloud::ChangeToken> token,
+                                                    FetchCompletion completion);
+  void _fetchRecordChanges();
+  void _refetchMissedRecordIDs();
+  // Applies fetched records in a transaction; answers the records to
+  // announce (as stored, where stored). `refetched`: merge whenever local
+  // changes are pending, whatever the tags say.
+  ov::Array applyChanges(ov::cloud::ReadWriteTransaction& tx, const std::vector<ov::cloud::CloudRecord>& changed,
+                         const std::vector<ov::cloud::RecordID>& deleted, bool refetched);
+  // Runs `step` after the current retry delay (then doubles it), when the
+  // network is reachable; otherwise a regained network continues the flow.
+  void retryLater(std::function<void()> step);
+  void retrySucceeded() { m_RetryDelay = kFirstRetryDelay; }
+
+  std::shared_ptr<ov::cloud::CloudDatabase> m_Cloud;
+  ov::cloud::KeyValueConnection* m_DatabaseConnection = nullptr;
+  bool m_Enabled = false;
+  std::atomic<bool> m_Stopped{false};
+
+  std::atomic<bool> m_NeedsCreateZone{true};
+  std::atomic<bool> m_NeedsCreateZoneSubscription{false};
+  std::atomic<bool> m_NeedsFetchAfterLaunch{true};
+  std::atomic<bool> m_NeedsResume{false};
+  std::atomic<bool> m_NeedsFetchRecordChanges{false};
+  std::atomic<bool> m_NeedsRefetchMissedRecordIDs{false};
+  std::atomic<bool> m_LastFetchWasNoData{false};
+
+  mutable std::mutex m_Lock;  // lastChangeSetUUID, the retry timer
+  std::string m_LastChangeSetUUID;
+  ov::TimerHandle m_RetryTimer;
+  std::atomic<double> m_RetryDelay{kFirstRetryDelay};
+
+  ov::ObserverToken m_Observer;
+  ov::SerialQueue m_SetupQueue{"cloudSync.setup"};
+  ov::SerialQueue m_FetchQueue{"cloudSync.fetch"};
+};

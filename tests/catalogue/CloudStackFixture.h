@@ -1,0 +1,138 @@
+#pragma once
+// The user database, the cloud synchronisation and the managers over a
+// fixture catalogue, talking to a cloud emulator in a file of the test, in
+// virtual time. settle() runs every queue of the stack and the main loop
+// until nothing moves; advance() moves the virtual clock.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CatalogueFixture.h"
+#include "catalogue/DatabaseManager.h"
+#include "catalogue/OVAttributedObject.h"
+#include "catalogue/OVAttributedObjectsManager.h"
+#include "catalogue/OVCloudManager.h"
+#include "catalogue/OVCloudManagerLink.h"
+#include "catalogue/OVCloudSyncManager.h"
+#include "catalogue/OVFavoritesManager.h"
+#include "platform/cloud/CloudEmulator.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+
+class CloudStackTest : public CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    m_Clock = std::make_shared<ov::VirtualClock>(1.7e9);
+    ov::Clock::install(m_Clock);
+    ov::RunLoop::main().reset();
+    m_CloudFile = ovtest::makeTempDir("cloud") + "/cloud.sqlite";
+    OVCloudSyncManager::setAccountAlertPresenter([this] { ++m_AccountAlerts; });
+    OVCloudSyncManager::setReachability([this] { return m_Reachable; });
+    useEmulator();
+  }
+
+  void TearDown() override {
+    stopInstance();
+    OVCloudSyncManager::setAccountAlertPresenter(nullptr);
+    OVCloudSyncManager::setReachability(nullptr);
+    ov::RunLoop::main().reset();
+    ov::Clock::install(nullptr);
+    CatalogueTest::TearDown();
+  }
+
+  void useEmulator() {
+    m_Cloud = std::make_shared<ov::cloud::CloudEmulator>(m_CloudFile);
+    ov::cloud::CloudDatabase::setShared(m_Cloud);
+  }
+
+  // What the program creates at start: the two managers, then the catalogue
+  // (which starts the cloud manager).
+  void startInstance() {
+    OVFavoritesManager::getObject(true);
+    OVAttributedObjectsManager::getObject(true);
+    db();
+    ASSERT_NE(DatabaseManager::sharedInstance(), nullptr);
+  }
+
+  void stopInstance() {
+    OVCloudManager::shutdown();
+    OVAttributedObjectsManager::resetForTesting();
+    OVFavoritesManager::resetForTesting();
+    OVCloudManagerLink::setStarter(nullptr);
+    cattest::resetCatalogueSingletons();
+  }
+
+  // Another device: its own user folders, the same cloud file.
+  void switchToAnotherDevice(const std::string& home) {
+    stopInstance();
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    ov::UserDefaults::resetStandardForTesting();
+    useEmulator();
+  }
+
+  DatabaseManager& userDB() { return *DatabaseManager::sharedInstance(); }
+  OVCloudSyncManager& sync() { return *OVCloudSyncManager::sharedInstance(); }
+
+  void settle() {
+    for (int round = 0; round < 1000; ++round) {
+      uint64_t before = counts();
+      int ran = 0;
+      for (ov::SerialQueue* q : queues()) q->drain();
+      ran += ov::RunLoop::main().runOnce();
+      if (ran == 0 && counts() == before) return;
+    }
+    ADD_FAILURE() << "the cloud stack never settles";
+  }
+
+  void advance(double seconds) {
+    m_Clock->advance(seconds);
+    settle();
+  }
+
+  // The stored record of an object, nothing when there is none.
+  std::shared_ptr<OVAttributedObject> stored(int64_t uuid) {
+    std::shared_ptr<OVAttributedObject> out;
+    userDB().bgDatabaseConnection().read([&](ov::cloud::ReadTransaction& tx) {
+      out = std::dynamic_pointer_cast<OVAttributedObject>(
+          tx.object(OVAttributedObject::cloudUUIDFor(uuid), DatabaseManager::kAttributedObjectCollection));
+    });
+    return out;
+  }
+
+  // favourite and viewed of the object's attribute-table row ("-" when none).
+  std::string attributeRow(int64_t uuid) {
+    auto fav = cattest::scalar(workingCopy(), "SELECT favorite FROM [attributed objects] WHERE uuid = " + std::to_string(uuid));
+    auto seen = cattest::scalar(workingCopy(), "SELECT viewed FROM [attributed objects] WHERE uuid = " + std::to_string(uuid));
+    return fav ? *fav + "/" + seen.value_or("null") : "-";
+  }
+
+  std::shared_ptr<ov::VirtualClock> m_Clock;
+  std::string m_CloudFile;
+  std::shared_ptr<ov::cloud::CloudEmulator> m_Cloud;
+  int m_AccountAlerts = 0;
+  bool m_Reachable = true;
+
+ private:
+  std::vector<ov::SerialQueue*> queues() {
+    std::vector<ov::SerialQueue*> q{&m_Cloud->operationQueue()};
+    if (OVCloudSyncManager* s = OVCloudSyncManager::sharedInstance()) {
+      q.push_back(&s->setupQueue());
+      q.push_back(&s->fetchQueue());
+    }
+    if (DatabaseManager* d = DatabaseManager::sharedInstance()) {
+      q.push_back(&d->bgDatabaseConnection().queue());
+      q.push_back(&d->cloudExtension().uploadQueue());
+    }
+    return q;
+  }
+  uint64_t counts() {
+    uint64_t n = 0;
+    for (ov::SerialQueue* q : queues()) n += q->completedCount();
+    return n;
+  }
+};

@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+#include "CloudStackFixture.h"
+#include "core/OVNotificationName.h"
+#include "platform/foundation/ApplicationEvents.h"
+
+using namespace ov::cloud;
+namespace N = OVNotificationName;
+using Op = CloudEmulator::Operation;
+
+namespace {
+
+const ZoneID kZone{"orvane"};
+
+CloudRecord attributes(int64_t uuid, ov::Dict fields) {
+  fields["m_CloudUUID"] = OVAttributedObject::cloudUUIDFor(uuid);
+  fields["m_ObjectUUID"] = uuid;
+  return CloudRecord{"AttributedObject", RecordID{OVAttributedObject::cloudUUIDFor(uuid), kZone}, {}, std::move(fields)};
+}
+
+class CloudSyncFlowTest : public CloudStackTest {
+ protected:
+  // What another device has put into the cloud.
+  void elsewhere(std::vector<CloudRecord> records) {
+    CloudEmulator other(m_CloudFile);
+    ASSERT_FALSE(cloudtestMakeZone(other));
+    std::promise<CloudError> done;
+    auto result = done.get_future();
+    other.modifyRecords(std::move(records), {},
+                        [&](std::vector<CloudRecord>, std::vector<RecordID>, CloudError e) { done.set_value(e); });
+    ASSERT_FALSE(result.get());
+  }
+  static CloudError cloudtestMakeZone(CloudEmulator& cloud) {
+    std::promise<CloudError> done;
+    auto result = done.get_future();
+    cloud.modifyRecordZones({kZone}, {}, [&](std::vector<ZoneID>, std::vector<ZoneID>, CloudError e) { done.set_value(e); });
+    return result.get();
+  }
+  // The cloud's version of a record.
+  std::optional<CloudRecord> inCloud(int64_t uuid) {
+    CloudEmulator reader(m_CloudFile);
+    std::promise<std::vector<CloudRecord>> done;
+    auto result = done.get_future();
+    reader.fetchRecords({RecordID{OVAttributedObject::cloudUUIDFor(uuid), kZone}},
+                        [&](std::vector<CloudRecord> found, CloudError) { done.set_value(std::move(found)); });
+    auto found = result.get();
+    if (found.empty()) return std::nullopt;
+    return found[0];
+  }
+  // The user toggles a mark in a list: the portable record the list posts.
+  void userSets(int64_t uuid, const char* key, int value) {
+    auto record = db().getDataWithUUID(uuid);
+    ASSERT_TRUE(record);
+    db().mergeWithAttributes(*record);
+    (*record)[key] = value;
+    auto portable = OVFavoritesManager::createPortableDictionary(*record);
+    ASSERT_TRUE(portable);
+    ov::NotificationCenter::defaultCenter().post(N::userChangedAttributes, *portable);
+  }
+  bool hasStored(const char* key) {
+    bool has = false;
+    userDB().bgDatabaseConnection().read(
+        [&](ReadTransaction& tx) { has = tx.hasObject(key, DatabaseManager::kSyncCollection); });
+    return has;
+  }
+  void post(const char* name) { ov::NotificationCenter::defaultCenter().post(name); }
+  size_t pending() { return userDB().cloudExtension().pendingChangeSets().size(); }
+};
+
+}  // namespace
+
+// First start: the zone is made, everything in it fetched (another device's
+// favourite reaches the attribute table), then uploads run.
+TEST_F(CloudSyncFlowTest, FirstLaunchMakesTheZoneFetchesEverythingAndResumes) {
+  elsewhere({attributes(10224, {{"m_Favorite", 1}, {"m_Viewed", 0}, {"m_ObjectName", "M31"}})});
+  startInstance();
+  settle();
+  EXPECT_FALSE(sync().needsCreateZone());
+  EXPECT_FALSE(sync().needsFetchRecordChangesAfterAppLaunch());
+  EXPECT_TRUE(hasStored(DatabaseManager::kHasZoneKey));
+  EXPECT_TRUE(hasStored(DatabaseManager::kServerChangeTokenKey));
+  ASSERT_TRUE(stored(10224));
+  EXPECT_EQ(stored(10224)->favorite(), 1u);
+  EXPECT_EQ(attributeRow(10224), "1/0");
+  EXPECT_EQ(userDB().cloudExtension().suspensionCount(), 0);
+
+  userSets(10224, "viewed", 1);
+  settle();
+  EXPECT_EQ(pending(), 0u);
+  EXPECT_EQ(inCloud(10224)->fields["m_Viewed"], ov::Value(1));
+  EXPECT_EQ(inCloud(10224)->fields["m_Favorite"], ov::Value(1));
+  EXPECT_EQ(attributeRow(10224), "1/1");
+}
+
+// Later starts skip the zone: a zone request now would meet a signed-out
+// user and alert.
+TEST_F(CloudSyncFlowTest, AStoredZoneSkipsTheZoneStep) {
+  startInstance();
+  settle();
+  stopInstance();
+  useEmulator();
+  m_Cloud->injectError(Op::ModifyZones, kNotAuthenticated, 5);
+  startInstance();
+  settle();
+  EXPECT_EQ(m_Cloud->operationCount(Op::ModifyZones), 0);
+  EXPECT_EQ(m_AccountAlerts, 0);
+  EXPECT_FALSE(sync().needsFetchRecordChangesAfterAppLaunch());
+}
+
+// Pages of 2: each page is stored and announced on its own, and the fetch
+// queue stays held, and the launch fetch unfinished, until the last page.
+TEST_F(CloudSyncFlowTest, EachPageIsAnnouncedWhileTheFetchIsHeldToTheLast) {
+  std::vector<CloudRecord> five;
+  for (int64_t uuid : {10224, 10300, 10400, 2, 3}) five.push_back(attributes(uuid, {{"m_Favorite", 1}}));
+  elsewhere(five);
+  m_Cloud->setPageSize(2);
+  struct Seen {
+    size_t records;
+    bool queueHeld, launchFetchOpen;
+  };
+  std::vector<Seen> seen;
+  ov::ObserverToken observer;
+  observer.observe({N::cloudRecordsChanged}, [&](const ov::Notification& n) {
+    seen.push_back({ov::find(n.info(), OVNotificationKey::cloudRecordsChangedOrAdded)->array()->size(),
+                    sync().fetchQueue().isSuspended(), sync().needsFetchRecordChangesAfterAppLaunch()});
+  });
+  startInstance();
+  settle();
+  ASSERT_EQ(seen.size(), 3u);
+  for (const Seen& s : seen) {
+    EXPECT_TRUE(s.queueHeld);
+    EXPECT_TRUE(s.launchFetchOpen);
+  }
+  EXPECT_EQ(seen[0].records + seen[1].records + seen[2].records, 5u);
+  EXPECT_FALSE(sync().needsFetchRecordChangesAfterAppLaunch());
+  EXPECT_FALSE(sync().fetchQueue().isSuspended());
+  EXPECT_EQ(attributeRow(3), "1/0");
+}
+
+// An expired token is dropped; the next fetch asks for everything again.
+TEST_F(CloudSyncFlowTest, AnExpiredTokenIsDroppedAndTheNextFetchStartsOver) {
+  elsewhere({attributes(10224, {{"m_Favorite", 1}})});
+  startInstance();
+  settle();
+  ASSERT_TRUE(hasStored(DatabaseManager::kServerChangeTokenKey));
+  size_t announced = 0;
+  ov::ObserverToken observer;
+  observer.observe({N::cloudRecordsChanged}, [&](const ov::Notification& n) {
+    announced += ov::find(n.info(), OVNotificationKey::cloudRecordsChangedOrAdded)->array()->size();
+  });
+  m_Reachable = false;
+  m_Cloud->injectError(Op::FetchChanges, kChangeTokenExpired);
+  post(ov::ApplicationEvent::didEnterBackground);
+  post(ov::ApplicationEvent::willEnterForeground);
+  settle();
+  EXPECT_FALSE(hasStored(DatabaseManager::kServerChangeTokenKey));
+  EXPECT_TRUE(sync().needsFetchRecordChanges());
+  m_Reachable = true;
+  post(N::kOVReachabilityChangedNotification);
+  settle();
+  EXPECT_EQ(announced, 1u) << "the record is fetched again from the beginning";
+  EXPECT_TRUE(hasStored(DatabaseManager::kServerChangeTokenKey));
+  EXPECT_FALSE(sync().needsFetchRecordChanges());
+}
+
+// Signed out: the account alert, and the zone step stays until it works.
+TEST_F(CloudSyncFlowTest, NotSignedInAlertsAndKeepsTheZoneStep) {
+  m_Cloud->setSignedIn(false);
+  startInstance();
+  settle();
+  EXPECT_EQ(m_AccountAlerts, 1);
+  EXPECT_TRUE(sync().needsCreateZone());
+  m_Cloud->setSignedIn(true);
+  post(ov::ApplicationEvent::willEnterForeground);
+  settle();
+  EXPECT_FALSE(sync().needsCreateZone());
+  EXPECT_FALSE(sync().needsFetchRecordChangesAfterAppLaunch());
+  EXPECT_EQ(m_AccountAlerts, 1);
+}
+
+// An upload that fails for the network waits for the network; regained, it
+// goes up. A failure the flow does not handle (6) changes nothing in it;
+// a signed-out upload alerts.
+TEST_F(CloudSyncFlowTest, UploadErrorsByCode) {
+  startInstance();
+  settle();
+  m_Reachable = false;
+  m_Cloud->injectError(Op::ModifyRecords, kNetworkFailure);
+  userSets(10224, "favorite", 1);
+  settle();
+  EXPECT_EQ(pending(), 1u);
+  EXPECT_TRUE(sync().needsResume());
+  m_Reachable = true;
+  post(N::kOVReachabilityChangedNotification);
+  settle();
+  EXPECT_EQ(pending(), 0u);
+  EXPECT_FALSE(sync().needsResume());
+
+  m_Cloud->injectError(Op::ModifyRecords, kServiceUnavailable);
+  userSets(10224, "viewed", 1);
+  settle();
+  EXPECT_FALSE(sync().needsResume());
+  EXPECT_FALSE(sync().needsFetchRecordChanges());
+  EXPECT_EQ(pending(), 1u);
+
+  m_Cloud->injectError(Op::ModifyRecords, kNotAuthenticated);
+  post(ov::ApplicationEvent::willEnterForeground);  // nothing to fetch or resume: the flow is idle
+  userDB().cloudExtension().resume();
+  settle();
+  EXPECT_EQ(m_AccountAlerts, 1);
+  EXPECT_TRUE(sync().needsResume());
+  post(ov::ApplicationEvent::willEnterForeground);
+  settle();
+  EXPECT_EQ(pending(), 0u);
+}
+
+// The background suspends uploads once however often it comes; the
+// foreground fetches what changed meanwhile and resumes.
+TEST_F(CloudSyncFlowTest, GoingToTheBackgroundTwiceSuspendsOnce) {
+  startInstance();
+  settle();
+  post(ov::ApplicationEvent::didEnterBackground);
+  post(ov::ApplicationEvent::didEnterBackground);
+  EXPECT_EQ(userDB().cloudExtension().suspensionCount(), 1);
+  EXPECT_TRUE(sync().needsResume());
+  EXPECT_TRUE(sync().needsFetchRecordChanges());
+  settle();
+  elsewhere({attributes(10400, {{"m_Viewed", 1}})});
+  post(ov::ApplicationEvent::willEnterForeground);
+  settle();
+  EXPECT_EQ(userDB().cloudExtension().suspensionCount(), 0);
+  EXPECT_FALSE(sync().needsResume());
+  EXPECT_EQ(attributeRow(10400), "0/1");
+}
+
+// Failed fetches try again after 2, 4, 8 ... seconds, never at once.
+TEST_F(CloudSyncFlowTest, FailedFetchesRetryAfterAGrowingDelay) {
+  startInstance();
+  settle();
+  const int before = m_Cloud->operationCount(Op::FetchChanges);
+  m_Cloud->injectError(Op::FetchChanges, kNetworkFailure, 3);
+  post(ov::ApplicationEvent::didEnterBackground);
+  post(ov::ApplicationEvent::willEnterForeground);
+  settle();
+  struct Step {
+    double advance;
+    int fetches;
+  };
+  for (Step s : {Step{1.9, 1}, Step{0.1, 2}, Step{3.9, 2}, Step{0.1, 3}, Step{7.9, 3}, Step{0.1, 4}, Step{100, 4}}) {
+    advance(s.advance);
+    EXPECT_EQ(m_Cloud->operationCount(Op::FetchChanges) - before, s.fetches) << "at +" << s.advance;
+  }
+  EXPECT_FALSE(sync().needsFetchRecordChanges());
+}
+
+// ==================================================================== nothing is lost
+
+// Two devices mark the same object at once: one its favourite, the other its
+// viewed mark. The second upload conflicts, the cloud's version is fetched
+// and merged, the local mark goes up again; after the first device's next
+// start both devices, their attribute tables and the cloud hold both marks.
+TEST_F(CloudSyncFlowTest, TwoDevicesEditingOneObjectEndWithBothChanges) {
+  const std::string homeA = std::getenv("HOME");
+  startInstance();
+  settle();
+  userSets(10224, "favorite", 1);
+  settle();
+  ASSERT_EQ(inCloud(10224)->fields["m_Favorite"], ov::Value(1));
+
+  // Device B changes the object before it has fetched anything: its upload
+  // of a new record meets A's record.
+  const std::string homeB = ovtest::makeTempDir("deviceB");
+  switchToAnotherDevice(homeB);
+  m_Cloud->operationQueue().suspend();
+  startInstance();
+  userSets(10224, "viewed", 1);
+  m_Cloud->operationQueue().resume();
+  settle();
+  EXPECT_GE(m_Cloud->operationCount(Op::ModifyRecords), 2) << "the first upload conflicted";
+  EXPECT_EQ(stored(10224)->favorite(), 1u);
+  EXPECT_EQ(stored(10224)->viewed(), 1u);
+  EXPECT_EQ(attributeRow(10224), "1/1");
+  EXPECT_EQ(pending(), 0u);
+  EXPECT_EQ(inCloud(10224)->fields["m_Favorite"], ov::Value(1));
+  EXPECT_EQ(inCloud(10224)->fields["m_Viewed"], ov::Value(1));
+
+  switchToAnotherDevice(homeA);
+  startInstance();
+  settle();
+  EXPECT_EQ(stored(10224)->favorite(), 1u);
+  EXPECT_EQ(stored(10224)->viewed(), 1u);
+  EXPECT_EQ(attributeRow(10224), "1/1");
+
+  switchToAnotherDevice(homeB);  // B's restart changes nothing
+  startInstance();
+  settle();
+  EXPECT_EQ(attributeRow(10224), "1/1");
+  EXPECT_EQ(stored(10224)->viewed(), 1u);
+}
+
+// A damaged user database is kept aside and replaced; the cloud refills it;
+// the attribute table is not touched.
+TEST_F(CloudSyncFlowTest, ADamagedUserDatabaseIsReplacedAndRefilledFromTheCloud) {
+  startInstance();
+  settle();
+  userSets(10224, "favorite", 1);
+  settle();
+  stopInstance();
+  const std::string path = DatabaseManager::databasePath();
+  for (const char* side : {"", "-wal", "-shm"}) std::filesystem::remove(path + side);
+  { std::ofstream(path) << std::string(4096, 'x'); }
+
+  useEmulator();
+  startInstance();
+  EXPECT_EQ(attributeRow(10224), "1/0");
+  settle();
+  EXPECT_FALSE(userDB().database().setAsidePath().empty());
+  EXPECT_TRUE(std::filesystem::exists(userDB().database().setAsidePath()));
+  ASSERT_TRUE(stored(10224));
+  EXPECT_EQ(stored(10224)->favorite(), 1u);
+  EXPECT_EQ(attributeRow(10224), "1/0");
+}
+
+// A fetch that breaks in the middle of a page stores nothing of it and keeps
+// the token; the next fetch brings the whole page.
+TEST_F(CloudSyncFlowTest, APageCommitsWithItsTokenOrNotAtAll) {
+  startInstance();
+  settle();
+  elsewhere({attributes(10224, {{"m_Favorite", 1}}), attributes(10300, {{"m_Favorite", 1}}),
+             attributes(10400, {{"m_Favorite", 1}})});
+  m_Reachable = false;
+  m_Cloud->failFetchAfterRecords(2, kNetworkFailure);
+  post(ov::ApplicationEvent::didEnterBackground);
+  post(ov::ApplicationEvent::willEnterForeground);
+  settle();
+  EXPECT_FALSE(stored(10224));
+  EXPECT_EQ(attributeRow(10224), "-");
+  m_Reachable = true;
+  post(N::kOVReachabilityChangedNotification);
+  settle();
+  for (int64_t uuid : {10224, 10300, 10400}) EXPECT_EQ(attributeRow(uuid), "1/0") << uuid;
+}
+
+// A deletion in the cloud clears the object's marks where it has a row.
+TEST_F(CloudSyncFlowTest, ADeletionInTheCloudClearsTheMarks) {
+  elsewhere({attributes(10224, {{"m_Favorite", 1}, {"m_Viewed", 1}})});
+  startInstance();
+  settle();
+  ASSERT_EQ(attributeRow(10224), "1/1");
+  {
+    CloudEmulator other(m_CloudFile);
+    std::promise<CloudError> done;
+    auto result = done.get_future();
+    other.modifyRecords({}, {RecordID{"ATTR10224", kZone}},
+                        [&](std::vector<CloudRecord>, std::vector<RecordID>, CloudError e) { done.set_value(e); });
+    ASSERT_FALSE(result.get());
+  }
+  post(ov::ApplicationEvent::didEnterBackground);
+  post(ov::ApplicationEvent::willEnterForeground);
+  settle();
+  EXPECT_FALSE(stored(10224));
+  EXPECT_EQ(attributeRow(10224), "0/0");
+  EXPECT_EQ(attributeRow(10300), "-") << "no row is made for a deletion";
+}
