@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "CloudStackFixture.h"
+#include "core/OVError.h"
+#include "core/OVNotificationName.h"
+#include "core/RNBlurModalView.h"
+#include "platform/kit/Animation.h"
+#include "platform/kit/Screen.h"
+
+namespace N = OVNotificationName;
+using Attr = OVAttributedObjectsManager;
+
+namespace {
+
+std::string show(const ov::Dict& d, const char* key) {
+  const ov::Value* v = ov::find(d, key);
+  return v ? v->toString() : "<absent>";
+}
+
+}  // namespace
+
+// The favourite button's record: both marks flipped (only 1 counts as set),
+// names and position where the object has them.
+TEST(AttributedObjectsMapping, ComplementOfAnObjectRecord) {
+  struct Case {
+    ov::Dict record;
+    const char* favorite;
+    const char* viewed;
+  };
+  for (const Case& c : {Case{{{"favorite", 1}, {"viewed", 1}}, "0", "0"}, Case{{{"favorite", 0}, {"viewed", 0}}, "1", "1"},
+                        Case{{{"favorite", 2}, {"viewed", 2}}, "1", "1"}, Case{{}, "1", "1"}}) {
+    ov::Dict r = c.record;
+    r["uuid"] = 10031;
+    const ov::Dict a = Attr::mapFullDataComplementToAttributes(r);
+    EXPECT_EQ(show(a, "favorite"), c.favorite);
+    EXPECT_EQ(show(a, "viewed"), c.viewed);
+    EXPECT_EQ(show(a, "m_CloudUUID"), "ATTR10031");
+    EXPECT_EQ(show(a, "rating"), "0");
+    EXPECT_EQ(show(a, "bestname"), "<absent>");
+    EXPECT_EQ(show(a, "RA_Radians"), "<absent>") << "right ascension 0 is left out";
+  }
+  const ov::Dict full = Attr::mapFullDataComplementToAttributes(
+      {{"uuid", 10224}, {"bestname", "M31"}, {"shortdesc", "Galaxy"}, {"propername", "Andromeda"},
+       {"safepropername", "Andromeda Galaxy"}, {"comboname", "M31"}, {"RA_Radians", 0.18}, {"DEC_Radians", 0.72},
+       {"locked", 1}, {"datatype", 1}, {"rating", 4.5}});
+  EXPECT_EQ(show(full, "description"), "Galaxy") << "the short description stands in";
+  EXPECT_EQ(show(full, "propername"), "Andromeda Galaxy");
+  EXPECT_EQ(show(full, "comboname"), "M31");
+  EXPECT_EQ(show(full, "RA_Radians"), "0.18");
+  EXPECT_EQ(show(full, "locked"), "1");
+  EXPECT_EQ(show(full, "rating"), "4.5");
+}
+
+TEST(AttributedObjectsMapping, CloudRecordToObjectRecord) {
+  const ov::Dict fields{{"m_CloudUUID", "ATTR10224"}, {"m_ObjectUUID", 10224}, {"m_Favorite", 1}, {"RA_Radians", 1.5},
+                        {"DEC_Radians", -0.3},        {"m_ComboName", ""},     {"m_ObjectName", "M31"}, {"m_Locked", 1}};
+  auto mapped = Attr::mapCloudRecordToOVRecord(fields);
+  ASSERT_TRUE(mapped);
+  EXPECT_EQ(show(*mapped, "uuid"), "10224");
+  EXPECT_EQ(show(*mapped, "cloudUUID"), "ATTR10224");
+  EXPECT_EQ(show(*mapped, "RA_Radians"), "1.5");
+  EXPECT_EQ(show(*mapped, "DEC_Radians"), "-0.3");
+  EXPECT_EQ(show(*mapped, "viewed"), "0");
+  EXPECT_EQ(show(*mapped, "bestname"), "M31");
+  EXPECT_EQ(show(*mapped, "comboname"), "<absent>");
+  EXPECT_EQ(show(*mapped, "locked"), "<absent>");
+  EXPECT_EQ(show(*mapped, "shortdesc"), "<absent>");
+  ov::Dict noName = fields;
+  noName.erase("m_CloudUUID");
+  EXPECT_FALSE(Attr::mapCloudRecordToOVRecord(noName));
+}
+
+// A list cell's portable record: every key present, texts empty where the
+// object has none, the safe proper name where it has one.
+TEST(FavoritesManager, PortableDictionary) {
+  auto p = OVFavoritesManager::createPortableDictionary({{"uuid", 10031}, {"favorite", 1}, {"bestname", "NGC 31"}});
+  ASSERT_TRUE(p);
+  EXPECT_EQ(show(*p, "m_CloudUUID"), "ATTR10031");
+  EXPECT_EQ(show(*p, "hdnum"), "0");
+  EXPECT_EQ(show(*p, "subClass"), "");
+  EXPECT_EQ(show(*p, "comboname"), "");
+  EXPECT_EQ(show(*p, "propername"), "");
+  EXPECT_EQ(show(*p, "locked"), "<absent>");
+  auto safe = OVFavoritesManager::createPortableDictionary(
+      {{"uuid", 2}, {"propername", "Sirius"}, {"safepropername", "Sirius A"}});
+  EXPECT_EQ(show(*safe, "propername"), "Sirius A");
+  EXPECT_EQ(show(*safe, "safepropername"), "<absent>");
+  EXPECT_EQ(show(*safe, "bestname"), "<absent>");
+  EXPECT_FALSE(OVFavoritesManager::createPortableDictionary({{"uuid", 0}}));
+  EXPECT_FALSE(OVFavoritesManager::createPortableDictionary({{"bestname", "x"}}));
+}
+
+class AttributeManagersTest : public CloudStackTest {
+ protected:
+  void SetUp() override {
+    CloudStackTest::SetUp();
+    ov::cloud::CloudDatabase::setShared(std::make_shared<ov::cloud::CloudOff>());
+    startInstance();
+    m_Observer.observe({N::refreshAttributeDisplays, N::setSQLViewed, N::unsetSQLViewed},
+                       [this](const ov::Notification& n) { m_Heard.push_back(n); });
+  }
+  void TearDown() override {
+    m_Observer.reset();
+    ov::kit::Animator::shared().resetForTesting();
+    ov::kit::Screen::resetForTesting();
+    OVError::resetForTesting();
+    CloudStackTest::TearDown();
+  }
+  size_t heard(const char* name) {
+    size_t n = 0;
+    for (const auto& h : m_Heard) n += h.name == name;
+    return n;
+  }
+  ov::ObserverToken m_Observer;
+  std::vector<ov::Notification> m_Heard;
+};
+
+// A user change is stored in the user database (queued for the cloud) and
+// in the attribute table, then the screens hear of it.
+TEST_F(AttributeManagersTest, AUserChangeReachesBothStoresThenTheScreens) {
+  ov::Dict change{{"uuid", 10224}, {"favorite", 1}, {"viewed", 0}, {"bestname", "M31"}, {"m_CloudUUID", "ATTR10224"}};
+  ov::NotificationCenter::defaultCenter().post(N::userChangedAttributes, change);
+  ASSERT_EQ(heard(N::refreshAttributeDisplays), 1u);
+  EXPECT_EQ(show(m_Heard.back().info(), "uuid"), "10224");
+  ASSERT_TRUE(stored(10224));
+  EXPECT_EQ(stored(10224)->favorite(), 1u);
+  EXPECT_EQ(attributeRow(10224), "1/0");
+  EXPECT_EQ(userDB().cloudExtension().pendingChangeSets().size(), 1u) << "the cloud is off: it waits";
+
+  // A favourite toggle through the catalogue's own notification keeps what
+  // it does not carry.
+  ov::NotificationCenter::defaultCenter().post(N::setAsViewed, ov::Dict{{"uuid", 10224}, {"viewed", 1}});
+  EXPECT_EQ(stored(10224)->favorite(), 1u);
+  EXPECT_EQ(stored(10224)->viewed(), 1u);
+  EXPECT_EQ(stored(10224)->getName(), "M31");
+  EXPECT_EQ(attributeRow(10224), "1/1");
+
+  m_Heard.clear();
+  ov::NotificationCenter::defaultCenter().post(N::viewedUpdated, change);
+  EXPECT_TRUE(m_Heard.empty());
+}
+
+// Records from the cloud: each mapped record is written; one without a name
+// is not; deletions alone still refresh the screens.
+TEST_F(AttributeManagersTest, CloudChangesAreWrittenAndAnnounced) {
+  auto record = [](ov::Dict fields) {
+    return ov::cloud::CloudRecord{"AttributedObject", {"ATTR10400", {"orvane"}}, "t1", std::move(fields)}.toValue();
+  };
+  ov::NotificationCenter::defaultCenter().post(
+      N::cloudRecordsChanged,
+      ov::Dict{{OVNotificationKey::cloudRecordsChangedOrAdded,
+                ov::Array{record({{"m_CloudUUID", "ATTR10400"}, {"m_ObjectUUID", 10400}, {"m_Viewed", 1}}),
+                          record({{"m_ObjectUUID", 10300}, {"m_Viewed", 1}})}}});
+  EXPECT_EQ(heard(N::setSQLViewed), 1u);
+  EXPECT_EQ(heard(N::refreshAttributeDisplays), 1u);
+  EXPECT_EQ(attributeRow(10400), "0/1");
+  EXPECT_EQ(attributeRow(10300), "-");
+
+  m_Heard.clear();
+  ov::NotificationCenter::defaultCenter().post(
+      N::cloudRecordsChanged,
+      ov::Dict{{OVNotificationKey::cloudRecordsDeleted,
+                ov::Array{ov::cloud::toValue(ov::cloud::RecordID{"ATTR10400", {"orvane"}}),
+                          ov::cloud::toValue(ov::cloud::RecordID{"Something", {"orvane"}})}}});
+  EXPECT_EQ(heard(N::refreshAttributeDisplays), 1u);
+  EXPECT_EQ(heard(N::unsetSQLViewed), 1u);
+  EXPECT_EQ(attributeRow(10400), "0/0");
+}
+
+TEST_F(AttributeManagersTest, AttributeRowsForTheLists) {
+  auto* manager = Attr::getObject(false);
+  EXPECT_FALSE(manager->getAttributedObjectsFromSQL());
+  manager->addAttributed(0);
+  manager->setAttributedObject({{"uuid", 10224}, {"bestname", "M31"}, {"favorite", 1}});
+  auto rows = manager->getAttributedObjectsFromSQL();
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 2u);
+  for (const auto& row : *rows)
+    EXPECT_EQ(show(row, "searchname"), show(row, "uuid") == "1976" ? "m42" : "m31");
+  EXPECT_EQ(stored(1976)->getRating(), 4.21);
+}
+
+// No favourites: no list, and the message says so when asked.
+TEST_F(AttributeManagersTest, FavouritesListAndItsMessage) {
+  setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);  // the alert's pictures
+  ov::kit::Screen::main().setSize({1024, 768});
+  auto layers = [] {
+    int n = 0;
+    for (auto& v : ov::kit::Screen::main().rootView()->subviews()) n += dynamic_cast<RNBlurModalView*>(v.get()) != nullptr;
+    return n;
+  };
+  auto settleAlerts = [this] {
+    m_Clock->advance(0.5);
+    ov::RunLoop::main().runOnce();
+  };
+  OVFavoritesManager& favourites = *OVFavoritesManager::getObject(false);
+  favourites.showError(0);
+  settleAlerts();
+  EXPECT_EQ(layers(), 0) << "nothing was refused yet";
+  EXPECT_EQ(favourites.getListController(), nullptr);
+  EXPECT_EQ(favourites.error(), 2);
+  favourites.showError(0);
+  settleAlerts();
+  EXPECT_EQ(layers(), 1);
+
+  int made = 0;
+  OVFavoritesManager::setListControllerMaker([&] {
+    ++made;
+    return std::shared_ptr<ov::kit::ViewController>();
+  });
+  Attr::getObject(false)->setAttributedObject({{"uuid", 10224}, {"favorite", 1}});
+  favourites.getListController();
+  OVFavoritesManager::setListControllerMaker(nullptr);
+  EXPECT_EQ(made, 1);
+}
