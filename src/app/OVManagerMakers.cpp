@@ -3,7 +3,9 @@
 #include "astro/OVAstroLib.h"
 #include "astro/OVTime.h"
 #include "astro/OVTimeManager.h"
+#include "catalogue/OVAttributedObjectsManager.h"
 #include "catalogue/OVDatabaseManager.h"
+#include "catalogue/OVFavoritesManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVSupervisor.h"
 #include "skyview/OVSensorManager.h"
@@ -17,6 +19,10 @@ void registerManagerMakers() {
   OVSupervisor::registerManagerMaker(Slot::TimeManager, [] { OVTimeManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::SensorManager, [] { OVSensorManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::SpaceflightManager, [] { OVSpaceflightManager::getObject(); });
+  OVSupervisor::registerManagerMaker(Slot::FavoritesManager, [] { OVFavoritesManager::getObject(true); });
+  // Made before the catalogue, which then starts the cloud manager as it opens.
+  OVSupervisor::registerManagerMaker(Slot::AttributedObjectsManager,
+                                     [] { OVAttributedObjectsManager::getObject(true); });
   OVSupervisor::registerManagerMaker(
       Slot::Catalogue, [] { OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename); });
   OVSupervisor::registerManagerMaker(Slot::ViewpointManager, [] { OVViewpointManager::getObject(); });

@@ -7,6 +7,7 @@
 
 #include "app/OVManagerMakers.h"
 #include "astro/OVTimeManager.h"
+#include "catalogue/OVCloudManager.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVAppDelegate.h"
 #include "core/OVBaseViewController.h"
@@ -194,6 +195,9 @@ void OVShell::finish() {
   ov::RunLoop::main().setWakeHook(nullptr);
   OVSupervisor::getObject().stopDownloads();  // a transfer in flight ends at once
   ov::kit::Application::shared().terminate();  // the delegate saves the preferences
+  // Cloud work under way is cancelled: quitting never waits for the cloud,
+  // and pending changes go up at the next start.
+  OVCloudManager::shutdown();
   ov::UserDefaults::standard().synchronize();
 }
 

@@ -33,10 +33,28 @@ void OVCloudManager::plugIntoCatalogue() {
 
 void OVCloudManager::shutdown() {
   std::lock_guard<std::mutex> lock(g_Lock);
-  if (OVCloudSyncManager* sync = OVCloudSyncManager::sharedInstance()) sync->stop();
-  if (DatabaseManager* db = DatabaseManager::sharedInstance()) {
+  OVCloudSyncManager* sync = OVCloudSyncManager::sharedInstance();
+  DatabaseManager* db = DatabaseManager::sharedInstance();
+  if (sync) sync->stop();
+  if (db) {
     db->cloudExtension().stop();
-    db->cloud()->cancelAll();
+    // Work already queued still runs to its end (stopped, it starts nothing
+    // new, and every cloud operation answers at once) before its owners go.
+    for (uint64_t before = ~0ULL;;) {
+      db->cloud()->cancelAll();
+      uint64_t now = 0;
+      for (ov::SerialQueue* q : {&db->bgDatabaseConnection().queue(), &db->cloudExtension().uploadQueue()}) {
+        q->drain();
+        now += q->completedCount();
+      }
+      if (sync)
+        for (ov::SerialQueue* q : {&sync->setupQueue(), &sync->fetchQueue()}) {
+          q->drain();
+          now += q->completedCount();
+        }
+      if (now == before) break;
+      before = now;
+    }
   }
   OVCloudSyncManager::resetForTesting();
   DatabaseManager::resetForTesting();

@@ -7,7 +7,7 @@
 #include "catalogue/OVAttributedObject.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
-#include "platform/foundation/ApplicationEvents.h"
+#include "platform/kit/Application.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 
@@ -97,12 +97,12 @@ OVCloudSyncManager::OVCloudSyncManager() {
   m_Enabled = m_Cloud->isAvailable();
   if (!m_Enabled) return;
   namespace N = OVNotificationName;
-  m_Observer.observe({ov::ApplicationEvent::didEnterBackground, ov::ApplicationEvent::willEnterForeground,
+  m_Observer.observe({ov::kit::Application::didEnterBackgroundNotification, ov::kit::Application::willEnterForegroundNotification,
                       N::kOVReachabilityChangedNotification, N::NetworkReachabilityChangedNotification},
                      [this](const ov::Notification& n) {
-                       if (n.name == ov::ApplicationEvent::didEnterBackground)
+                       if (n.name == ov::kit::Application::didEnterBackgroundNotification)
                          applicationDidEnterBackground();
-                       else if (n.name == ov::ApplicationEvent::willEnterForeground)
+                       else if (n.name == ov::kit::Application::willEnterForegroundNotification)
                          applicationWillEnterForeground();
                        else
                          reachabilityChanged();

@@ -6,7 +6,7 @@
 
 #include "CloudStackFixture.h"
 #include "core/OVNotificationName.h"
-#include "platform/foundation/ApplicationEvents.h"
+#include "platform/kit/Application.h"
 
 using namespace ov::cloud;
 namespace N = OVNotificationName;
@@ -60,6 +60,13 @@ class CloudSyncFlowTest : public CloudStackTest {
     auto portable = OVFavoritesManager::createPortableDictionary(*record);
     ASSERT_TRUE(portable);
     ov::NotificationCenter::defaultCenter().post(N::userChangedAttributes, *portable);
+  }
+  // The same with the cloud held until the change is stored: a user change
+  // resumes the uploads itself, so an upload error must come after that.
+  void userSetsHeld(int64_t uuid, const char* key, int value) {
+    m_Cloud->operationQueue().suspend();
+    userSets(uuid, key, value);
+    m_Cloud->operationQueue().resume();
   }
   bool hasStored(const char* key) {
     bool has = false;
@@ -154,8 +161,8 @@ TEST_F(CloudSyncFlowTest, AnExpiredTokenIsDroppedAndTheNextFetchStartsOver) {
   });
   m_Reachable = false;
   m_Cloud->injectError(Op::FetchChanges, kChangeTokenExpired);
-  post(ov::ApplicationEvent::didEnterBackground);
-  post(ov::ApplicationEvent::willEnterForeground);
+  post(ov::kit::Application::didEnterBackgroundNotification);
+  post(ov::kit::Application::willEnterForegroundNotification);
   settle();
   EXPECT_FALSE(hasStored(DatabaseManager::kServerChangeTokenKey));
   EXPECT_TRUE(sync().needsFetchRecordChanges());
@@ -175,7 +182,7 @@ TEST_F(CloudSyncFlowTest, NotSignedInAlertsAndKeepsTheZoneStep) {
   EXPECT_EQ(m_AccountAlerts, 1);
   EXPECT_TRUE(sync().needsCreateZone());
   m_Cloud->setSignedIn(true);
-  post(ov::ApplicationEvent::willEnterForeground);
+  post(ov::kit::Application::willEnterForegroundNotification);
   settle();
   EXPECT_FALSE(sync().needsCreateZone());
   EXPECT_FALSE(sync().needsFetchRecordChangesAfterAppLaunch());
@@ -190,7 +197,7 @@ TEST_F(CloudSyncFlowTest, UploadErrorsByCode) {
   settle();
   m_Reachable = false;
   m_Cloud->injectError(Op::ModifyRecords, kNetworkFailure);
-  userSets(10224, "favorite", 1);
+  userSetsHeld(10224, "favorite", 1);
   settle();
   EXPECT_EQ(pending(), 1u);
   EXPECT_TRUE(sync().needsResume());
@@ -201,19 +208,19 @@ TEST_F(CloudSyncFlowTest, UploadErrorsByCode) {
   EXPECT_FALSE(sync().needsResume());
 
   m_Cloud->injectError(Op::ModifyRecords, kServiceUnavailable);
-  userSets(10224, "viewed", 1);
+  userSetsHeld(10224, "viewed", 1);
   settle();
   EXPECT_FALSE(sync().needsResume());
   EXPECT_FALSE(sync().needsFetchRecordChanges());
   EXPECT_EQ(pending(), 1u);
 
   m_Cloud->injectError(Op::ModifyRecords, kNotAuthenticated);
-  post(ov::ApplicationEvent::willEnterForeground);  // nothing to fetch or resume: the flow is idle
+  post(ov::kit::Application::willEnterForegroundNotification);  // nothing to fetch or resume: the flow is idle
   userDB().cloudExtension().resume();
   settle();
   EXPECT_EQ(m_AccountAlerts, 1);
   EXPECT_TRUE(sync().needsResume());
-  post(ov::ApplicationEvent::willEnterForeground);
+  post(ov::kit::Application::willEnterForegroundNotification);
   settle();
   EXPECT_EQ(pending(), 0u);
 }
@@ -223,14 +230,14 @@ TEST_F(CloudSyncFlowTest, UploadErrorsByCode) {
 TEST_F(CloudSyncFlowTest, GoingToTheBackgroundTwiceSuspendsOnce) {
   startInstance();
   settle();
-  post(ov::ApplicationEvent::didEnterBackground);
-  post(ov::ApplicationEvent::didEnterBackground);
+  post(ov::kit::Application::didEnterBackgroundNotification);
+  post(ov::kit::Application::didEnterBackgroundNotification);
   EXPECT_EQ(userDB().cloudExtension().suspensionCount(), 1);
   EXPECT_TRUE(sync().needsResume());
   EXPECT_TRUE(sync().needsFetchRecordChanges());
   settle();
   elsewhere({attributes(10400, {{"m_Viewed", 1}})});
-  post(ov::ApplicationEvent::willEnterForeground);
+  post(ov::kit::Application::willEnterForegroundNotification);
   settle();
   EXPECT_EQ(userDB().cloudExtension().suspensionCount(), 0);
   EXPECT_FALSE(sync().needsResume());
@@ -243,8 +250,8 @@ TEST_F(CloudSyncFlowTest, FailedFetchesRetryAfterAGrowingDelay) {
   settle();
   const int before = m_Cloud->operationCount(Op::FetchChanges);
   m_Cloud->injectError(Op::FetchChanges, kNetworkFailure, 3);
-  post(ov::ApplicationEvent::didEnterBackground);
-  post(ov::ApplicationEvent::willEnterForeground);
+  post(ov::kit::Application::didEnterBackgroundNotification);
+  post(ov::kit::Application::willEnterForegroundNotification);
   settle();
   struct Step {
     double advance;
@@ -334,8 +341,8 @@ TEST_F(CloudSyncFlowTest, APageCommitsWithItsTokenOrNotAtAll) {
              attributes(10400, {{"m_Favorite", 1}})});
   m_Reachable = false;
   m_Cloud->failFetchAfterRecords(2, kNetworkFailure);
-  post(ov::ApplicationEvent::didEnterBackground);
-  post(ov::ApplicationEvent::willEnterForeground);
+  post(ov::kit::Application::didEnterBackgroundNotification);
+  post(ov::kit::Application::willEnterForegroundNotification);
   settle();
   EXPECT_FALSE(stored(10224));
   EXPECT_EQ(attributeRow(10224), "-");
@@ -359,8 +366,8 @@ TEST_F(CloudSyncFlowTest, ADeletionInTheCloudClearsTheMarks) {
                         [&](std::vector<CloudRecord>, std::vector<RecordID>, CloudError e) { done.set_value(e); });
     ASSERT_FALSE(result.get());
   }
-  post(ov::ApplicationEvent::didEnterBackground);
-  post(ov::ApplicationEvent::willEnterForeground);
+  post(ov::kit::Application::didEnterBackgroundNotification);
+  post(ov::kit::Application::willEnterForegroundNotification);
   settle();
   EXPECT_FALSE(stored(10224));
   EXPECT_EQ(attributeRow(10224), "0/0");

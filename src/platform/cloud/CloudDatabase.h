@@ -60,7 +60,9 @@ class CloudDatabase {
   using FetchCompletion = std::function<void(std::vector<CloudRecord> found, CloudError)>;
   virtual void fetchRecords(std::vector<RecordID> ids, FetchCompletion done) = 0;
 
-  // Quit: operations not yet done finish at once with kOperationCancelled.
+  // Quit: operations not yet done, and any asked later, finish at once with
+  // kOperationCancelled; returns once none is running (never call it from a
+  // completion).
   virtual void cancelAll() = 0;
 
   // The back end the user defaults choose, made on first use.

@@ -100,9 +100,12 @@ void CloudEmulator::setSignedIn(bool signedIn) { m_SignedIn = signedIn; }
 
 void CloudEmulator::cancelAll() {
   m_Cancelled = true;
-  // A statement waiting on another instance's lock stops now.
-  std::lock_guard<std::mutex> lock(m_HandleLock);
-  if (m_Handle) sqlite3_interrupt(m_Handle);
+  {
+    // A statement waiting on another instance's lock stops now.
+    std::lock_guard<std::mutex> lock(m_HandleLock);
+    if (m_Handle) sqlite3_interrupt(m_Handle);
+  }
+  m_Queue.drain();
 }
 
 int CloudEmulator::operationCount(Operation operation) const {

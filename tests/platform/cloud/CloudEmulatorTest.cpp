@@ -167,7 +167,8 @@ TEST_F(CloudEmulatorTest, SavesIntoAMissingZoneFailAndCancelledOperationsAnswerA
   auto result = done.get_future();
   m_Cloud->modifyRecords({record("ATTR1", {})}, {},
                          [&](std::vector<CloudRecord>, std::vector<RecordID>, CloudError e) { done.set_value(e); });
-  m_Cloud->operationQueue().resume();
   m_Cloud->cancelAll();
+  m_Cloud->operationQueue().resume();
   EXPECT_EQ(await(result).code, kOperationCancelled);
+  EXPECT_EQ(save(*m_Cloud, {record("ATTR2", {})}).error.code, kOperationCancelled) << "and so does a later one";
 }

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/foundation/PropertyList.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+// A user's folders whose settings point the cloud at the emulator's file.
+std::string userFolders(const std::string& name, const std::string& cloudFile) {
+  const std::string home = ovtest::makeTempDir(name);
+  std::filesystem::create_directories(home + "/config/orvane");
+  ov::Dict defaults;
+  if (!cloudFile.empty()) defaults["cloudEmulatorFile"] = cloudFile;
+  EXPECT_TRUE(ov::PropertyList::writeFile(home + "/config/orvane/defaults.plist", defaults));
+  return home;
+}
+
+Outcome run(const std::string& program, const std::string& home, const std::string& args) {
+  const std::string cmd = "env XDG_DATA_HOME=" + home + "/data XDG_CONFIG_HOME=" + home + "/config " + program + " " +
+                          args + " >" + home + "/out.txt 2>>" + home + "/err.txt";
+  Outcome r;
+  r.status = std::system(cmd.c_str());
+  std::ifstream in(home + "/out.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  r.out = text.str();
+  return r;
+}
+
+constexpr char kM42[] = "11976";
+
+}  // namespace
+
+// The program opens the user database at start; with no setting the cloud
+// is off and nothing else is made.
+TEST(CloudInstances, TheProgramOpensTheUserDatabaseWithTheCloudOff) {
+  const std::string home = userFolders("plain", "");
+  Outcome r = run(OV_ORVANE_BINARY, home, "--headless --frames 2 --size 64x48");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(std::filesystem::exists(home + "/data/orvane/UserInfo.sqlite"));
+}
+
+// Two instances with user folders of their own share one emulator file. At
+// the same time one marks M42 a favourite, the other marks it viewed; once
+// both have synchronised and started again, both user databases and both
+// attribute tables hold both marks.
+TEST(CloudInstances, TwoInstancesMarkingOneObjectEndWithBothMarks) {
+  const std::string cloud = ovtest::makeTempDir("cloud") + "/cloud.sqlite";
+  const std::string homeA = userFolders("instanceA", cloud);
+  const std::string homeB = userFolders("instanceB", cloud);
+  Outcome a, b;
+  std::thread first([&] { a = run(OV_CLOUD_DRIVER, homeA, std::string(kM42) + " favorite"); });
+  std::thread second([&] { b = run(OV_CLOUD_DRIVER, homeB, std::string(kM42) + " viewed"); });
+  first.join();
+  second.join();
+  ASSERT_EQ(a.status, 0) << a.out;
+  ASSERT_EQ(b.status, 0) << b.out;
+
+  for (const std::string& home : {homeA, homeB}) {
+    Outcome again = run(OV_CLOUD_DRIVER, home, kM42);
+    ASSERT_EQ(again.status, 0) << home;
+    EXPECT_NE(again.out.find("store favorite=1 viewed=1"), std::string::npos) << home << ":\n" << again.out;
+    EXPECT_NE(again.out.find("table favorite=1 viewed=1"), std::string::npos) << home << ":\n" << again.out;
+  }
+}
