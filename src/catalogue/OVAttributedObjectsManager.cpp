@@ -65,9 +65,23 @@ void OVAttributedObjectsManager::handleNotifications(const ov::Notification& n) 
 }
 
 void OVAttributedObjectsManager::setAttributedObject(const ov::Dict& record) {
-  if (OVCloudManager* cloud = OVCloudManager::getObject(true)) cloud->setAttributedObjectWith(record);
-  const ov::Value* uuid = ov::find(record, "uuid");
-  OVDatabaseManager::getObject().setAttributes(uuid ? uuid->toInt() : 0, record);
+  const ov::Value* uuidValue = ov::find(record, "uuid");
+  const int64_t uuid = uuidValue ? uuidValue->toInt() : 0;
+  // A list or pane builds its record from the attribute table and sends every
+  // mark with the one the user changed. A mark that still reads as the table
+  // shows it was not touched: it is left out, so that a change from another
+  // device that reached the user database before the table is not undone.
+  ov::Dict change = record;
+  auto shown = OVDatabaseManager::getObject().loadDataFromDB(
+      "SELECT favorite, viewed, locked FROM [attributed objects] WHERE uuid = ?1", {uuid});
+  for (const char* mark : {"favorite", "viewed", "locked"}) {
+    const ov::Value* sent = ov::find(change, mark);
+    if (!sent) continue;
+    const ov::Value* now = shown && !shown->empty() ? ov::find(shown->front(), mark) : nullptr;
+    if ((sent->toInt() != 0) == (now && now->toInt() != 0)) change.erase(mark);
+  }
+  if (OVCloudManager* cloud = OVCloudManager::getObject(true)) cloud->setAttributedObjectWith(change);
+  OVDatabaseManager::getObject().setAttributes(uuid, change);
 }
 
 void OVAttributedObjectsManager::modifyAttributedStatus(const ov::Dict& userInfo) {

@@ -23,7 +23,8 @@ class OVAttributedObjectsManager {
   static void resetForTesting();
 
   // Stores an attribute record in the user database (synchronously), then
-  // in the attribute table.
+  // in the attribute table. Marks (favourite, viewed, locked) that read as
+  // the attribute table shows them are not changes and are left out.
   void setAttributedObject(const ov::Dict& record);
   // Writes what "cloudRecordsChanged" carries into the attribute table: a
   // changed record's favourite and viewed state (and, for a new row, its

@@ -296,8 +296,13 @@ ov::Array OVCloudSyncManager::applyChanges(ReadWriteTransaction& tx, const std::
     }
     const CloudRecordState state = ext.recordState(tx, r.recordID);
     if (state.changeTag) {
-      if (*state.changeTag == r.changeTag && !(refetched && state.pendingModifications)) {
-        announce.push_back(r.toValue());  // this device's own change
+      // This device's own change, or a version older than the one it has
+      // (the fetch read the cloud before an upload of this device landed):
+      // nothing to merge; the stored record is announced.
+      const bool older =
+          std::find(state.earlierTags.begin(), state.earlierTags.end(), r.changeTag) != state.earlierTags.end();
+      if ((*state.changeTag == r.changeTag || older) && !(refetched && state.pendingModifications)) {
+        stored(r);
         continue;
       }
       ext.mergeRecord(tx, r);

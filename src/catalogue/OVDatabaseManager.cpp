@@ -38,6 +38,9 @@ class Connection {
       return;
     }
     sqlite3_busy_timeout(m_DB, OVDatabaseManager::kBusyTimeoutMilliseconds);
+    // The working copy keeps a write-ahead log: a commit is not flushed to
+    // disk at once (a power cut may lose the last writes, never the file).
+    sqlite3_exec(m_DB, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   }
   ~Connection() {
     if (m_DB) sqlite3_close_v2(m_DB);
@@ -249,6 +252,9 @@ bool installCatalogue(const std::string& bundle, const std::string& working, con
     fs::remove(incoming, ec);
     return false;
   }
+  // A log the old copy left (its rows were carried above) must never be
+  // applied to the new one.
+  for (const char* companion : {"-wal", "-shm", "-journal"}) fs::remove(working + companion, ec);
   return true;
 }
 
@@ -297,11 +303,30 @@ void OVDatabaseManager::setStarRecordSource(StarRecordSource source) {
 OVDatabaseManager::OVDatabaseManager(const std::string& filename)
     : m_DocumentsDirectory(ov::Paths::documentsDir()), m_DatabaseFilename(filename) {
   copyDatabaseIntoDocumentsDirectory();
+  keepWorkingCopyOpen();
   namespace N = OVNotificationName;
   m_Observer.observe({N::userChangedFavorite, N::setSQLFavorite, N::unsetSQLFavorite, N::userChangedViewed,
                       N::setSQLViewed, N::unsetSQLViewed, N::UIDatabaseConnectionWillUpdateNotification,
                       N::UIDatabaseConnectionDidUpdateNotification},
                      [this](const ov::Notification& n) { handleNotifications(n); });
+}
+
+OVDatabaseManager::~OVDatabaseManager() {
+  if (m_Keeper) sqlite3_close_v2(m_Keeper);
+}
+
+void OVDatabaseManager::keepWorkingCopyOpen() {
+  // In write-ahead-log mode (kept in the file) with one connection open for
+  // the manager's life, the connection each call opens and closes is never
+  // the last one, so closing it does not fold the log back into the file:
+  // an attribute write costs no wait for the disk.
+  if (sqlite3_open_v2(databasePath().c_str(), &m_Keeper, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+      sqlite3_exec(m_Keeper, "PRAGMA journal_mode=WAL; SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                   nullptr) != SQLITE_OK) {
+    OV_LOG_WARN("catalogue: %s is used without a write-ahead log", databasePath().c_str());
+    sqlite3_close_v2(m_Keeper);
+    m_Keeper = nullptr;
+  }
 }
 
 std::string OVDatabaseManager::databasePath() const { return m_DocumentsDirectory + "/" + m_DatabaseFilename; }

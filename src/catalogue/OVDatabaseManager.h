@@ -11,6 +11,8 @@
 // parameters, and closes it again, so any thread may call. Writes in this
 // process go one at a time through one lock, and every connection waits up to
 // a busy timeout for another connection's lock instead of failing at once.
+// The working copy keeps a write-ahead log, and the manager holds one
+// connection open for its life, so a write does not wait for the disk.
 
 #include <atomic>
 #include <cstdint>
@@ -21,6 +23,8 @@
 
 #include "catalogue/ObjectRecord.h"
 #include "platform/foundation/NotificationCenter.h"
+
+struct sqlite3;
 
 class OVDatabaseManager {
  public:
@@ -45,6 +49,7 @@ class OVDatabaseManager {
   // initWithDatabaseFilename: stores the folder and name, prepares the
   // working copy, registers for the attribute notifications.
   explicit OVDatabaseManager(const std::string& filename);
+  ~OVDatabaseManager();
   OVDatabaseManager(const OVDatabaseManager&) = delete;
   OVDatabaseManager& operator=(const OVDatabaseManager&) = delete;
 
@@ -129,5 +134,8 @@ class OVDatabaseManager {
   std::string m_DatabaseFilename;
   std::atomic<int32_t> m_AffectedRows{0};
   std::atomic<int64_t> m_LastInsertedRowID{0};
+  sqlite3* m_Keeper = nullptr;  // held open: see keepWorkingCopyOpen
   ov::ObserverToken m_Observer;
+
+  void keepWorkingCopyOpen();
 };

@@ -140,6 +140,22 @@ TEST_F(AttributeManagersTest, AUserChangeReachesBothStoresThenTheScreens) {
   EXPECT_TRUE(m_Heard.empty());
 }
 
+// A list sends every mark with the one the user changed, as the attribute
+// table showed them. A change from another device already in the user
+// database but not yet in the table is not undone by the mark the user did
+// not touch.
+TEST_F(AttributeManagersTest, AMarkTheUserDidNotTouchDoesNotUndoACloudChange) {
+  OVCloudManager::getObject(false)->setAttributedObjectWith({{"uuid", 10224}, {"favorite", 1}});  // from the cloud
+  ASSERT_EQ(attributeRow(10224), "-");
+  ov::NotificationCenter::defaultCenter().post(
+      N::userChangedAttributes, ov::Dict{{"uuid", 10224}, {"favorite", 0}, {"viewed", 1}, {"locked", 0}});
+  EXPECT_EQ(stored(10224)->favorite(), 1u);
+  EXPECT_EQ(stored(10224)->viewed(), 1u);
+  EXPECT_EQ(attributeRow(10224), "0/1");
+  ASSERT_EQ(heard(N::refreshAttributeDisplays), 1u);
+  EXPECT_EQ(show(m_Heard.back().info(), "favorite"), "0") << "the screens hear the record as sent";
+}
+
 // Records from the cloud: each mapped record is written; one without a name
 // is not; deletions alone still refresh the screens.
 TEST_F(AttributeManagersTest, CloudChangesAreWrittenAndAnnounced) {

@@ -104,11 +104,12 @@ class CloudStackTest : public CatalogueTest {
     return out;
   }
 
-  // favourite and viewed of the object's attribute-table row ("-" when none).
+  // favourite and viewed of the object's attribute-table row ("-" when none;
+  // an unset mark reads 0, as the lists read it).
   std::string attributeRow(int64_t uuid) {
-    auto fav = cattest::scalar(workingCopy(), "SELECT favorite FROM [attributed objects] WHERE uuid = " + std::to_string(uuid));
-    auto seen = cattest::scalar(workingCopy(), "SELECT viewed FROM [attributed objects] WHERE uuid = " + std::to_string(uuid));
-    return fav ? *fav + "/" + seen.value_or("null") : "-";
+    auto row = cattest::scalar(workingCopy(), "SELECT coalesce(favorite, 0) || '/' || coalesce(viewed, 0) FROM "
+                                              "[attributed objects] WHERE uuid = " + std::to_string(uuid));
+    return row.value_or("-");
   }
 
   std::shared_ptr<ov::VirtualClock> m_Clock;

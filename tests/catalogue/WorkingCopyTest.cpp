@@ -63,6 +63,38 @@ TEST_F(CatalogueTest, ANewerBundleCatalogueReplacesTheCopyKeepingTheUsersAttribu
   EXPECT_TRUE(setAsideCopies(path).empty());
 }
 
+// The working copy keeps a write-ahead log. A copy whose last writes are
+// still only in its log (the program stopped before folding it back) is
+// updated with those writes carried over.
+TEST_F(CatalogueTest, AnUpdateCarriesWritesStillInTheLog) {
+  db().setAttributes(10224, ObjectRecord{{"favorite", 1}, {"bestname", "M31"}});
+  const std::string path = workingCopy();
+  const std::string saved = ovtest::makeTempDir("stopped") + "/copy.sql";
+  {
+    // Another connection keeps the log from being folded back while the
+    // files are taken as a stopped program leaves them.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM DSO", nullptr, nullptr, nullptr), SQLITE_OK);
+    db().setAttributes(10300, ObjectRecord{{"viewed", 1}});
+    ASSERT_TRUE(fs::exists(path + "-wal"));
+    fs::copy_file(path, saved);
+    fs::copy_file(path + "-wal", saved + "-wal");
+    cattest::resetCatalogueSingletons();
+    sqlite3_close(other);
+  }
+  fs::copy_file(saved, path, fs::copy_options::overwrite_existing);
+  fs::copy_file(saved + "-wal", path + "-wal", fs::copy_options::overwrite_existing);
+
+  writeBundleCatalogue(2, "INSERT INTO DSO (uuid, bestname, datatype) VALUES (10500, 'NGC 500', 1);");
+  db();
+  EXPECT_EQ(version(path), "2");
+  EXPECT_EQ(cattest::scalar(path, "SELECT viewed FROM \"attributed objects\" WHERE uuid=10300"), "1");
+  EXPECT_EQ(cattest::scalar(path, "SELECT favorite FROM \"attributed objects\" WHERE uuid=10224"), "1");
+  EXPECT_EQ(cattest::scalar(path, "PRAGMA quick_check"), "ok");
+  EXPECT_EQ(cattest::scalar(path, "SELECT bestname FROM DSO WHERE uuid = 10500"), "NGC 500");
+}
+
 TEST_F(CatalogueTest, AnOldCopyWhoseAttributesCannotBeCarriedIsKept) {
   db().setAttributes(10224, ObjectRecord{{"favorite", 1}});
   cattest::resetCatalogueSingletons();
@@ -168,10 +200,13 @@ TEST_F(CatalogueTest, ACopyLeftInTheMiddleOfAWriteIsRolledBackNotReplaced) {
   ASSERT_EQ(sqlite3_exec(writer, "PRAGMA cache_size=1; BEGIN; DELETE FROM DSO; "
                                  "UPDATE \"attributed objects\" SET favorite = 0;", nullptr, nullptr, nullptr),
             SQLITE_OK);
-  // Take the files as a crash would leave them, before the transaction ends.
-  ASSERT_TRUE(fs::exists(crashed + "-journal"));
+  // Take the files as a crash would leave them, before the transaction ends
+  // (the working copy keeps a write-ahead log; a rollback journal is
+  // recovered the same way).
+  const std::string log = fs::exists(crashed + "-wal") ? "-wal" : "-journal";
+  ASSERT_TRUE(fs::exists(crashed + log));
   fs::copy_file(crashed, workingCopy(), fs::copy_options::overwrite_existing);
-  fs::copy_file(crashed + "-journal", workingCopy() + "-journal");
+  fs::copy_file(crashed + log, workingCopy() + log, fs::copy_options::overwrite_existing);
   sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(writer);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <sstream>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr char kSchema[] =
     "CREATE TABLE IF NOT EXISTS cloud_records (record_name TEXT NOT NULL, zone_name TEXT NOT NULL,"
     " zone_owner TEXT NOT NULL, collection TEXT NOT NULL, key TEXT NOT NULL, record_type TEXT NOT NULL,"
-    " change_tag TEXT NOT NULL, PRIMARY KEY (record_name, zone_name, zone_owner));"
+    " change_tag TEXT NOT NULL, earlier_tags TEXT NOT NULL DEFAULT '', PRIMARY KEY (record_name, zone_name, zone_owner));"
     "CREATE UNIQUE INDEX IF NOT EXISTS cloud_records_by_key ON cloud_records (collection, key);"
     "CREATE TABLE IF NOT EXISTS cloud_queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, uuid TEXT NOT NULL UNIQUE,"
     " revision INTEGER NOT NULL DEFAULT 0, data BLOB NOT NULL);";
@@ -117,7 +118,12 @@ std::optional<CloudSyncExtension::ChangeSet> CloudSyncExtension::decodeChangeSet
   return set;
 }
 
-std::vector<CloudSyncExtension::ChangeSet> CloudSyncExtension::readQueue(sqlite3* db) {
+const std::vector<CloudSyncExtension::ChangeSet>& CloudSyncExtension::queue(sqlite3* db) {
+  if (!m_QueueCache) m_QueueCache = decodeQueue(db);
+  return *m_QueueCache;
+}
+
+std::vector<CloudSyncExtension::ChangeSet> CloudSyncExtension::decodeQueue(sqlite3* db) {
   std::vector<ChangeSet> out;
   SqliteStmt q(db, "SELECT seq, uuid, revision, data FROM cloud_queue ORDER BY seq");
   while (q.step() == SQLITE_ROW) {
@@ -136,6 +142,7 @@ std::vector<CloudSyncExtension::ChangeSet> CloudSyncExtension::readQueue(sqlite3
 }
 
 bool CloudSyncExtension::writeChangeSet(sqlite3* db, const ChangeSet& set) {
+  m_QueueCache.reset();
   if (set.saves.empty() && set.deletes.empty()) {
     SqliteStmt d(db, "DELETE FROM cloud_queue WHERE seq = ?1");
     return d.bind(1, set.seq).run();
@@ -149,7 +156,7 @@ std::vector<ChangeSetInfo> CloudSyncExtension::pendingChangeSets() {
   std::vector<ChangeSetInfo> out;
   if (!m_Connection) return out;
   m_Connection->read([&](ReadTransaction& tx) {
-    for (const auto& set : readQueue(tx.sqlite())) out.push_back(infoOf(set));
+    for (const auto& set : queue(tx.sqlite())) out.push_back(infoOf(set));
   });
   return out;
 }
@@ -181,16 +188,37 @@ std::optional<CloudSyncExtension::Tie> CloudSyncExtension::tieForKey(sqlite3* db
                "WHERE collection = ?1 AND key = ?2");
   q.bind(1, collection).bind(2, key);
   if (q.step() != SQLITE_ROW) return std::nullopt;
-  return Tie{RecordID{q.text(0), ZoneID{q.text(1), q.text(2)}}, collection, key, q.text(3), q.text(4)};
+  return Tie{RecordID{q.text(0), ZoneID{q.text(1), q.text(2)}}, collection, key, q.text(3), q.text(4), {}};
 }
 
 std::optional<CloudSyncExtension::Tie> CloudSyncExtension::tieForRecord(sqlite3* db, const RecordID& id) {
   SqliteStmt q(db,
-               "SELECT collection, key, record_type, change_tag FROM cloud_records "
+               "SELECT collection, key, record_type, change_tag, earlier_tags FROM cloud_records "
                "WHERE record_name = ?1 AND zone_name = ?2 AND zone_owner = ?3");
   q.bind(1, id.recordName).bind(2, id.zone.zoneName).bind(3, id.zone.ownerName);
   if (q.step() != SQLITE_ROW) return std::nullopt;
-  return Tie{id, q.text(0), q.text(1), q.text(2), q.text(3)};
+  Tie tie{id, q.text(0), q.text(1), q.text(2), q.text(3), {}};
+  std::istringstream earlier(q.text(4));
+  for (std::string tag; earlier >> tag;) tie.earlierTags.push_back(tag);
+  return tie;
+}
+
+bool CloudSyncExtension::setChangeTag(sqlite3* db, const RecordID& id, const std::string& tag) {
+  auto tie = tieForRecord(db, id);
+  if (!tie) return true;
+  // The tags this device knew before are kept (a few): a fetch that read the
+  // cloud before the latest upload may still bring one of those versions.
+  std::string earlier;
+  if (!tie->changeTag.empty() && tie->changeTag != tag) earlier = tie->changeTag;
+  for (size_t i = 0; i < tie->earlierTags.size() && i < kEarlierTagsKept - 1; ++i) {
+    if (tie->earlierTags[i] == tag) continue;
+    earlier += (earlier.empty() ? "" : " ") + tie->earlierTags[i];
+  }
+  SqliteStmt t(db,
+               "UPDATE cloud_records SET change_tag = ?4, earlier_tags = ?5 "
+               "WHERE record_name = ?1 AND zone_name = ?2 AND zone_owner = ?3");
+  t.bind(1, id.recordName).bind(2, id.zone.zoneName).bind(3, id.zone.ownerName).bind(4, tag).bind(5, earlier);
+  return t.run();
 }
 
 std::vector<std::pair<std::string, std::string>> CloudSyncExtension::collectionKeys(ReadTransaction& tx,
@@ -202,8 +230,11 @@ std::vector<std::pair<std::string, std::string>> CloudSyncExtension::collectionK
 
 CloudRecordState CloudSyncExtension::recordState(ReadTransaction& tx, const RecordID& id) {
   CloudRecordState state;
-  if (auto tie = tieForRecord(tx.sqlite(), id); tie && !tie->changeTag.empty()) state.changeTag = tie->changeTag;
-  for (const auto& set : readQueue(tx.sqlite())) {
+  if (auto tie = tieForRecord(tx.sqlite(), id)) {
+    if (!tie->changeTag.empty()) state.changeTag = tie->changeTag;
+    state.earlierTags = tie->earlierTags;
+  }
+  for (const auto& set : queue(tx.sqlite())) {
     for (const auto& e : set.saves) state.pendingModifications |= e.id == id;
     for (const auto& d : set.deletes) state.pendingDeletion |= d == id;
   }
@@ -214,7 +245,8 @@ CloudRecordState CloudSyncExtension::recordState(ReadTransaction& tx, const Reco
 
 void CloudSyncExtension::dropPendingSaves(ReadWriteTransaction& tx, const RecordID& id) {
   std::erase_if(m_TxSaves, [&](const SaveEntry& e) { return e.id == id; });
-  for (auto& set : readQueue(tx.sqlite())) {
+  std::vector<ChangeSet> sets = queue(tx.sqlite());
+  for (auto& set : sets) {
     const size_t before = set.saves.size();
     std::erase_if(set.saves, [&](const SaveEntry& e) { return e.id == id; });
     if (set.saves.size() != before && !writeChangeSet(tx.sqlite(), set)) tx.fail();
@@ -244,8 +276,8 @@ void CloudSyncExtension::mergeRecord(ReadWriteTransaction& tx, const CloudRecord
   MergeInfo info;
   info.pendingLocalRecord = CloudRecord{tie->recordType, remote.recordID, tie->changeTag, {}};
   info.updatedPendingLocalRecord = CloudRecord{tie->recordType, remote.recordID, remote.changeTag, {}};
-  auto queue = readQueue(tx.sqlite());
-  for (const auto& set : queue)
+  std::vector<ChangeSet> sets = queue(tx.sqlite());
+  for (const auto& set : sets)
     for (const auto& e : set.saves) {
       if (e.id != remote.recordID) continue;
       for (const auto& [key, value] : e.fields) info.pendingLocalRecord.fields[key] = value;
@@ -256,11 +288,7 @@ void CloudSyncExtension::mergeRecord(ReadWriteTransaction& tx, const CloudRecord
   m_MergeHandler(tx, tie->collection, tie->key, remote, info);
   m_TxMerging.reset();
 
-  SqliteStmt t(tx.sqlite(),
-               "UPDATE cloud_records SET change_tag = ?4 WHERE record_name = ?1 AND zone_name = ?2 AND zone_owner = ?3");
-  t.bind(1, remote.recordID.recordName).bind(2, remote.recordID.zone.zoneName);
-  t.bind(3, remote.recordID.zone.ownerName).bind(4, remote.changeTag);
-  if (!t.run()) return tx.fail();
+  if (!setChangeTag(tx.sqlite(), remote.recordID, remote.changeTag)) return tx.fail();
 
   // The fields still changed locally go up again, once, in the first change
   // set that held the record; what the cloud has now is their original.
@@ -268,7 +296,7 @@ void CloudSyncExtension::mergeRecord(ReadWriteTransaction& tx, const CloudRecord
   for (const auto& [key, value] : again.fields)
     if (const Value* now = remote.field(key)) again.originals[key] = *now;
   bool placed = again.fields.empty();
-  for (auto& set : queue) {
+  for (auto& set : sets) {
     const size_t before = set.saves.size();
     std::erase_if(set.saves, [&](const SaveEntry& e) { return e.id == remote.recordID; });
     if (set.saves.size() == before) continue;
@@ -344,6 +372,7 @@ void CloudSyncExtension::willCommit(ReadWriteTransaction& tx) {
   set.saves = std::move(m_TxSaves);
   set.deletes = std::move(m_TxDeletes);
   const std::string bytes = encodeChangeSet(set);
+  m_QueueCache.reset();
   SqliteStmt s(tx.sqlite(), "INSERT INTO cloud_queue (uuid, revision, data) VALUES (?1, 0, ?2)");
   if (!s.bind(1, set.uuid).bindBlob(2, bytes.data(), bytes.size()).run()) tx.fail();
   clearTransactionState();
@@ -361,7 +390,10 @@ void CloudSyncExtension::didCommit() {
   kick();
 }
 
-void CloudSyncExtension::didRollback() { clearTransactionState(); }
+void CloudSyncExtension::didRollback() {
+  clearTransactionState();
+  m_QueueCache.reset();
+}
 
 // ==================================================================== uploads
 
@@ -392,9 +424,9 @@ void CloudSyncExtension::uploadNext() {
   std::optional<ChangeSet> next;
   std::vector<CloudRecord> saves;
   m_Connection->read([&](ReadTransaction& tx) {
-    auto queue = readQueue(tx.sqlite());
-    if (queue.empty()) return;
-    next = std::move(queue.front());
+    const auto& sets = queue(tx.sqlite());
+    if (sets.empty()) return;
+    next = sets.front();
     for (const auto& e : next->saves) {
       auto tie = tieForRecord(tx.sqlite(), e.id);
       saves.push_back(CloudRecord{e.recordType, e.id, tie ? tie->changeTag : std::string(), e.fields});
@@ -430,15 +462,11 @@ void CloudSyncExtension::uploadFinished(const std::string& uuid, int64_t revisio
     return;
   }
   m_Connection->readWrite([&](ReadWriteTransaction& tx) {
-    for (const auto& r : saved) {
-      SqliteStmt t(tx.sqlite(),
-                   "UPDATE cloud_records SET change_tag = ?4 WHERE record_name = ?1 AND zone_name = ?2 AND "
-                   "zone_owner = ?3");
-      t.bind(1, r.recordID.recordName).bind(2, r.recordID.zone.zoneName).bind(3, r.recordID.zone.ownerName);
-      if (!t.bind(4, r.changeTag).run()) return tx.fail();
-    }
+    for (const auto& r : saved)
+      if (!setChangeTag(tx.sqlite(), r.recordID, r.changeTag)) return tx.fail();
     // A merge that rewrote the change set meanwhile left fields to send
     // again: then it stays.
+    m_QueueCache.reset();
     SqliteStmt d(tx.sqlite(), "DELETE FROM cloud_queue WHERE uuid = ?1 AND revision = ?2");
     if (!d.bind(1, uuid).bind(2, revision).run()) tx.fail();
   });

@@ -55,6 +55,9 @@ struct ChangeSetInfo {
 
 struct CloudRecordState {
   std::optional<std::string> changeTag;  // the tag of the last version this device knows
+  // Tags of versions this device knew before that one, newest first (a few):
+  // a version with one of them is older than what the device has.
+  std::vector<std::string> earlierTags;
   bool pendingModifications = false;
   bool pendingDeletion = false;
 };
@@ -140,13 +143,19 @@ class CloudSyncExtension final : public KeyValueExtension, public std::enable_sh
   static std::optional<ChangeSet> decodeChangeSet(const void* bytes, size_t size);
 
  private:
+  static constexpr size_t kEarlierTagsKept = 8;
   struct Tie {
     RecordID id;
     std::string collection, key, recordType, changeTag;
+    std::vector<std::string> earlierTags;
   };
+  bool setChangeTag(sqlite3* db, const RecordID& id, const std::string& tag);
   std::optional<Tie> tieForKey(sqlite3* db, const std::string& collection, const std::string& key);
   std::optional<Tie> tieForRecord(sqlite3* db, const RecordID& id);
-  std::vector<ChangeSet> readQueue(sqlite3* db);
+  // The queued change sets, decoded once until the queue changes (only ever
+  // used inside a transaction, so the database's lock guards the copy).
+  const std::vector<ChangeSet>& queue(sqlite3* db);
+  std::vector<ChangeSet> decodeQueue(sqlite3* db);
   bool writeChangeSet(sqlite3* db, const ChangeSet& set);
   // Drops the record's saves from every queued change set (and this transaction's).
   void dropPendingSaves(ReadWriteTransaction& tx, const RecordID& id);
@@ -170,6 +179,7 @@ class CloudSyncExtension final : public KeyValueExtension, public std::enable_sh
   std::vector<RecordID> m_TxDeletes;
   std::set<RecordID> m_TxAttached;
   std::optional<RecordID> m_TxMerging;
+  std::optional<std::vector<ChangeSet>> m_QueueCache;
 
   std::atomic<int> m_Suspensions{0};
   std::atomic<bool> m_Stopped{false};

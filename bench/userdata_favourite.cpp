@@ -1,0 +1,85 @@
+// One favourite change as the user makes it, on the main thread: the list's
+// portable record posted as "userChangedAttributes", stored in the user
+// database (one transaction) and in the catalogue's attribute table (one
+// row), then announced. With the cloud off, and with the emulator, whose
+// upload of the change runs on its own threads (waited for outside the
+// timing, so each change meets an idle queue). Goal: under 8 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "BenchSupport.h"
+#include "catalogue/DatabaseManager.h"
+#include "catalogue/OVAttributedObjectsManager.h"
+#include "catalogue/OVCloudManager.h"
+#include "catalogue/OVDatabaseManager.h"
+#include "catalogue/OVFavoritesManager.h"
+#include "core/OVNotificationName.h"
+#include "platform/cloud/CloudEmulator.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace {
+
+constexpr int64_t kM42 = 11976;
+
+void start(std::shared_ptr<ov::cloud::CloudDatabase> cloud) {
+  OVCloudManager::shutdown();
+  OVDatabaseManager::resetForTesting();
+  ov::cloud::CloudDatabase::setShared(std::move(cloud));
+  OVAttributedObjectsManager::getObject(true);
+  OVDatabaseManager::getObject();
+}
+
+std::string ownFolder() {
+  static const bool started = (ovbench::startWithOwnUserFolders(), true);
+  (void)started;
+  return std::getenv("XDG_DATA_HOME");
+}
+
+// Runs the uploads until nothing is left to send.
+void waitForTheCloud(ov::cloud::CloudEmulator& cloud) {
+  auto& ext = DatabaseManager::sharedInstance()->cloudExtension();
+  for (uint64_t before = ~0ULL;;) {
+    ext.uploadQueue().drain();
+    cloud.operationQueue().drain();
+    const uint64_t now = ext.uploadQueue().completedCount() + cloud.operationQueue().completedCount();
+    if (now == before && ext.pendingChangeSets().empty()) return;
+    before = now;
+  }
+}
+
+void toggleFavourites(benchmark::State& state, ov::cloud::CloudEmulator* cloud) {
+  auto record = OVDatabaseManager::getObject().getDataWithUUID(kM42);
+  int64_t favourite = 0;
+  for (auto _ : state) {
+    favourite = 1 - favourite;
+    (*record)["favorite"] = favourite;
+    ov::NotificationCenter::defaultCenter().post(OVNotificationName::userChangedAttributes,
+                                                 *OVFavoritesManager::createPortableDictionary(*record));
+    if (cloud) {
+      state.PauseTiming();
+      waitForTheCloud(*cloud);
+      state.ResumeTiming();
+    }
+  }
+}
+
+void BM_FavouriteChangeCloudOff(benchmark::State& state) {
+  ownFolder();
+  start(std::make_shared<ov::cloud::CloudOff>());
+  toggleFavourites(state, nullptr);
+}
+BENCHMARK(BM_FavouriteChangeCloudOff)->Unit(benchmark::kMillisecond);
+
+void BM_FavouriteChangeWithEmulator(benchmark::State& state) {
+  auto cloud = std::make_shared<ov::cloud::CloudEmulator>(ownFolder() + "/cloud.sqlite");
+  start(cloud);
+  toggleFavourites(state, cloud.get());
+  OVCloudManager::shutdown();
+}
+BENCHMARK(BM_FavouriteChangeWithEmulator)->Unit(benchmark::kMillisecond);
+
+}  // namespace
