@@ -1,9 +1,10 @@
 // The real program, headless, driven the way the object lists will drive it
-// once they exist: after launching it posts "userChangedAttributes" with the
-// portable record of one object whose mark (favorite or viewed) the user
-// set, waits until the cloud synchronisation has nothing left to do, prints
-// what the user database and the attribute table hold for the object, and
-// quits through "quitApp".
+// once they exist: once it has launched and fetched what changed elsewhere
+// (what a list shows a user who looks at it), it posts
+// "userChangedAttributes" with the portable record of one object whose mark
+// (favorite or viewed) the user set, waits until the cloud synchronisation
+// has nothing left to do, prints what the user database and the attribute
+// table hold for the object, and quits through "quitApp".
 //
 //   cloud_driver UUID [favorite|viewed]
 //
@@ -25,6 +26,25 @@
 #include "platform/foundation/RunLoop.h"
 
 namespace {
+
+// The launch fetch is over: the attribute table shows what the cloud had.
+bool launched() {
+  OVCloudSyncManager* sync = OVCloudSyncManager::sharedInstance();
+  return sync && !sync->needsCreateZone() && !sync->needsFetchRecordChangesAfterAppLaunch() &&
+         !sync->fetchQueue().isSuspended();
+}
+
+void postChange(int64_t uuid, const std::string& mark) {
+  auto record = OVDatabaseManager::getObject().getDataWithUUID(uuid);
+  if (!record) {
+    std::fprintf(stderr, "cloud_driver: no object %lld\n", static_cast<long long>(uuid));
+    std::exit(2);
+  }
+  OVDatabaseManager::getObject().mergeWithAttributes(*record);
+  (*record)[mark] = 1;
+  auto portable = OVFavoritesManager::createPortableDictionary(*record);
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::userChangedAttributes, *portable);
+}
 
 bool settled() {
   OVCloudSyncManager* sync = OVCloudSyncManager::sharedInstance();
@@ -73,23 +93,16 @@ int main(int argc, char** argv) {
   options.height = 48;
   OVShell shell(options);
 
-  bool reported = false;
+  bool reported = false, posted = !mark;
   ov::TimerHandle poll;
-  ov::ObserverToken launched;
-  launched.observe({OVNotificationName::doneLaunching}, [&](const ov::Notification&) {
-    if (mark) {
-      auto record = OVDatabaseManager::getObject().getDataWithUUID(uuid);
-      if (!record) {
-        std::fprintf(stderr, "cloud_driver: no object %lld\n", static_cast<long long>(uuid));
-        std::exit(2);
-      }
-      OVDatabaseManager::getObject().mergeWithAttributes(*record);
-      (*record)[*mark] = 1;
-      auto portable = OVFavoritesManager::createPortableDictionary(*record);
-      ov::NotificationCenter::defaultCenter().post(OVNotificationName::userChangedAttributes, *portable);
-    }
+  ov::ObserverToken observer;
+  observer.observe({OVNotificationName::doneLaunching}, [&](const ov::Notification&) {
     poll = ov::RunLoop::main().scheduleTimer(0.1, true, [&](ov::Timer& timer) {
-      if (!settled()) return;
+      if (!posted && launched()) {
+        postChange(uuid, *mark);
+        posted = true;
+      }
+      if (!posted || !settled()) return;
       report(uuid);
       reported = true;
       timer.invalidate();
