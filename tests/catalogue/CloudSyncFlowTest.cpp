@@ -309,6 +309,26 @@ TEST_F(CloudSyncFlowTest, TwoDevicesEditingOneObjectEndWithBothChanges) {
   EXPECT_EQ(stored(10224)->viewed(), 1u);
 }
 
+// Quitting while the cloud has not answered does not wait for it; the change
+// stays in the user database and goes up at the next start.
+TEST_F(CloudSyncFlowTest, QuittingLeavesPendingChangesForTheNextStart) {
+  startInstance();
+  settle();
+  m_Cloud->operationQueue().suspend();  // the cloud does not answer
+  userSets(10224, "favorite", 1);
+  m_Cloud->operationQueue().drain();
+  stopInstance();  // returns although the upload never got an answer
+  m_Cloud->operationQueue().resume();
+  EXPECT_FALSE(inCloud(10224));
+
+  useEmulator();
+  startInstance();
+  settle();
+  ASSERT_TRUE(inCloud(10224));
+  EXPECT_EQ(inCloud(10224)->fields["m_Favorite"], ov::Value(1));
+  EXPECT_EQ(pending(), 0u);
+}
+
 // A damaged user database is kept aside and replaced; the cloud refills it;
 // the attribute table is not touched.
 TEST_F(CloudSyncFlowTest, ADamagedUserDatabaseIsReplacedAndRefilledFromTheCloud) {
