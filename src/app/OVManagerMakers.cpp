@@ -4,6 +4,7 @@
 #include "astro/OVTime.h"
 #include "astro/OVTimeManager.h"
 #include "catalogue/OVAttributedObjectsManager.h"
+#include "catalogue/OVCloudSyncManager.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/OVFavoritesManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
@@ -23,6 +24,8 @@ void registerManagerMakers() {
   // Made before the catalogue, which then starts the cloud manager as it opens.
   OVSupervisor::registerManagerMaker(Slot::AttributedObjectsManager,
                                      [] { OVAttributedObjectsManager::getObject(true); });
+  // The cloud synchronisation asks the supervisor's monitor whether the network is there.
+  OVCloudSyncManager::setReachability([] { return OVSupervisor::getObject().reachability().isReachable(); });
   OVSupervisor::registerManagerMaker(
       Slot::Catalogue, [] { OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename); });
   OVSupervisor::registerManagerMaker(Slot::ViewpointManager, [] { OVViewpointManager::getObject(); });

@@ -39,8 +39,8 @@ class OVCloudSyncManager {
   // Tests and the program's end: the manager stops and goes.
   static void resetForTesting();
 
-  // Whether the network is reachable now; the supervisor's reachability
-  // monitor plugs in here (until then: reachable).
+  // Whether the network is reachable now; the program plugs in the
+  // supervisor's reachability monitor (without one: reachable).
   static void setReachability(std::function<bool()> probe);
   static bool isNetworkReachable();
   // Shows the account alert (a themed alert by default; tests listen here).
