@@ -109,7 +109,7 @@ bool ofKind(const ov::Value& v, Kind kind) {
   switch (kind) {
     case Kind::Integer: return v.type() == ov::Value::Type::Integer || v.type() == ov::Value::Type::Bool;
     case Kind::Real: return v.isNumber() && std::isfinite(v.toDouble());
-    case Kind::Text: return v.isString();
+    case Kind::Text: return ov::cloud::isText(v);
     case Kind::Date: return v.date() != nullptr;
   }
   return false;

@@ -148,6 +148,10 @@ std::optional<CloudRecord> CloudEmulator::readRecord(const RecordID& id, bool* d
   if (q.step() != SQLITE_ROW) return std::nullopt;
   *deleted = q.integer(2) != 0;
   CloudRecord r{q.text(0), id, q.text(1), {}};
+  if (!isText(r.recordType) || !isText(r.changeTag)) {
+    OV_LOG_WARN("cloud: record %s in the emulator has a type or tag that is not text; skipped", id.recordName.c_str());
+    return std::nullopt;
+  }
   if (!*deleted) {
     const Data bytes = q.blob(3);
     auto fields = decodeFields(bytes.data(), bytes.size());
@@ -218,6 +222,10 @@ void CloudEmulator::fetchRecordChanges(const ZoneID& zone, std::optional<ChangeT
       RecordID id{q.text(0), zone};
       last = q.integer(3);
       ++delivered;
+      if (!isText(id.recordName) || !isText(q.text(1)) || !isText(q.text(2))) {
+        OV_LOG_WARN("cloud: a record in the emulator has a name, type or tag that is not text; skipped");
+        continue;
+      }
       if (q.integer(4) != 0) {
         if (h.recordDeleted) h.recordDeleted(std::move(id));
         continue;

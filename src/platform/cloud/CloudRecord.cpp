@@ -4,16 +4,24 @@
 
 namespace ov::cloud {
 
+bool isText(const Value& value) { return value.isString() && PropertyList::isValidUtf8(*value.string()); }
+
 bool isFieldValue(const Value& value) {
   switch (value.type()) {
     case Value::Type::Bool:
     case Value::Type::Integer:
     case Value::Type::Real:
-    case Value::Type::String:
     case Value::Type::Data:
     case Value::Type::Date: return true;
+    case Value::Type::String: return isText(value);
     default: return false;
   }
+}
+
+bool isFieldDict(const Dict& fields) {
+  for (const auto& [key, v] : fields)
+    if (!PropertyList::isValidUtf8(key) || !isFieldValue(v)) return false;
+  return true;
 }
 
 Value toValue(const RecordID& id) {
@@ -26,7 +34,7 @@ std::optional<RecordID> recordIDFromValue(const Value& value) {
   const Value* n = find(*d, "recordName");
   const Value* z = find(*d, "zoneName");
   const Value* o = find(*d, "zoneOwner");
-  if (!n || !n->isString() || !z || !z->isString() || !o || !o->isString()) return std::nullopt;
+  if (!n || !isText(*n) || !z || !isText(*z) || !o || !isText(*o)) return std::nullopt;
   return RecordID{*n->string(), ZoneID{*z->string(), *o->string()}};
 }
 
@@ -46,9 +54,9 @@ std::optional<CloudRecord> CloudRecord::fromValue(const Value& value) {
   const Value* type = find(d, "recordType");
   const Value* tag = find(d, "changeTag");
   const Value* fields = find(d, "fields");
-  if (!type || !type->isString() || (tag && !tag->isString()) || !fields || !fields->isDict()) return std::nullopt;
-  for (const auto& [key, v] : *fields->dict())
-    if (!isFieldValue(v)) return std::nullopt;
+  if (!type || !isText(*type) || (tag && !isText(*tag)) || !fields || !fields->isDict() ||
+      !isFieldDict(*fields->dict()))
+    return std::nullopt;
   CloudRecord r;
   r.recordType = *type->string();
   r.recordID = std::move(*id);
@@ -68,9 +76,7 @@ std::string encodeFields(const Dict& fields) { return PropertyList::serialize(fi
 
 std::optional<Dict> decodeFields(const void* bytes, size_t size) {
   auto value = PropertyList::parse(bytes, size);
-  if (!value || !value->isDict()) return std::nullopt;
-  for (const auto& [key, v] : *value->dict())
-    if (!isFieldValue(v)) return std::nullopt;
+  if (!value || !value->isDict() || !isFieldDict(*value->dict())) return std::nullopt;
   return std::move(*value->dict());
 }
 

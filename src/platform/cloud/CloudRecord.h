@@ -94,7 +94,11 @@ struct CloudError {
 // are all of a field type (text, integer, real, boolean, date, data).
 std::string encodeFields(const Dict& fields);
 std::optional<Dict> decodeFields(const void* bytes, size_t size);
-// Whether a value may be a field of a record.
+// Whether a value may be a field of a record (a text must be well-formed UTF-8).
 bool isFieldValue(const Value& value);
+// A string of well-formed UTF-8.
+bool isText(const Value& value);
+// Keys of well-formed UTF-8, each with a field value.
+bool isFieldDict(const Dict& fields);
 
 }  // namespace ov::cloud

@@ -53,11 +53,9 @@ std::optional<CloudSyncExtension::SaveEntry> entryFromValue(const Value& v) {
   const Value* type = find(d, "recordType");
   const Value* fields = find(d, "fields");
   const Value* originals = find(d, "originals");
-  if (!type || !type->isString() || !fields || !fields->isDict() || !originals || !originals->isDict())
+  if (!type || !isText(*type) || !fields || !fields->isDict() || !originals || !originals->isDict())
     return std::nullopt;
-  for (const Dict* values : {fields->dict(), originals->dict()})
-    for (const auto& [key, field] : *values)
-      if (!field.isNull() && !isFieldValue(field)) return std::nullopt;
+  if (!isFieldDict(*fields->dict()) || !isFieldDict(*originals->dict())) return std::nullopt;
   return CloudSyncExtension::SaveEntry{*type->string(), std::move(*id), *fields->dict(), *originals->dict()};
 }
 

@@ -340,6 +340,8 @@ std::string PropertyList::serialize(const Value& value, Format format) {
   return s;
 }
 
+bool PropertyList::isValidUtf8(const std::string& text) { return validUtf8(text) == text; }
+
 bool PropertyList::writeFile(const std::string& path, const Value& value, Format format) {
   std::string bytes = serialize(value, format);
   if (bytes.empty()) return false;

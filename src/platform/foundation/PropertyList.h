@@ -23,6 +23,9 @@ class PropertyList {
   static std::string serialize(const Value& value, Format format);
   // Atomic: a crash in the middle leaves the old file.
   static bool writeFile(const std::string& path, const Value& value, Format format = Format::Binary);
+  // Whether a text is well-formed UTF-8, which the writer keeps as it is
+  // (anything else it writes with U+FFFD in place of the bad bytes).
+  static bool isValidUtf8(const std::string& text);
 };
 
 }  // namespace ov
