@@ -253,7 +253,11 @@ std::shared_ptr<OVAttributedObject> OVAttributedObject::fromArchive(const ov::Va
     if (!v) continue;
     if (!ofKind(*v, k.kind)) return nullptr;
     const OVDatabaseRootObject::Property* p = o->tables().property(k.property);
-    p->set(*o, p->name, *v);
+    // Record dates are whole seconds; a fraction would not come back the same.
+    if (const ov::Date* d = v->date())
+      p->set(*o, p->name, ov::Date{std::round(d->seconds)});
+    else
+      p->set(*o, p->name, *v);
   }
   o->clearChangedProperties();
   return o;

@@ -42,8 +42,9 @@ class OVAttributedObject final : public OVDatabaseRootObject {
 
   // The keyed archive the user database stores: a binary property list of
   // the archive keys (all fields but the two reserved texts), and back. A
-  // decoded record keeps its data type and has nothing recorded as changed;
-  // nothing comes back for bytes that are not such an archive.
+  // decoded record keeps its data type and has nothing recorded as changed,
+  // and its dates are whole seconds; nothing comes back for bytes that are
+  // not such an archive.
   std::string archive() const;
   static std::shared_ptr<OVAttributedObject> unarchive(const void* bytes, size_t size);
   // The same from the archive's parsed property list.
