@@ -7,8 +7,10 @@
 
 #include "app/OVManagerMakers.h"
 #include "astro/OVTimeManager.h"
+#include "catalogue/OVAttributedObjectsManager.h"
 #include "catalogue/OVCloudManager.h"
 #include "catalogue/OVDatabaseManager.h"
+#include "catalogue/OVFavoritesManager.h"
 #include "core/OVAppDelegate.h"
 #include "core/OVBaseViewController.h"
 #include "core/OVError.h"
@@ -216,6 +218,9 @@ void OVShell::resetForTesting() {
   OVViewpointManager::resetForTesting();
   OVSpaceflightManager::resetForTesting();
   OVTimeManager::resetForTesting();
+  OVCloudManager::shutdown();
+  OVAttributedObjectsManager::resetForTesting();
+  OVFavoritesManager::resetForTesting();
   OVDatabaseManager::resetForTesting();
   OVSupervisor::resetForTesting();
   OVPrefsManager::resetForTesting();
