@@ -66,7 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!text || text->empty() || !validUTF8(*text)) std::abort();
     }
     if (ov::getString(d, "shortdesc")->size() > 254 || ov::getString(d, "really_shortdesc")->size() > 360) std::abort();
-    if (*ov::getString(d, "bestname") == "SMAP 0") std::abort();
+    // A name made from the catalogue numbers only uses numbers that are set;
+    // a stored designation may read anything, "SMAP 0" included.
+    const bool blankDesignation = record[ExtendedStarRecord::kDesignation] == 0 ||
+                                  std::memcmp(record.data() + ExtendedStarRecord::kDesignation, "    ", 4) == 0;
+    if (blankDesignation && *ov::getString(d, "bestname") == "SMAP 0") std::abort();
   }
   return 0;
 }
