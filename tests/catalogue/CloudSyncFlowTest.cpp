@@ -309,6 +309,37 @@ TEST_F(CloudSyncFlowTest, TwoDevicesEditingOneObjectEndWithBothChanges) {
   EXPECT_EQ(stored(10224)->viewed(), 1u);
 }
 
+// A conflict right after a fetch that found nothing: the records of the change
+// set in flight are fetched by name and merged (not a whole fetch), and the
+// merged record goes up again with the cloud's tag.
+TEST_F(CloudSyncFlowTest, AConflictAfterAnEmptyFetchRefetchesTheRecordsInFlight) {
+  startInstance();
+  settle();
+  userSets(10224, "favorite", 1);
+  settle();
+  auto cloudVersion = inCloud(10224);
+  ASSERT_TRUE(cloudVersion);
+  // Another device marks it viewed after this device's last (empty) fetch.
+  CloudRecord viewed = *cloudVersion;
+  viewed.fields = {{"m_Viewed", 1}};
+  elsewhere({viewed});
+  const int fetchesBefore = m_Cloud->operationCount(Op::FetchChanges);
+
+  userSets(10224, "favorite", 0);
+  settle();
+  EXPECT_EQ(m_Cloud->operationCount(Op::FetchRecords), 1) << "the record in flight was fetched by name";
+  EXPECT_EQ(m_Cloud->operationCount(Op::FetchChanges), fetchesBefore) << "no whole fetch";
+  EXPECT_FALSE(sync().needsRefetchMissedRecordIDs());
+  EXPECT_FALSE(sync().needsFetchRecordChanges());
+  EXPECT_FALSE(sync().needsResume());
+  EXPECT_EQ(pending(), 0u);
+  EXPECT_EQ(inCloud(10224)->fields["m_Favorite"], ov::Value(0));
+  EXPECT_EQ(inCloud(10224)->fields["m_Viewed"], ov::Value(1));
+  EXPECT_EQ(stored(10224)->favorite(), 0u);
+  EXPECT_EQ(stored(10224)->viewed(), 1u);
+  EXPECT_EQ(attributeRow(10224), "0/1");
+}
+
 // Quitting while the cloud has not answered does not wait for it; the change
 // stays in the user database and goes up at the next start.
 TEST_F(CloudSyncFlowTest, QuittingLeavesPendingChangesForTheNextStart) {
