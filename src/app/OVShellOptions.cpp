@@ -63,7 +63,8 @@ std::optional<OVShellOptions> OVShellOptions::parse(const std::vector<std::strin
         return std::nullopt;
       }
       o.phone = v == "phone";
-    } else if (i == 0 && a.rfind("--", 0) != 0 && o.commandURL.empty()) {
+    } else if ((i == 0 || a.find("://") != std::string::npos) && a.rfind("--", 0) != 0 && o.commandURL.empty()) {
+      // The first argument, or a URL anywhere among the options.
       o.commandURL = a;
     } else {
       error = "unknown argument " + a;

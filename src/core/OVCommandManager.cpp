@@ -201,9 +201,12 @@ bool OVCommandManager::processCommand(const ov::Dict& args) {
     OV_LOG_ERROR("command URL: %s; nothing was changed", error.c_str());
     return false;
   }
+  if (command->date) setSkyDate(ov::Date{*command->date}, 3);
+  // An aim turns the place into the horizon's angles with the sidereal time:
+  // the clock ticks first, as the program's first argument comes before its
+  // first tick.
+  if (command->date || command->aims()) OVSupervisor::getObject().updateTime();
   if (command->date) {
-    setSkyDate(ov::Date{*command->date}, 3);
-    OVSupervisor::getObject().updateTime();
     Date_str r{};
     fillDateStrGMT(r, *command->date);
     OV_LOG_INFO("command URL: the sky shows %d-%02d-%02d %02d:%02d:%02.0f UT", r.year, r.month, r.day, r.hour, r.min,

@@ -155,6 +155,20 @@ TEST_F(CommandURL, APositionMakesItsClassVisibleAndAimsThere) {
   EXPECT_TRUE(errors().empty());
 }
 
+// The first argument comes before the clock's first tick: the aim must not
+// read a stale sidereal time.
+TEST_F(CommandURL, AnAimWithoutADateTicksTheClockFirst) {
+  setSkyDate(ov::Date{kStart}, OVTimeStateRealTime);
+  prefs().setTimeState(OVTimeStateRealTime);
+  clock->advance(3 * 3600);
+  ov::ObserverToken ticks;
+  ticks.observe({OVNotificationName::timeChanged}, [&](const ov::Notification&) { log.push_back("tick"); });
+  send("orvane://commandURL?ra=5.5&dec=-5.4");
+  EXPECT_EQ(log, (std::vector<std::string>{"tick", "aimRADec 1 5.500000 -5.400000 20 0 1"}));
+  EXPECT_EQ(getSkyDate().seconds, kStart + 3 * 3600);
+  EXPECT_EQ(prefs().getTimeState(), OVTimeStateRealTime);
+}
+
 // One bad value: one error naming it, and nothing at all changes.
 TEST_F(CommandURL, ABadValueChangesNothing) {
   struct Case {
