@@ -9,10 +9,12 @@
 #include "catalogue/OVFavoritesManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVSupervisor.h"
+#include "layers/CGLStarEngine.h"
 #include "skyview/OVSensorManager.h"
 #include "skyview/OVSkyLayer.h"
 #include "skyview/OVSpaceflightManager.h"
 #include "skyview/OVViewpointManager.h"
+#include "solar3d/CGLSolarSystemVR.h"
 
 void registerManagerMakers() {
   using Slot = OVSupervisor::Slot;
@@ -40,4 +42,6 @@ void registerManagerMakers() {
 void registerSkyLayers() {
   // One line a layer, in any order: the sky view draws them in slot order.
   //   OVSkyLayers::registerFactory(OVSkyLayerSlot::StarEngine, [](OVSkyviewES2&) { return ...; });
+  OVSkyLayers::registerFactory(OVSkyLayerSlot::StarEngine, CGLStarEngine::makeSkyLayer);
+  OVSkyLayers::registerFactory(OVSkyLayerSlot::SolarSystem, CGLSolarSystemVR::makeSkyLayer);
 }

@@ -24,6 +24,7 @@
 #include "core/OVUtilsMisc.h"
 #include "gfx/CGLShaderManager.h"
 #include "gfx/OVFontManager.h"
+#include "layers/CGLStarEngine.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -41,6 +42,7 @@
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVSpaceflightManager.h"
 #include "skyview/OVViewpointManager.h"
+#include "solar3d/CGLSolarSystemVR.h"
 
 OVShell::OVShell(OVShellOptions options) : m_Options(std::move(options)) {}
 
@@ -109,8 +111,8 @@ bool OVShell::start() {
   getOrientation();
   OVThemeManager::getObject().setTheme();
   m_Surface->makeCurrent();
+  OVFontManager::getObject(true);  // before the sky view, whose layers label with its fonts
   showSkyview();
-  OVFontManager::getObject(true);
   app.becomeActive();
   // A window shows its first frames before the launch step; off-screen the
   // first frame already shows the started program.
@@ -186,6 +188,9 @@ void OVShell::drawFrame() {
 void OVShell::finish() {
   if (!m_Options.snapshot.empty()) {
     ov::Image picture = m_Surface->readPixels();
+    // The screen is opaque: the alpha the layers' blending leaves in the
+    // drawable is no part of the picture.
+    for (size_t i = 3; i < picture.pixels.size(); i += 4) picture.pixels[i] = 255;
     if (picture.savePNG(m_Options.snapshot)) {
       std::error_code ec;
       auto where = std::filesystem::absolute(m_Options.snapshot, ec);
@@ -210,6 +215,8 @@ void OVShell::resetForTesting() {
   OVSkyManager::resetForTesting();
   OVPIPManager::resetForTesting();
   OVSkyLayers::resetForTesting();
+  CGLStarEngine::resetForTesting();
+  CGLSolarSystemVR::resetForTesting();
   OVFontManager::resetForTesting();
   CGLShaderManager::resetForTesting();
   OVDemoManager::resetForTesting();

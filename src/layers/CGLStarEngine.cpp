@@ -23,12 +23,25 @@ std::mutex& creationLock() {
   return lock;
 }
 
+class StarSlot : public OVSkyLayer {
+ public:
+  explicit StarSlot(CGLStarEngine& engine) : m_Engine(engine) {}
+  void draw(const Visual& visual, const OVSkyPass&) override { m_Engine.draw(visual); }
+
+ private:
+  CGLStarEngine& m_Engine;
+};
+
 }  // namespace
 
 CGLStarEngine* CGLStarEngine::getObject(bool create) {
   std::lock_guard<std::mutex> guard(creationLock());
   if (!instance() && create) instance().reset(new CGLStarEngine());
   return instance().get();
+}
+
+std::shared_ptr<OVSkyLayer> CGLStarEngine::makeSkyLayer(OVSkyviewES2&) {
+  return std::make_shared<StarSlot>(*getObject(true));
 }
 
 void CGLStarEngine::resetForTesting() {

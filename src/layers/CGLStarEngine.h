@@ -11,7 +11,9 @@
 #include "catalogue/ObjectRecord.h"
 #include "layers/StarEngine.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "skyview/OVSkyLayer.h"
 
+class OVSkyviewES2;
 struct Visual;
 
 class CGLStarEngine {
@@ -21,6 +23,9 @@ class CGLStarEngine {
   static CGLStarEngine* getObject(bool create);
   // Tests: drop the engine and its GL objects (GL context current).
   static void resetForTesting();
+  // The sky view's star slot (made at its start, with the GL context): makes
+  // the engine and draws it with each pass's record, first in every view.
+  static std::shared_ptr<OVSkyLayer> makeSkyLayer(OVSkyviewES2& skyview);
 
   ~CGLStarEngine();
   CGLStarEngine(const CGLStarEngine&) = delete;

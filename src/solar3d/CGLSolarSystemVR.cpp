@@ -32,6 +32,18 @@ CGLSystem* add(CGLSystem& root, double x, double y, double z) {
   return body;
 }
 
+class SolarSystemSlot : public OVSkyLayer {
+ public:
+  explicit SolarSystemSlot(CGLSolarSystemVR& scene) : m_Scene(scene) {}
+  void update(const Visual& visual, const OVSkyPass&) override { m_Scene.updateHeliocentricLocations(visual); }
+  void draw(const Visual& visual, const OVSkyPass& pass) override {
+    m_Scene.draw(visual, pass.vrFrameToUpdate, pass.view, 0);
+  }
+
+ private:
+  CGLSolarSystemVR& m_Scene;
+};
+
 }  // namespace
 
 CGLSolarSystemVR* CGLSolarSystemVR::getObject(bool create) {
@@ -41,6 +53,10 @@ CGLSolarSystemVR* CGLSolarSystemVR::getObject(bool create) {
     OVSolarSystemQueries::registerProvider(std::make_shared<CGLSolarSystemScene>());
   }
   return instance().get();
+}
+
+std::shared_ptr<OVSkyLayer> CGLSolarSystemVR::makeSkyLayer(OVSkyviewES2&) {
+  return std::make_shared<SolarSystemSlot>(*getObject(true));
 }
 
 void CGLSolarSystemVR::resetForTesting() {

@@ -12,7 +12,10 @@
 
 #include "astro/Vec3D.h"
 #include "catalogue/ObjectRecord.h"
+#include "skyview/OVSkyLayer.h"
 #include "solar3d/CGLSystem.h"
+
+class OVSkyviewES2;
 
 class CGLSolarSystemVR {
  public:
@@ -25,6 +28,10 @@ class CGLSolarSystemVR {
   // controller only once it exists.
   static CGLSolarSystemVR* getObject(bool create);
   static void resetForTesting();
+  // The sky view's solar-system slot (made at its start, with the GL
+  // context): builds the scene, then for each view places the bodies before
+  // the view's matrices are built and draws them in the view.
+  static std::shared_ptr<OVSkyLayer> makeSkyLayer(OVSkyviewES2& skyview);
 
   CGLSolarSystemVR();
   ~CGLSolarSystemVR();

@@ -38,10 +38,15 @@ TEST(ShellOptions, ParsesTheCommandLineAndRejectsMistakes) {
   auto url = OVShellOptions::parse({"orvane://commandURL?year=2024"}, error);
   ASSERT_TRUE(url);
   EXPECT_EQ(url->commandURL, "orvane://commandURL?year=2024");
+  auto last = OVShellOptions::parse({"--headless", "--frames", "3", "orvane://commandURL?class=4"}, error);
+  ASSERT_TRUE(last) << error;
+  EXPECT_EQ(last->commandURL, "orvane://commandURL?class=4");
+  EXPECT_EQ(last->frames, 3);
 
   for (auto bad : std::vector<std::vector<std::string>>{
            {"--frames"}, {"--frames", "0"}, {"--frames", "x"}, {"--size", "10x"}, {"--size", "9000x20"},
-           {"--device", "watch"}, {"--bogus"}, {"--headless", "stray"}}) {
+           {"--device", "watch"}, {"--bogus"}, {"--headless", "stray"},
+           {"orvane://commandURL?a=1", "orvane://commandURL?b=2"}}) {
     error.clear();
     EXPECT_FALSE(OVShellOptions::parse(bad, error)) << bad[0];
     EXPECT_FALSE(error.empty());
@@ -76,15 +81,21 @@ std::string readText(const std::string& path) {
 // normally with what a quit saves.
 TEST(ShellHeadless, DrawsClearsToTheSkyBackgroundAndSavesOnExit) {
   std::string home = ovtest::makeTempDir("shell");
-  auto image = runHeadless(home, 3, "64x48");
+  auto image = runHeadless(home, 3, "320x240");
   ASSERT_TRUE(image);
-  EXPECT_EQ(image->width, 64);
-  EXPECT_EQ(image->height, 48);
-  const uint8_t* p = image->pixel(32, 24);
-  EXPECT_EQ(p[0], 0);
-  EXPECT_EQ(p[1], 0);
-  EXPECT_EQ(p[2], 0);
-  EXPECT_EQ(p[3], 255);
+  EXPECT_EQ(image->width, 320);
+  EXPECT_EQ(image->height, 240);
+  // Mostly the black sky between the stars, and opaque everywhere (the
+  // labels' blending leaves other alpha in the drawable).
+  int background = 0, opaque = 0;
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x) {
+      const uint8_t* p = image->pixel(x, y);
+      background += p[0] == 0 && p[1] == 0 && p[2] == 0;
+      opaque += p[3] == 255;
+    }
+  EXPECT_GT(background, 320 * 240 / 2);
+  EXPECT_EQ(opaque, 320 * 240);
   EXPECT_TRUE(std::filesystem::exists(home + "/data/orvane/defaultPrefs.plist"));
   // It went through the launch step, which counts the launches.
   EXPECT_EQ(ov::UserDefaults(home + "/config/orvane/defaults.plist").getInt("sessionNumber"), 1);
