@@ -36,7 +36,7 @@ D3 = os.path.join(CACHE, "d3-celestial")
 INPUTS = os.path.join(HERE, "inputs")
 AUTHORED = os.path.join(HERE, "authored")
 
-CATALOGUE_VERSION = 3          # PRAGMA user_version and catalogue_info 'version'
+CATALOGUE_VERSION = 4          # PRAGMA user_version and catalogue_info 'version'
 DEG = 57.29577951308232
 SKY_RADIUS = 23936.0
 
@@ -615,6 +615,22 @@ CREATE TABLE "attributed objects" (uuid INTEGER UNIQUE, favorite INTEGER, viewed
 """
 
 
+# Indexes of the find-by-name search: the name compared in upper case without blanks, only for rows
+# that have the name. The search's WHERE clause spells exactly these expressions (with "IS NOT NULL"),
+# or SQLite cannot use them. ICStars' name is its SAO number, found through ICStars_sao.
+NAME_KEYS = [("Constellations", "bestname"), ("Constellations", "propername"),
+             ("DSO", "bestname"), ("DSO", "propername"),
+             ("SimpleStarlikeObjects", "bestname"), ("SimpleStarlikeObjects", "propername"),
+             ("MeteorShowers", "bestname"), ("MeteorShowers", "propername"),
+             ("ICStars", "propername")]
+
+
+def create_name_keys(db):
+    for table, column in NAME_KEYS:
+        db.execute("CREATE INDEX %s_%s_key ON %s(upper(replace(%s, ' ', ''))) WHERE %s IS NOT NULL"
+                   % (table, column, table, column, column))
+
+
 def insert(db, table, row):
     cols = ", ".join('"%s"' % k for k in row)
     marks = ", ".join("?" for _ in row)
@@ -718,6 +734,9 @@ def build_catalogue(path, cons, stars, dso_rows):
         row["propername"] = None
         insert(db, "PlanetsAndMoons", row)
     log(f"catalogue: PlanetsAndMoons: {len(pm)} rows; SurfaceFeatures: 0 rows (not built here)")
+
+    create_name_keys(db)
+    log(f"catalogue: {len(NAME_KEYS)} name-key indexes for the find-by-name search")
 
     info = {"version": str(CATALOGUE_VERSION), "format": "Orvane built-in catalogue",
             "star_order": "Hipparcos number ascending; star uuid = 100000 + index",

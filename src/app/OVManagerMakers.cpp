@@ -7,6 +7,7 @@
 #include "catalogue/OVCloudSyncManager.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/OVFavoritesManager.h"
+#include "catalogue/OVFindManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVSupervisor.h"
 #include "layers/CGLStarEngine.h"
@@ -21,6 +22,7 @@ void registerManagerMakers() {
   // One line a manager, in any order: the supervisor makes them in slot order.
   OVSupervisor::registerManagerMaker(Slot::TimeManager, [] { OVTimeManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::SensorManager, [] { OVSensorManager::getObject(); });
+  OVSupervisor::registerManagerMaker(Slot::FindManager, [] { OVFindManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::SpaceflightManager, [] { OVSpaceflightManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::FavoritesManager, [] { OVFavoritesManager::getObject(true); });
   // Made before the catalogue, which then starts the cloud manager as it opens.
