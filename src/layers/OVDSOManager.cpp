@@ -62,8 +62,10 @@ OVDSOManager::OVDSOManager() {
   namespace N = OVNotificationName;
   m_Observer.observe({N::orientationChanged, N::prefsChanged, N::clearskies},
                      [this](const ov::Notification& n) { handleNotifications(n); });
-  m_LegendView = std::make_shared<ov::kit::ImageView>(ov::kit::Bitmap::named(kLegendImage));
-  if (!m_LegendView->image()) OV_LOG_ERROR("deep sky: the legend image %s is missing", kLegendImage);
+  // The legend is a built-in interface image: without it the install is broken.
+  auto legend = ov::kit::Bitmap::named(kLegendImage);
+  if (!legend) ov::builtInResourceFailed(kLegendImage, "the deep-sky legend is missing or cannot be decoded");
+  m_LegendView = std::make_shared<ov::kit::ImageView>(legend);
 }
 
 OVDSOManager::~OVDSOManager() {
