@@ -11,6 +11,7 @@
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVSupervisor.h"
 #include "layers/CGLStarEngine.h"
+#include "layers/OVDSOManager.h"
 #include "skyview/OVSensorManager.h"
 #include "skyview/OVSkyLayer.h"
 #include "skyview/OVSpaceflightManager.h"
@@ -45,5 +46,6 @@ void registerSkyLayers() {
   // One line a layer, in any order: the sky view draws them in slot order.
   //   OVSkyLayers::registerFactory(OVSkyLayerSlot::StarEngine, [](OVSkyviewES2&) { return ...; });
   OVSkyLayers::registerFactory(OVSkyLayerSlot::StarEngine, CGLStarEngine::makeSkyLayer);
+  OVSkyLayers::registerFactory(OVSkyLayerSlot::DeepSky, OVDSOManager::makeSkyLayer);
   OVSkyLayers::registerFactory(OVSkyLayerSlot::SolarSystem, CGLSolarSystemVR::makeSkyLayer);
 }

@@ -25,6 +25,7 @@
 #include "gfx/CGLShaderManager.h"
 #include "gfx/OVFontManager.h"
 #include "layers/CGLStarEngine.h"
+#include "layers/OVDSOManager.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -217,6 +218,7 @@ void OVShell::resetForTesting() {
   OVSkyLayers::resetForTesting();
   CGLStarEngine::resetForTesting();
   CGLSolarSystemVR::resetForTesting();
+  OVDSOManager::resetForTesting();
   OVFontManager::resetForTesting();
   CGLShaderManager::resetForTesting();
   OVDemoManager::resetForTesting();

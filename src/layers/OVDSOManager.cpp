@@ -16,6 +16,7 @@
 #include "platform/kit/Animation.h"
 #include "platform/kit/Bitmap.h"
 #include "platform/kit/ImageView.h"
+#include "skyview/OVSkyviewES2.h"
 #include "skyview/Visual.h"
 
 namespace {
@@ -33,6 +34,16 @@ OVDSOManager::FindListFactory& findListFactory() {
 
 // The window's top safe-area inset in points: a desktop window has none.
 float topSafeAreaInset() { return 0; }
+
+// The sky view's deep-sky slot: every pass draws the collections.
+class DeepSkyLayer : public OVSkyLayer {
+ public:
+  explicit DeepSkyLayer(OVDSOManager& manager) : m_Manager(manager) {}
+  void draw(const Visual& visual, const OVSkyPass&) override { m_Manager.draw(visual); }
+
+ private:
+  OVDSOManager& m_Manager;
+};
 
 }  // namespace
 
@@ -53,6 +64,12 @@ void OVDSOManager::resetForTesting() {
     std::lock_guard<std::mutex> lock(g_Lock);
     gone = std::move(instance());
   }
+}
+
+std::shared_ptr<OVSkyLayer> OVDSOManager::makeSkyLayer(OVSkyviewES2& skyview) {
+  OVDSOManager& manager = getObject();
+  manager.registerParentView(skyview.shared_from_this());
+  return std::make_shared<DeepSkyLayer>(manager);
 }
 
 void OVDSOManager::setFindListFactory(FindListFactory factory) { findListFactory() = std::move(factory); }

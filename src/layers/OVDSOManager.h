@@ -20,8 +20,10 @@
 #include "catalogue/ObjectRecord.h"
 #include "layers/CGLDSOCollection.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "skyview/OVSkyLayer.h"
 
 class OVBaseViewController;
+class OVSkyviewES2;
 struct Visual;
 
 namespace ov::kit {
@@ -46,6 +48,10 @@ class OVDSOManager {
   static bool exists();
   // Tests: forget it (the GL context must be current).
   static void resetForTesting();
+  // The deep-sky slot of the sky view (made on its first pass): makes the
+  // manager, which loads the collections, hangs the legend on the sky view,
+  // and draws the collections with each pass's record.
+  static std::shared_ptr<OVSkyLayer> makeSkyLayer(OVSkyviewES2& skyview);
 
   OVDSOManager(const OVDSOManager&) = delete;
   OVDSOManager& operator=(const OVDSOManager&) = delete;
