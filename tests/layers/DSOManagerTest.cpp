@@ -3,6 +3,8 @@
 // catalogue loaded whole.
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "DSOFixture.h"
 #include "core/OVBaseViewController.h"
@@ -96,6 +98,20 @@ TEST_F(DSOTest, TheLegendSitsBottomLeftFadesInClearModeAndHidesWithItsFlag) {
   prefs.turnOff(OVDSOManager::kLegendFlag);
   post(OVNotificationName::prefsChanged);
   EXPECT_TRUE(legend->isHidden()) << "at once";
+}
+
+// The legend belongs to the installation: missing or damaged, it stops the
+// program with a message naming it.
+TEST_F(DSOTest, AMissingOrDamagedLegendStopsTheProgram) {
+  namespace fs = std::filesystem;
+  const fs::path images = fs::path(m_Bundle) / "images";
+  fs::remove(images);
+  fs::create_directory(images);
+  for (const auto& entry : fs::directory_iterator(fs::path(OV_RESOURCES_DIR) / "images"))
+    if (entry.path().filename() != "DSOLegend.png") fs::create_symlink(entry.path(), images / entry.path().filename());
+  EXPECT_EXIT(OVDSOManager::getObject(), ::testing::ExitedWithCode(1), "DSOLegend\\.png: the deep-sky legend is missing");
+  std::ofstream(images / "DSOLegend.png") << "not a picture";
+  EXPECT_EXIT(OVDSOManager::getObject(), ::testing::ExitedWithCode(1), "DSOLegend\\.png: the deep-sky legend");
 }
 
 TEST_F(DSOTest, FindListsComeFromTheRegisteredFactoryOncePerCatalogue) {
