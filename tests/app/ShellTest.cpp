@@ -70,6 +70,18 @@ std::optional<ov::Image> runHeadless(const std::string& home, int frames, const 
   return ov::Image::load(png);
 }
 
+// The share of pure black pixels (the sky between its objects and names)
+// in a box; a themed alert box over it leaves none.
+double blackShare(const ov::Image& image, int x0, int y0, int x1, int y1) {
+  int black = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = image.pixel(x, y);
+      black += p[0] == 0 && p[1] == 0 && p[2] == 0;
+    }
+  return static_cast<double>(black) / ((x1 - x0) * (y1 - y0));
+}
+
 std::string readText(const std::string& path) {
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -111,11 +123,9 @@ TEST(ShellHeadless, ADamagedSettingsFileIsReportedInAnAlert) {
   { std::ofstream(home + "/data/orvane/defaultPrefs.plist") << "garbage"; }
   auto image = runHeadless(home, 40, "400x300");
   ASSERT_TRUE(image);
-  // The alert box covers the middle of the screen; the sky around stays black.
-  const uint8_t* middle = image->pixel(200, 150);
-  EXPECT_GT(middle[0] + middle[1] + middle[2], 0);
-  const uint8_t* corner = image->pixel(395, 5);
-  EXPECT_EQ(corner[0] + corner[1] + corner[2], 0);
+  // The alert box covers the middle of the screen; the sky above is mostly black.
+  EXPECT_LT(blackShare(*image, 150, 120, 250, 180), 0.1);
+  EXPECT_GT(blackShare(*image, 0, 0, 400, 40), 0.5);
   int aside = 0;
   for (auto& e : std::filesystem::directory_iterator(home + "/data/orvane"))
     aside += e.path().filename().string().rfind("defaultPrefs.plist.damaged", 0) == 0;
@@ -182,8 +192,7 @@ TEST(ShellHeadless, WithoutSensorsTheStoredPlaceStandsAndNoAlertShows) {
   std::string home = ovtest::makeTempDir("shell");
   auto image = runHeadless(home, 40, "400x300");
   ASSERT_TRUE(image);
-  const uint8_t* middle = image->pixel(200, 150);
-  EXPECT_EQ(middle[0] + middle[1] + middle[2], 0) << "no alert box";
+  EXPECT_GT(blackShare(*image, 150, 120, 250, 180), 0.5) << "no alert box";
   auto saved = ov::PropertyList::readFile(home + "/data/orvane/defaultPrefs.plist");
   ASSERT_TRUE(saved && saved->dict());
   const ov::Data* flags = saved->dict()->at("flag").data();

@@ -16,10 +16,11 @@ constexpr int kW = 320, kH = 240;
 // A place on the celestial equator of date.
 constexpr double kRA = 1.5, kDec = 0.0;
 
-// Starts the program with the point layer in the star engine's slot, in
-// chart mode without slews, looking at the point.
+// Starts the program with the point layer in the star engine's slot and the
+// other slots empty, in chart mode without slews, looking at the point.
 std::shared_ptr<PointLayer> startLookingAtThePoint(ShellHarness& shell) {
   auto point = std::make_shared<PointLayer>(kRA, kDec);
+  for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i) shell.setLayer(static_cast<OVSkyLayerSlot>(i), nullptr);
   shell.setLayer(OVSkyLayerSlot::StarEngine, point);
   if (!shell.start()) return nullptr;
   OVPrefs& prefs = OVPrefs::getObject();
