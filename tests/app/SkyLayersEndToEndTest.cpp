@@ -1,0 +1,233 @@
+// The whole program, in-process and headless, with the layers of this build
+// in the sky view's slots: a command URL aims it, and the stars and bodies
+// stand where an independent ephemeris (data/sky_oracle.tsv, made by
+// tools/sky_snapshot_oracle.js with astronomy-engine) puts them in Paris.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ShellHarness.h"
+#include "astro/OVAstroLib.h"
+#include "gfx/MATRIX.h"
+#include "catalogue/OVDatabaseManager.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVUtilsMisc.h"
+#include "layers/CGLHubbleGSC.h"
+#include "skyview/OVSkyviewES2.h"
+#include "skyview/OVViewpointManager.h"
+#include "support/LogCapture.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr int kW = 512, kH = 384;
+constexpr double kDeg = M_PI / 180.0;
+
+struct Place {
+  double latDeg = 0, lonDeg = 0;
+  double ra = 0, dec = 0;  // radians, of date
+};
+
+Place oracle(const std::string& body) {
+  std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "app" / "data" / "sky_oracle.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string kind, name;
+    double jd = 0, lat = 0, lon = 0, raH = 0, decDeg = 0;
+    if (f >> kind >> name >> jd >> lat >> lon >> raH >> decDeg && name == body)
+      return {lat, lon, raH * 15 * kDeg, decDeg * kDeg};
+  }
+  ADD_FAILURE() << body << " is not in sky_oracle.tsv";
+  return {};
+}
+
+using Point = ShellHarness::Point;
+
+// Where a direction of date lands in the main view (pixels from the upper
+// left), through the record the sky view drew the last frame with.
+std::optional<Point> onScreen(double ra, double dec) {
+  const Visual& v = OVSkyviewES2::getObject().visual();
+  double p[4];
+  sphericalToXYZ(p[0], p[1], p[2], ra, dec, 23936.0);
+  p[3] = 1;
+  MATRIXD mvp;
+  matrixMultiplyD(mvp, v.projection, v.celestialModelview);
+  double c[4];
+  matrixTransformVectorD(c, p, mvp);
+  if (c[3] <= 0) return std::nullopt;
+  return Point{static_cast<float>((c[0] / c[3] * 0.5 + 0.5) * kW), static_cast<float>((0.5 - c[1] / c[3] * 0.5) * kH)};
+}
+
+double luminance(const ov::Image& picture, int x, int y) {
+  const uint8_t* p = picture.pixel(x, y);
+  return (p[0] + p[1] + p[2]) / 3.0;
+}
+
+// The centre of the pixels at least `least` bright within `radius` of a point.
+std::optional<Point> centreOfLight(const ov::Image& picture, Point around, double radius, double least,
+                                   int* count = nullptr) {
+  double sx = 0, sy = 0;
+  int n = 0;
+  for (int y = std::max(0, int(around.y - radius)); y < std::min(kH, int(around.y + radius) + 1); ++y)
+    for (int x = std::max(0, int(around.x - radius)); x < std::min(kW, int(around.x + radius) + 1); ++x)
+      if (std::hypot(x + 0.5 - around.x, y + 0.5 - around.y) <= radius && luminance(picture, x, y) >= least) {
+        sx += x + 0.5;
+        sy += y + 0.5;
+        ++n;
+      }
+  if (count) *count = n;
+  if (n == 0) return std::nullopt;
+  return Point{static_cast<float>(sx / n), static_cast<float>(sy / n)};
+}
+
+// Pixels of the picture brighter than the night (stars, their glow, labels).
+int litPixels(const ov::Image& picture) {
+  int n = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) n += luminance(picture, x, y) > 4;
+  return n;
+}
+
+// Starts the program in Paris, sends the command URL the inbox's way, turns
+// until the slew has ended and then turns the star names off.
+void startInParisAndSend(ShellHarness& shell, const std::string& url) {
+  ASSERT_TRUE(shell.start());
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOff(96);   // the stored place, not the device's
+  prefs.turnOff(110);  // home, not away
+  prefs.turnOff(92);   // no compass
+  const Place paris = oracle("Sun");
+  prefs.setLatLong(OVLocationHome, static_cast<float>(paris.latDeg * kDeg), static_cast<float>(paris.lonDeg * kDeg),
+                   std::nullopt);
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
+  shell.frames(100);
+  // The stars' class turns their names on; they would cover the places.
+  prefs.turnOff(30);
+  shell.frames(2);
+}
+
+const std::string kOrion = "orvane://commandURL?year=2025&month=1&day=1&hour=21&min=0&GMT=1&ra=5.6&dec=3&class=3";
+
+}  // namespace
+
+TEST(SkyLayersEndToEnd, BetelgeuseShinesWhereTheEphemerisPutsItAndItsRecordComesFromTheEngine) {
+  ShellHarness shell(kW, kH);
+  startInParisAndSend(shell, kOrion);
+  const Place betelgeuse = oracle("Betelgeuse");
+  auto expected = onScreen(betelgeuse.ra, betelgeuse.dec);
+  ASSERT_TRUE(expected);
+  ASSERT_GT(expected->x, 0);
+  ASSERT_LT(expected->x, kW);
+  const ov::Image picture = shell.picture();
+  // Its core: the brightest pixels within 10 px of the place. At 20 degrees
+  // across 512 px a pixel spans 2.3'.
+  double peak = 0;
+  for (int dy = -10; dy <= 10; ++dy)
+    for (int dx = -10; dx <= 10; ++dx)
+      peak = std::max(peak, luminance(picture, int(expected->x) + dx, int(expected->y) + dy));
+  ASSERT_GT(peak, 150);
+  auto core = centreOfLight(picture, *expected, 10, peak - 10);
+  ASSERT_TRUE(core);
+  EXPECT_NEAR(core->x, expected->x, 1.5);
+  EXPECT_NEAR(core->y, expected->y, 1.5);
+  // Red: B-V 1.85.
+  const uint8_t* p = picture.pixel(int(core->x), int(core->y));
+  EXPECT_GT(p[0], p[2]);
+
+  // Made with the sky view, the engine answers the catalogue's star records.
+  auto record = OVDatabaseManager::getObject().getDataWithUUID(100000);
+  ASSERT_TRUE(record);
+  EXPECT_FALSE(ov::getString(*record, "bestname").value_or("").empty());
+}
+
+// Below 12 degrees with flag 36 the deep guide stars fill in the field; with
+// their folder missing there are none, one log line, and the program goes on.
+TEST(SkyLayersEndToEnd, DeepStarsAppearBelowTwelveDegreesAndTheirAbsenceStopsNothing) {
+  auto deepStarPicture = [](bool deepStars, const std::string& folder) {
+    CGLHubbleGSC::useFolder(folder);
+    ShellHarness shell(kW, kH);
+    startInParisAndSend(shell, kOrion);
+    OVViewpointManager::getObject().setFOV(0, 1, 8 * kDeg);
+    deepStars ? OVPrefs::getObject().turnOn(36) : OVPrefs::getObject().turnOff(36);
+    shell.frames(3);
+    ov::Image picture = shell.picture();
+    CGLHubbleGSC::useFolder({});
+    return picture;
+  };
+  const int without = litPixels(deepStarPicture(false, {}));
+  const int with = litPixels(deepStarPicture(true, {}));
+  EXPECT_GT(with, without * 3 / 2) << "without " << without << ", with " << with;
+
+  ovtest::LogCapture errors(ov::LogLevel::Error);
+  const std::string empty = ovtest::makeTempDir("nogsc");
+  const int missing = litPixels(deepStarPicture(true, empty));
+  EXPECT_EQ(missing, without);
+  int said = 0;
+  for (const std::string& line : errors.lines()) said += line.find("deep stars") != std::string::npos;
+  EXPECT_EQ(said, 1);
+}
+
+// The crescent Moon of 2025 January 3 beside Venus: the disc where the
+// ephemeris puts it, lit on the Sun's side; Venus's sprite at its place.
+TEST(SkyLayersEndToEnd, TheMoonStandsAtItsPlaceLitFromTheSunBesideVenus) {
+  ShellHarness shell(kW, kH);
+  const Place moon = oracle("Moon"), sun = oracle("Sun"), venus = oracle("Venus");
+  startInParisAndSend(
+      shell, "orvane://commandURL?year=2025&month=1&day=3&hour=18&min=0&GMT=1&ra=22.2441&dec=-14.163&class=4");
+  const ov::Image picture = shell.picture();
+  auto centre = onScreen(moon.ra, moon.dec), sunPlace = onScreen(sun.ra, sun.dec);
+  ASSERT_TRUE(centre);
+  ASSERT_TRUE(sunPlace);
+
+  // The disc (earthshine lights its dark side faintly): its edges along the
+  // row and the column through the ephemeris's place, where the night
+  // begins.
+  auto edge = [&](int dx, int dy) {
+    int x = int(centre->x), y = int(centre->y), steps = 0;
+    while (x >= 0 && y >= 0 && x < kW && y < kH && luminance(picture, x, y) >= 4) x += dx, y += dy, ++steps;
+    return steps;
+  };
+  const int left = edge(-1, 0), right = edge(1, 0), up = edge(0, -1), down = edge(0, 1);
+  const double radius = (left + right + up + down) / 4.0;
+  ASSERT_GT(radius, 5);
+  EXPECT_NEAR((right - left) / 2.0, 0, 1.5) << left << " " << right;
+  EXPECT_NEAR((down - up) / 2.0, 0, 1.5) << up << " " << down;
+  int disc = 0, lit = 0;
+  centreOfLight(picture, *centre, radius, 4, &disc);
+  auto litCentre = centreOfLight(picture, *centre, radius, 60, &lit);
+  ASSERT_TRUE(litCentre);
+  // A crescent: a sixth of the disc is lit (astronomy-engine: 0.166), on
+  // the side toward the Sun.
+  EXPECT_LT(lit, disc / 2);
+  const double toSun = std::atan2(sunPlace->y - centre->y, sunPlace->x - centre->x);
+  const double toLight = std::atan2(litCentre->y - centre->y, litCentre->x - centre->x);
+  EXPECT_LT(std::abs(std::remainder(toLight - toSun, 2 * M_PI)), 15 * kDeg)
+      << "sun " << toSun / kDeg << " light " << toLight / kDeg;
+
+  auto venusPlace = onScreen(venus.ra, venus.dec);
+  ASSERT_TRUE(venusPlace);
+  auto sprite = centreOfLight(picture, *venusPlace, 6, 200);
+  ASSERT_TRUE(sprite);
+  EXPECT_NEAR(sprite->x, venusPlace->x, 1.5);
+  EXPECT_NEAR(sprite->y, venusPlace->y, 1.5);
+
+  // Its name beside it (flag 11, which the planets' class turned on) goes
+  // with the flag; the sprite stays.
+  auto nameBox = [&](const ov::Image& p) {
+    int n = 0;
+    for (int y = int(venusPlace->y) - 12; y < int(venusPlace->y) + 24; ++y)
+      for (int x = int(venusPlace->x) + 6; x < int(venusPlace->x) + 70; ++x) n += luminance(p, x, y) > 40;
+    return n;
+  };
+  OVPrefs::getObject().turnOff(11);
+  shell.frames(2);
+  const ov::Image unnamed = shell.picture();
+  EXPECT_GT(nameBox(picture), nameBox(unnamed) + 20);
+  EXPECT_TRUE(centreOfLight(unnamed, *venusPlace, 6, 200));
+}
