@@ -50,6 +50,38 @@ TEST(SDLEvents, WindowEventsBecomeTouchesKeysAndTextWithWhereAndWhen) {
          EXPECT_EQ(s.x, 10);
          EXPECT_DOUBLE_EQ(s.timestamp, 49.75);
        }},
+      {"the right button is a touch of two fingers",
+       [](SDL_Event& e) {
+         e.type = SDL_MOUSEBUTTONUP;
+         e.button.button = SDL_BUTTON_RIGHT;
+         e.button.x = 30;
+       },
+       [](const SurfaceEvent& s) {
+         EXPECT_EQ(s.kind, K::PointerUp);
+         EXPECT_EQ(s.touchId, kRightButtonTouch);
+         EXPECT_EQ(s.fingers, 2);
+         EXPECT_EQ(s.x, 30);
+       }},
+      {"moving with the right button held moves that touch",
+       [](SDL_Event& e) {
+         e.type = SDL_MOUSEMOTION;
+         e.motion.state = SDL_BUTTON_RMASK;
+         e.motion.x = 40;
+       },
+       [](const SurfaceEvent& s) {
+         EXPECT_EQ(s.kind, K::PointerMove);
+         EXPECT_EQ(s.touchId, kRightButtonTouch);
+         EXPECT_EQ(s.fingers, 2);
+       }},
+      {"moving with the left button held moves touch 0",
+       [](SDL_Event& e) {
+         e.type = SDL_MOUSEMOTION;
+         e.motion.state = SDL_BUTTON_LMASK | SDL_BUTTON_RMASK;
+       },
+       [](const SurfaceEvent& s) {
+         EXPECT_EQ(s.touchId, 0);
+         EXPECT_EQ(s.fingers, 1);
+       }},
       {"a finger is a touch of its own in window points",
        [](SDL_Event& e) {
          e.type = SDL_FINGERMOTION;

@@ -16,6 +16,9 @@ namespace ov {
 // Keys held with an event.
 enum KeyModifier : unsigned { ModifierShift = 1, ModifierControl = 2, ModifierAlt = 4, ModifierSuper = 8 };
 
+// The touch of the mouse's right button.
+inline constexpr int64_t kRightButtonTouch = -1;
+
 // What the window reports between frames.
 struct SurfaceEvent {
   // Hidden: minimised or hidden; Shown: restored or shown again.
@@ -32,9 +35,12 @@ struct SurfaceEvent {
   int key = 0;         // SDL key code for Key and KeyUp
   unsigned modifiers = 0;  // KeyModifier bits held
   bool repeat = false;     // Key: held down and repeating
-  // Pointer events: which touch. The mouse is 0; a finger on a touch screen
-  // is its own number (SDL's finger id + 1) while it stays down.
+  // Pointer events: which touch. The mouse is 0 (its right button
+  // kRightButtonTouch); a finger on a touch screen is its own number (SDL's
+  // finger id + 1) while it stays down.
   int64_t touchId = 0;
+  // How many fingers the touch stands for: the right button drags as two.
+  int fingers = 1;
   double timestamp = 0;  // when it happened, seconds of ov::Clock::current().monotonic()
   // TextInput and TextEditing: UTF-8, NUL-terminated; for TextEditing the
   // cursor and the selection length, in characters of the composed text.

@@ -46,13 +46,24 @@ bool translateSDLEvent(const SDL_Event& e, const SDLEventContext& c, SurfaceEven
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       // Touch screens send their fingers as well as a mouse made up of them.
-      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return false;
+      if (e.button.which == SDL_TOUCH_MOUSEID) return false;
+      if (e.button.button == SDL_BUTTON_RIGHT) {
+        // The right button drags as two fingers together.
+        out.touchId = kRightButtonTouch;
+        out.fingers = 2;
+      } else if (e.button.button != SDL_BUTTON_LEFT) {
+        return false;
+      }
       out.kind = e.type == SDL_MOUSEBUTTONDOWN ? K::PointerDown : K::PointerUp;
       out.x = static_cast<float>(e.button.x);
       out.y = static_cast<float>(e.button.y);
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+      if ((e.motion.state & SDL_BUTTON_RMASK) && !(e.motion.state & SDL_BUTTON_LMASK)) {
+        out.touchId = kRightButtonTouch;
+        out.fingers = 2;
+      }
       out.kind = K::PointerMove;
       out.x = static_cast<float>(e.motion.x);
       out.y = static_cast<float>(e.motion.y);

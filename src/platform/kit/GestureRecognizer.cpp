@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/kit/Screen.h"
 #include "platform/kit/View.h"
 
 namespace ov::kit {
@@ -12,10 +13,18 @@ constexpr float kSlop = 10.0f;
 float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 }  // namespace
 
+// ============================================================ base
+
 Point GestureRecognizer::location(const View* in) const { return in ? in->convertFromWindow(m_Last) : m_Last; }
 
 void GestureRecognizer::setState(State s) {
+  const State old = m_State;
   m_State = s;
+  if (s == State::Failed) {
+    didFail();
+    return;
+  }
+  if (s == State::Began || (s == State::Ended && old == State::Possible)) Screen::main().recognizerClaimed(*this);
   if (s == State::Began || s == State::Changed || s == State::Ended || s == State::Cancelled)
     if (m_Action) m_Action(*this);
 }
@@ -25,6 +34,10 @@ void GestureRecognizer::reset() {
   m_Touches = 0;
 }
 
+void GestureRecognizer::fail() {
+  if (m_State == State::Possible) setState(State::Failed);
+}
+
 void GestureRecognizer::touchBegan(const Touch& t) {
   const bool first = m_Touches == 0;
   if (first) {
@@ -32,7 +45,7 @@ void GestureRecognizer::touchBegan(const Touch& t) {
     m_FirstTouch = t.id;
     m_Start = m_Last = t.window;
   }
-  ++m_Touches;
+  m_Touches += t.fingers;
   m_Timestamp = t.timestamp;
   began(t, first);
 }
@@ -48,14 +61,14 @@ void GestureRecognizer::touchEnded(const Touch& t) {
   const bool first = t.id == m_FirstTouch;
   if (first) m_Last = t.window;
   m_Timestamp = t.timestamp;
-  if (m_Touches > 0) --m_Touches;
+  m_Touches = std::max(0, m_Touches - t.fingers);
   ended(t, first);
 }
 
 void GestureRecognizer::touchCancelled(const Touch& t) {
   const bool first = t.id == m_FirstTouch;
   m_Timestamp = t.timestamp;
-  if (m_Touches > 0) --m_Touches;
+  m_Touches = std::max(0, m_Touches - t.fingers);
   cancelled(t, first);
 }
 
@@ -64,11 +77,19 @@ void GestureRecognizer::cancelled(const Touch&, bool first) {
   if (m_State == State::Began || m_State == State::Changed)
     setState(State::Cancelled);
   else if (m_State == State::Possible)
-    m_State = State::Failed;
+    setState(State::Failed);
 }
 
-void TapGestureRecognizer::began(const Touch&, bool first) {
-  if (!first && state() == State::Possible) setState(State::Failed);  // a second finger
+// ============================================================ tap
+
+void TapGestureRecognizer::began(const Touch& t, bool first) {
+  if (!first || t.fingers != 1) {
+    if (state() == State::Possible) setState(State::Failed);  // a second finger
+    return;
+  }
+  if (m_Taps > 0 && (t.timestamp - m_LastTapEnd > kMaxInterval || distance(t.window, m_FirstTap) > kMaxDistance))
+    m_Taps = 0;
+  if (m_Taps == 0) m_FirstTap = t.window;
 }
 
 void TapGestureRecognizer::moved(const Touch& t, bool first) {
@@ -76,8 +97,54 @@ void TapGestureRecognizer::moved(const Touch& t, bool first) {
 }
 
 void TapGestureRecognizer::ended(const Touch& t, bool first) {
-  if (first && state() == State::Possible && distance(t.window, m_Start) <= kSlop) setState(State::Ended);
+  if (!first || state() != State::Possible || distance(t.window, m_Start) > kSlop) return;
+  m_LastTapEnd = t.timestamp;
+  if (++m_Taps < m_Required) return;
+  m_Taps = 0;
+  setState(State::Ended);
 }
+
+// ============================================================ long press
+
+LongPressGestureRecognizer::~LongPressGestureRecognizer() { stopTimer(); }
+
+void LongPressGestureRecognizer::stopTimer() {
+  if (m_Timer) m_Timer->invalidate();
+  m_Timer.reset();
+}
+
+void LongPressGestureRecognizer::didFail() { stopTimer(); }
+
+void LongPressGestureRecognizer::began(const Touch& t, bool first) {
+  if (!first || t.fingers != 1) {
+    if (state() == State::Possible) setState(State::Failed);
+    return;
+  }
+  stopTimer();
+  m_Timer = RunLoop::main().scheduleTimer(m_Duration, false, [this](Timer&) {
+    if (state() == State::Possible && numberOfTouches() == 1) setState(State::Began);
+  });
+}
+
+void LongPressGestureRecognizer::moved(const Touch& t, bool first) {
+  if (!first) return;
+  if (state() == State::Possible) {
+    if (distance(t.window, m_Start) > kSlop) setState(State::Failed);
+  } else if (state() == State::Began || state() == State::Changed) {
+    setState(State::Changed);
+  }
+}
+
+void LongPressGestureRecognizer::ended(const Touch&, bool first) {
+  if (!first) return;
+  stopTimer();
+  if (state() == State::Possible)
+    setState(State::Failed);
+  else if (state() == State::Began || state() == State::Changed)
+    setState(State::Ended);
+}
+
+// ============================================================ pan
 
 Point PanGestureRecognizer::translation(const View* in) const {
   // A translation is a difference of two points: scales apply, offsets cancel.
@@ -88,12 +155,43 @@ Point PanGestureRecognizer::translation(const View* in) const {
 
 void PanGestureRecognizer::setTranslation(Point t) { m_Origin = {m_Last.x - t.x, m_Last.y - t.y}; }
 
+void PanGestureRecognizer::addSample(const Touch& t) {
+  m_Samples[m_NextSample] = {t.timestamp, t.window};
+  m_NextSample = (m_NextSample + 1) % static_cast<int>(m_Samples.size());
+  if (m_SampleCount < static_cast<int>(m_Samples.size())) ++m_SampleCount;
+}
+
+Point PanGestureRecognizer::velocity(const View* in) const {
+  if (m_SampleCount < 2) return {0, 0};
+  const int n = static_cast<int>(m_Samples.size());
+  const Sample& newest = m_Samples[(m_NextSample + n - 1) % n];
+  // The oldest sample within the window before the newest.
+  const Sample* oldest = &newest;
+  for (int i = 2; i <= m_SampleCount; ++i) {
+    const Sample& s = m_Samples[(m_NextSample + n - i) % n];
+    if (newest.time - s.time > kVelocityWindow) break;
+    oldest = &s;
+  }
+  const double dt = newest.time - oldest->time;
+  if (dt < 1e-6) return {0, 0};  // the finger rested before it lifted
+  Point a = oldest->window, b = newest.window;
+  if (in) {
+    a = in->convertFromWindow(a);
+    b = in->convertFromWindow(b);
+  }
+  return {static_cast<float>((b.x - a.x) / dt), static_cast<float>((b.y - a.y) / dt)};
+}
+
 void PanGestureRecognizer::began(const Touch& t, bool first) {
-  if (first) m_Origin = t.window;
+  if (!first) return;
+  m_Origin = t.window;
+  m_SampleCount = m_NextSample = 0;
+  addSample(t);
 }
 
 void PanGestureRecognizer::moved(const Touch& t, bool first) {
   if (!first) return;
+  addSample(t);
   if (state() == State::Possible) {
     if (distance(t.window, m_Start) > kSlop) setState(State::Began);
   } else if (state() == State::Began || state() == State::Changed) {
@@ -101,12 +199,68 @@ void PanGestureRecognizer::moved(const Touch& t, bool first) {
   }
 }
 
-void PanGestureRecognizer::ended(const Touch&, bool first) {
+void PanGestureRecognizer::ended(const Touch& t, bool first) {
   if (!first) return;
+  addSample(t);
   if (state() == State::Began || state() == State::Changed)
     setState(State::Ended);
   else if (state() == State::Possible)
     setState(State::Failed);
+}
+
+// ============================================================ pinch
+
+float PinchGestureRecognizer::distance() const { return kit::distance(m_Points[0], m_Points[1]); }
+
+void PinchGestureRecognizer::pinchOnce(float scale) {
+  m_Scale = 1;
+  setState(State::Began);
+  m_Scale = scale;
+  setState(State::Changed);
+  setState(State::Ended);
+  if (numberOfTouches() == 0) reset();
+}
+
+void PinchGestureRecognizer::began(const Touch& t, bool first) {
+  if (first) {
+    m_Fingers = 0;
+    m_Scale = 1;
+  }
+  if (t.fingers != 1 || m_Fingers >= 2) return;
+  m_Ids[m_Fingers] = t.id;
+  m_Points[m_Fingers] = t.window;
+  if (++m_Fingers == 2) m_StartDistance = distance();
+}
+
+void PinchGestureRecognizer::moved(const Touch& t, bool) {
+  for (int i = 0; i < m_Fingers; ++i)
+    if (m_Ids[i] == t.id) m_Points[i] = t.window;
+  if (m_Fingers < 2 || m_StartDistance <= 0) return;
+  const float d = distance();
+  if (state() == State::Possible) {
+    if (std::fabs(d - m_StartDistance) <= kSlop) return;
+    m_Scale = d / m_StartDistance;
+    setState(State::Began);
+  } else if (state() == State::Began || state() == State::Changed) {
+    m_Scale = d / m_StartDistance;
+    setState(State::Changed);
+  }
+}
+
+void PinchGestureRecognizer::ended(const Touch& t, bool) {
+  int i = 0;
+  while (i < m_Fingers && m_Ids[i] != t.id) ++i;
+  if (i == m_Fingers) return;
+  if (state() == State::Began || state() == State::Changed)
+    setState(State::Ended);
+  else if (state() == State::Possible)
+    setState(State::Failed);
+  // The finger left is no longer followed.
+  if (i == 0) {
+    m_Ids[0] = m_Ids[1];
+    m_Points[0] = m_Points[1];
+  }
+  --m_Fingers;
 }
 
 }  // namespace ov::kit

@@ -1,13 +1,22 @@
 #pragma once
-// Gesture recognisers attached to views: a tap and a pan. The screen hands
-// every touch that begins on a view, or on one of its subviews, to the view's
-// recognisers before the touched view sees it; a touch that begins on a
-// control skips the recognisers of the control's ancestors that yield to
-// controls (taps), so a tap presses the button, while a drag still pans.
+// Gesture recognisers attached to views: taps (single or multiple), long
+// presses, pans and pinches. The screen hands every touch that begins on a
+// view, or on one of its subviews, to the view's recognisers (those that
+// want it, see setShouldReceiveTouch) before the touched view sees it; a
+// touch that begins on a control skips the recognisers of the control's
+// ancestors that yield to controls (taps), so a tap presses the button, while
+// a drag still pans. The first recogniser to recognise wins its touches: the
+// others that have not recognised yet fail, unless one of the two lets the
+// other run beside it (setCanRecognizeBeside).
+//
+// Times are seconds of the installed clock (touch time stamps and run-loop
+// timers), so tests run in virtual time.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/kit/Geometry.h"
 
 namespace ov::kit {
@@ -33,11 +42,19 @@ class GestureRecognizer {
   // Whether a touch that begins on a control below this recogniser's view is
   // left to the control.
   virtual bool yieldsToControls() const { return false; }
+  // Which touches it takes, by the view they began on (default: all).
+  void setShouldReceiveTouch(std::function<bool(const View* hit)> rule) { m_ShouldReceive = std::move(rule); }
+  bool shouldReceiveTouch(const View* hit) const { return !m_ShouldReceive || m_ShouldReceive(hit); }
+  // Which other recognisers may recognise beside this one (default: none).
+  void setCanRecognizeBeside(std::function<bool(const GestureRecognizer& other)> rule) {
+    m_Beside = std::move(rule);
+  }
+  bool canRecognizeBeside(const GestureRecognizer& other) const { return m_Beside && m_Beside(other); }
   // Where the gesture's first touch is now, in the given view's points
   // (window points for none), and when it was last seen (clock seconds).
   Point location(const View* in) const;
   double timestamp() const { return m_Timestamp; }
-  // How many of the touches the recogniser was given are still down.
+  // How many fingers of the touches the recogniser was given are still down.
   int numberOfTouches() const { return m_Touches; }
 
   // The screen drives these with every touch the recogniser takes part in.
@@ -48,6 +65,8 @@ class GestureRecognizer {
   void touchCancelled(const Touch& touch);
   // Back to Possible, touches forgotten.
   void reset();
+  // Gives up a gesture not yet recognised (another recogniser won its touches).
+  void fail();
   // Whether the recogniser claimed the current touch.
   bool hasRecognized() const { return m_State == State::Began || m_State == State::Changed || m_State == State::Ended; }
 
@@ -58,6 +77,10 @@ class GestureRecognizer {
   virtual void moved(const Touch& touch, bool first) = 0;
   virtual void ended(const Touch& touch, bool first) = 0;
   virtual void cancelled(const Touch& touch, bool first);
+  // The gesture failed (timers to stop, counts to forget).
+  virtual void didFail() {}
+  // Began, Changed, Ended and Cancelled call the action; Began, and Ended
+  // straight from Possible, make the others on the same touches fail.
   void setState(State s);
   Point m_Start, m_Last;  // of the first touch, window points
 
@@ -65,6 +88,8 @@ class GestureRecognizer {
   friend class View;
   void attach(View* v) { m_View = v; }
   Action m_Action;
+  std::function<bool(const View*)> m_ShouldReceive;
+  std::function<bool(const GestureRecognizer&)> m_Beside;
   View* m_View = nullptr;
   State m_State = State::Possible;
   bool m_Enabled = true;
@@ -74,27 +99,67 @@ class GestureRecognizer {
   double m_Timestamp = 0;
 };
 
-// A single tap: one finger down and up without moving more than 10 points.
+// A tap: one finger down and up without moving more than 10 points, the
+// number of times required (each within kMaxInterval of the last and
+// kMaxDistance of the first).
 class TapGestureRecognizer : public GestureRecognizer {
  public:
+  static constexpr double kMaxInterval = 0.35;  // seconds between a tap's end and the next touch
+  static constexpr float kMaxDistance = 45;     // points from the first tap
+
   using GestureRecognizer::GestureRecognizer;
   bool yieldsToControls() const override { return true; }
+  void setNumberOfTapsRequired(int taps) { m_Required = taps; }
+  int numberOfTapsRequired() const { return m_Required; }
 
  protected:
   void began(const Touch& touch, bool first) override;
   void moved(const Touch& touch, bool first) override;
   void ended(const Touch& touch, bool first) override;
+  void didFail() override { m_Taps = 0; }
+
+ private:
+  int m_Required = 1;
+  int m_Taps = 0;
+  double m_LastTapEnd = 0;
+  Point m_FirstTap;
+};
+
+// A long press: one finger held for the minimum duration without moving more
+// than 10 points begins it; moves then report Changed, and lifting it ends it.
+class LongPressGestureRecognizer : public GestureRecognizer {
+ public:
+  using GestureRecognizer::GestureRecognizer;
+  ~LongPressGestureRecognizer() override;
+  void setMinimumPressDuration(double seconds) { m_Duration = seconds; }
+  double minimumPressDuration() const { return m_Duration; }
+
+ protected:
+  void began(const Touch& touch, bool first) override;
+  void moved(const Touch& touch, bool first) override;
+  void ended(const Touch& touch, bool first) override;
+  void didFail() override;
+
+ private:
+  void stopTimer();
+  double m_Duration = 0.5;
+  TimerHandle m_Timer;
 };
 
 // A drag: begins once the first touch moved 10 points, then reports every
-// move of it.
+// move of it. Its velocity is that of the last 0.1 s of the first touch's
+// movement, 0 after a rest.
 class PanGestureRecognizer : public GestureRecognizer {
  public:
+  static constexpr double kVelocityWindow = 0.1;
+
   using GestureRecognizer::GestureRecognizer;
   // The movement since the touch went down, in the given view's points.
   Point translation(const View* in) const;
   // Re-anchors so that the translation in window points is t now.
   void setTranslation(Point t);
+  // Points a second in the given view's points.
+  Point velocity(const View* in) const;
 
  protected:
   void began(const Touch& touch, bool first) override;
@@ -102,7 +167,38 @@ class PanGestureRecognizer : public GestureRecognizer {
   void ended(const Touch& touch, bool first) override;
 
  private:
+  struct Sample {
+    double time = 0;
+    Point window;
+  };
+  void addSample(const Touch& touch);
   Point m_Origin;  // window point the translation is measured from
+  std::array<Sample, 16> m_Samples{};
+  int m_SampleCount = 0, m_NextSample = 0;
+};
+
+// Two fingers moving apart or together: begins once their distance changed
+// by 10 points; the scale is their distance over the distance when the
+// second finger went down. It ends when either lifts. A wheel step is one
+// whole pinch of the given scale (Began, Changed, Ended).
+class PinchGestureRecognizer : public GestureRecognizer {
+ public:
+  using GestureRecognizer::GestureRecognizer;
+  float scale() const { return m_Scale; }
+  void pinchOnce(float scale);
+
+ protected:
+  void began(const Touch& touch, bool first) override;
+  void moved(const Touch& touch, bool first) override;
+  void ended(const Touch& touch, bool first) override;
+
+ private:
+  float distance() const;
+  int64_t m_Ids[2] = {0, 0};
+  Point m_Points[2];
+  int m_Fingers = 0;  // of the two followed (a touch standing for two is none)
+  float m_StartDistance = 0;
+  float m_Scale = 1;
 };
 
 }  // namespace ov::kit

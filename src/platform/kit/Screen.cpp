@@ -88,7 +88,8 @@ void Screen::beginTouch(const Touch& touch, View* hit) {
   const bool control = dynamic_cast<Control*>(hit) != nullptr;
   for (View* v = hit; v && v != m_Root.get(); v = v->superview())
     for (auto& r : v->gestureRecognizers())
-      if (r->isEnabled() && !(control && v != hit && r->yieldsToControls())) rec.recognizers.push_back(r);
+      if (r->isEnabled() && r->shouldReceiveTouch(hit) && !(control && v != hit && r->yieldsToControls()))
+        rec.recognizers.push_back(r);
 
   const uint64_t serial = rec.serial;
   std::shared_ptr<View> view = rec.view;
@@ -97,6 +98,22 @@ void Screen::beginTouch(const Touch& touch, View* hit) {
     r->touchBegan(touch);
   }
   if (stillCurrent(rec, serial)) view->touchesBegan(touch);
+}
+
+void Screen::recognizerClaimed(const GestureRecognizer& winner) {
+  // The first recogniser to claim a touch wins it: the others that follow
+  // the same touches and have not recognised fail, unless either side lets
+  // the other run beside it.
+  for (auto& rec : m_Touches) {
+    if (!rec.active) continue;
+    if (std::none_of(rec.recognizers.begin(), rec.recognizers.end(),
+                     [&](const auto& r) { return r.get() == &winner; }))
+      continue;
+    for (auto& other : rec.recognizers)
+      if (other.get() != &winner && other->state() == GestureRecognizer::State::Possible &&
+          !winner.canRecognizeBeside(*other) && !other->canRecognizeBeside(winner))
+        other->fail();
+  }
 }
 
 void Screen::cancelViewsOf(const GestureRecognizer* recognizer, const Touch& touch) {
@@ -250,7 +267,7 @@ bool Screen::handleMarkedText(std::string_view text, int cursor, int selectionLe
 
 bool Screen::handleSurfaceEvent(const ov::SurfaceEvent& e) {
   using K = ov::SurfaceEvent::Kind;
-  const Touch touch{e.touchId, {e.x, e.y}, e.timestamp};
+  const Touch touch{e.touchId, {e.x, e.y}, e.timestamp, e.fingers};
   switch (e.kind) {
     case K::PointerDown: return handleTouch(PointerKind::Down, touch);
     case K::PointerMove: return handleTouch(PointerKind::Move, touch);

@@ -87,6 +87,10 @@ class Screen {
   // wants text, with the input method's window beside the view.
   bool makeFirstResponder(View* view);
 
+  // A recogniser recognised its gesture: the others following its touches
+  // fail unless one of the two may recognise beside the other.
+  void recognizerClaimed(const GestureRecognizer& winner);
+
   // The tree drawn in software over a transparent background, pixels at the
   // given scale (presented values, as composite draws them).
   Image snapshot(float scale) const;

@@ -29,6 +29,7 @@ struct Touch {
   int64_t id = 0;
   Point window;           // window points
   double timestamp = 0;   // seconds of ov::Clock::current().monotonic()
+  int fingers = 1;        // the fingers it stands for (the mouse's right button: two)
 };
 
 // A turn of the mouse wheel (or a two-finger scroll on a touchpad) over a
