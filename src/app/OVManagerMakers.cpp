@@ -12,6 +12,7 @@
 #include "core/OVSupervisor.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
+#include "skyview/OVGestureManager.h"
 #include "skyview/OVSensorManager.h"
 #include "skyview/OVSkyLayer.h"
 #include "skyview/OVSpaceflightManager.h"
@@ -25,6 +26,7 @@ void registerManagerMakers() {
   OVSupervisor::registerManagerMaker(Slot::SensorManager, [] { OVSensorManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::FindManager, [] { OVFindManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::SpaceflightManager, [] { OVSpaceflightManager::getObject(); });
+  OVSupervisor::registerManagerMaker(Slot::GestureManager, [] { OVGestureManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::FavoritesManager, [] { OVFavoritesManager::getObject(true); });
   // Made before the catalogue, which then starts the cloud manager as it opens.
   OVSupervisor::registerManagerMaker(Slot::AttributedObjectsManager,

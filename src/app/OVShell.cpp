@@ -35,6 +35,7 @@
 #include "platform/kit/Screen.h"
 #include "platform/media/SoundPlayer.h"
 #include "skyview/OVDemoManager.h"
+#include "skyview/OVGestureManager.h"
 #include "skyview/OVPIPManager.h"
 #include "skyview/OVSensorManager.h"
 #include "skyview/OVSensors.h"
@@ -222,6 +223,7 @@ void OVShell::resetForTesting() {
   OVFontManager::resetForTesting();
   CGLShaderManager::resetForTesting();
   OVDemoManager::resetForTesting();
+  OVGestureManager::resetForTesting();
   OVSensorManager::resetForTesting();
   OVSensors::resetForTesting();
   OVViewpointManager::resetForTesting();

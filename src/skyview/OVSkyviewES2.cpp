@@ -122,6 +122,7 @@ bool OVSkyviewES2::initMainDisplay() {
   manager.setLookangles(OVViewpointManager::kCurrentViewpoint, 0, 0);
 
   m_Observer.observe(observedNames(), [this](const ov::Notification& n) { handleNotifications(n); });
+  initGestureRecognizers();
   return true;
 }
 

@@ -27,6 +27,7 @@
 
 #include "astro/MATRIXD.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/View.h"
 #include "skyview/OVFrameDriver.h"
 #include "skyview/OVGestures.h"
@@ -113,6 +114,16 @@ class OVSkyviewES2 : public ov::kit::View {
   void singleTap(Point location);
   // A touch went down on the sky.
   void touchBegan();
+  // Makes the recognisers (again, with the current fast-pick delay): long
+  // press, double tap, pan and pinch; the single tap is made but not attached.
+  void initGestureRecognizers();
+  ov::kit::LongPressGestureRecognizer& pickGestureRecognizer() { return *m_PickGestureRecognizer; }
+  ov::kit::TapGestureRecognizer& singleTapGestureRecognizer() { return *m_SingleTapRecognizer; }
+  double fastPickDelay() const { return m_FastPickDelay; }
+
+  // The kit's side: a touch on the sky, and the wheel (one pinch a step).
+  void touchesBegan(const ov::kit::Touch& touch) override;
+  bool wheelScrolled(const ov::kit::WheelEvent& wheel) override;
   // One step of a flick's momentum (a frame in mode 1).
   void momentumSwipe();
   // The elevation step of the momentum, kept off the poles.
@@ -144,6 +155,9 @@ class OVSkyviewES2 : public ov::kit::View {
   OVSkyLayer* layerInUse(OVSkyLayerSlot slot);
   void drawLayer(OVSkyLayerSlot slot, const Visual& visual);
   OVSkyPass pass(int32_t viewpointID, int displayType, int vrFrameToUpdate) const;
+  // A recogniser's point or vector in this view, turned left for right while mirrored.
+  Point mirroredPoint(Point p) const;
+  Point mirroredVector(Point v) const;
 
   static constexpr int kSlots = static_cast<int>(OVSkyLayerSlot::Count);
   std::shared_ptr<OVSkyLayer> m_Layers[kSlots];
@@ -168,8 +182,14 @@ class OVSkyviewES2 : public ov::kit::View {
   float m_PinchStartFOV = 0;   // radians, when the pinch began
   double m_AzimuthSign = -1;   // of the momentum: +1 hovering, else -1
   double m_DragDivisor = 40;   // of the last move: 2.5 hovering, else 40
+  int m_PanFingers = 0;        // the most fingers of the running pan
   double m_EyeOffset = 0;
   OVGestures m_SkyGesture, m_TimeGesture;
+  std::shared_ptr<ov::kit::LongPressGestureRecognizer> m_PickGestureRecognizer;
+  std::shared_ptr<ov::kit::PinchGestureRecognizer> m_PinchGestureRecognizer;
+  std::shared_ptr<ov::kit::PanGestureRecognizer> m_PanRecognizer;
+  std::shared_ptr<ov::kit::TapGestureRecognizer> m_DoubleTapRecognizer, m_SingleTapRecognizer;
+  double m_FastPickDelay = 0.35;
   OVFrameDriver m_FrameDriver;
   uint64_t m_FrameNumber = 0;
   ov::ObserverToken m_Observer;

@@ -39,6 +39,89 @@ bool currentIsHover() {
 
 }  // namespace
 
+// ============================================================ recognisers
+
+namespace {
+
+OVSkyviewES2::GestureState stateOf(const ov::kit::GestureRecognizer& g) {
+  using S = ov::kit::GestureRecognizer::State;
+  switch (g.state()) {
+    case S::Began: return OVSkyviewES2::GestureState::Began;
+    case S::Ended: return OVSkyviewES2::GestureState::Ended;
+    case S::Cancelled: return OVSkyviewES2::GestureState::Cancelled;
+    default: return OVSkyviewES2::GestureState::Changed;
+  }
+}
+
+}  // namespace
+
+OVSkyviewES2::Point OVSkyviewES2::mirroredPoint(Point p) const {
+  return m_Mirrored ? Point{bounds().width - p.x, p.y} : p;
+}
+
+OVSkyviewES2::Point OVSkyviewES2::mirroredVector(Point v) const { return m_Mirrored ? Point{-v.x, v.y} : v; }
+
+void OVSkyviewES2::initGestureRecognizers() {
+  using namespace ov::kit;
+  if (m_PickGestureRecognizer) removeGestureRecognizer(m_PickGestureRecognizer.get());
+  matrixIdentityD(m_Rotation);
+  m_PreviousRotation = m_Rotation;
+  m_xRotateSpeed = 0;
+
+  // Only touches that begin on the sky itself, not on a view laid on it;
+  // only a pinch runs beside another gesture.
+  auto onTheSky = [this](const View* hit) { return hit == this; };
+  auto besidePinch = [](const GestureRecognizer& other) {
+    return dynamic_cast<const PinchGestureRecognizer*>(&other) != nullptr;
+  };
+
+  m_PickGestureRecognizer = std::make_shared<LongPressGestureRecognizer>(
+      [this](GestureRecognizer& g) { longPress(stateOf(g), mirroredPoint(g.location(this))); });
+  m_FastPickDelay = OVPrefs::getObject().getFastPickDelay();
+  m_PickGestureRecognizer->setMinimumPressDuration(m_FastPickDelay);
+  m_PickGestureRecognizer->setShouldReceiveTouch(onTheSky);
+  m_PickGestureRecognizer->setCanRecognizeBeside(besidePinch);
+  addGestureRecognizer(m_PickGestureRecognizer);
+
+  // A plain tap stays unattached: picking starts with the long press.
+  m_SingleTapRecognizer =
+      std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& g) { singleTap(mirroredPoint(g.location(this))); });
+  if (m_DoubleTapRecognizer) removeGestureRecognizer(m_DoubleTapRecognizer.get());
+  m_DoubleTapRecognizer =
+      std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& g) { doubleTap(mirroredPoint(g.location(this))); });
+  m_DoubleTapRecognizer->setNumberOfTapsRequired(2);
+  m_DoubleTapRecognizer->setShouldReceiveTouch(onTheSky);
+  m_DoubleTapRecognizer->setCanRecognizeBeside(besidePinch);
+  addGestureRecognizer(m_DoubleTapRecognizer);
+
+  if (m_PanRecognizer) removeGestureRecognizer(m_PanRecognizer.get());
+  m_PanRecognizer = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& g) {
+    auto& pan = static_cast<PanGestureRecognizer&>(g);
+    panHandler(stateOf(g), g.numberOfTouches(), mirroredPoint(g.location(this)), mirroredVector(pan.translation(this)),
+               mirroredVector(pan.velocity(this)));
+  });
+  m_PanRecognizer->setShouldReceiveTouch(onTheSky);
+  m_PanRecognizer->setCanRecognizeBeside(besidePinch);
+  addGestureRecognizer(m_PanRecognizer);
+
+  if (m_PinchGestureRecognizer) removeGestureRecognizer(m_PinchGestureRecognizer.get());
+  m_PinchGestureRecognizer = std::make_shared<PinchGestureRecognizer>([this](GestureRecognizer& g) {
+    pinchHandler(stateOf(g), static_cast<PinchGestureRecognizer&>(g).scale());
+  });
+  m_PinchGestureRecognizer->setShouldReceiveTouch(onTheSky);
+  addGestureRecognizer(m_PinchGestureRecognizer);
+}
+
+void OVSkyviewES2::touchesBegan(const ov::kit::Touch&) { touchBegan(); }
+
+bool OVSkyviewES2::wheelScrolled(const ov::kit::WheelEvent& wheel) {
+  // A step away from the user zooms in, as fingers moving apart do.
+  if (wheel.delta != 0) m_PinchGestureRecognizer->pinchOnce(std::pow(1.1f, wheel.delta));
+  return true;
+}
+
+// ============================================================ handlers
+
 void OVSkyviewES2::touchBegan() { m_AnimatingMode = kFingerDown; }
 
 void OVSkyviewES2::onTouchDown(Point, Point) {
@@ -86,6 +169,7 @@ void OVSkyviewES2::onTouchUp(Point, Point, Point v) {
 }
 
 void OVSkyviewES2::panHandler(GestureState state, int touches, Point location, Point t, Point v) {
+  m_PanFingers = state == GestureState::Began ? touches : std::max(m_PanFingers, touches);
   if (touches > 1) {
     OVViewpointManager& manager = OVViewpointManager::getObject();
     if (currentIsHover()) {
@@ -98,7 +182,8 @@ void OVSkyviewES2::panHandler(GestureState state, int touches, Point location, P
   switch (state) {
     case GestureState::Began: onTouchDown(p, t); break;
     case GestureState::Changed: onTouchMove(p, t); break;
-    case GestureState::Ended: onTouchUp(p, t, v); break;
+    // A pan that had two fingers (a pinch, a hover zoom) ends without a flick.
+    case GestureState::Ended: onTouchUp(p, t, m_PanFingers > 1 ? Point{0, 0} : v); break;
     // Taken over (by a long press, or the system): no flick.
     case GestureState::Cancelled: onTouchUp(p, t, {0, 0}); break;
   }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "ShellHarness.h"
 #include "core/OVPrefs.h"
@@ -55,4 +57,53 @@ TEST(SkyviewEndToEnd, AStoppedSkyDrawsNothingUntilItStartsAgain) {
   ov::NotificationCenter::defaultCenter().post("startOpenGLAnimation");
   shell.frames(5);
   EXPECT_EQ(sky.frameNumber(), drawn + 5);
+}
+
+TEST(SkyviewEndToEnd, ADragTurnsTheSkyByItsFieldOfViewAndAWheelStepZoomsIn) {
+  // The point's distance from the middle, in pixels, when it lies `angle`
+  // from where the camera looks along the screen's horizontal, with a
+  // vertical field of view `fov` (a plain perspective).
+  constexpr int kWide = 640, kHigh = 480;
+  auto offset = [](double angle, double fov) { return kHigh / 2.0 * std::tan(angle) / std::tan(fov / 2); };
+  constexpr double kDegree = 0.017453292519943295;
+  const double fov = 65 * kDegree;
+  // 120 points turn the sky by 3 / 40 of the field of view.
+  const double turned = 3 * 65.0 / 40 * kDegree;
+
+  ShellHarness shell(kWide, kHigh);
+  ASSERT_TRUE(startLookingAtThePoint(shell));
+  // Right by 120 points, resting before it lifts: the sky follows the pointer
+  // and does not drift on.
+  shell.drag({200, 240}, {320, 240}, 8, 10);
+  shell.frames(10);
+  auto spot = brightSpot(shell.picture());
+  ASSERT_TRUE(spot);
+  EXPECT_NEAR(spot->x - kWide / 2.0, offset(turned, fov), 0.75);
+  EXPECT_NEAR(spot->y, kHigh / 2.0, 0.75);
+
+  // A wheel step away from the user narrows the field of view by a tenth:
+  // the point moves outward.
+  shell.wheel({320, 240}, 1);
+  shell.frames(2);
+  spot = brightSpot(shell.picture());
+  ASSERT_TRUE(spot);
+  EXPECT_NEAR(spot->x - kWide / 2.0, offset(turned, fov / 1.1), 0.75);
+  EXPECT_NEAR(OVViewpointManager::getObject().getFOV(0, 1), 65 / 1.1, 1e-4);
+}
+
+TEST(SkyviewEndToEnd, ADoubleClickShowsTheMagnifierAndAHoldPicks) {
+  ShellHarness shell(kW, kH);
+  ASSERT_TRUE(startLookingAtThePoint(shell));
+  std::vector<std::string> heard;
+  ov::ObserverToken token;
+  token.observe({"doubleTap", "longPressStart", "longPressEnd"},
+                [&](const ov::Notification& n) { heard.emplace_back(n.name); });
+  OVPrefs& prefs = OVPrefs::getObject();
+  const bool magnifier = prefs.isOn(85, false);
+  shell.doubleClick({100, 100});
+  EXPECT_NE(prefs.isOn(85, false), magnifier);
+  shell.doubleClick({100, 100});
+  EXPECT_EQ(prefs.isOn(85, false), magnifier);
+  shell.hold({100, 100}, 0.5);
+  EXPECT_EQ(heard, (std::vector<std::string>{"doubleTap", "doubleTap", "longPressStart", "longPressEnd"}));
 }

@@ -160,7 +160,9 @@ TEST_F(SkyTouchTest, TheElevationMomentumKeepsOffThePoles) {
     prefs().turnOff(140);
     EXPECT_DOUBLE_EQ(sky->getValidElevationDelta(c.delta), c.result) << c.what;
     EXPECT_DOUBLE_EQ(main().getStoredElevation(), c.elevationAfter) << c.what;
-    if (!c.hover) EXPECT_DOUBLE_EQ(sky->yRotateSpeed(), c.result * 0.975) << c.what;
+    if (!c.hover) {
+      EXPECT_DOUBLE_EQ(sky->yRotateSpeed(), c.result * 0.975) << c.what;
+    }
     prefs().turnOff(97);
   }
   // With flag 140 the guard leaves the speed alone.

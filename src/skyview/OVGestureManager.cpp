@@ -1,0 +1,49 @@
+#include "skyview/OVGestureManager.h"
+
+#include <memory>
+
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVSounds.h"
+#include "core/OVState.h"
+#include "skyview/OVSkyManager.h"
+#include "skyview/OVSkyviewES2.h"
+
+namespace {
+std::unique_ptr<OVGestureManager>& instance() {
+  static ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
+  static std::unique_ptr<OVGestureManager> manager;
+  (void)center;
+  return manager;
+}
+}  // namespace
+
+OVGestureManager& OVGestureManager::getObject() {
+  auto& m = instance();
+  if (!m) m = std::make_unique<OVGestureManager>();
+  return *m;
+}
+
+void OVGestureManager::resetForTesting() { instance().reset(); }
+
+OVGestureManager::OVGestureManager() {
+  m_Observer.observe({OVNotificationName::doubleTap}, [this](const ov::Notification& n) { handleNotifications(n); });
+}
+
+void OVGestureManager::handleNotifications(const ov::Notification& n) {
+  if (n.name == OVNotificationName::doubleTap) ovDoubleTap();
+}
+
+void OVGestureManager::ovDoubleTap() {
+  OVPrefs& prefs = OVPrefs::getObject();
+  if (prefs.isOn(85, false)) {
+    prefs.turnOff(85);
+  } else {
+    float w = 0, h = 0;
+    getScreenSize(w, h);
+    setTapPoint(true, w / 2, h / 2 - 60);
+    prefs.turnOn(85);
+    OVSkyManager::getObject().getSkyview(OVSkyManager::kMainSkyview)->stopMomentumSwipeMotion();
+  }
+  OVSounds::getObject().playMisc(8);
+}
