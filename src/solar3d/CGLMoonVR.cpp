@@ -69,7 +69,7 @@ void CGLMoonVR::draw(const Visual& visual, int, int flags) {
   drawPointSprite(visual, flags == 2 ? 0 : 2);
   if (!m_CurrentModel || !m_SurfaceProgram) return;
   const CGLViewState& view = CGLViewState::current();
-  loadSurfaceMapIfWide(getPixelSizeForMainViewpoint());
+  loadSurfaceMapIfWide(visual, getPixelSizeForMainViewpoint());
   OVPrefs& prefs = OVPrefs::getObject();
   const double k = prefs.isOn(kLargeSunAndMoonFlag, true) ? m_SuperSizeScale : 1;
   beginGlobe();

@@ -232,9 +232,17 @@ void CGLPlanetVR::loadTextures() {
   }
 }
 
-void CGLPlanetVR::loadSurfaceMapIfWide(double pixelSize) {
+void CGLPlanetVR::loadSurfaceMapIfWide(const Visual& visual, double pixelSize) {
   if (m_SurfaceMapLoaded || m_SurfaceMapFailed || m_Description.surfaceTexture.empty()) return;
   if (!(pixelSize > kMapAbovePixels)) return;
+  const CGLViewState& view = CGLViewState::current();
+  const ScreenLocation s =
+      getScreenLocation(CGLSceneFrame::projectionView(visual, view.spaceflight), view.viewportWidth, view.viewportHeight);
+  // The drawn disc may be larger than the body (the large Sun and Moon).
+  const double margin = pixelSize * std::max(1.0, getSuperSizeScale());
+  if (!(s.w > 0) || s.x < -margin || s.y < -margin || s.x > view.viewportWidth + margin ||
+      s.y > view.viewportHeight + margin)
+    return;
   const std::string path = ov::Paths::resourcePath(m_Description.surfaceTexture);
   auto info = path.empty() ? std::nullopt : ov::TextureLoader::textureWithContentsOfFile(path);
   if (!info) {

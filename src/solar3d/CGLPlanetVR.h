@@ -132,8 +132,10 @@ class CGLPlanetVR : public CGLSystem {
   void replaceSurfaceTexture(uint32_t texture);
 
  protected:
-  // Decodes the surface map once the body is wide enough on screen.
-  void loadSurfaceMapIfWide(double pixelSize);
+  // Decodes the surface map once the body is wide enough on screen: wider
+  // than a few pixels and within the view (a body behind the viewer or off
+  // the screen keeps its colour until it shows).
+  void loadSurfaceMapIfWide(const Visual& visual, double pixelSize);
   // A moon's offset from its planet turned from the planet's equator into
   // the ecliptic scene frame (by the planet's pole and the ecliptic tilt).
   Vec3D turnedByParentPole(const Vec3D& offset) const;

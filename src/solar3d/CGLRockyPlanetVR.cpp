@@ -61,7 +61,7 @@ void CGLRockyPlanetVR::drawBody(const Visual& visual, int flags) {
 void CGLRockyPlanetVR::drawGlobe(const Visual& visual) {
   if (!m_CurrentModel || !m_SurfaceProgram) return;
   const CGLViewState& view = CGLViewState::current();
-  loadSurfaceMapIfWide(getPixelSizeForMainViewpoint());
+  loadSurfaceMapIfWide(visual, getPixelSizeForMainViewpoint());
   beginGlobe();
   glUseProgram(m_SurfaceProgram);
   const _UniformHandles& u = m_UniformHandles;

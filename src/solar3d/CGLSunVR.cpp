@@ -32,7 +32,7 @@ void CGLSunVR::draw(const Visual& visual, int, int) {
   CGLDebugGroup group(getDrawingText());
   chooseLevelOfDetail();
   if (!m_CurrentModel || !m_SurfaceProgram) return;
-  loadSurfaceMapIfWide(getPixelSizeForMainViewpoint());
+  loadSurfaceMapIfWide(visual, getPixelSizeForMainViewpoint());
   const bool large = OVPrefs::getObject().isOn(kLargeSunAndMoonFlag, true);
   MATRIXD m;
   sunMatrix(m, CGLSceneFrame::projectionView(visual, CGLViewState::current().spaceflight),

@@ -6,6 +6,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "SceneFixture.h"
@@ -147,6 +148,15 @@ TEST_F(SceneController, UranusInAnotherDrawStateDrawsNeitherItselfNorItsMoons) {
   const double angular = scene->m_Uranus->getAngularSizeFrom(earth);
   const Visual v = look(earth, uranus, angular * 2);
   EXPECT_FALSE(static_cast<CGLPlanetVR*>(scene->m_Uranus)->hasSurfaceMap());
+  // Wide but behind the viewer, or beside the view: no map yet.
+  const Vec3D away{2 * earth.x - uranus.x, 2 * earth.y - uranus.y, 2 * earth.z - uranus.z};
+  const double d = std::hypot(uranus.x - earth.x, uranus.y - earth.y, uranus.z - earth.z);
+  const Vec3D beside{uranus.x, uranus.y + d * 0.01, uranus.z};  // half a degree off, a few discs wide
+  for (const Vec3D& target : {away, beside}) {
+    const Visual elsewhere = look(earth, target, angular * 2);
+    scene->m_Uranus->draw(elsewhere, 0, 0);
+    EXPECT_FALSE(static_cast<CGLPlanetVR*>(scene->m_Uranus)->hasSurfaceMap());
+  }
   scene->m_Uranus->setDrawState(3);
   clearTo(0, 0, 0, 1);
   scene->m_Uranus->draw(v, 0, 0);
