@@ -1,0 +1,126 @@
+// Frames of the whole program: the shell in this process, off-screen at
+// 1024 x 768 with the default settings and every sky layer this build
+// registers, turned 60 frames to warm up and then 600 frames, each finished
+// with glFinish so the figure holds the GPU's (or the software renderer's)
+// work too. Input, timers and the camera run as in a window; the clock is
+// the shell's virtual one (1/60 s a frame).
+//
+//   sky_frames [FRAMES] [WARM-UP]   (default 600 and 60)
+//
+// Prints the renderer and cores, frames a second, the median and 99th
+// percentile frame time, heap allocations a frame (operator new: on any
+// thread, and on the main thread), the same for the sky view's frame alone
+// (its drawRect, without the loop's timers and the interface) and the peak
+// resident memory.
+
+#include <GLES3/gl3.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+// ------------------------------------------------------------ allocations
+// Every operator new of the process, and those of the calling thread.
+
+namespace {
+std::atomic<long> g_Allocations{0};
+thread_local long t_Allocations = 0;
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_Allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_Allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+#include "app/OVShell.h"
+#include "skyview/OVSkyviewES2.h"
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
+  const int warmUp = argc > 2 ? std::max(0, std::atoi(argv[2])) : 60;
+
+  // User folders of the run's own: the default settings, the user's left alone.
+  std::string home = (std::filesystem::temp_directory_path() / "orvane-sky-frames-XXXXXX").string();
+  if (!mkdtemp(home.data())) return 1;
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+
+  OVShellOptions options;
+  options.headless = true;
+  options.frames = 0;  // as many as this program turns
+  options.width = 1024;
+  options.height = 768;
+  int status = 0;
+  {
+    OVShell shell(options);
+    if (!shell.start()) {
+      std::fprintf(stderr, "sky_frames: no GL context\n");
+      return 1;
+    }
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::printf("renderer %s, %u cores\n", renderer ? renderer : "?", std::thread::hardware_concurrency());
+
+    for (int i = 0; i < warmUp; ++i) {
+      shell.turn();
+      glFinish();
+    }
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(frames));
+    const long drawnBefore = shell.frameCount();
+    const long allocationsBefore = g_Allocations.load(), mainBefore = t_Allocations;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      shell.turn();
+      glFinish();
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long allocations = g_Allocations.load() - allocationsBefore, mainAllocations = t_Allocations - mainBefore;
+    const long drawn = shell.frameCount() - drawnBefore;
+    if (drawn != frames) {
+      std::fprintf(stderr, "sky_frames: %ld of %d turns drew a frame\n", drawn, frames);
+      status = 1;
+    }
+
+    // The sky view's frame alone, into the same drawable.
+    OVSkyviewES2& sky = OVSkyviewES2::getObject();
+    const long skyBefore = t_Allocations;
+    for (int i = 0; i < frames; ++i) {
+      shell.surface().bindDrawable();
+      sky.drawRect();
+      glFinish();
+    }
+    const long skyAllocations = t_Allocations - skyBefore;
+
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    const double p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%d frames: %.1f frames/s, median %.2f ms, 99th percentile %.2f ms\n", frames, frames / seconds,
+                median, p99);
+    std::printf("heap allocations a frame %.2f (main thread %.2f; the sky view's frame alone %.2f)\n",
+                static_cast<double>(allocations) / frames, static_cast<double>(mainAllocations) / frames,
+                static_cast<double>(skyAllocations) / frames);
+    std::printf("peak resident memory %.1f MB\n", usage.ru_maxrss / 1024.0);
+    shell.finish();
+  }
+  std::filesystem::remove_all(home);
+  return status;
+}
