@@ -11,6 +11,7 @@ Outputs (resources/):
   constellation_names.zodiacal.dat          label lists
   messier.plist, caldwell.plist, othercoolobjects.plist, dso_config.plist,
   searchByName.plist                        XML property lists
+  constellations/                           constellation files (tools/constellation_files.py)
 The build log (counts, clamped values) goes to stdout and tools/build.log.
 Same inputs give the same bytes. Standard library only.
 
@@ -26,6 +27,7 @@ import sqlite3
 import struct
 import sys
 
+import constellation_files
 import guide_stars
 import star_files
 
@@ -856,6 +858,25 @@ def build_plists(out, cons, stars, dso_rows):
         sys.exit("build: Messier/Caldwell counts wrong")
 
 
+# ----------------------------------------------------------------------------- constellation files
+
+def build_constellation_files(out, cons, stars):
+    """Stick figures, borders, hit zones, asterism figures and the artwork table of the figure
+    plates (tools/constellation_files.py); the plates themselves are drawn by
+    tools/make_figure_plates.cpp from tools/.cache/plates.tsv."""
+    out = os.path.join(out, "constellations")
+    os.makedirs(out, exist_ok=True)
+    lines = json.load(open(os.path.join(D3, "constellations.lines.json"), encoding="utf-8"))
+    figures = constellation_files.build_outlines(lines, stars, cons, log)
+    constellation_files.write_outlines(os.path.join(out, "constellation_outlines.bin"), figures)
+    vertices = constellation_files.build_borders(out, D3, to_b1875, log)
+    zones = constellation_files.build_hit_zones(out, cons, vertices, log)
+    by_hip = {s["hip"]: s for s in stars}
+    constellation_files.build_asterisms(out, read_tsv(os.path.join(AUTHORED, "asterisms.tsv")), by_hip, log)
+    table = constellation_files.build_plate_specs(os.path.join(CACHE, "plates.tsv"), figures, zones, log)
+    constellation_files.write_artwork_table(out, table)
+
+
 # ----------------------------------------------------------------------------- main
 
 def main():
@@ -881,6 +902,7 @@ def main():
     build_catalogue(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"), cons, stars, dso_rows)
     build_labels(args.out, cons, stars)
     build_plists(args.out, cons, stars, dso_rows)
+    build_constellation_files(args.out, cons, stars)
     with open(os.path.join(HERE, "build.log"), "w", encoding="utf-8") as f:
         f.write("\n".join(LOG) + "\n")
 

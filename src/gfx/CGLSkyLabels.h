@@ -61,6 +61,7 @@ class CGLSkyLabels {
   // The common colour of the labels; a negative red means none.
   void setColor(float r, float g, float b, float a);
   void setAlpha(float alpha) { m_Alpha = alpha; }
+  float getAlpha() const { return m_Alpha; }
   // Sets every label's offset.
   void setOffset(double dx, double dy);
   void setScaleRange(double minimum, double maximum, double referenceFOV);

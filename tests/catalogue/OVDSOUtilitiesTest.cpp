@@ -136,8 +136,11 @@ TEST(ConstellationNames, TheTableHoldsEveryConstellationByItsAbbreviation) {
   EXPECT_EQ(str(names, "CVn"), "Canes Venatici");
   EXPECT_EQ(str(names, "Leo"), "Leo");
   EXPECT_EQ(str(names, "Ara"), "Ara");
-  EXPECT_EQ(str(names, "Cap"), "Capricorn");
-  EXPECT_EQ(str(names, "CrA"), "Corona Australi");
+  // Three keys read otherwise in English; the keys themselves stay.
+  EXPECT_EQ(str(names, "Cap"), "Capricornus");
+  EXPECT_EQ(str(names, "CrA"), "Corona Australis");
+  EXPECT_EQ(str(names, "PsA"), "Piscis Austrinus");
+  EXPECT_EQ(std::string(OVConstellationNames::englishNames()[15].second), "Capricorn");
   EXPECT_EQ(std::string(OVConstellationNames::englishNames().front().first), "And");
   EXPECT_EQ(std::string(OVConstellationNames::englishNames().back().first), "Vul");
 }

@@ -6,7 +6,8 @@
 namespace ov {
 
 // The translation of `english` for the user's language; the English text
-// itself when there is none.
+// itself when there is none. A few keys read differently in English too
+// ("Capricorn" shows as "Capricornus").
 std::string localized(const std::string& english);
 
 }  // namespace ov

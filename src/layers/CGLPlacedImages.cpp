@@ -1,0 +1,212 @@
+#include "layers/CGLPlacedImages.h"
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "astro/OVAstroLib.h"
+#include "core/OVPrefs.h"
+#include "gfx/CGLDebugGroup.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "skyview/Visual.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr OVPrefFlag kEnhancedImagesFlag = 55;
+constexpr const char* kCorners[4] = {"ll", "ul", "lr", "ur"};
+
+std::unique_ptr<CGLConstArtwork>& artworkInstance() {
+  static std::unique_ptr<CGLConstArtwork> instance;
+  return instance;
+}
+
+std::unique_ptr<CGLMiscSkyObjects>& miscInstance() {
+  static std::unique_ptr<CGLMiscSkyObjects> instance;
+  return instance;
+}
+
+std::mutex& classLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+float cornerValue(const ov::Dict& entry, std::string_view corner, const char* suffix) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%.*s_%s", static_cast<int>(corner.size()), corner.data(), suffix);
+  const ov::Value* v = ov::find(entry, key);
+  return v ? v->toFloat(0) : 0.0f;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------- common
+
+void CGLPlacedImages::getCornerInRectCoords(const ov::Dict& entry, std::string_view corner, double& sx, double& sy,
+                                            double& sz) {
+  const float ra = cornerValue(entry, corner, "ra"), dec = cornerValue(entry, corner, "dec");
+  sphericalToXYZ(sx, sy, sz, ra / kDegreesPerRadian, dec / kDegreesPerRadian, kImageRadius);
+}
+
+void CGLPlacedImages::setCornersToRectCoordsES2(CGLTexture3D& image, const ov::Dict& entry) {
+  double corners[12];
+  for (int i = 0; i < 4; ++i) getCornerInRectCoords(entry, kCorners[i], corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
+  image.setCornerDataOnly(corners);
+}
+
+const CGLPlacedImages::Entry* CGLPlacedImages::getEntry(std::string_view key) const {
+  auto it = m_Entries.find(key);
+  return it == m_Entries.end() ? nullptr : &it->second;
+}
+
+void CGLPlacedImages::loadTable(const std::string& name) {
+  const std::string path = ov::Paths::resourcePath(name, "plist");
+  if (path.empty()) return;
+  if (std::optional<ov::Value> table = ov::PropertyList::readFile(path)) loadEntries(*table);
+}
+
+void CGLPlacedImages::loadEntries(const ov::Value& table) {
+  if (!table.dict()) return;
+  for (const auto& [key, value] : *table.dict())
+    if (value.dict()) m_Entries[key].table = *value.dict();
+}
+
+CGLTexture3D* CGLPlacedImages::makeImage(Entry& entry, double maxIntensity) {
+  const ov::Value* file = ov::find(entry.table, "file");
+  entry.image = CGLTexture3D::initWithImageName(file ? file->toString() : std::string(), "defaultShader", 1.0);
+  if (!entry.image) return nullptr;
+  entry.image->show();
+  entry.image->setColor(1, 1, 1, 1);
+  entry.image->setBlend(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  entry.image->setMaxIntensity(maxIntensity);
+  setCornersToRectCoordsES2(*entry.image, entry.table);
+  m_CurrentTexture = entry.image.get();
+  return m_CurrentTexture;
+}
+
+void CGLPlacedImages::drawImages(const Visual& visual, double mainIntensity) {
+  for (auto& [key, entry] : m_Entries) {
+    if (!isDrawable(entry.image.get())) continue;
+    if (mainIntensity >= 0) entry.image->setMainIntensity(mainIntensity);
+    entry.image->draw(visual.catalogueModelview, visual.projection, -1);
+  }
+}
+
+// ------------------------------------------------------------------ artwork
+
+CGLConstArtwork& CGLConstArtwork::getObject() {
+  std::lock_guard<std::mutex> guard(classLock());
+  auto& instance = artworkInstance();
+  if (!instance) instance = std::make_unique<CGLConstArtwork>();
+  return *instance;
+}
+
+void CGLConstArtwork::resetForTesting() {
+  std::lock_guard<std::mutex> guard(classLock());
+  artworkInstance().reset();
+}
+
+CGLConstArtwork::CGLConstArtwork() { loadTable("constellationartwork"); }
+
+CGLConstArtwork::CGLConstArtwork(const ov::Value& table) { loadEntries(table); }
+
+CGLTexture3D* CGLConstArtwork::addObject(std::string_view key) {
+  auto it = m_Entries.find(key);
+  return it == m_Entries.end() ? nullptr : makeImage(it->second, 0.3);
+}
+
+void CGLConstArtwork::setImageIntensity(std::string_view key, double intensity) {
+  auto it = m_Entries.find(key);
+  if (it == m_Entries.end()) return;
+  Entry& entry = it->second;
+  if (intensity > 0) {
+    if (!entry.image && !makeImage(entry, 0.3)) return;
+    entry.image->setMainIntensity(intensity);
+  } else if (entry.image) {
+    if (m_CurrentTexture == entry.image.get()) m_CurrentTexture = nullptr;
+    entry.image->deallocImage();
+    entry.image.reset();
+  }
+}
+
+const ov::Dict* CGLConstArtwork::getDictionary(std::string_view key) const {
+  const Entry* entry = getEntry(key);
+  return entry ? &entry->table : nullptr;
+}
+
+void CGLConstArtwork::draw(const Visual* visual) {
+  CGLDebugGroup group("Drawing constellation art");
+  drawImages(*visual, -1);
+}
+
+std::string CGLConstArtwork::dumpConstArtCorners() {
+  std::string out;
+  char line[256];
+  auto put = [&](const char* format, auto... args) {
+    std::snprintf(line, sizeof line, format, args...);
+    out += line;
+  };
+  std::lock_guard<std::mutex> guard(m_Lock);
+  const char* name = m_CurrentTextureName.c_str();
+  put("Data for %s :\n", name);
+  const ov::Dict empty;
+  const ov::Dict* entry = getDictionary(m_CurrentTextureName);
+  if (!entry) entry = &empty;
+  static constexpr const char* kOrder[4] = {"ul", "ur", "lr", "ll"};
+  for (const char* corner : kOrder)
+    put("%s: ra=%d, dec=%d\n", corner, static_cast<int>(cornerValue(*entry, corner, "ra")),
+        static_cast<int>(cornerValue(*entry, corner, "dec")));
+  put("\n\t<key>%s</key>\n\t<dict>\n", name);
+  for (const char* corner : kOrder) {
+    put("\t\t<key>%s_ra</key>\n\t\t<integer>%d</integer>\n", corner, static_cast<int>(cornerValue(*entry, corner, "ra")));
+    put("\t\t<key>%s_dec</key>\n\t\t<integer>%d</integer>\n", corner,
+        static_cast<int>(cornerValue(*entry, corner, "dec")));
+  }
+  put("\t\t<key>file</key>\n\t\t<string>%s_template.png</string>\n\t</dict>\n\n", name);
+  std::fputs(out.c_str(), stdout);
+  return out;
+}
+
+// --------------------------------------------------------------- sky images
+
+CGLMiscSkyObjects& CGLMiscSkyObjects::getObject() {
+  std::lock_guard<std::mutex> guard(classLock());
+  auto& instance = miscInstance();
+  if (!instance) instance = std::make_unique<CGLMiscSkyObjects>();
+  return *instance;
+}
+
+void CGLMiscSkyObjects::resetForTesting() {
+  std::lock_guard<std::mutex> guard(classLock());
+  miscInstance().reset();
+}
+
+CGLMiscSkyObjects::CGLMiscSkyObjects() {
+  loadTable("miscSkyImages");
+  for (auto& [key, entry] : m_Entries) addObject(key);
+}
+
+CGLMiscSkyObjects::CGLMiscSkyObjects(const ov::Value& table) {
+  loadEntries(table);
+  for (auto& [key, entry] : m_Entries) addObject(key);
+}
+
+CGLTexture3D* CGLMiscSkyObjects::addObject(std::string_view key) {
+  auto it = m_Entries.find(key);
+  if (it == m_Entries.end()) return nullptr;
+  const ov::Value* max = ov::find(it->second.table, "maxintensity");
+  const float maxIntensity = max ? max->toFloat(0) : 0.0f;
+  return makeImage(it->second, maxIntensity == 0 ? 0.75 : maxIntensity);
+}
+
+const ov::Dict* CGLMiscSkyObjects::getObjectDictionary(std::string_view key) const {
+  const Entry* entry = getEntry(key);
+  return entry ? &entry->table : nullptr;
+}
+
+void CGLMiscSkyObjects::draw(const Visual* visual) {
+  CGLDebugGroup group("Drawing sky images");
+  drawImages(*visual, OVPrefs::getObject().isOn(kEnhancedImagesFlag, false) ? 1.0 : 0.65);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// Pictures pinned to the sky by their four corners: the constellation
+// figure plates (CGLConstArtwork, brightened by the constellation layer when
+// the view centre comes near) and the other placed sky images
+// (CGLMiscSkyObjects, always drawn). Each reads a property-list table of
+// entries ("file" and the corners "ll", "ul", "lr", "ur" as "<corner>_ra"
+// and "<corner>_dec" in degrees, numbers or numeric strings) and shows an
+// entry as a textured quad whose corners lie on the sky sphere. Positions are
+// J2000: drawn with the catalogue model-view. Main thread, GL context current.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "gfx/CGLTexture3D.h"
+#include "platform/foundation/Value.h"
+
+struct Visual;
+
+class CGLPlacedImages {
+ public:
+  static constexpr double kImageRadius = 23936;
+
+  struct Entry {
+    ov::Dict table;                       // the entry as read
+    std::unique_ptr<CGLTexture3D> image;  // while the image exists
+  };
+
+  virtual ~CGLPlacedImages() = default;
+
+  // The corner ("ll", "ul", "lr", "ur") of an entry as a point of the sky
+  // sphere; a corner that is missing reads as 0.
+  static void getCornerInRectCoords(const ov::Dict& entry, std::string_view corner, double& sx, double& sy,
+                                    double& sz);
+  // Puts the image's corners where the entry says, keeping its texture coordinates.
+  static void setCornersToRectCoordsES2(CGLTexture3D& image, const ov::Dict& entry);
+  static bool isDrawable(const CGLTexture3D* image) { return image && !image->isImageHidden(); }
+
+  const Entry* getEntry(std::string_view key) const;
+  const std::map<std::string, Entry, std::less<>>& getEntries() const { return m_Entries; }
+  CGLTexture3D* getCurrentTexture() const { return m_CurrentTexture; }
+
+ protected:
+  // Reads the bundle property list `name` (a dictionary of entries); a
+  // missing or unreadable table leaves the layer empty.
+  void loadTable(const std::string& name);
+  void loadEntries(const ov::Value& table);
+  // Makes the entry's image at its maximum intensity.
+  CGLTexture3D* makeImage(Entry& entry, double maxIntensity);
+  // Draws every drawable image; `mainIntensity` >= 0 is set on each first.
+  void drawImages(const Visual& visual, double mainIntensity);
+
+  std::map<std::string, Entry, std::less<>> m_Entries;
+  CGLTexture3D* m_CurrentTexture = nullptr;
+};
+
+// The figure plates of the constellations, table "constellationartwork".
+class CGLConstArtwork : public CGLPlacedImages {
+ public:
+  static CGLConstArtwork& getObject();
+  static void resetForTesting();
+
+  // Reads the bundle table "constellationartwork"; makes no image yet.
+  CGLConstArtwork();
+  // The same from a table already read.
+  explicit CGLConstArtwork(const ov::Value& table);
+  // Makes the plate of an artwork key (nullptr for a key without an entry).
+  CGLTexture3D* addObject(std::string_view key);
+  // > 0: makes the plate when it has none and sets its main intensity;
+  // <= 0: lets the plate go. A key without an entry is ignored.
+  void setImageIntensity(std::string_view key, double intensity);
+  const ov::Dict* getDictionary(std::string_view key) const;
+  void draw(const Visual* visual);
+  // Prints the entry of the current texture name as corners and as
+  // property-list text (a developer's aid for aligning plates).
+  std::string dumpConstArtCorners();
+  void setCurrentTextureName(std::string name) { m_CurrentTextureName = std::move(name); }
+
+ private:
+  std::string m_CurrentTextureName = "columba";
+  std::mutex m_Lock;
+};
+
+// The other placed sky images, table "miscSkyImages" (none ship yet).
+class CGLMiscSkyObjects : public CGLPlacedImages {
+ public:
+  static CGLMiscSkyObjects& getObject();
+  static void resetForTesting();
+
+  // Reads the bundle table "miscSkyImages" and makes every image.
+  CGLMiscSkyObjects();
+  // The same from a table already read (a dictionary of entries).
+  explicit CGLMiscSkyObjects(const ov::Value& table);
+  CGLTexture3D* addObject(std::string_view key);
+  const ov::Dict* getObjectDictionary(std::string_view key) const;
+  // At main intensity 1.0 with flag 55 (enhanced images), else 0.65.
+  void draw(const Visual* visual);
+};

@@ -1,0 +1,294 @@
+// The constellation layer and its companions: the rules that set widths,
+// strengths and name scales from the field of view, Clear and the edition;
+// the borders and plates brightened by the nearest centroid; the placed
+// images; and pixels: figures on their stars (ERFA's precession as the
+// oracle), the Betelgeuse-Bellatrix line with flag 44, the plate on the figure.
+
+#include <GLES3/gl3.h>
+#include <erfa.h>
+
+#include <cmath>
+
+#include "LayerFixture.h"
+#include "layers/CGLAsterisms.h"
+#include "layers/CGLConstellations.h"
+#include "layers/CGLPlacedImages.h"
+#include "layers/StarLayerSupport.h"
+
+namespace {
+
+using namespace layertest;
+
+// J2000 positions (Hipparcos), degrees.
+constexpr double kBetelgeuse[2] = {88.79293899, 7.40703634};
+constexpr double kBellatrix[2] = {81.28276356, 6.34970326};
+constexpr double kOrionCentre[2] = {83.8, 3.0};
+
+// A catalogue direction (degrees) as a point of the drawing axes.
+void drawingPoint(double ra, double dec, double p[3]) {
+  double x, y, z;
+  sphericalToXYZ(x, y, z, ra * kDeg, dec * kDeg, 20000);
+  p[0] = x, p[1] = y, p[2] = z;
+}
+
+class ConstellationLayerTest : public LayerTest {
+ protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    for (OVPrefFlag f : {40, 41, 42, 43, 44, 55, 74, 89, 126}) prefs().turnOff(f);
+  }
+  void TearDown() override {
+    CGLConstellations::resetForTesting();
+    CGLConstArtwork::resetForTesting();
+    CGLAsterisms::resetForTesting();
+    CGLMiscSkyObjects::resetForTesting();
+    setAppType(3);
+    LayerTest::TearDown();
+  }
+  CGLConstellations& layer() { return CGLConstellations::getObject(); }
+
+  // Lit when some pixel within `radius` of (x, y) has a channel above `floor`.
+  bool litNear(const std::vector<uint8_t>& f, double x, double y, int radius, int floor = 20) {
+    for (int dy = -radius; dy <= radius; ++dy)
+      for (int dx = -radius; dx <= radius; ++dx) {
+        const int px = static_cast<int>(std::floor(x)) + dx, py = static_cast<int>(std::floor(y)) + dy;
+        if (px < 0 || py < 0 || px >= kSize || py >= kSize) continue;
+        const uint8_t* p = &f[(static_cast<size_t>(py) * kSize + px) * 4];
+        if (std::max({p[0], p[1], p[2]}) > floor) return true;
+      }
+    return false;
+  }
+};
+
+TEST_F(ConstellationLayerTest, WidthsAndStrengthsFollowTheFieldOfViewAndClear) {
+  struct Case {
+    double fov;
+    bool clear;
+    float outlineWidth, outlineIntensity, asterismWidth, asterismIntensity;
+  } cases[] = {
+      {60, false, 4, 0.6f, 4, 0.6f},
+      {15, false, 12, 0.4f, 12, 0.4f},
+      {15, true, 12, 0.2f, 12, 0.4f / 3},
+      {10, false, 18, 0.2f, 18, 0.2f},
+      {4, false, 18, 0, 18, 0},
+      {60, true, 4, 0.3f, 4, 0.2f},
+  };
+  prefs().turnOn(44);
+  prefs().turnOn(42);
+  Visual visual;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fov << (c.clear ? " Clear" : ""));
+    c.clear ? prefs().turnOn(126) : prefs().turnOff(126);
+    aimRADec(visual, kOrionCentre[0], kOrionCentre[1], c.fov);
+    layer().drawOutlines(&visual);
+    EXPECT_NEAR(layer().getOutlines()->getLineWidth(), c.outlineWidth, 1e-3);
+    EXPECT_NEAR(layer().getOutlines()->getIntensity(), c.outlineIntensity, 1e-3);
+    CGLAsterisms::getObject().draw(&visual);
+    EXPECT_NEAR(CGLAsterisms::getObject().lines().getLineWidth(), c.asterismWidth, 1e-3);
+    EXPECT_NEAR(CGLAsterisms::getObject().lines().getIntensity(), c.asterismIntensity, 1e-3);
+  }
+  struct Border {
+    double fov, width, alpha;
+  } borders[] = {{90, 2.5, 1}, {20, 9, 1}, {10, 10, 1.0 / 3}, {5, 10, 0}};
+  for (const Border& b : borders) {
+    SCOPED_TRACE(b.fov);
+    EXPECT_NEAR(CGLBorders::getLineWidth(b.fov * kDeg), b.width, 1e-9);
+    EXPECT_NEAR(CGLBorders::getLineAlpha(b.fov * kDeg), b.alpha, 1e-9);
+  }
+}
+
+TEST_F(ConstellationLayerTest, NameScaleFollowsModeClearAndEdition) {
+  struct Case {
+    int edition;
+    int64_t idiom;
+    bool clear;
+    float alpha;
+  } cases[] = {
+      {3, OVViewpointNew::kBound, false, 0.75f}, {3, OVViewpointNew::kHover, false, 0.65f},
+      {3, OVViewpointNew::kBound, true, 0.25f},  {6, OVViewpointNew::kHover, false, 0.65f},
+      {4, OVViewpointNew::kHover, false, 0.75f},
+  };
+  prefs().turnOn(40);
+  Visual visual;
+  aimRADec(visual, kOrionCentre[0], kOrionCentre[1], 60);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "edition " << c.edition << " idiom " << c.idiom << " clear " << c.clear);
+    setAppType(c.edition);
+    vm().getViewpoint(0)->setIdiom(c.idiom);
+    c.clear ? prefs().turnOn(126) : prefs().turnOff(126);
+    layer().draw(&visual);
+    EXPECT_FLOAT_EQ(layer().getNames()->getAlpha(), c.alpha);
+    EXPECT_FLOAT_EQ(layer().getZodiacalNames()->getAlpha(), c.alpha);
+  }
+}
+
+TEST_F(ConstellationLayerTest, TheNearestCentroidSetsBorderAndPlateIntensities) {
+  prefs().turnOn(43);
+  const auto unit = [](double ra, double dec) {
+    return std::array<double, 3>{std::cos(dec * kDeg) * std::cos(ra * kDeg), std::cos(dec * kDeg) * std::sin(ra * kDeg),
+                                 std::sin(dec * kDeg)};
+  };
+  // Orion's centre first, a centroid 20 degrees away listed last: the nearest decides.
+  layer().setHitZones({{{unit(kOrionCentre[0], kOrionCentre[1]), unit(kOrionCentre[0], kOrionCentre[1] + 20)},
+                        "orion", "ORI"},
+                       {{unit(kOrionCentre[0] + 1, kOrionCentre[1])}, "nosuchart", "NOSUCH"},
+                       {{unit(250, -20)}, "scorpius", "SCO"}});
+  CGLBorders& borders = *layer().getBorders();
+  CGLConstArtwork& art = CGLConstArtwork::getObject();
+  Visual visual;
+  struct Case {
+    double fov;
+    bool clear, nightVision;
+    double intensity;
+  } cases[] = {{60, false, false, 1.0}, {20, false, false, 1.0}, {12.5, false, false, 0.5},
+               {4, false, false, 0.01}, {60, true, false, 0.35}, {60, false, true, 0.3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fov << " clear " << c.clear << " night " << c.nightVision);
+    c.clear ? prefs().turnOn(126) : prefs().turnOff(126);
+    c.nightVision ? prefs().turnOn(74) : prefs().turnOff(74);
+    aimRADec(visual, kOrionCentre[0], kOrionCentre[1], c.fov);
+    layer().setConstellationArtVisibility(&visual);
+    // (the aim lands within a few hundredths of a degree of the centroid)
+    EXPECT_NEAR(borders.getBorder("ORI")->proximityIntensity(), 1.4 * c.intensity, 3e-3 * c.intensity);
+    const CGLPlacedImages::Entry* plate = art.getEntry("orion");
+    ASSERT_TRUE(plate && plate->image);
+    EXPECT_NEAR(plate->image->getMainIntensity(), c.intensity, 2e-3 * c.intensity);
+    EXPECT_FLOAT_EQ(plate->image->getMaxIntensity(), 0.3f);
+    EXPECT_EQ(borders.getBorder("SCO")->proximityIntensity(), 0) << "never near";
+  }
+  // Looking away keeps what was set last; a key without a border does nothing.
+  prefs().turnOff(126);
+  prefs().turnOff(74);
+  aimRADec(visual, kOrionCentre[0], kOrionCentre[1], 60);
+  layer().setConstellationArtVisibility(&visual);
+  aimRADec(visual, 150, 60, 60);
+  layer().setConstellationArtVisibility(&visual);
+  EXPECT_NEAR(borders.getBorder("ORI")->proximityIntensity(), 1.4, 3e-3);
+  borders.setIntensityFor("NOSUCH", 0.7f);
+  EXPECT_EQ(borders.getBorder("NOSUCH"), nullptr);
+  // The border's tint: theme colour 59 x strength / 2 x proximity x 0.75.
+  aimRADec(visual, 150, 60, 90);
+  borders.draw(&visual);
+  float tint[4];
+  borders.getBorder("ORI")->getTint(tint);
+  const float proximity = borders.getBorder("ORI")->proximityIntensity();
+  EXPECT_NEAR(tint[1], 0.3 * 0.5 * proximity * 0.75, 1e-5);
+  EXPECT_NEAR(tint[2], 0.65 * 0.5 * proximity * 0.75, 1e-5);
+  EXPECT_FLOAT_EQ(tint[3], 0.75f);
+}
+
+TEST_F(ConstellationLayerTest, AFigureVertexLandsOnItsStarsPixel) {
+  // Betelgeuse's place of date from ERFA (IAU 1976 precession), seen through
+  // the view of date: the figure, drawn from J2000 points, meets it there.
+  Visual visual;
+  aimRADec(visual, kBetelgeuse[0], kBetelgeuse[1], 6);
+  double pmat[3][3], j2000[3], ofDate[3];
+  eraPmat76(kJulianDate, 0, pmat);
+  eraS2c(kBetelgeuse[0] * kDeg, kBetelgeuse[1] * kDeg, j2000);
+  eraRxp(pmat, j2000, ofDate);
+  const double star[3] = {ofDate[0] * 20000, ofDate[2] * 20000, -ofDate[1] * 20000};
+  double x = 0, y = 0;
+  ASSERT_TRUE(project(visual.celestialModelview, visual.projection, star, x, y));
+  ASSERT_GT(x, 8);
+  ASSERT_LT(x, kSize - 8);
+  ConstellationLineSet& lines = *layer().getOutlines();
+  lines.setLineWidth(1);
+  lines.setIntensity(1);
+  clearTo(0, 0, 0, 1);
+  lines.draw(visual.catalogueModelview, visual.projection);
+  const std::vector<uint8_t> f = frame();
+  EXPECT_TRUE(litNear(f, x, y, 1)) << x << ", " << y;
+  // The star's own neighbourhood 6 pixels off the vertex along no figure line is dark.
+  EXPECT_FALSE(litNear(f, x, y - 12, 1));
+}
+
+TEST_F(ConstellationLayerTest, TheBetelgeuseBellatrixLineFollowsFlag44) {
+  Visual visual;
+  aimRADec(visual, kOrionCentre[0], kOrionCentre[1], 40);
+  double a[3], b[3], mid[3];
+  drawingPoint(kBetelgeuse[0], kBetelgeuse[1], a);
+  drawingPoint(kBellatrix[0], kBellatrix[1], b);
+  for (int i = 0; i < 3; ++i) mid[i] = (a[i] + b[i]) / 2;
+  double x = 0, y = 0;
+  ASSERT_TRUE(project(visual.catalogueModelview, visual.projection, mid, x, y));
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    on ? prefs().turnOn(44) : prefs().turnOff(44);
+    clearTo(0, 0, 0, 1);
+    layer().draw(&visual);
+    EXPECT_EQ(litNear(frame(), x, y, 1), on);
+  }
+}
+
+TEST_F(ConstellationLayerTest, APlateLiesOnItsFigure) {
+  Visual visual;
+  aimRADec(visual, kOrionCentre[0], kOrionCentre[1], 45);
+  CGLConstArtwork& art = CGLConstArtwork::getObject();
+  art.setImageIntensity("orion", 1.0);
+  art.getEntry("orion")->image->setMaxIntensity(1.0);
+  clearTo(0, 0, 0, 1);
+  glDisable(GL_DEPTH_TEST);
+  art.draw(&visual);
+  const std::vector<uint8_t> plate = frame();
+  ConstellationLineSet& lines = *layer().getOutlines();
+  lines.setLineWidth(1);
+  lines.setIntensity(1);
+  clearTo(0, 0, 0, 1);
+  lines.draw(visual.catalogueModelview, visual.projection);
+  const std::vector<uint8_t> figure = frame();
+  int peak = 0;
+  for (size_t i = 0; i < plate.size(); i += 4) peak = std::max({peak, int(plate[i]), int(plate[i + 1]), int(plate[i + 2])});
+  ASSERT_GT(peak, 100);
+  int bright = 0;
+  for (int py = 0; py < kSize; ++py)
+    for (int px = 0; px < kSize; ++px) {
+      const uint8_t* p = &plate[(static_cast<size_t>(py) * kSize + px) * 4];
+      if (std::max({p[0], p[1], p[2]}) < peak / 2) continue;
+      ++bright;
+      EXPECT_TRUE(litNear(figure, px + 0.5, py + 0.5, 2)) << px << ", " << py;
+    }
+  EXPECT_GT(bright, 10);
+}
+
+TEST_F(ConstellationLayerTest, PlacedImagesFromATable) {
+  ov::Dict numbers = {{"file", "orion_plate.png"}, {"maxintensity", 0},  {"ll_ra", 83.25}, {"ll_dec", -10.0},
+                      {"ul_ra", 83.25},            {"ul_dec", 10.0},     {"lr_ra", 70.5},  {"lr_dec", -10.0},
+                      {"ur_ra", 70.5},             {"ur_dec", 10.0}};
+  ov::Dict strings = {{"file", "orion_plate.png"}, {"maxintensity", 0.5}, {"ll_ra", "83.250"}, {"ll_dec", "-10"},
+                      {"ul_ra", "83.25"},          {"ul_dec", "10.0"},   {"lr_ra", "70.5"},   {"lr_dec", "-10"},
+                      {"ur_ra", "70.50"},          {"ur_dec", "10"}};
+  CGLMiscSkyObjects images(ov::Value(ov::Dict{{"numbers", numbers}, {"strings", strings}}));
+  const auto* a = images.getEntry("numbers");
+  const auto* b = images.getEntry("strings");
+  ASSERT_TRUE(a && a->image && b && b->image);
+  EXPECT_FLOAT_EQ(a->image->getMaxIntensity(), 0.75f) << "maxintensity 0 reads as 0.75";
+  EXPECT_FLOAT_EQ(b->image->getMaxIntensity(), 0.5f);
+  for (int i = 0; i < 32; ++i) EXPECT_FLOAT_EQ(a->image->getSquareVertexData()[i], b->image->getSquareVertexData()[i]);
+  Visual visual;
+  aimRADec(visual, 77, 0, 60);
+  for (bool enhanced : {true, false}) {
+    enhanced ? prefs().turnOn(55) : prefs().turnOff(55);
+    images.draw(&visual);
+    EXPECT_FLOAT_EQ(a->image->getMainIntensity(), enhanced ? 1.0f : 0.65f);
+  }
+
+  CGLConstArtwork art(ov::Value(ov::Dict{{"orion", numbers}, {"lyra", ov::Dict{{"ul_ra", 83.7}, {"ul_dec", -5.9}}}}));
+  art.setImageIntensity("orion", 0);
+  EXPECT_FALSE(art.getEntry("orion")->image) << "0 on a plate without an image is harmless";
+  art.setImageIntensity("orion", 0.5);
+  ASSERT_TRUE(art.getEntry("orion")->image);
+  EXPECT_FLOAT_EQ(art.getEntry("orion")->image->getMainIntensity(), 0.5f);
+  EXPECT_FLOAT_EQ(art.getEntry("orion")->image->getMaxIntensity(), 0.3f);
+  art.setImageIntensity("orion", 0);
+  EXPECT_FALSE(art.getEntry("orion")->image);
+  art.setImageIntensity("nosuchkey", 1);
+  EXPECT_EQ(art.getEntry("nosuchkey"), nullptr);
+
+  art.setCurrentTextureName("lyra");
+  const std::string dump = art.dumpConstArtCorners();
+  EXPECT_NE(dump.find("Data for lyra :\nul: ra=83, dec=-5\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\t\t<key>ul_ra</key>\n\t\t<integer>83</integer>\n"), std::string::npos);
+  EXPECT_NE(dump.find("\t\t<string>lyra_template.png</string>\n\t</dict>\n\n"), std::string::npos);
+}
+
+}  // namespace
