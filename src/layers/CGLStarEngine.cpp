@@ -7,6 +7,7 @@
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
 #include "gfx/MATRIX.h"
+#include "layers/CGLConstellations.h"
 #include "layers/CGLHubbleGSC.h"
 #include "layers/StarInfoBuilder.h"
 #include "skyview/Visual.h"
@@ -41,7 +42,10 @@ CGLStarEngine* CGLStarEngine::getObject(bool create) {
 }
 
 std::shared_ptr<OVSkyLayer> CGLStarEngine::makeSkyLayer(OVSkyviewES2&) {
-  return std::make_shared<StarSlot>(*getObject(true));
+  CGLStarEngine* engine = getObject(true);
+  // The layers the engine draws in its passes.
+  CGLConstellations::attachToStarEngine(engine->engine());
+  return std::make_shared<StarSlot>(*engine);
 }
 
 void CGLStarEngine::resetForTesting() {

@@ -123,9 +123,18 @@ TEST(ShellHeadless, ADamagedSettingsFileIsReportedInAnAlert) {
   { std::ofstream(home + "/data/orvane/defaultPrefs.plist") << "garbage"; }
   auto image = runHeadless(home, 40, "400x300");
   ASSERT_TRUE(image);
-  // The alert box covers the middle of the screen; the sky above is mostly black.
+  // The alert box covers the middle of the screen; the sky around is the
+  // sky of a start without the damaged file (stars, figures and names).
   EXPECT_LT(blackShare(*image, 150, 120, 250, 180), 0.1);
-  EXPECT_GT(blackShare(*image, 0, 0, 400, 40), 0.5);
+  auto plain = runHeadless(ovtest::makeTempDir("shell"), 40, "400x300");
+  ASSERT_TRUE(plain);
+  int same = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const uint8_t *a = image->pixel(x, y), *b = plain->pixel(x, y);
+      same += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 30;
+    }
+  EXPECT_GT(same, 400 * 40 * 9 / 10);
   int aside = 0;
   for (auto& e : std::filesystem::directory_iterator(home + "/data/orvane"))
     aside += e.path().filename().string().rfind("defaultPrefs.plist.damaged", 0) == 0;
