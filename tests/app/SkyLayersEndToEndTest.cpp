@@ -107,8 +107,9 @@ void startInParisAndSend(ShellHarness& shell, const std::string& url) {
                    std::nullopt);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
   shell.frames(100);
-  // The stars' class turns their names on; they would cover the places.
-  prefs.turnOff(30);
+  // The stars' class turns their names on; they would cover the places, as
+  // would the constellation names, figures, plates and asterisms.
+  for (int flag : {30, 40, 41, 42, 43, 44}) prefs.turnOff(flag);
   shell.frames(2);
 }
 
