@@ -1,6 +1,8 @@
 #include "gfx/OVFontManager.h"
 
 #include "core/OVFontSource.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 
 #include <GLES3/gl3.h>
 
@@ -38,23 +40,41 @@ void OVFontManager::resetForTesting() {
   OVFontSource::registerProvider(nullptr);
 }
 
+namespace {
+
+struct FontEntry {
+  const char *key, *atlas, *control;
+};
+constexpr FontEntry kFonts[] = {
+    {"SmallRegular", "Helvetica.Neue.18.png", "Helvetica.Neue.18"},
+    {"MediumSmallRegular", "Helvetica.Neue.24.png", "Helvetica.Neue.24"},
+    {"MediumRegular", "Helvetica.32.png", "Helvetica.32"},
+    {"ConstellationNames", "Helvetica.Neue.Light.48.png", "Helvetica.Neue.Light.48"},
+    {"ArialGreekMed", "Arial-Greek.32.png", "Arial-Greek.32"},
+};
+
+}  // namespace
+
 void OVFontManager::initFonts() {
-  struct Entry {
-    const char *key, *atlas, *control;
-  };
-  static const Entry fonts[] = {
-      {"SmallRegular", "Helvetica.Neue.18.png", "Helvetica.Neue.18"},
-      {"MediumSmallRegular", "Helvetica.Neue.24.png", "Helvetica.Neue.24"},
-      {"MediumRegular", "Helvetica.32.png", "Helvetica.32"},
-      {"ConstellationNames", "Helvetica.Neue.Light.48.png", "Helvetica.Neue.Light.48"},
-      {"ArialGreekMed", "Arial-Greek.32.png", "Arial-Greek.32"},
-  };
+  // Each font is built (its atlas decoded and uploaded) the first time it is
+  // asked for: the first frames use two of the five. A missing file still
+  // stops the program at start.
+  for (const FontEntry& e : kFonts) {
+    if (ov::Paths::fileOrResourcePath(e.atlas).empty()) ov::builtInResourceFailed(e.atlas, "the font atlas is missing");
+    if (ov::Paths::fileOrResourcePath(e.control, "fnt").empty())
+      ov::builtInResourceFailed(std::string(e.control) + ".fnt", "the font control file is missing");
+  }
   m_FontDictionary.clear();
-  for (const Entry& e : fonts) m_FontDictionary[e.key] = std::make_shared<OVFont>(e.atlas, e.control, GL_LINEAR);
-  m_DefaultFont = m_FontDictionary["MediumRegular"];
+  m_DefaultFont = nullptr;
+  m_DefaultFont = getFont("MediumRegular");
 }
 
 std::shared_ptr<OVFont> OVFontManager::getFont(const std::string& key) const {
   auto it = m_FontDictionary.find(key);
-  return it != m_FontDictionary.end() ? it->second : m_DefaultFont;
+  if (it != m_FontDictionary.end()) return it->second;
+  for (const FontEntry& e : kFonts)
+    if (key == e.key) return m_FontDictionary[e.key] = std::make_shared<OVFont>(e.atlas, e.control, GL_LINEAR);
+  return m_DefaultFont;
 }
+
+size_t OVFontManager::builtFontCount() const { return m_FontDictionary.size(); }

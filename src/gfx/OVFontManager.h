@@ -1,7 +1,8 @@
 #pragma once
-// The fonts of the program by key, built once: "SmallRegular",
-// "MediumSmallRegular", "MediumRegular" (the default), "ConstellationNames"
-// and "ArialGreekMed". Main thread, with the GL context current.
+// The fonts of the program by key, each built on its first use:
+// "SmallRegular", "MediumSmallRegular", "MediumRegular" (the default, built
+// at once), "ConstellationNames" and "ArialGreekMed". Main thread, with the
+// GL context current.
 
 #include <map>
 #include <memory>
@@ -17,13 +18,15 @@ class OVFontManager {
   static void resetForTesting();
 
   void initFonts();
-  // The font of the key, or the default font.
+  // The font of the key (built now if it has not been), or the default font.
   std::shared_ptr<OVFont> getFont(const std::string& key) const;
+  // How many fonts have been built so far (tests).
+  size_t builtFontCount() const;
   void test(void*) {}
   void handleNotifications(void*) {}
 
  private:
   OVFontManager() { initFonts(); }
-  std::map<std::string, std::shared_ptr<OVFont>> m_FontDictionary;
+  mutable std::map<std::string, std::shared_ptr<OVFont>> m_FontDictionary;
   std::shared_ptr<OVFont> m_DefaultFont;
 };

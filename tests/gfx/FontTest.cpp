@@ -195,11 +195,18 @@ TEST_F(BitmapFont, AStringDrawnWithAFontOfTheProgramLandsWhereItsMetricsSay) {
   EXPECT_EQ(OVFontManager::getObject(false), nullptr);
   OVFontManager* fonts = OVFontManager::getObject(true);
   ASSERT_NE(fonts, nullptr);
+  // Only the default font is built at start; the others on first use, once.
+  EXPECT_EQ(fonts->builtFontCount(), 1u);
   auto medium = fonts->getFont("MediumRegular");
   ASSERT_TRUE(medium);
   EXPECT_EQ(fonts->getFont("noSuchFont"), medium);
-  for (const char* key : {"SmallRegular", "MediumSmallRegular", "ConstellationNames", "ArialGreekMed"})
-    EXPECT_NE(fonts->getFont(key), medium) << key;
+  EXPECT_EQ(fonts->builtFontCount(), 1u);
+  for (const char* key : {"SmallRegular", "MediumSmallRegular", "ConstellationNames", "ArialGreekMed"}) {
+    auto font = fonts->getFont(key);
+    EXPECT_NE(font, medium) << key;
+    EXPECT_EQ(fonts->getFont(key), font) << key;
+  }
+  EXPECT_EQ(fonts->builtFontCount(), 5u);
   EXPECT_TRUE(fonts->getFont("ArialGreekMed")->font().charDef(0x3B1));  // alpha
 
   AngelCodeFont& font = medium->font();
@@ -300,4 +307,16 @@ TEST_F(BitmapFont, TheThemeManagerFindsTheFontsOfTheFontManager) {
   EXPECT_EQ(font, manager->getFont("MediumSmallRegular"));
   OVFontManager::resetForTesting();
   EXPECT_EQ(OVThemeManager::getObject().getFont("MediumSmallRegular"), nullptr);
+}
+
+// Fonts are built on first use, but a missing font file still stops the
+// program at start, not at the first label that needs it.
+TEST(FontManagerDeathTest, AMissingFontFileStopsAtStart) {
+  const std::string empty = ovtest::makeTempDir("nofonts");
+  EXPECT_DEATH(
+      {
+        setenv("ORVANE_RESOURCES", empty.c_str(), 1);
+        OVFontManager::getObject(true);
+      },
+      "Helvetica.Neue.18.png");
 }
