@@ -5,7 +5,8 @@
 // slew runs out before the timing starts. Cases:
 //   the start-up view (65 degrees, star names); Orion at 20 degrees with
 //   names; Orion at 8 degrees with the deep guide stars; the crescent Moon
-//   beside Venus at 20 degrees (2025-01-03 18:00 UT).
+//   beside Venus at 20 degrees (2025-01-03 18:00 UT); Orion at 20 degrees with
+//   the constellation layers (flags 40 to 44).
 // Counters: heap allocations a frame (operator new, every thread; the goal is
 // none), the peak resident memory so far (MB), and, once, the milliseconds
 // from making the shell to the end of its first sky frame ("startMs": within
@@ -98,6 +99,14 @@ void BM_StartView(benchmark::State& state) { frames(state, {}, 0, true, false); 
 void BM_Orion20WithNames(benchmark::State& state) { frames(state, kOrion, 0, true, false); }
 void BM_Orion8WithDeepStars(benchmark::State& state) { frames(state, kOrion, 8, false, true); }
 void BM_MoonAndVenus20(benchmark::State& state) { frames(state, kMoon, 0, true, false); }
+// Orion at 20 degrees with the constellation names, borders, asterisms, plates and figures on.
+void BM_Orion20WithConstellations(benchmark::State& state) {
+  if (!shell()) return frames(state, kOrion, 0, false, false);
+  OVPrefs& prefs = OVPrefs::getObject();
+  for (int flag : {40, 41, 42, 43, 44}) prefs.turnOn(flag);
+  frames(state, kOrion, 0, false, false);
+  for (int flag : {41, 42}) prefs.turnOff(flag);
+}
 
 }  // namespace
 
@@ -105,3 +114,4 @@ BENCHMARK(BM_StartView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Orion20WithNames)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Orion8WithDeepStars)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MoonAndVenus20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Orion20WithConstellations)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -52,6 +52,20 @@ bool isBlank(std::string_view line) {
   return true;
 }
 
+// Calls `record` on every line after the header that is not blank; a line
+// it refuses is counted as skipped.
+template <class F>
+void forEachRecordLine(std::string_view text, ReadReport& report, F&& record) {
+  bool header = true;
+  forEachLine(text, [&](std::string_view line) {
+    if (header) {
+      header = false;
+      return;
+    }
+    if (!isBlank(line) && !record(line)) ++report.skippedLines;
+  });
+}
+
 int16_t readInt16(const char* p) {
   uint16_t v = static_cast<uint16_t>(static_cast<uint8_t>(p[0]) | (static_cast<uint8_t>(p[1]) << 8));
   int16_t s;
@@ -93,16 +107,11 @@ std::vector<Figure> readOutlines(std::string_view bytes, ReadReport& report) {
 
 std::vector<int32_t> readBorderPoints(std::string_view text, ReadReport& report) {
   std::vector<int32_t> ids;
-  bool header = true;
-  forEachLine(text, [&](std::string_view line) {
-    if (header) {
-      header = false;
-      return;
-    }
-    if (isBlank(line)) return;
+  forEachRecordLine(text, report, [&](std::string_view line) {
     int32_t id = 0;
-    if (parse(nextField(line), id)) ids.push_back(id);
-    else ++report.skippedLines;
+    if (!parse(nextField(line), id)) return false;
+    ids.push_back(id);
+    return true;
   });
   return ids;
 }
@@ -113,20 +122,12 @@ double hoursMinutesToRadians(double value) {
 }
 
 void readPointMap(std::string_view text, PointMap& map, ReadReport& report) {
-  bool header = true;
-  forEachLine(text, [&](std::string_view line) {
-    if (header) {
-      header = false;
-      return;
-    }
-    if (isBlank(line)) return;
+  forEachRecordLine(text, report, [&](std::string_view line) {
     int32_t id = 0;
     double ra = 0, dec = 0;
-    if (parse(nextField(line), id) && parse(nextField(line), ra) && parse(nextField(line), dec)) {
-      map[id] = {static_cast<float>(hoursMinutesToRadians(ra)), static_cast<float>(dec / kDegreesPerRadian)};
-    } else {
-      ++report.skippedLines;
-    }
+    if (!parse(nextField(line), id) || !parse(nextField(line), ra) || !parse(nextField(line), dec)) return false;
+    map[id] = {static_cast<float>(hoursMinutesToRadians(ra)), static_cast<float>(dec / kDegreesPerRadian)};
+    return true;
   });
 }
 

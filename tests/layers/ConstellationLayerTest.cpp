@@ -47,6 +47,16 @@ class ConstellationLayerTest : public LayerTest {
   }
   CGLConstellations& layer() { return CGLConstellations::getObject(); }
 
+  // The stick figures alone, one pixel wide at full strength.
+  std::vector<uint8_t> figureFrame(const Visual& visual) {
+    ConstellationLineSet& lines = *layer().getOutlines();
+    lines.setLineWidth(1);
+    lines.setIntensity(1);
+    clearTo(0, 0, 0, 1);
+    lines.draw(visual.catalogueModelview, visual.projection);
+    return frame();
+  }
+
   // Lit when some pixel within `radius` of (x, y) has a channel above `floor`.
   bool litNear(const std::vector<uint8_t>& f, double x, double y, int radius, int floor = 20) {
     for (int dy = -radius; dy <= radius; ++dy)
@@ -191,12 +201,7 @@ TEST_F(ConstellationLayerTest, AFigureVertexLandsOnItsStarsPixel) {
   ASSERT_TRUE(project(visual.celestialModelview, visual.projection, star, x, y));
   ASSERT_GT(x, 8);
   ASSERT_LT(x, kSize - 8);
-  ConstellationLineSet& lines = *layer().getOutlines();
-  lines.setLineWidth(1);
-  lines.setIntensity(1);
-  clearTo(0, 0, 0, 1);
-  lines.draw(visual.catalogueModelview, visual.projection);
-  const std::vector<uint8_t> f = frame();
+  const std::vector<uint8_t> f = figureFrame(visual);
   EXPECT_TRUE(litNear(f, x, y, 1)) << x << ", " << y;
   // The star's own neighbourhood 6 pixels off the vertex along no figure line is dark.
   EXPECT_FALSE(litNear(f, x, y - 12, 1));
@@ -230,12 +235,7 @@ TEST_F(ConstellationLayerTest, APlateLiesOnItsFigure) {
   glDisable(GL_DEPTH_TEST);
   art.draw(&visual);
   const std::vector<uint8_t> plate = frame();
-  ConstellationLineSet& lines = *layer().getOutlines();
-  lines.setLineWidth(1);
-  lines.setIntensity(1);
-  clearTo(0, 0, 0, 1);
-  lines.draw(visual.catalogueModelview, visual.projection);
-  const std::vector<uint8_t> figure = frame();
+  const std::vector<uint8_t> figure = figureFrame(visual);
   int peak = 0;
   for (size_t i = 0; i < plate.size(); i += 4) peak = std::max({peak, int(plate[i]), int(plate[i + 1]), int(plate[i + 2])});
   ASSERT_GT(peak, 100);
