@@ -89,6 +89,22 @@ def attributes(row):
     return a
 
 
+def extras(row):
+    """The extras column: further attributes, and ring entries (inner and outer radius in km)."""
+    keys, rings = [], []
+    if row["extras"] == "-":
+        return keys, rings
+    for item in row["extras"].split():
+        key, _, value = item.partition("=")
+        if key == "ring":
+            inner, outer, alpha = value.split(",")
+            rings.append((repr(float(inner) / KM_PER_SCENE_UNIT), repr(float(outer) / KM_PER_SCENE_UNIT),
+                          number(alpha)))
+        else:
+            keys.append((key, value))
+    return keys, rings
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     rows = read_rows()
@@ -96,8 +112,15 @@ def main():
         lines = ['<?xml version="1.0" encoding="UTF-8"?>',
                  f"<!-- Written by tools/make_planet_descriptions.py from tools/authored/bodies.tsv -->",
                  "<planet"]
-        lines += [f"  {key}={quoteattr(value)}" for key, value in attributes(row)]
-        lines[-1] += "/>"
+        more, rings = extras(row)
+        lines += [f"  {key}={quoteattr(value)}" for key, value in attributes(row) + more]
+        if rings:
+            lines[-1] += ">"
+            lines.append("  <rings>")
+            lines += [f'    <ring inner="{i}" outer="{o}" alpha="{a}"/>' for i, o, a in rings]
+            lines += ["  </rings>", "</planet>"]
+        else:
+            lines[-1] += "/>"
         with open(os.path.join(OUT, row["file"] + ".xml"), "w", encoding="utf-8") as out:
             out.write("\n".join(lines) + "\n")
     print(f"{len(rows)} descriptions in {os.path.relpath(OUT, ROOT)}")

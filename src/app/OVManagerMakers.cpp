@@ -17,6 +17,7 @@
 #include "skyview/OVSkyLayer.h"
 #include "skyview/OVSpaceflightManager.h"
 #include "skyview/OVViewpointManager.h"
+#include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
 
 void registerManagerMakers() {
@@ -50,4 +51,5 @@ void registerSkyLayers() {
   OVSkyLayers::registerFactory(OVSkyLayerSlot::StarEngine, CGLStarEngine::makeSkyLayer);
   OVSkyLayers::registerFactory(OVSkyLayerSlot::DeepSky, OVDSOManager::makeSkyLayer);
   OVSkyLayers::registerFactory(OVSkyLayerSlot::SolarSystem, CGLSolarSystemVR::makeSkyLayer);
+  OVSkyLayers::registerFactory(OVSkyLayerSlot::ShadowMap, CGLShadowManager::makeSkyLayer);
 }

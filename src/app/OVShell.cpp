@@ -44,6 +44,7 @@
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVSpaceflightManager.h"
 #include "skyview/OVViewpointManager.h"
+#include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
 
 OVShell::OVShell(OVShellOptions options) : m_Options(std::move(options)) {}
@@ -219,6 +220,7 @@ void OVShell::resetForTesting() {
   OVSkyLayers::resetForTesting();
   CGLStarEngine::resetForTesting();
   CGLSolarSystemVR::resetForTesting();
+  CGLShadowManager::resetForTesting();
   OVDSOManager::resetForTesting();
   OVFontManager::resetForTesting();
   CGLShaderManager::resetForTesting();

@@ -6,7 +6,10 @@
 #include "astro/OVAstroLib.h"
 #include "core/OVPrefs.h"
 #include "gfx/CGLDebugGroup.h"
+#include "solar3d/CGLBodyMatrices.h"
 #include "solar3d/CGLMoonVR.h"
+#include "solar3d/CGLSceneFrame.h"
+#include "solar3d/CGLViewState.h"
 
 namespace {
 
@@ -37,7 +40,11 @@ CGLPlanetWithMoonsVR::CGLPlanetWithMoonsVR(const char* descriptionName, std::ini
 void CGLPlanetWithMoonsVR::draw(const Visual& visual, int eyeFrame, int) {
   if (m_ShownOnly && m_DrawState != kDrawStateShown) return;
   CGLDebugGroup group(getDrawingText());
-  drawPlanetAndMoons(*this, visual, eyeFrame, [&] { CGLRockyPlanetVR::draw(visual, eyeFrame, 2); });
+  drawPlanetAndMoons(*this, visual, eyeFrame, [&] { drawPlanet(visual, eyeFrame); });
+}
+
+void CGLPlanetWithMoonsVR::drawPlanet(const Visual& visual, int eyeFrame) {
+  CGLRockyPlanetVR::draw(visual, eyeFrame, 2);
 }
 
 CGLMarsVR::CGLMarsVR() : CGLPlanetWithMoonsVR("marsVR", {}, false) {
@@ -46,8 +53,22 @@ CGLMarsVR::CGLMarsVR() : CGLPlanetWithMoonsVR("marsVR", {}, false) {
 }
 
 void CGLSaturnVR::draw(const Visual& visual, int eyeFrame, int flags) {
-  if (flags & 1) return;
+  if (flags & 1) {
+    drawGlobeGeometry(visual);
+    return;
+  }
   CGLPlanetWithMoonsVR::draw(visual, eyeFrame, flags);
+}
+
+void CGLSaturnVR::drawPlanet(const Visual& visual, int eyeFrame) {
+  CGLPlanetWithMoonsVR::drawPlanet(visual, eyeFrame);
+  if (!getCurrentModel()) return;
+  // The rings after the globe: the globe hides the ring behind it, the ring
+  // in front shows over the globe.
+  MATRIXD placed;
+  CGLBodyMatrices::product(placed, CGLSceneFrame::projectionView(visual, CGLViewState::current().spaceflight),
+                           m_ModelMatrixD);
+  drawRingPass(visual, placed, 0);
 }
 
 CGLEarthVR::CGLEarthVR() : CGLRockyPlanetVR("earthVR") {

@@ -4,8 +4,8 @@
 // farthest first, itself just before the first moon that is nearer to the
 // viewer than it.
 //
-// Venus, Mars, Jupiter, Saturn, Uranus, Neptune and Titan are drawn as
-// airless spheres, and Phobos, Deimos and Hyperion as spheres rather than
+// Venus, Mars, Jupiter, Saturn (with its rings), Uranus, Neptune and Titan
+// are drawn as airless spheres, and Phobos, Deimos and Hyperion as spheres rather than
 // meshes; the Earth draws its Moon first and, while the observer stands on
 // it (draw state 2), nothing else.
 
@@ -66,6 +66,10 @@ class CGLPlanetWithMoonsVR : public CGLRockyPlanetVR {
   CGLPlanetWithMoonsVR(const char* descriptionName, std::initializer_list<const char*> moons, bool shownOnly);
   void draw(const Visual& visual, int eyeFrame, int flags) override;
 
+ protected:
+  // The planet itself, in its place among the moons.
+  virtual void drawPlanet(const Visual& visual, int eyeFrame);
+
  private:
   bool m_ShownOnly;
 };
@@ -87,9 +91,12 @@ class CGLSaturnVR : public CGLPlanetWithMoonsVR {
                              {"rheaVR", "titanVR", "enceladusVR", "hyperionVR", "dioneVR", "mimasVR", "iapetusVR",
                               "phoebeVR", "tethysVR"},
                              false) {}
-  // The shadow-map pass (bit 0 of the flags) draws nothing of Saturn
-  // without a shadow map; other passes draw Saturn and its moons.
+  // The shadow-map pass (bit 0 of the flags) draws Saturn's globe and rings
+  // into the shadow map; other passes draw Saturn, its rings and its moons.
   void draw(const Visual& visual, int eyeFrame, int flags) override;
+
+ protected:
+  void drawPlanet(const Visual& visual, int eyeFrame) override;
 };
 
 class CGLUranusVR : public CGLPlanetWithMoonsVR {

@@ -10,6 +10,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
+#include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLShaderManager.h"
 #include "gfx/CGLSkyLabel.h"
 #include "gfx/CGLSphereVR.h"
@@ -20,6 +21,7 @@
 #include "solar3d/CGLBodyMatrices.h"
 #include "solar3d/CGLPlanetReader.h"
 #include "solar3d/CGLSceneFrame.h"
+#include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLViewState.h"
 
 namespace {
@@ -75,9 +77,12 @@ const char* _UniformHandles::name(BodyUniform u) { return kUniformNames[static_c
 
 CGLPlanetVR::CGLPlanetVR(const char* descriptionName) : m_DescriptionName(descriptionName ? descriptionName : "") {
   std::memset(m_ShadowMatrix.f, 0, sizeof m_ShadowMatrix.f);
+  std::memset(m_ShadowMatrixD.f, 0, sizeof m_ShadowMatrixD.f);
   loadDescriptionFile(m_DescriptionName.c_str());
   loadShaders();
   buildGlobeMeshes();
+  initializeShadowPrograms();
+  buildRings();
   m_HelioRotation = 0;
   loadTextures();
 }
@@ -86,6 +91,10 @@ CGLPlanetVR::~CGLPlanetVR() {
   for (GlobeLevel& level : m_Levels) {
     if (level.globeVAO) glDeleteVertexArrays(1, &level.globeVAO);
     if (level.shellVAO) glDeleteVertexArrays(1, &level.shellVAO);
+  }
+  for (RingRecord& ring : m_Rings) {
+    if (ring.vao) glDeleteVertexArrays(1, &ring.vao);
+    if (ring.buffer) glDeleteBuffers(1, &ring.buffer);
   }
   uint32_t textures[] = {m_SurfaceTexture, m_NightTexture, m_CloudTexture, m_TopographyTexture, m_RingTexture};
   for (uint32_t& t : textures)
@@ -195,6 +204,175 @@ void CGLPlanetVR::initializeVAO(GlobeLevel& level) {
   }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);
+}
+
+void CGLPlanetVR::initializeShadowPrograms() {
+  // The shadow programs read the globe's and the rings' vertex arrays: every
+  // program binds "Position" and "TextureCoord" to the same locations.
+  m_RingShadowUniforms.reset();
+  m_GlobeShadowUniforms.reset();
+  if (m_RingShadowProgram) {
+    glUseProgram(m_RingShadowProgram);
+    m_RingShadowUniforms.lookUp(m_RingShadowProgram,
+                                {BodyUniform::RingTexture, BodyUniform::ShadowModelviewTransProjectionMatrix});
+  }
+  if (m_GlobeShadowProgram) {
+    glUseProgram(m_GlobeShadowProgram);
+    m_GlobeShadowUniforms.lookUp(m_GlobeShadowProgram, {BodyUniform::ShadowModelviewTransProjectionMatrix});
+  }
+}
+
+void CGLPlanetVR::buildRings() {
+  m_RingCount = 0;
+  const size_t count = ringStripsToBuild(m_Description, m_Flags);
+  const int segments = static_cast<int>(std::min<int64_t>(m_Description.numringsegs, kMaxRingSegments));
+  for (size_t i = 0; i < count; ++i) initializeRingVAO(segments, static_cast<int>(i));
+}
+
+size_t CGLPlanetVR::ringStripsToBuild(const CGLPlanetDescription& d, uint64_t flags) {
+  // Fewer than three segments make no ring (and none would close).
+  if (!(flags & kSolidRings) || d.numringsegs < kMinRingSegments) return 0;
+  return std::min(d.rings.size(), CGLPlanetDescription::kMaxRings);
+}
+
+void CGLPlanetVR::buildRingStrip(float inner, float outer, int n, std::vector<float>& v) {
+  v.assign(static_cast<size_t>(2 * n + 2) * 11, 0.0f);
+  for (int k = 0; k <= n; ++k) {
+    const double t = static_cast<double>(k) / n;
+    const double a = k == n ? 0 : 2 * M_PI * t;  // the last pair closes the strip exactly
+    const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+    float* in = &v[static_cast<size_t>(2 * k) * 11];
+    float* out = in + 11;
+    in[0] = inner * c, in[2] = inner * s, in[9] = static_cast<float>(t), in[10] = 0;
+    out[0] = outer * c, out[2] = outer * s, out[9] = static_cast<float>(t), out[10] = 1;
+  }
+}
+
+void CGLPlanetVR::initializeRingVAO(int segments, int i) {
+  if (i < 0 || i >= static_cast<int>(CGLPlanetDescription::kMaxRings) ||
+      i >= static_cast<int>(m_Description.rings.size()) || segments < kMinRingSegments)
+    return;
+  RingRecord& ring = m_Rings[i];
+  const RingRecordData& data = m_Description.rings[static_cast<size_t>(i)];
+  ring.inner = data.inner, ring.outer = data.outer, ring.alpha = data.alpha;
+  buildRingStrip(ring.inner, ring.outer, segments, ring.vertices);
+  ring.vertexCount = 2 * segments + 2;
+  m_RingProgram =
+      m_Description.shaderring.empty() ? 0 : CGLShaderManager::getObject(true)->getShaderHandle(m_Description.shaderring, true);
+  m_RingUniforms.reset();
+  if (m_RingProgram) glUseProgram(m_RingProgram);
+  glGenVertexArrays(1, &ring.vao);
+  glBindVertexArray(ring.vao);
+  glGenBuffers(1, &ring.buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, ring.buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ring.vertices.size() * sizeof(float)), ring.vertices.data(),
+               GL_STATIC_DRAW);
+  using U = BodyUniform;
+  m_RingUniforms.lookUp(m_RingProgram, {U::ModelviewTransProjectionMatrix, U::DiurnalRotationMatrix,
+                                        U::AxialTiltAndDiurnalMatrix, U::ShadowFBOTexture, U::RingTexture,
+                                        U::RingBrightness, U::ShadowModelviewTransProjectionMatrix});
+  const GLint position = m_RingProgram ? glGetAttribLocation(m_RingProgram, "Position") : 0;
+  const GLint texture = m_RingProgram ? glGetAttribLocation(m_RingProgram, "TextureCoord") : 3;
+  if (position >= 0) {
+    glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, kVertexStride, nullptr);
+    glEnableVertexAttribArray(static_cast<GLuint>(position));
+  }
+  if (texture >= 0) {
+    glVertexAttribPointer(static_cast<GLuint>(texture), 2, GL_FLOAT, GL_FALSE, kVertexStride,
+                          reinterpret_cast<const void*>(36));
+    glEnableVertexAttribArray(static_cast<GLuint>(texture));
+  }
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  m_RingCount = std::max(m_RingCount, i + 1);
+}
+
+bool CGLPlanetVR::hasRingPass() const { return (m_Flags & kSolidRings) && m_RingCount > 0 && m_Rings[0].vao; }
+
+double CGLPlanetVR::ringBrightness(const Vec3D& pole, const Vec3D& toSun) {
+  const double d = std::fabs(dot(CGLBodyMatrices::normalised(pole), CGLBodyMatrices::normalised(toSun)));
+  return std::clamp(d / 0.3490658503988659, 0.4, 0.9);
+}
+
+Vec3D CGLPlanetVR::getPoleInScene(const Visual& visual) const {
+  MATRIXD turn;
+  CGLBodyMatrices::tiltAxisDiurnal(turn, CGLSceneFrame::eclipticTilt(visual), m_AxisRA, m_AxisDec, 0);
+  return CGLBodyMatrices::rotate(turn, Vec3D{0, 1, 0});
+}
+
+void CGLPlanetVR::drawRingPass(const Visual& visual, const MATRIXD& bodyMatrix, int pass) {
+  if (!hasRingPass()) return;
+  if (pass == 1)
+    drawRings(visual, bodyMatrix, m_RingShadowProgram, m_RingShadowUniforms, true);
+  else if (pass == 0)
+    drawRings(visual, bodyMatrix, m_RingProgram, m_RingUniforms, false);
+}
+
+void CGLPlanetVR::drawRings(const Visual& visual, const MATRIXD& bodyMatrix, uint32_t program,
+                            const _UniformHandles& u, bool shadow) {
+  if (!program) return;
+  CGLDebugGroup group("Drawing Rings");
+  chooseLevelOfDetail();
+  const Vec3D toSun = minus(CGLSceneFrame::sunPosition(visual), m_PositionD);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  if (shadow) {
+    glDisable(GL_BLEND);
+  } else {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
+  }
+  glDisable(GL_CULL_FACE);
+  glActiveTexture(GL_TEXTURE5);
+  glBindTexture(GL_TEXTURE_2D, m_RingTexture);
+  glActiveTexture(GL_TEXTURE4);
+  const CGLShadowManager* shadows = CGLShadowManager::getObject(false);
+  glBindTexture(GL_TEXTURE_2D, shadow || !shadows ? 0 : shadows->getShadowFBOName());
+  glActiveTexture(GL_TEXTURE0);
+  glUseProgram(program);
+  using U = BodyUniform;
+  MATRIXD tilt;
+  CGLBodyMatrices::tiltAxisDiurnal(tilt, CGLSceneFrame::eclipticTilt(visual), m_AxisRA, m_AxisDec, m_HelioRotation);
+  sendMatrix(u[U::ModelviewTransProjectionMatrix], bodyMatrix);
+  glUniformMatrix4fv(u[U::ShadowModelviewTransProjectionMatrix], 1, GL_FALSE, m_ShadowMatrix.f);
+  sendMatrix(u[U::AxialTiltAndDiurnalMatrix], tilt);
+  glBindVertexArray(m_Rings[0].vao);
+  glUniform1i(u[U::ShadowFBOTexture], 4);
+  glUniform1i(u[U::RingTexture], 5);
+  glUniform1f(u[U::RingBrightness], static_cast<float>(ringBrightness(getPoleInScene(visual), toSun)));
+  // Only the first ring is drawn: it carries the whole ring system's texture.
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, m_Rings[0].vertexCount);
+  glBindVertexArray(0);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+}
+
+void CGLPlanetVR::drawGlobeGeometry(const Visual& shadowVisual) {
+  if (!m_CurrentModel || !m_GlobeShadowProgram) return;
+  chooseLevelOfDetail();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glUseProgram(m_GlobeShadowProgram);
+  MATRIXD turn;
+  CGLBodyMatrices::tiltAxisDiurnal(turn, CGLSceneFrame::eclipticTilt(shadowVisual), m_AxisRA, m_AxisDec,
+                                   m_HelioRotation);
+  CGLBodyMatrices::product(m_ShadowMatrixD, shadowVisual.modelviewProjection, m_ModelMatrixD);
+  CGLBodyMatrices::product(m_ShadowMatrixD, m_ShadowMatrixD, turn);
+  // Kept before the rings draw: their shadow program reads it.
+  matrixFromD(m_ShadowMatrix, m_ShadowMatrixD);
+  glUniformMatrix4fv(m_GlobeShadowUniforms[BodyUniform::ShadowModelviewTransProjectionMatrix], 1, GL_FALSE,
+                     m_ShadowMatrix.f);
+  glBindVertexArray(m_CurrentModel->globeVAO);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, m_CurrentModel->globe->getVertexCount());
+  glBindVertexArray(0);
+  glEnable(GL_BLEND);
+  drawRingPass(shadowVisual, m_ShadowMatrixD, 1);
+  glDisable(GL_CULL_FACE);
 }
 
 uint32_t CGLPlanetVR::loadBundleTexture(const std::string& file, int unit) {

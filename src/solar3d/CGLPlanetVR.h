@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "solar3d/CGLPlanetDescription.h"
 #include "solar3d/CGLSystem.h"
@@ -55,6 +56,16 @@ struct _UniformHandles {
 // Attribute locations of "Position", "Normal", "Tangent", "TextureCoord".
 struct _AttributeHandles {
   int32_t Position = -1, Normal = -1, Tangent = -1, TextureCoord = -1;
+};
+
+// One ring of a body: a closed strip of 2n + 2 vertices in the body's
+// equatorial plane (y is the pole), inner vertices with texture v = 0, outer
+// with v = 1, u running once around.
+struct RingRecord {
+  float inner = 0, outer = 0, alpha = 0;
+  std::vector<float> vertices;  // 11 floats a vertex
+  int32_t vertexCount = 0;
+  uint32_t vao = 0, buffer = 0;
 };
 
 struct GlobeLevel {
@@ -121,6 +132,36 @@ class CGLPlanetVR : public CGLSystem {
   // Refreshes the parent's pixel size (0 without a parent body).
   void storeParentPixelSize();
 
+  // Rings: the strips are built for every ring entry when the description
+  // asks for solid rings with at least three segments.
+  static constexpr int kMinRingSegments = 3;
+  static constexpr int64_t kMaxRingSegments = 100000;
+  static void buildRingStrip(float inner, float outer, int segments, std::vector<float>& vertices);
+  // How many ring strips a description makes: none without solid rings,
+  // with fewer than three segments or without a ring entry.
+  static size_t ringStripsToBuild(const CGLPlanetDescription& d, uint64_t flags);
+  void initializeRingVAO(int segments, int ring);
+  int getRingCount() const { return m_RingCount; }
+  const RingRecord& getRing(int i) const { return m_Rings[i]; }
+  // Whether the ring pass draws anything: solid rings and a built strip.
+  bool hasRingPass() const;
+  // Pass 0 the normal draw, 1 the shadow map; `bodyMatrix` places the body
+  // (projection-view x model; in the shadow pass the whole shadow matrix).
+  void drawRingPass(const Visual& visual, const MATRIXD& bodyMatrix, int pass);
+  void drawRings(const Visual& visual, const MATRIXD& bodyMatrix, uint32_t program, const _UniformHandles& uniforms,
+                 bool shadow);
+  // The rings' brightness for the Sun's elevation over their plane: |n.s|
+  // over 20 degrees' worth, within 0.4 to 0.9 (n the unit pole, s the unit
+  // vector to the Sun, both in the scene frame).
+  static double ringBrightness(const Vec3D& pole, const Vec3D& toSun);
+  // The body's pole in the scene frame (the ecliptic tilt, then the pole).
+  Vec3D getPoleInScene(const Visual& visual) const;
+  // The shadow-map pass: the globe with the globe shadow program, then the
+  // rings with the ring shadow program, through V x M x O x Y x Z x D (V the
+  // shadow view's projection-view); that matrix is kept for the normal pass.
+  void drawGlobeGeometry(const Visual& shadowVisual);
+  const MATRIX& getShadowMatrix() const { return m_ShadowMatrix; }
+
   uint32_t getSurfaceProgram() const { return m_SurfaceProgram; }
   uint32_t getSurfaceTexture() const { return m_SurfaceTexture; }
   bool hasSurfaceMap() const { return m_SurfaceMapLoaded; }
@@ -166,6 +207,10 @@ class CGLPlanetVR : public CGLSystem {
   _UniformHandles m_UniformHandles;
   _AttributeHandles m_AttributeHandles;
   MATRIX m_ShadowMatrix;
+  MATRIXD m_ShadowMatrixD;
+  RingRecord m_Rings[CGLPlanetDescription::kMaxRings];
+  int m_RingCount = 0;
+  _UniformHandles m_RingUniforms, m_RingShadowUniforms, m_GlobeShadowUniforms;
   std::string m_DescriptionName;
   std::string m_DrawingText;  // "Drawing <display name>", the text of the body's GL debug group
 
@@ -174,6 +219,8 @@ class CGLPlanetVR : public CGLSystem {
   void loadShaders();
   void buildGlobeMeshes();
   void initializeVAO(GlobeLevel& level);
+  void initializeShadowPrograms();
+  void buildRings();
   void loadTextures();
   void createLabel();
   uint32_t loadBundleTexture(const std::string& file, int unit);

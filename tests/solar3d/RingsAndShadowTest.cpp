@@ -1,0 +1,304 @@
+// Saturn's rings and the globe's shadow on them: the ring strip, the rings'
+// brightness, their tilt seen from the Earth against astronomy-engine, and
+// drawn: the rings beside the globe, darker where the shadow map puts the
+// globe between them and the Sun.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "astro/OVAstroLib.h"
+#include "core/OVState.h"
+#include "platform/media/Image.h"
+#include "solar3d/CGLBodyMatrices.h"
+#include "solar3d/CGLBodyRoster.h"
+#include "solar3d/CGLPlanetVR.h"
+#include "solar3d/CGLShadowManager.h"
+
+using namespace scenetest;
+
+namespace {
+
+struct TiltRow {
+  double jd, tiltDegrees;
+};
+
+std::vector<TiltRow> ringTilts() {
+  std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "solar3d" / "data" / "saturn_ring_tilt.tsv");
+  std::vector<TiltRow> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream cells(line);
+    TiltRow row{};
+    cells >> row.jd >> row.tiltDegrees;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class RingsAndShadow : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    prefs().turnOff(11);  // no names
+    scene = CGLSolarSystemVR::getObject(true);
+    saturn = static_cast<CGLPlanetVR*>(scene->m_Saturn);
+  }
+  void TearDown() override {
+    CGLShadowManager::resetForTesting();
+    SceneTest::TearDown();
+  }
+
+  void placeAt(double jd) {
+    setJulianDate(jd);
+    setSkyJD(jd);
+    Visual none;
+    scene->updateHeliocentricLocations(none);
+  }
+
+  // The screen point of a scene point.
+  ScreenLocation project(const Visual& v, const Vec3D& p) const {
+    CGLSystem marker("marker", 0);
+    marker.setPosition(p);
+    return marker.getScreenLocation(v.eclipticToEquatorMVP, kSize, kSize);
+  }
+
+  int brightness(const ScreenLocation& s) {
+    const std::vector<int> p = pixelAt(static_cast<int>(s.x), static_cast<int>(s.y));
+    return p[0] + p[1] + p[2];
+  }
+
+  // Draws Saturn and its moons as the frame loop does: the shadow
+  // map first when `withShadow`, then the planet.
+  void drawSaturn(const Visual& v, bool withShadow) {
+    clearTo(0, 0, 0, 1);
+    if (withShadow) {
+      CGLShadowManager::resetForTesting();
+      ASSERT_TRUE(CGLShadowManager::getObject(true)->createShadowMapIfNeeded(scene));
+    }
+    saturn->draw(v, 0, 0);
+  }
+
+  // With ORVANE_TEST_PICTURES set, the drawable enlarged 8 times into that folder (to look at).
+  void savePicture(const char* name) {
+    const char* dir = std::getenv("ORVANE_TEST_PICTURES");
+    if (!dir) return;
+    const ov::Image small = surface()->readPixels();
+    ov::Image big;
+    big.width = small.width * 8, big.height = small.height * 8;
+    big.pixels.resize(static_cast<size_t>(big.width) * big.height * 4);
+    for (int y = 0; y < big.height; ++y)
+      for (int x = 0; x < big.width; ++x)
+        for (int c = 0; c < 4; ++c)
+          big.pixels[(static_cast<size_t>(y) * big.width + x) * 4 + c] =
+              small.pixels[(static_cast<size_t>(y / 8) * small.width + x / 8) * 4 + c];
+    big.savePNG(std::string(dir) + "/" + name);
+  }
+
+  CGLSolarSystemVR* scene = nullptr;
+  CGLPlanetVR* saturn = nullptr;
+};
+
+}  // namespace
+
+TEST(Rings, TheStripIsClosedWithInnerAndOuterEdgesAndTheirTextureRows) {
+  for (int n : {3, 4, 180}) {
+    SCOPED_TRACE(n);
+    std::vector<float> v;
+    CGLPlanetVR::buildRingStrip(2, 5, n, v);
+    ASSERT_EQ(v.size(), static_cast<size_t>(2 * n + 2) * 11);
+    for (int k = 0; k <= n; ++k) {
+      const float* in = &v[static_cast<size_t>(2 * k) * 11];
+      const float* out = in + 11;
+      EXPECT_NEAR(std::hypot(in[0], in[2]), 2, 1e-5);
+      EXPECT_NEAR(std::hypot(out[0], out[2]), 5, 1e-5);
+      EXPECT_EQ(in[1], 0);  // in the equatorial plane: y is the pole
+      EXPECT_EQ(out[1], 0);
+      EXPECT_NEAR(in[9], static_cast<double>(k) / n, 1e-6);
+      EXPECT_EQ(in[10], 0);
+      EXPECT_EQ(out[10], 1);
+      for (int i = 3; i < 9; ++i) EXPECT_EQ(in[i], 0);  // no normal, no tangent
+    }
+    // The last pair lands exactly on the first: no crack where the strip closes.
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(v[static_cast<size_t>(2 * n) * 11 + i], v[i]);
+      EXPECT_EQ(v[static_cast<size_t>(2 * n + 1) * 11 + i], v[11 + i]);
+    }
+  }
+}
+
+TEST(Rings, OnlySolidRingsWithThreeSegmentsAndAnEntryMakeStrips) {
+  struct Case {
+    uint64_t flags;
+    int64_t segments;
+    size_t entries, strips;
+  };
+  const Case cases[] = {
+      {kSolidRings, 180, 1, 1}, {kSolidRings, 3, 2, 2},  {kSolidRings, 2, 1, 0}, {kSolidRings, 0, 1, 0},
+      {kSolidRings, 180, 0, 0}, {kOutlineRings, 180, 1, 0}, {0, 180, 1, 0}, {kSolidRings, 180, 12, 10},
+  };
+  for (const Case& c : cases) {
+    CGLPlanetDescription d;
+    d.numringsegs = c.segments;
+    d.rings.assign(c.entries, RingRecordData{1, 2, 1});
+    EXPECT_EQ(CGLPlanetVR::ringStripsToBuild(d, c.flags), c.strips)
+        << "flags " << c.flags << ", " << c.segments << " segments, " << c.entries << " entries";
+  }
+}
+
+TEST(Rings, BrightnessFollowsTheSunsElevationOverTheRingPlane) {
+  struct Case {
+    double elevationDegrees, brightness;
+  };
+  // |sin e| / (20 degrees in radians), within 0.4 to 0.9.
+  for (const Case& c : {Case{0, 0.4}, Case{5, 0.4}, Case{10, std::sin(10 * kDegree) / (20 * kDegree)},
+                        Case{-10, std::sin(10 * kDegree) / (20 * kDegree)}, Case{20, 0.9}, Case{90, 0.9}}) {
+    const double e = c.elevationDegrees * kDegree;
+    EXPECT_NEAR(CGLPlanetVR::ringBrightness({0, 3, 0}, {std::cos(e) * 7, std::sin(e) * 7, 0}), c.brightness, 1e-9)
+        << c.elevationDegrees;
+  }
+}
+
+TEST_F(RingsAndShadow, SaturnHasOneRingFromTheCRingToTheARing) {
+  ASSERT_TRUE(saturn->isShadowCaster());
+  ASSERT_TRUE(saturn->hasRingPass());
+  ASSERT_EQ(saturn->getRingCount(), 1);
+  const RingRecord& ring = saturn->getRing(0);
+  EXPECT_NEAR(ring.inner, 0.074658, 1e-7);  // km / 1e6
+  EXPECT_NEAR(ring.outer, 0.136775, 1e-7);
+  EXPECT_EQ(ring.vertexCount, 2 * saturn->description().numringsegs + 2);
+}
+
+TEST_F(RingsAndShadow, TheRingsTiltTowardTheEarthAsAstronomyEngineHasIt) {
+  const std::vector<TiltRow> rows = ringTilts();
+  ASSERT_GE(rows.size(), 10u);
+  for (const TiltRow& row : rows) {
+    SCOPED_TRACE(row.jd);
+    placeAt(row.jd);
+    const Vec3D pole = saturn->getPoleInScene(makeVisual({1, 0, 0}, {0, 0, 0}, 1));
+    const Vec3D toEarth = unit(sub(scene->m_Earth->getPositionD(), saturn->getPositionD()));
+    const double b = std::asin(dot(unit(pole), toEarth)) / kDegree;
+    // The engine reports the tilt of the Earth-to-Saturn line: the opposite
+    // sign of the Earth's elevation over the ring plane (in 2017 the Earth
+    // saw the north face, the engine reports -26.9).
+    // Within 0.4 degrees from 1950 to 2050: the scene turns the J2000 pole
+    // into the ecliptic of the date unprecessed, which grows to 0.34 degrees
+    // at 1950 (0.05 degrees near 2000).
+    EXPECT_NEAR(b, -row.tiltDegrees, std::fabs(row.jd - 2451545.0) < 3000 ? 0.06 : 0.4);
+  }
+}
+
+TEST_F(RingsAndShadow, TheRingsShowBesideTheGlobeAndItsShadowDarkensThemOnTheFarSide) {
+  placeAt(2458000.5);  // 2017: the rings open 27 degrees to the Earth
+  const Vec3D s = saturn->getPositionD();
+  const Vec3D pole = unit(saturn->getPoleInScene(makeVisual({1, 0, 0}, {0, 0, 0}, 1)));
+  const Vec3D away = unit(s);  // from the Sun through Saturn
+  // A camera off to the side of the Sun-Saturn line and above the ring
+  // plane, so that the shadow behind the globe falls on rings it can see.
+  Vec3D side = unit(cross(away, pole));
+  const double r = saturn->getDisplayRadius();
+  const Vec3D eye{s.x + (side.x * 0.8 + pole.x * 0.5 + away.x * 0.1) * 12 * r,
+                  s.y + (side.y * 0.8 + pole.y * 0.5 + away.y * 0.1) * 12 * r,
+                  s.z + (side.z * 0.8 + pole.z * 0.5 + away.z * 0.1) * 12 * r};
+  Visual v = look(eye, s, 0.55);
+  scene->root().measureDistances(eye);
+  // Points of the B ring (1.75 radii out): behind the globe from the Sun,
+  // and on the Sun's side.
+  const Vec3D inPlaneAway = unit(sub(away, Vec3D{pole.x * dot(away, pole), pole.y * dot(away, pole),
+                                                 pole.z * dot(away, pole)}));
+  const double k = 1.75 * r;
+  const Vec3D behind{s.x + inPlaneAway.x * k, s.y + inPlaneAway.y * k, s.z + inPlaneAway.z * k};
+  const Vec3D sunward{s.x - inPlaneAway.x * k, s.y - inPlaneAway.y * k, s.z - inPlaneAway.z * k};
+  const Vec3D sideways{s.x + side.x * k * 1.2, s.y + side.y * k * 1.2, s.z + side.z * k * 1.2};
+
+  drawSaturn(v, false);
+  const int behindLit = brightness(project(v, behind)), sideLit = brightness(project(v, sideways));
+  EXPECT_GT(behindLit, 60) << "the ring behind the globe shows without a shadow map";
+  EXPECT_GT(sideLit, 60) << "the ring shows beside the globe";
+  drawSaturn(v, true);
+  savePicture("saturn_shadow.png");
+  const int behindShadowed = brightness(project(v, behind)), sideShadowed = brightness(project(v, sideways));
+  EXPECT_LT(behindShadowed, behindLit / 3) << "the globe's shadow darkens the ring behind it";
+  EXPECT_NEAR(sideShadowed, sideLit, 6) << "the ring out of the shadow keeps its light";
+  (void)sunward;
+}
+
+TEST_F(RingsAndShadow, TheShadowCameraLooksFromTheSunsSideAndMatchesTheCastersMatrix) {
+  placeAt(2460389.5);
+  const Vec3D s = saturn->getPositionD();
+  const double r = saturn->getRadiusInUnits(kRadiusSceneUnits, true);
+  const Vec3D camera = CGLShadowManager::shadowCameraLocation(s, r);
+  // On the Sun-Saturn line, 1.3 x the distance at which Saturn fills 16 degrees, sunward.
+  EXPECT_NEAR(length(sub(s, camera)), 1.3 * r / std::tan(8 * kDegree), 1e-9);
+  EXPECT_NEAR(dot(unit(sub(s, camera)), unit(s)), 1, 1e-12);
+
+  look(scene->m_Earth->getPositionD(), s, 0.0003);  // Saturn about 18 pixels across
+  CGLShadowManager* manager = CGLShadowManager::getObject(true);
+  ASSERT_TRUE(manager->createShadowMapIfNeeded(scene));
+  // Saturn drew itself with the manager's camera: its centre at the map's
+  // centre, its pole turn included.
+  MATRIXD model, turn, expected;
+  matrixIdentityD(model);
+  model.f[12] = s.x, model.f[13] = s.y, model.f[14] = s.z;
+  CGLBodyMatrices::tiltAxisDiurnal(turn, manager->getShadowVisual().equatorToEcliptic, saturn->getAxisRA(),
+                                   saturn->getAxisDec(), saturn->getRotationAngle());
+  CGLBodyMatrices::product(expected, manager->getShadowMatrix(), model);
+  CGLBodyMatrices::product(expected, expected, turn);
+  const MATRIX& kept = saturn->getShadowMatrix();
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(kept.f[i], expected.f[i], 1e-3 * (1 + std::fabs(expected.f[i]))) << i;
+  EXPECT_NEAR(kept.f[12] / kept.f[15], 0, 1e-6);
+  EXPECT_NEAR(kept.f[13] / kept.f[15], 0, 1e-6);
+  // The map holds the globe at its centre and nothing in its corner.
+  const std::vector<uint8_t> map = readTexture(manager->getShadowFBOName(), kSize, kSize);
+  EXPECT_GT(map[(kSize / 2 * kSize + kSize / 2) * 4], 200);
+  EXPECT_EQ(map[0], 0);
+}
+
+TEST_F(RingsAndShadow, NoPassBelowTenPixelsNorWithoutSaturnAndTheDrawableStaysBound) {
+  placeAt(2460389.5);
+  const Vec3D s = saturn->getPositionD();
+  const double r = saturn->getDisplayRadius();
+  CGLShadowManager* manager = CGLShadowManager::getObject(true);
+  struct Case {
+    double pixels;
+    bool pass;
+  };
+  for (const Case& c : {Case{9.9, false}, Case{10.02, true}, Case{40, true}}) {
+    // A field of view that shows Saturn `pixels` across on the 64-pixel screen.
+    const double distance = 1;
+    const Vec3D eye{s.x + distance, s.y, s.z};
+    double fov = 2 * std::asin(r / distance) * kSize / c.pixels;
+    for (int i = 0; i < 3; ++i) {
+      look(eye, s, fov);
+      fov *= saturn->getPixelSizeForMainViewpoint() / c.pixels;
+    }
+    look(eye, s, fov);
+    ASSERT_NEAR(saturn->getPixelSizeForMainViewpoint(), c.pixels, 0.01);
+    GLint before = -1, after = -2;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &before);
+    EXPECT_EQ(manager->createShadowMapIfNeeded(scene), c.pass) << c.pixels;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
+    EXPECT_EQ(after, before);
+  }
+  EXPECT_FALSE(manager->createShadowMapIfNeeded(nullptr));
+}
+
+TEST(ShadowProjection, LandscapeGetsSixteenDegreesAndPortraitThirtyTwo) {
+  struct Case {
+    double w, h, fovDegrees;
+  };
+  for (const Case& c : {Case{1024, 768, 16}, Case{768, 1024, 32}, Case{500, 500, 32}, Case{501, 500, 16}}) {
+    MATRIXD m;
+    CGLShadowManager::getProjectionMatrixD(m, 16 * kDegree, c.w, c.h);
+    EXPECT_NEAR(m.f[5], 1 / std::tan(c.fovDegrees / 2 * kDegree), 1e-9) << c.w << " x " << c.h;
+    EXPECT_NEAR(m.f[0] * c.w / c.h, m.f[5], 1e-9);
+  }
+}
