@@ -14,11 +14,6 @@ void OVBaseViewController::loadView() {
   m_View->setClipsToBounds(true);
 }
 
-const std::shared_ptr<ov::kit::View>& OVBaseViewController::view() {
-  if (!m_View) loadView();
-  return m_View;
-}
-
 void OVBaseViewController::enableRotation(bool flag) { m_Rotatable = flag || isIPad(); }
 
 void OVBaseViewController::viewWillTransitionToSize(float, float) {

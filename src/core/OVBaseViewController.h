@@ -5,21 +5,16 @@
 
 #include <memory>
 
-#include "platform/kit/View.h"
+#include "platform/kit/ViewController.h"
 
-class OVBaseViewController {
+class OVBaseViewController : public ov::kit::ViewController {
  public:
   OVBaseViewController() = default;
-  virtual ~OVBaseViewController() = default;
-  OVBaseViewController(const OVBaseViewController&) = delete;
-  OVBaseViewController& operator=(const OVBaseViewController&) = delete;
+  ~OVBaseViewController() override = default;
 
   // Makes the view: the main screen's bounds, a clear background, clipping
   // to its bounds. The controller becomes rotatable.
-  virtual void loadView();
-  // The view, loaded on first ask.
-  const std::shared_ptr<ov::kit::View>& view();
-  bool isViewLoaded() const { return m_View != nullptr; }
+  void loadView() override;
 
   // The flag, or yes on a tablet whatever the flag.
   void enableRotation(bool flag);
@@ -35,6 +30,5 @@ class OVBaseViewController {
   virtual void viewDidAppear(bool animated) {}
 
  protected:
-  std::shared_ptr<ov::kit::View> m_View;
   bool m_Rotatable = false;
 };

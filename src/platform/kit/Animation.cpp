@@ -30,6 +30,19 @@ double bezier(double x1, double y1, double x2, double y2, double t) {
 
 float lerp(float a, float b, double f) { return static_cast<float>(a + (b - a) * f); }
 
+Color lerp(Color a, Color b, double f) {
+  return {lerp(a.red, b.red, f), lerp(a.green, b.green, f), lerp(a.blue, b.blue, f), lerp(a.alpha, b.alpha, f)};
+}
+
+// The value of evenly spaced keyframes at fraction f of a run.
+float keyValue(const std::vector<float>& keys, double f) {
+  if (keys.size() == 1 || f <= 0) return keys.front();
+  if (f >= 1) return keys.back();
+  const double pos = f * static_cast<double>(keys.size() - 1);
+  const size_t i = static_cast<size_t>(pos);
+  return lerp(keys[i], keys[i + 1], pos - static_cast<double>(i));
+}
+
 }  // namespace
 
 double curveValue(Curve curve, double t) {
@@ -59,6 +72,37 @@ void animate(double duration, double delay, Curve curve, const std::function<voi
 
 void animate(double duration, const std::function<void()>& changes, Completion completion) {
   animate(duration, 0, Curve::EaseInOut, changes, std::move(completion));
+}
+
+void animateKeyframes(View& view, KeyframeProperty property, std::vector<float> values, double duration,
+                      int repeatCount, Completion completion) {
+  assertMainThread();
+  if (values.empty()) return;
+  Animator& a = Animator::shared();
+  const Animator::Property p =
+      property == KeyframeProperty::Alpha ? Animator::Property::Alpha : Animator::Property::Rotation;
+  a.endRunning(view, p);
+  // The model value is the last key; the presented one follows the keys.
+  if (p == Animator::Property::Alpha)
+    view.m_Alpha = std::clamp(values.back(), 0.0f, 1.0f);
+  else
+    view.m_Rotation = values.back();
+  auto group = std::make_shared<Animator::Group>();
+  group->completion = std::move(completion);
+  Animator::Track track;
+  track.property = p;
+  track.view = view.weak_from_this();
+  track.keys = std::move(values);
+  track.repeat = repeatCount;
+  track.start = Clock::current().monotonic();
+  track.duration = std::max(duration, 0.0);
+  track.curve = Curve::Linear;
+  track.group = group;
+  ++group->remaining;
+  a.present(view, track, 0.0);
+  a.m_Tracks.push_back(std::move(track));
+  a.m_Groups.push_back(group);
+  a.ensureTimer();
 }
 
 TimerHandle performAfterDelay(double seconds, std::function<void()> work) {
@@ -94,8 +138,16 @@ void Animator::present(View& view, const Track& track, double f) {
       if (p.boundsOrigin != before.boundsOrigin) View::noteChange(&view);  // the subviews move
       break;
     case Property::Alpha:
-      p.alpha = lerp(track.from, track.to, f);
+      p.alpha = track.keys.empty() ? lerp(track.from, track.to, f) : keyValue(track.keys, f);
       if (p.alpha != before.alpha) View::noteChange(view.m_Superview);
+      break;
+    case Property::Rotation:
+      p.rotation = track.keys.empty() ? lerp(track.from, track.to, f) : keyValue(track.keys, f);
+      if (p.rotation != before.rotation) View::noteChange(view.m_Superview);
+      break;
+    case Property::BorderColor:
+      p.borderColor = lerp(track.fromColor, track.toColor, f);
+      if (!(p.borderColor == before.borderColor)) view.setNeedsDisplay();
       break;
     case Property::Scale:
       p.scale = lerp(track.from, track.to, f);
@@ -113,9 +165,7 @@ void Animator::endTrack(size_t index, bool interrupted) {
   m_Tracks.erase(m_Tracks.begin() + static_cast<long>(index));
 }
 
-void Animator::modelChanged(View& view, Property property) {
-  assertMainThread();
-  // A running animation of this value ends here.
+void Animator::endRunning(View& view, Property property) {
   for (size_t i = 0; i < m_Tracks.size(); ++i) {
     auto v = m_Tracks[i].view.lock();
     if (v.get() == &view && m_Tracks[i].property == property) {
@@ -123,6 +173,18 @@ void Animator::modelChanged(View& view, Property property) {
       break;
     }
   }
+}
+
+bool Animator::isAnimating(const View& view, Property property) const {
+  for (const Track& t : m_Tracks)
+    if (t.property == property && t.view.lock().get() == &view) return true;
+  return false;
+}
+
+void Animator::modelChanged(View& view, Property property) {
+  assertMainThread();
+  // A running animation of this value ends here.
+  endRunning(view, property);
   Track track;
   track.property = property;
   if (property == Property::BoundsOrigin) {
@@ -132,8 +194,13 @@ void Animator::modelChanged(View& view, Property property) {
     track.fromFrame = view.m_Presented.frame;
     track.toFrame = view.m_Frame;
   }
-  track.from = property == Property::Alpha ? view.m_Presented.alpha : view.m_Presented.scale;
-  track.to = property == Property::Alpha ? view.m_Alpha : view.m_Scale;
+  switch (property) {
+    case Property::Alpha: track.from = view.m_Presented.alpha, track.to = view.m_Alpha; break;
+    case Property::Rotation: track.from = view.m_Presented.rotation, track.to = view.m_Rotation; break;
+    default: track.from = view.m_Presented.scale, track.to = view.m_Scale; break;
+  }
+  track.fromColor = view.m_Presented.borderColor;
+  track.toColor = view.m_BorderColor;
 
   std::shared_ptr<View> owner = view.weak_from_this().lock();
   const bool animated = !m_Contexts.empty() && owner &&
@@ -172,7 +239,13 @@ void Animator::tick() {
       ++i;
       continue;
     }
-    const double fraction = t.duration > 0 ? (now - t.start) / t.duration : 1.0;
+    double fraction = t.duration > 0 ? (now - t.start) / t.duration : 1.0;
+    if (t.repeat != 1 && t.duration > 0) {
+      // Repeated runs: the fraction of the run under way, until the last ends.
+      const double runs = std::floor(fraction);
+      if (t.repeat <= 0 || runs < t.repeat) fraction -= runs;
+      else fraction = 1.0;
+    }
     if (fraction >= 1.0) {
       present(*view, t, 1.0);
       endTrack(i, false);

@@ -30,6 +30,16 @@ void animate(double duration, double delay, Curve curve, const std::function<voi
              Completion completion = {});
 void animate(double duration, const std::function<void()>& changes, Completion completion = {});
 
+// Keyframes: the presented value passes evenly through `values` over
+// `duration`, and the run repeats `repeatCount` times (0 or less: without
+// end, until the value is set again). The model value becomes the last key
+// at once. Alpha and rotation only.
+//
+//   kit::animateKeyframes(*ring, Animator::Property::Rotation, {0, 3.14f}, 8, 0);  // turns forever
+enum class KeyframeProperty { Alpha, Rotation };
+void animateKeyframes(View& view, KeyframeProperty property, std::vector<float> values, double duration,
+                      int repeatCount, Completion completion = {});
+
 // Runs the work once on the main loop after the delay (seconds of the clock).
 TimerHandle performAfterDelay(double seconds, std::function<void()> work);
 
@@ -38,7 +48,7 @@ double curveValue(Curve curve, double t);
 
 class Animator {
  public:
-  enum class Property { Frame, BoundsOrigin, Alpha, Scale };
+  enum class Property { Frame, BoundsOrigin, Alpha, Scale, Rotation, BorderColor };
 
   static Animator& shared();
 
@@ -52,9 +62,12 @@ class Animator {
 
   // Called by the view setters after the model value changed.
   void modelChanged(View& view, Property property);
+  // Whether a value of the view is being animated now (tests).
+  bool isAnimating(const View& view, Property property) const;
 
  private:
   friend void animate(double, double, Curve, const std::function<void()>&, Completion);
+  friend void animateKeyframes(View&, KeyframeProperty, std::vector<float>, double, int, Completion);
   struct Group {
     Completion completion;
     int remaining = 0;
@@ -70,11 +83,15 @@ class Animator {
     Property property;
     Rect fromFrame, toFrame;
     float from = 0, to = 0;
+    Color fromColor, toColor;
+    std::vector<float> keys;  // keyframes (from and to unused)
+    int repeat = 1;           // runs; 0 or less: without end
     double start = 0, duration = 0;
     Curve curve = Curve::EaseInOut;
     std::shared_ptr<Group> group;
   };
   void endTrack(size_t index, bool interrupted);
+  void endRunning(View& view, Property property);
   void ensureTimer();
   static void present(View& view, const Track& track, double fraction);
 

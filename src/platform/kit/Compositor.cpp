@@ -287,6 +287,18 @@ void Compositor::drawView(const View& v, const Affine& parent, float parentAlpha
   a.sy = parent.sy * s;
   a.tx = parent.sx * (f.midX() - bcx * s) + parent.tx;
   a.ty = parent.sy * (f.midY() - bcy * s) + parent.ty;
+  const float turn = v.presentedRotation();
+  if (turn != 0 && !m_Turn.active) {
+    // A turned view is drawn as one picture (its subtree as a group) whose
+    // quad turns about the view's centre; a turn inside it is not shown.
+    m_Turn = {true, turn, parent.sx * f.midX() + parent.tx, parent.sy * f.midY() + parent.ty};
+    if (hasShownSubviews(v))
+      drawGroup(v, a, alpha, clip);
+    else
+      drawBody(v, a, alpha, clip);
+    m_Turn.active = false;
+    return;
+  }
   if (own < 1.0f && hasShownSubviews(v))
     drawGroup(v, a, alpha, clip);
   else
@@ -438,6 +450,8 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
     }
     flush();  // what is queued goes to the outer target
     const Target outer = m_Target;
+    const Turn turn = m_Turn;  // the picture itself is drawn upright
+    m_Turn.active = false;
     m_Target = {g.framebuffer, w, h};
     bindTarget(m_Target);
     glClearColor(0, 0, 0, 0);
@@ -446,6 +460,7 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
     // picture as a whole.
     drawBody(v, Affine{gs, gs, -region.x * gs, -region.y * gs}, 1.0f, Clip{0, 0, float(w), float(h)});
     flush();
+    m_Turn = turn;
     m_Target = outer;
     bindTarget(m_Target);
     g.width = w;
@@ -486,8 +501,17 @@ void Compositor::drawQuad(unsigned texture, float x0, float y0, float x1, float 
   m_Commands.push_back(c);
   // Cairo pictures have their top row at t = 0; GL-drawn ones at t = 1.
   const float top = cairoPicture ? 0 : 1, bottom = 1 - top, look = cairoPicture ? 1 : 0;
-  const float quad[4 * kFloatsPerVertex] = {x0, y0, 0, top,    alpha, look, x1, y0, 1, top,    alpha, look,
-                                            x0, y1, 0, bottom, alpha, look, x1, y1, 1, bottom, alpha, look};
+  float quad[4 * kFloatsPerVertex] = {x0, y0, 0, top,    alpha, look, x1, y0, 1, top,    alpha, look,
+                                      x0, y1, 0, bottom, alpha, look, x1, y1, 1, bottom, alpha, look};
+  if (m_Turn.active) {
+    const float c = std::cos(m_Turn.angle), s = std::sin(m_Turn.angle);
+    for (int i = 0; i < 4; ++i) {
+      float* v = quad + i * kFloatsPerVertex;
+      const float dx = v[0] - m_Turn.cx, dy = v[1] - m_Turn.cy;
+      v[0] = m_Turn.cx + dx * c - dy * s;
+      v[1] = m_Turn.cy + dx * s + dy * c;
+    }
+  }
   m_Vertices.insert(m_Vertices.end(), std::begin(quad), std::end(quad));
   ++m_Quads;
   if (m_Commands.size() >= kBatch) flush();

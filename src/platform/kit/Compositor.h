@@ -104,6 +104,12 @@ class Compositor {
   void flush();
   bool crisp(const Affine& a, float scale) const;
 
+  // A turned view being drawn: its quads turn about its centre (target pixels).
+  struct Turn {
+    bool active = false;
+    float angle = 0, cx = 0, cy = 0;
+  };
+  Turn m_Turn;
   unsigned m_Program = 0, m_Vao = 0, m_Vbo = 0;
   int m_ViewportLoc = -1, m_SamplerLoc = -1;
   int m_MaxTexture = 0, m_MaxTextureOverride = 0;

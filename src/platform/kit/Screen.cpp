@@ -81,6 +81,7 @@ void Screen::beginTouch(const Touch& touch, View* hit) {
   rec.id = touch.id;
   rec.serial = m_NextTouchSerial++;
   rec.viewCancelled = false;
+  rec.last = touch.window;
   rec.view = hit->shared_from_this();
   rec.recognizers.clear();
   // The recognisers of the view and of its ancestors; a control keeps taps
@@ -136,8 +137,10 @@ void Screen::endTouch(TouchRecord& rec) {
   rec.recognizers.clear();  // keeps the capacity
 }
 
-bool Screen::handleTouch(PointerKind kind, const Touch& touch) {
+bool Screen::handleTouch(PointerKind kind, const Touch& event) {
   assertMainThread();
+  Touch touch = event;
+  touch.previous = touch.window;
   if (kind == PointerKind::Down) {
     if (findTouch(touch.id)) handleTouch(PointerKind::Cancel, touch);
     View* hit = m_Root->hitTest(m_Root->convertFromWindow(touch.window));
@@ -147,6 +150,8 @@ bool Screen::handleTouch(PointerKind kind, const Touch& touch) {
   }
   TouchRecord* rec = findTouch(touch.id);
   if (!rec) return false;
+  touch.previous = rec->last;
+  rec->last = touch.window;
   // Handlers may end this touch, start others or drop views: the record is
   // checked again after each call and the view is held.
   const uint64_t serial = rec->serial;
@@ -267,7 +272,7 @@ bool Screen::handleMarkedText(std::string_view text, int cursor, int selectionLe
 
 bool Screen::handleSurfaceEvent(const ov::SurfaceEvent& e) {
   using K = ov::SurfaceEvent::Kind;
-  const Touch touch{e.touchId, {e.x, e.y}, e.timestamp, e.fingers};
+  const Touch touch{e.touchId, {e.x, e.y}, e.timestamp, e.fingers, {e.x, e.y}};
   switch (e.kind) {
     case K::PointerDown: return handleTouch(PointerKind::Down, touch);
     case K::PointerMove: return handleTouch(PointerKind::Move, touch);

@@ -101,6 +101,7 @@ class Screen {
     int64_t id = 0;
     uint64_t serial = 0;  // tells a record from a later one in the same place
     bool viewCancelled = false;
+    Point last;  // window point of the touch's last event
     std::shared_ptr<View> view;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers;  // reserved once, reused
   };

@@ -136,6 +136,11 @@ void View::setScale(float scale) {
   Animator::shared().modelChanged(*this, Animator::Property::Scale);
 }
 
+void View::setRotation(float radians) {
+  m_Rotation = radians;
+  Animator::shared().modelChanged(*this, Animator::Property::Rotation);
+}
+
 void View::setBackgroundColor(Color c) {
   if (c == m_Background) return;
   m_Background = c;
@@ -161,9 +166,9 @@ void View::setBorderWidth(float w) {
 }
 
 void View::setBorderColor(Color c) {
-  if (c == m_BorderColor) return;
+  if (c == m_BorderColor && !Animator::shared().isAnimating(*this, Animator::Property::BorderColor)) return;
   m_BorderColor = c;
-  setNeedsDisplay();
+  Animator::shared().modelChanged(*this, Animator::Property::BorderColor);
 }
 
 Color View::tintColor() const {
@@ -364,12 +369,13 @@ void View::renderContent(cairo_t* cr) const {
   }
   draw(cr);
   cairo_restore(cr);
-  if (m_BorderWidth > 0 && !m_BorderColor.isClear()) {
+  const Color border = m_Presented.borderColor;
+  if (m_BorderWidth > 0 && !border.isClear()) {
     // The border lies inside the bounds, as a layer's border does.
     const float half = m_BorderWidth / 2;
     roundedRectPath(cr, b.insetBy(half, half), std::max(0.0f, m_CornerRadius - half));
     cairo_set_line_width(cr, m_BorderWidth);
-    setSourceColor(cr, m_BorderColor);
+    setSourceColor(cr, border);
     cairo_stroke(cr);
   }
 }

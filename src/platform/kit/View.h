@@ -22,6 +22,7 @@ typedef struct _cairo cairo_t;
 namespace ov::kit {
 
 class GestureRecognizer;
+enum class KeyframeProperty;
 
 // A touch as a view sees it. The mouse is touch 0; each finger on a touch
 // screen has an id of its own for as long as it stays down.
@@ -30,6 +31,7 @@ struct Touch {
   Point window;           // window points
   double timestamp = 0;   // seconds of ov::Clock::current().monotonic()
   int fingers = 1;        // the fingers it stands for (the mouse's right button: two)
+  Point previous;         // window point of the touch's event before this one (its own at the start)
 };
 
 // A turn of the mouse wheel (or a two-finger scroll on a touchpad) over a
@@ -118,6 +120,11 @@ class View : public std::enable_shared_from_this<View> {
   void setHidden(bool hidden);
   float scale() const { return m_Scale; }
   void setScale(float scale);  // about the view's centre
+  // A turn about the view's centre in radians (clockwise on screen), applied
+  // when the picture is composited: turning draws nothing again. Can be
+  // animated; see animateKeyframes for an endless turn.
+  float rotation() const { return m_Rotation; }
+  void setRotation(float radians);
   Color backgroundColor() const { return m_Background; }
   void setBackgroundColor(Color c);
   bool clipsToBounds() const { return m_Clips; }
@@ -127,6 +134,7 @@ class View : public std::enable_shared_from_this<View> {
   float borderWidth() const { return m_BorderWidth; }
   void setBorderWidth(float w);
   Color borderColor() const { return m_BorderColor; }
+  // Can be animated (the border is drawn again while it changes).
   void setBorderColor(Color c);
   // The view's colour for template images and controls; clear means the superview's.
   Color tintColor() const;
@@ -142,6 +150,8 @@ class View : public std::enable_shared_from_this<View> {
   }
   float presentedAlpha() const { return m_Presented.alpha; }
   float presentedScale() const { return m_Presented.scale; }
+  float presentedRotation() const { return m_Presented.rotation; }
+  Color presentedBorderColor() const { return m_Presented.borderColor; }
 
   // Tree
   View* superview() const { return m_Superview; }
@@ -167,10 +177,16 @@ class View : public std::enable_shared_from_this<View> {
   // hidden views, views with alpha below 0.01 and views that take no touches
   // are skipped with their subviews.
   virtual View* hitTest(Point p);
-  virtual void touchesBegan(const Touch&) {}
-  virtual void touchesMoved(const Touch&) {}
-  virtual void touchesEnded(const Touch&) {}
-  virtual void touchesCancelled(const Touch&) {}
+  // By default a view takes no notice of touches; with passing on (see
+  // below) it hands them to its superview.
+  virtual void touchesBegan(const Touch& t) { passOn(&View::touchesBegan, t); }
+  virtual void touchesMoved(const Touch& t) { passOn(&View::touchesMoved, t); }
+  virtual void touchesEnded(const Touch& t) { passOn(&View::touchesEnded, t); }
+  virtual void touchesCancelled(const Touch& t) { passOn(&View::touchesCancelled, t); }
+  // Whether the touches this view does not use go on to its superview (off
+  // by default): content inside a window lets the window see them.
+  bool passesTouchesToSuperview() const { return m_PassTouches; }
+  void setPassesTouchesToSuperview(bool on) { m_PassTouches = on; }
   // The wheel over this view or one of its subviews that did not take it;
   // answer true to take it (it then goes no further, nor to the sky).
   virtual bool wheelScrolled(const WheelEvent&) { return false; }
@@ -231,17 +247,24 @@ class View : public std::enable_shared_from_this<View> {
   virtual void willMoveToSuperview(View* newSuperview) {}
 
  protected:
+  void passOn(void (View::*phase)(const Touch&), const Touch& t) {
+    if (m_PassTouches && m_Superview) (m_Superview->*phase)(t);
+  }
   // Mapping between own coordinates and the superview's (model values).
   Point toSuperview(Point p) const;
   Point fromSuperview(Point p) const;
 
  private:
   friend class Animator;
+  friend void animateKeyframes(View&, KeyframeProperty, std::vector<float>, double, int,
+                               std::function<void(bool)>);
   struct Presented {
     Rect frame;
     Point boundsOrigin;
     float alpha = 1;
     float scale = 1;
+    float rotation = 0;
+    Color borderColor = Color::black();
   };
   void resizeSubviews(Size old);
   void attach(const Ptr& view, size_t index);
@@ -252,6 +275,7 @@ class View : public std::enable_shared_from_this<View> {
   Point m_BoundsOrigin;
   float m_Alpha = 1;
   float m_Scale = 1;
+  float m_Rotation = 0;
   Presented m_Presented;
   bool m_Hidden = false;
   Color m_Background = Color::clear();
@@ -262,6 +286,7 @@ class View : public std::enable_shared_from_this<View> {
   Color m_Tint = Color::clear();
   int m_Tag = 0;
   bool m_Interaction = true;
+  bool m_PassTouches = false;
   unsigned m_Autoresizing = AutoresizeNone;
   bool m_AutoresizesSubviews = true;
   bool m_NeedsLayout = true;

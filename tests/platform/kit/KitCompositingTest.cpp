@@ -1,5 +1,7 @@
 #include <GLES3/gl3.h>
 
+#include <cmath>
+
 #include "platform/gl/GLSurface.h"
 #include "platform/kit/KitFixture.h"
 #include "platform/kit/Appearance.h"
@@ -315,4 +317,29 @@ TEST_F(Compositing, ASteadyFrameAndADragAllocateNothing) {
   screen().handlePointer(Screen::PointerKind::Up, 10, y);
   EXPECT_GT(list->bounds().y, 0) << "the drag scrolled";
   EXPECT_EQ(allocations, 0);
+}
+
+TEST_F(Compositing, ATurnedViewTurnsAboutItsCentreWithItsSubviews) {
+  struct Case {
+    const char* what;
+    bool withSubview;
+  };
+  for (const Case c : {Case{"a plain bar", false}, Case{"a bar drawn by a subview", true}}) {
+    // A bar 40 x 8 points centred on (32, 24), turned a quarter: it stands 8 x 40.
+    auto bar = View::make(Rect{12, 20, 40, 8});
+    if (c.withSubview) {
+      auto fill = View::make(Rect{0, 0, 40, 8});
+      fill->setBackgroundColor(Color::rgba(1, 1, 0));
+      bar->addSubview(fill);
+    } else {
+      bar->setBackgroundColor(Color::rgba(1, 1, 0));
+    }
+    bar->setRotation(static_cast<float>(M_PI / 2));
+    root().addSubview(bar);
+    ov::Image img = frame();
+    expectPixel(img, 2 * 32, 2 * 24, 255, 255, 0, c.what);
+    expectPixel(img, 2 * 32, 2 * 8, 255, 255, 0, c.what);    // 16 points above the centre
+    expectPixel(img, 2 * 16, 2 * 24, 0, 0, 255, c.what);     // where the upright bar's left end was
+    bar->removeFromSuperview();
+  }
 }

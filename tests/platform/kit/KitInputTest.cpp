@@ -113,7 +113,7 @@ TEST_F(KitTest, TouchesAreKeptApartByIdAndCarryTheirTimeStamps) {
   tap->setCancelsTouchesInView(false);
   area->addGestureRecognizer(tap);
 
-  auto touch = [](int64_t id, float x, float y, double t) { return Touch{id, {x, y}, t}; };
+  auto touch = [](int64_t id, float x, float y, double t) { return Touch{id, {x, y}, t, 1, {x, y}}; };
   EXPECT_TRUE(screen().handleTouch(Screen::PointerKind::Down, touch(7, 10, 10, 1.0)));
   EXPECT_TRUE(screen().handleTouch(Screen::PointerKind::Down, touch(9, 160, 10, 1.1)));
   EXPECT_EQ(tap->numberOfTouches(), 2);

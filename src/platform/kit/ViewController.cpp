@@ -1,0 +1,145 @@
+#include "platform/kit/ViewController.h"
+
+#include "platform/kit/Animation.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/Label.h"
+
+namespace ov::kit {
+
+void ViewController::loadView() { m_View = View::make(); }
+
+void ViewController::setTitle(std::string title) {
+  m_Title = std::move(title);
+  if (m_Navigation) m_Navigation->refreshTitle();
+}
+
+void NavigationController::refreshTitle() {
+  if (m_TitleLabel) m_TitleLabel->setText(topViewController() ? topViewController()->title() : std::string());
+}
+
+NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
+  if (root) {
+    root->m_Navigation = this;
+    m_Stack.push_back(std::move(root));
+  }
+}
+
+NavigationController::~NavigationController() {
+  for (auto& c : m_Stack)
+    if (c->m_Navigation == this) c->m_Navigation = nullptr;
+}
+
+void NavigationController::loadView() {
+  const Rect f = m_Stack.empty() ? Rect{} : m_Stack.front()->view()->frame();
+  m_View = View::make(Rect{0, 0, f.width, f.height});
+  m_View->setClipsToBounds(true);
+  m_View->setAutoresizesSubviews(true);
+  m_Bar = View::make(Rect{0, 0, f.width, kBarHeight});
+  m_Bar->setBackgroundColor(Color::white(0.1f, 0.9f));
+  m_Bar->setAutoresizingMask(FlexibleWidth);
+  m_Bar->setPassesTouchesToSuperview(true);
+  m_TitleLabel = View::make<Label>(Rect{60, 0, std::max(0.0f, f.width - 120), kBarHeight});
+  m_TitleLabel->setAlignment(TextAlignment::Center);
+  m_TitleLabel->setTextColor(Color::white(1));
+  m_TitleLabel->setAutoresizingMask(FlexibleWidth);
+  m_TitleLabel->setPassesTouchesToSuperview(true);
+  m_Bar->addSubview(m_TitleLabel);
+  m_Back = View::make<Button>(Rect{4, 0, 56, kBarHeight});
+  m_Back->setTitle("Back");
+  m_Back->addTarget(ControlEvent::TouchUpInside, [this](Control&) { popViewController(true); });
+  m_Bar->addSubview(m_Back);
+  m_View->addSubview(m_Bar);
+  showTop(0, false);
+}
+
+View& NavigationController::navigationBar() {
+  view();
+  return *m_Bar;
+}
+
+Rect NavigationController::contentFrame() const {
+  const Rect b = m_View->bounds();
+  const float top = m_BarHidden ? 0 : kBarHeight;
+  return {0, top, b.width, std::max(0.0f, b.height - top)};
+}
+
+void NavigationController::showTop(int direction, bool animated) {
+  if (!m_View) return;  // shown when the view loads
+  auto top = topViewController();
+  m_Back->setHidden(m_Stack.size() < 2);
+  m_TitleLabel->setText(top ? top->title() : std::string());
+  std::shared_ptr<View> old = m_Shown;
+  std::shared_ptr<View> next = top ? top->view() : nullptr;
+  if (old == next) return;
+  m_Shown = next;
+  const Rect into = contentFrame();
+  if (next) {
+    next->setFrame(into);
+    next->setAutoresizingMask(FlexibleSize);
+    m_View->insertSubviewBelow(next, m_Bar.get());
+  }
+  if (!animated || direction == 0 || !old) {
+    if (old && old != next) old->removeFromSuperview();
+    return;
+  }
+  // Push: the new view comes in from the right over the old one.
+  // Pop: the old view leaves to the right, uncovering the new one.
+  const float w = into.width;
+  if (direction > 0 && next) {
+    next->setFrame({into.x + w, into.y, into.width, into.height});
+    animate(kSlideDuration, [&] { next->setFrame(into); },
+            [weak = std::weak_ptr<View>(old), this](bool) {
+              if (auto o = weak.lock(); o && o != m_Shown) o->removeFromSuperview();
+            });
+  } else {
+    m_View->bringSubviewToFront(old.get());
+    m_View->bringSubviewToFront(m_Bar.get());
+    animate(kSlideDuration, [&] { old->setFrame({into.x + w, into.y, into.width, into.height}); },
+            [weak = std::weak_ptr<View>(old), this](bool) {
+              if (auto o = weak.lock(); o && o != m_Shown) o->removeFromSuperview();
+            });
+  }
+}
+
+void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
+  if (!controller) return;
+  controller->m_Navigation = this;
+  m_Stack.push_back(std::move(controller));
+  showTop(1, animated);
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewController(bool animated) {
+  if (m_Stack.size() < 2) return nullptr;
+  auto top = m_Stack.back();
+  m_Stack.pop_back();
+  top->m_Navigation = nullptr;
+  showTop(-1, animated);
+  return top;
+}
+
+void NavigationController::popToRootViewController(bool animated) {
+  if (m_Stack.size() < 2) return;
+  for (size_t i = 1; i < m_Stack.size(); ++i) m_Stack[i]->m_Navigation = nullptr;
+  m_Stack.resize(1);
+  showTop(-1, animated);
+}
+
+void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
+                                              bool animated) {
+  for (auto& c : m_Stack) c->m_Navigation = nullptr;
+  m_Stack = std::move(controllers);
+  for (auto& c : m_Stack) c->m_Navigation = this;
+  showTop(1, animated);
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+  m_BarHidden = hidden;
+  if (!m_View) return;
+  m_Bar->setHidden(hidden);
+  if (m_Shown) {
+    const Rect into = contentFrame();
+    animate(animated ? kSlideDuration : 0, [&] { m_Shown->setFrame(into); });
+  }
+}
+
+}  // namespace ov::kit
