@@ -46,6 +46,7 @@
 #include "skyview/OVViewpointManager.h"
 #include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
+#include "ui/OVTimeWidgetView.h"
 
 OVShell::OVShell(OVShellOptions options) : m_Options(std::move(options)) {}
 
@@ -139,6 +140,20 @@ void OVShell::showSkyview() {
   root->insertSubview(m_Skyview, 0);
   m_Skyview->frameDriver().setOncePerFrame(m_Surface->isHeadless());
   m_Skyview->startAnimation();
+  showTimeStrip();
+}
+
+void OVShell::showTimeStrip() {
+  // Until the display manager does it: the time strip lies over the sky and
+  // slides in when flag 113 is on; while the sky is locked on an object its
+  // dial steps with the sky's frames.
+  OVSkyviewES2::setTimeStripUpdate([] {
+    if (OVTimeWidgetView* strip = OVTimeWidgetView::existing()) strip->forceSyncedUpdate();
+  });
+  OVDemoManager::setTimeStripMaker([] { OVTimeWidgetView::getObject(); });
+  std::shared_ptr<OVTimeWidgetView> strip = OVTimeWidgetView::getShared();
+  ov::kit::Screen::main().rootView()->insertSubviewAbove(strip, m_Skyview.get());
+  if (OVPrefs::getObject().isOn(113, true)) strip->show(1.0f, true);
 }
 
 void OVShell::reportDamagedSettings() {
@@ -214,6 +229,7 @@ void OVShell::finish() {
 void OVShell::resetForTesting() {
   // The program's singletons, those holding GL objects while a context is
   // still current (the caller keeps the shell's surface until afterwards).
+  OVTimeWidgetView::resetForTesting();
   OVSkyviewES2::resetForTesting();
   OVSkyManager::resetForTesting();
   OVPIPManager::resetForTesting();

@@ -49,6 +49,7 @@ class OVShell {
   void handleEvent(const ov::SurfaceEvent& event);
   void recordScreen();
   void showSkyview();
+  void showTimeStrip();
   void reportDamagedSettings();
 
   OVShellOptions m_Options;

@@ -9,7 +9,7 @@
 #include "gfx/MATRIX.h"
 #include "support/TestSupport.h"
 
-ShellHarness::ShellHarness(int width, int height, const std::string& commandURL) {
+ShellHarness::ShellHarness(int width, int height, const std::string& commandURL, bool phone) {
   m_Home = ovtest::isolateUserFolders();
   OVShellOptions options;
   options.headless = true;
@@ -17,6 +17,7 @@ ShellHarness::ShellHarness(int width, int height, const std::string& commandURL)
   options.width = width;
   options.height = height;
   options.commandURL = commandURL;
+  options.phone = phone;
   m_Shell = std::make_unique<OVShell>(options);
   m_Shell->setSkyLayersHook([this] {
     for (const auto& [slot, layer] : m_Layers)

@@ -30,7 +30,7 @@ class ShellHarness {
     float x = 0, y = 0;
   };
 
-  ShellHarness(int width, int height, const std::string& commandURL = {});
+  ShellHarness(int width, int height, const std::string& commandURL = {}, bool phone = false);
   ~ShellHarness();
   ShellHarness(const ShellHarness&) = delete;
   ShellHarness& operator=(const ShellHarness&) = delete;

@@ -79,7 +79,7 @@ class UiTest : public CoreTest {
   }
   // A touch of the mouse in window points.
   void touch(ov::kit::Screen::PointerKind kind, float x, float y) {
-    screen().handleTouch(kind, ov::kit::Touch{0, {x, y}, m_Clock->monotonic(), {x, y}});
+    screen().handleTouch(kind, ov::kit::Touch{0, {x, y}, m_Clock->monotonic(), 1, {x, y}});
   }
   void tap(float x, float y) {
     touch(ov::kit::Screen::PointerKind::Down, x, y);

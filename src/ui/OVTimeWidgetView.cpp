@@ -1,0 +1,241 @@
+#include "ui/OVTimeWidgetView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <random>
+
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVThemeManager.h"
+#include "platform/kit/Animation.h"
+
+using ov::kit::Rect;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kNightVision = 74;
+constexpr int kHideStripOnClear = 139;
+
+std::shared_ptr<OVTimeWidgetView>& instance() {
+  static std::shared_ptr<OVTimeWidgetView> strip;
+  return strip;
+}
+
+std::function<double()>& randomSource() {
+  static std::function<double()> source;
+  return source;
+}
+
+std::mt19937& defaultGenerator() {
+  static std::mt19937 generator(29);
+  return generator;
+}
+
+}  // namespace
+
+OVTimeWidgetView& OVTimeWidgetView::getObject() { return *getShared(); }
+
+std::shared_ptr<OVTimeWidgetView> OVTimeWidgetView::getShared() {
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
+  if (!instance()) {
+    float w = 0, h = 0;
+    getScreenSize(w, h);
+    instance() = std::make_shared<OVTimeWidgetView>(Rect{-kWidth, 0, kWidth, h});
+    instance()->m_Fadable->registerFadableView(instance(), 0.0f, 1.0f, 0.5f);
+  }
+  return instance();
+}
+
+OVTimeWidgetView* OVTimeWidgetView::existing() { return instance().get(); }
+
+void OVTimeWidgetView::resetForTesting() {
+  if (instance()) instance()->removeFromSuperview();
+  instance().reset();
+  randomSource() = nullptr;
+  defaultGenerator().seed(29);
+}
+
+void OVTimeWidgetView::setRandomSource(std::function<double()> source) { randomSource() = std::move(source); }
+
+double OVTimeWidgetView::random() const {
+  if (randomSource()) return randomSource()();
+  return std::uniform_real_distribution<double>(0.0, 1.0)(defaultGenerator());
+}
+
+OVTimeWidgetView::OVTimeWidgetView(Rect frame)
+    : View(frame), m_TimeWidgetAlpha(getDeviceClass() == 5 ? 1.0 : 0.5) {
+  const Rect inside{0, 0, frame.width, frame.height};
+  m_Overlay = std::make_shared<OVTimeWidgetOverlay>(inside);
+  m_BackgroundStrip = std::make_shared<ov::kit::ImageView>(
+      ov::kit::Bitmap::named("timestrip_background_dark_blue_inverted_alpha4_vert_short.png"), inside);
+  m_BackgroundStrip->setAlpha(static_cast<float>(m_TimeWidgetAlpha));
+  initSFX();
+  initAnimations(inside);
+  setAlpha(0.8f);
+  setBackgroundColor(ov::kit::Color::clear());
+  setClipsToBounds(true);
+  addSubview(m_BackgroundStrip);
+  namespace N = OVNotificationName;
+  m_Observer.observe({N::lockedTarget, N::unlockedFromTarget, N::orientationChanged, N::showWUFromObservatory,
+                      N::clearWindows},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+  addSubview(m_Overlay);
+  show(0, false);
+  // The fader holds the strip weakly: it registers once the strip is owned (getShared).
+  m_Fadable = std::make_unique<OVFadable>();
+}
+
+OVTimeWidgetView::~OVTimeWidgetView() {
+  if (m_RandomGlint1Timer) m_RandomGlint1Timer->invalidate();
+  if (m_RandomGlint2Timer) m_RandomGlint2Timer->invalidate();
+}
+
+void OVTimeWidgetView::initAnimations(Rect r) {
+  const ov::kit::Color tint = OVThemeManager::getObject().getColorForTheme(28);
+  if (!m_SpinningThingImageTintable) m_SpinningThingImageTintable = ov::kit::Bitmap::named("pick_circle_blue.png");
+  const ov::kit::Size s = m_SpinningThingImageTintable ? m_SpinningThingImageTintable->size() : ov::kit::Size{48, 48};
+  if (!m_SpinningThing1View) {
+    m_SpinningThing1View = std::make_shared<ov::kit::ImageView>(m_SpinningThingImageTintable);
+    m_SpinningThing1View->setTemplate(true);
+    m_SpinningThing1View->setTintColor(tint);
+    m_SpinningThing1View->setFrame({(r.width - s.width) / 2 - 4, 20, s.width, s.height});
+    m_SpinningThing1View->setAlpha(1);
+    addSubview(m_SpinningThing1View);
+    ov::kit::animateKeyframes(*m_SpinningThing1View, ov::kit::KeyframeProperty::Rotation,
+                              {0, static_cast<float>(kPi - 0.0001)}, 8, 0);
+  }
+  if (!m_SpinningThing2View) {
+    m_SpinningThing2View = std::make_shared<ov::kit::ImageView>(m_SpinningThingImageTintable);
+    m_SpinningThing2View->setTemplate(true);
+    m_SpinningThing2View->setFrame({(r.width - 1.3f * s.width) / 2 - 4, r.height - 40, 1.3f * s.width, 1.3f * s.height});
+    m_SpinningThing2View->setAlpha(1);
+    m_SpinningThing2View->setTintColor(tint);
+    addSubview(m_SpinningThing2View);
+    // The other way round: a half turn taken backwards.
+    ov::kit::animateKeyframes(*m_SpinningThing2View, ov::kit::KeyframeProperty::Rotation,
+                              {0, static_cast<float>(-(kPi - 0.0001))}, 4, 0);
+  }
+}
+
+void OVTimeWidgetView::initSFX() {
+  const bool night = OVPrefs::getObject().isOn(kNightVision, false);
+  const float bgWidth = m_BackgroundStrip ? m_BackgroundStrip->width() : kWidth;
+  if (!m_BlueGlint) {
+    m_BlueGlint = std::make_shared<ov::kit::ImageView>(
+        ov::kit::Bitmap::named(night ? "glint_horizontal_red.png" : "glint_vertical_green.png"));
+    insertSubview(m_BlueGlint, 0);
+  }
+  m_BlueGlint->setFrame({bgWidth - 3, 150, 3, 150});
+  m_BlueGlint->setAlpha(1);
+  if (m_RandomGlint1Timer) m_RandomGlint1Timer->invalidate();
+  m_RandomGlint1Timer = ov::RunLoop::main().scheduleTimer(10, false, [this](ov::Timer&) { showRandomGlint1(); });
+
+  if (!m_PurpleGlint) {
+    m_PurpleGlint = std::make_shared<ov::kit::ImageView>(
+        ov::kit::Bitmap::named(night ? "glint_horizontal_red.png" : "glint_vertical_purpler.png"));
+    insertSubviewAbove(m_PurpleGlint, m_BlueGlint.get());
+  }
+  m_PurpleGlint->setAlpha(1);
+  m_PurpleGlint->setFrame({bgWidth - 6, 700, 3, 150});
+  if (m_RandomGlint2Timer) m_RandomGlint2Timer->invalidate();
+  m_RandomGlint2Timer = ov::RunLoop::main().scheduleTimer(10, false, [this](ov::Timer&) { showRandomGlint2(); });
+}
+
+void OVTimeWidgetView::showRandomGlint1() {
+  glint1(m_BlueGlint);
+  m_RandomGlint1Timer = ov::RunLoop::main().scheduleTimer(10, false, [this](ov::Timer&) { showRandomGlint1(); });
+}
+
+void OVTimeWidgetView::glint1(const std::shared_ptr<ov::kit::ImageView>& glint) {
+  const double u1 = random(), u2 = random();
+  random();
+  Rect f = glint->frame();
+  f.y = -f.height;
+  glint->setFrame(f);
+  glint->setAlpha(static_cast<float>(u1));
+  f.y = height();
+  ov::kit::animate(0.6, [&] {
+    glint->setFrame(f);
+    glint->setAlpha(static_cast<float>(u2));
+  });
+}
+
+void OVTimeWidgetView::showRandomGlint2() {
+  glint2(7.5f, m_PurpleGlint);
+  const int whole = static_cast<int>(random() * 2147483647.0);
+  m_RandomGlint2Timer =
+      ov::RunLoop::main().scheduleTimer(20 + whole % 60, false, [this](ov::Timer&) { showRandomGlint2(); });
+}
+
+void OVTimeWidgetView::glint2(float seconds, const std::shared_ptr<ov::kit::ImageView>& glint) {
+  const double u1 = random(), u2 = random(), u3 = random();
+  random();
+  Rect f = glint->frame();
+  f.y = -f.height;
+  glint->setFrame(f);
+  glint->setAlpha(static_cast<float>(0.8 * u1));
+  f.y = static_cast<float>(height() - 1500 * u3);
+  ov::kit::animate(seconds, [&] {
+    glint->setFrame(f);
+    glint->setAlpha(static_cast<float>(0.8 * u2));
+  });
+}
+
+void OVTimeWidgetView::showObjectGlint(Rect rect, int which) {
+  if (!m_SunGlint) {
+    m_SunGlint = std::make_shared<ov::kit::ImageView>(ov::kit::Bitmap::named("glint_vertical_yellow.png"));
+    m_MoonGlint = std::make_shared<ov::kit::ImageView>(ov::kit::Bitmap::named("glint_vertical_white.png"));
+    addSubview(m_SunGlint);
+    addSubview(m_MoonGlint);
+  }
+  if (which != kSun && which != kMoon) return;
+  const float s = std::min(width(), height());
+  float sw = 0, sh = 0;
+  getScreenSize(sw, sh);
+  const double divisor = sw == s ? 1.0 : sw - s;
+  const double f = (sw - rect.x) / divisor;
+  const double m = std::clamp(rect.height * f, 20.0, 100.0);
+  const double alpha = std::clamp(f, 0.1, 0.75);
+  const double h = which == kSun ? 1.5 * m : m;
+  auto& marker = which == kSun ? m_SunGlint : m_MoonGlint;
+  marker->setFrame({s - 3, static_cast<float>(rect.y + rect.height / 2 - h / 2), 2, static_cast<float>(h)});
+  marker->setAlpha(static_cast<float>(alpha));
+}
+
+void OVTimeWidgetView::show(float duration, bool which) {
+  float sw = 0, sh = 0;
+  getScreenSize(sw, sh);
+  const Rect f = frame();
+  std::weak_ptr<View> weak = weak_from_this();
+  if (which) m_Overlay->startRealTime(); else m_Overlay->stopRealTime();
+  const Rect to = which ? Rect{0, f.y, f.width, sh} : Rect{-f.width, f.y, f.width, f.height};
+  ov::kit::animate(duration, [&] { setFrame(to); }, [overlay = std::weak_ptr<View>(m_Overlay)](bool) {
+    if (auto o = overlay.lock()) o->setNeedsDisplay();
+  });
+}
+
+void OVTimeWidgetView::handleNotifications(const ov::Notification& note) {
+  namespace N = OVNotificationName;
+  if (note.name == N::orientationChanged) {
+    float sw = 0, sh = 0;
+    getScreenSize(sw, sh);
+    const Rect inside{0, 0, width(), sh};
+    m_BackgroundStrip->setFrame(inside);
+    m_Overlay->setFrame(inside);
+    setFrame({frame().x, frame().y, width(), sh});
+    m_BackgroundStrip->setNeedsDisplay();
+  } else if (note.name == N::clearWindows) {
+    const float to = OVPrefs::getObject().isOn(kHideStripOnClear, true) ? 0.0f : static_cast<float>(m_TimeWidgetAlpha);
+    ov::kit::animate(0.5, [&] { setAlpha(to); });
+  } else if (note.name == N::showWUFromObservatory) {
+    initSFX();
+  } else if (note.name == N::lockedTarget) {
+    syncTimeWidgetAnimation(true);
+  } else if (note.name == N::unlockedFromTarget) {
+    syncTimeWidgetAnimation(false);
+  }
+}

@@ -1,0 +1,123 @@
+// The time strip and the floating windows in the running program: the strip
+// slides in at start over the sky, its dials move the sky clock by drag,
+// wheel and "now" (also in step with a locked sky's frames), windows drag and
+// close, and the strip follows a resize.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ShellHarness.h"
+#include "core/OVBaseViewController.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "platform/kit/Screen.h"
+#include "skyview/OVViewpointManager.h"
+#include "ui/OVDraggable.h"
+#include "ui/OVTimeWidgetView.h"
+
+namespace {
+
+constexpr double kNoon = 1736942400.0;  // 2025-01-15 12:00 UTC
+
+void setClock(double seconds) {
+  OVPrefs::getObject().setTimeState(OVTimeStateSetTime);
+  setSkyDate(ov::Date{seconds}, OVTimeStateSetTime);
+}
+
+double moved() { return getSkyDate().seconds - kNoon; }
+
+}  // namespace
+
+TEST(TimeStripEndToEnd, SlidesInAtStartWithItsPointerOnTheLocalTime) {
+  struct Case {
+    int w, h;
+    bool phone;
+  };
+  for (const Case c : {Case{1024, 768, false}, Case{375, 667, true}}) {
+    ShellHarness shell(c.w, c.h, {}, c.phone);
+    ASSERT_TRUE(shell.start());
+    OVTimeWidgetView* strip = OVTimeWidgetView::existing();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->superview(), ov::kit::Screen::main().rootView().get());
+    shell.frames(70);  // 1 s of sliding
+    EXPECT_EQ(strip->presentedFrame(), (ov::kit::Rect{0, 0, 65, static_cast<float>(c.h)})) << c.w;
+    const double sky = getSkyDate().seconds;
+    const double local = std::fmod(sky + getTimeZoneOffsetHours(sky) * 3600.0, 86400.0) / 3600.0;
+    EXPECT_NEAR(strip->overlay().localDate().timeOfDay, local, 1.0 / 60 + 1e-6) << c.w;
+    // The strip shows over the sky: its background is blue.
+    ov::Image picture = shell.picture();
+    const uint8_t* p = picture.pixel(8, picture.height / 2);
+    EXPECT_GT(p[2], p[0] + 10) << c.w;
+  }
+}
+
+TEST(TimeStripEndToEnd, DialsMoveTheSkyClockByDragWheelAndNow) {
+  ShellHarness shell(1024, 768);
+  ASSERT_TRUE(shell.start());
+  shell.frames(70);
+  setClock(kNoon);
+  shell.drag({30, 600}, {30, 610}, 1, 30);
+  shell.frames(2);
+  EXPECT_NEAR(moved(), 144, 1e-6) << "10 points down on the time band";
+  setClock(kNoon);
+  shell.wheel({30, 250}, 1);
+  shell.frames(2);
+  EXPECT_EQ(moved(), 86400.0) << "a notch on the date band";
+  const ov::kit::Rect now = OVTimeWidgetView::getObject().overlay().nowFrame();
+  shell.click({now.x + 5, now.y + 5});
+  shell.frames(2);
+  EXPECT_EQ(OVPrefs::getObject().getTimeState(), OVTimeStateRealTime);
+}
+
+TEST(TimeStripEndToEnd, OnALockedSkyADragStepWaitsForTheSkyFrameAndOnlyTheLastCounts) {
+  ShellHarness shell(1024, 768);
+  ASSERT_TRUE(shell.start());
+  shell.frames(70);
+  OVViewpointManager::getObject().lockOnObject(
+      {{"uuid", 1000007}, {"datatype", 3}, {"raRads", 1.0}, {"decRads", 0.2}}, 0);
+  ASSERT_TRUE(OVTimeWidgetView::getObject().overlay().isSynchronised());
+  setClock(kNoon);
+  using K = ov::SurfaceEvent::Kind;
+  shell.queue(K::PointerDown, {30, 600});
+  shell.queue(K::PointerMove, {30, 610});  // 144 s
+  shell.queue(K::PointerMove, {30, 615});  // 72 s, in the same turn
+  shell.frames(1);
+  EXPECT_NEAR(moved(), 72, 1e-6);
+  shell.frames(3);
+  EXPECT_NEAR(moved(), 72, 1e-6);
+  shell.queue(K::PointerUp, {30, 615});
+  shell.frames(1);
+}
+
+TEST(TimeStripEndToEnd, AWindowStandsOnTheCascadeDragsAndCloses) {
+  ShellHarness shell(1024, 768);
+  ASSERT_TRUE(shell.start());
+  shell.frames(2);
+  OVDraggable window(std::make_shared<OVBaseViewController>());
+  auto w = window.getDraggableView();
+  ov::kit::Screen::main().rootView()->addSubview(w);
+  EXPECT_EQ(w->frame(), (ov::kit::Rect{80, 80, 380, 540}));
+  shell.drag({300, 300}, {400, 350}, 10, 2);
+  EXPECT_EQ(w->frame().origin(), (ov::kit::Point{180, 130}));
+  const ov::kit::Point close = w->convertToWindow(w->closeButton()->center());
+  shell.click({close.x, close.y});
+  shell.frames(30);
+  EXPECT_EQ(w->superview(), nullptr);
+}
+
+TEST(TimeStripEndToEnd, AfterAResizeTheStripSpansTheNewHeight) {
+  ShellHarness shell(1024, 768);
+  ASSERT_TRUE(shell.start());
+  shell.frames(70);
+  shell.shell().surface().resize(800, 600);
+  ov::SurfaceEvent e;
+  e.kind = ov::SurfaceEvent::Kind::Resized;
+  e.width = 800;
+  e.height = 600;
+  shell.shell().surface().queueEvent(e);
+  shell.frames(2);
+  const OVTimeWidgetView& strip = OVTimeWidgetView::getObject();
+  EXPECT_EQ(strip.frame(), (ov::kit::Rect{0, 0, 65, 600}));
+  EXPECT_EQ(const_cast<OVTimeWidgetView&>(strip).overlay().frame().height, 600);
+}
