@@ -12,6 +12,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/Animation.h"
+#include "platform/kit/KitFixture.h"
 #include "platform/kit/Screen.h"
 #include "platform/media/SoundPlayer.h"
 
@@ -55,12 +56,7 @@ class UiTest : public CoreTest {
   }
   ov::kit::Screen& screen() { return ov::kit::Screen::main(); }
   ov::kit::View& root() { return *screen().rootView(); }
-  void advance(double seconds, double step = 1.0 / 120) {
-    for (double t = 0; t < seconds - 1e-9; t += step) {
-      m_Clock->advance(std::min(step, seconds - t));
-      ov::RunLoop::main().runOnce();
-    }
-  }
+  void advance(double seconds, double step = 1.0 / 120) { advanceVirtualTime(*m_Clock, seconds, step); }
   // Records the posts of these names (name, object) from now on.
   struct Post {
     std::string name;

@@ -3,12 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Screen.h"
+
+// Moves virtual time on in small steps, turning the main loop.
+inline void advanceVirtualTime(ov::VirtualClock& clock, double seconds, double step = 1.0 / 120) {
+  for (double t = 0; t < seconds - 1e-9; t += step) {
+    clock.advance(std::min(step, seconds - t));
+    ov::RunLoop::main().runOnce();
+  }
+}
 
 class KitTest : public ::testing::Test {
  protected:
@@ -28,12 +37,6 @@ class KitTest : public ::testing::Test {
   }
   ov::kit::Screen& screen() { return ov::kit::Screen::main(); }
   ov::kit::View& root() { return *screen().rootView(); }
-  // Moves virtual time on in small steps, turning the main loop.
-  void advance(double seconds, double step = 1.0 / 120) {
-    for (double t = 0; t < seconds - 1e-9; t += step) {
-      m_Clock->advance(std::min(step, seconds - t));
-      ov::RunLoop::main().runOnce();
-    }
-  }
+  void advance(double seconds, double step = 1.0 / 120) { advanceVirtualTime(*m_Clock, seconds, step); }
   std::shared_ptr<ov::VirtualClock> m_Clock;
 };
