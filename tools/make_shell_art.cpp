@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
   });
   ok &= write(dir, "glint_vertical_green.png", 3, 150, glint(0.4, 1.0, 0.6, true, 150));
   ok &= write(dir, "glint_vertical_purpler.png", 3, 150, glint(0.75, 0.45, 1.0, true, 150));
-  ok &= write(dir, "glint_horizontal_red.png", 150, 3, glint(1.0, 0.15, 0.1, false, 150));
+  // Night vision's glint falls down the strip like the others.
+  ok &= write(dir, "glint_horizontal_red.png", 3, 150, glint(1.0, 0.15, 0.1, true, 150));
   ok &= write(dir, "glint_vertical_yellow.png", 2, 100, glint(1.0, 0.9, 0.3, true, 100));
   ok &= write(dir, "glint_vertical_white.png", 2, 100, glint(1.0, 1.0, 1.0, true, 100));
   // A solid arrow head pointing right, in purple.

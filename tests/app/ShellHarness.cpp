@@ -8,6 +8,7 @@
 #include "astro/OVAstroLib.h"
 #include "gfx/MATRIX.h"
 #include "support/TestSupport.h"
+#include "ui/OVTimeWidgetView.h"
 
 ShellHarness::ShellHarness(int width, int height, const std::string& commandURL, bool phone) {
   m_Home = ovtest::isolateUserFolders();
@@ -36,6 +37,8 @@ ShellHarness::~ShellHarness() {
 
 bool ShellHarness::start() {
   m_Started = m_Shell->start();
+  if (m_Started && !m_ShowTimeStrip)
+    if (OVTimeWidgetView* strip = OVTimeWidgetView::existing()) strip->show(0, false);
   return m_Started;
 }
 

@@ -37,6 +37,9 @@ class ShellHarness {
 
   // Puts a layer in a slot (before start).
   void setLayer(OVSkyLayerSlot slot, std::shared_ptr<OVSkyLayer> layer) { m_Layers[slot] = std::move(layer); }
+  // Keeps the time strip on the screen (before start). Without it the strip
+  // is slid out at once, so pictures of the sky hold no interface.
+  void showTimeStrip() { m_ShowTimeStrip = true; }
   // Starts the program; the first frame is drawn by the first turn.
   bool start();
   // Turns the loop n times (a frame each while the sky animates).
@@ -63,6 +66,7 @@ class ShellHarness {
   std::unique_ptr<OVShell> m_Shell;
   std::map<OVSkyLayerSlot, std::shared_ptr<OVSkyLayer>> m_Layers;
   bool m_Started = false;
+  bool m_ShowTimeStrip = false;
 };
 
 // A test layer: a bright square of 3 x 3 pixels at a place of the sky of

@@ -36,6 +36,7 @@ TEST(TimeStripEndToEnd, SlidesInAtStartWithItsPointerOnTheLocalTime) {
   };
   for (const Case c : {Case{1024, 768, false}, Case{375, 667, true}}) {
     ShellHarness shell(c.w, c.h, {}, c.phone);
+    shell.showTimeStrip();
     ASSERT_TRUE(shell.start());
     OVTimeWidgetView* strip = OVTimeWidgetView::existing();
     ASSERT_NE(strip, nullptr);
@@ -54,6 +55,7 @@ TEST(TimeStripEndToEnd, SlidesInAtStartWithItsPointerOnTheLocalTime) {
 
 TEST(TimeStripEndToEnd, DialsMoveTheSkyClockByDragWheelAndNow) {
   ShellHarness shell(1024, 768);
+  shell.showTimeStrip();
   ASSERT_TRUE(shell.start());
   shell.frames(70);
   setClock(kNoon);
@@ -72,6 +74,7 @@ TEST(TimeStripEndToEnd, DialsMoveTheSkyClockByDragWheelAndNow) {
 
 TEST(TimeStripEndToEnd, OnALockedSkyADragStepWaitsForTheSkyFrameAndOnlyTheLastCounts) {
   ShellHarness shell(1024, 768);
+  shell.showTimeStrip();
   ASSERT_TRUE(shell.start());
   shell.frames(70);
   OVViewpointManager::getObject().lockOnObject(
@@ -92,6 +95,7 @@ TEST(TimeStripEndToEnd, OnALockedSkyADragStepWaitsForTheSkyFrameAndOnlyTheLastCo
 
 TEST(TimeStripEndToEnd, AWindowStandsOnTheCascadeDragsAndCloses) {
   ShellHarness shell(1024, 768);
+  shell.showTimeStrip();
   ASSERT_TRUE(shell.start());
   shell.frames(2);
   OVDraggable window(std::make_shared<OVBaseViewController>());
@@ -108,6 +112,7 @@ TEST(TimeStripEndToEnd, AWindowStandsOnTheCascadeDragsAndCloses) {
 
 TEST(TimeStripEndToEnd, AfterAResizeTheStripSpansTheNewHeight) {
   ShellHarness shell(1024, 768);
+  shell.showTimeStrip();
   ASSERT_TRUE(shell.start());
   shell.frames(70);
   shell.shell().surface().resize(800, 600);
