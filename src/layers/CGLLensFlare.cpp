@@ -362,6 +362,8 @@ void CGLLensFlare::draw(const CGLRect& frame, CGLPoint source, float scale, floa
   const double dx = source.x - frame.width / 2, dy = frame.height / 2 - source.y;
   if (OVPrefs::getObject().isOn(74, true) && alpha > 0.1f) alpha = 0.1f;
   CGLDebugGroup group("Drawing lens flare");
+  // Sprites face either way; an earlier layer (the Milky Way) leaves culling on.
+  glDisable(GL_CULL_FACE);
   for (const auto& element : m_Flares) {
     const double position = element->getVectorPosition();
     element->setScale(1, scale);

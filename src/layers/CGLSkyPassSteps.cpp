@@ -1,9 +1,13 @@
 #include "layers/CGLSkyPassSteps.h"
 
+#include <memory>
+
 #include "core/OVPrefs.h"
 #include "layers/CGLAirGlow.h"
 #include "layers/CGLGround.h"
 #include "layers/CGLMarkerManager.h"
+#include "layers/CGLMilkyWay.h"
+#include "layers/StarEngine.h"
 #include "layers/OVNightVision.h"
 #include "skyview/OVViewpointManager.h"
 
@@ -22,6 +26,12 @@ void drawGroundAndAirGlow(const Visual* visual) {
 
 void drawNightVision(const Visual* visual) {
   if (OVPrefs::getObject().isOn(74, true)) OVNightVision::getObject().draw(visual);
+}
+
+void attachToStarEngine(StarEngine& engine) {
+  auto milkyWay = std::make_shared<CGLMilkyWay>();
+  engine.setPass(StarEngine::Pass::MilkyWay, [milkyWay](const Visual& visual) { milkyWay->draw(&visual); });
+  CGLAirGlow::getObject();
 }
 
 }  // namespace CGLSkyPassSteps

@@ -9,6 +9,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "gfx/CGLDebugGroup.h"
+#include "layers/CGLLensFlare.h"
 #include "solar3d/CGLBodyRoster.h"
 #include "solar3d/CGLSceneFrame.h"
 #include "solar3d/CGLSolarSystemScene.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kSkyLightFlag = 12;
 constexpr int kLargeSunAndMoonFlag = 13;
+constexpr int kLensFlareFlag = 84;
 
 std::unique_ptr<CGLSolarSystemVR>& instance() {
   static std::unique_ptr<CGLSolarSystemVR> p;
@@ -106,6 +108,13 @@ void CGLSolarSystemVR::initializePlanetsNStuff() {
   // The tree never changes: the occluders are found once.
   m_Occluders.clear();
   for (const std::string& name : m_ObjectNames) m_Occluders.push_back(root.findByName(name.c_str()));
+
+  // The Sun's lens flare, placed and faded on every draw.
+  float width = 0, height = 0;
+  getScreenSize(width, height);
+  CGLLensFlare& flare = CGLLensFlare::getObject();
+  flare.setFrame({0, 0, width, height}, {750, 1000}, 1);
+  flare.setAlpha(1);
 }
 
 CGLSystem* CGLSolarSystemVR::getObjectByName(const std::string& name) const {
@@ -151,6 +160,20 @@ void CGLSolarSystemVR::draw(const Visual& visual, int vrFrameToUpdate, void*, in
   const CGLViewState& view = CGLViewState::current();
   isSunOccluded(view.viewer, CGLSceneFrame::projectionView(visual, view.spaceflight), covered);
   m_SunCovered = covered;
+  if (OVPrefs::getObject().isOn(kLensFlareFlag, true) && covered < 1) drawLensFlare(visual, covered);
+}
+
+void CGLSolarSystemVR::drawLensFlare(const Visual& visual, double covered) {
+  CGLDebugGroup group("Drawing lensflare");
+  const CGLViewState& view = CGLViewState::current();
+  const float scale = lensFlareScale(view.fovRadians, OVPrefs::getObject().isOn(kLargeSunAndMoonFlag, false));
+  const double width = view.viewportWidth, height = view.viewportHeight;
+  const auto source = lensFlareSource(CGLSceneFrame::projectionView(visual, view.spaceflight), width, height);
+  if (!source) return;  // the Sun behind the viewer
+  CGLLensFlare& flare = CGLLensFlare::getObject();
+  flare.setFrame({0, 0, width, height}, {source->first, source->second}, scale);
+  flare.setAlpha(static_cast<float>(1 - covered));
+  flare.draw();
 }
 
 void CGLSolarSystemVR::drawSortedSolarsystem(const Visual& visual, int vrFrameToUpdate, int flags) {

@@ -50,8 +50,8 @@ class CGLSolarSystemVR {
   // from the main viewpoint.
   void updateHeliocentricLocations(const Visual& visual);
   // Flags with bit 0: the shadow-map pass (nothing without a shadow map).
-  // Otherwise the bodies farthest first; the covered fraction of the Sun is
-  // kept for the lens flare.
+  // Otherwise the bodies farthest first, then, with flag 84 and the Sun not
+  // wholly covered, the Sun's lens flare at the strength the bodies leave it.
   void draw(const Visual& visual, int vrFrameToUpdate, void* view, int flags);
   void drawSortedSolarsystem(const Visual& visual, int vrFrameToUpdate, int flags);
 
@@ -93,6 +93,7 @@ class CGLSolarSystemVR {
  private:
   void initializeSystem();
   void initializePlanetsNStuff();
+  void drawLensFlare(const Visual& visual, double covered);
 
   std::vector<std::string> m_ObjectNames;
   std::vector<const CGLSystem*> m_Occluders;  // the nodes of m_ObjectNames

@@ -209,6 +209,7 @@ TEST_F(LensFlare, TheSolarFlareLightsTheViewAndNightVisionDimsIt) {
   // no element is near an edge or the centre, so the strength rules them all.
   setScreenSize(2, 640, 640);
   CGLLensFlare& flare = CGLLensFlare::getObject();
+  glEnable(GL_CULL_FACE);  // as the Milky Way leaves it, first in the frame
   auto lit = [&](bool night) {
     if (night) prefs().turnOn(74);
     else prefs().turnOff(74);

@@ -11,6 +11,7 @@
 #include "layers/CGLGround.h"
 #include "layers/CGLMilkyWay.h"
 #include "layers/CGLSkyPassSteps.h"
+#include "layers/CGLStarEngine.h"
 #include "layers/OVNightVision.h"
 
 using namespace layertest;
@@ -103,6 +104,24 @@ TEST_F(MilkyWay, IntensityFollowsTheEnhancedSettingAndNightVision) {
   GLint vao = -1;
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
   EXPECT_EQ(vao, 0);
+}
+
+TEST_F(MilkyWay, TheStarEngineDrawsItFirstOnceAttached) {
+  prefs().turnOn(53);
+  prefs().turnOff(74);
+  prefs().setStarLimitingMagnitude(-2);  // next to no stars: the background shows
+  CGLStarEngine& stars = *CGLStarEngine::getObject(true);
+  Visual visual;
+  aimRADec(visual, 266.405, -28.936, 30);
+  clearTo(0, 0, 0, 1);
+  stars.draw(visual);
+  const double starsOnly = brightness();
+  CGLSkyPassSteps::attachToStarEngine(stars.engine());
+  clearTo(0, 0, 0, 1);
+  stars.draw(visual);
+  EXPECT_GT(brightness() / (kSize * kSize), starsOnly / (kSize * kSize) + 60);
+  CGLStarEngine::resetForTesting();
+  CGLAirGlow::resetForTesting();
 }
 
 class GroundLayers : public LayerTest {
