@@ -24,9 +24,11 @@
 #include "layers/CGLCelestialEquator.h"
 #include "layers/CGLCelestialGrid.h"
 #include "layers/CGLEcliptic.h"
+#include "layers/CGLAirGlow.h"
+#include "layers/CGLGround.h"
 #include "layers/CGLMarkerManager.h"
 #include "layers/CGLMilkyWay.h"
-#include "layers/CGLSkyPassSteps.h"
+#include "layers/OVNightVision.h"
 #include "platform/gl/GLSurface.h"
 #include "skyview/OVViewMatrixBuilder.h"
 #include "skyview/OVViewpointManager.h"
@@ -87,9 +89,10 @@ void frame(CGLMilkyWay& milkyWay, const Visual& visual, RelaidLayers* relaid) {
     relaid->ecliptic.layOutLabels();
     relaid->grid.layOutLabels();
   }
-  CGLSkyPassSteps::drawMarkers(&visual);
-  CGLSkyPassSteps::drawGroundAndAirGlow(&visual);
-  CGLSkyPassSteps::drawNightVision(&visual);
+  CGLMarkerManager::getObject(true)->draw(&visual);
+  CGLGround::getObject().draw(&visual);
+  CGLAirGlow::getObject().draw(&visual);
+  OVNightVision::getObject().draw(&visual);
   glFinish();
 }
 

@@ -10,6 +10,7 @@
 #include "catalogue/OVFindManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVSupervisor.h"
+#include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
 #include "skyview/OVGestureManager.h"
@@ -52,4 +53,5 @@ void registerSkyLayers() {
   OVSkyLayers::registerFactory(OVSkyLayerSlot::DeepSky, OVDSOManager::makeSkyLayer);
   OVSkyLayers::registerFactory(OVSkyLayerSlot::SolarSystem, CGLSolarSystemVR::makeSkyLayer);
   OVSkyLayers::registerFactory(OVSkyLayerSlot::ShadowMap, CGLShadowManager::makeSkyLayer);
+  CGLSkyPassSteps::registerSlots();  // markers, ground, airglow, night vision
 }

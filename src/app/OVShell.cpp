@@ -24,6 +24,7 @@
 #include "core/OVUtilsMisc.h"
 #include "gfx/CGLShaderManager.h"
 #include "gfx/OVFontManager.h"
+#include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
 #include "platform/device/Device.h"
@@ -238,6 +239,7 @@ void OVShell::resetForTesting() {
   CGLSolarSystemVR::resetForTesting();
   CGLShadowManager::resetForTesting();
   OVDSOManager::resetForTesting();
+  CGLSkyPassSteps::resetForTesting();
   OVFontManager::resetForTesting();
   CGLShaderManager::resetForTesting();
   OVDemoManager::resetForTesting();

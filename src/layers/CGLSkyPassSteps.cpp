@@ -2,36 +2,75 @@
 
 #include <memory>
 
-#include "core/OVPrefs.h"
 #include "layers/CGLAirGlow.h"
 #include "layers/CGLGround.h"
+#include "layers/CGLLensFlare.h"
 #include "layers/CGLMarkerManager.h"
 #include "layers/CGLMilkyWay.h"
-#include "layers/StarEngine.h"
+#include "layers/CGLStarEngine.h"
 #include "layers/OVNightVision.h"
-#include "skyview/OVViewpointManager.h"
+#include "layers/StarEngine.h"
+#include "skyview/OVSkyLayer.h"
+
+namespace {
+
+class MarkersSlot : public OVSkyLayer {
+ public:
+  MarkersSlot() : m_Markers(CGLMarkerManager::getObject(true)) { joinStarEngine(); }
+  // A star engine made after this slot gets its Milky Way before it draws.
+  void update(const Visual&, const OVSkyPass&) override {
+    if (!m_Joined) joinStarEngine();
+  }
+  void draw(const Visual& visual, const OVSkyPass&) override { m_Markers->draw(&visual); }
+
+ private:
+  void joinStarEngine() {
+    if (CGLStarEngine* stars = CGLStarEngine::getObject(false)) {
+      CGLSkyPassSteps::attachToStarEngine(stars->engine());
+      m_Joined = true;
+    }
+  }
+
+  CGLMarkerManager* m_Markers;
+  bool m_Joined = false;
+};
+
+template <class Overlay>
+class OverlaySlot : public OVSkyLayer {
+ public:
+  void draw(const Visual& visual, const OVSkyPass&) override { Overlay::getObject().draw(&visual); }
+};
+
+template <class Overlay>
+void registerOverlay(OVSkyLayerSlot slot) {
+  OVSkyLayers::registerFactory(slot, [](OVSkyviewES2&) { return std::make_shared<OverlaySlot<Overlay>>(); });
+}
+
+}  // namespace
 
 namespace CGLSkyPassSteps {
 
-void drawMarkers(const Visual* visual) { CGLMarkerManager::getObject(true)->draw(visual); }
-
-void drawGroundAndAirGlow(const Visual* visual) {
-  const OVPrefs& prefs = OVPrefs::getObject();
-  if (!prefs.isOn(81, false) ||
-      !OVViewpointManager::getObject().isVisRefLocalHorizon(OVViewpointManager::kMainViewpointID))
-    return;
-  CGLGround::getObject().draw(visual);
-  if (prefs.isOn(142, false)) CGLAirGlow::getObject().draw(visual);
-}
-
-void drawNightVision(const Visual* visual) {
-  if (OVPrefs::getObject().isOn(74, true)) OVNightVision::getObject().draw(visual);
+void registerSlots() {
+  OVSkyLayers::registerFactory(OVSkyLayerSlot::Markers,
+                               [](OVSkyviewES2&) { return std::make_shared<MarkersSlot>(); });
+  registerOverlay<CGLGround>(OVSkyLayerSlot::Ground);
+  registerOverlay<CGLAirGlow>(OVSkyLayerSlot::Airglow);
+  registerOverlay<OVNightVision>(OVSkyLayerSlot::NightVision);
 }
 
 void attachToStarEngine(StarEngine& engine) {
+  if (engine.hasPass(StarEngine::Pass::MilkyWay)) return;
   auto milkyWay = std::make_shared<CGLMilkyWay>();
   engine.setPass(StarEngine::Pass::MilkyWay, [milkyWay](const Visual& visual) { milkyWay->draw(&visual); });
   CGLAirGlow::getObject();
+}
+
+void resetForTesting() {
+  CGLMarkerManager::resetForTesting();
+  CGLGround::resetForTesting();
+  CGLAirGlow::resetForTesting();
+  OVNightVision::resetForTesting();
+  CGLLensFlare::resetForTesting();
 }
 
 }  // namespace CGLSkyPassSteps

@@ -1,24 +1,29 @@
 #pragma once
-// The steps of the sky view's draw pass that belong to these layers, with
-// their gates, for the sky view to call in its slots:
-//   2. the reference-line owner, always (it reads its own flags);
-//   6. the ground when flag 81 is on and the main view's frame of reference
-//      is the local horizon, then the airglow when flag 142 is on too;
-//   7. night vision when flag 74 is on (ignoring Clear), the last thing drawn.
-// and what the star engine takes on when the sky view sets it up: the Milky
-// Way, drawn first in its pass, and the airglow it fetches.
+// These layers in the sky view's slots (the sky view decides by its own
+// rules whether a slot draws, see OVSkyviewES2.h):
+//   Markers      the reference-line owner, which reads its own flags; made
+//                at start, right after the star engine, which it hands the
+//                Milky Way (drawn first in the engine's pass) and the
+//                airglow;
+//   Ground       with flag 81 in the main view's local-horizon frame;
+//   Airglow      after the ground, with flag 142 too;
+//   NightVision  with flag 74, the last thing drawn.
+// The overlays are made on their first draw.
 
 class StarEngine;
-struct Visual;
 
 namespace CGLSkyPassSteps {
 
-void drawMarkers(const Visual* visual);
-void drawGroundAndAirGlow(const Visual* visual);
-void drawNightVision(const Visual* visual);
+// Fills the four slots (before the sky view starts).
+void registerSlots();
 
 // Makes the Milky Way (kept by the engine's Milky Way pass for the life of
-// the engine) and fetches the airglow.
+// the engine) and fetches the airglow; an engine that has its Milky Way
+// keeps it.
 void attachToStarEngine(StarEngine& engine);
+
+// Tests: drops these layers' singletons and the lens flare's (GL context
+// current).
+void resetForTesting();
 
 }  // namespace CGLSkyPassSteps

@@ -36,6 +36,7 @@ class StarEngine {
 
   // Sets (or, with an empty function, clears) the drawing of a pass.
   void setPass(Pass pass, PassDraw draw);
+  bool hasPass(Pass pass) const { return static_cast<bool>(m_Passes[static_cast<size_t>(pass)]); }
 
   // Runs the passes for one frame.
   void draw(const Visual& visual);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/OVShellOptions.h"
 #include "astro/OVPrecession.h"
@@ -70,16 +72,49 @@ std::optional<ov::Image> runHeadless(const std::string& home, int frames, const 
   return ov::Image::load(png);
 }
 
-// The share of pure black pixels (the sky between its objects and names)
-// in a box; a themed alert box over it leaves none.
-double blackShare(const ov::Image& image, int x0, int y0, int x1, int y1) {
-  int black = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
+// The sky at a fixed moment (the north point of Greenwich's horizon, where
+// the first start looks, far from the Milky Way), so that two runs draw the
+// same sky.
+constexpr const char* kFixedMoment = "orvane://commandURL?year=2024&month=9&day=21&hour=1&min=0&GMT=1";
+
+// Whether a pixel is sky without anything bright on it.
+bool dark(const uint8_t* p) { return p[0] + p[1] + p[2] < 60; }
+
+// The mean difference of R, G and B between two pictures over a square
+// around a pixel.
+double meanDifferenceAround(const ov::Image& a, const ov::Image& b, int cx, int cy, int half) {
+  double sum = 0;
+  int n = 0;
+  for (int y = cy - half; y <= cy + half; ++y)
+    for (int x = cx - half; x <= cx + half; ++x, ++n)
+      for (int c = 0; c < 3; ++c) sum += std::abs(a.pixel(x, y)[c] - b.pixel(x, y)[c]);
+  return sum / (3 * n);
+}
+
+// The median of the sums of R, G and B over a square around a pixel.
+int medianAround(const ov::Image& image, int cx, int cy, int half) {
+  std::vector<int> sums;
+  for (int y = cy - half; y <= cy + half; ++y)
+    for (int x = cx - half; x <= cx + half; ++x) {
       const uint8_t* p = image.pixel(x, y);
-      black += p[0] == 0 && p[1] == 0 && p[2] == 0;
+      sums.push_back(p[0] + p[1] + p[2]);
     }
-  return static_cast<double>(black) / ((x1 - x0) * (y1 - y0));
+  std::nth_element(sums.begin(), sums.begin() + sums.size() / 2, sums.end());
+  return sums[sums.size() / 2];
+}
+
+// Isolated user folders whose stored settings keep the sky dark: no lines,
+// grids, ground, airglow, lens flare or enhanced Milky Way. Answers the home.
+std::string homeWithDarkSky() {
+  const std::string home = ovtest::isolateUserFolders();
+  initAppState();  // the settings are stored in its documents folder
+  OVPrefs::resetForTesting();
+  OVPrefs& prefs = OVPrefs::getObject();
+  for (int flag : {53, 60, 61, 62, 63, 64, 65, 81, 82, 84, 138, 142}) prefs.turnOff(flag);
+  prefs.savePrefs();
+  OVPrefs::resetForTesting();
+  resetAppStateForTesting();
+  return home;
 }
 
 std::string readText(const std::string& path) {
@@ -92,18 +127,18 @@ std::string readText(const std::string& path) {
 // The real program, headless: it draws, writes the last frame, and ends
 // normally with what a quit saves.
 TEST(ShellHeadless, DrawsClearsToTheSkyBackgroundAndSavesOnExit) {
-  std::string home = ovtest::makeTempDir("shell");
-  auto image = runHeadless(home, 3, "320x240");
+  std::string home = homeWithDarkSky();
+  auto image = runHeadless(home, 3, "320x240", kFixedMoment);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 320);
   EXPECT_EQ(image->height, 240);
-  // Mostly the black sky between the stars, and opaque everywhere (the
+  // Mostly dark sky between the stars, and opaque everywhere (the
   // labels' blending leaves other alpha in the drawable).
   int background = 0, opaque = 0;
   for (int y = 0; y < image->height; ++y)
     for (int x = 0; x < image->width; ++x) {
       const uint8_t* p = image->pixel(x, y);
-      background += p[0] == 0 && p[1] == 0 && p[2] == 0;
+      background += dark(p);
       opaque += p[3] == 255;
     }
   EXPECT_GT(background, 320 * 240 / 2);
@@ -121,20 +156,16 @@ TEST(ShellHeadless, ADamagedSettingsFileIsReportedInAnAlert) {
   std::string home = ovtest::makeTempDir("shell");
   std::filesystem::create_directories(home + "/data/orvane");
   { std::ofstream(home + "/data/orvane/defaultPrefs.plist") << "garbage"; }
-  auto image = runHeadless(home, 40, "400x300");
+  auto image = runHeadless(home, 40, "400x300", kFixedMoment);
   ASSERT_TRUE(image);
   // The alert box covers the middle of the screen; the sky around is the
-  // sky of a start without the damaged file (stars, figures and names).
-  EXPECT_LT(blackShare(*image, 150, 120, 250, 180), 0.1);
-  auto plain = runHeadless(ovtest::makeTempDir("shell"), 40, "400x300");
-  ASSERT_TRUE(plain);
-  int same = 0;
-  for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 400; ++x) {
-      const uint8_t *a = image->pixel(x, y), *b = plain->pixel(x, y);
-      same += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 30;
-    }
-  EXPECT_GT(same, 400 * 40 * 9 / 10);
+  // sky the defaults draw at that moment.
+  const std::string clean = ovtest::makeTempDir("shell");
+  auto sky = runHeadless(clean, 40, "400x300", kFixedMoment);
+  ASSERT_TRUE(sky);
+  EXPECT_GT(meanDifferenceAround(*image, *sky, 200, 150, 40), 10);
+  const uint8_t *corner = image->pixel(395, 5), *skyCorner = sky->pixel(395, 5);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(corner[c], skyCorner[c], 2) << c;
   int aside = 0;
   for (auto& e : std::filesystem::directory_iterator(home + "/data/orvane"))
     aside += e.path().filename().string().rfind("defaultPrefs.plist.damaged", 0) == 0;
@@ -198,10 +229,11 @@ TEST(ShellHeadless, HelpPrintsTheUsageAndEndsWell) {
 // Without a location service or compass the program starts on the stored
 // place with compass aiming and the device position off, and says nothing.
 TEST(ShellHeadless, WithoutSensorsTheStoredPlaceStandsAndNoAlertShows) {
-  std::string home = ovtest::makeTempDir("shell");
-  auto image = runHeadless(home, 40, "400x300");
+  std::string home = homeWithDarkSky();
+  auto image = runHeadless(home, 40, "400x300", kFixedMoment);
   ASSERT_TRUE(image);
-  EXPECT_GT(blackShare(*image, 150, 120, 250, 180), 0.5) << "no alert box";
+  // An alert box would lay its panel (about 17 grey over black) there.
+  EXPECT_LT(medianAround(*image, 200, 150, 10), 25) << "no alert box";
   auto saved = ov::PropertyList::readFile(home + "/data/orvane/defaultPrefs.plist");
   ASSERT_TRUE(saved && saved->dict());
   const ov::Data* flags = saved->dict()->at("flag").data();

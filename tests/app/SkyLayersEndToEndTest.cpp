@@ -86,11 +86,12 @@ std::optional<Point> centreOfLight(const ov::Image& picture, Point around, doubl
   return Point{static_cast<float>(sx / n), static_cast<float>(sy / n)};
 }
 
-// Pixels of the picture brighter than the night (stars, their glow, labels).
-int litPixels(const ov::Image& picture) {
+// Pixels of a picture brighter than in another of the same sky (what a
+// layer adds over the Milky Way's glow).
+int brighterPixels(const ov::Image& picture, const ov::Image& than) {
   int n = 0;
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) n += luminance(picture, x, y) > 4;
+    for (int x = 0; x < kW; ++x) n += luminance(picture, x, y) > luminance(than, x, y) + 4;
   return n;
 }
 
@@ -102,6 +103,9 @@ void startInParisAndSend(ShellHarness& shell, const std::string& url) {
   prefs.turnOff(96);   // the stored place, not the device's
   prefs.turnOff(110);  // home, not away
   prefs.turnOff(92);   // no compass
+  // A plain night: no reference lines, grids, ground, airglow, enhanced
+  // Milky Way or the Sun's lens flare over the stars and bodies.
+  for (int flag : {53, 60, 61, 62, 63, 64, 65, 81, 84, 138, 142}) prefs.turnOff(flag);
   const Place paris = oracle("Sun");
   prefs.setLatLong(OVLocationHome, static_cast<float>(paris.latDeg * kDeg), static_cast<float>(paris.lonDeg * kDeg),
                    std::nullopt);
@@ -161,14 +165,15 @@ TEST(SkyLayersEndToEnd, DeepStarsAppearBelowTwelveDegreesAndTheirAbsenceStopsNot
     CGLHubbleGSC::useFolder({});
     return picture;
   };
-  const int without = litPixels(deepStarPicture(false, {}));
-  const int with = litPixels(deepStarPicture(true, {}));
-  EXPECT_GT(with, without * 3 / 2) << "without " << without << ", with " << with;
+  const ov::Image without = deepStarPicture(false, {});
+  const int added = brighterPixels(deepStarPicture(true, {}), without);
+  EXPECT_GT(added, 5000) << added;
 
   ovtest::LogCapture errors(ov::LogLevel::Error);
   const std::string empty = ovtest::makeTempDir("nogsc");
-  const int missing = litPixels(deepStarPicture(true, empty));
-  EXPECT_EQ(missing, without);
+  const ov::Image missing = deepStarPicture(true, empty);
+  EXPECT_EQ(brighterPixels(missing, without), 0);
+  EXPECT_EQ(brighterPixels(without, missing), 0);
   int said = 0;
   for (const std::string& line : errors.lines()) said += line.find("deep stars") != std::string::npos;
   EXPECT_EQ(said, 1);

@@ -1,5 +1,6 @@
-// The Milky Way against the sky's own coordinates, and the ground, the
-// airglow and night vision under their gates.
+// The Milky Way against the sky's own coordinates, and what the ground, the
+// airglow and night vision do to the sky below them (their gates are the sky
+// view's: tests/app/SkyLayersEndToEndTest.cpp).
 
 #include <GLES3/gl3.h>
 
@@ -119,7 +120,13 @@ TEST_F(MilkyWay, TheStarEngineDrawsItFirstOnceAttached) {
   CGLSkyPassSteps::attachToStarEngine(stars.engine());
   clearTo(0, 0, 0, 1);
   stars.draw(visual);
-  EXPECT_GT(brightness() / (kSize * kSize), starsOnly / (kSize * kSize) + 60);
+  const double attached = brightness();
+  EXPECT_GT(attached / (kSize * kSize), starsOnly / (kSize * kSize) + 60);
+  // Attached again, the engine keeps the Milky Way it has.
+  CGLSkyPassSteps::attachToStarEngine(stars.engine());
+  clearTo(0, 0, 0, 1);
+  stars.draw(visual);
+  EXPECT_EQ(brightness(), attached);
   CGLStarEngine::resetForTesting();
   CGLAirGlow::resetForTesting();
 }
@@ -132,38 +139,28 @@ class GroundLayers : public LayerTest {
     OVNightVision::resetForTesting();
     LayerTest::TearDown();
   }
-  // The middle pixel after the ground and airglow step over a grey sky.
-  std::vector<int> afterGround(double az, double el, float grey) {
+  // The middle pixel after the ground (and the airglow) over a grey sky.
+  std::vector<int> afterGround(double az, double el, float grey, bool airglow = false) {
     Visual visual;
     aimAzEl(visual, az, el, 40);
     clearTo(grey, grey, grey, 1);
-    CGLSkyPassSteps::drawGroundAndAirGlow(&visual);
+    CGLGround::getObject().draw(&visual);
+    if (airglow) CGLAirGlow::getObject().draw(&visual);
     return pixelAt(kSize / 2, kSize / 2);
   }
 };
 
-TEST_F(GroundLayers, TheGroundTintsBelowTheHorizonOnlyInTheHorizonFrame) {
-  prefs().turnOn(81);
-  prefs().turnOff(142);
+TEST_F(GroundLayers, TheGroundTintsBelowTheHorizon) {
   // 2 x (0.3, 0.4, 0.66) x 0.7 x 0.5: the grey sky below the horizon.
   EXPECT_PIXEL_NEAR(afterGround(0, -30, 0.5f), 54, 71, 118, 255, 2);
   EXPECT_PIXEL_NEAR(afterGround(200, -80, 0.5f), 54, 71, 118, 255, 2);
   EXPECT_PIXEL_NEAR(afterGround(0, 30, 0.5f), 128, 128, 128, 255, 1);
-
-  prefs().turnOn(97);  // chart mode: the equatorial frame
-  EXPECT_PIXEL_NEAR(afterGround(0, -30, 0.5f), 128, 128, 128, 255, 1);
-  prefs().turnOff(97);
-  prefs().turnOff(81);
-  prefs().turnOn(142);  // the airglow goes with the ground
-  EXPECT_PIXEL_NEAR(afterGround(0, -30, 0.5f), 128, 128, 128, 255, 1);
-  EXPECT_PIXEL_NEAR(afterGround(0, 3, 0.0f), 0, 0, 0, 255, 0);
 }
 
 TEST_F(GroundLayers, TheAirglowBrightensJustAboveTheHorizon) {
-  prefs().turnOn(81);
-  prefs().turnOn(142);
   ASSERT_GT(CGLAirGlow::getObject().textureName(), 0);
-  const std::vector<int> low = afterGround(90, 3, 0), high = afterGround(90, 60, 0), below = afterGround(90, -20, 0);
+  const std::vector<int> low = afterGround(90, 3, 0, true), high = afterGround(90, 60, 0, true),
+                         below = afterGround(90, -20, 0, true);
   EXPECT_GT(low[2], 40);
   EXPECT_GT(low[2], low[0]);  // blue
   EXPECT_LT(high[2], low[2] / 4);
@@ -177,23 +174,18 @@ TEST_F(GroundLayers, NightVisionKeepsOnlyTheRedDoubled) {
     float r, g, b;
     int red;
   } cases[] = {{1, 1, 1, 255}, {0.3f, 0.6f, 0.9f, 153}, {0, 1, 1, 0}};
-  prefs().turnOn(74);
   for (const auto& c : cases) {
     clearTo(c.r, c.g, c.b, 1);
-    CGLSkyPassSteps::drawNightVision(&visual);
+    OVNightVision::getObject().draw(&visual);
     EXPECT_PIXEL_NEAR(pixelAt(kSize / 2, 3), c.red, 0, 0, 255, 1);
     EXPECT_PIXEL_NEAR(pixelAt(2, kSize - 3), c.red, 0, 0, 255, 1);
   }
-  // In every frame of reference.
+  // The globe covers the view in every frame of reference.
   prefs().turnOn(97);
   aimAzEl(visual, 0, 30, 60);
   clearTo(1, 1, 1, 1);
-  CGLSkyPassSteps::drawNightVision(&visual);
+  OVNightVision::getObject().draw(&visual);
   EXPECT_PIXEL_NEAR(pixelAt(kSize / 2, kSize / 2), 255, 0, 0, 255, 1);
-  prefs().turnOff(74);
-  clearTo(1, 1, 1, 1);
-  CGLSkyPassSteps::drawNightVision(&visual);
-  EXPECT_PIXEL_NEAR(pixelAt(kSize / 2, kSize / 2), 255, 255, 255, 255, 0);
 }
 
 }  // namespace

@@ -1,0 +1,241 @@
+// The reference lines, the ground, the airglow, night vision and the Milky
+// Way in the running program: the sky view draws them from their slots under
+// its own rules, and the lines cross the screen where ERFA puts the points
+// they stand for.
+
+#include <erfa.h>
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "ShellHarness.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "layers/CGLStarEngine.h"
+#include "skyview/OVViewpointManager.h"
+
+namespace {
+
+constexpr int kSize = 240;
+constexpr double kDeg = M_PI / 180;
+// 240 pixels across a field of 30 degrees.
+constexpr double kFieldOfView = 30 * kDeg;
+constexpr double kPixelsPerDegree = kSize / 30.0;
+// 2025-03-20 21:00 UT, at a place west of Greenwich (so the sign of the
+// longitude counts) and north of the equator.
+constexpr const char* kDateURL = "orvane://sky?year=2025&month=3&day=20&hour=21&min=0&sec=0&GMT=1";
+constexpr float kLatitude = static_cast<float>(40 * kDeg), kLongitude = static_cast<float>(-75 * kDeg);
+
+// The flags of these layers, and of the sky light and the Sun's lens flare
+// of the solar system: every case starts with all of them off.
+constexpr int kLayerFlags[] = {53, 60, 61, 62, 63, 64, 65, 74, 81, 82, 138, 142, 12, 84};
+
+struct Place {
+  double ra = 0, dec = 0;  // of date, radians
+};
+
+// The engine's moment (UT, taken for UT1) and the matching TT.
+struct Moment {
+  double ut = 0, tt = 0;
+};
+
+Moment moment() {
+  const double ut = getSkyJD();
+  return {ut, ut + 69.184 / 86400.0};
+}
+
+// The place of date at an azimuth (from the north through the east) and an
+// altitude for the test's observer.
+Place fromHorizon(double azimuth, double altitude) {
+  const Moment m = moment();
+  const double last = eraAnp(eraGst06a(m.ut, 0, m.tt, 0) + kLongitude);
+  double hourAngle = 0, dec = 0;
+  eraAe2hd(azimuth, altitude, kLatitude, &hourAngle, &dec);
+  return {eraAnp(last - hourAngle), dec};
+}
+
+// The place of date (mean equator and equinox) of ecliptic longitude and
+// latitude of date.
+Place fromEcliptic(double longitude, double latitude) {
+  const Moment m = moment();
+  double ra = 0, dec = 0, icrs[3], ofDate[3], bias[3][3];
+  eraEceq06(m.tt, 0, longitude, latitude, &ra, &dec);
+  eraS2c(ra, dec, icrs);
+  eraPmat06(m.tt, 0, bias);
+  eraRxp(bias, icrs, ofDate);
+  eraC2s(ofDate, &ra, &dec);
+  return {eraAnp(ra), dec};
+}
+
+// The centre of what changed between two pictures within `radius` pixels of
+// the screen's centre, as its distance from the centre; nothing when little
+// changed there.
+std::optional<double> changeFromCentre(const ov::Image& before, const ov::Image& after, double radius) {
+  double sx = 0, sy = 0;
+  int n = 0;
+  const double c = kSize / 2.0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      if (std::hypot(x + 0.5 - c, y + 0.5 - c) > radius) continue;
+      const uint8_t* a = before.pixel(x, y);
+      const uint8_t* b = after.pixel(x, y);
+      if (std::abs(b[0] - a[0]) + std::abs(b[1] - a[1]) + std::abs(b[2] - a[2]) < 30) continue;
+      sx += x + 0.5;
+      sy += y + 0.5;
+      ++n;
+    }
+  if (n < 5) return std::nullopt;
+  return std::hypot(sx / n - c, sy / n - c);
+}
+
+class ReferenceLinesEndToEnd : public testing::Test {
+ protected:
+  // Started at the test's date and place, in the local-horizon frame without
+  // slews, every flag of these layers off.
+  bool start() {
+    if (!m_Shell.start()) return false;
+    m_Shell.frames(2);  // the command URL's date
+    OVPrefs& prefs = OVPrefs::getObject();
+    prefs.turnOff(92);
+    prefs.turnOff(70);
+    prefs.turnOff(97);
+    prefs.turnOff(96);  // no device fix: the place chosen away from home
+    prefs.setLatLong(OVLocationAway, kLatitude, kLongitude, "Test");
+    for (int flag : kLayerFlags) prefs.turnOff(flag);
+    m_Shell.frames(2);
+    return true;
+  }
+  void aim(const Place& p) {
+    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, p.ra, p.dec, kFieldOfView, false, false);
+    m_Shell.frames(2);
+  }
+  void aimAzEl(double azimuth, double altitude) { aim(fromHorizon(azimuth, altitude)); }
+  ov::Image picture() {
+    m_Shell.frames(1);
+    return m_Shell.picture();
+  }
+
+  ShellHarness m_Shell{kSize, kSize, kDateURL};
+};
+
+// A test layer in the first slot: the whole view mid-grey, for the overlays
+// to change.
+class GreySky : public OVSkyLayer {
+ public:
+  void draw(const Visual&, const OVSkyPass&) override {
+    glClearColor(0.5f, 0.5f, 0.5f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);
+  }
+};
+
+// The star engine in its slot, forgotten with the test's GL context.
+class StarsInTheirSlot : public OVSkyLayer {
+ public:
+  ~StarsInTheirSlot() override { CGLStarEngine::resetForTesting(); }
+  void draw(const Visual& visual, const OVSkyPass&) override { CGLStarEngine::getObject(true)->draw(visual); }
+};
+
+TEST_F(ReferenceLinesEndToEnd, EachLineCrossesTheCentreWhenAimedWhereErfaPutsAPointOfIt) {
+  ASSERT_TRUE(start());
+  const double offLine = 1.5;  // degrees off the line, across it
+  const struct {
+    const char* name;
+    int flag;
+    Place (*place)(double across);  // a place `across` degrees off the line
+  } cases[] = {
+      // Azimuth 112.5 lies between the compass labels.
+      {"horizon", 64, [](double across) { return fromHorizon(112.5 * kDeg, across * kDeg); }},
+      // The south meridian 35 degrees up, across it along the altitude circle.
+      {"meridian", 63,
+       [](double across) { return fromHorizon((180 + across / std::cos(35 * kDeg)) * kDeg, 35 * kDeg); }},
+      // Longitude 30 lies between the month marks and away from the name
+      // labels; across to the north, away from the month labels.
+      {"ecliptic", 60, [](double across) { return fromEcliptic(30 * kDeg, across * kDeg); }},
+  };
+  // Within 8 pixels (1 degree) of the centre: the line's middle on the
+  // centre, or nothing of a line 1.5 degrees away (12 pixels, 3 wide).
+  OVPrefs& prefs = OVPrefs::getObject();
+  for (const auto& c : cases) {
+    for (double across : {0.0, offLine}) {
+      aim(c.place(across));
+      const ov::Image without = picture();
+      prefs.turnOn(c.flag);
+      const ov::Image with = picture();
+      prefs.turnOff(c.flag);
+      const std::optional<double> d = changeFromCentre(without, with, 8);
+      if (across == 0) {
+        ASSERT_TRUE(d) << c.name << " not drawn at the centre";
+        EXPECT_LT(*d, 1.0) << c.name;
+      } else {
+        EXPECT_FALSE(d) << c.name << " drawn within a degree of the centre, " << across << " degrees off the line";
+      }
+    }
+  }
+}
+
+TEST_F(ReferenceLinesEndToEnd, TheSkyViewGatesTheGroundAirglowAndNightVision) {
+  m_Shell.setLayer(OVSkyLayerSlot::StarEngine, std::make_shared<GreySky>());
+  ASSERT_TRUE(start());
+  OVPrefs& prefs = OVPrefs::getObject();
+  // Below the horizon 20 degrees, and just above it, at the centre.
+  const struct {
+    const char* name;
+    std::initializer_list<int> flags;
+    bool chart;
+    double altitude;
+    int r, g, b;
+  } cases[] = {
+      {"ground", {81}, false, -20, 54, 71, 118},         // 2 x grey x tint x 0.7
+      {"ground in chart mode", {81}, true, -20, 128, 128, 128},
+      {"airglow without the ground", {142}, false, 3, 128, 128, 128},
+      {"night vision", {74}, false, 20, 255, 0, 0},     // the grey's red, doubled
+      {"night vision in chart mode", {74}, true, 20, 255, 0, 0},
+  };
+  for (const auto& c : cases) {
+    aimAzEl(200 * kDeg, c.altitude * kDeg);
+    if (c.chart) prefs.turnOn(97);
+    for (int flag : c.flags) prefs.turnOn(flag);
+    const ov::Image shown = picture();
+    for (int flag : c.flags) prefs.turnOff(flag);
+    prefs.turnOff(97);
+    const uint8_t* p = shown.pixel(kSize / 2, kSize / 2);
+    EXPECT_NEAR(p[0], c.r, 3) << c.name;
+    EXPECT_NEAR(p[1], c.g, 3) << c.name;
+    EXPECT_NEAR(p[2], c.b, 3) << c.name;
+  }
+  // The airglow goes with the ground and adds blue just above the horizon.
+  aimAzEl(200 * kDeg, 3 * kDeg);
+  prefs.turnOn(81);
+  const ov::Image ground = picture();
+  prefs.turnOn(142);
+  const ov::Image glow = picture();
+  EXPECT_GT(glow.pixel(kSize / 2, kSize / 2)[2], ground.pixel(kSize / 2, kSize / 2)[2] + 20);
+}
+
+TEST_F(ReferenceLinesEndToEnd, TheStarEngineMadeBeforeTheMarkersDrawsTheMilkyWayFirst) {
+  m_Shell.setLayer(OVSkyLayerSlot::StarEngine, std::make_shared<StarsInTheirSlot>());
+  ASSERT_TRUE(start());
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOn(53);
+  prefs.setStarLimitingMagnitude(-2);  // next to no stars
+  auto meanAt = [&](double ra, double dec) {
+    OVViewpointManager::getObject().aimAtCatalogueRADec(nullptr, 0, ra * kDeg, dec * kDeg, kFieldOfView, false,
+                                                        false);
+    const ov::Image shown = picture();
+    double sum = 0;
+    for (int y = kSize / 4; y < 3 * kSize / 4; ++y)
+      for (int x = kSize / 4; x < 3 * kSize / 4; ++x) sum += shown.pixel(x, y)[0] + shown.pixel(x, y)[1];
+    return sum / (kSize * kSize / 4);
+  };
+  // The galactic centre against the north galactic pole (J2000).
+  const double centre = meanAt(266.405, -28.936), pole = meanAt(192.859, 27.128);
+  EXPECT_GT(centre, 60);
+  EXPECT_GT(centre, 5 * pole);
+}
+
+}  // namespace
