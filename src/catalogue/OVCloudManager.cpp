@@ -78,6 +78,12 @@ void OVCloudManager::setAttributedObjectWith(const ov::Dict& record) {
   DatabaseManager* db = DatabaseManager::sharedInstance();
   if (!db) return;
   const std::string key = OVAttributedObject::cloudUUIDFor(static_cast<uint64_t>(uuid));
+  // A user change retries uploads held back by an earlier error. That comes
+  // before the change is stored: the commit starts the change's own upload,
+  // and an error of that upload holds the uploads until the error is dealt
+  // with; a resume after the commit could release that hold and send the
+  // same change set again before the conflict is merged.
+  db->cloudExtension().resume();
   db->bgDatabaseConnection().readWrite([&](ov::cloud::ReadWriteTransaction& tx) {
     std::shared_ptr<OVAttributedObject> next;
     if (auto stored =
@@ -91,7 +97,6 @@ void OVCloudManager::setAttributedObjectWith(const ov::Dict& record) {
     }
     tx.setObject(next, key, DatabaseManager::kAttributedObjectCollection);
   });
-  db->cloudExtension().resume();
 }
 
 void OVCloudManager::removeAttributedObjectWith(const ov::Dict& record) {
