@@ -19,6 +19,9 @@ class LoopbackServer {
   LoopbackServer() {
     m_Port = server.bind_to_any_port("127.0.0.1");
     m_Thread = std::thread([this] { server.listen_after_bind(); });
+    // stop() does nothing until the server's loop has started: a server
+    // destroyed before then would wait in join() for ever.
+    while (m_Port > 0 && !server.is_running()) std::this_thread::yield();
   }
   ~LoopbackServer() {
     release();
