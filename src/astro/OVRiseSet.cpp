@@ -59,8 +59,10 @@ bool getRiseSet(const Date_str& date, double& rise, double& set, double& riseAzi
 
 void OVUtilsAngle::getRiseSetFormatted(const Date_str& date, double ra, double dec, std::string& riseString,
                                        std::string& setString, float* riseTime, float* setTime) {
-  const std::string always = ov::localized("Object always visible");
-  const std::string never = ov::localized("Object never visible");
+  // The wording is fixed for the run: looked up once (the clock asks every tick).
+  static const std::string always = ov::localized("Object always visible");
+  static const std::string never = ov::localized("Object never visible");
+  static const std::string notApplicable = ov::localized("n/a");
   float lat = 0, longt = 0;
   OVPrefs::getObject().getLatLong(3, lat, longt, nullptr);
 
@@ -68,7 +70,7 @@ void OVUtilsAngle::getRiseSetFormatted(const Date_str& date, double ra, double d
   getRiseSet(date, rise, set, riseAz, setAz, lat, longt, ra, dec);
   if (rise == kRiseAlwaysVisible || rise == kRiseNeverVisible) {
     riseString = rise == kRiseAlwaysVisible ? always : never;
-    setString = ov::localized("n/a");
+    setString = notApplicable;
     return;
   }
 

@@ -1,5 +1,6 @@
 #include "catalogue/PlanetsAndMoonsTable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -26,10 +27,10 @@ constexpr double kMilesPerKilometre = 0.621371192;
 // Light covers 0.299792 million km a second.
 constexpr double kLightMillionKmPerSecond = 0.299792;
 
-std::string format(const char* pattern, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, pattern, value);
-  return buffer;
+// A number's text in a buffer of the caller.
+std::string_view format(char (&buffer)[64], const char* pattern, double value) {
+  const int n = std::snprintf(buffer, sizeof buffer, pattern, value);
+  return std::string_view(buffer, n < 0 ? 0 : std::min<size_t>(size_t(n), sizeof buffer - 1));
 }
 
 // Sets a key; the keys exist after the first refresh, so this finds them
@@ -42,9 +43,28 @@ void put(ObjectRecord& r, std::string_view key, ov::Value value) {
     r.emplace(std::string(key), std::move(value));
 }
 
-std::string text(const ObjectRecord& r, const char* key) {
+// Sets a text key in place: the text already there lends its buffer, so a
+// text no longer than the longest before allocates nothing.
+void putText(ObjectRecord& r, std::string_view key, std::string_view text) {
+  auto it = r.find(key);
+  if (it == r.end()) {
+    r.emplace(std::string(key), std::string(text));
+  } else if (const std::string* stored = it->second.string()) {
+    // The record's own value (the table's rows are not const).
+    const_cast<std::string*>(stored)->assign(text);
+  } else {
+    it->second = std::string(text);
+  }
+}
+
+// A text key's value into `out` (emptied when the key is not a text).
+void textOf(const ObjectRecord& r, const char* key, std::string& out) {
   const ov::Value* v = ov::find(r, key);
-  return v ? v->toString() : std::string();
+  const std::string* s = v ? v->string() : nullptr;
+  if (s)
+    out.assign(*s);
+  else
+    out = v ? v->toString() : std::string();
 }
 
 }  // namespace
@@ -75,16 +95,17 @@ const ObjectRecord* PlanetsAndMoonsTable::getRowWithUUID(int32_t uuid) const {
 }
 
 void PlanetsAndMoonsTable::writeDistanceKeys(ObjectRecord& r, bool isMoon, double d, uint64_t tick) {
+  char buffer[64];
   if (isMoon) {
-    put(r, "dist_km", format("%.1f km", d * 1000000.0));
-    put(r, "dist_miles", format("%.1f miles", d * kMilesPerKilometre * 1000000.0));
-    put(r, "lighttime", format("%.2fs", d * 1000000.0 / 299792.0));
+    putText(r, "dist_km", format(buffer, "%.1f km", d * 1000000.0));
+    putText(r, "dist_miles", format(buffer, "%.1f miles", d * kMilesPerKilometre * 1000000.0));
+    putText(r, "lighttime", format(buffer, "%.2fs", d * 1000000.0 / 299792.0));
     return;
   }
-  if (tick % 40 == 0) put(r, "dist_mkm", format("%.1f m-km", d));
-  if (tick % 40 == 5) put(r, "dist_mmiles", format("%.1f m-miles", d * kMilesPerKilometre));
+  if (tick % 40 == 0) putText(r, "dist_mkm", format(buffer, "%.1f m-km", d));
+  if (tick % 40 == 5) putText(r, "dist_mmiles", format(buffer, "%.1f m-miles", d * kMilesPerKilometre));
   const double hours = d / kLightMillionKmPerSecond / 3600.0;
-  put(r, "lighttime", hours < 1 ? formatMinutesSeconds(hours) : formatHoursMinutes(hours));
+  putText(r, "lighttime", hours < 1 ? formatMinutesSeconds(hours) : formatHoursMinutes(hours));
 }
 
 void PlanetsAndMoonsTable::update() {
@@ -99,9 +120,10 @@ void PlanetsAndMoonsTable::update() {
                           scene.getWorldPosition("earth", earth);
   if (measurable) {
     for (ObjectRecord& r : m_Rows) {
-      std::string parent = text(r, "parent");
-      for (char& c : parent) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      const std::string name = text(r, "searchname");
+      textOf(r, "parent", m_Parent);
+      for (char& c : m_Parent) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      textOf(r, "searchname", m_Name);
+      const std::string& name = m_Name;
       float body[3];
       if (!scene.getWorldPosition(name, body)) continue;
       const double dx = double(body[0]) - earth[0], dy = double(body[1]) - earth[1], dz = double(body[2]) - earth[2];
@@ -113,31 +135,33 @@ void PlanetsAndMoonsTable::update() {
       if (datatype && datatype->toInt() == OVDataTypeMoonOfPlanet && name != "charon")
         getEquLocationOfSceneBody(name, ra, dec);
       else
-        getEquLocation(name, parent, ra, dec);
+        getEquLocation(name, m_Parent, ra, dec);
 
       writeDistanceKeys(r, name == "moon", distance, m_Tick);
 
-      std::string rise, set;
       float riseTime = 0, setTime = 0;
-      OVUtilsAngle::getRiseSetFormatted(date, ra, dec, rise, set, &riseTime, &setTime);
-      put(r, "rise_set_formatted", rise + " / " + set);
-      put(r, "rise", std::move(rise));
-      put(r, "set", std::move(set));
+      OVUtilsAngle::getRiseSetFormatted(date, ra, dec, m_Rise, m_Set, &riseTime, &setTime);
+      m_Joined.assign(m_Rise).append(" / ").append(m_Set);
+      putText(r, "rise_set_formatted", m_Joined);
+      putText(r, "rise", m_Rise);
+      putText(r, "set", m_Set);
       put(r, "risevalue", riseTime);
       put(r, "setvalue", setTime);
 
-      const std::string raText = format("%f", ra), decText = format("%f", dec);
-      put(r, "ra", raText);
-      put(r, "raRads", raText);
-      put(r, "RA_Radians", raText);
-      put(r, "dec", decText);
-      put(r, "decRads", decText);
-      put(r, "DEC_Radians", decText);
-      std::string raString = OVUtilsAngle::RARADSToString(static_cast<float>(ra), false);
-      std::string decString = OVUtilsAngle::radsToDDMM(static_cast<float>(dec));
-      put(r, "ra_dec_string", raString + " / " + decString);
-      put(r, "ra_string", std::move(raString));
-      put(r, "dec_string", std::move(decString));
+      char raBuffer[64], decBuffer[64];
+      const std::string_view raText = format(raBuffer, "%f", ra), decText = format(decBuffer, "%f", dec);
+      putText(r, "ra", raText);
+      putText(r, "raRads", raText);
+      putText(r, "RA_Radians", raText);
+      putText(r, "dec", decText);
+      putText(r, "decRads", decText);
+      putText(r, "DEC_Radians", decText);
+      const std::string raString = OVUtilsAngle::RARADSToString(static_cast<float>(ra), false);
+      const std::string decString = OVUtilsAngle::radsToDDMM(static_cast<float>(dec));
+      m_Joined.assign(raString).append(" / ").append(decString);
+      putText(r, "ra_dec_string", m_Joined);
+      putText(r, "ra_string", raString);
+      putText(r, "dec_string", decString);
     }
   }
   ++m_Tick;

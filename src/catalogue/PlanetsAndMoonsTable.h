@@ -5,6 +5,7 @@
 // application clock refreshes on every tick. Main thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "catalogue/ObjectRecord.h"
@@ -42,4 +43,6 @@ class PlanetsAndMoonsTable {
 
   std::vector<ObjectRecord> m_Rows;
   uint64_t m_Tick = 0;
+  // Texts of the refresh, kept so that their buffers are reused each tick.
+  std::string m_Name, m_Parent, m_Rise, m_Set, m_Joined;
 };

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "CatalogueFixture.h"
+#include "support/AllocationCounter.h"
 #include "astro/OVAstroLib.h"
 #include "astro/OVSolarSystemQueries.h"
 #include "core/CoreFixture.h"
@@ -169,4 +170,23 @@ TEST(PlanetsAndMoonsTexts, LightTimeAcrossTheHour) {
     EXPECT_EQ(str(r, "lighttime"), c.expected) << c.distance;
     EXPECT_FALSE(ov::find(r, "dist_mkm"));
   }
+}
+
+// The clock refreshes the table every tick: once its texts have grown, steady
+// ticks (the bodies moving, the texts rewritten) allocate nothing.
+TEST_F(PlanetsAndMoonsTableTest, SteadyTicksAllocateNothing) {
+  showScene();
+  PlanetsAndMoonsTable& table = PlanetsAndMoonsTable::instance();
+  for (int tick = 1; tick <= 41; ++tick) table.update();  // every phase of the distance texts once
+  long allocations = 0;
+  for (int tick = 0; tick < 40; ++tick) {
+    m_Scene->bodies["mars"][1] += 0.01f;
+    m_Scene->bodies["moon"][0] += 0.0001f;
+    setSkyJD(2460000.5 + tick * 0.03 / 86400.0);
+    ovtest::AllocationCounter counter;
+    table.update();
+    allocations += counter.count();
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_NE(str(row(101), "dist_km"), "384400.0 km");  // the texts still follow the bodies
 }
