@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Generates the interface art in resources/images: flat and gradient fills,
-fine noise, an etched separator line, check marks, and a plain landscape
-placeholder. Deterministic: the same script writes the same bytes.
+fine noise, an etched separator line, check marks, a plain landscape
+placeholder, and the template images of the pick cursors (white on clear,
+tinted where they are shown). Deterministic: the same script writes the same bytes.
 
     python3 tools/make_interface_art.py [resources/images]
 """
@@ -98,6 +99,82 @@ def landscape(width, height):
     return pixel
 
 
+def coverage(distance, half_width):
+    """Alpha 0..255 of a stroke: full inside half_width, a one-pixel soft edge."""
+    return 255 * max(0.0, min(1.0, half_width + 0.5 - distance))
+
+
+def rounded_box_distance(x, y, size, inset, radius):
+    """Distance from a pixel centre to the outline of a rounded square."""
+    cx = cy = size / 2
+    half = size / 2 - inset
+    px, py = abs(x + 0.5 - cx), abs(y + 0.5 - cy)
+    qx, qy = px - (half - radius), py - (half - radius)
+    outside = (max(qx, 0) ** 2 + max(qy, 0) ** 2) ** 0.5 + min(max(qx, qy), 0)
+    return abs(outside - radius)
+
+
+def rounded_box(size, cross=False, stem=False):
+    """A rounded square outline; with cross, hair lines from the sides to the
+    middle; with stem, a short line below it (the lifted fine cursor)."""
+    width = size / 16
+    box = size * 0.75 if stem else size
+
+    def pixel(x, y):
+        a = coverage(rounded_box_distance(x, y if not stem else y, box, width, size / 5), width / 2) if x < box and y < box else 0
+        if cross:
+            c = size / 2
+            gap = size / 6
+            if abs(x + 0.5 - c) <= width / 2 and (y < c - gap or y >= c + gap):
+                a = max(a, 255 * 0.8)
+            if abs(y + 0.5 - c) <= width / 2 and (x < c - gap or x >= c + gap):
+                a = max(a, 255 * 0.8)
+        if stem and y >= box and abs(x + 0.5 - box / 2) <= width / 2:
+            a = 255
+        return (255, 255, 255, a)
+    return pixel
+
+
+def ring(size, thickness):
+    def pixel(x, y):
+        c = size / 2
+        d = ((x + 0.5 - c) ** 2 + (y + 0.5 - c) ** 2) ** 0.5
+        return (255, 255, 255, coverage(abs(d - (c - thickness)), thickness / 2))
+    return pixel
+
+
+def gray_cross(size):
+    def pixel(x, y):
+        c = size / 2
+        on = abs(x + 0.5 - c) <= 1 or abs(y + 0.5 - c) <= 1
+        return (160, 160, 160, 255 if on else 0)
+    return pixel
+
+
+def solid_star(size):
+    import math
+    points = []
+    for k in range(10):
+        r = size * (0.48 if k % 2 == 0 else 0.2)
+        t = -math.pi / 2 + k * math.pi / 5
+        points.append((size / 2 + r * math.cos(t), size / 2 + r * math.sin(t)))
+
+    def inside(px, py):
+        hit = False
+        j = len(points) - 1
+        for i in range(len(points)):
+            (xi, yi), (xj, yj) = points[i], points[j]
+            if (yi > py) != (yj > py) and px < (xj - xi) * (py - yi) / (yj - yi) + xi:
+                hit = not hit
+            j = i
+        return hit
+
+    def pixel(x, y):
+        n = sum(inside(x + (i + 0.5) / 4, y + (j + 0.5) / 4) for i in range(4) for j in range(4))
+        return (255, 255, 255, 255 * n / 16)
+    return pixel
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "images")
     os.makedirs(out, exist_ok=True)
@@ -122,6 +199,14 @@ def main():
         "redNoiseWithEtchedLine_1.png": (64, 44, noise(red, 7, 6, etched=True, height=44)),
         # Placeholder until the landscapes are drawn: a dark hill line.
         "lick_observatory_1024x512.png": (1024, 512, landscape(1024, 512)),
+        # Pick cursors and small template images.
+        "pickCursor.roundedBox.128.png": (128, 128, rounded_box(128)),
+        "pickCursor.roundedBoxWithXHair.128.png": (128, 128, rounded_box(128, cross=True)),
+        "pickTrackingCursor.png": (32, 32, ring(32, 3)),
+        "elevatedPickCursor.roundedBox.png": (64, 64, rounded_box(64, stem=True)),
+        "crosshair_gray.png": (32, 32, gray_cross(32)),
+        "favoritesSolid.png": (64, 64, solid_star(64)),
+        "emptyImage.png": (1, 1, lambda x, y: (0, 0, 0, 0)),
     }
     for name, (w, h, pixel) in sorted(art.items()):
         png(os.path.join(out, name), w, h, pixel)

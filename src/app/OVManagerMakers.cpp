@@ -14,6 +14,7 @@
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
 #include "skyview/OVGestureManager.h"
+#include "skyview/OVPickManager.h"
 #include "skyview/OVSensorManager.h"
 #include "skyview/OVSkyLayer.h"
 #include "skyview/OVSpaceflightManager.h"
@@ -54,4 +55,6 @@ void registerSkyLayers() {
   OVSkyLayers::registerFactory(OVSkyLayerSlot::SolarSystem, CGLSolarSystemVR::makeSkyLayer);
   OVSkyLayers::registerFactory(OVSkyLayerSlot::ShadowMap, CGLShadowManager::makeSkyLayer);
   CGLSkyPassSteps::registerSlots();  // markers, ground, airglow, night vision
+  OVSkyLayers::registerFactory(OVSkyLayerSlot::PickHighlight,
+                               [](OVSkyviewES2&) { return std::make_shared<OVPickHighlightLayer>(); });
 }

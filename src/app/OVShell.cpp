@@ -38,6 +38,8 @@
 #include "skyview/OVDemoManager.h"
 #include "skyview/OVGestureManager.h"
 #include "skyview/OVPIPManager.h"
+#include "skyview/OVPickDataManager.h"
+#include "skyview/OVPickManager.h"
 #include "skyview/OVSensorManager.h"
 #include "skyview/OVSensors.h"
 #include "skyview/OVSkyLayer.h"
@@ -141,6 +143,9 @@ void OVShell::showSkyview() {
   root->insertSubview(m_Skyview, 0);
   m_Skyview->frameDriver().setOncePerFrame(m_Surface->isHeadless());
   m_Skyview->startAnimation();
+  // Until the display manager hands it its host view: cursors and popups of
+  // picks float in an overlay of the sky view.
+  OVPickManager::getObject(OVPickManager::makeHostOverlay(*m_Skyview));
   showTimeStrip();
 }
 
@@ -230,6 +235,8 @@ void OVShell::finish() {
 void OVShell::resetForTesting() {
   // The program's singletons, those holding GL objects while a context is
   // still current (the caller keeps the shell's surface until afterwards).
+  OVPickManager::resetForTesting();
+  OVPickDataManager::resetForTesting();
   OVTimeWidgetView::resetForTesting();
   OVSkyviewES2::resetForTesting();
   OVSkyManager::resetForTesting();

@@ -101,7 +101,7 @@ void PointLayer::draw(const Visual& visual, const OVSkyPass&) {
   sphericalToXYZ(p[0], p[1], p[2], m_RA, m_Dec, 23936.0);
   p[3] = 1;
   MATRIXD mvp;
-  matrixMultiplyD(mvp, visual.projection, visual.celestialModelview);
+  matrixMultiplyD(mvp, visual.projection, m_J2000 ? visual.catalogueModelview : visual.celestialModelview);
   double c[4];
   matrixTransformVectorD(c, p, mvp);
   m_Last.reset();

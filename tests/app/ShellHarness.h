@@ -71,10 +71,11 @@ class ShellHarness {
 
 // A test layer: a bright square of 3 x 3 pixels at a place of the sky of
 // date (right ascension and declination in radians), drawn with the view's
-// celestial model-view and projection, in every view.
+// celestial model-view and projection, in every view; with `j2000`, a
+// catalogue place drawn with the catalogue model-view, as the stars are.
 class PointLayer : public OVSkyLayer {
  public:
-  PointLayer(double ra, double dec) : m_RA(ra), m_Dec(dec) {}
+  PointLayer(double ra, double dec, bool j2000 = false) : m_RA(ra), m_Dec(dec), m_J2000(j2000) {}
   void draw(const Visual& visual, const OVSkyPass& pass) override;
   // Where it was drawn last (drawable pixels, origin upper left); nothing
   // when it was behind the viewer.
@@ -82,6 +83,7 @@ class PointLayer : public OVSkyLayer {
 
  private:
   double m_RA, m_Dec;
+  bool m_J2000;
   std::optional<ShellHarness::Point> m_Last;
 };
 

@@ -1,0 +1,71 @@
+#include "skyview/OVPickDataManager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+std::mutex& classLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::unique_ptr<OVPickDataManager>& instance() {
+  static std::unique_ptr<OVPickDataManager> registry;
+  return registry;
+}
+
+std::atomic<bool>& readyFlag() {
+  static std::atomic<bool> ready{false};
+  return ready;
+}
+
+}  // namespace
+
+void OVPickDelegate::registerWithPickDataManager() {
+  OVPickDataManager::getObject(true)->registerPickDelegate(this);
+}
+
+OVPickDataManager* OVPickDataManager::getObject(bool create) {
+  std::lock_guard<std::mutex> guard(classLock());
+  if (!instance() && create) instance() = std::make_unique<OVPickDataManager>();
+  return instance().get();
+}
+
+void OVPickDataManager::resetForTesting() {
+  std::lock_guard<std::mutex> guard(classLock());
+  instance().reset();
+  readyFlag() = false;
+}
+
+void OVPickDataManager::registerPickDelegate(OVPickDelegate* source) {
+  if (!source) return;
+  std::lock_guard<std::mutex> guard(m_Lock);
+  m_PickableDataSources.push_back(source);
+}
+
+void OVPickDataManager::unregisterPickDelegate(OVPickDelegate* source) {
+  std::lock_guard<std::mutex> guard(m_Lock);
+  std::erase(m_PickableDataSources, source);
+}
+
+std::vector<OVPickDelegate*> OVPickDataManager::getPickableDataSources() const {
+  std::lock_guard<std::mutex> guard(m_Lock);
+  return m_PickableDataSources;
+}
+
+std::optional<ObjectRecord> OVPickDataManager::getClosestObjectToScreenLocation(const Visual& visual,
+                                                                                double magnitudeBias,
+                                                                                double cursorX, double cursorY,
+                                                                                double maxDistance) {
+  std::optional<ObjectRecord> kept;
+  for (OVPickDelegate* source : getPickableDataSources())
+    if (auto answer = source->getClosestObjectToScreenLocation(visual, magnitudeBias, cursorX, cursorY, maxDistance))
+      kept = std::move(answer);
+  return kept;
+}
+
+bool OVPickDataManager::isReady() { return readyFlag(); }
+
+void OVPickDataManager::setReady() { readyFlag() = true; }

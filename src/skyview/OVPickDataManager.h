@@ -1,0 +1,71 @@
+#pragma once
+// Picking asks every layer that can answer which of its objects lies under a
+// screen point. A layer answers as an OVPickDelegate registered with the
+// pick-data manager, a process-wide list of sources. The registry's own
+// answer is the last answer that is not nothing, asking the sources in
+// registration order: distances are not compared, a later source wins.
+//
+// When sources register (the precedence that follows is in
+// docs/architecture.md): the star engine and the solar system on
+// "pickManagerReady", which the pick manager posts on the main thread once
+// after it is made; a source made after that registers when it is made
+// (isReady()); the deep-sky manager and the meteor showers when they are made.
+//
+// Screen points are points from the sky view's left edge and from its
+// bottom edge. The list is guarded by a lock: a source may register on any
+// thread while the main thread asks.
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "catalogue/ObjectRecord.h"
+
+struct Visual;
+
+class OVPickDelegate {
+ public:
+  virtual ~OVPickDelegate() = default;
+  // The record of the object nearest the cursor (points, y from the bottom),
+  // with its pick keys ("pickSX"/"pickSY" where it is drawn, ...), or
+  // nothing. Sources apply their own distance limits.
+  virtual std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
+                                                                       double cursorX, double cursorY,
+                                                                       double maxDistance) = 0;
+  // Adds this source to the registry (registerPickDelegate).
+  virtual void registerWithPickDataManager();
+};
+
+class OVPickDataManager {
+ public:
+  // With create on, makes the registry on the first call; otherwise nullptr
+  // until then.
+  static OVPickDataManager* getObject(bool create);
+  // Tests: forget the registry (its sources and the ready state).
+  static void resetForTesting();
+
+  // Appends the source; a source registered twice is asked twice.
+  void registerPickDelegate(OVPickDelegate* source);
+  // A source that goes away leaves the list (every entry of it).
+  void unregisterPickDelegate(OVPickDelegate* source);
+  // The sources in registration order (a copy, so a source may register
+  // while the caller asks them).
+  std::vector<OVPickDelegate*> getPickableDataSources() const;
+
+  // Every source asked in order with the same arguments; the last answer
+  // that is not nothing, or nothing.
+  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
+                                                               double cursorX, double cursorY, double maxDistance);
+
+  // Whether "pickManagerReady" has been posted: a source that registers on
+  // that notification and is made later registers at once.
+  // Such a source does, in its constructor:
+  //   if (OVPickDataManager::isReady()) registerWithPickDataManager();
+  static bool isReady();
+  // The pick manager, just before it posts the notification.
+  static void setReady();
+
+ private:
+  mutable std::mutex m_Lock;
+  std::vector<OVPickDelegate*> m_PickableDataSources;
+};

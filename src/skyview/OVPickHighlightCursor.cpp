@@ -1,0 +1,198 @@
+#include "skyview/OVPickHighlightCursor.h"
+
+#include <atomic>
+
+#include "astro/OVAstroTransforms.h"
+#include "core/OVNotificationName.h"
+#include "core/OVState.h"
+#include "core/OVThemeManager.h"
+#include "gfx/MATRIX.h"
+#include "platform/kit/Animation.h"
+#include "skyview/Visual.h"
+
+namespace {
+
+OVPickDataPopup::Factory& popupFactory() {
+  static OVPickDataPopup::Factory factory;
+  return factory;
+}
+
+OVPickHighlightCursor::BodyLocator& bodyLocator() {
+  static OVPickHighlightCursor::BodyLocator locator;
+  return locator;
+}
+
+float screenHeight() {
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  return h;
+}
+
+// Fades a view to alpha 0 and takes it out of its parent.
+void fadeAndRemove(const std::shared_ptr<ov::kit::View>& view, double duration) {
+  if (!view) return;
+  ov::kit::animate(duration, [&] { view->setAlpha(0); },
+                   [view](bool) { view->removeFromSuperview(); });
+}
+
+}  // namespace
+
+int64_t OVNextPickWindowID() {
+  static std::atomic<int64_t> next{0};
+  return ++next;
+}
+
+void OVPickDataPopup::setFactory(Factory factory) { popupFactory() = std::move(factory); }
+
+std::unique_ptr<OVPickDataPopup> OVPickDataPopup::make() {
+  return popupFactory() ? popupFactory()() : nullptr;
+}
+
+void OVPickHighlightCursor::setBodyLocator(BodyLocator locator) { bodyLocator() = std::move(locator); }
+
+OVPickHighlightCursor::OVPickHighlightCursor(std::shared_ptr<ov::kit::View> hostView, ObjectRecord record)
+    : m_PickHostView(std::move(hostView)),
+      m_PickedObjectDictionary(std::move(record)),
+      m_PickDataPopup(OVPickDataPopup::make()),
+      m_PickWindowID(OVNextPickWindowID()) {
+  if (m_PickDataPopup) {
+    m_PickDataPopup->setDelegate(this);
+    m_PickDataPopup->moveClosebuttonToTop();
+  }
+  m_DataType = static_cast<int32_t>(ov::getInt(m_PickedObjectDictionary, "datatype").value_or(0));
+  OVThemeManager& theme = OVThemeManager::getObject();
+  m_CursorImageView = theme.getImageView("pickMainCursorWithXHairs", true);
+  m_CursorImageView->setUserInteractionEnabled(false);
+  if (m_DataType == OVDataTypeDSO)
+    m_CursorImageView->setTintColor(theme.getColorForTheme(16));
+  else if (m_DataType == OVDataTypePlanet || m_DataType == OVDataTypeMoonOfPlanet)
+    m_CursorImageView->setTintColor(theme.getColorForTheme(17));
+  namespace N = OVNotificationName;
+  m_Observer.observe({N::pickPopupSelected, N::clearskies},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+}
+
+OVPickHighlightCursor::~OVPickHighlightCursor() {
+  if (m_PickDataPopup) m_PickDataPopup->setDelegate(nullptr);
+}
+
+void OVPickHighlightCursor::handleNotifications(const ov::Notification& n) {
+  if (n.name != OVNotificationName::pickPopupSelected) return;
+  const auto id = ov::getInt(n.info(), OVNotificationKey::pickWindowID);
+  setHighlightedState(m_PickDataPopup && id && *id == m_PickDataPopup->pickWindowID());
+}
+
+void OVPickHighlightCursor::draw(const Visual* visual, ov::kit::Path& path) {
+  const double intensity = getIntensity(m_Highlighted);
+  if (m_PickDataPopup && !m_PickDataPopup->isVisible()) return;
+  m_Intensity = intensity;
+  if (m_PickedObjectDictionary.empty()) return;
+  setPickedObjectCursor(visual, m_PickedObjectDictionary);
+  setPopupLocationRelativeToCursor(m_CursorRect.x, m_CursorRect.y);
+  connectCursorWithLine(path);
+}
+
+void OVPickHighlightCursor::setPickedObjectCursor(const Visual* visual, const ObjectRecord& record) {
+  if (!m_CursorImageView->superview() && m_PickHostView) m_PickHostView->addSubview(m_CursorImageView);
+  setCursorLocation(visual, record);
+}
+
+void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const ObjectRecord& record) {
+  const float h = screenHeight();
+  double sx = 0, sy = 0;
+  if (visual) {
+    if (m_DataType == OVDataTypePlanet || m_DataType == OVDataTypeMoonOfPlanet) {
+      double fromTop = 0;
+      const auto name = ov::getString(record, "searchname");
+      if (name && bodyLocator() && bodyLocator()(*name, *visual, sx, fromTop))
+        sy = h - fromTop;
+      else
+        sx = sy = 0;
+    } else {
+      // Catalogue positions are J2000, drawn with the catalogue model-view.
+      double x = 0, y = 0, z = 0;
+      sphericalToCartesian(x, y, z, ov::getDouble(record, "raRads").value_or(0),
+                           ov::getDouble(record, "decRads").value_or(0), kSkyRadius);
+      float fx = 0, fy = 0, depth = 0;
+      projectSkyPointToScreen(visual->catalogueModelview, visual->projection, static_cast<float>(x),
+                              static_cast<float>(y), static_cast<float>(z), fx, fy, depth);
+      sx = fx;
+      sy = fy;
+    }
+  } else {
+    sx = ov::getDouble(record, "pickSX").value_or(0);
+    sy = ov::getDouble(record, "pickSY").value_or(0);
+  }
+  m_CursorRect = {static_cast<float>(sx - kSize / 2), static_cast<float>(h - (sy + kSize / 2)), kSize, kSize};
+  m_CursorInView = true;
+  m_CursorImageView->setFrame(m_CursorRect);
+}
+
+void OVPickHighlightCursor::setPopupLocationRelativeToCursor(float x, float y) {
+  if (!m_CursorInView || m_IsDragging || !m_PickDataPopup) return;
+  if (auto view = m_PickDataPopup->getView())
+    view->setCenter({x + m_PopupOffsetFromCursor.x, y + m_PopupOffsetFromCursor.y});
+}
+
+void OVPickHighlightCursor::connectCursorWithLine(ov::kit::Path& path) {
+  if (!m_CursorInView || !m_PickDataPopup) return;
+  auto view = m_PickDataPopup->getView();
+  if (!view) return;
+  path.moveTo({m_CursorRect.midX(), m_CursorRect.midY()});
+  path.lineTo(view->center());
+}
+
+void OVPickHighlightCursor::showAtLocation(ov::kit::Point offset) {
+  m_PopupOffsetFromCursor = offset;
+  if (!m_PickDataPopup) return;
+  m_PickDataPopup->setVisibility(true);
+  m_PickDataPopup->show(m_PickedObjectDictionary);
+  if (auto view = m_PickDataPopup->getView()) {
+    view->removeFromSuperview();
+    if (m_PickHostView) m_PickHostView->addSubview(view);
+  }
+}
+
+void OVPickHighlightCursor::setHighlightedState(bool highlighted) {
+  m_Highlighted = highlighted;
+  const auto scale = static_cast<float>(getDialogScale(highlighted));
+  const auto intensity = static_cast<float>(getIntensity(highlighted));
+  const double duration = OVThemeManager::getObject().getDuration(0);
+  std::shared_ptr<ov::kit::View> popupView = m_PickDataPopup ? m_PickDataPopup->getView() : nullptr;
+  if (m_PickDataPopup) m_PickDataPopup->fadeSidebar(highlighted ? intensity : 0, duration);
+  ov::kit::animate(duration, [&] {
+    m_CursorImageView->setAlpha(intensity);
+    if (popupView) {
+      popupView->setAlpha(intensity);
+      popupView->setScale(scale);
+    }
+  });
+}
+
+void OVPickHighlightCursor::removeCursorFromView(double duration) { fadeAndRemove(m_CursorImageView, duration); }
+
+void OVPickHighlightCursor::removePopupFromView(double duration) {
+  if (m_PickDataPopup) fadeAndRemove(m_PickDataPopup->getView(), duration);
+}
+
+void OVPickHighlightCursor::removeFromView(double duration) {
+  removeCursorFromView(duration);
+  removePopupFromView(duration);
+}
+
+void OVPickHighlightCursor::dragging(bool dragging) {
+  if (!m_PickDataPopup) return;
+  auto view = m_PickDataPopup->getView();
+  if (!view) return;
+  const ov::kit::Point c = view->center();
+  m_IsDragging = dragging;
+  m_PopupOffsetFromCursor = {c.x - m_CursorRect.x, c.y - m_CursorRect.y};
+  m_PickDataPopupCenter = c;
+}
+
+void OVPickHighlightCursor::closedDraggable() {
+  removeCursorFromView(0.35);
+  ov::Dict info;
+  info[OVNotificationKey::pickWindowID] = m_PickWindowID;
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::pickPopupClosed, std::move(info));
+}

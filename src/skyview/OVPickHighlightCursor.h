@@ -1,0 +1,147 @@
+#pragma once
+// Every picked object gets one highlight cursor: a 32-point cross-hair that
+// sits on the object as the sky turns, the object's data popup floating
+// beside it, and a dashed line from the cross-hair to the popup. The pick
+// manager makes the cursors and, once a frame in the main view, asks each to
+// re-place itself with that frame's Visual and to add its line to the shared
+// path. The cursor whose popup was touched last is highlighted; the others
+// are dimmed (alpha 0.6, popup scale 0.55).
+//
+// The popup is made by the object-information screens through a factory
+// (OVPickDataPopup::setFactory). Until one is registered a cursor has no
+// popup: it counts the popup as shown, is placed every frame, draws no line,
+// and goes when the picks are cleared ("clearSelectedObjects").
+//
+// Pick window identifiers are counters (never addresses): one for each
+// cursor ("pickPopupClosed") and one for each popup ("pickPopupSelected").
+// Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "catalogue/ObjectRecord.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/ShapeView.h"
+
+struct Visual;
+
+// A fresh pick window identifier (1, 2, ...), for cursors and popups.
+int64_t OVNextPickWindowID();
+
+// What the popup tells its cursor.
+class OVPickDataPopupDelegate {
+ public:
+  virtual ~OVPickDataPopupDelegate() = default;
+  // While the user drags the popup (true), and once when the drag ends (false).
+  virtual void dragging(bool dragging) = 0;
+  virtual void startDragging() = 0;
+  // The close button was pressed and the popup has faded out.
+  virtual void closedDraggable() = 0;
+};
+
+// The data popup of one picked object.
+class OVPickDataPopup {
+ public:
+  using Factory = std::function<std::unique_ptr<OVPickDataPopup>()>;
+  // The object-information screens register theirs; an empty function
+  // removes it.
+  static void setFactory(Factory factory);
+  // A new popup, or nothing without a factory.
+  static std::unique_ptr<OVPickDataPopup> make();
+
+  virtual ~OVPickDataPopup() = default;
+  virtual std::shared_ptr<ov::kit::View> getView() = 0;
+  virtual void setDelegate(OVPickDataPopupDelegate* delegate) = 0;
+  virtual bool isVisible() const = 0;
+  virtual void setVisibility(bool visible) = 0;
+  // Fills the popup with the record and opens it.
+  virtual void show(const ObjectRecord& record) = 0;
+  virtual void fadeSidebar(float alpha, double duration) = 0;
+  virtual void moveClosebuttonToTop() = 0;
+  // Its pick window identifier (from OVNextPickWindowID).
+  virtual int64_t pickWindowID() const = 0;
+};
+
+class OVPickHighlightCursor : public OVPickDataPopupDelegate {
+ public:
+  // Where a solar-system body (data type 4 or 20) is on the screen: points
+  // from the left and from the TOP edge; false when the 3-D solar system
+  // has no such body. The solar system registers it; until then, and for a
+  // body it does not know, the cross-hair goes to (0, 0).
+  using BodyLocator =
+      std::function<bool(const std::string& searchName, const Visual& visual, double& sx, double& syFromTop)>;
+  static void setBodyLocator(BodyLocator locator);
+
+  static constexpr float kSize = 32;
+  // Sky positions are placed on a sphere of this radius.
+  static constexpr double kSkyRadius = 23936;
+
+  // init:dictionary: keeps the host view and the record, makes the popup (when
+  // a factory exists) and the tinted cross-hair.
+  OVPickHighlightCursor(std::shared_ptr<ov::kit::View> hostView, ObjectRecord record);
+  ~OVPickHighlightCursor() override;
+  OVPickHighlightCursor(const OVPickHighlightCursor&) = delete;
+  OVPickHighlightCursor& operator=(const OVPickHighlightCursor&) = delete;
+
+  // Once a frame: re-places the cross-hair and the popup with the visual and
+  // adds the line to the popup to `path`. Nothing while the popup is hidden.
+  void draw(const Visual* visual, ov::kit::Path& path);
+  void setPickedObjectCursor(const Visual* visual, const ObjectRecord& record);
+  // With a visual: projected from the record's position (a solar-system body
+  // through the body locator); without one: the record's "pickSX"/"pickSY".
+  void setCursorLocation(const Visual* visual, const ObjectRecord& record);
+  void setPopupLocationRelativeToCursor(float x, float y);
+  void connectCursorWithLine(ov::kit::Path& path);
+
+  // First display of the popup, its centre `offset` from the cursor's origin.
+  void showAtLocation(ov::kit::Point offset);
+  void setHighlightedState(bool highlighted);
+  static double getDialogScale(bool highlighted) { return highlighted ? 1.0 : 0.55; }
+  static double getIntensity(bool highlighted) { return highlighted ? 1.0 : 0.6; }
+  static double getDeviceMulitplier() { return 1.0; }
+
+  // Fade out over `duration` seconds, then leave the host view.
+  void removeCursorFromView(double duration);
+  void removePopupFromView(double duration);
+  void removeFromView(double duration);
+
+  const ObjectRecord& getDictionary() const { return m_PickedObjectDictionary; }
+  void setDictionary(ObjectRecord record) { m_PickedObjectDictionary = std::move(record); }
+
+  // OVPickDataPopupDelegate
+  void dragging(bool dragging) override;
+  void startDragging() override {}
+  // Removes the cross-hair and posts "pickPopupClosed" with this cursor's id.
+  void closedDraggable() override;
+
+  int64_t pickWindowID() const { return m_PickWindowID; }
+  ov::kit::Rect cursorRect() const { return m_CursorRect; }
+  bool isCursorInView() const { return m_CursorInView; }
+  bool isHighlighted() const { return m_Highlighted; }
+  double intensity() const { return m_Intensity; }
+  ov::kit::Point popupOffset() const { return m_PopupOffsetFromCursor; }
+  const std::shared_ptr<ov::kit::ImageView>& cursorImageView() const { return m_CursorImageView; }
+  OVPickDataPopup* popup() const { return m_PickDataPopup.get(); }
+  int dataType() const { return m_DataType; }
+
+ private:
+  void handleNotifications(const ov::Notification& notification);
+
+  std::shared_ptr<ov::kit::View> m_PickHostView;
+  std::shared_ptr<ov::kit::ImageView> m_CursorImageView;
+  ov::kit::Rect m_CursorRect;
+  ov::kit::Point m_PopupOffsetFromCursor;
+  ov::kit::Point m_PickDataPopupCenter;
+  ObjectRecord m_PickedObjectDictionary;
+  std::unique_ptr<OVPickDataPopup> m_PickDataPopup;
+  double m_Intensity = 1.0;
+  bool m_Highlighted = false;
+  bool m_IsDragging = false;
+  bool m_CursorInView = false;
+  int32_t m_DataType = 0;
+  int64_t m_PickWindowID;
+  ov::ObserverToken m_Observer;
+};

@@ -1,0 +1,427 @@
+#include "skyview/OVPickManager.h"
+
+#include <mutex>
+
+#include "catalogue/OVDatabaseManager.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVThemeManager.h"
+#include "core/OVUtilsUI.h"
+#include "platform/foundation/Log.h"
+#include "platform/kit/Animation.h"
+#include "skyview/OVPickDataManager.h"
+
+namespace {
+
+constexpr double kMarkDuration = 0.35;  // cursors appear and go
+constexpr double kTrackDuration = 0.1;   // the tracking cursor follows the answer
+constexpr float kFineCursorSize = 32, kTrackingCursorSize = 16;
+constexpr char kMaxDistance[] = "maxDistance";
+
+std::mutex& classLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::unique_ptr<OVPickManager>& instance() {
+  static std::unique_ptr<OVPickManager> manager;
+  return manager;
+}
+
+OVPickManager::DataPaneOpener& dataPaneOpener() {
+  static OVPickManager::DataPaneOpener opener;
+  return opener;
+}
+
+float screenWidth() {
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  return w;
+}
+
+float screenHeight() {
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  return h;
+}
+
+bool quickPickOn() { return OVPrefs::getObject().isOn(99, false); }
+
+// Touches pass through to the sky unless a child takes them.
+class PassThroughView : public ov::kit::View {
+ public:
+  using View::View;
+  View* hitTest(ov::kit::Point p) override {
+    View* hit = View::hitTest(p);
+    return hit == this ? nullptr : hit;
+  }
+};
+
+std::shared_ptr<ov::kit::ImageView> themedImage(const char* name, float size) {
+  auto view = OVThemeManager::getObject().getImageView(name, true);
+  view->setFrame({0, 0, size, size});
+  view->setUserInteractionEnabled(false);
+  return view;
+}
+
+}  // namespace
+
+OVPickManager& OVPickManager::getObject(std::shared_ptr<ov::kit::View> view) {
+  OVPickManager* manager;
+  {
+    std::lock_guard<std::mutex> guard(classLock());
+    if (!instance()) instance() = std::make_unique<OVPickManager>();
+    manager = instance().get();
+  }
+  if (view) manager->setPickView(std::move(view));
+  return *manager;
+}
+
+OVPickManager* OVPickManager::existing() {
+  std::lock_guard<std::mutex> guard(classLock());
+  return instance().get();
+}
+
+void OVPickManager::resetForTesting() {
+  std::unique_ptr<OVPickManager> gone;
+  {
+    std::lock_guard<std::mutex> guard(classLock());
+    gone = std::move(instance());
+  }
+  gone.reset();
+  dataPaneOpener() = {};
+}
+
+std::shared_ptr<ov::kit::View> OVPickManager::makeHostOverlay(ov::kit::View& skyview) {
+  auto overlay = std::make_shared<PassThroughView>(skyview.bounds());
+  overlay->setAutoresizingMask(ov::kit::FlexibleSize);
+  overlay->setBackgroundColor(ov::kit::Color::clear());
+  skyview.addSubview(overlay);
+  return overlay;
+}
+
+OVPickManager::OVPickManager() {
+  namespace N = OVNotificationName;
+  m_Observer.observe({N::dragBegin, N::singleTap, N::doubleTap, N::clearSelectedObjects, N::pickPopupClosed,
+                      N::dragMove, N::showPickData, N::longPressStart, N::longPressEnd, N::aimRADecl, N::slewDone,
+                      N::clearWindows},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+  m_PickDataManager = OVPickDataManager::getObject(true);
+  m_ShapeLayer = std::make_shared<ov::kit::ShapeView>();
+  m_ShapeLayer->setUserInteractionEnabled(false);
+  m_ShapeLayer->setAutoresizingMask(ov::kit::FlexibleSize);
+  m_ConnectingPath.reserve(16);
+  m_FinePickCursor = themedImage("finePickCusor", kFineCursorSize);
+  m_FinePickTrackingCursor = themedImage("pickTrackingCursor", kTrackingCursorSize);
+  m_PickObjectCalloutLabel = OVUtilsUI::createLabel({0, 0, 250, 25}, std::string(), 14, -1,
+                                                    ov::kit::TextAlignment::Left, std::nullopt, false);
+  m_PickObjectCalloutLabel->setTextColor(OVThemeManager::getObject().getColorForTheme(21));
+  m_PickObjectCalloutLabel->setUserInteractionEnabled(false);
+  m_PickObjectCalloutLabel->setCenter({600, 300});
+  m_FadeInOutDuration = OVThemeManager::getObject().getDuration(4);
+
+  // Picking starts quick, with the magnifier point off (the two keep step).
+  setPickMode(kQuickPick);
+  OVPrefs::getObject().turnOff(85);
+  // The sources that register on the notification do so on the main thread,
+  // in the order they listen; a source made later registers when made.
+  ov::dispatchMain([] {
+    OVPickDataManager::setReady();
+    ov::NotificationCenter::defaultCenter().post(OVNotificationName::pickManagerReady);
+  });
+}
+
+OVPickManager::~OVPickManager() {
+  invalidateTimer();
+  for (auto& cursor : m_PickedObjectArray) cursor->removeFromView(0);
+  m_ShapeLayer->removeFromSuperview();
+  m_FinePickCursor->removeFromSuperview();
+  m_FinePickTrackingCursor->removeFromSuperview();
+  m_PickObjectCalloutLabel->removeFromSuperview();
+}
+
+void OVPickManager::setPickView(std::shared_ptr<ov::kit::View> view) {
+  m_PickView = std::move(view);
+  m_ShapeLayer->removeFromSuperview();
+  if (!m_PickView) return;
+  m_ShapeLayer->setFrame(m_PickView->bounds());
+  m_PickView->insertSubview(m_ShapeLayer, 0);
+}
+
+void OVPickManager::setMainVisual(const Visual& visual) {
+  m_Visual = visual;
+  m_HaveVisual = true;
+}
+
+void OVPickManager::handleNotifications(const ov::Notification& n) {
+  namespace N = OVNotificationName;
+  const ov::Dict& info = n.info();
+  const double x = ov::getDouble(info, OVNotificationKey::screenPointX).value_or(0);
+  const double y = ov::getDouble(info, OVNotificationKey::screenPointY_Origin_UL).value_or(0);
+  const double h = screenHeight();
+  if (n.name == N::singleTap) {
+    if (m_HaveVisual) handleQuickPick(m_Visual, x, h - y, 10.0);
+  } else if (n.name == N::longPressStart) {
+    if (m_HaveVisual) handleQuickPick(m_Visual, x, h - y, ov::getDouble(info, kMaxDistance).value_or(0));
+  } else if (n.name == N::doubleTap) {
+    if (getPickMode() != kFinePick)
+      switchToPickMode(kFinePick, x, h - y);
+    else
+      switchToPickMode(kQuickPick, -100, -100);
+  } else if (n.name == N::dragMove) {
+    if (getPickMode() != kFinePick) return;
+    trackCursor(x, y);
+    handleFinePick(x, h - y);
+  } else if (n.name == N::clearSelectedObjects) {
+    switchToPickMode(kQuickPick, -100, -100);
+    removeAllObjects();
+    OVPrefs::getObject().turnOff(85);
+  } else if (n.name == N::pickPopupClosed) {
+    if (auto id = ov::getInt(info, OVNotificationKey::pickWindowID)) removeObject(*id);
+  } else if (n.name == N::clearWindows) {
+    if (!m_PickDatapaneView) return;
+    auto pane = m_PickDatapaneView;
+    const float alpha = m_FadedDueToClearWindows ? 1.0f : 0.0f;
+    m_FadedDueToClearWindows = !m_FadedDueToClearWindows;
+    ov::kit::animate(m_FadeInOutDuration, [&] { pane->setAlpha(alpha); });
+  }
+}
+
+void OVPickManager::invalidateTimer() {
+  if (m_PickDataTimer) m_PickDataTimer->invalidate();
+  m_PickDataTimer.reset();
+}
+
+void OVPickManager::handleQuickPick(const Visual& visual, double sx, double sy, double maxDistance) {
+  if (OVPrefs::getObject().isOn(89, false)) return;  // no picks in the stereo split
+  invalidateTimer();
+  m_BestPickedObjectDictionary.reset();
+  m_CurrentObjectX = sx;
+  m_CurrentObjectY = screenHeight() - sy;
+  m_BestPickedObjectDictionaryArray.clear();
+  if (quickPickOn())
+    addToPickArray(m_PickDataManager->getClosestObjectToScreenLocation(visual, 0.5, sx, sy, maxDistance));
+}
+
+void OVPickManager::addToPickArray(std::optional<ObjectRecord> answer) {
+  if (!answer) {
+    OV_LOG_DEBUG("pick: no source answered");
+    return;
+  }
+  const int64_t uuid = ov::getInt(*answer, "uuid").value_or(0);
+  const int dataType = static_cast<int>(ov::getInt(*answer, "datatype").value_or(0));
+  if (dontShowPickDataBlock(dataType)) return;
+  bool appended = false;
+  bool known = false;
+  for (const ObjectRecord& r : m_BestPickedObjectDictionaryArray)
+    if (ov::getInt(r, "uuid").value_or(0) == uuid) known = true;
+  if (!known) {
+    m_BestPickedObjectDictionaryArray.push_back(std::move(*answer));
+    appended = true;
+  }
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::pickObjectsSelected);
+  dimAllCursors();
+  m_BestPickedObjectDictionary.reset();
+  if (const ObjectRecord* best = bestPickObject(m_BestPickedObjectDictionaryArray)) {
+    m_BestPickedObjectDictionary = *best;
+    mergeWithAttributes(*m_BestPickedObjectDictionary);
+  }
+  if (!appended || !m_BestPickedObjectDictionary) return;
+  m_PickedObjectArray.insert(m_PickedObjectArray.begin(), makeCursor(*m_BestPickedObjectDictionary));
+  m_PickDataTimer = ov::RunLoop::main().scheduleTimer(0, false, [this](ov::Timer&) {
+    m_PickDataTimer.reset();
+    showQuickPickDataPopupTimerHandler();
+  });
+}
+
+const ObjectRecord* OVPickManager::bestPickObject(const std::vector<ObjectRecord>& candidates) {
+  return candidates.empty() ? nullptr : &candidates.back();
+}
+
+void OVPickManager::mergeWithAttributes(ObjectRecord& record) {
+  OVDatabaseManager::getObject().mergeWithAttributes(record);
+}
+
+std::shared_ptr<OVPickHighlightCursor> OVPickManager::makeCursor(const ObjectRecord& record) {
+  auto cursor = std::make_shared<OVPickHighlightCursor>(m_PickView, record);
+  OV_ASSERT(cursor != nullptr);  // "pickObject"
+  return cursor;
+}
+
+void OVPickManager::dimAllCursors() {
+  for (auto& cursor : m_PickedObjectArray) cursor->setHighlightedState(false);
+}
+
+void OVPickManager::showQuickPickDataPopupTimerHandler() { showPickDataPopup(); }
+
+void OVPickManager::showPickDataPopup() {
+  if (m_PickedObjectArray.empty()) return;
+  const float w = screenWidth(), h = screenHeight();
+  const auto x = static_cast<float>(m_CurrentObjectX), y = static_cast<float>(m_CurrentObjectY);
+  ov::kit::Point offset{static_cast<float>(-kPopupOffset), static_cast<float>(-kPopupOffset)};
+  if (x < 0.66f * w) {
+    offset.x = static_cast<float>(kPopupOffset);
+    offset.y = y > 0.66f * h ? static_cast<float>(-kPopupOffset) : static_cast<float>(kPopupOffset);
+  }
+  m_PickedObjectArray.front()->showAtLocation(offset);
+}
+
+void OVPickManager::switchToPickMode(int mode, double sx, double sy) {
+  setPickMode(mode);
+  if (mode != kFinePick) {
+    removeFinePickCursor(kMarkDuration);
+    return;
+  }
+  const double h = screenHeight();
+  m_CurrentObjectX = sx;
+  m_CurrentObjectY = sy;
+  m_FinePickCursor->setCenter({static_cast<float>(sx), static_cast<float>(h - sy - kFineOffset)});
+  m_FinePickCursor->setAlpha(0);
+  m_FinePickTrackingCursor->setAlpha(0);
+  m_PickObjectCalloutLabel->setAlpha(0);
+  if (m_PickView) {
+    m_PickView->addSubview(m_FinePickCursor);
+    m_PickView->addSubview(m_FinePickTrackingCursor);
+    m_PickView->addSubview(m_PickObjectCalloutLabel);
+  }
+  ov::kit::animate(kMarkDuration, [&] {
+    m_FinePickCursor->setAlpha(1);
+    m_FinePickTrackingCursor->setAlpha(1);
+    m_PickObjectCalloutLabel->setAlpha(1);
+  });
+}
+
+void OVPickManager::trackCursor(double sx, double sy) {
+  m_FinePickCursor->setCenter({static_cast<float>(sx), static_cast<float>(sy - kFineOffset)});
+}
+
+void OVPickManager::handleFinePick(double sx, double sy) {
+  invalidateTimer();
+  m_BestPickedObjectDictionary.reset();
+  const double h = screenHeight();
+  m_CurrentObjectX = sx;
+  m_CurrentObjectY = h - sy;
+  m_BestPickedObjectDictionaryArray.clear();
+  if (m_HaveVisual) {
+    for (OVPickDelegate* source : m_PickDataManager->getPickableDataSources()) {
+      auto answer = source->getClosestObjectToScreenLocation(m_Visual, 0, sx + 5, sy + kFineOffset, 0);
+      // The same kinds as the quick pick are left out.
+      if (!answer || dontShowPickDataBlock(static_cast<int>(ov::getInt(*answer, "datatype").value_or(0)))) continue;
+      // A solar-system body has no screen position: the tracking cursor goes to the corner.
+      m_PickedItemSX = ov::getDouble(*answer, "pickSX").value_or(0);
+      m_PickedItemSY = ov::getDouble(*answer, "pickSY").value_or(0);
+      m_PickObjectCalloutLabel->setText(ov::getString(*answer, "really_shortdesc").value_or(std::string()));
+      const ov::kit::Rect label = m_PickObjectCalloutLabel->frame();
+      const ov::kit::Point trackTo{static_cast<float>(m_PickedItemSX), static_cast<float>(h - m_PickedItemSY)};
+      const ov::kit::Rect labelTo{
+          static_cast<float>(m_PickedItemSX + m_FinePickTrackingCursor->width() + 5),
+          static_cast<float>(h - (m_PickedItemSY + label.height / 2)), label.width, label.height};
+      ov::kit::animate(kTrackDuration, [&] {
+        m_FinePickTrackingCursor->setCenter(trackTo);
+        m_PickObjectCalloutLabel->setFrame(labelTo);
+      });
+      m_BestPickedObjectDictionaryArray.push_back(std::move(*answer));
+    }
+  }
+  m_PickDataTimer = ov::RunLoop::main().scheduleTimer(kFineRest, false, [this](ov::Timer&) {
+    m_PickDataTimer.reset();
+    showFinePickDataPopupTimerHandler();
+  });
+}
+
+void OVPickManager::showFinePickDataPopupTimerHandler() {
+  dimAllCursors();
+  invalidateTimer();
+  // Nothing under the cursor: nothing is picked, as with a quick pick.
+  if (m_BestPickedObjectDictionaryArray.empty()) return;
+  m_BestPickedObjectDictionary = m_BestPickedObjectDictionaryArray.back();
+  mergeWithAttributes(*m_BestPickedObjectDictionary);
+  auto cursor = makeCursor(*m_BestPickedObjectDictionary);
+  m_PickedObjectArray.insert(m_PickedObjectArray.begin(), cursor);
+  cursor->setCursorLocation(mainVisual(), *m_BestPickedObjectDictionary);
+  showPickDataPopup();
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::pickObjectsSelected);
+}
+
+void OVPickManager::removeFinePickCursor(double duration) {
+  auto cursor = m_FinePickCursor, tracking = m_FinePickTrackingCursor;
+  auto label = m_PickObjectCalloutLabel;
+  ov::kit::animate(
+      duration,
+      [&] {
+        cursor->setAlpha(0);
+        tracking->setAlpha(0);
+        label->setAlpha(0);
+      },
+      [cursor, tracking, label](bool finished) {
+        if (!finished) return;  // shown again meanwhile
+        label->setText(std::string());
+        cursor->removeFromSuperview();
+        tracking->removeFromSuperview();
+        label->removeFromSuperview();
+      });
+}
+
+void OVPickManager::clearPath() {
+  m_ConnectingPath.removeAllPoints();
+  m_ShapeLayer->setPath(m_ConnectingPath);
+}
+
+void OVPickManager::removeObject(int64_t pickWindowID) {
+  if (!quickPickOn()) return;
+  for (auto it = m_PickedObjectArray.begin(); it != m_PickedObjectArray.end(); ++it) {
+    if ((*it)->pickWindowID() != pickWindowID) continue;
+    std::shared_ptr<OVPickHighlightCursor> cursor = *it;
+    m_PickedObjectArray.erase(it);
+    cursor->removeFromView(kMarkDuration);
+    // The popup that asked may still be on the stack: the cursor goes later.
+    ov::dispatchMain([cursor] {});
+    if (m_PickedObjectArray.empty()) {
+      clearPath();
+      ov::NotificationCenter::defaultCenter().post(OVNotificationName::pickNoMoreObjects);
+    }
+    return;
+  }
+}
+
+void OVPickManager::removeAllObjects() {
+  for (auto& cursor : m_PickedObjectArray) cursor->removeFromView(kMarkDuration);
+  ov::dispatchMain([gone = std::move(m_PickedObjectArray)] {});
+  m_PickedObjectArray.clear();
+  clearPath();
+  removeFinePickCursor(kMarkDuration);
+}
+
+void OVPickManager::drawPickHighlight() {
+  OVThemeManager& theme = OVThemeManager::getObject();
+  const ov::kit::Color color = theme.getColorForTheme(18);
+  m_ConnectingPath.removeAllPoints();
+  if (m_PickedObjectArray.empty()) return;
+  static constexpr float kDash[] = {2, 6, 4, 2};
+  m_ConnectingPath.setLineDash(kDash, 4, 3);
+  if (quickPickOn())
+    for (auto& cursor : m_PickedObjectArray) cursor->draw(mainVisual(), m_ConnectingPath);
+  m_ShapeLayer->setStrokeColor(color);
+  m_ShapeLayer->setFillColor(ov::kit::Color::clear());
+  m_ShapeLayer->setLineWidth(5);
+  m_ShapeLayer->setPath(m_ConnectingPath);
+}
+
+void OVPickManager::setDataPaneOpener(DataPaneOpener opener) { dataPaneOpener() = std::move(opener); }
+
+void OVPickManager::showExtendedPickData(const ObjectRecord& record) {
+  if (!dataPaneOpener()) return;
+  if (auto pane = dataPaneOpener()(record)) {
+    m_PickDatapaneView = std::move(pane);
+    m_FadedDueToClearWindows = false;
+  }
+}
+
+void OVPickHighlightLayer::draw(const Visual& visual, const OVSkyPass& pass) {
+  if (pass.displayType != 1) return;  // not for an eye of the stereo pair
+  OVPickManager* manager = OVPickManager::existing();
+  if (!manager) return;
+  manager->setMainVisual(visual);
+  manager->drawPickHighlight();
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The pick manager turns presses on the sky into picked objects. A long
+// press ("longPressStart", or "singleTap" where the single tap is attached)
+// asks the pick sources (OVPickDataManager) for the object under the finger;
+// the answer, merged with the user's attributes, gets a highlight cursor with
+// its data popup and stays on the sky until the popup is closed. A double
+// tap switches to fine picking: a cursor floats 50 points above the finger,
+// the object under it is followed as the finger drags, and when the finger
+// rests 0.7 s that object is picked.
+//
+// Picks and cursors use the main view's Visual exactly as the last main pass
+// (display type 1) built it: the pick highlight slot of the sky view keeps a
+// copy and re-places the cursors there, never in an eye of a stereo pair or
+// in the picture-in-picture. Touch points come in view points (y from the
+// top); the sources are asked in points with y from the bottom.
+//
+// The program shell makes it at start with the host view of the cursors (the
+// pass-through overlay of the sky view, makeHostOverlay); making it posts
+// "pickManagerReady" on the main thread at the next turn of the main loop.
+// Main thread only; waits run on the main loop's timers (virtual time in tests).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "catalogue/ObjectRecord.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/ShapeView.h"
+#include "skyview/OVPickHighlightCursor.h"
+#include "skyview/OVSkyLayer.h"
+#include "skyview/Visual.h"
+
+class OVPickDataManager;
+
+class OVPickManager {
+ public:
+  // Pick modes (the global state's getPickMode).
+  static constexpr int kFinePick = 0, kQuickPick = 3;
+  // Fine picking: the cursor floats this far above the finger.
+  static constexpr double kFineOffset = 50;
+  static constexpr double kFineRest = 0.7;  // seconds the finger rests before the pick
+  static constexpr double kPopupOffset = 175;
+
+  // getObject: makes the manager on first use; with a view, hands it to
+  // setPickView.
+  static OVPickManager& getObject(std::shared_ptr<ov::kit::View> view = nullptr);
+  static OVPickManager* existing();
+  static void resetForTesting();
+
+  // A transparent view over `skyview`, filling it, that lets touches through
+  // to the sky except where a child of it (a popup) takes them.
+  static std::shared_ptr<ov::kit::View> makeHostOverlay(ov::kit::View& skyview);
+
+  OVPickManager();
+  ~OVPickManager();
+  OVPickManager(const OVPickManager&) = delete;
+  OVPickManager& operator=(const OVPickManager&) = delete;
+
+  // Keeps the view and puts the connecting lines' shape view in it.
+  void setPickView(std::shared_ptr<ov::kit::View> view);
+  const std::shared_ptr<ov::kit::View>& pickView() const { return m_PickView; }
+
+  void handleNotifications(const ov::Notification& notification);
+
+  // The main view's record as the last main pass built it.
+  void setMainVisual(const Visual& visual);
+  const Visual* mainVisual() const { return m_HaveVisual ? &m_Visual : nullptr; }
+
+  // Quick pick at (x, y) in the sources' frame (y from the bottom).
+  void handleQuickPick(const Visual& visual, double sx, double sy, double maxDistance);
+  void addToPickArray(std::optional<ObjectRecord> answer);
+  static const ObjectRecord* bestPickObject(const std::vector<ObjectRecord>& candidates);
+  // Constellations, asterisms and meteor showers are never picked.
+  static bool dontShowPickDataBlock(int dataType) { return dataType >= 6 && dataType <= 8; }
+  void mergeWithAttributes(ObjectRecord& record);
+
+  // Fine pick: the mode at a point (x, y from the bottom).
+  void switchToPickMode(int mode, double sx, double sy);
+  void handleFinePick(double sx, double sy);
+  // The fine cursor 50 points above (x, y), view points from the top.
+  void trackCursor(double sx, double sy);
+  void removeFinePickCursor(double duration);
+
+  // Places and shows the newest cursor's popup (the thirds rule).
+  void showPickDataPopup();
+  int getNumberOfPickedObjects() const { return static_cast<int>(m_PickedObjectArray.size()); }
+  void removeObject(int64_t pickWindowID);
+  void removeAllObjects();
+  // Once a frame, from the pick highlight slot.
+  void drawPickHighlight();
+
+  // Opens the full data pane of a record (the object-information screens
+  // register the opener; until then nothing opens). On a large screen the
+  // opener answers the pane's window view, which "clearWindows" fades.
+  using DataPaneOpener = std::function<std::shared_ptr<ov::kit::View>(const ObjectRecord& record)>;
+  static void setDataPaneOpener(DataPaneOpener opener);
+  void showExtendedPickData(const ObjectRecord& record);
+
+  // State for the status strip and tests.
+  const std::vector<std::shared_ptr<OVPickHighlightCursor>>& pickedObjects() const { return m_PickedObjectArray; }
+  const std::vector<ObjectRecord>& candidates() const { return m_BestPickedObjectDictionaryArray; }
+  const std::optional<ObjectRecord>& bestPickedObject() const { return m_BestPickedObjectDictionary; }
+  const std::shared_ptr<ov::kit::ImageView>& finePickCursor() const { return m_FinePickCursor; }
+  const std::shared_ptr<ov::kit::ImageView>& finePickTrackingCursor() const { return m_FinePickTrackingCursor; }
+  const std::shared_ptr<ov::kit::Label>& calloutLabel() const { return m_PickObjectCalloutLabel; }
+  const std::shared_ptr<ov::kit::ShapeView>& shapeLayer() const { return m_ShapeLayer; }
+  double currentObjectX() const { return m_CurrentObjectX; }
+  double currentObjectY() const { return m_CurrentObjectY; }
+
+ private:
+  void showQuickPickDataPopupTimerHandler();
+  void showFinePickDataPopupTimerHandler();
+  void invalidateTimer();
+  void dimAllCursors();
+  void clearPath();
+  std::shared_ptr<OVPickHighlightCursor> makeCursor(const ObjectRecord& record);
+
+  OVPickDataManager* m_PickDataManager = nullptr;
+  std::shared_ptr<ov::kit::View> m_PickView;
+  Visual m_Visual{};
+  bool m_HaveVisual = false;
+  std::vector<std::shared_ptr<OVPickHighlightCursor>> m_PickedObjectArray;  // newest first
+  std::vector<ObjectRecord> m_BestPickedObjectDictionaryArray;
+  std::optional<ObjectRecord> m_BestPickedObjectDictionary;
+  ov::TimerHandle m_PickDataTimer;
+  double m_CurrentObjectX = 0, m_CurrentObjectY = 0;  // view points, y from the top
+  double m_PickedItemSX = 0, m_PickedItemSY = 0;      // y from the bottom
+  std::shared_ptr<ov::kit::ImageView> m_FinePickCursor;
+  std::shared_ptr<ov::kit::ImageView> m_FinePickTrackingCursor;
+  std::shared_ptr<ov::kit::Label> m_PickObjectCalloutLabel;
+  ov::kit::Path m_ConnectingPath;
+  std::shared_ptr<ov::kit::ShapeView> m_ShapeLayer;
+  std::shared_ptr<ov::kit::View> m_PickDatapaneView;
+  bool m_FadedDueToClearWindows = false;
+  double m_FadeInOutDuration = 0.4;
+  ov::ObserverToken m_Observer;
+};
+
+// The sky view's pick highlight slot: in the main view (display type 1) it
+// keeps the frame's Visual for picks and re-places the cursors.
+class OVPickHighlightLayer : public OVSkyLayer {
+ public:
+  void draw(const Visual& visual, const OVSkyPass& pass) override;
+};

@@ -1,0 +1,132 @@
+// Picking against the sky as drawn: the program in-process, a marker drawn
+// at a catalogue place, found in the read-back pixels; a long press there
+// (the sky view's notification of it) picks it and the cross-hair sits on it, also after a picture-in-picture
+// pass and after the sky turned.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ShellHarness.h"
+#include "astro/OVAstroTransforms.h"
+#include "core/OVPrefs.h"
+#include "gfx/MATRIX.h"
+#include "skyview/OVPickDataManager.h"
+#include "skyview/OVPickManager.h"
+#include "skyview/OVSkyviewES2.h"
+#include "skyview/OVViewpointManager.h"
+
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+constexpr double kRA = 1.5, kDec = 0.3;  // J2000
+constexpr int64_t kUUID = 12345;
+
+// The marker answers picks within 15 points of where it is drawn.
+class Marker : public PointLayer, public OVPickDelegate {
+ public:
+  Marker() : PointLayer(kRA, kDec, true) {}
+  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double, double x, double y,
+                                                               double) override {
+    double px = 0, py = 0, pz = 0;
+    sphericalToCartesian(px, py, pz, kRA, kDec, OVPickHighlightCursor::kSkyRadius);
+    float sx = 0, sy = 0, depth = 0;
+    projectSkyPointToScreen(visual.catalogueModelview, visual.projection, static_cast<float>(px),
+                            static_cast<float>(py), static_cast<float>(pz), sx, sy, depth);
+    if (std::hypot(sx - x, sy - y) >= 15) return std::nullopt;
+    ObjectRecord r;
+    r["uuid"] = kUUID;
+    r["datatype"] = 1;
+    r["raRads"] = kRA;
+    r["decRads"] = kDec;
+    r["pickSX"] = sx;
+    r["pickSY"] = sy;
+    return r;
+  }
+};
+
+class PickAsDrawn : public ::testing::Test {
+ protected:
+  // Starts the program looking near the marker (a little off centre), in
+  // chart mode without slews.
+  bool start() {
+    m_Marker = std::make_shared<Marker>();
+    m_Shell.setLayer(OVSkyLayerSlot::StarEngine, m_Marker);
+    if (!m_Shell.start()) return false;
+    OVPrefs& prefs = OVPrefs::getObject();
+    prefs.turnOff(92);
+    prefs.turnOff(70);
+    prefs.turnOn(97);
+    prefs.turnOn(99);
+    OVPickDataManager::getObject(true)->registerPickDelegate(m_Marker.get());
+    aim(kRA + 0.05, kDec - 0.04);
+    return true;
+  }
+
+  void aim(double ra, double dec) {
+    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, ra, dec, 0, false, false);
+    m_Shell.frames(3);
+  }
+
+  // What the sky view's long press posts at a point (view points from the top).
+  void longPress(ShellHarness::Point p) {
+    ov::NotificationCenter::defaultCenter().post(
+        "longPressStart", ov::Dict{{"screenPointX", double{p.x}}, {"screenPointY_Origin_UL", double{p.y}}});
+  }
+
+  std::optional<ShellHarness::Point> spot() { return brightSpot(m_Shell.picture()); }
+
+  // The centre of the newest cross-hair (view points).
+  std::optional<ShellHarness::Point> crossHair() {
+    OVPickManager* m = OVPickManager::existing();
+    if (!m || m->pickedObjects().empty()) return std::nullopt;
+    const ov::kit::Rect r = m->pickedObjects().front()->cursorImageView()->frame();
+    return ShellHarness::Point{r.midX(), r.midY()};
+  }
+
+  ShellHarness m_Shell{kW, kH};
+  std::shared_ptr<Marker> m_Marker;
+};
+
+void expectNear(const std::optional<ShellHarness::Point>& a, const ShellHarness::Point& b, const char* what) {
+  ASSERT_TRUE(a) << what;
+  EXPECT_NEAR(a->x, b.x, 2.0) << what;
+  EXPECT_NEAR(a->y, b.y, 2.0) << what;
+}
+
+}  // namespace
+
+TEST_F(PickAsDrawn, ALongPressOnTheDrawnMarkerPutsTheCrossHairOnIt) {
+  ASSERT_TRUE(start());
+  const auto at = spot();
+  ASSERT_TRUE(at);
+  longPress(*at);
+  m_Shell.frames(2);
+  ASSERT_EQ(OVPickManager::existing()->getNumberOfPickedObjects(), 1);
+  EXPECT_EQ(ov::getInt(OVPickManager::existing()->pickedObjects()[0]->getDictionary(), "uuid"), kUUID);
+  expectNear(crossHair(), *at, "picked");
+
+  // The sky turns: the cross-hair stays on the marker.
+  aim(kRA - 0.03, kDec + 0.02);
+  const auto moved = spot();
+  ASSERT_TRUE(moved);
+  ASSERT_GT(std::hypot(moved->x - at->x, moved->y - at->y), 10);
+  expectNear(crossHair(), *moved, "turned");
+}
+
+TEST_F(PickAsDrawn, APictureInPicturePassChangesNeitherThePickNorTheCursor) {
+  ASSERT_TRUE(start());
+  // The marker above the inset, which is shown in the middle; the inset
+  // looks elsewhere.
+  aim(kRA, kDec - 0.3);
+  OVViewpointManager::getObject().setLookangle(2, 0.5, -1.2, 3);
+  ov::NotificationCenter::defaultCenter().post("showPPIP");
+  m_Shell.frames(3);
+  ASSERT_TRUE(OVSkyviewES2::getObject().showsPickPIP());
+  const auto at = spot();
+  ASSERT_TRUE(at);
+  longPress(*at);
+  m_Shell.frames(2);
+  ASSERT_EQ(OVPickManager::existing()->getNumberOfPickedObjects(), 1);
+  expectNear(crossHair(), *at, "with the inset shown");
+}
