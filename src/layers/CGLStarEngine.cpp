@@ -60,12 +60,17 @@ CGLStarEngine::CGLStarEngine() : m_StarEngine(std::make_unique<StarEngine>()) {
   m_Observer.observe({N::pickManagerReady, N::starColorUpdated},
                      [this](const ov::Notification& n) { handleNotifications(n); });
   OVDatabaseManager::setStarRecordSource(&CGLStarEngine::starRecord);
+  if (OVPickDataManager::isReady()) registerWithPickDataManager();
 }
 
-CGLStarEngine::~CGLStarEngine() { OVDatabaseManager::setStarRecordSource({}); }
+CGLStarEngine::~CGLStarEngine() {
+  OVDatabaseManager::setStarRecordSource({});
+  if (OVPickDataManager* registry = OVPickDataManager::getObject(false)) registry->unregisterPickDelegate(this);
+}
 
 void CGLStarEngine::handleNotifications(const ov::Notification& n) {
   if (n.name == OVNotificationName::starColorUpdated) m_StarEngine->getStarGlobe()->rebuildBuffers();
+  if (n.name == OVNotificationName::pickManagerReady) registerWithPickDataManager();
 }
 
 void CGLStarEngine::draw(const Visual& visual) { m_StarEngine->draw(visual); }

@@ -11,12 +11,14 @@
 #include "catalogue/ObjectRecord.h"
 #include "layers/StarEngine.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "skyview/OVPickDataManager.h"
 #include "skyview/OVSkyLayer.h"
 
 class OVSkyviewES2;
 struct Visual;
 
-class CGLStarEngine {
+// A pick source: it registers on "pickManagerReady" (or, made after it, at once).
+class CGLStarEngine : public OVPickDelegate {
  public:
   // With create on, makes the engine on the first call (loading the star
   // catalogue); otherwise nullptr until then.
@@ -27,7 +29,7 @@ class CGLStarEngine {
   // the engine and draws it with each pass's record, first in every view.
   static std::shared_ptr<OVSkyLayer> makeSkyLayer(OVSkyviewES2& skyview);
 
-  ~CGLStarEngine();
+  ~CGLStarEngine() override;
   CGLStarEngine(const CGLStarEngine&) = delete;
   CGLStarEngine& operator=(const CGLStarEngine&) = delete;
 
@@ -39,7 +41,8 @@ class CGLStarEngine {
   // catalogue position, "pickSX/pickSY" where it is drawn. Nothing when no
   // star qualifies. The maximum distance is not used.
   std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                               double cursorX, double cursorY, double maxDistance);
+                                                               double cursorX, double cursorY,
+                                                               double maxDistance) override;
 
   // The object record of a catalogue star by identifier (with "uuid"), or
   // nothing when its extended record cannot be read.

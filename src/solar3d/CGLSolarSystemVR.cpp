@@ -6,10 +6,12 @@
 #include "astro/OVAstroLib.h"
 #include "astro/OVUtilsMath.h"
 #include "catalogue/OVDatabaseManager.h"
+#include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "gfx/CGLDebugGroup.h"
 #include "layers/CGLLensFlare.h"
+#include "skyview/OVPickHighlightCursor.h"
 #include "solar3d/CGLBodyRoster.h"
 #include "solar3d/CGLSceneFrame.h"
 #include "solar3d/CGLSolarSystemScene.h"
@@ -66,9 +68,28 @@ void CGLSolarSystemVR::resetForTesting() {
   instance().reset();
 }
 
-CGLSolarSystemVR::CGLSolarSystemVR() { initializeSystem(); }
+CGLSolarSystemVR::CGLSolarSystemVR() {
+  initializeSystem();
+  m_PickObserver.observe({OVNotificationName::pickManagerReady},
+                         [this](const ov::Notification&) { registerWithPickDataManager(); });
+  if (OVPickDataManager::isReady()) registerWithPickDataManager();
+  OVPickHighlightCursor::setBodyLocator([this](const std::string& name, const Visual& visual, double& x, double& y) {
+    const CGLSystem* body = getObjectByName(name);
+    if (!body) return false;
+    CGLViewState::refresh();
+    const CGLViewState& view = CGLViewState::current();
+    const ScreenLocation at = body->getScreenLocation(CGLSceneFrame::projectionView(visual, view.spaceflight),
+                                                      view.viewportWidth, view.viewportHeight);
+    x = at.x;
+    y = at.y;
+    return true;
+  });
+}
 
-CGLSolarSystemVR::~CGLSolarSystemVR() = default;
+CGLSolarSystemVR::~CGLSolarSystemVR() {
+  OVPickHighlightCursor::setBodyLocator({});
+  if (OVPickDataManager* registry = OVPickDataManager::getObject(false)) registry->unregisterPickDelegate(this);
+}
 
 void CGLSolarSystemVR::initializeSystem() {
   m_ObjectNames.clear();

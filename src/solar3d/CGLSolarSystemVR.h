@@ -3,7 +3,9 @@
 // body to its place for the sky's date once a frame, draws the tree farthest
 // first for each view, measures how much of the Sun's disc the bodies cover,
 // finds bodies by name and is a pick source (the body under a tap answers its
-// catalogue record). Main thread; made after the GL context exists.
+// catalogue record; it registers on "pickManagerReady", or when made after
+// it, and tells the pick cursors where a body is). Main thread; made after
+// the GL context exists.
 
 #include <memory>
 #include <optional>
@@ -12,12 +14,14 @@
 
 #include "astro/Vec3D.h"
 #include "catalogue/ObjectRecord.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "skyview/OVPickDataManager.h"
 #include "skyview/OVSkyLayer.h"
 #include "solar3d/CGLSystem.h"
 
 class OVSkyviewES2;
 
-class CGLSolarSystemVR {
+class CGLSolarSystemVR : public OVPickDelegate {
  public:
   // A pick answers the body within this many points of the cursor.
   static constexpr double kPickDistance = 20;
@@ -34,7 +38,7 @@ class CGLSolarSystemVR {
   static std::shared_ptr<OVSkyLayer> makeSkyLayer(OVSkyviewES2& skyview);
 
   CGLSolarSystemVR();
-  ~CGLSolarSystemVR();
+  ~CGLSolarSystemVR() override;
   CGLSolarSystemVR(const CGLSolarSystemVR&) = delete;
   CGLSolarSystemVR& operator=(const CGLSolarSystemVR&) = delete;
 
@@ -80,7 +84,8 @@ class CGLSolarSystemVR {
   // 20 points (cursor y from the bottom); the bias and the maximum distance
   // are not used.
   std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                               double cursorX, double cursorY, double maxDistance);
+                                                               double cursorX, double cursorY,
+                                                               double maxDistance) override;
   CGLSystem* getClosestBodyToScreenLocation(const Visual& visual, double cursorX, double cursorY);
 
   CGLSystem& root() { return *m_SolarSystem; }
@@ -99,4 +104,5 @@ class CGLSolarSystemVR {
   std::vector<const CGLSystem*> m_Occluders;  // the nodes of m_ObjectNames
   std::unique_ptr<CGLSystem> m_SolarSystem;
   double m_SunCovered = 0;
+  ov::ObserverToken m_PickObserver;
 };
