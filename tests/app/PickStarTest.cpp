@@ -1,0 +1,100 @@
+// A real star picked as drawn: the program in-process with its star engine;
+// the view is aimed near Betelgeuse; where ERFA puts it for the sky's date,
+// projected with the frame's own matrices, the star is found in the
+// read-back pixels, and a long press on it answers
+// Betelgeuse's record with the cross-hair on it.
+
+#include <erfa.h>
+#include <erfam.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ShellHarness.h"
+#include "astro/OVAstroLib.h"
+#include "astro/OVAstroTransforms.h"
+#include "gfx/MATRIX.h"
+#include "skyview/OVSkyviewES2.h"
+#include "core/OVPrefs.h"
+#include "skyview/OVPickManager.h"
+#include "skyview/OVViewpointManager.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+// Betelgeuse (HIP 27989), ICRS from Hipparcos.
+constexpr double kRA = 88.79293899 * ERFA_DD2R, kDec = 7.40706400 * ERFA_DD2R;
+constexpr double kFOV = 10 * ERFA_DD2R;
+
+// ERFA's place of date (precession and nutation of the ICRS direction).
+void placeOfDate(double jd, double& ra, double& dec) {
+  double rnpb[3][3], p[3], q[3];
+  eraPnm06a(ERFA_DJ00, jd - ERFA_DJ00, rnpb);
+  eraS2c(kRA, kDec, p);
+  eraRxp(rnpb, p, q);
+  eraC2s(q, &ra, &dec);
+  ra = eraAnp(ra);
+}
+
+// The centre of the bright pixels (any channel above the threshold) within
+// `radius` pixels of a point.
+std::optional<ShellHarness::Point> brightNear(const ov::Image& picture, ShellHarness::Point at, int radius,
+                                              int threshold = 120) {
+  double sx = 0, sy = 0, n = 0;
+  for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y)
+    for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius; ++x) {
+      if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
+      const uint8_t* px = picture.pixel(x, y);
+      const int v = std::max({px[0], px[1], px[2]});
+      if (v <= threshold) continue;
+      sx += (x + 0.5) * v;
+      sy += (y + 0.5) * v;
+      n += v;
+    }
+  if (n == 0) return std::nullopt;
+  return ShellHarness::Point{static_cast<float>(sx / n), static_cast<float>(sy / n)};
+}
+
+}  // namespace
+
+TEST(PickStar, ALongPressWhereErfaPutsBetelgeusePicksBetelgeuseAsDrawn) {
+  ShellHarness shell(kW, kH);
+  ASSERT_TRUE(shell.start());
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOff(92);
+  prefs.turnOff(70);
+  prefs.turnOn(97);
+  prefs.turnOn(99);
+  shell.frames(2);
+  double ra = 0, dec = 0;
+  placeOfDate(getAstroJulianDate(), ra, dec);
+  OVViewpointManager& vm = OVViewpointManager::getObject();
+  vm.setMainViewpointFOV(kFOV);
+  vm.aimAtRADec(nullptr, 0, ra, dec, 0, false, false);
+  shell.frames(3);
+
+  // Where ERFA's place falls with the frame's own sky-of-date matrices.
+  placeOfDate(getAstroJulianDate(), ra, dec);
+  const Visual& visual = OVSkyviewES2::getObject().visual();
+  double x = 0, y = 0, z = 0, sx = 0, sy = 0, depth = 0;
+  sphericalToCartesian(x, y, z, ra, dec, 23936);
+  projectSkyPointToScreenD(visual.celestialModelview, visual.projection, x, y, z, sx, sy, depth);
+  const ShellHarness::Point erfa{static_cast<float>(sx), static_cast<float>(kH - sy)};
+  const auto drawn = brightNear(shell.picture(), erfa, 12);
+  ASSERT_TRUE(drawn) << "no star drawn where ERFA puts Betelgeuse";
+  EXPECT_NEAR(drawn->x, erfa.x, 2.0);
+  EXPECT_NEAR(drawn->y, erfa.y, 2.0);
+
+  ov::NotificationCenter::defaultCenter().post(
+      "longPressStart", ov::Dict{{"screenPointX", double{drawn->x}}, {"screenPointY_Origin_UL", double{drawn->y}}});
+  shell.frames(2);
+  OVPickManager* picks = OVPickManager::existing();
+  ASSERT_TRUE(picks);
+  ASSERT_EQ(picks->getNumberOfPickedObjects(), 1);
+  const ObjectRecord& star = picks->pickedObjects()[0]->getDictionary();
+  EXPECT_EQ(ov::getInt(star, "datatype"), 3);
+  EXPECT_EQ(ov::getString(star, "hd_num"), "39801");
+  const ov::kit::Rect cross = picks->pickedObjects()[0]->cursorImageView()->frame();
+  EXPECT_NEAR(cross.midX(), drawn->x, 2.0);
+  EXPECT_NEAR(cross.midY(), drawn->y, 2.0);
+}
