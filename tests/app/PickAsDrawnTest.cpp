@@ -50,8 +50,12 @@ class PickAsDrawn : public ::testing::Test {
   // Starts the program looking near the marker (a little off centre), in
   // chart mode without slews.
   bool start() {
+    // Only the marker and the pick highlight: nothing else bright on the sky.
+    for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i)
+      m_Shell.setLayer(static_cast<OVSkyLayerSlot>(i), nullptr);
     m_Marker = std::make_shared<Marker>();
     m_Shell.setLayer(OVSkyLayerSlot::StarEngine, m_Marker);
+    m_Shell.setLayer(OVSkyLayerSlot::PickHighlight, std::make_shared<OVPickHighlightLayer>());
     if (!m_Shell.start()) return false;
     OVPrefs& prefs = OVPrefs::getObject();
     prefs.turnOff(92);
