@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 
 namespace {
 
 std::mutex& classLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 
-std::unique_ptr<OVPickDataManager>& instance() {
-  static std::unique_ptr<OVPickDataManager> registry;
+// Lives to the end of the process: sources held by other singletons leave
+// it from their destructors at exit, in any order.
+OVPickDataManager*& instance() {
+  static OVPickDataManager* registry = nullptr;
   return registry;
 }
 
@@ -29,13 +30,14 @@ void OVPickDelegate::registerWithPickDataManager() {
 
 OVPickDataManager* OVPickDataManager::getObject(bool create) {
   std::lock_guard<std::mutex> guard(classLock());
-  if (!instance() && create) instance() = std::make_unique<OVPickDataManager>();
-  return instance().get();
+  if (!instance() && create) instance() = new OVPickDataManager();
+  return instance();
 }
 
 void OVPickDataManager::resetForTesting() {
   std::lock_guard<std::mutex> guard(classLock());
-  instance().reset();
+  delete instance();
+  instance() = nullptr;
   readyFlag() = false;
 }
 

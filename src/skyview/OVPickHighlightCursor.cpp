@@ -12,14 +12,16 @@
 
 namespace {
 
+// The hooks live to the end of the process: their owners clear them from
+// destructors that may run at exit.
 OVPickDataPopup::Factory& popupFactory() {
-  static OVPickDataPopup::Factory factory;
-  return factory;
+  static auto* factory = new OVPickDataPopup::Factory;
+  return *factory;
 }
 
 OVPickHighlightCursor::BodyLocator& bodyLocator() {
-  static OVPickHighlightCursor::BodyLocator locator;
-  return locator;
+  static auto* locator = new OVPickHighlightCursor::BodyLocator;
+  return *locator;
 }
 
 float screenHeight() {

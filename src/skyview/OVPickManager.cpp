@@ -19,19 +19,21 @@ constexpr double kTrackDuration = 0.1;   // the tracking cursor follows the answ
 constexpr float kFineCursorSize = 32, kTrackingCursorSize = 16;
 constexpr char kMaxDistance[] = "maxDistance";
 
+// The manager and its hook live to the end of the process (nothing of
+// theirs is torn down by static destructors at exit); tests reset them.
 std::mutex& classLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 
-std::unique_ptr<OVPickManager>& instance() {
-  static std::unique_ptr<OVPickManager> manager;
+OVPickManager*& instance() {
+  static OVPickManager* manager = nullptr;
   return manager;
 }
 
 OVPickManager::DataPaneOpener& dataPaneOpener() {
-  static OVPickManager::DataPaneOpener opener;
-  return opener;
+  static auto* opener = new OVPickManager::DataPaneOpener;
+  return *opener;
 }
 
 float screenWidth() {
@@ -71,8 +73,8 @@ OVPickManager& OVPickManager::getObject(std::shared_ptr<ov::kit::View> view) {
   OVPickManager* manager;
   {
     std::lock_guard<std::mutex> guard(classLock());
-    if (!instance()) instance() = std::make_unique<OVPickManager>();
-    manager = instance().get();
+    if (!instance()) instance() = new OVPickManager();
+    manager = instance();
   }
   if (view) manager->setPickView(std::move(view));
   return *manager;
@@ -80,16 +82,17 @@ OVPickManager& OVPickManager::getObject(std::shared_ptr<ov::kit::View> view) {
 
 OVPickManager* OVPickManager::existing() {
   std::lock_guard<std::mutex> guard(classLock());
-  return instance().get();
+  return instance();
 }
 
 void OVPickManager::resetForTesting() {
-  std::unique_ptr<OVPickManager> gone;
+  OVPickManager* gone;
   {
     std::lock_guard<std::mutex> guard(classLock());
-    gone = std::move(instance());
+    gone = instance();
+    instance() = nullptr;
   }
-  gone.reset();
+  delete gone;
   dataPaneOpener() = {};
 }
 
