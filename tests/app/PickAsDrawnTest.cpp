@@ -1,6 +1,6 @@
 // Picking against the sky as drawn: the program in-process, a marker drawn
 // at a catalogue place, found in the read-back pixels; a long press there
-// (the sky view's notification of it) picks it and the cross-hair sits on it, also after a picture-in-picture
+// picks it and the cross-hair sits on it, also after a picture-in-picture
 // pass and after the sky turned.
 
 #include <gtest/gtest.h>
@@ -72,11 +72,8 @@ class PickAsDrawn : public ::testing::Test {
     m_Shell.frames(3);
   }
 
-  // What the sky view's long press posts at a point (view points from the top).
-  void longPress(ShellHarness::Point p) {
-    ov::NotificationCenter::defaultCenter().post(
-        "longPressStart", ov::Dict{{"screenPointX", double{p.x}}, {"screenPointY_Origin_UL", double{p.y}}});
-  }
+  // A press held on the sky, through the window's input and the sky view's recognisers.
+  void longPress(ShellHarness::Point p) { m_Shell.hold(p, 0.5); }
 
   std::optional<ShellHarness::Point> spot() { return brightSpot(m_Shell.picture()); }
 

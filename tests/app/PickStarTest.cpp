@@ -85,8 +85,7 @@ TEST(PickStar, ALongPressWhereErfaPutsBetelgeusePicksBetelgeuseAsDrawn) {
   EXPECT_NEAR(drawn->x, erfa.x, 2.0);
   EXPECT_NEAR(drawn->y, erfa.y, 2.0);
 
-  ov::NotificationCenter::defaultCenter().post(
-      "longPressStart", ov::Dict{{"screenPointX", double{drawn->x}}, {"screenPointY_Origin_UL", double{drawn->y}}});
+  shell.hold(*drawn, 0.5);
   shell.frames(2);
   OVPickManager* picks = OVPickManager::existing();
   ASSERT_TRUE(picks);
