@@ -77,16 +77,18 @@ void OVDSOManager::setFindListFactory(FindListFactory factory) { findListFactory
 OVDSOManager::OVDSOManager() {
   initializeData();
   namespace N = OVNotificationName;
-  m_Observer.observe({N::orientationChanged, N::prefsChanged, N::clearskies},
+  m_Observer.observe({N::orientationChanged, N::prefsChanged, N::clearskies, N::pickManagerReady},
                      [this](const ov::Notification& n) { handleNotifications(n); });
   // The legend is a built-in interface image: without it the install is broken.
   auto legend = ov::kit::Bitmap::named(kLegendImage);
   if (!legend) ov::builtInResourceFailed(kLegendImage, "the deep-sky legend is missing or cannot be decoded");
   m_LegendView = std::make_shared<ov::kit::ImageView>(legend);
+  if (OVPickDataManager::isReady()) registerWithPickDataManager();
 }
 
 OVDSOManager::~OVDSOManager() {
   m_Observer.reset();
+  if (OVPickDataManager* registry = OVPickDataManager::getObject(false)) registry->unregisterPickDelegate(this);
   if (m_LegendView) m_LegendView->removeFromSuperview();
 }
 
@@ -202,6 +204,8 @@ void OVDSOManager::handleNotifications(const ov::Notification& n) {
     setLegendForClearState();
   } else if (n.name == N::clearskies) {
     setLegendForClearState();
+  } else if (n.name == N::pickManagerReady) {
+    registerWithPickDataManager();
   }
 }
 

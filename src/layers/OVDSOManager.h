@@ -20,6 +20,7 @@
 #include "catalogue/ObjectRecord.h"
 #include "layers/CGLDSOCollection.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "skyview/OVPickDataManager.h"
 #include "skyview/OVSkyLayer.h"
 
 class OVBaseViewController;
@@ -31,7 +32,8 @@ class ImageView;
 class View;
 }  // namespace ov::kit
 
-class OVDSOManager {
+// A pick source: it registers on "pickManagerReady" (or, made after it, at once).
+class OVDSOManager : public OVPickDelegate {
  public:
   // A tap this far (points) or farther from every object picks none.
   static constexpr double kPickDistance = 15;
@@ -55,7 +57,7 @@ class OVDSOManager {
 
   OVDSOManager(const OVDSOManager&) = delete;
   OVDSOManager& operator=(const OVDSOManager&) = delete;
-  ~OVDSOManager();
+  ~OVDSOManager() override;
 
   // The view that holds the legend (the sky view): the legend goes in
   // hidden, then is placed and shown as flags 126 and 58 say.
@@ -67,7 +69,8 @@ class OVDSOManager {
   // kPickDistance, its "constellation" set to its constellation's name;
   // nothing with flag 50 off. The bias and distance are handed on.
   std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                              double cursorX, double cursorY, double maxDistance);
+                                                              double cursorX, double cursorY,
+                                                              double maxDistance) override;
   const std::optional<ObjectRecord>& getLastPick() const { return m_LastPick; }
 
   // The collection of "Messier", "Caldwell" or "NGC", or none.

@@ -17,6 +17,7 @@
 #include "layers/CGLDSOCollection.h"
 #include "layers/OVDSOManager.h"
 #include "platform/kit/ImageView.h"
+#include "skyview/OVPickManager.h"
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
 
@@ -137,6 +138,36 @@ TEST(DeepSkyEndToEnd, M31AndM32LandWhereErfaPutsThem) {
   const ShellHarness::Point centre = onScreen(visual, m31);
   EXPECT_NEAR(centre.x, kW / 2.0, 25);
   EXPECT_NEAR(centre.y, kH / 2.0, 2);
+}
+
+// The deep-sky layer answers picks: a long press on M31's symbol, where the
+// frame puts ERFA's place of it, picks M31's record.
+TEST(DeepSkyEndToEnd, ALongPressOnM31sSymbolPicksM31) {
+  ShellHarness shell(kW, kH, "orvane://commandURL?year=2050&month=6&day=1&hour=12&GMT=1");
+  for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i) {
+    const auto slot = static_cast<OVSkyLayerSlot>(i);
+    if (slot != OVSkyLayerSlot::DeepSky && slot != OVSkyLayerSlot::PickHighlight) shell.setLayer(slot, nullptr);
+  }
+  ASSERT_TRUE(shell.start());
+  OVPrefs& prefs = OVPrefs::getObject();
+  for (int flag : std::initializer_list<int>{92, 70, 126, CGLDSOCollection::kNGCFlag, OVDSOManager::kLegendFlag})
+    prefs.turnOff(flag);
+  for (int flag : std::initializer_list<int>{97, 99, CGLDSOCollection::kDeepSkyFlag}) prefs.turnOn(flag);
+  shell.frames(2);
+  const Place m31 = erfaOfDate(hms(0, 42, 44.3, 41, 16, 9), OVSkyviewES2::getObject().visual().precessionJulianDate);
+  OVViewpointManager& view = OVViewpointManager::getObject();
+  view.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
+  view.aimAtRADec(nullptr, 0, m31.ra, m31.dec, 0, false, false);
+  shell.frames(3);
+
+  shell.hold(onScreen(OVSkyviewES2::getObject().visual(), m31), 0.5);
+  shell.frames(2);
+  OVPickManager* picks = OVPickManager::existing();
+  ASSERT_TRUE(picks);
+  ASSERT_EQ(picks->getNumberOfPickedObjects(), 1);
+  const ObjectRecord& picked = picks->pickedObjects()[0]->getDictionary();
+  EXPECT_EQ(ov::getInt(picked, "datatype"), OVDataTypeDSO);
+  EXPECT_EQ(ov::getInt(picked, "messierID"), 31);
 }
 
 // Aimed at M31 by a command URL of class 1 (deep-sky objects on, Clear mode
