@@ -876,14 +876,182 @@ def build_constellation_files(out, cons, stars):
     table = constellation_files.build_plate_specs(os.path.join(CACHE, "plates.tsv"), figures, zones, log)
     constellation_files.write_artwork_table(out, table)
 
+# ----------------------------------------------------------------------------- comet, meteor showers, trace
+
+# JPL orbit solutions (J2000 ecliptic): the parabolic comets the sky can show. Entry 1 is shown.
+COMETS = [
+    ("C/2020 F3 (NEOWISE)", 2459034.17890, 0.294651, 37.27866, 61.01043, 128.93750),
+    ("C/2023 A3 (Tsuchinshan\u2013ATLAS)", 2460581.23798, 0.391450, 308.48893, 21.55904, 139.11387),
+]
+
+# The showers of meteorshowers.plist, by IAU code, in calendar order (at most 10 are read).
+SHOWN_SHOWERS = ["QUA", "LYR", "ETA", "SDA", "PER", "ORI", "STA", "LEO", "GEM", "URS"]
+SHOWER_YEAR = 2025          # the calendar the peaks come from
+
+# The traced payload (2018-017A): JPL's two-body elements, J2000 ecliptic, epoch JD 2458190.5.
+TRACE_ELEMENTS = {"e": 0.2560214, "q": 0.9860632, "i": 1.0785485, "node": 317.1871226,
+                  "peri": 177.4087595, "tp": 2458153.5312067}
+TRACE_FIRST = (2018, 2, 8)
+TRACE_LAST = (2035, 12, 31)
+MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+GAUSS_K = 0.01720209895
+OBLIQUITY_J2000 = 23.4392911
+
+
+def build_comets(out):
+    entries = [{"name": n, "epochJD_t": t, "perihelionDistance_\U0001D45E": q,
+                "argOfPerihelion_\U0001D6DA": w, "LLAN_\u03A9": node, "inclination_i": i}
+               for (n, t, q, w, node, i) in COMETS]
+    write_plist(os.path.join(out, "NonperiodicComets.plist"), entries)
+    log(f"sky: NonperiodicComets.plist {len(entries)} comets, shown: {entries[1]['name']}")
+
+
+def build_meteor_showers(out):
+    import datetime
+    showers = read_tsv(os.path.join(INPUTS, "meteor_showers.tsv"))
+    by_code = {}
+    for i, m in enumerate(showers):
+        by_code[m["iau_code"]] = (i, m)
+    records = []
+    for code in SHOWN_SHOWERS:
+        i, m = by_code[code]
+        ra, dec = float(m["ra_deg"]) / DEG, float(m["dec_deg"]) / DEG
+        month, day = (int(x) for x in m["peak"].split("-"))
+        records.append({
+            # the catalogue's MeteorShowers row of the same uuid
+            "uuid": 9900 + i, "bestname": m["name"], "propername": m["iau_code"], "datatype": 8,
+            "RA_Radians": ra, "DEC_Radians": dec, "iau_no": int(m["iau_no"]), "peak": m["peak"],
+            "start": m["start"], "end": m["end"], "zhr": m["zhr"], "v_kms": float(m["v_kms"]),
+            "parent_body": m["parent_body"], "constellationAbbr": m["radiant_constellation"],
+            # what the layer reads
+            "raRads": ra, "decRads": dec, "name": m["name"], "displayname": m["name"],
+            "bestdate": datetime.datetime(SHOWER_YEAR, month, day, 12, 0, 0)})
+    write_plist(os.path.join(out, "meteorshowers.plist"), records)
+    log(f"sky: meteorshowers.plist {len(records)} showers: {', '.join(SHOWN_SHOWERS)}")
+
+
+def julian_day(y, m, d):
+    """0h UT of a Gregorian date."""
+    if m <= 2:
+        y, m = y - 1, m + 12
+    a = y // 100
+    return int(365.25 * (y + 4716)) + int(30.6001 * (m + 1)) + d + 2 - a + a // 4 - 1524.5
+
+
+def calendar_date(jd):
+    z = int(jd + 0.5)
+    a = int((z - 1867216.25) / 36524.25)
+    a = z + 1 + a - a // 4
+    b = a + 1524
+    c = int((b - 122.1) / 365.25)
+    d = int(365.25 * c)
+    e = int((b - d) / 30.6001)
+    day = b - d - int(30.6001 * e)
+    month = e - 1 if e < 14 else e - 13
+    year = c - 4716 if month > 2 else c - 4715
+    return year, month, day
+
+
+def rotate_ecliptic(x, y, node, inc, peri):
+    """Orbital plane (x toward perihelion) to the J2000 ecliptic."""
+    cn, sn = math.cos(math.radians(node)), math.sin(math.radians(node))
+    ci, si = math.cos(math.radians(inc)), math.sin(math.radians(inc))
+    cw, sw = math.cos(math.radians(peri)), math.sin(math.radians(peri))
+    return ((cn * cw - sn * sw * ci) * x + (-cn * sw - sn * cw * ci) * y,
+            (sn * cw + cn * sw * ci) * x + (-sn * sw + cn * cw * ci) * y,
+            (sw * si) * x + (cw * si) * y)
+
+
+def elliptic_position(jd, e, q, inc, node, peri, tp):
+    a = q / (1 - e)
+    m = GAUSS_K / a ** 1.5 * (jd - tp)
+    m = math.remainder(m, 2 * math.pi)
+    ecc = m if e < 0.8 else math.pi
+    for _ in range(50):
+        step = (ecc - e * math.sin(ecc) - m) / (1 - e * math.cos(ecc))
+        ecc -= step
+        if abs(step) < 1e-14:
+            break
+    return rotate_ecliptic(a * (math.cos(ecc) - e), a * math.sqrt(1 - e * e) * math.sin(ecc), node, inc, peri)
+
+
+def earth_position(jd):
+    """The Earth-Moon barycentre from mean Keplerian elements (J2000 ecliptic; Standish, valid
+    1800-2050, about 0.01 degree)."""
+    t = (jd - 2451545.0) / 36525.0
+    a = 1.00000261 + 0.00000562 * t
+    e = 0.01671123 - 0.00004392 * t
+    inc = -0.00001531 - 0.01294668 * t
+    mean_lon = 100.46457166 + 35999.37244981 * t
+    peri_lon = 102.93768193 + 0.32327364 * t
+    m = math.radians((mean_lon - peri_lon) % 360.0)
+    ecc = m
+    for _ in range(50):
+        step = (ecc - e * math.sin(ecc) - m) / (1 - e * math.cos(ecc))
+        ecc -= step
+        if abs(step) < 1e-14:
+            break
+    return rotate_ecliptic(a * (math.cos(ecc) - e), a * math.sqrt(1 - e * e) * math.sin(ecc), 0.0, inc, peri_lon)
+
+
+def precess_to_date(ra, dec, jd):
+    """J2000 right ascension and declination (radians) to the mean equator of date (IAU 1976)."""
+    t = (jd - 2451545.0) / 36525.0
+    zeta = math.radians((2306.2181 * t + 0.30188 * t * t + 0.017998 * t ** 3) / 3600)
+    z = math.radians((2306.2181 * t + 1.09468 * t * t + 0.018203 * t ** 3) / 3600)
+    theta = math.radians((2004.3109 * t - 0.42665 * t * t - 0.041833 * t ** 3) / 3600)
+    a = math.cos(dec) * math.sin(ra + zeta)
+    b = math.cos(theta) * math.cos(dec) * math.cos(ra + zeta) - math.sin(theta) * math.sin(dec)
+    c = math.sin(theta) * math.cos(dec) * math.cos(ra + zeta) + math.cos(theta) * math.sin(dec)
+    return (math.atan2(a, b) + z) % (2 * math.pi), math.asin(max(-1.0, min(1.0, c)))
+
+
+def trace_line(jd, el):
+    ox, oy, oz = elliptic_position(jd, el["e"], el["q"], el["i"], el["node"], el["peri"], el["tp"])
+    ex, ey, ez = earth_position(jd)
+    x, y, z = ox - ex, oy - ey, oz - ez
+    dist = math.sqrt(x * x + y * y + z * z)
+    eps = math.radians(OBLIQUITY_J2000)
+    y, z = y * math.cos(eps) - z * math.sin(eps), y * math.sin(eps) + z * math.cos(eps)
+    ra, dec = precess_to_date(math.atan2(y, x) % (2 * math.pi), math.asin(z / dist), jd)
+    ms = int(round(math.degrees(ra) / 15 * 3600000)) % (24 * 3600000)
+    h, rest = divmod(ms, 3600000)
+    m, rest = divmod(rest, 60000)
+    cs = int(round(abs(math.degrees(dec)) * 360000))
+    dd, rest2 = divmod(cs, 360000)
+    dm, dcs = divmod(rest2, 6000)
+    year, month, day = calendar_date(jd)
+    return "%d-%s-%02d 00:00 %.6f %02d %02d %06.3f %s%02d %02d %05.2f %s %s %.8f %s\n" % (
+        year, MONTHS[month - 1], day, jd, h, m, rest / 1000.0, "-" if dec < 0 else "+", dd, dm,
+        dcs / 100.0, "99.00", "n.a.", dist, "0.0")
+
+
+def build_trace(out):
+    first, last = julian_day(*TRACE_FIRST), julian_day(*TRACE_LAST)
+    lines = [trace_line(first + k, TRACE_ELEMENTS) for k in range(int(last - first) + 1)]
+    with open(os.path.join(out, "teslastarman.txt"), "w", encoding="ascii", newline="\n") as f:
+        f.writelines(lines)
+    log(f"sky: teslastarman.txt {len(lines)} daily points, JD {first} to {last}")
+
+
+def build_sky_extras(out):
+    build_comets(out)
+    build_meteor_showers(out)
+    build_trace(out)
+
 
 # ----------------------------------------------------------------------------- main
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", default=os.path.join(ROOT, "resources"))
+    ap.add_argument("--sky-extras", action="store_true",
+                    help="only the comet table, the meteor showers and the trace (needs no cache)")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
+    if args.sky_extras:
+        build_sky_extras(os.path.join(args.out, "sky"))
+        return
     cons = Constellations()
     # check the border lookup against the constellations d3-celestial gives its named stars
     stars = build_star_list(cons)
@@ -903,6 +1071,7 @@ def main():
     build_labels(args.out, cons, stars)
     build_plists(args.out, cons, stars, dso_rows)
     build_constellation_files(args.out, cons, stars)
+    build_sky_extras(os.path.join(args.out, "sky"))
     with open(os.path.join(HERE, "build.log"), "w", encoding="utf-8") as f:
         f.write("\n".join(LOG) + "\n")
 

@@ -14,6 +14,7 @@
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
 #include "skyview/OVGestureManager.h"
+#include "layers/CGLCometCollection.h"
 #include "skyview/OVPickManager.h"
 #include "skyview/OVSensorManager.h"
 #include "skyview/OVSkyLayer.h"
@@ -57,4 +58,5 @@ void registerSkyLayers() {
   CGLSkyPassSteps::registerSlots();  // markers, ground, airglow, night vision
   OVSkyLayers::registerFactory(OVSkyLayerSlot::PickHighlight,
                                [](OVSkyviewES2&) { return std::make_shared<OVPickHighlightLayer>(); });
+  OVSkyLayers::registerFactory(OVSkyLayerSlot::Comets, [](OVSkyviewES2&) { return CGLCometCollection::getShared(); });
 }

@@ -1,0 +1,246 @@
+#include "layers/CGLCometCollection.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "astro/OVAstroLib.h"
+#include "astro/OVAstroTransforms.h"
+#include "astro/OVUtilsAngle.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVThemeManager.h"
+#include "gfx/CGLDebugGroup.h"
+#include "gfx/CGLSkyLabel.h"
+#include "gfx/CGLTexture2D.h"
+#include "gfx/MATRIX.h"
+#include "layers/CGLViewFacts.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace {
+
+constexpr double kDegrees = 57.29577951308232;
+constexpr double kPi = 3.141592653589793;
+
+std::shared_ptr<CGLCometCollection>& instance() {
+  static std::shared_ptr<CGLCometCollection> layer;
+  return layer;
+}
+
+std::mutex& creationLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+double sinDeg(double d) { return std::sin(d / kDegrees); }
+double cosDeg(double d) { return std::cos(d / kDegrees); }
+
+// Into (-pi, pi]: the shorter way round, so an angle does not jump where
+// right ascension or azimuth passes 0.
+double wrapSigned(double a) {
+  a = std::remainder(a, 2 * kPi);
+  return a <= -kPi ? a + 2 * kPi : a;
+}
+
+// The name as the sky's bitmap fonts can show it: they have no dashes
+// beyond the hyphen (a JPL name is "C/2023 A3 (Tsuchinshan–ATLAS)").
+std::string labelText(std::string name) {
+  for (const char* dash : {"\u2013", "\u2014"}) {
+    for (size_t at = name.find(dash); at != std::string::npos; at = name.find(dash, at + 1)) name.replace(at, 3, "-");
+  }
+  return name;
+}
+
+}  // namespace
+
+CGLCometCollection& CGLCometCollection::getObject() { return *getShared(); }
+
+std::shared_ptr<CGLCometCollection> CGLCometCollection::getShared() {
+  std::lock_guard<std::mutex> guard(creationLock());
+  if (!instance()) {
+    const std::string path = ov::Paths::resourcePath(kTableName);
+    std::optional<ov::Value> table;
+    if (!path.empty()) table = ov::PropertyList::readFile(path);
+    instance() = std::make_shared<CGLCometCollection>(table);
+  }
+  return instance();
+}
+
+bool CGLCometCollection::exists() {
+  std::lock_guard<std::mutex> guard(creationLock());
+  return instance() != nullptr;
+}
+
+void CGLCometCollection::resetForTesting() {
+  std::lock_guard<std::mutex> guard(creationLock());
+  instance().reset();
+}
+
+CGLCometCollection::CGLCometCollection(const std::optional<ov::Value>& table) : m_Elements(readElements(table)) {
+  if (!m_Elements) OV_LOG_WARN("Comet: the table \"%s\" has no comet to show", kTableName);
+  m_Observer.observe({OVNotificationName::centerComet}, [this](const ov::Notification& n) { handleNotifications(n); });
+}
+
+CGLCometCollection::~CGLCometCollection() = default;
+
+std::optional<CGLCometCollection::Elements> CGLCometCollection::readElements(const std::optional<ov::Value>& table) {
+  const ov::Array* entries = table ? table->array() : nullptr;
+  if (!entries || entries->size() < 2) return std::nullopt;
+  const ov::Dict* entry = (*entries)[1].dict();
+  if (!entry) return std::nullopt;
+  Elements e;
+  e.name = ov::getString(*entry, kNameKey).value_or("");
+  e.perihelionJD = ov::getDouble(*entry, kPerihelionTimeKey).value_or(0);
+  e.q = ov::getDouble(*entry, kPerihelionDistanceKey).value_or(0);
+  e.argOfPerihelion = ov::getDouble(*entry, kArgOfPerihelionKey).value_or(0);
+  e.node = ov::getDouble(*entry, kNodeKey).value_or(0);
+  e.inclination = ov::getDouble(*entry, kInclinationKey).value_or(0);
+  for (double v : {e.perihelionJD, e.q, e.argOfPerihelion, e.node, e.inclination})
+    if (!std::isfinite(v)) return std::nullopt;
+  if (!(e.q > 0)) return std::nullopt;
+  return e;
+}
+
+double CGLCometCollection::clampTo360(double degrees) {
+  if (!std::isfinite(degrees)) return degrees;
+  double d = std::fmod(degrees, 360.0);
+  if (d < 0) d += 360.0;
+  return d;
+}
+
+double CGLCometCollection::calc_s(double jd, double perihelionJD, double q) {
+  const double W = (jd - perihelionJD) * 0.0364911624 / (q * std::sqrt(q));
+  double s = W / 3;
+  for (int i = 0; i < 100; ++i) {
+    if (std::fabs(s * s * s + 3 * s - W) < 1e-6) break;
+    s = (2 * s * s * s + W) / (3 * (s * s + 1));
+  }
+  return s;
+}
+
+void CGLCometCollection::getEarthHCoords(double jd, double& L, double& R) {
+  // The mean motion is 360 degrees a tropical year (365.242191 days).
+  const double N = clampTo360((jd - 2444238.5) * 0.9856473320990837);
+  const double M = N + 98.83354 - 102.596403;
+  L = clampTo360(N + 1.9157416835492767 * sinDeg(M) + 98.83354);
+  R = 0.999720508476 / (1 + 0.016718 * cosDeg(L - 102.596403));
+}
+
+bool CGLCometCollection::calcPosition(double jd, double& ra, double& dec) const {
+  if (!m_Elements) return false;
+  const Elements& e = *m_Elements;
+  const double s = calc_s(jd, e.perihelionJD, e.q);
+  const double nu = 2 * std::atan(s) * kDegrees;
+  const double u = e.argOfPerihelion + nu;
+  const double psi = std::asin(sinDeg(e.inclination) * sinDeg(u)) * kDegrees;
+  const double y = cosDeg(e.inclination) * sinDeg(u), x = cosDeg(u);
+  // The elements hold the J2000 equinox; the Earth's longitude below is of
+  // date, so the comet's is carried to the equinox of date first.
+  const double T = (jd - 2451545.0) / 36525.0;
+  const double precession = (5028.796195 * T + 1.1054348 * T * T) / 3600.0;
+  const double lp = e.node + fixQuadrant(std::atan(y / x), x, y) * kDegrees + precession;
+  double L = 0, R = 0;
+  getEarthHCoords(jd, L, R);
+  const double rp = e.q * (1 + s * s) * cosDeg(psi);
+  double A = 0, B = 0, lambda = 0;
+  if (rp < R) {
+    A = R - rp * cosDeg(L - lp);
+    B = rp * sinDeg(L - lp);
+    lambda = fixQuadrant(std::atan(B / A), A, B) * kDegrees + L + 180;
+  } else {
+    A = rp - R * cosDeg(lp - L);
+    B = R * sinDeg(lp - L);
+    lambda = lp + fixQuadrant(std::atan(B / A), A, B) * kDegrees;
+  }
+  lambda = clampTo360(lambda);
+  // The latitude over the projected distance from the Earth (the same angle
+  // as r' tan psi sin(lambda - l') / (R sin(l' - L)), without that
+  // formula's division by zero at conjunction and opposition).
+  const double beta = std::atan2(e.q * (1 + s * s) * sinDeg(psi), std::hypot(A, B));
+  eclipticToEquatorial(ra, dec, (jd - 2415020.0) / 36525.0, beta, lambda / kDegrees);
+  return std::isfinite(ra) && std::isfinite(dec);
+}
+
+bool CGLCometCollection::getObjectLocationWithName(const std::string&, double& ra, double& dec) const {
+  return calcPosition(getSkyJD(), ra, dec);
+}
+
+double CGLCometCollection::getAngleToSunRadsCEQ(double ra, double dec, double sunRA, double sunDec) {
+  const double dy = dec - sunDec;
+  double dx = wrapSigned(sunRA - ra);
+  if (dx == 0) dx = 0.001;
+  const double a = std::atan(dy / dx);
+  return dx > 0 ? kPi / 2 - a : 4.71238898038469 - a;
+}
+
+double CGLCometCollection::getAngleToSunRadsAzEl(double az, double el, double sunAz, double sunEl) {
+  const double dy = sunEl - el;
+  double dx = wrapSigned(az - sunAz);
+  if (dx == 0) dx = 0.001;
+  const double a = std::atan(dy / dx);
+  return dx > 0 ? a + kPi / 2 : a - kPi / 2;
+}
+
+double CGLCometCollection::getAngleToSunRads(double ra, double dec) const {
+  double sunRA = 0, sunDec = 0;
+  getSunRADec(sunRA, sunDec);  // the pair the solar system cached this frame
+  if (OVPrefs::getObject().isOn(kChartModeFlag, true)) return getAngleToSunRadsCEQ(ra, dec, sunRA, sunDec);
+  double az = 0, el = 0, sunAz = 0, sunEl = 0;
+  OVUtilsAngle::getAzEl(ra, dec, az, el);
+  OVUtilsAngle::getAzEl(sunRA, sunDec, sunAz, sunEl);
+  return getAngleToSunRadsAzEl(az, el, sunAz, sunEl);
+}
+
+double CGLCometCollection::tailScale(double fovDegrees) {
+  if (fovDegrees <= 50) return 8;
+  return std::max(1.0, 400 / fovDegrees);
+}
+
+void CGLCometCollection::draw(const Visual& visual) {
+  m_LastDraw.drawn = false;
+  double ra = 0, dec = 0;
+  if (!calcPosition(getSkyJD(), ra, dec)) return;
+  m_CometRARads = ra;
+  m_CometDecRads = dec;
+  draw(visual, ra, dec);
+}
+
+void CGLCometCollection::draw(const Visual& visual, double ra, double dec) {
+  m_LastDraw.drawn = false;
+  if (!m_Elements) return;
+  double px = 0, py = 0, pz = 0;
+  sphericalToXYZ(px, py, pz, ra, dec, kSkySphereRadius);
+  float x = 0, y = 0, depth = 0;
+  projectToScreen(visual.celestialModelview, visual.projection, static_cast<float>(px), static_cast<float>(py),
+                  static_cast<float>(pz), x, y, depth);
+  if (depth < 0) return;
+  // Made at the first draw, with the GL context current.
+  if (!m_CometName) {
+    m_Font = OVThemeManager::getObject().getFont("MediumSmallRegular");
+    m_CometName = std::make_unique<CGLSkyLabel>(labelText(m_Elements->name), m_Font);
+    if (m_Font) m_CometName->setColor(1, 1, 1, 0.8f);
+    m_CometIcon2D = CGLTexture2D::initWithImageFile(kTailImage, 0);
+    if (!m_CometIcon2D) OV_LOG_WARN("Comet: no tail picture \"%s\"", kTailImage);
+  }
+  CGLDebugGroup group("Drawing comet");
+  const double scale = tailScale(CGLViewFacts::fieldOfView() * kDegrees);
+  const double angle = getAngleToSunRads(ra, dec);
+  // The picture holds its tail to the right, and a sprite turns clockwise:
+  // an angle measured clockwise from up turns it by a quarter less.
+  const double rotation = angle * kDegrees - 90;
+  if (m_CometIcon2D)
+    m_CometIcon2D->draw(CGLPoint{x, y}, static_cast<float>(scale), 1, 1, 1, 1, static_cast<float>(rotation));
+  if (m_Font) m_CometName->drawAtPoint(m_Font.get(), true, 0, x + 10, y, 1, 1);
+  m_LastDraw = {true, x, y, scale, rotation};
+}
+
+void CGLCometCollection::handleNotifications(const ov::Notification& n) {
+  if (n.name != OVNotificationName::centerComet || !m_Elements) return;
+  namespace K = OVNotificationKey;
+  const float ra = static_cast<float>(m_CometRARads), dec = static_cast<float>(m_CometDecRads);
+  ov::NotificationCenter::defaultCenter().post(
+      OVNotificationName::aimRADecl,
+      ov::Dict{{K::raRads, ra}, {K::decRads, dec}, {K::ra, ra}, {K::dec, dec}, {K::ofDate, true}});
+}
