@@ -446,6 +446,12 @@ std::optional<ObjectRecord> OVDatabaseManager::getDataWithUUID(int64_t uuid) {
     const ObjectRecord* row = OVAsterismData::getObject().getDataForObject(static_cast<int32_t>(uuid));
     return row ? std::optional<ObjectRecord>(*row) : std::nullopt;
   }
+  if (uuid >= kMeteorShowersFirst && uuid <= kMeteorShowersLast) {
+    // The radiants that the meteor-shower layer picks carry these identifiers.
+    auto rows = loadDataFromDB("SELECT * FROM MeteorShowers WHERE uuid = ?1", {uuid});
+    if (!rows || rows->empty()) return std::nullopt;
+    return std::move(rows->front());
+  }
   if (uuid >= kDSOFirst && uuid <= kDSOLast) {
     auto rows = loadDataFromDB("SELECT * FROM DSO WHERE uuid = ?1", {uuid});
     if (!rows || rows->empty()) return std::nullopt;

@@ -84,7 +84,8 @@ class OVDatabaseManager {
   bool insertRow(const std::string& sql, const Params& params = {});
 
   // The record of any object by identifier: planets and moons (100..9699),
-  // constellations (9700..9799), asterisms (9800..9899), deep-sky objects
+  // constellations (9700..9799), asterisms (9800..9899), meteor showers
+  // (9900..9999, their MeteorShowers row), deep-sky objects
   // (10000..99999, prepared), stars (100000..19999999, from the star engine
   // while it exists); nothing otherwise.
   std::optional<ObjectRecord> getDataWithUUID(int64_t uuid);

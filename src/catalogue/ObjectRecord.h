@@ -19,6 +19,7 @@ inline constexpr int64_t kMoon = 101;
 inline constexpr int64_t kPlanetsFirst = 100, kPlanetsLast = 9699;
 inline constexpr int64_t kConstellationsFirst = 9700, kConstellationsLast = 9799;
 inline constexpr int64_t kAsterismsFirst = 9800, kAsterismsLast = 9899;
+inline constexpr int64_t kMeteorShowersFirst = 9900, kMeteorShowersLast = 9999;
 inline constexpr int64_t kDSOFirst = 10000, kDSOLast = 99999;
 inline constexpr int64_t kStarsFirst = 100000, kStarsLast = 19999999;
 // Constellation and asterism identifiers are the "Constellations" row id plus this.

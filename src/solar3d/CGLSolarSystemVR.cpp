@@ -11,6 +11,7 @@
 #include "core/OVState.h"
 #include "gfx/CGLDebugGroup.h"
 #include "layers/CGLLensFlare.h"
+#include "layers/CGLMeteorShowers.h"
 #include "skyview/OVPickHighlightCursor.h"
 #include "solar3d/CGLBodyRoster.h"
 #include "solar3d/CGLSceneFrame.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int kSkyLightFlag = 12;
+constexpr int kMeteorShowersFlag = 20;
 constexpr int kLargeSunAndMoonFlag = 13;
 constexpr int kLensFlareFlag = 84;
 
@@ -170,6 +172,8 @@ void CGLSolarSystemVR::draw(const Visual& visual, int vrFrameToUpdate, void*, in
     return;
   }
   CGLViewState::refresh();
+  if (OVPrefs::getObject().isOn(kMeteorShowersFlag, false) && !CGLViewState::current().spaceflight)
+    CGLMeteorShowers::getObject().draw(visual);
   drawSortedSolarsystem(visual, vrFrameToUpdate, 2);
   {
     CGLDebugGroup group("Drawing Local Atmosphere");

@@ -16,6 +16,7 @@
 #include "core/OVState.h"
 #include "solar3d/CGLBodyRoster.h"
 #include "gfx/OVFontManager.h"
+#include "layers/CGLMeteorShowers.h"
 #include "solar3d/CGLMoonVR.h"
 
 using namespace scenetest;
@@ -221,4 +222,24 @@ TEST_F(SceneController, SmallBodiesShowTheirGlowAndTheirNames) {
   EXPECT_GT(glow, 20);      // the point sprite stands for a planet under a pixel wide
   EXPECT_GT(litWith(true), glow + 20);  // and the name "Jupiter" beside it
   OVFontManager::resetForTesting();
+}
+
+TEST_F(SceneController, MeteorRadiantsAreDrawnWithFlag20OutsideSpaceflight) {
+  placeAt(2460676.5);
+  const Visual v = look(earth, Vec3D{}, 60 * kDegree);
+  struct Case {
+    bool flag, spaceflight, drawn;
+  };
+  for (const Case& c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
+    CGLMeteorShowers::resetForTesting();
+    if (c.flag) {
+      prefs().turnOn(CGLMeteorShowers::kPrefsFlag);
+    } else {
+      prefs().turnOff(CGLMeteorShowers::kPrefsFlag);
+    }
+    CGLViewState::current().spaceflight = c.spaceflight;
+    scene->draw(v, 0, nullptr, 0);
+    EXPECT_EQ(CGLMeteorShowers::exists(), c.drawn) << c.flag << c.spaceflight;
+  }
+  CGLMeteorShowers::resetForTesting();
 }
