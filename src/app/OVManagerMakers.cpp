@@ -14,6 +14,7 @@
 #include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
+#include "layers/OVDelighterManager.h"
 #include "skyview/OVGestureManager.h"
 #include "skyview/OVPickManager.h"
 #include "skyview/OVSensorManager.h"
@@ -59,4 +60,6 @@ void registerSkyLayers() {
   OVSkyLayers::registerFactory(OVSkyLayerSlot::PickHighlight,
                                [](OVSkyviewES2&) { return std::make_shared<OVPickHighlightLayer>(); });
   OVSkyLayers::registerFactory(OVSkyLayerSlot::Comets, [](OVSkyviewES2&) { return CGLCometCollection::getShared(); });
+  OVSkyLayers::registerFactory(OVSkyLayerSlot::TraceMarker,
+                               [](OVSkyviewES2&) { return OVDelighterManager::getShared(); });
 }
