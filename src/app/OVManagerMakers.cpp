@@ -12,6 +12,7 @@
 #include "core/OVSupervisor.h"
 #include "layers/CGLCometCollection.h"
 #include "layers/CGLSkyPassSteps.h"
+#include "layers/CGLCometCollection.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
 #include "layers/OVDelighterManager.h"

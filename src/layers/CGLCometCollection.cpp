@@ -45,12 +45,19 @@ double wrapSigned(double a) {
 }
 
 // The name as the sky's bitmap fonts can show it: they have no dashes
-// beyond the hyphen (a JPL name is "C/2023 A3 (Tsuchinshan–ATLAS)").
-std::string labelText(std::string name) {
-  for (const char* dash : {"\u2013", "\u2014"}) {
-    for (size_t at = name.find(dash); at != std::string::npos; at = name.find(dash, at + 1)) name.replace(at, 3, "-");
+// beyond the hyphen (a JPL name is "C/2023 A3 (Tsuchinshan\u2013ATLAS)").
+std::string labelText(const std::string& name) {
+  std::string text;
+  for (size_t i = 0; i < name.size(); ++i) {
+    // U+2013 and U+2014 are E2 80 93 and E2 80 94.
+    if (name.compare(i, 2, "\xE2\x80") == 0 && i + 2 < name.size() && (name[i + 2] == '\x93' || name[i + 2] == '\x94')) {
+      text += '-';
+      i += 2;
+    } else {
+      text += name[i];
+    }
   }
-  return name;
+  return text;
 }
 
 }  // namespace

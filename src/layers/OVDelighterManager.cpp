@@ -144,8 +144,13 @@ void OVDelighterManager::draw(const Visual& visual) {
     m_TeslaManSkyImage1 = CGLTexture3D::initWithImageName(kPictureB, "defaultShader", 0);
     m_TeslaManSkyImage2 = CGLTexture3D::initWithImageName(kPictureA, "defaultShader", 0);
     if (!m_TeslaManSkyImage1 || !m_TeslaManSkyImage2) OV_LOG_WARN("Marker: its pictures cannot be loaded");
+    m_Placed = false;
   }
-  setLocation("Tesla", ra, dec);
+  // The quads are placed again only when the point changes (once a day of sky time).
+  if (ra != m_RARads || dec != m_DecRads || !m_Placed) {
+    setLocation("Tesla", ra, dec);
+    m_Placed = true;
+  }
   if (m_FrameCounter % 4 == 0) m_LastPicture = 1;
   else if (m_FrameCounter % 4 == 2) m_LastPicture = 2;
   CGLTexture3D* picture = m_LastPicture == 1 ? m_TeslaManSkyImage1.get() : m_TeslaManSkyImage2.get();

@@ -77,6 +77,7 @@ class OVDelighterManager : public OVSkyLayer {
   std::vector<CGLObjectTracePoint> m_TracePoints;
   std::unique_ptr<CGLTexture3D> m_TeslaManSkyImage1, m_TeslaManSkyImage2;
   bool m_PicturesMade = false;
+  bool m_Placed = false;  // the pictures hold the current corners
   double m_RARads = 0, m_DecRads = 0;
   double m_Scale = kScale;
   double m_HalfHeight = kScale * 0.5;
