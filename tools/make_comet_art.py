@@ -3,7 +3,7 @@
 
   sprites/CometISONMix2.512x128.2.alpha.centered.png  the comet: a head at the centre, its tail
                                                       along +x (to the right), light in alpha
-  sprites/meteorIcon.heavy.1.128.png                  the radiant icon: three streaks from a point
+  sprites/meteorIcon.heavy.1.128.png                  the radiant icon: six streaks leaving its centre
   sprites/teslaMan.256.a.png, teslaMan.256.b.png      the marker's two frames: a small car with a
                                                       driver, its lamp lit in one frame only
 
@@ -70,16 +70,17 @@ def segment_distance(px, py, ax, ay, bx, by):
 
 
 def meteor(u, v):
+    """Streaks leaving the picture's centre (the radiant, where the icon is centred), each
+    brightest at its far end."""
     a = 0.0
-    # three streaks leaving the radiant at the lower left, each brightest at its head
-    for angle, length in ((-20.0, 100.0), (-45.0, 112.0), (-70.0, 100.0)):
-        rad = math.radians(angle)
-        ax, ay = 14.0, 114.0
-        bx, by = ax + length * math.cos(rad), ay + length * math.sin(rad)
-        d, t = segment_distance(u, v, ax + 12 * math.cos(rad), ay + 12 * math.sin(rad), bx, by)
-        width = 1.5 + 4.5 * t
-        a = max(a, math.exp(-(d / width) ** 2) * (0.25 + 0.75 * t))
-    a = max(a, math.exp(-(math.hypot(u - 14.0, v - 114.0) / 6.0) ** 2))
+    for k in range(6):
+        rad = math.radians(15.0 + 60.0 * k)
+        ax, ay = 64.0 + 12.0 * math.cos(rad), 64.0 + 12.0 * math.sin(rad)
+        bx, by = 64.0 + 58.0 * math.cos(rad), 64.0 + 58.0 * math.sin(rad)
+        d, t = segment_distance(u, v, ax, ay, bx, by)
+        width = 1.2 + 3.0 * t
+        a = max(a, math.exp(-(d / width) ** 2) * (0.3 + 0.7 * t))
+    a = max(a, math.exp(-(math.hypot(u - 64.0, v - 64.0) / 4.0) ** 2))
     return (1.0, 1.0, 1.0, a)
 
 
