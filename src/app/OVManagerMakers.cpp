@@ -12,7 +12,6 @@
 #include "core/OVSupervisor.h"
 #include "layers/CGLCometCollection.h"
 #include "layers/CGLSkyPassSteps.h"
-#include "layers/CGLCometCollection.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
 #include "layers/OVDelighterManager.h"
