@@ -5,6 +5,7 @@
 
 #include "astro/OVAstroLib.h"
 #include "astro/OVAstroTransforms.h"
+#include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
@@ -60,6 +61,9 @@ std::string CGLMeteorShowers::peakDateString(double unixSeconds) {
 }
 
 CGLMeteorShowers::CGLMeteorShowers(const std::optional<ov::Value>& table) {
+  m_Observer.observe({OVNotificationName::pickManagerReady},
+                     [this](const ov::Notification&) { registerWithPickDataManager(); });
+  if (OVPickDataManager::isReady()) registerWithPickDataManager();
   OVPrefs::getObject().getColor(kColorNumber, m_Red, m_Green, m_Blue, m_Alpha);
   const ov::Array* records = table ? table->array() : nullptr;
   if (!records) return;
@@ -81,7 +85,10 @@ CGLMeteorShowers::CGLMeteorShowers(const std::optional<ov::Value>& table) {
   }
 }
 
-CGLMeteorShowers::~CGLMeteorShowers() = default;
+CGLMeteorShowers::~CGLMeteorShowers() {
+  m_Observer.reset();
+  if (OVPickDataManager* registry = OVPickDataManager::getObject(false)) registry->unregisterPickDelegate(this);
+}
 
 const ObjectRecord* CGLMeteorShowers::getDictForIndex(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= m_Array.size()) return nullptr;

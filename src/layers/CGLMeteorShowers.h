@@ -17,14 +17,17 @@
 #include <vector>
 
 #include "catalogue/ObjectRecord.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "skyview/OVPickDataManager.h"
 
 class CGLSkyLabel;
 class CGLTexture2D;
 class OVFont;
 struct Visual;
 
-class CGLMeteorShowers {
+// A pick source: it registers on "pickManagerReady" (or, made after it, at once).
+class CGLMeteorShowers : public OVPickDelegate {
  public:
   static constexpr const char* kTableName = "meteorshowers.plist";
   static constexpr const char* kIconImage = "meteorIcon.heavy.1.128.png";
@@ -41,7 +44,7 @@ class CGLMeteorShowers {
 
   // A layer over a table already read (tests): the first ten dictionaries.
   explicit CGLMeteorShowers(const std::optional<ov::Value>& table);
-  ~CGLMeteorShowers();
+  ~CGLMeteorShowers() override;
   CGLMeteorShowers(const CGLMeteorShowers&) = delete;
   CGLMeteorShowers& operator=(const CGLMeteorShowers&) = delete;
 
@@ -58,12 +61,14 @@ class CGLMeteorShowers {
   // The record of the radiant nearest the cursor within 20 points, with
   // flag 20 on; the bias and the distance are not used.
   std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                              double cursorX, double cursorY, double maxDistance);
+                                                              double cursorX, double cursorY,
+                                                              double maxDistance) override;
   // Index of the last pick (-1 for none) and how many radiants the last draw showed.
   int lastPickIndex() const { return m_LastPick; }
   int lastDrawCount() const { return m_LastDrawCount; }
 
  private:
+  ov::ObserverToken m_Observer;
   // The radiant's screen point when it passes the visibility test of
   // drawing and picking: in front, strictly between the bottom and top.
   bool screenPoint(const Visual& visual, size_t index, float& x, float& y) const;

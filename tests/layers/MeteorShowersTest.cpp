@@ -10,6 +10,9 @@
 #include "core/OVState.h"
 #include "gfx/MATRIX.h"
 #include "layers/CGLMeteorShowers.h"
+#include "core/OVNotificationName.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "skyview/OVPickDataManager.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
@@ -97,6 +100,35 @@ TEST_F(MeteorShowersTest, TheShippedTableLoads) {
   EXPECT_EQ(ov::getString(perseids, "displayname"), "Perseids");
   EXPECT_EQ(ov::getString(perseids, "peakdatestring"), "~Aug 12");
   EXPECT_EQ(ov::getInt(perseids, "datatype"), 8);
+}
+
+// The radiants answer picks: made after the pick manager is ready they join
+// the registry at once, made before they join on "pickManagerReady", and
+// they leave it when they go.
+TEST_F(MeteorShowersTest, JoinsThePickRegistryAndLeavesIt) {
+  auto registered = [](const CGLMeteorShowers* showers) {
+    const OVPickDataManager* registry = OVPickDataManager::getObject(false);
+    if (!registry) return false;
+    for (OVPickDelegate* source : registry->getPickableDataSources())
+      if (source == showers) return true;
+    return false;
+  };
+  OVPickDataManager::resetForTesting();
+  {
+    CGLMeteorShowers early{std::nullopt};
+    EXPECT_FALSE(registered(&early));
+    ov::NotificationCenter::defaultCenter().post(OVNotificationName::pickManagerReady);
+    EXPECT_TRUE(registered(&early));
+  }
+  OVPickDataManager::setReady();
+  const CGLMeteorShowers* gone = nullptr;
+  {
+    CGLMeteorShowers late{std::nullopt};
+    EXPECT_TRUE(registered(&late));
+    gone = &late;
+  }
+  EXPECT_FALSE(registered(gone));
+  OVPickDataManager::resetForTesting();
 }
 
 TEST_F(MeteorShowersTest, AMissingTableGivesNoShowers) {
