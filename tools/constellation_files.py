@@ -335,12 +335,12 @@ def plane(cv, east, north, s):
 def build_plate_specs(path, figures, zones, log):
     """The figure plate of each constellation drawn by tools/make_figure_plates.cpp: the gnomonic
     projection about the figure's centre (east to the left, north up), its rectangle as the
-    artwork corners. Writes the drawing spec (pixels) and answers the artwork table."""
+    artwork corners. Writes the drawing layout (pixels) and answers the artwork table."""
     by_abbr = {}
     for name, stars in figures:
         by_abbr.setdefault(name, []).append(stars)
     table = {}
-    lines = ["# plate spec written by tools/build_data.py: plate <key> <w> <h>, line x y ..., star x y mag\n"]
+    lines = ["# plate layout written by tools/build_data.py: plate <key> <w> <h>, line x y ..., star x y mag\n"]
     for z in zones:
         strokes = by_abbr.get(z["abbreviation"])
         if not strokes:

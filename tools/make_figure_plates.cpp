@@ -1,6 +1,6 @@
 // Draws the constellation figure plates (resources/constellations/plates/<key>_plate.png): soft
 // glowing figure lines and star discs sized by magnitude on a transparent background. The
-// geometry comes from the plate spec that tools/build_data.py writes (tools/.cache/plates.tsv):
+// geometry comes from the plate layout that tools/build_data.py writes (tools/.cache/plates.tsv):
 // each plate is the gnomonic projection about the figure's centre, east to the left, already in
 // pixels; the corners of the same rectangle are the plate's entry in constellationartwork.plist.
 //
