@@ -1,0 +1,449 @@
+#include "platform/kit/TableView.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "platform/kit/Button.h"
+#include "platform/kit/GestureRecognizer.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
+
+namespace ov::kit {
+
+namespace {
+constexpr float kAccessoryWidth = 34;
+constexpr float kMargin = 15;
+}  // namespace
+
+// ---- TableViewCell ----
+
+TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
+    : View(Rect{0, 0, 320, 44}), m_Identifier(std::move(reuseIdentifier)), m_Style(style) {
+  setBackgroundColor(Color::white(1));
+  m_Content = View::make(bounds());
+  m_Content->setPassesTouchesToSuperview(true);
+  addSubview(m_Content);
+}
+
+Label& TableViewCell::textLabel() {
+  if (!m_Text) {
+    m_Text = View::make<Label>();
+    m_Text->setFont(Font::system(m_Style == TableViewCellStyle::Subtitle ? 16 : 17));
+    m_Content->addSubview(m_Text);
+    setNeedsLayout();
+    layoutIfNeeded();
+  }
+  return *m_Text;
+}
+
+Label* TableViewCell::detailTextLabel() {
+  if (m_Style == TableViewCellStyle::Default) return nullptr;
+  if (!m_Detail) {
+    m_Detail = View::make<Label>();
+    m_Detail->setFont(Font::system(m_Style == TableViewCellStyle::Subtitle ? 12 : 17));
+    m_Detail->setTextColor(Color::white(0.5f));
+    if (m_Style == TableViewCellStyle::Value1) m_Detail->setAlignment(TextAlignment::Right);
+    m_Content->addSubview(m_Detail);
+    setNeedsLayout();
+    layoutIfNeeded();
+  }
+  return m_Detail.get();
+}
+
+void TableViewCell::setAccessoryType(TableViewCellAccessory type) {
+  if (type == m_Accessory) return;
+  m_Accessory = type;
+  if (type == TableViewCellAccessory::DetailDisclosureButton && !m_DetailButton) {
+    m_DetailButton = View::make<Button>(Rect{0, 0, kAccessoryWidth, 30});
+    m_DetailButton->setTitle("i");
+    m_DetailButton->setFont(Font::boldSystem(15));
+    m_DetailButton->setTitleColor(Color::rgba(0, 0.48f, 1));
+    m_DetailButton->addTarget(ControlEvent::TouchUpInside, [this](Control&) {
+      if (m_Table && m_Table->m_Delegate) m_Table->m_Delegate->accessoryButtonTapped(*m_Table, m_IndexPath);
+    });
+    addSubview(m_DetailButton);
+  }
+  if (m_DetailButton) m_DetailButton->setHidden(type != TableViewCellAccessory::DetailDisclosureButton);
+  setNeedsLayout();
+  layoutIfNeeded();
+  setNeedsDisplay();
+}
+
+void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
+  if (m_AccessoryView) m_AccessoryView->removeFromSuperview();
+  m_AccessoryView = std::move(view);
+  if (m_AccessoryView) addSubview(m_AccessoryView);
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+void TableViewCell::setSelected(bool selected, bool) {
+  if (selected == m_Selected) return;
+  m_Selected = selected;
+  setNeedsDisplay();
+}
+
+void TableViewCell::setSelectedBackgroundColor(Color c) {
+  m_SelectedBackground = c;
+  setNeedsDisplay();
+}
+
+void TableViewCell::prepareForReuse() { setSelected(false, false); }
+
+void TableViewCell::setSeparator(Color color, float leftInset) {
+  if (color == m_Separator && leftInset == m_SeparatorInset) return;
+  m_Separator = color;
+  m_SeparatorInset = leftInset;
+  setNeedsDisplay();
+}
+
+void TableViewCell::setFrame(Rect frame) {
+  const bool sized = frame.size() != size();
+  View::setFrame(frame);
+  if (sized) {
+    setNeedsLayout();
+    layoutIfNeeded();
+  }
+}
+
+void TableViewCell::layoutSubviews() {
+  const float w = width(), h = height();
+  float right = w;
+  if (m_AccessoryView) {
+    const Size s = m_AccessoryView->size();
+    m_AccessoryView->setFrame({w - s.width - 8, (h - s.height) / 2, s.width, s.height});
+    right = w - s.width - 12;
+  } else if (m_Accessory != TableViewCellAccessory::None) {
+    right = w - kAccessoryWidth;
+    if (m_DetailButton) m_DetailButton->setFrame({right, (h - 30) / 2, kAccessoryWidth, 30});
+  }
+  m_Content->setFrame({0, 0, right, h});
+  const float textW = std::max(0.0f, right - 2 * kMargin);
+  if (m_Style == TableViewCellStyle::Subtitle) {
+    if (m_Text) m_Text->setFrame({kMargin, 2, textW, h * 0.55f});
+    if (m_Detail) m_Detail->setFrame({kMargin, h * 0.55f, textW, h * 0.4f});
+  } else if (m_Style == TableViewCellStyle::Value1) {
+    if (m_Text) m_Text->setFrame({kMargin, 0, textW * 0.55f, h});
+    if (m_Detail) m_Detail->setFrame({kMargin + textW * 0.55f, 0, textW * 0.45f, h});
+  } else if (m_Text) {
+    m_Text->setFrame({kMargin, 0, textW, h});
+  }
+}
+
+void TableViewCell::draw(cairo_t* cr) const {
+  const float w = width(), h = height();
+  if (m_Selected && m_ShowsSelection) {
+    setSourceColor(cr, m_SelectedBackground);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+  }
+  if (m_Accessory == TableViewCellAccessory::DisclosureIndicator ||
+      m_Accessory == TableViewCellAccessory::Checkmark) {
+    const double cx = w - kAccessoryWidth / 2, cy = h / 2;
+    cairo_set_line_width(cr, 2);
+    if (m_Accessory == TableViewCellAccessory::DisclosureIndicator) {
+      setSourceColor(cr, Color::white(0.75f));
+      cairo_move_to(cr, cx - 3, cy - 6);
+      cairo_line_to(cr, cx + 3, cy);
+      cairo_line_to(cr, cx - 3, cy + 6);
+    } else {
+      setSourceColor(cr, Color::rgba(0, 0.48f, 1));
+      cairo_move_to(cr, cx - 6, cy);
+      cairo_line_to(cr, cx - 2, cy + 5);
+      cairo_line_to(cr, cx + 6, cy - 6);
+    }
+    cairo_stroke(cr);
+  }
+  if (!m_Separator.isClear()) {
+    setSourceColor(cr, m_Separator);
+    cairo_rectangle(cr, m_SeparatorInset, h - 0.5, w - m_SeparatorInset, 0.5);
+    cairo_fill(cr);
+  }
+}
+
+// ---- TableView ----
+
+TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), m_Style(style) {
+  setBackgroundColor(style == TableViewStyle::Grouped ? Color::white(0.94f) : Color::white(1));
+  m_Tap = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) { tapped(); });
+  addGestureRecognizer(m_Tap);
+}
+
+TableView::~TableView() {
+  for (auto& s : m_Shown) s.cell->m_Table = nullptr;
+  for (auto& [id, queue] : m_Queues)
+    for (auto& c : queue) c->m_Table = nullptr;
+}
+
+void TableView::setSeparatorColor(Color c) {
+  m_SeparatorColor = c;
+  for (auto& s : m_Shown) s.cell->setSeparator(c, m_SeparatorInset);
+}
+
+void TableView::setBackgroundTile(Bitmap::Ptr tile) {
+  m_Tile = std::move(tile);
+  setNeedsDisplay();
+}
+
+void TableView::draw(cairo_t* cr) const {
+  if (!m_Tile || m_Tile->size().width <= 0 || m_Tile->size().height <= 0) return;
+  const float tw = m_Tile->size().width, th = m_Tile->size().height;
+  for (float y = 0; y < height(); y += th)
+    for (float x = 0; x < width(); x += tw) drawBitmap(cr, *m_Tile, {x, y, tw, th});
+}
+
+int TableView::numberOfRows(int section) const {
+  return section >= 0 && section < numberOfSections() ? m_Sections[section].rows : 0;
+}
+
+bool TableView::valid(IndexPath p) const {
+  return p.section >= 0 && p.section < numberOfSections() && p.row >= 0 && p.row < m_Sections[p.section].rows;
+}
+
+Rect TableView::rectForRow(IndexPath p) const {
+  if (!valid(p)) return {};
+  const int i = flatIndex(p);
+  return {0, m_RowTops[i], width(), m_RowHeights[i]};
+}
+
+Rect TableView::rectForHeader(int section) const {
+  if (section < 0 || section >= numberOfSections()) return {};
+  const Section& s = m_Sections[section];
+  return {0, s.top, width(), s.headerHeight};
+}
+
+IndexPath TableView::pathOfFlat(int flat) const {
+  // The last section whose first row is at or before the flat index and has rows.
+  auto it = std::upper_bound(m_Sections.begin(), m_Sections.end(), flat,
+                             [](int f, const Section& s) { return f < s.firstRow; });
+  int section = static_cast<int>(it - m_Sections.begin()) - 1;
+  while (section > 0 && m_Sections[section].rows == 0) --section;
+  return {section, flat - m_Sections[section].firstRow};
+}
+
+IndexPath TableView::indexPathForRow(Point content) const {
+  const int rows = static_cast<int>(m_RowTops.size()) - 1;
+  if (rows <= 0 || content.x < 0 || content.x >= width()) return {-1, -1};
+  // Row i spans m_RowTops[i] .. m_RowTops[i] + its height; headers sit between.
+  auto it = std::upper_bound(m_RowTops.begin(), m_RowTops.begin() + rows, content.y);
+  if (it == m_RowTops.begin()) return {-1, -1};
+  const int flat = static_cast<int>(it - m_RowTops.begin()) - 1;
+  const IndexPath p = pathOfFlat(flat);
+  return content.y < rectForRow(p).maxY() ? p : IndexPath{-1, -1};
+}
+
+TableViewCell* TableView::cellForRow(IndexPath p) const {
+  if (!valid(p)) return nullptr;
+  const int flat = flatIndex(p);
+  auto it = std::lower_bound(m_Shown.begin(), m_Shown.end(), flat,
+                             [](const Shown& s, int f) { return s.flat < f; });
+  return it != m_Shown.end() && it->flat == flat ? it->cell.get() : nullptr;
+}
+
+std::vector<TableViewCell*> TableView::visibleCells() const {
+  std::vector<TableViewCell*> out;
+  for (const auto& s : m_Shown) out.push_back(s.cell.get());
+  return out;
+}
+
+size_t TableView::cellCountForTesting() const {
+  size_t n = m_Shown.size();
+  for (const auto& [id, q] : m_Queues) n += q.size();
+  return n;
+}
+
+TableViewCell::Ptr TableView::dequeueReusableCell(const std::string& identifier) {
+  auto it = m_Queues.find(identifier);
+  if (it == m_Queues.end() || it->second.empty()) return nullptr;
+  TableViewCell::Ptr cell = std::move(it->second.back());
+  it->second.pop_back();
+  cell->prepareForReuse();
+  return cell;
+}
+
+void TableView::enqueue(TableViewCell::Ptr cell) {
+  cell->setHidden(true);
+  m_Queues[cell->reuseIdentifier()].push_back(std::move(cell));
+}
+
+void TableView::reloadData() {
+  m_Loaded = true;
+  for (auto& s : m_Shown) enqueue(std::move(s.cell));
+  m_Shown.clear();
+  for (auto& s : m_Sections)
+    if (s.header) s.header->setHidden(true);
+  m_Sections.clear();
+  m_RowTops.clear();
+  m_RowHeights.clear();
+  const int sections = m_Source ? std::max(0, m_Source->numberOfSections(*this)) : 0;
+  m_Sections.resize(sections);
+  if (m_TitleHeaders.size() < static_cast<size_t>(sections)) m_TitleHeaders.resize(sections);
+  float y = 0;
+  for (int s = 0; s < sections; ++s) {
+    Section& sec = m_Sections[s];
+    sec.top = y;
+    sec.header = m_Delegate ? m_Delegate->viewForHeader(*this, s) : nullptr;
+    if (!sec.header) {
+      std::string title = m_Source->titleForHeader(*this, s);
+      if (!title.empty()) {
+        auto& label = m_TitleHeaders[s];
+        if (!label) label = View::make<Label>();
+        label->setText(title);
+        label->setFont(m_HeaderFont);
+        label->setTextColor(m_HeaderText);
+        label->setBackgroundColor(m_HeaderBackground);
+        sec.header = label;
+      }
+    }
+    float hh = m_Delegate ? m_Delegate->heightForHeader(*this, s) : -1;
+    if (hh < 0) hh = sec.header ? m_HeaderHeight : 0;
+    sec.headerHeight = hh;
+    if (sec.header) {
+      if (sec.header->superview() != this) addSubview(sec.header);
+      sec.header->setHidden(true);
+    }
+    y += hh;
+    sec.firstRow = static_cast<int>(m_RowTops.size());
+    sec.rows = std::max(0, m_Source->numberOfRows(*this, s));
+    for (int r = 0; r < sec.rows; ++r) {
+      m_RowTops.push_back(y);
+      float h = m_Delegate ? m_Delegate->heightForRow(*this, {s, r}) : -1;
+      if (h < 0) h = m_RowHeight;
+      m_RowHeights.push_back(h);
+      y += h;
+    }
+  }
+  m_RowTops.push_back(y);
+  if (!valid(m_Selected)) m_Selected = {-1, -1};
+  setContentSize({width(), y});
+  // The offset stays where it was, pulled back inside a shorter content.
+  const Point o = contentOffset();
+  const Point hi = maximumContentOffset();
+  const Point kept{0, std::clamp(o.y, 0.0f, hi.y)};
+  if (kept != o) setContentOffset(kept);
+  tile();
+}
+
+void TableView::setFrame(Rect frame) {
+  const bool widthChanged = frame.width != width();
+  ScrollView::setFrame(frame);
+  if (m_Loaded && widthChanged) {
+    setContentSize({frame.width, contentSize().height});
+    for (auto& s : m_Shown) s.cell->setFrame(rectForRow(pathOfFlat(s.flat)));
+  }
+  if (m_Loaded) tile();
+}
+
+void TableView::layoutSubviews() {
+  if (m_Loaded) tile();
+}
+
+void TableView::didScroll() { tile(); }
+
+void TableView::tile() {
+  if (!m_Source) return;
+  const int rows = static_cast<int>(m_RowTops.size()) - 1;
+  const float y0 = contentOffset().y, y1 = y0 + height();
+  // First row whose foot is below the top edge, last whose top is above the bottom.
+  int first = 0, last = -1;
+  if (rows > 0 && height() > 0) {
+    first = static_cast<int>(std::upper_bound(m_RowTops.begin(), m_RowTops.begin() + rows, y0) -
+                             m_RowTops.begin()) - 1;
+    first = std::max(first, 0);
+    if (rectForRow(pathOfFlat(first)).maxY() <= y0) ++first;
+    last = static_cast<int>(std::lower_bound(m_RowTops.begin(), m_RowTops.begin() + rows, y1) -
+                            m_RowTops.begin()) - 1;
+  }
+  // Rows that left go back to their queues first, so the new ones can take them.
+  m_Keep.clear();
+  for (auto& s : m_Shown) {
+    if (s.flat >= first && s.flat <= last)
+      m_Keep.push_back(std::move(s));
+    else
+      enqueue(std::move(s.cell));
+  }
+  m_Shown.clear();
+  size_t k = 0;
+  for (int flat = first; flat <= last; ++flat) {
+    if (k < m_Keep.size() && m_Keep[k].flat == flat) {
+      m_Shown.push_back(std::move(m_Keep[k++]));
+      continue;
+    }
+    const IndexPath p = pathOfFlat(flat);
+    TableViewCell::Ptr cell = m_Source->cellForRow(*this, p);
+    if (!cell) continue;
+    cell->m_Table = this;
+    cell->m_IndexPath = p;
+    cell->setFrame(rectForRow(p));
+    cell->setSeparator(m_SeparatorColor, m_SeparatorInset);
+    cell->setSelected(p == m_Selected, false);
+    if (cell->superview() != this) {
+      // Below the headers.
+      insertSubview(cell, 0);
+    }
+    cell->setHidden(false);
+    m_Shown.push_back({flat, std::move(cell)});
+  }
+  m_Keep.clear();
+  for (int s = 0; s < numberOfSections(); ++s) {
+    const Section& sec = m_Sections[s];
+    if (!sec.header) continue;
+    const bool shows = sec.headerHeight > 0 && sec.top < y1 && sec.top + sec.headerHeight > y0;
+    if (shows) {
+      const Rect r = rectForHeader(s);
+      if (sec.header->frame() != r) sec.header->setFrame(r);
+    }
+    if (sec.header->isHidden() == shows) sec.header->setHidden(!shows);
+  }
+}
+
+void TableView::tapped() {
+  if (m_Tap->state() != GestureRecognizer::State::Ended) return;
+  const IndexPath p = indexPathForRow(m_Tap->location(this));
+  if (!valid(p)) return;
+  selectRow(p);
+  if (m_Delegate) m_Delegate->didSelectRow(*this, p);
+}
+
+void TableView::selectRow(IndexPath p) {
+  if (TableViewCell* old = cellForRow(m_Selected)) old->setSelected(false, false);
+  m_Selected = valid(p) ? p : IndexPath{-1, -1};
+  if (TableViewCell* cell = cellForRow(m_Selected)) cell->setSelected(true, false);
+}
+
+void TableView::deselectRow(IndexPath p, bool animated) {
+  if (p != m_Selected) return;
+  if (TableViewCell* cell = cellForRow(p)) cell->setSelected(false, animated);
+  m_Selected = {-1, -1};
+}
+
+void TableView::scrollToRow(IndexPath p, ScrollPosition position) {
+  if (!valid(p)) return;
+  const Rect r = rectForRow(p);
+  float y = contentOffset().y;
+  switch (position) {
+    case ScrollPosition::Top: y = r.y; break;
+    case ScrollPosition::Middle: y = r.midY() - height() / 2; break;
+    case ScrollPosition::Bottom: y = r.maxY() - height(); break;
+    case ScrollPosition::Nearest:
+      if (r.maxY() > y + height()) y = r.maxY() - height();
+      if (r.y < y) y = r.y;
+      break;
+  }
+  setContentOffset({0, std::clamp(y, 0.0f, maximumContentOffset().y)});
+}
+
+// ---- TableViewController ----
+
+void TableViewController::loadView() {
+  auto table = View::make<TableView>(Rect{0, 0, 320, 480}, m_Style);
+  table->setAutoresizingMask(FlexibleSize);
+  table->setDataSource(this);
+  table->setDelegate(this);
+  m_View = table;
+}
+
+TableView& TableViewController::tableView() { return static_cast<TableView&>(*view()); }
+
+}  // namespace ov::kit

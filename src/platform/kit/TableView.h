@@ -1,0 +1,229 @@
+#pragma once
+// A scrolling list of rows in sections, each section under an optional
+// header. Only the rows and headers that show are views: rows are placed by
+// prefix sums of their heights, and a row that scrolls out goes back to the
+// reuse queue of its identifier for the data source to take again. Each row
+// draws its separator along its foot. A tap on a row selects it; a tap on a
+// row's detail button reports the accessory instead. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/kit/Bitmap.h"
+#include "platform/kit/Font.h"
+#include "platform/kit/ScrollView.h"
+#include "platform/kit/ViewController.h"
+
+namespace ov::kit {
+
+class Button;
+class Label;
+class TableView;
+class TapGestureRecognizer;
+
+struct IndexPath {
+  int section = 0;
+  int row = 0;
+  bool operator==(const IndexPath&) const = default;
+};
+
+enum class TableViewStyle { Plain, Grouped };
+enum class TableViewCellStyle { Default, Value1, Subtitle };
+enum class TableViewCellAccessory { None, DisclosureIndicator, DetailDisclosureButton, Checkmark };
+
+class TableViewCell : public View {
+ public:
+  using Ptr = std::shared_ptr<TableViewCell>;
+  TableViewCell(TableViewCellStyle style, std::string reuseIdentifier);
+
+  const std::string& reuseIdentifier() const { return m_Identifier; }
+  TableViewCellStyle style() const { return m_Style; }
+  // Subviews of a cell go here; it fills the cell but for the accessory.
+  View& contentView() { return *m_Content; }
+  // Made on first ask; the default style has no detail label.
+  Label& textLabel();
+  Label* detailTextLabel();
+  TableViewCellAccessory accessoryType() const { return m_Accessory; }
+  void setAccessoryType(TableViewCellAccessory type);
+  // A view of the caller's shown at the right in place of the accessory type.
+  void setAccessoryView(std::shared_ptr<View> view);
+  const std::shared_ptr<View>& accessoryView() const { return m_AccessoryView; }
+  bool isSelected() const { return m_Selected; }
+  virtual void setSelected(bool selected, bool animated);
+  bool selectionShown() const { return m_ShowsSelection; }
+  void setSelectionShown(bool on) { m_ShowsSelection = on; }
+  Color selectedBackgroundColor() const { return m_SelectedBackground; }
+  void setSelectedBackgroundColor(Color c);
+  // Called when the table takes the cell from its reuse queue.
+  virtual void prepareForReuse();
+
+  // Set by the table.
+  void setSeparator(Color color, float leftInset);
+  IndexPath indexPath() const { return m_IndexPath; }
+
+  bool drawsContent() const override { return true; }
+  void draw(cairo_t* cr) const override;
+  void layoutSubviews() override;
+  void setFrame(Rect frame) override;
+
+ private:
+  friend class TableView;
+  std::string m_Identifier;
+  TableViewCellStyle m_Style;
+  std::shared_ptr<View> m_Content;
+  std::shared_ptr<Label> m_Text, m_Detail;
+  TableViewCellAccessory m_Accessory = TableViewCellAccessory::None;
+  std::shared_ptr<View> m_AccessoryView;
+  std::shared_ptr<Button> m_DetailButton;
+  bool m_Selected = false, m_ShowsSelection = true;
+  Color m_SelectedBackground = Color::white(0.5f, 0.4f);
+  Color m_Separator = Color::clear();
+  float m_SeparatorInset = 0;
+  IndexPath m_IndexPath;
+  TableView* m_Table = nullptr;
+};
+
+class TableViewDataSource {
+ public:
+  virtual ~TableViewDataSource() = default;
+  virtual int numberOfSections(TableView&) { return 1; }
+  virtual int numberOfRows(TableView&, int section) = 0;
+  // Should take a cell with dequeueReusableCell before making one.
+  virtual TableViewCell::Ptr cellForRow(TableView&, IndexPath) = 0;
+  // A header made from the title when no header view is given (empty: none).
+  virtual std::string titleForHeader(TableView&, int section) { return {}; }
+};
+
+class TableViewDelegate {
+ public:
+  virtual ~TableViewDelegate() = default;
+  // Negative: the table's rowHeight.
+  virtual float heightForRow(TableView&, IndexPath) { return -1; }
+  // Negative: the table's sectionHeaderHeight where there is a header, else 0.
+  virtual float heightForHeader(TableView&, int section) { return -1; }
+  // The header view of a section (kept by the caller), or none.
+  virtual std::shared_ptr<View> viewForHeader(TableView&, int section) { return nullptr; }
+  virtual void didSelectRow(TableView&, IndexPath) {}
+  virtual void accessoryButtonTapped(TableView&, IndexPath) {}
+};
+
+class TableView : public ScrollView {
+ public:
+  explicit TableView(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain);
+  ~TableView() override;
+
+  TableViewStyle style() const { return m_Style; }
+  void setDataSource(TableViewDataSource* source) { m_Source = source; }
+  void setDelegate(TableViewDelegate* delegate) { m_Delegate = delegate; }
+  float rowHeight() const { return m_RowHeight; }
+  void setRowHeight(float h) { m_RowHeight = h; }
+  float sectionHeaderHeight() const { return m_HeaderHeight; }
+  void setSectionHeaderHeight(float h) { m_HeaderHeight = h; }
+  Color separatorColor() const { return m_SeparatorColor; }
+  void setSeparatorColor(Color c);
+  float separatorInset() const { return m_SeparatorInset; }
+  void setSeparatorInset(float left) { m_SeparatorInset = left; }
+  // A picture repeated over the background, behind the rows (none: the colour).
+  void setBackgroundTile(Bitmap::Ptr tile);
+  const Font& headerFont() const { return m_HeaderFont; }
+  void setHeaderFont(const Font& f) { m_HeaderFont = f; }
+  Color headerTextColor() const { return m_HeaderText; }
+  void setHeaderTextColor(Color c) { m_HeaderText = c; }
+  Color headerBackgroundColor() const { return m_HeaderBackground; }
+  void setHeaderBackgroundColor(Color c) { m_HeaderBackground = c; }
+
+  // Asks the data source and delegate again for everything; the offset stays
+  // (pulled back inside when the content got shorter).
+  void reloadData();
+  // A cell from the reuse queue of the identifier, or none.
+  TableViewCell::Ptr dequeueReusableCell(const std::string& identifier);
+
+  int numberOfSections() const { return static_cast<int>(m_Sections.size()); }
+  int numberOfRows(int section) const;
+  // Content points.
+  Rect rectForRow(IndexPath path) const;
+  Rect rectForHeader(int section) const;
+  // The row under a content point, or {-1, -1}.
+  IndexPath indexPathForRow(Point content) const;
+  // The cell that shows the row, or none when it does not show.
+  TableViewCell* cellForRow(IndexPath path) const;
+  // The cells that show, top to bottom.
+  std::vector<TableViewCell*> visibleCells() const;
+  enum class ScrollPosition { Nearest, Top, Middle, Bottom };
+  void scrollToRow(IndexPath path, ScrollPosition position);
+
+  void selectRow(IndexPath path);
+  void deselectRow(IndexPath path, bool animated);
+  // The selected row, or {-1, -1}.
+  IndexPath indexPathForSelectedRow() const { return m_Selected; }
+
+  // How many cells and header labels the table holds (showing or queued).
+  size_t cellCountForTesting() const;
+
+  bool drawsContent() const override { return m_Tile != nullptr || View::drawsContent(); }
+  void draw(cairo_t* cr) const override;
+  void layoutSubviews() override;
+  void setFrame(Rect frame) override;
+
+ protected:
+  void didScroll() override;
+
+ private:
+  friend class TableViewCell;
+  struct Section {
+    float top = 0;           // the header's top
+    float headerHeight = 0;  // 0: no header
+    int firstRow = 0;        // index into m_RowTops
+    int rows = 0;
+    std::shared_ptr<View> header;  // the delegate's, or a title label
+  };
+  struct Shown {
+    int flat = 0;
+    TableViewCell::Ptr cell;
+  };
+  void tile();
+  int flatIndex(IndexPath p) const { return m_Sections[p.section].firstRow + p.row; }
+  IndexPath pathOfFlat(int flat) const;
+  void enqueue(TableViewCell::Ptr cell);
+  void tapped();
+  bool valid(IndexPath p) const;
+
+  TableViewStyle m_Style;
+  TableViewDataSource* m_Source = nullptr;
+  TableViewDelegate* m_Delegate = nullptr;
+  float m_RowHeight = 44, m_HeaderHeight = 22;
+  Color m_SeparatorColor = Color::white(0.78f);
+  float m_SeparatorInset = 15;
+  Font m_HeaderFont = Font::boldSystem(15);
+  Color m_HeaderText = Color::black();
+  Color m_HeaderBackground = Color::white(0.93f);
+  Bitmap::Ptr m_Tile;
+  std::vector<Section> m_Sections;
+  std::vector<float> m_RowTops;     // one per row of all sections, and the end
+  std::vector<float> m_RowHeights;  // one per row
+  std::vector<Shown> m_Shown, m_Keep;
+  std::vector<int> m_ShownHeaders;
+  std::unordered_map<std::string, std::vector<TableViewCell::Ptr>> m_Queues;
+  std::vector<std::shared_ptr<Label>> m_TitleHeaders;
+  std::shared_ptr<TapGestureRecognizer> m_Tap;
+  IndexPath m_Selected{-1, -1};
+  bool m_Loaded = false;
+};
+
+// A view controller whose view is a table, its own data source and delegate.
+class TableViewController : public ViewController, public TableViewDataSource, public TableViewDelegate {
+ public:
+  explicit TableViewController(TableViewStyle style = TableViewStyle::Plain) : m_Style(style) {}
+  void loadView() override;
+  TableView& tableView();
+  int numberOfRows(TableView&, int) override { return 0; }
+  TableViewCell::Ptr cellForRow(TableView&, IndexPath) override { return nullptr; }
+
+ private:
+  TableViewStyle m_Style;
+};
+
+}  // namespace ov::kit
