@@ -11,11 +11,12 @@ Outputs (resources/):
   constellation_names.zodiacal.dat          label lists
   messier.plist, caldwell.plist, othercoolobjects.plist, dso_config.plist,
   searchByName.plist                        XML property lists
+  whatsup/                                  What's Up tables (tools/whatsup_tables.py)
   constellations/                           constellation files (tools/constellation_files.py)
 The build log (counts, clamped values) goes to stdout and tools/build.log.
 Same inputs give the same bytes. Standard library only.
 
-Usage: python3 tools/build_data.py [--out DIR]
+Usage: python3 tools/build_data.py [--out DIR] [--sky-extras | --whatsup]
 """
 import argparse
 import json
@@ -30,6 +31,7 @@ import sys
 import constellation_files
 import guide_stars
 import star_files
+import whatsup_tables
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -876,6 +878,14 @@ def build_constellation_files(out, cons, stars):
     table = constellation_files.build_plate_specs(os.path.join(CACHE, "plates.tsv"), figures, zones, log)
     constellation_files.write_artwork_table(out, table)
 
+def build_whatsup(out, cons, stars):
+    """The What's Up chart's tables (tools/whatsup_tables.py) from the same snapped figures."""
+    out = os.path.join(out, "whatsup")
+    os.makedirs(out, exist_ok=True)
+    lines = json.load(open(os.path.join(D3, "constellations.lines.json"), encoding="utf-8"))
+    figures = constellation_files.build_outlines(lines, stars, cons, log)
+    whatsup_tables.build(out, cons, figures, log)
+
 # ----------------------------------------------------------------------------- comet, meteor showers, trace
 
 # JPL orbit solutions (J2000 ecliptic): the parabolic comets the sky can show. Entry 1 is shown.
@@ -1047,12 +1057,17 @@ def main():
     ap.add_argument("--out", default=os.path.join(ROOT, "resources"))
     ap.add_argument("--sky-extras", action="store_true",
                     help="only the comet table, the meteor showers and the trace (needs no cache)")
+    ap.add_argument("--whatsup", action="store_true",
+                    help="only the What's Up tables (needs the d3-celestial files of the cache)")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     if args.sky_extras:
         build_sky_extras(os.path.join(args.out, "sky"))
         return
     cons = Constellations()
+    if args.whatsup:
+        build_whatsup(args.out, cons, build_star_list(cons))
+        return
     # check the border lookup against the constellations d3-celestial gives its named stars
     stars = build_star_list(cons)
     wrong = [s for s in stars if s["con"] and cons.find(s["ra"], s["dec"]) != s["con"]]
@@ -1072,6 +1087,7 @@ def main():
     build_plists(args.out, cons, stars, dso_rows)
     build_constellation_files(args.out, cons, stars)
     build_sky_extras(os.path.join(args.out, "sky"))
+    build_whatsup(args.out, cons, stars)
     with open(os.path.join(HERE, "build.log"), "w", encoding="utf-8") as f:
         f.write("\n".join(LOG) + "\n")
 

@@ -1,0 +1,43 @@
+#pragma once
+// The moon-phase widget of the What's Up chart (one per process): the Moon's
+// picture for the phase of the sky date, the line "phase: 0.42" under it and
+// the phase's name. The phase fraction f is the Moon's right ascension less
+// the Sun's over a whole turn (0 new, 0.5 full); the picture of index
+// f × 59 is shown. Follows "timeChanged". Main thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/kit/Bitmap.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
+
+class OVLunarPhaseView : public ov::kit::ImageView {
+ public:
+  // The widget, made by the first call with that frame and label font size;
+  // later calls answer it unchanged.
+  static std::shared_ptr<OVLunarPhaseView> getObject(ov::kit::Rect frame, double fontSize);
+  static void resetForTesting();
+
+  OVLunarPhaseView(ov::kit::Rect frame, double fontSize);
+
+  // The phase fraction of two right ascensions (radians), in single
+  // precision as the widget computes it, and the picture index it shows.
+  static float phaseFraction(double moonRA, double sunRA);
+  static int phaseIndex(float f);
+  static const char* phaseName(float f);
+
+  void setCurrentPhase();
+  int shownIndex() const { return m_ShownIndex; }
+  size_t imageCount() const { return m_PhaseArray.size(); }
+  const std::shared_ptr<ov::kit::Label>& captionLabel() const { return m_CaptionLabel; }
+  const std::shared_ptr<ov::kit::Label>& phaseLabel() const { return m_PhaseLabel; }
+
+ private:
+  std::vector<ov::kit::Bitmap::Ptr> m_PhaseArray;
+  std::shared_ptr<ov::kit::Label> m_CaptionLabel, m_PhaseLabel;
+  int m_ShownIndex = -1;
+  ov::ObserverToken m_Observer;
+};

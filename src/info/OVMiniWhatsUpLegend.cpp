@@ -1,0 +1,129 @@
+#include "info/OVMiniWhatsUpLegend.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVUtilsUI.h"
+#include "info/OVMiniWhatsUpView.h"
+#include "info/OVMiniWhatsUpViewController.h"
+#include "platform/kit/Appearance.h"
+#include "platform/kit/ImageView.h"
+
+namespace {
+namespace N = OVNotificationName;
+
+std::unique_ptr<OVMiniWhatsUpLegend>& instance() {
+  static std::unique_ptr<OVMiniWhatsUpLegend> one;
+  return one;
+}
+std::mutex& creationLock() {
+  static std::mutex lock;
+  return lock;
+}
+// The appearance's tint before night vision turned it red, while it is red.
+std::optional<ov::kit::Color>& savedTint() {
+  static std::optional<ov::kit::Color> tint;
+  return tint;
+}
+}  // namespace
+
+// ------------------------------------------------------------------ view
+
+OVMiniWhatsUpLegendView::OVMiniWhatsUpLegendView() : ov::kit::View({0, 0, 120, 290}) {
+  m_CloseButton = std::make_shared<ov::kit::Button>(ov::kit::Rect{20 - 8.5f, 20 - 8.5f, 17, 17});
+  m_CloseButton->setImage(makeCloseCross(17 * 0.75f, OVMiniWhatsUpView::accentBlue(), 0.6f));
+  m_CloseButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [](ov::kit::Control&) {
+    ov::NotificationCenter::defaultCenter().post(N::overviewLegendOff);
+  });
+  addSubview(m_CloseButton);
+  setAutoresizesSubviews(true);
+}
+
+void OVMiniWhatsUpLegendView::draw(cairo_t* cr) const {
+  const double w = width(), h = height();
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, h, 0, 0);
+  cairo_pattern_add_color_stop_rgb(p, 0, 0, 0.2, 0.45);
+  cairo_pattern_add_color_stop_rgb(p, 1, 0, 0.1, 0.2);
+  cairo_set_source(cr, p);
+  cairo_paint(cr);
+  cairo_pattern_destroy(p);
+  if (auto legend = ov::kit::Bitmap::named("MiniWhatsUpLegend")) {
+    // Inset by 5 points and scaled to fit, centred.
+    const double bw = w - 10, bh = h - 10;
+    const double s = std::min(bw / legend->size().width, bh / legend->size().height);
+    const double dw = legend->size().width * s, dh = legend->size().height * s;
+    ov::kit::drawBitmap(cr, *legend,
+                        {static_cast<float>(5 + (bw - dw) / 2), static_cast<float>(5 + (bh - dh) / 2),
+                         static_cast<float>(dw), static_cast<float>(dh)});
+  }
+}
+
+std::shared_ptr<ov::kit::ViewController> OVMiniWhatsUpLegendViewController::loadHostedViewWithWindowWidth(double,
+                                                                                                          double) {
+  return std::make_shared<OVHostedViewController>(std::make_shared<OVMiniWhatsUpLegendView>());
+}
+
+// ------------------------------------------------------------------ host
+
+OVMiniWhatsUpLegend* OVMiniWhatsUpLegend::getObject(bool create) {
+  std::lock_guard<std::mutex> guard(creationLock());
+  if (!instance() && create) instance() = std::make_unique<OVMiniWhatsUpLegend>();
+  return instance().get();
+}
+
+void OVMiniWhatsUpLegend::resetForTesting() {
+  instance().reset();
+  savedTint().reset();
+}
+
+OVMiniWhatsUpLegend::OVMiniWhatsUpLegend() {
+  m_Observer.observe({N::overviewLegendOff, N::overviewOff}, [this](const ov::Notification& n) { handleNotifications(n); });
+  initRootController();
+}
+
+OVMiniWhatsUpLegend::~OVMiniWhatsUpLegend() {
+  if (m_DraggableView) m_DraggableView->removeFromSuperview();
+}
+
+void OVMiniWhatsUpLegend::initRootController() {
+  if (m_HostingController) return;
+  static OVMiniWhatsUpLegendViewController controller;
+  m_HostingController = controller.loadHostedViewWithWindowWidth(120, 290);
+  m_Draggable = std::make_unique<OVDraggable>(m_HostingController, OVDraggableView::kSized, 120, 290);
+  m_DraggableView = m_Draggable->getDraggableView();
+  m_DraggableView->setOrigin({80, 80});  // the window keeps its size: 120 x 290 and its border
+  m_DraggableView->setHidden(false);
+}
+
+void OVMiniWhatsUpLegend::show(ov::kit::View& parent) {
+  const int layout = getLayoutClass(false);
+  const ov::kit::Color red = ov::kit::Color::rgba(1, 0, 0, 1);
+  ov::kit::Appearance look = ov::kit::Appearance::current();
+  if (OVPrefs::getObject().isOn(74, true)) {
+    if (!savedTint()) savedTint() = look.tintColor;
+    look.tintColor = red;
+    ov::kit::Appearance::setCurrent(look);
+    parent.setTintColor(red);
+  } else if (savedTint()) {
+    // Night vision went off since: the theme's tint again.
+    look.tintColor = *savedTint();
+    savedTint().reset();
+    ov::kit::Appearance::setCurrent(look);
+    parent.setTintColor(ov::kit::Color::clear());
+  }
+  if (layout == 1 || layout == 3) return;
+  parent.addSubview(m_DraggableView);
+  OVUtilsUI::fadeIntoView(*m_DraggableView, kFadeInDuration);
+}
+
+void OVMiniWhatsUpLegend::handleNotifications(const ov::Notification& note) {
+  if (note.name == N::overviewLegendOff || note.name == N::overviewOff) {
+    OVUtilsUI::fadeOutOfView(*m_DraggableView, m_DraggableView->fadeInOutDuration(), true);
+  }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// How the mini window's host makes and drives the mini view: the hosted
+// controller holds the shared mini view with the window's UserData; start
+// makes the look-angle model observe the clock again. Main thread only.
+
+#include <memory>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/kit/ViewController.h"
+
+class OVMiniWhatsUpViewController {
+ public:
+  // A controller whose view is the shared mini view, sized to the window.
+  std::shared_ptr<ov::kit::ViewController> loadHostedViewWithWindowWidth(double width, double height);
+  void start();
+  void stopWithNotification(const ov::Notification&);
+};
+
+// A controller around a view made elsewhere (the mini window's and the
+// legend's hosted views).
+class OVHostedViewController : public ov::kit::ViewController {
+ public:
+  explicit OVHostedViewController(std::shared_ptr<ov::kit::View> root) : m_Root(std::move(root)) {}
+  void loadView() override { m_View = m_Root; }
+
+ private:
+  std::shared_ptr<ov::kit::View> m_Root;
+};

@@ -1,0 +1,53 @@
+#include "info/OVWhatsUpObjectsBridge.h"
+
+#include "astro/OVAstroLib.h"
+#include "astro/OVUtilsAngle.h"
+#include "core/OVState.h"
+#include "layers/CGLCometCollection.h"
+
+namespace {
+std::unique_ptr<OVWhatsUpObjectsBridge>& instance() {
+  static std::unique_ptr<OVWhatsUpObjectsBridge> one;
+  return one;
+}
+}  // namespace
+
+OVWhatsUpObjectsBridge& OVWhatsUpObjectsBridge::getObject() {
+  if (!instance()) instance() = std::make_unique<OVWhatsUpObjectsBridge>();
+  return *instance();
+}
+
+void OVWhatsUpObjectsBridge::resetForTesting() { instance().reset(); }
+
+OVWhatsUpConstellations* OVWhatsUpObjectsBridge::getConstellations() {
+  if (!m_ConstellationArray) m_ConstellationArray = OVWhatsUpConstellations::loadBundled();
+  if (m_ConstellationArray) m_ConstellationArray->precessTo(getSkyJD());
+  return m_ConstellationArray.get();
+}
+
+const std::vector<OVWhatsUpBody>& OVWhatsUpObjectsBridge::getSolarSystemObjects() const {
+  return OVWhatsUpPlanetIcons::getObject().getArray();
+}
+
+const OVWhatsUpBody* OVWhatsUpObjectsBridge::getSolarSystemObject(const std::string& searchname) const {
+  for (const OVWhatsUpBody& b : getSolarSystemObjects()) {
+    if (b.searchname == searchname) return &b;
+  }
+  return nullptr;
+}
+
+void OVWhatsUpObjectsBridge::getEquLocation(double ra, double dec, double& az, double& el) const {
+  OVUtilsAngle::getAzEl(ra, dec, az, el);
+}
+
+bool OVWhatsUpObjectsBridge::bodyRADec(const std::string& searchname, double& ra, double& dec) {
+  if (searchname == "comet") return CGLCometCollection::getObject().getObjectLocationWithName(searchname, ra, dec);
+  return ::getEquLocation(searchname, "", ra, dec);
+}
+
+bool OVWhatsUpObjectsBridge::getSolarSystemEquLocation(const std::string& searchname, double& az, double& el) const {
+  double ra = 0, dec = 0;
+  if (!bodyRADec(searchname, ra, dec)) return false;
+  getEquLocation(ra, dec, az, el);
+  return true;
+}

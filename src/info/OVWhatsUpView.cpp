@@ -1,0 +1,513 @@
+#include "info/OVWhatsUpView.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVThemeManager.h"
+#include "core/OVUtilsUI.h"
+#include "info/OVLunarPhaseView.h"
+#include "info/OVWhatsUpConstellations.h"
+#include "info/OVWhatsUpObjectsBridge.h"
+#include "info/OVWhatsUpPlanetIcons.h"
+#include "info/OVWhatsUpProjection.h"
+#include "platform/foundation/Localization.h"
+#include "platform/kit/Animation.h"
+#include "platform/kit/Font.h"
+#include "skyview/OVSensorManager.h"
+#include "ui/OVTimeWidgetView.h"
+
+namespace {
+
+namespace N = OVNotificationName;
+using ov::kit::Font;
+using ov::kit::Rect;
+
+constexpr char kToolbarImage[] = "toolbar_background_dark_blue_inverted_alpha3_horiz.png";
+
+float currentLatitude() {
+  float lat = 0, longt = 0;
+  OVPrefs::getObject().getLatLong(OVLocationCurrent, lat, longt, nullptr);
+  return lat;
+}
+
+void paintBitmap(cairo_t* cr, const ov::kit::Bitmap& bitmap, Rect into, double alpha, cairo_operator_t op) {
+  const int pw = cairo_image_surface_get_width(bitmap.surface());
+  const int ph = cairo_image_surface_get_height(bitmap.surface());
+  if (pw <= 0 || ph <= 0) return;
+  cairo_save(cr);
+  cairo_set_operator(cr, op);
+  cairo_translate(cr, into.x, into.y);
+  cairo_scale(cr, into.width / pw, into.height / ph);
+  cairo_set_source_surface(cr, bitmap.surface(), 0, 0);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
+}
+
+// Text with its top-left corner at (x, y).
+void drawText(cairo_t* cr, const std::string& text, const Font& font, double x, double y) {
+  PangoLayout* layout = ov::kit::makeLayout(cr, text, font, 0, 1, ov::kit::TextAlignment::Left, false);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+}
+
+void setDrawingColour(cairo_t* cr, int id, bool rgbOnly = false, double alpha = 1) {
+  float r = 0, g = 0, b = 0, a = 0;
+  OVPrefs::getObject().getColor(id, r, g, b, a);
+  cairo_set_source_rgba(cr, r, g, b, rgbOnly ? alpha : a);
+}
+
+void setUIColour(cairo_t* cr, int id) {
+  if (auto c = OVPrefs::getObject().getColor(id)) {
+    cairo_set_source_rgba(cr, c->red, c->green, c->blue, c->alpha);
+  } else {
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+  }
+}
+
+double iconSide(const std::string& key) {
+  if (key == "mercury" || key == "pluto") return 15;
+  if (key == "mars" || key == "earth" || key == "venus") return 20;
+  if (key == "uranus" || key == "neptune") return 24;
+  if (key == "saturn") return 35;
+  if (key == "comet") return 70;
+  return 28;
+}
+
+}  // namespace
+
+OVWhatsUpView::OVWhatsUpView(Rect frame) : ov::kit::View(frame) {
+  m_ScreenIdiom = getDeviceClass() == 0 ? 5 : getDeviceClass();
+  m_Observer.observe({N::timeChangedManually, N::topDisplayBarReady, N::orientationChanged, N::showWUFromObservatory,
+                      N::timeToNow, N::statusPacketUpdated},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+  OVWhatsUpPlanetIcons::getObject();
+  m_ShowConstellations = true;
+  m_ShowDSOs = true;
+  m_WhatsUpFlags = kInitialFlags;
+  m_ConstellationArray = OVWhatsUpObjectsBridge::getObject().getConstellations();
+  m_HasShadow = m_ScreenIdiom == 5;
+  m_NightVisionGradients = OVPrefs::getObject().isOn(74, true);
+  m_ShowGradient = true;
+  setBackgroundColor(ov::kit::Color::black());
+  createLunarPhaseView();
+  createBottomToolbar();
+  updateUItoScreen();
+}
+
+OVWhatsUpView::~OVWhatsUpView() {
+  if (m_WhatsUpClockTimer) m_WhatsUpClockTimer->invalidate();
+  if (m_DateUpdateTimer) m_DateUpdateTimer->invalidate();
+}
+
+// ------------------------------------------------------------------ projection
+
+void OVWhatsUpView::convertAzElToScreenCoords(float az, float el, float& x, float& y) const {
+  double px = 0, py = 0;
+  whatsup::chartPoint(az, el, currentLatitude(), width(), height(), px, py);
+  x = static_cast<float>(px);
+  y = static_cast<float>(py);
+}
+
+void OVWhatsUpView::convertRADecToScreenCoords(double ra, double dec, float& x, float& y) const {
+  double az = 0, el = 0;
+  OVWhatsUpObjectsBridge::getObject().getEquLocation(ra, dec, az, el);
+  convertAzElToScreenCoords(static_cast<float>(az), static_cast<float>(el), x, y);
+}
+
+// ------------------------------------------------------------------ drawing
+
+void OVWhatsUpView::draw(cairo_t* cr) const {
+  if (!m_FirstDrawDone) {
+    m_FirstDrawDone = true;
+    const_cast<OVWhatsUpView*>(this)->updateUItoScreen();
+  }
+  m_Record.bodies.clear();
+  m_Record.outlineSegments = m_Record.seamLifts = m_Record.starDots = m_Record.starNames =
+      m_Record.constellationNames = 0;
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  drawBackgroundAndMarkers(cr);
+  if (m_ShowConstellations) drawConstellations(cr);
+  // The deep-sky and comet steps draw nothing (the comet is drawn among the bodies).
+  drawPlanets(cr);
+}
+
+void OVWhatsUpView::drawBackgroundAndMarkers(cairo_t* cr) const {
+  const double w = width(), h = height();
+  const bool night = OVPrefs::getObject().isOn(74, true);
+  float x = 0, top = 0, horizon = 0, low = 0;
+  convertAzElToScreenCoords(static_cast<float>(M_PI), static_cast<float>(M_PI / 2), x, top);
+  convertAzElToScreenCoords(static_cast<float>(M_PI), 0, x, horizon);
+  convertAzElToScreenCoords(static_cast<float>(M_PI), static_cast<float>(-M_PI / 4), x, low);
+  if (m_ShowGradient) {
+    struct Stops {
+      double a[4], b[4];
+    };
+    const Stops sky = m_NightVisionGradients ? Stops{{0.1, 0, 0.05, 1}, {0.5, 0, 0.1, 1}}
+                                             : Stops{{0, 0.03, 0.1, 1}, {0.1, 0.3, 0.5, 1}};
+    const Stops ground = m_NightVisionGradients ? Stops{{0.1, 0, 0.05, 1}, {0.5, 0, 0.1, 1}}
+                                                : Stops{{0, 0.05, 0.05, 1}, {0, 0, 0.35, 1}};
+    // Not extended beyond the stops: each band only between its two points.
+    auto band = [&](const Stops& s, double y0, double y1) {
+      cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+      cairo_pattern_add_color_stop_rgba(p, 0, s.a[0], s.a[1], s.a[2], s.a[3]);
+      cairo_pattern_add_color_stop_rgba(p, 1, s.b[0], s.b[1], s.b[2], s.b[3]);
+      cairo_set_source(cr, p);
+      cairo_rectangle(cr, 0, std::min(y0, y1), w, std::fabs(y1 - y0));
+      cairo_fill(cr);
+      cairo_pattern_destroy(p);
+    };
+    band(sky, top - 20, horizon);
+    band(ground, horizon, low);
+  } else {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+  // Elevation lines, across the whole chart.
+  for (int e = 15; e <= 75; e += 15) {
+    float lx = 0, y = 0;
+    convertAzElToScreenCoords(static_cast<float>(2 * M_PI), static_cast<float>(e / whatsup::kDegreesPerRadian), lx, y);
+    cairo_set_line_width(cr, 1);
+    if (night) {
+      cairo_set_source_rgba(cr, 0.5, 0, 0, 1);
+    } else {
+      cairo_set_source_rgba(cr, 0, 0.2, 0.5, 0.3);
+    }
+    cairo_move_to(cr, 0, y);
+    cairo_line_to(cr, w, y);
+    cairo_stroke(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.15);
+    cairo_move_to(cr, 0, y - 2);
+    cairo_line_to(cr, w, y);
+    cairo_stroke(cr);
+  }
+  // Compass letters on the horizon, then the elevation labels at the right.
+  const bool tablet = m_ScreenIdiom == 5;
+  const Font letters = Font::named("GillSans", tablet ? 25 : 15);
+  setUIColour(cr, night ? 39 : 43);
+  struct Letter {
+    const char* text;
+    double azimuth;
+  };
+  static constexpr Letter kNorth[] = {{"N", 5}, {"E", 90}, {"S", 180}, {"W", 270}, {"N", 345}};
+  static constexpr Letter kSouth[] = {{"S", 185}, {"W", 270}, {"N", 0}, {"E", 90}, {"S", 172}};
+  const bool north = currentLatitude() > 0;
+  for (const Letter& l : north ? kNorth : kSouth) {
+    float lx = 0, ly = 0;
+    convertAzElToScreenCoords(static_cast<float>(l.azimuth / whatsup::kDegreesPerRadian), 0, lx, ly);
+    drawText(cr, ov::localized(l.text), letters, lx, ly + 4);
+  }
+  const Font small = Font::named("GillSans", tablet ? 16 : 10);
+  float screenW = 0, screenH = 0;
+  getScreenSize(screenW, screenH);
+  if (screenW <= 0) screenW = static_cast<float>(w);
+  for (int e : {15, 30, 45, 60}) {
+    float lx = 0, ly = 0;
+    convertAzElToScreenCoords(static_cast<float>(5 / whatsup::kDegreesPerRadian),
+                              static_cast<float>((e + 2) / whatsup::kDegreesPerRadian), lx, ly);
+    drawText(cr, std::to_string(e), small, screenW - 30, ly + (tablet ? 16 : 10));
+  }
+}
+
+void OVWhatsUpView::drawConstellations(cairo_t* cr) const {
+  if (!m_ConstellationArray) return;
+  const bool tablet = m_ScreenIdiom == 5;
+  const Font starFont = Font::named("GillSans-Italic", 0.75f * (tablet ? 30 : 20));
+  const Font labelFont = Font::named("GillSans", tablet ? 30 : 20);
+  const double half = width() / 2;
+  const double s = tablet ? 6 : 5;
+  const bool namesShown = isLandscape() || tablet;
+  cairo_set_line_width(cr, 1);
+  for (const OVWhatsUpConstellation& c : m_ConstellationArray->entries()) {
+    if (c.hasOutline && c.outlineValid && c.outline.size() > 1) {
+      setDrawingColour(cr, 10);
+      bool havePrevious = false;
+      float px = 0;
+      for (size_t i = 0; i + 1 < c.outline.size(); ++i) {
+        const int e = c.outline[i];
+        const int next = c.outline[i + 1];
+        if (e == OVWhatsUpConstellations::kPenUp) {
+          havePrevious = false;
+          continue;
+        }
+        const OVWhatsUpStar& star = c.stars[static_cast<size_t>(e)];
+        float x = 0, y = 0;
+        convertRADecToScreenCoords(star.raDate, star.decDate, x, y);
+        if (!havePrevious) {
+          cairo_move_to(cr, x, y);
+        } else if (std::fabs(x - px) >= half) {
+          // Across the chart's seam: lift the pen and go on from here.
+          ++m_Record.seamLifts;
+          cairo_move_to(cr, x, y);
+        } else {
+          cairo_line_to(cr, x, y);
+          ++m_Record.outlineSegments;
+        }
+        if (next == OVWhatsUpConstellations::kPenUp) {
+          cairo_stroke(cr);
+          havePrevious = false;
+        } else {
+          px = x;
+          havePrevious = true;
+        }
+      }
+      cairo_new_path(cr);
+    }
+    if (c.hasOutline) {
+      for (const OVWhatsUpStar& star : c.stars) {
+        float x = 0, y = 0;
+        convertRADecToScreenCoords(star.raDate, star.decDate, x, y);
+        const double diameter = 1.5 * (s - star.mag);
+        if ((m_WhatsUpFlags & 1) && diameter > 0) {
+          setDrawingColour(cr, 9, true, 1 - star.mag / 5);
+          cairo_arc(cr, x, y, diameter / 2, 0, 2 * M_PI);
+          cairo_fill(cr);
+          ++m_Record.starDots;
+        }
+        if (namesShown && !star.name.empty() && (m_WhatsUpFlags & 4)) {
+          setDrawingColour(cr, 14);
+          drawText(cr, star.name, starFont, x + 4, y + 3);
+          ++m_Record.starNames;
+        }
+      }
+    }
+    if ((m_WhatsUpFlags & 32) && c.nameRA != 0 && c.hasName) {
+      float x = 0, y = 0;
+      convertRADecToScreenCoords(c.nameRADate, c.nameDecDate, x, y);
+      setDrawingColour(cr, 8);
+      drawText(cr, c.name, labelFont, x + 9, y + 3);
+      ++m_Record.constellationNames;
+    }
+  }
+}
+
+void OVWhatsUpView::drawPlanets(cairo_t* cr) const {
+  const bool tablet = m_ScreenIdiom == 5;
+  const Font labelFont = Font::named("GillSans", tablet ? 18 : 14);
+  OVPrefs& prefs = OVPrefs::getObject();
+  const bool nakedEyeOnly = prefs.isOn(15, true);
+  const bool pluto = prefs.isOn(21, true);
+  const bool names = prefs.isOn(14, true);
+  const bool night = prefs.isOn(74, true);
+  OVWhatsUpPlanetIcons& icons = OVWhatsUpPlanetIcons::getObject();
+  OVTimeWidgetView* strip = OVTimeWidgetView::existing();
+  for (const OVWhatsUpBody& body : icons.getArray()) {
+    const std::string& key = body.searchname;
+    if (nakedEyeOnly && (key == "uranus" || key == "neptune" || key == "pluto")) continue;
+    if (key == "pluto" && !pluto) continue;
+    double ra = 0, dec = 0;
+    if (!OVWhatsUpObjectsBridge::bodyRADec(key, ra, dec)) continue;
+    float x = 0, y = 0;
+    convertRADecToScreenCoords(ra, dec, x, y);
+    BodyMark mark{key, x, y, 0, false};
+    if (key == "sun") {
+      mark.side = 35;
+      if (auto glare = icons.getDecorator("glare1")) paintBitmap(cr, *glare, {x - 55, y - 55, 110, 110}, 0.6, CAIRO_OPERATOR_LIGHTEN);
+      if (auto glow = icons.getDecorator("glow")) paintBitmap(cr, *glow, {x - 100, y - 100, 200, 200}, 0.6, CAIRO_OPERATOR_LIGHTEN);
+      if (body.image) paintBitmap(cr, *body.image, {x - 17.5f, y - 17.5f, 35, 35}, 0.35, CAIRO_OPERATOR_OVER);
+      if (strip) strip->showObjectGlint({x - 100, y - 100, 200, 200}, 100);
+    } else if (key == "moon") {
+      mark.side = 35;
+      const Rect square{x - 17.5f, y - 17.5f, 35, 35};
+      if (body.image) paintBitmap(cr, *body.image, square, night ? 0.5 : 1, CAIRO_OPERATOR_OVER);
+      if (strip) strip->showObjectGlint(square, 101);
+    } else {
+      const double side = iconSide(key);
+      mark.side = static_cast<float>(side);
+      const Rect square{static_cast<float>(x - side / 2), static_cast<float>(y - side / 2), static_cast<float>(side),
+                        static_cast<float>(side)};
+      if (body.image) {
+        if (m_HasShadow) {
+          // The shadow: the icon's shape in black at 0.2, offset (8, 12).
+          cairo_save(cr);
+          const int pw = cairo_image_surface_get_width(body.image->surface());
+          cairo_translate(cr, square.x + 8, square.y + 12);
+          cairo_scale(cr, side / pw, side / pw);
+          cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
+          cairo_mask_surface(cr, body.image->surface(), 0, 0);
+          cairo_restore(cr);
+        }
+        paintBitmap(cr, *body.image, square, 1, CAIRO_OPERATOR_OVER);
+      }
+      if (names) {
+        setDrawingColour(cr, 13);
+        drawText(cr, body.name, labelFont, x + side / 2 + 5, y + 5);
+        mark.labelled = true;
+      }
+    }
+    m_Record.bodies.push_back(mark);
+  }
+}
+
+// ------------------------------------------------------------------ caption, layout
+
+void OVWhatsUpView::setTime() {
+  const std::optional<std::string>& town = OVSensorManager::getObject().getClosestMunicipality();
+  std::string text = getStatusString();
+  if (getOrientation() == 2 && town && !town->empty()) {
+    text = ov::localized("Your sky from") + " " + *town + ", " + getStatusString();
+  }
+  m_DateTimeLocationDisplay->setText(text);
+}
+
+void OVWhatsUpView::createLunarPhaseView() {
+  const double fontSize = m_ScreenIdiom == 3 ? 10.4 : 12.8;
+  m_LunarPhaseView = OVLunarPhaseView::getObject({0, 22, 64, 64}, fontSize);
+  m_LunarPhaseViewSize = 64;
+  addSubview(m_LunarPhaseView);
+}
+
+void OVWhatsUpView::createBottomToolbar() {
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  m_BottomToolbar = std::make_shared<ov::kit::View>(Rect{0, h - 75, w, 75});
+  m_BottomToolbar->setClipsToBounds(true);
+  m_ToolbarBackground = std::make_shared<ov::kit::ImageView>(ov::kit::Bitmap::named(kToolbarImage), Rect{0, 0, w, 75});
+  m_ToolbarBackground->setAutoresizingMask(ov::kit::FlexibleSize);
+  m_BottomToolbar->addSubview(m_ToolbarBackground);
+  addSubview(m_BottomToolbar);
+  createDateTimeLocationDisplay();
+  createButtons();
+  placeBottomToolBar();
+}
+
+void OVWhatsUpView::createDateTimeLocationDisplay() {
+  const int size = m_ScreenIdiom == 3 ? 20 : 36;
+  m_DateTimeLocationDisplay = OVUtilsUI::createLabel({0, 0, 10, 10}, std::string(), size, 3,
+                                                     ov::kit::TextAlignment::Left, std::nullopt, false);
+  m_DateTimeLocationDisplay->setAdjustsFontSizeToFitWidth(false);
+  m_DateTimeLocationDisplay->setBackgroundColor(ov::kit::Color::clear());
+  m_DateTimeLocationDisplay->setAlpha(0.6f);
+  m_DateTimeLocationDisplay->setClipsToBounds(false);
+  m_BottomToolbar->addSubview(m_DateTimeLocationDisplay);
+  setTime();
+  placeDateTimeLocationDisplay();
+  m_WhatsUpClockTimer = ov::RunLoop::main().scheduleTimer(10, true, [this](ov::Timer&) { setTime(); });
+}
+
+void OVWhatsUpView::createButtons() {
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  const ov::kit::Color tint = OVThemeManager::getObject().getColorForTheme(3);
+  m_PlanetariumButton = std::make_shared<OVButton>();
+  m_PlanetariumButton->setWithLocation({w - 60, 20}, "Observatory.128.png", "", m_BottomToolbar.get(), 0.75f, this, 2);
+  m_PlanetariumButton->tintImage(tint);
+  m_ClockButton = std::make_shared<OVButton>();
+  m_ClockButton->setWithLocation({w - 110, 20}, "Clock.128.png", "", m_BottomToolbar.get(), 0.75f, this, 3);
+  m_ClockButton->tintImage(tint);
+}
+
+void OVWhatsUpView::updateUItoScreen() {
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  if (w > 0 && h > 0) setFrame({0, 0, w, h});
+  deployToolBars(true);
+  placeLunarPhaseView();
+  setTime();
+}
+
+void OVWhatsUpView::placeBottomToolBar() {
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  ov::kit::animate(
+      kLayoutDuration,
+      [&] {
+        m_BottomToolbar->setFrame({0, h - 75, w, 75});
+        m_PlanetariumButton->setFrame({w - 60, 20, 32, 32});
+        m_ClockButton->setFrame({w - 112, 20, 32, 32});
+      },
+      [this](bool) { placeDateTimeLocationDisplay(); });
+}
+
+void OVWhatsUpView::placeDateTimeLocationDisplay() {
+  const Rect clock = m_ClockButton ? m_ClockButton->frame() : Rect{0, 20, 32, 32};
+  const float x = m_ScreenIdiom == 5 ? 80 : 40;
+  m_DateTimeLocationDisplay->setFrame({x, clock.y, clock.x - 50 - x, clock.height});
+}
+
+void OVWhatsUpView::placeLunarPhaseView() {
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  const float size = static_cast<float>(m_LunarPhaseViewSize);
+  ov::kit::animate(kLayoutDuration,
+                   [&] { m_LunarPhaseView->setFrame({w - 1.5f * size, 0.5f * size, size, size}); });
+}
+
+void OVWhatsUpView::setWhatsUpFlags(uint64_t flags) {
+  m_WhatsUpFlags = flags;
+  setNeedsDisplay();
+}
+
+void OVWhatsUpView::setShowGradient(bool on) {
+  m_ShowGradient = on;
+  setNeedsDisplay();
+}
+
+// ------------------------------------------------------------------ events
+
+void OVWhatsUpView::handleNotifications(const ov::Notification& note) {
+  const std::string_view name = note.name;
+  if (name == N::timeChanged || name == N::timeChangedManually || name == N::timeToNow) {
+    setNeedsDisplay();
+    setTime();
+  } else if (name == N::orientationChanged) {
+    updateUItoScreen();
+    setNeedsDisplay();
+    placeBottomToolBar();
+    placeLunarPhaseView();
+  } else if (name == N::statusPacketUpdated) {
+    if (const ov::Value* state = ov::find(note.info(), "statusTextState")) {
+      if (auto c = OVPrefs::getObject().getColor(static_cast<int>(state->toInt()))) {
+        m_DateTimeLocationDisplay->setTextColor({c->red, c->green, c->blue, c->alpha});
+      }
+    }
+  }
+  // "topDisplayBarReady" and "showWUFromObservatory" change nothing.
+}
+
+void OVWhatsUpView::clickedOnAnimatedButton(OVButton& button) {
+  if (button.getID() == 2) {
+    std::weak_ptr<ov::kit::View> self = weak_from_this();
+    ov::kit::animate(kFadeOutDuration, [this] { setAlpha(0); }, [self](bool) {
+      if (auto view = self.lock()) {
+        view->removeFromSuperview();
+        ov::NotificationCenter::defaultCenter().post(N::closeWU);
+      }
+    });
+  } else if (button.getID() == 3) {
+    ov::NotificationCenter::defaultCenter().post(ov::Notification{N::showPlanetariumClock, std::nullopt, &button});
+    placeBottomToolBar();
+  }
+}
+
+void OVWhatsUpView::touchesBegan(const ov::kit::Touch&) {
+  ov::NotificationCenter::defaultCenter().post(ov::Notification{N::undeployDropdowns, std::nullopt, this});
+}
+
+void OVWhatsUpView::updateDisplay() { setNeedsDisplay(); }
+
+void OVWhatsUpView::willMoveToSuperview(ov::kit::View* newSuperview) {
+  auto& center = ov::NotificationCenter::defaultCenter();
+  if (newSuperview) {
+    setNeedsDisplay();
+    m_TimeObserver.observe({N::timeChanged}, [this](const ov::Notification& n) { handleNotifications(n); });
+    center.post(ov::Notification{N::disableRotation, std::nullopt, this});
+    if (m_DateUpdateTimer) m_DateUpdateTimer->invalidate();
+    m_DateUpdateTimer = ov::RunLoop::main().scheduleTimer(60, true, [this](ov::Timer&) { updateDisplay(); });
+    center.post(ov::Notification{N::slowGLAnimation, std::nullopt, this});
+  } else {
+    m_TimeObserver.reset();
+    if (m_DateUpdateTimer) m_DateUpdateTimer->invalidate();
+    m_DateUpdateTimer.reset();
+    // Back to the full clock rate: the slow rate was asked for while the chart showed.
+    center.post(ov::Notification{N::startOpenGLAnimation, std::nullopt, this});
+  }
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The What's Up chart: a full-screen flat chart of the sky around the
+// horizon for the sky date (whatsup::chartPoint), drawn with Cairo in this
+// order: the sky and ground gradients, elevation lines, compass letters and
+// elevation labels; the constellation figures, stars and names of the
+// constellation table (turned from J2000 to the date); the Sun, the Moon, the
+// planets and the comet as icons. Over it: the moon-phase widget at the top
+// right and a bottom toolbar with the place-and-time caption, the clock
+// button (id 3) and the observatory button (id 2), which fades the chart out
+// and posts "closeWU".
+//
+// While it is on screen it asks the clock for its slow rate
+// ("slowGLAnimation") and redraws on every "timeChanged"; when it leaves the
+// screen it asks for the full rate again ("startOpenGLAnimation"). Main
+// thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/View.h"
+#include "ui/OVButton.h"
+
+class OVLunarPhaseView;
+class OVWhatsUpConstellations;
+
+class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
+ public:
+  static constexpr uint64_t kInitialFlags = 39;  // 1 star dots, 4 star names, 32 constellation names
+  static constexpr double kFadeOutDuration = 0.6;
+  static constexpr double kLayoutDuration = 1.0;
+
+  // What the last draw put where (points of the chart), for tests and the benchmark.
+  struct BodyMark {
+    std::string searchname;
+    float x = 0, y = 0, side = 0;
+    bool labelled = false;
+  };
+  struct DrawRecord {
+    std::vector<BodyMark> bodies;
+    int outlineSegments = 0;  // lines stroked between two stars
+    int seamLifts = 0;        // steps across the chart's seam, where the pen lifts
+    int starDots = 0;
+    int starNames = 0;
+    int constellationNames = 0;
+  };
+
+  explicit OVWhatsUpView(ov::kit::Rect frame);
+  ~OVWhatsUpView() override;
+
+  // The chart projection (radians in; points of this chart out).
+  void convertAzElToScreenCoords(float az, float el, float& x, float& y) const;
+  // Right ascension and declination of date, at the sky date and place.
+  void convertRADecToScreenCoords(double ra, double dec, float& x, float& y) const;
+
+  void draw(cairo_t* cr) const override;
+  bool drawsContent() const override { return true; }
+  void drawBackgroundAndMarkers(cairo_t* cr) const;
+  void drawConstellations(cairo_t* cr) const;
+  void drawPlanets(cairo_t* cr) const;
+
+  void setTime();
+  void handleNotifications(const ov::Notification& note);
+  void clickedOnAnimatedButton(OVButton& button) override;
+  void updateUItoScreen();
+  void placeBottomToolBar();
+  void placeDateTimeLocationDisplay();
+  void placeLunarPhaseView();
+  void deployToolBars(bool) {}
+
+  void touchesBegan(const ov::kit::Touch& t) override;
+  void willMoveToSuperview(ov::kit::View* newSuperview) override;
+
+  uint64_t whatsUpFlags() const { return m_WhatsUpFlags; }
+  void setWhatsUpFlags(uint64_t flags);
+  void setShowGradient(bool on);
+  int screenIdiom() const { return m_ScreenIdiom; }
+  const DrawRecord& lastDraw() const { return m_Record; }
+  const std::shared_ptr<ov::kit::Label>& dateTimeLocationDisplay() const { return m_DateTimeLocationDisplay; }
+  const std::shared_ptr<OVButton>& planetariumButton() const { return m_PlanetariumButton; }
+  const std::shared_ptr<OVButton>& clockButton() const { return m_ClockButton; }
+  const std::shared_ptr<ov::kit::View>& bottomToolbar() const { return m_BottomToolbar; }
+  const std::shared_ptr<OVLunarPhaseView>& lunarPhaseView() const { return m_LunarPhaseView; }
+
+ private:
+  void createBottomToolbar();
+  void createButtons();
+  void createDateTimeLocationDisplay();
+  void createLunarPhaseView();
+  void updateDisplay();
+
+  int m_ScreenIdiom = 5;
+  OVWhatsUpConstellations* m_ConstellationArray = nullptr;
+  bool m_ShowConstellations = true;
+  bool m_ShowDSOs = true;
+  uint64_t m_WhatsUpFlags = kInitialFlags;
+  bool m_ShowGradient = true;
+  bool m_NightVisionGradients = false;  // the gradients' colours, chosen once at creation
+  bool m_HasShadow = false;
+  mutable bool m_FirstDrawDone = false;
+  std::shared_ptr<OVLunarPhaseView> m_LunarPhaseView;
+  double m_LunarPhaseViewSize = 64;
+  std::shared_ptr<ov::kit::View> m_BottomToolbar;
+  std::shared_ptr<ov::kit::ImageView> m_ToolbarBackground;
+  std::shared_ptr<ov::kit::Label> m_DateTimeLocationDisplay;
+  std::shared_ptr<OVButton> m_PlanetariumButton, m_ClockButton;
+  ov::TimerHandle m_WhatsUpClockTimer, m_DateUpdateTimer;
+  mutable DrawRecord m_Record;
+  ov::ObserverToken m_Observer;
+  ov::ObserverToken m_TimeObserver;
+};

@@ -1,0 +1,251 @@
+// The What's Up chart: the constellation table and its broken entries, the
+// outline across the seam, star dots, the bodies' gates and labels, the Sun's
+// glare where the Sun is, the moon-phase widget, and the chart's showing
+// and leaving (the clock's rate, the observatory button).
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "astro/OVUtilsAngle.h"
+#include "core/OVNotificationName.h"
+#include "info/OVWhatsUpView.h"
+#include "info/WhatsUpFixture.h"
+#include "support/LogCapture.h"
+
+using namespace wutest;
+namespace N = OVNotificationName;
+
+namespace {
+
+// A J2000 star record at an azimuth and elevation (degrees) of the sky set
+// (the tests run at J2000, where the table needs no precession).
+ov::Dict starAt(double azDeg, double elDeg, double mag, const std::string& name = {}) {
+  double ra = 0, dec = 0;
+  OVUtilsAngle::getRADec(azDeg * kDeg, elDeg * kDeg, ra, dec);
+  ov::Dict d{{"ra", ra}, {"dec", dec}, {"mag", mag}};
+  if (!name.empty()) d["name"] = name;
+  return d;
+}
+
+ov::Dict entry(const std::string& name, double nameRA, ov::Array stars, std::optional<ov::Array> outline) {
+  ov::Dict d{{"name", name}, {"name_ra", nameRA}, {"name_dec", 0.1}, {"star_coordinates", std::move(stars)}};
+  if (outline) d["outline_connectivity"] = std::move(*outline);
+  return d;
+}
+
+// Renders the chart's own picture into a surface of its size.
+struct Picture {
+  explicit Picture(const ov::kit::View& v)
+      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(v.width()),
+                                           static_cast<int>(v.height()))) {
+    cairo_t* cr = cairo_create(surface);
+    v.renderContent(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+  ~Picture() { cairo_surface_destroy(surface); }
+  // Brightness 0..765 of the pixel (premultiplied over black).
+  int brightness(double x, double y) const {
+    const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    const unsigned char* p =
+        cairo_image_surface_get_data(surface) + iy * cairo_image_surface_get_stride(surface) + ix * 4;
+    return p[0] + p[1] + p[2];
+  }
+  void rgb(double x, double y, int out[3]) const {
+    const unsigned char* p = cairo_image_surface_get_data(surface) +
+                             static_cast<int>(y) * cairo_image_surface_get_stride(surface) + static_cast<int>(x) * 4;
+    out[0] = p[2];
+    out[1] = p[1];
+    out[2] = p[0];
+  }
+  cairo_surface_t* surface;
+};
+
+}  // namespace
+
+class WhatsUpChartTest : public WhatsUpTest {
+ protected:
+  OVWhatsUpView& chart() { return OVWhatsUpViewController::getObject().chart(); }
+  void useTable(const ov::Array& entries) {
+    OVWhatsUpObjectsBridge::getObject().setConstellationsForTesting(
+        OVWhatsUpConstellations::fromValue(ov::Value(entries), "test table"));
+  }
+};
+
+TEST_F(WhatsUpChartTest, BundledTableIsWholeAndPrecessedToTheDate) {
+  OVWhatsUpConstellations* table = OVWhatsUpObjectsBridge::getObject().getConstellations();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->entries().size(), 89u);
+  for (const auto& c : table->entries()) {
+    EXPECT_TRUE(c.outlineValid) << c.name;
+    EXPECT_TRUE(c.hasName && c.nameRA != 0) << c.name;
+  }
+  // 2025: the equinox has moved about 0.35 degrees since 2000.
+  const OVWhatsUpStar& s = table->entries()[0].stars[0];
+  const double moved = std::hypot((s.raDate - s.ra) * std::cos(s.dec), s.decDate - s.dec) / kDeg;
+  EXPECT_GT(moved, 0.2);
+  EXPECT_LT(moved, 0.5);
+}
+
+TEST_F(WhatsUpChartTest, ConstellationSteps) {
+  setSky(40, 0, kJ2000);
+  ovtest::LogCapture log;
+  struct Case {
+    const char* what;
+    ov::Array stars;
+    std::optional<ov::Array> outline;
+    double nameRA;
+    int segments, lifts, dots, names;
+  };
+  const Case cases[] = {
+      {"across the seam the pen lifts and the figure goes on",
+       {starAt(350, 20, 2), starAt(10, 20, 2), starAt(20, 25, 2)}, ov::Array{0, 1, 2, -1000}, 1.0, 1, 1, 3, 1},
+      {"a star at x 0 is a previous point", {starAt(0, 20, 2), starAt(10, 20, 2)}, ov::Array{0, 1, -1000}, 1.0, 1, 0,
+       2, 1},
+      {"two polylines", {starAt(100, 20, 2), starAt(110, 20, 2), starAt(120, 30, 2)}, ov::Array{0, 1, -1000, 1, 2, -1000},
+       1.0, 2, 0, 3, 1},
+      {"an index beyond the stars leaves the outline out", {starAt(100, 20, 2), starAt(110, 20, 2)},
+       ov::Array{0, 5, -1000}, 1.0, 0, 0, 2, 1},
+      {"no outline: the label only", {starAt(100, 20, 2)}, std::nullopt, 1.0, 0, 0, 0, 1},
+      {"name_ra 0: no label", {starAt(100, 20, 2)}, ov::Array{0, -1000}, 0.0, 0, 0, 1, 0},
+      {"tablet: magnitude 6 and fainter get no dot",
+       {starAt(100, 20, 5.9), starAt(110, 20, 6), starAt(120, 20, 7)}, ov::Array{0, 1, 2, -1000}, 1.0, 2, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    OVWhatsUpViewController::resetForTesting();
+    useTable({ov::Value(entry("Test", c.nameRA, c.stars, c.outline))});
+    Picture picture(chart());
+    const OVWhatsUpView::DrawRecord& r = chart().lastDraw();
+    EXPECT_EQ(r.outlineSegments, c.segments) << c.what;
+    EXPECT_EQ(r.seamLifts, c.lifts) << c.what;
+    EXPECT_EQ(r.starDots, c.dots) << c.what;
+    EXPECT_EQ(r.constellationNames, c.names) << c.what;
+  }
+  const long named = std::count_if(log.lines().begin(), log.lines().end(),
+                                  [](const std::string& l) { return l.find("outlines name stars") != std::string::npos; });
+  EXPECT_EQ(named, 1) << "the broken table is named once";
+}
+
+TEST_F(WhatsUpChartTest, StarNamesInLandscapeOrOnTablets) {
+  setSky(40, 0, kJ2000);
+  auto table = ov::Array{ov::Value(entry("Test", 1.0, {starAt(100, 20, 1, "Named"), starAt(110, 20, 1)},
+                                         ov::Array{0, 1, -1000}))};
+  useTable(table);
+  Picture tablet(chart());
+  EXPECT_EQ(chart().lastDraw().starNames, 1);
+  chart().setWhatsUpFlags(OVWhatsUpView::kInitialFlags & ~uint64_t{4});
+  Picture off(chart());
+  EXPECT_EQ(chart().lastDraw().starNames, 0);
+}
+
+TEST_F(WhatsUpChartTest, BodyGatesAndLabels) {
+  struct Case {
+    bool nakedEye, pluto, names;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {true, true, true, {"uranus", "neptune", "pluto"}},
+      {false, false, true, {"pluto"}},
+      {false, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    c.nakedEye ? prefs().turnOn(15) : prefs().turnOff(15);
+    c.pluto ? prefs().turnOn(21) : prefs().turnOff(21);
+    c.names ? prefs().turnOn(14) : prefs().turnOff(14);
+    Picture picture(chart());
+    std::vector<std::string> drawn;
+    for (const auto& b : chart().lastDraw().bodies) {
+      drawn.push_back(b.searchname);
+      const bool sunOrMoon = b.searchname == "sun" || b.searchname == "moon";
+      EXPECT_EQ(b.labelled, c.names && !sunOrMoon) << b.searchname;
+    }
+    for (const char* key : {"sun", "moon", "mercury", "venus", "mars", "jupiter", "saturn", "comet"}) {
+      EXPECT_NE(std::find(drawn.begin(), drawn.end(), key), drawn.end()) << key;
+    }
+    for (const std::string& key : c.absent) {
+      EXPECT_EQ(std::find(drawn.begin(), drawn.end(), key), drawn.end()) << key;
+    }
+    EXPECT_EQ(drawn.size(), 11 - c.absent.size());
+  }
+}
+
+TEST_F(WhatsUpChartTest, SunGlareOnTheSunsPoint) {
+  setSky(48.8566, 2.3522, 2460848.0);  // 2025-06-21 12:00 UT, the Sun high over Paris
+  Picture picture(chart());
+  const auto& bodies = chart().lastDraw().bodies;
+  auto sun = std::find_if(bodies.begin(), bodies.end(), [](const auto& b) { return b.searchname == "sun"; });
+  ASSERT_NE(sun, bodies.end());
+  ASSERT_GT(sun->x, 150);
+  ASSERT_LT(sun->x, 1024 - 150);
+  // Bright on the point, the plain sky gradient 150 points to either side.
+  EXPECT_GT(picture.brightness(sun->x, sun->y), 450);
+  EXPECT_LT(picture.brightness(sun->x - 150, sun->y), 350);
+  EXPECT_LT(picture.brightness(sun->x + 150, sun->y), 350);
+}
+
+TEST(LunarPhase, FractionIndexAndName) {
+  struct Case {
+    double moonRA, sunRA;
+    float f;
+    int index;
+    const char* name;
+  };
+  const double turn = 6.2831854820251465;
+  const Case cases[] = {
+      {0.3 * turn, 0, 0.3f, 17, "first quarter"},
+      {1.0, 1.0 + 0.5 * turn, 0.5f, 29, "full-ish"},
+      {0.05 * turn, 0, 0.05f, 2, "new-ish"},
+      {1.0 - 0.015 * turn, 1.0, 0.985f, 58, "new-sorta"},
+      {1.0 - 1e-9, 1.0, 1.0f, 59, ""},
+      {0.72 * turn, 0, 0.72f, 42, "last quarter"},
+  };
+  for (const Case& c : cases) {
+    const float f = OVLunarPhaseView::phaseFraction(c.moonRA, c.sunRA);
+    EXPECT_NEAR(f, c.f, 1e-5) << c.name;
+    EXPECT_EQ(OVLunarPhaseView::phaseIndex(f), c.index) << c.name;
+    EXPECT_STREQ(OVLunarPhaseView::phaseName(f), c.name) << c.f;
+  }
+}
+
+TEST_F(WhatsUpChartTest, PhaseWidgetShowsTheLoadedPicture) {
+  auto widget = chart().lunarPhaseView();
+  ASSERT_EQ(widget->imageCount(), 59u);
+  const int shown = widget->shownIndex();
+  ASSERT_GE(shown, 0);
+  EXPECT_NE(widget->image(), nullptr);
+  EXPECT_EQ(widget->captionLabel()->text().rfind("phase: ", 0), 0u);
+  EXPECT_FALSE(widget->phaseLabel()->text().empty());
+  widget->setCurrentPhase();
+  EXPECT_EQ(widget->shownIndex(), shown);
+}
+
+TEST_F(WhatsUpChartTest, ShowingAndLeavingSetTheClockRate) {
+  auto& posts = record({N::disableRotation, N::slowGLAnimation, N::startOpenGLAnimation, N::closeWU});
+  OVWhatsUpView& view = chart();
+  root().addSubview(view.shared_from_this());
+  ASSERT_EQ(postNames(), (std::vector<std::string>{N::disableRotation, N::slowGLAnimation}));
+  EXPECT_EQ(posts[0].object, &view);
+  posts.clear();
+  view.clickedOnAnimatedButton(*view.planetariumButton());
+  advance(0.55);
+  EXPECT_EQ(view.superview(), &root()) << "still fading";
+  EXPECT_TRUE(posts.empty());
+  advance(0.1);
+  EXPECT_EQ(view.superview(), nullptr);
+  EXPECT_EQ(postNames(), (std::vector<std::string>{N::startOpenGLAnimation, N::closeWU}));
+}
+
+TEST_F(WhatsUpChartTest, TimeChangesRedrawOnlyWhileShown) {
+  OVWhatsUpView& view = chart();
+  Picture first(view);
+  const uint64_t version = view.contentVersion();
+  tick();
+  EXPECT_EQ(view.contentVersion(), version) << "not on screen: no redraw on the clock";
+  root().addSubview(view.shared_from_this());
+  const uint64_t shown = view.contentVersion();
+  tick();
+  EXPECT_GT(view.contentVersion(), shown);
+}

@@ -1,0 +1,73 @@
+#!/usr/bin/env node
+// Writes the reference places the What's Up chart tests compare against
+// (tests/info/data/whatsup_oracle.tsv), computed with the npm package
+// astronomy-engine (MIT licence). The tests read the committed file; Node is
+// only needed to make it again:
+//
+//   mkdir -p /tmp/oracle && (cd /tmp/oracle && npm install astronomy-engine)
+//   NODE_PATH=/tmp/oracle/node_modules node tools/whatsup_oracle.js > tests/info/data/whatsup_oracle.tsv
+//
+// Every Julian date is taken as universal time, as the program does; the
+// observer stands at height 0. Azimuth (from north through east) and
+// elevation are geometric: no refraction. Rows, tab-separated:
+//   site   name lat_deg lon_deg
+//   body   site jd name ra_h dec_deg az_deg el_deg   topocentric, true equator of date
+//   star   site jd name ra2000_rad dec2000_rad az_deg el_deg
+//                      a J2000 direction (as the chart's table holds it),
+//                      turned to the true equator of date by the engine
+
+const A = require('astronomy-engine');
+
+const J2000 = 2451545.0;
+const out = [];
+const row = (...fields) => out.push(fields.join('\t'));
+const fmt = (x, d = 6) => x.toFixed(d);
+
+const sites = [
+  ['paris', 48.8566, 2.3522],
+  ['sydney', -33.8688, 151.2093],
+  ['quito', -0.1807, -78.4678],
+  ['tromso', 69.6492, 18.9553],
+];
+const dates = [
+  2433356.375,   // 1950-03-16 21:00 UT
+  2460848.416667,// 2025-06-21 22:00
+  2480696.625,   // 2080-11-05 03:00
+];
+const bodies = ['Sun', 'Moon', 'Mercury', 'Venus', 'Mars', 'Jupiter', 'Saturn', 'Uranus', 'Neptune', 'Pluto'];
+// J2000 right ascension and declination (radians) of figure stars of the chart's table.
+const stars = [
+  ['Sirius', 1.7677951301260004, -0.29175098309262415],
+  ['Betelgeuse', 1.549728457394073, 0.12927828302447197],
+  ['Rigel', 1.372430930659481, -0.14314492393156691],
+  ['Vega', 4.87356490081861, 0.6769032611057249],
+  ['Polaris', 0.6624309909481879, 1.5579524488294703],
+  ['Arcturus', 3.7335263053914263, 0.3347960384345603],
+  ['Capella', 1.3818173113767067, 0.8028165493323517],
+  ['Canopus', 1.675306642404317, -0.919713466643176],
+  ['Acrux', 3.257650067530408, -1.101287050045154],
+  ['Antares', 4.317105066063762, -0.46132542788714115],
+  ['Altair', 5.195771879358536, 0.15478103405461313],
+  ['Deneb', 5.416768959904561, 0.7902903212907884],
+  ['Fomalhaut', 6.011135600683474, -0.5170049216842643],
+];
+
+for (const [name, lat, lon] of sites) row('site', name, fmt(lat, 4), fmt(lon, 4));
+for (const [site, lat, lon] of sites) {
+  const observer = new A.Observer(lat, lon, 0);
+  for (const jd of dates) {
+    const t = A.MakeTime(jd - J2000);
+    for (const b of bodies) {
+      const eq = A.Equator(A.Body[b], t, observer, true, true);
+      const hor = A.Horizon(t, observer, eq.ra, eq.dec, null);
+      row('body', site, fmt(jd, 6), b.toLowerCase(), fmt(eq.ra, 8), fmt(eq.dec, 7), fmt(hor.azimuth), fmt(hor.altitude));
+    }
+    for (const [name, ra, dec] of stars) {
+      const v = A.VectorFromSphere(new A.Spherical(dec * 180 / Math.PI, ra * 180 / Math.PI, 1), t);
+      const eqd = A.EquatorFromVector(A.RotateVector(A.Rotation_EQJ_EQD(t), v));
+      const hor = A.Horizon(t, observer, eqd.ra, eqd.dec, null);
+      row('star', site, fmt(jd, 6), name, ra, dec, fmt(hor.azimuth), fmt(hor.altitude));
+    }
+  }
+}
+process.stdout.write(out.join('\n') + '\n');
