@@ -5,15 +5,17 @@
 // viewer than it.
 //
 // Venus, Mars, Jupiter, Saturn (with its rings), Uranus, Neptune and Titan
-// are drawn as airless spheres, and Phobos, Deimos and Hyperion as spheres rather than
-// meshes; the Earth draws its Moon first and, while the observer stands on
-// it (draw state 2), nothing else.
+// are drawn through their air (CGLAtmoPlanetVR); Mercury, Pluto and the other
+// moons are airless spheres, Phobos, Deimos and Hyperion among them rather than
+// meshes. The Earth (CGLAtmoPlanetVR.h) draws its Moon first and, while the
+// observer stands on it (draw state 2), nothing else.
 
 #include <initializer_list>
+#include <memory>
 
+#include "gfx/CGLDebugGroup.h"
+#include "solar3d/CGLAtmoPlanetVR.h"
 #include "solar3d/CGLRockyPlanetVR.h"
-
-class CGLMoonVR;
 
 // Draws a planet and its moons in depth order: the moons farthest first,
 // the planet (drawPlanet) just before the first moon nearer to the viewer
@@ -37,9 +39,9 @@ class CGLMercuryVR : public CGLRockyPlanetVR {
   CGLMercuryVR() : CGLRockyPlanetVR("mercuryVR") {}
 };
 
-class CGLVenusVR : public CGLRockyPlanetVR {
+class CGLVenusVR : public CGLAtmoPlanetVR {
  public:
-  CGLVenusVR() : CGLRockyPlanetVR("venusVR") {}
+  CGLVenusVR() : CGLAtmoPlanetVR("venusVR") {}
 };
 
 // An airless moon: Callisto, Europa, Ganymede, Io, Rhea, Titan, Enceladus,
@@ -59,81 +61,70 @@ class CGLMarsMoonVR : public CGLRockyPlanetVR {
   void placeAtTrueDistance();
 };
 
-// A planet that creates its moons and draws them with itself.
-class CGLPlanetWithMoonsVR : public CGLRockyPlanetVR {
+// A moon of a planet's list: Titan is drawn through its air, the others are airless.
+std::unique_ptr<CGLSystem> makeMoonVR(const char* descriptionName);
+
+// A planet that creates its moons and draws them with itself; `Base` draws
+// the planet.
+template <class Base>
+class CGLWithMoonsVR : public Base {
  public:
   // `shownOnly`: the planet and its moons are drawn only in draw state 1.
-  CGLPlanetWithMoonsVR(const char* descriptionName, std::initializer_list<const char*> moons, bool shownOnly);
-  void draw(const Visual& visual, int eyeFrame, int flags) override;
+  CGLWithMoonsVR(const char* descriptionName, std::initializer_list<const char*> moons, bool shownOnly)
+      : Base(descriptionName), m_ShownOnly(shownOnly) {
+    for (const char* moon : moons) this->addChild(makeMoonVR(moon));
+  }
+  void draw(const Visual& visual, int eyeFrame, int) override {
+    if (m_ShownOnly && this->getDrawState() != kDrawStateShown) return;
+    CGLDebugGroup group(this->getDrawingText());
+    drawPlanetAndMoons(*this, visual, eyeFrame, [&] { drawPlanet(visual, eyeFrame); });
+  }
 
  protected:
   // The planet itself, in its place among the moons.
-  virtual void drawPlanet(const Visual& visual, int eyeFrame);
+  virtual void drawPlanet(const Visual& visual, int eyeFrame) { Base::draw(visual, eyeFrame, 2); }
 
  private:
   bool m_ShownOnly;
 };
 
-class CGLMarsVR : public CGLPlanetWithMoonsVR {
+using CGLPlanetWithMoonsVR = CGLWithMoonsVR<CGLRockyPlanetVR>;
+using CGLAtmoPlanetWithMoonsVR = CGLWithMoonsVR<CGLAtmoPlanetVR>;
+
+class CGLMarsVR : public CGLAtmoPlanetWithMoonsVR {
  public:
   CGLMarsVR();
 };
 
-class CGLJupiterVR : public CGLPlanetWithMoonsVR {
+class CGLJupiterVR : public CGLAtmoPlanetWithMoonsVR {
  public:
-  CGLJupiterVR() : CGLPlanetWithMoonsVR("jupiterVR", {"callistoVR", "europaVR", "ganymedeVR", "ioVR"}, false) {}
+  CGLJupiterVR() : CGLAtmoPlanetWithMoonsVR("jupiterVR", {"callistoVR", "europaVR", "ganymedeVR", "ioVR"}, false) {}
 };
 
-class CGLSaturnVR : public CGLPlanetWithMoonsVR {
+class CGLSaturnVR : public CGLAtmoPlanetWithMoonsVR {
  public:
   CGLSaturnVR()
-      : CGLPlanetWithMoonsVR("saturnVR",
+      : CGLAtmoPlanetWithMoonsVR("saturnVR",
                              {"rheaVR", "titanVR", "enceladusVR", "hyperionVR", "dioneVR", "mimasVR", "iapetusVR",
                               "phoebeVR", "tethysVR"},
                              false) {}
   // The shadow-map pass (bit 0 of the flags) draws Saturn's globe and rings
   // into the shadow map; other passes draw Saturn, its rings and its moons.
   void draw(const Visual& visual, int eyeFrame, int flags) override;
-
- protected:
-  void drawPlanet(const Visual& visual, int eyeFrame) override;
 };
 
-class CGLUranusVR : public CGLPlanetWithMoonsVR {
+class CGLUranusVR : public CGLAtmoPlanetWithMoonsVR {
  public:
   CGLUranusVR()
-      : CGLPlanetWithMoonsVR("uranusVR", {"arielVR", "mirandaVR", "oberonVR", "titaniaVR", "umbrielVR"}, true) {}
+      : CGLAtmoPlanetWithMoonsVR("uranusVR", {"arielVR", "mirandaVR", "oberonVR", "titaniaVR", "umbrielVR"}, true) {}
 };
 
-class CGLNeptuneVR : public CGLPlanetWithMoonsVR {
+class CGLNeptuneVR : public CGLAtmoPlanetWithMoonsVR {
  public:
-  CGLNeptuneVR() : CGLPlanetWithMoonsVR("neptuneVR", {"tritonVR", "nereidVR"}, true) {}
+  CGLNeptuneVR() : CGLAtmoPlanetWithMoonsVR("neptuneVR", {"tritonVR", "nereidVR"}, true) {}
 };
 
 class CGLPlutoVR : public CGLPlanetWithMoonsVR {
  public:
   CGLPlutoVR() : CGLPlanetWithMoonsVR("plutoVR", {"charonVR"}, true) {}
-};
-
-// The Earth: creates the Moon and draws it first; while the observer stands
-// on the Earth (draw state 2) its globe would enclose the camera, so only the
-// Moon is drawn.
-class CGLEarthVR : public CGLRockyPlanetVR {
- public:
-  static constexpr DrawState kObserverOnEarth = 2;
-
-  CGLEarthVR();
-  void draw(const Visual& visual, int eyeFrame, int flags) override;
-  CGLMoonVR* getMoon() const { return m_Moon; }
-
- private:
-  CGLMoonVR* m_Moon = nullptr;
-};
-
-// The sky light around an observer on the Earth: a node placed at the Earth
-// each frame. It draws nothing yet.
-class CGLLocalAtmosphere : public CGLPlanetVR {
- public:
-  CGLLocalAtmosphere() : CGLPlanetVR("localAtmosphere") {}
-  void updatePosition(const Visual& visual) override;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "astro/OVAstroLib.h"
 #include "core/OVPrefs.h"
@@ -18,6 +19,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/gl/TextureLoader.h"
+#include "platform/media/Image.h"
 #include "solar3d/CGLBodyMatrices.h"
 #include "solar3d/CGLPlanetReader.h"
 #include "solar3d/CGLSceneFrame.h"
@@ -395,11 +397,8 @@ void CGLPlanetVR::loadTextures() {
   m_NightTexture = loadBundleTexture(m_Description.nighttextmap, 1);
   m_TopographyTexture = loadBundleTexture(m_Description.bumpmap, 2);
   if (!m_Description.cloudtextmap.empty()) {
-    const std::string downloaded = getDocumentsFilePath(m_Description.cloudtextmap);
-    glActiveTexture(GL_TEXTURE3);
-    if (auto info = ov::TextureLoader::textureWithContentsOfFile(downloaded))
-      m_CloudTexture = info->name;
-    else
+    m_CloudTexture = loadDownloadedCloudMap(m_Description.cloudtextmap);
+    if (!m_CloudTexture && !ov::Paths::resourcePath(m_Description.cloudtextmap).empty())
       m_CloudTexture = loadBundleTexture(m_Description.cloudtextmap, 3);
   }
   m_RingTexture = loadBundleTexture(m_Description.ringtextmap, 5);
@@ -408,6 +407,46 @@ void CGLPlanetVR::loadTextures() {
     m_PointTexture = CGLTexture2D::initWithImageFile(m_Description.pointTexture);
     if (m_PointTexture) m_PointTexture->setColor(m_Description.point[0], m_Description.point[1], m_Description.point[2], 1);
   }
+}
+
+std::optional<std::string> CGLPlanetVR::cloudMapProblem(const std::vector<uint8_t>& bytes, ov::Image& decoded) {
+  const size_t n = bytes.size();
+  if (n > kMaxCloudMapBytes) return "larger than " + std::to_string(kMaxCloudMapBytes) + " bytes";
+  if (n < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF) return std::string("not a JPEG");
+  if (bytes[n - 2] != 0xFF || bytes[n - 1] != 0xD9) return std::string("cut off before its end");
+  std::optional<ov::Image> image = ov::Image::decode(bytes.data(), n);
+  if (!image) return std::string("a JPEG that cannot be decoded");
+  if (image->width > kMaxCloudMapWidth || image->width != 2 * image->height)
+    return "a " + std::to_string(image->width) + " x " + std::to_string(image->height) + " picture";
+  decoded = std::move(*image);
+  return std::nullopt;
+}
+
+uint32_t CGLPlanetVR::loadDownloadedCloudMap(const std::string& file) {
+  const std::string path = getDocumentsFilePath(file);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return 0;  // not downloaded (yet)
+  const std::streamoff size = in.tellg();
+  std::optional<std::string> problem;
+  ov::Image image;
+  if (size < 0 || static_cast<uint64_t>(size) > kMaxCloudMapBytes) {
+    problem = "larger than " + std::to_string(kMaxCloudMapBytes) + " bytes";
+  } else {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    problem = in ? cloudMapProblem(bytes, image) : std::optional<std::string>("unreadable");
+  }
+  if (problem) {
+    OV_LOG_WARN("%s: the cloud map %s is refused (%s); no clouds", m_Name, path.c_str(), problem->c_str());
+    return 0;
+  }
+  glActiveTexture(GL_TEXTURE3);
+  const uint32_t name = ov::TextureLoader::createLinearTexture();
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.pixels.data());
+  glActiveTexture(GL_TEXTURE0);
+  return name;
 }
 
 void CGLPlanetVR::loadSurfaceMapIfWide(const Visual& visual, double pixelSize) {

@@ -24,6 +24,9 @@
 class CGLSkyLabel;
 class CGLSphereVR;
 class CGLTexture2D;
+namespace ov {
+struct Image;
+}
 
 // The uniforms a body program may have, in the order of the location record.
 enum class BodyUniform : int {
@@ -163,12 +166,20 @@ class CGLPlanetVR : public CGLSystem {
   const MATRIX& getShadowMatrix() const { return m_ShadowMatrix; }
 
   uint32_t getSurfaceProgram() const { return m_SurfaceProgram; }
+  uint32_t getSkyProgram() const { return m_SkyProgram; }
   uint32_t getSurfaceTexture() const { return m_SurfaceTexture; }
   bool hasSurfaceMap() const { return m_SurfaceMapLoaded; }
   const GlobeLevel* getCurrentModel() const { return m_CurrentModel; }
   const char* getDrawingText() const { return m_DrawingText.c_str(); }
   CGLSkyLabel* getLabel() const { return m_Label.get(); }
   bool hasPointTexture() const { return m_PointTexture != nullptr; }
+  // The downloaded cloud map: a JPEG of at most 16 MiB that ends with its
+  // end-of-image marker (a cut-off transfer does not) and decodes to a 2:1
+  // map at most 4096 pixels wide. What is wrong with it, or nothing (and the
+  // decoded picture in `decoded`).
+  static constexpr size_t kMaxCloudMapBytes = 16u << 20;
+  static constexpr int kMaxCloudMapWidth = 4096;
+  static std::optional<std::string> cloudMapProblem(const std::vector<uint8_t>& bytes, ov::Image& decoded);
   // Wears another texture in place of the surface map (the body owns it).
   void replaceSurfaceTexture(uint32_t texture);
 
@@ -224,4 +235,7 @@ class CGLPlanetVR : public CGLSystem {
   void loadTextures();
   void createLabel();
   uint32_t loadBundleTexture(const std::string& file, int unit);
+  // The cloud map from the documents folder on unit 3, or 0 (logged) when
+  // there is none or it is refused.
+  uint32_t loadDownloadedCloudMap(const std::string& file);
 };

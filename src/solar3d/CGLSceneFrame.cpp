@@ -1,6 +1,7 @@
 #include "solar3d/CGLSceneFrame.h"
 
 #include "skyview/Visual.h"
+#include "solar3d/CGLBodyMatrices.h"
 
 namespace CGLSceneFrame {
 
@@ -15,5 +16,13 @@ const MATRIXD& modelview(const Visual& visual) { return visual.modelview; }
 const MATRIXD& projection(const Visual& visual) { return visual.projection; }
 
 const MATRIXD& eclipticTilt(const Visual& visual) { return visual.equatorToEcliptic; }
+
+void skyLightModelview(const Visual& visual, MATRIXD& out) {
+  if (visual.latLongDiurnal.f[15] == 0) {
+    out = visual.eclipticToEquator;
+    return;
+  }
+  CGLBodyMatrices::product(out, visual.latLongDiurnal, visual.eclipticToEquator);
+}
 
 }  // namespace CGLSceneFrame

@@ -22,6 +22,11 @@ const MATRIXD& modelview(const Visual& visual);
 const MATRIXD& projection(const Visual& visual);
 // The ecliptic tilt: rotation about x by the obliquity, equator to ecliptic.
 const MATRIXD& eclipticTilt(const Visual& visual);
+// The sky light's modelview: scene directions into the observer's horizon
+// frame (y the zenith), the frame's latitude-and-sidereal-time rotation after
+// the ecliptic turned to the equator. Outside the local-horizon frame, where
+// the frame has no such rotation, the celestial pole stands for the zenith.
+void skyLightModelview(const Visual& visual, MATRIXD& out);
 // The Sun in scene coordinates: the scene is heliocentric.
 inline Vec3D sunPosition(const Visual&) { return {}; }
 

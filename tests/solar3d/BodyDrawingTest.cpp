@@ -3,6 +3,7 @@
 // much of the disc is lit, against the geometry of the scene.
 
 #include <GLES3/gl3.h>
+#include <erfa.h>
 
 #include <cmath>
 #include <vector>
@@ -94,7 +95,8 @@ class BodyDrawing : public SceneTest {
   // body through `draw`, and measures the lit part of the disc and where
   // the Sun lies from it on the screen.
   template <class Draw>
-  DiscLight drawAndMeasure(const CGLSystem& body, double& sunAngle, double& expectedFraction, Draw&& draw) {
+  DiscLight drawAndMeasure(const CGLSystem& body, double& sunAngle, double& expectedFraction, Draw&& draw,
+                           int threshold = 16) {
     const Vec3D p = body.getPositionD();
     const double angular = body.getAngularSizeFrom(earth);
     const double fov = angular * kSize / 48;
@@ -115,7 +117,7 @@ class BodyDrawing : public SceneTest {
     const double cosI = dot(toSun, unit(sub(earth, p)));
     expectedFraction = (1 + cosI) / 2;
     const double radius = std::tan(angular / 2) / std::tan(fov / 2) * kSize / 2;
-    return measure(frame, centre.x, centre.y, radius);
+    return measure(frame, centre.x, centre.y, radius, threshold);
   }
 
   CGLSolarSystemVR* scene = nullptr;
@@ -206,5 +208,131 @@ TEST_F(BodyDrawing, TheMoonsNearSideFacesTheEarth) {
     const double u = static_cast<double>(centre[0]) / (centre[0] + centre[1]);
     const double longitude = (u - 0.5) * 360;
     EXPECT_LT(std::fabs(longitude), 10) << "the Earth sees longitude " << longitude;
+  }
+}
+
+namespace {
+
+// A map whose colour tells the longitude (red / (red + green) = u) on every row.
+GLuint longitudeCodedTexture() {
+  constexpr int kWidth = 256;
+  std::vector<uint8_t> pixels(kWidth * 4 * 2);
+  for (int row = 0; row < 2; ++row)
+    for (int x = 0; x < kWidth; ++x) {
+      const double u = (x + 0.5) / kWidth;
+      uint8_t* p = &pixels[(row * kWidth + x) * 4];
+      p[0] = static_cast<uint8_t>(std::lround(u * 200));
+      p[1] = static_cast<uint8_t>(std::lround((1 - u) * 200));
+      p[2] = 0;
+      p[3] = 255;
+    }
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return texture;
+}
+
+GLuint plainTexture(uint8_t grey) {
+  const uint8_t pixel[4] = {grey, grey, grey, 255};
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  return texture;
+}
+
+// The longitude under the Sun (degrees east) from ERFA: the Sun's right
+// ascension of date less the Greenwich apparent sidereal time.
+double subsolarLongitude(double jdUT) {
+  const double tt = jdUT + 69.2 / 86400;
+  double pvh[2][3], pvb[2][3], npb[3][3];
+  eraEpv00(2400000.5, tt - 2400000.5, pvh, pvb);
+  eraPnm06a(2400000.5, tt - 2400000.5, npb);
+  double sun[3] = {-pvh[0][0], -pvh[0][1], -pvh[0][2]}, ofDate[3];
+  eraRxp(npb, sun, ofDate);
+  const double ra = std::atan2(ofDate[1], ofDate[0]);
+  const double gast = eraGst06a(2400000.5, jdUT - 2400000.5, 2400000.5, tt - 2400000.5);
+  return std::remainder(ra - gast, 2 * M_PI) / kDegree;
+}
+
+// An Earth whose night map a test may replace.
+class TestEarth : public CGLEarthVR {
+ public:
+  void wearNight(uint32_t texture) { m_NightTexture = texture; }
+};
+
+}  // namespace
+
+TEST_F(BodyDrawing, AtmosphericPlanetsAreLitFromTheSunsSideCloseUp) {
+  placeAt(2460310.5);  // 2024-01-01
+  for (const char* name : {"venus", "mars", "jupiter", "uranus", "neptune", "titan"}) {
+    SCOPED_TRACE(name);
+    CGLSystem& body = *scene->getObjectByName(name);
+    const Vec3D p = body.getPositionD();
+    const Vec3D toSun = unit(sub(Vec3D{}, p));
+    const Vec3D side = unit(cross(toSun, Vec3D{0, 1, 0}));
+    // Twelve radii out, a right angle from the Sun: half the disc lit.
+    const double r = body.getDisplayRadius() * 12;
+    earth = {p.x + side.x * r, p.y + side.y * r, p.z + side.z * r};
+    CGLViewState::current().viewer = earth;
+    double sunAngle = 0, expected = 0;
+    const DiscLight d = drawAndMeasure(body, sunAngle, expected, [&](const Visual& v) { body.draw(v, 0, 2); });
+    EXPECT_NEAR(expected, 0.5, 0.02);
+    EXPECT_GT(d.discPixels, 1200);
+    EXPECT_NEAR(d.litFraction, 0.5, 0.15);
+    EXPECT_LT(angleBetween(d.litAngle, sunAngle), 15 * kDegree)
+        << "lit side at " << d.litAngle / kDegree << ", the Sun at " << sunAngle / kDegree;
+  }
+}
+
+TEST_F(BodyDrawing, AtNoonUniversalTimeTheSunStandsOverTheLongitudeErfaGives) {
+  for (double jd : {2460352.0, 2460618.0}) {  // 2024-02-11 and 2024-11-03, 12:00 UT
+    SCOPED_TRACE(jd);
+    placeAt(jd);
+    CGLPlanetVR& planet = static_cast<CGLPlanetVR&>(*scene->m_Earth);
+    planet.setDrawState(kDrawStateShown);
+    planet.replaceSurfaceTexture(longitudeCodedTexture());
+    // From the Sun's side, far enough that the air adds nothing: the disc's
+    // centre is the point under the Sun.
+    const Vec3D p = planet.getPositionD();
+    const Vec3D toSun = unit(sub(Vec3D{}, p));
+    const double r = planet.getDisplayRadius() * 150;
+    earth = {p.x + toSun.x * r, p.y + toSun.y * r, p.z + toSun.z * r};
+    CGLViewState::current().viewer = earth;
+    double sunAngle = 0, expected = 0;
+    drawAndMeasure(planet, sunAngle, expected, [&](const Visual& v) { planet.draw(v, 0, 2); });
+    const Frame frame = readFrame(kSize);
+    const uint8_t* centre = frame.at(kSize / 2, kSize / 2);
+    ASSERT_GT(centre[0] + centre[1], 40);
+    const double u = static_cast<double>(centre[0]) / (centre[0] + centre[1]);
+    const double longitude = (u - 0.5) * 360;
+    EXPECT_LT(std::fabs(std::remainder(longitude - subsolarLongitude(jd), 360.0)), 5)
+        << "drawn " << longitude << ", ERFA " << subsolarLongitude(jd);
+  }
+}
+
+TEST_F(BodyDrawing, TheEarthsNightLightsShowOnlyOnItsNightSide) {
+  placeAt(2460310.5);
+  TestEarth planet;
+  planet.updatePosition(Visual{});
+  planet.replaceSurfaceTexture(plainTexture(0));
+  planet.wearNight(plainTexture(255));
+  const Vec3D p = planet.getPositionD();
+  const Vec3D toSun = unit(sub(Vec3D{}, p));
+  const Vec3D side = unit(cross(toSun, Vec3D{0, 1, 0}));
+  for (double radii : {150.0, 6.0}) {  // without and with the air
+    SCOPED_TRACE(radii);
+    const double r = planet.getDisplayRadius() * radii;
+    earth = {p.x + side.x * r, p.y + side.y * r, p.z + side.z * r};
+    CGLViewState::current().viewer = earth;
+    double sunAngle = 0, expected = 0;
+    const DiscLight d = drawAndMeasure(planet, sunAngle, expected, [&](const Visual& v) { planet.draw(v, 0, 2); }, 128);
+    EXPECT_NEAR(d.litFraction, 0.45, 0.1);
+    EXPECT_GT(angleBetween(d.litAngle, sunAngle), 165 * kDegree)
+        << "lights at " << d.litAngle / kDegree << ", the Sun at " << sunAngle / kDegree;
   }
 }

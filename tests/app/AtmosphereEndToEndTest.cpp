@@ -1,0 +1,110 @@
+// The whole program, in-process and headless: the sky light over Paris at
+// noon and at midnight, and the Earth seen from space near it (hovering,
+// then held fixed in space there). With ORVANE_TEST_PICTURES set the pictures are written to that folder.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "ShellHarness.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVUtilsMisc.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 200;
+constexpr double kDeg = M_PI / 180.0;
+
+void keep(const ov::Image& picture, const char* name) {
+  if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) picture.savePNG(std::string(dir) + "/" + name);
+}
+
+struct Mean {
+  double r = 0, g = 0, b = 0;
+};
+
+// The mean colour of the picture right of the time strip's edge.
+Mean mean(const ov::Image& picture, int top = 0, int bottom = kH) {
+  Mean m;
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = kW / 4; x < kW; ++x) {
+      const uint8_t* p = picture.pixel(x, y);
+      m.r += p[0], m.g += p[1], m.b += p[2];
+      ++n;
+    }
+  m.r /= n, m.g /= n, m.b /= n;
+  return m;
+}
+
+// Paris, a plain sky: no lines, grids, ground, names or lens flare.
+void startInParis(ShellHarness& shell) {
+  ASSERT_TRUE(shell.start());
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOff(96);
+  prefs.turnOff(110);
+  prefs.turnOff(92);
+  for (int flag : {11, 30, 40, 41, 42, 43, 44, 53, 60, 61, 62, 63, 64, 65, 81, 84, 138, 142}) prefs.turnOff(flag);
+  prefs.setLatLong(OVLocationHome, static_cast<float>(48.8566 * kDeg), static_cast<float>(2.3522 * kDeg),
+                   std::nullopt);
+}
+
+void send(ShellHarness& shell, const std::string& url) {
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
+  shell.frames(80);
+  for (int flag : {11, 30, 40, 41, 42, 43, 44}) OVPrefs::getObject().turnOff(flag);
+  shell.frames(2);
+}
+
+}  // namespace
+
+TEST(AtmosphereEndToEnd, TheSkyLightIsBlueAtNoonOverParisAndGoneAtMidnight) {
+  ShellHarness shell(kW, kH);
+  startInParis(shell);
+  OVPrefs::getObject().turnOn(12);
+  // 2025-06-21: the Sun crosses the meridian at about 11:52 UT, 64 degrees up;
+  // the view looks 40 degrees up in the south-east.
+  send(shell, "orvane://commandURL?year=2025&month=6&day=21&hour=10&min=0&GMT=1&ra=4&dec=10&class=3");
+  const ov::Image noon = shell.picture();
+  keep(noon, "skylight-noon.png");
+  const Mean day = mean(noon);
+  EXPECT_GT(day.b, 110);
+  EXPECT_GT(day.b, day.r + 30);
+
+  send(shell, "orvane://commandURL?year=2025&month=6&day=21&hour=23&min=50&GMT=1&ra=16&dec=10&class=3");
+  const ov::Image midnight = shell.picture();
+  keep(midnight, "skylight-midnight.png");
+  EXPECT_LT(mean(midnight).b, 40);
+
+  // Without sky light the noon sky is dark.
+  OVPrefs::getObject().turnOff(12);
+  send(shell, "orvane://commandURL?year=2025&month=6&day=21&hour=10&min=0&GMT=1&ra=4&dec=10&class=3");
+  keep(shell.picture(), "skylight-off.png");
+  EXPECT_LT(mean(shell.picture()).b, 60);
+}
+
+TEST(AtmosphereEndToEnd, NearTheEarthItsDaySideAndAirShow) {
+  ShellHarness shell(kW, kH);
+  startInParis(shell);
+  send(shell, "orvane://commandURL?year=2025&month=3&day=20&hour=18&min=0&GMT=1&ra=4&dec=10&class=3");
+  ov::Dict info;
+  info[OVNotificationKey::searchname] = std::string("earth");
+  info[OVNotificationKey::hoverMultiplier] = 9.0;
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::hoverOverTarget, info);
+  shell.frames(60);
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::fixedInSpace, info);
+  shell.frames(60);
+  const ov::Image earth = shell.picture();
+  keep(earth, "earth-near.png");
+  // Lit ocean and the air's rim: clearly blue pixels, more than the stars make.
+  int blue = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint8_t* p = earth.pixel(x, y);
+      blue += p[2] > 90 && p[2] > p[0] + 40;
+    }
+  EXPECT_GT(blue, 1500);
+}
