@@ -144,6 +144,22 @@ ObjectRecord recordFromRow(sqlite3_stmt* stmt) {
   return record;
 }
 
+// Steps a prepared query, handing each row with a key to `each`; false
+// (logged) when stepping fails.
+bool stepRows(Connection& c, Statement& st, const std::string& sql,
+              const std::function<void(ObjectRecord&&)>& each) {
+  int rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    ObjectRecord record = recordFromRow(st.get());
+    if (!record.empty()) each(std::move(record));
+  }
+  if (rc != SQLITE_DONE) {
+    OV_LOG_ERROR("catalogue: query \"%s\" failed: %s", sql.c_str(), c.error());
+    return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- registry
 
 std::mutex& registryLock() {
@@ -392,16 +408,18 @@ std::optional<OVDatabaseManager::Rows> OVDatabaseManager::runQuery(const std::st
   }
 
   Rows rows;
-  int rc;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    ObjectRecord record = recordFromRow(st.get());
-    if (!record.empty()) rows.push_back(std::move(record));
-  }
-  if (rc != SQLITE_DONE) {
-    OV_LOG_ERROR("catalogue: query \"%s\" failed: %s", sql.c_str(), c.error());
+  if (!stepRows(c, st, sql, [&rows](ObjectRecord&& record) { rows.push_back(std::move(record)); }))
     return std::nullopt;
-  }
   return rows;
+}
+
+bool OVDatabaseManager::forEachRowFromDB(const std::string& sql, const std::function<void(ObjectRecord&&)>& each,
+                                         const Params& params) {
+  Connection c(databasePath(), SQLITE_OPEN_READWRITE);
+  if (!c) return false;
+  Statement st(c.db(), sql);
+  if (!st || !st.bind(params)) return false;
+  return stepRows(c, st, sql, each);
 }
 
 std::optional<OVDatabaseManager::Rows> OVDatabaseManager::loadDataFromDB(const std::string& sql,

@@ -75,6 +75,11 @@ class OVDatabaseManager {
   // opened, the statement cannot be prepared or stepping fails. Only the
   // first statement of the text runs.
   std::optional<Rows> loadDataFromDB(const std::string& sql, const Params& params = {});
+  // The same rows handed one at a time to `each` as they are read, so a
+  // large query never holds them all; false (after any rows handed over)
+  // where loadDataFromDB answers nothing.
+  bool forEachRowFromDB(const std::string& sql, const std::function<void(ObjectRecord&&)>& each,
+                        const Params& params = {});
   // Runs a statement that answers no rows; the outcome shows in
   // affectedRows and lastInsertedRowID, failures are logged.
   void executeQuery(const std::string& sql, const Params& params = {});

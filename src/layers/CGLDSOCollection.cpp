@@ -107,7 +107,7 @@ CGLDSOCollection::~CGLDSOCollection() {
 void CGLDSOCollection::initialize(const std::string& shader) {
   m_MaxScale = 0.75;
   m_DSOConfigDict = OVDSOUtilities::getObject(true)->configuration();
-  m_DSOArray = loadFromSQL(m_SQLID);
+  loadFromSQL(m_SQLID);
   loadGlyphs();
   m_PointSize = 6.0f;
   initializeShader(shader);
@@ -121,53 +121,67 @@ void CGLDSOCollection::initialize(const std::string& shader) {
 
 // ------------------------------------------------------------------ loading
 
-std::vector<ObjectRecord> CGLDSOCollection::loadFromSQL(const std::string& column) {
+void CGLDSOCollection::loadFromSQL(const std::string& column) {
+  m_Records = PackedRecords();
+  m_Unpacked.clear();
+  m_SkyImages.clear();
   const std::string sql = column == "ngcID" ? std::string(kNGCQuery)
                                             : "SELECT " + std::string(kColumns) + ", " + column + " from DSO where " +
                                                   column + ">0 ORDER BY " + column + " asc";
-  auto rows = OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename)->loadDataFromDB(sql);
-  if (!rows) {
-    OV_LOG_ERROR("deep sky: the %s objects cannot be read from the catalogue", m_Catalog.c_str());
-    return {};
-  }
-  std::vector<ObjectRecord> records = std::move(*rows);
   const OVDSOUtilities& utilities = *OVDSOUtilities::getObject(true);
-  for (ObjectRecord& r : records) {
-    // The catalogue number; an object of the NGC collection outside the NGC
-    // (an IC object, say) is known by its own designation.
-    if (const ov::Value* id = ov::find(r, column)) r["primaryIDKey"] = *id;
-    else r["primaryIDKey"] = text(r, "bestname");
-    utilities.massageData(r);
-    if (text(r, "bestname") == "M43") {
-      r["fadeInTopFOV"] = 0.3490658503988659;
-      r["fadeInBottomFOV"] = 0.08726646259971647;
-      r["alignTop"] = 20;
-    }
+  const bool ngc = column == "ngcID";
+  // Each row is prepared and packed as it is read: the whole catalogue is
+  // never held as dictionaries.
+  PackedRecords records;
+  std::vector<std::pair<SortKey, size_t>> keys;
+  const bool read = OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename)
+                        ->forEachRowFromDB(sql, [&](ObjectRecord&& r) {
+                          // The catalogue number; an object of the NGC collection outside the NGC
+                          // (an IC object, say) is known by its own designation.
+                          if (const ov::Value* id = ov::find(r, column)) r["primaryIDKey"] = *id;
+                          else r["primaryIDKey"] = text(r, "bestname");
+                          utilities.massageData(r);
+                          if (text(r, "bestname") == "M43") {
+                            r["fadeInTopFOV"] = 0.3490658503988659;
+                            r["fadeInBottomFOV"] = 0.08726646259971647;
+                            r["alignTop"] = 20;
+                          }
+                          if (const std::string file = text(r, "skyImageFile"); !file.empty())
+                            if (auto dict = load(file)) r["skyImageDictKey"] = std::move(*dict);
+                          if (ngc) keys.emplace_back(sortKey(r), records.size());
+                          records.push_back(r);
+                        });
+  if (!read) {
+    OV_LOG_ERROR("deep sky: the %s objects cannot be read from the catalogue", m_Catalog.c_str());
+    return;
   }
-  if (column == "ngcID") {
+  if (ngc) {
     // The query puts every object without an NGC number first; each is
     // filed by its own designation instead.
-    std::vector<std::pair<SortKey, size_t>> keys;
-    keys.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i) keys.emplace_back(sortKey(records[i]), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<ObjectRecord> sorted;
-    sorted.reserve(records.size());
-    for (const auto& [key, index] : keys) sorted.push_back(std::move(records[index]));
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    PackedRecords sorted;
+    for (const auto& [key, index] : keys) sorted.push_back(records.at(index));
     records = std::move(sorted);
   }
+  records.shrinkToFit();
+  m_Records = std::move(records);
 
-  m_SkyImages.clear();
-  for (size_t i = 0; i < records.size(); ++i) {
-    const std::string file = text(records[i], "skyImageFile");
-    if (file.empty()) continue;
-    if (auto dict = load(file)) {
-      records[i]["skyImageDictKey"] = *dict;
-      initSkyImage(i, *dict);
-    }
+  for (size_t i = 0; i < m_Records.size(); ++i) {
+    const std::optional<ov::Value> dict = m_Records.value(i, "skyImageDictKey");
+    if (dict && dict->dict()) initSkyImage(i, *dict->dict());
   }
-  return records;
+}
+
+ObjectRecord* CGLDSOCollection::objectAtIndex(size_t index) {
+  if (index >= m_Records.size()) return nullptr;
+  auto live = m_Unpacked.find(index);
+  if (live == m_Unpacked.end()) live = m_Unpacked.emplace(index, m_Records.at(index)).first;
+  return &live->second;
+}
+
+ObjectRecord CGLDSOCollection::recordAt(size_t index) const {
+  if (auto live = m_Unpacked.find(index); live != m_Unpacked.end()) return live->second;
+  return m_Records.at(index);
 }
 
 std::optional<ov::Dict> CGLDSOCollection::readSkyImageFile(const char* text, size_t size) {
@@ -329,31 +343,36 @@ void CGLDSOCollection::getItemColor(const ov::Dict* entry, float& r, float& g, f
 }
 
 void CGLDSOCollection::initializeBufferData() {
-  m_VertexList.assign(m_DSOArray.size(), _DSOVertex{});
+  const size_t count = m_Records.size();
+  m_VertexList.assign(count, _DSOVertex{});
   std::vector<size_t> perGlyph(m_Glyphs.size(), 0);
-  std::vector<int> glyphIndex(m_DSOArray.size(), -1);
-  for (size_t i = 0; i < m_DSOArray.size(); ++i) {
-    const ObjectRecord& r = m_DSOArray[i];
+  std::vector<int> glyphIndex(count, -1);
+  auto number = [&](size_t i, const char* key) {
+    const std::optional<ov::Value> v = m_Records.value(i, key);
+    return v ? v->toDouble() : 0.0;
+  };
+  for (size_t i = 0; i < count; ++i) {
     _DSOVertex& v = m_VertexList[i];
     double x = 0, y = 0, z = 0;
-    sphericalToXYZ(x, y, z, ov::find(r, "RA_Radians") ? ov::find(r, "RA_Radians")->toDouble() : 0.0,
-                   ov::find(r, "DEC_Radians") ? ov::find(r, "DEC_Radians")->toDouble() : 0.0, kSkyRadius);
+    sphericalToXYZ(x, y, z, number(i, "RA_Radians"), number(i, "DEC_Radians"), kSkyRadius);
     v.position[0] = static_cast<float>(x);
     v.position[1] = static_cast<float>(y);
     v.position[2] = static_cast<float>(z);
-    const std::string subClass = text(r, "subClass");
+    const std::optional<ov::Value> subClassValue = m_Records.value(i, "subClass");
+    const std::string subClass = subClassValue ? subClassValue->toString() : std::string();
     const ov::Value* entryValue = ov::find(m_DSOConfigDict, subClass);
     const ov::Dict* entry = entryValue ? entryValue->dict() : nullptr;
     getItemColor(entry, v.color[0], v.color[1], v.color[2], v.color[3]);
     // A row without a magnitude is faint, not as bright as magnitude 0.
-    const ov::Value* mag = ov::find(r, "visualMag");
+    const std::optional<ov::Value> mag = m_Records.value(i, "visualMag");
     const std::optional<float> magnitude = mag ? mag->floatValue() : std::nullopt;
     v.magnitude = magnitude && std::isfinite(*magnitude) ? *magnitude : kFaintMagnitude;
     v.brightness = 64.0f - v.magnitude;
     const ov::Value* messier = entry ? ov::find(*entry, "messierID") : nullptr;
     v.messierID = messier ? messier->toInt32() : 0;
     v.subclass = getSubclassCode(subClass);
-    v.sizehint = ov::find(r, "sizehint") ? ov::find(r, "sizehint")->toInt32() : 0;
+    const std::optional<ov::Value> sizehint = m_Records.value(i, "sizehint");
+    v.sizehint = sizehint ? sizehint->toInt32() : 0;
     v.glyph = nullptr;
     v.glyphSlot = -1;
     const ov::Value* file = entry ? ov::find(*entry, "filename") : nullptr;
@@ -395,8 +414,13 @@ void CGLDSOCollection::setFadeValues(CGLSkyLabel& label, const ObjectRecord& rec
 }
 
 void CGLDSOCollection::initializeLabels() {
-  for (size_t i = 0; i < m_DSOArray.size(); ++i) {
-    const ObjectRecord& r = m_DSOArray[i];
+  // What the labels read of a record.
+  static constexpr const char* kLabelKeys[] = {"RA_Radians", "DEC_Radians", "bestname", "propername",
+                                               "fadeInTopFOV", "fadeInBottomFOV"};
+  for (size_t i = 0; i < m_Records.size(); ++i) {
+    ObjectRecord r;
+    for (const char* key : kLabelKeys)
+      if (std::optional<ov::Value> v = m_Records.value(i, key)) r.emplace(key, std::move(*v));
     const _DSOVertex& v = m_VertexList[i];
     const double ra = ov::find(r, "RA_Radians") ? ov::find(r, "RA_Radians")->toDouble() : 0.0;
     const double dec = ov::find(r, "DEC_Radians") ? ov::find(r, "DEC_Radians")->toDouble() : 0.0;
@@ -417,17 +441,24 @@ void CGLDSOCollection::initializeLabels() {
 
 // ---------------------------------------------------------------- look-ups
 
+std::optional<int64_t> CGLDSOCollection::recordInt(size_t index, std::string_view key) const {
+  if (auto live = m_Unpacked.find(index); live != m_Unpacked.end()) {
+    const ov::Value* v = ov::find(live->second, key);
+    return v ? v->intValue() : std::nullopt;
+  }
+  return m_Records.intValue(index, key);
+}
+
 ObjectRecord* CGLDSOCollection::getObjectForUUID(int64_t uuid) {
-  for (ObjectRecord& r : m_DSOArray)
-    if (const ov::Value* v = ov::find(r, "uuid"); v && v->intValue() == uuid) return &r;
+  for (size_t i = 0; i < m_Records.size(); ++i)
+    if (recordInt(i, "uuid") == uuid) return objectAtIndex(i);
   return nullptr;
 }
 
 ObjectRecord* CGLDSOCollection::getImageWithID(int64_t messierID) {
-  ObjectRecord* found = nullptr;
-  for (ObjectRecord& r : m_DSOArray)
-    if (const ov::Value* v = ov::find(r, "messierID"); v && v->intValue() == messierID) found = &r;
-  return found;
+  for (size_t i = m_Records.size(); i-- > 0;)
+    if (recordInt(i, "messierID") == messierID) return objectAtIndex(i);
+  return nullptr;
 }
 
 uint64_t CGLDSOCollection::getSubclassCode(const std::string& s) {
@@ -588,8 +619,8 @@ ObjectRecord* CGLDSOCollection::getClosestObjectToScreenLocation(const MATRIXD& 
       bestY = y;
     }
   }
-  if (chosen >= m_DSOArray.size()) return nullptr;
-  ObjectRecord& r = m_DSOArray[chosen];
+  if (chosen >= m_Records.size()) return nullptr;
+  ObjectRecord& r = *objectAtIndex(chosen);
   r["closestDistance"] = best;
   r["pickSX"] = static_cast<double>(bestX);
   r["pickSY"] = static_cast<double>(bestY);

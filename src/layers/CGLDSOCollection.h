@@ -1,7 +1,8 @@
 #pragma once
 // One catalogue of deep-sky objects as a sky layer ("Messier", "Caldwell";
 // CGLNGCCollection serves "NGC"). It loads the catalogue's rows from the
-// built-in catalogue once, keeps them as prepared object records, and draws
+// built-in catalogue once, keeps them as prepared object records (packed:
+// see PackedRecords), and draws
 // them four ways: coloured points at wide fields of view, class symbols
 // ("glyphs") when zoomed in, name labels, and photographs ("sky images")
 // placed on the sky by their corners. It also answers which object lies
@@ -25,13 +26,16 @@
 // collection.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "astro/MATRIXD.h"
 #include "catalogue/ObjectRecord.h"
+#include "catalogue/PackedRecords.h"
 #include "gfx/CGLShaderLocations.h"
 #include "gfx/CGLSkyLabels.h"
 #include "layers/CGLDSOGlyphBatch.h"
@@ -117,9 +121,15 @@ class CGLDSOCollection {
                                                          double magnitudeBias, double cursorX, double cursorY,
                                                          double maxDistance);
 
-  // Records, in the collection's order.
-  std::vector<ObjectRecord>& getCollectionArray() { return m_DSOArray; }
-  ObjectRecord* objectAtIndex(size_t index) { return index < m_DSOArray.size() ? &m_DSOArray[index] : nullptr; }
+  // Records, in the collection's order. They are kept packed; a record
+  // asked for by objectAtIndex (or picked, or found by a look-up) is unpacked
+  // once and kept, so the pointer stays valid and changes made through it
+  // stay with the collection.
+  size_t recordCount() const { return m_Records.size(); }
+  ObjectRecord* objectAtIndex(size_t index);
+  // A copy of a record (with any change made through objectAtIndex), or an
+  // empty one past the end; keeps nothing unpacked.
+  ObjectRecord recordAt(size_t index) const;
   const std::string& getCatalog() const { return m_Catalog; }
   const std::string& getSQLID() const { return m_SQLID; }
   const std::string& getPrefix() const { return m_Prefix; }
@@ -195,7 +205,9 @@ class CGLDSOCollection {
   bool flag(int number) const;
 
   std::string m_Catalog, m_SQLID, m_Prefix;
-  std::vector<ObjectRecord> m_DSOArray;
+  PackedRecords m_Records;
+  // The records handed out unpacked, by index.
+  std::map<size_t, ObjectRecord> m_Unpacked;
   std::vector<SkyImage> m_SkyImages;
   std::vector<_DSOVertex> m_VertexList;
   ov::Dict m_DSOConfigDict;
@@ -206,7 +218,9 @@ class CGLDSOCollection {
 
  private:
   void initialize(const std::string& shader);
-  std::vector<ObjectRecord> loadFromSQL(const std::string& column);
+  void loadFromSQL(const std::string& column);
+  // A number of the record at `index`, unpacked or not.
+  std::optional<int64_t> recordInt(size_t index, std::string_view key) const;
   void loadGlyphs();
   void initSkyImage(size_t record, const ov::Dict& dict);
   void initializeShader(const std::string& shader);

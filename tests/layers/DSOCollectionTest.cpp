@@ -16,7 +16,7 @@ namespace {
 
 std::vector<std::string> names(CGLDSOCollection& c) {
   std::vector<std::string> out;
-  for (const ObjectRecord& r : c.getCollectionArray()) out.push_back(str(r, "bestname"));
+  for (size_t i = 0; i < c.recordCount(); ++i) out.push_back(str(c.recordAt(i), "bestname"));
   return out;
 }
 
@@ -31,8 +31,8 @@ TEST_F(DSOTest, EachCatalogueLoadsItsRowsInOrder) {
   EXPECT_EQ(names(collection("NGC")),
             (V{"NGC 1", "NGC 2", "NGC 3", "NGC 169", "NGC 169A", "NGC 891", "NGC 4190", "IC 10", "IC 434"}));
   for (const auto& [catalog, c] : manager().getCollections()) {
-    EXPECT_EQ(c->getVertexList().size(), c->getCollectionArray().size()) << catalog;
-    EXPECT_EQ(c->getNames().getLabels().size(), c->getCollectionArray().size()) << catalog;
+    EXPECT_EQ(c->getVertexList().size(), c->recordCount()) << catalog;
+    EXPECT_EQ(c->getNames().getLabels().size(), c->recordCount()) << catalog;
   }
   std::vector<std::string> order;
   for (const auto& [catalog, c] : manager().getCollections()) order.push_back(catalog);
@@ -44,7 +44,7 @@ TEST_F(DSOTest, RecordsCarryTheirNumberAndPreparedKeys) {
   EXPECT_EQ(num(m31, "primaryIDKey"), 31);
   EXPECT_NEAR(num(m31, "RA_Radians"), dsotest::kM31.ra, 1e-12);
   EXPECT_EQ(str(m31, "comboname"), "M31 - Andromeda Galaxy");
-  EXPECT_EQ(num(collection("Caldwell").getCollectionArray()[1], "primaryIDKey"), 20);
+  EXPECT_EQ(num(collection("Caldwell").recordAt(1), "primaryIDKey"), 20);
   CGLDSOCollection& ngc = collection("NGC");
   EXPECT_EQ(num(*ngc.objectAtIndex(5), "primaryIDKey"), 891);
   EXPECT_EQ(str(*ngc.objectAtIndex(8), "primaryIDKey"), "IC 434");

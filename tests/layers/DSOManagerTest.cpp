@@ -156,10 +156,11 @@ TEST_F(DSOCommittedCatalogueTest, LoadsEveryRowIntoOneCollection) {
   std::set<int64_t> uuids;
   for (const auto& [catalog, expected] : counts) {
     CGLDSOCollection& c = *m.getCollection(catalog);
-    EXPECT_EQ(c.getCollectionArray().size(), expected) << catalog;
+    EXPECT_EQ(c.recordCount(), expected) << catalog;
     EXPECT_EQ(c.getVertexList().size(), expected) << catalog;
     EXPECT_EQ(c.getNames().getLabels().size(), expected) << catalog;
-    for (const ObjectRecord& r : c.getCollectionArray()) {
+    for (size_t i = 0; i < c.recordCount(); ++i) {
+      const ObjectRecord r = c.recordAt(i);
       uuids.insert(static_cast<int64_t>(num(r, "uuid")));
       EXPECT_NE(str(r, "bestname"), "<absent>");
       EXPECT_NE(str(r, "primaryIDKey"), "<absent>");
@@ -167,10 +168,11 @@ TEST_F(DSOCommittedCatalogueTest, LoadsEveryRowIntoOneCollection) {
   }
   EXPECT_EQ(uuids.size(), 12881u) << "no row lost or loaded twice";
   CGLDSOCollection& ngc = *m.getCollection("NGC");
-  EXPECT_EQ(best(ngc.getCollectionArray().front()), "NGC 1");
+  EXPECT_EQ(best(ngc.recordAt(0)), "NGC 1");
   // Every object outside the NGC comes after the NGC objects.
   bool pastNGC = false;
-  for (const ObjectRecord& r : ngc.getCollectionArray()) {
+  for (size_t i = 0; i < ngc.recordCount(); ++i) {
+    const ObjectRecord r = ngc.recordAt(i);
     const bool isNGC = ov::find(r, "ngcID") != nullptr;
     if (!isNGC) pastNGC = true;
     EXPECT_FALSE(pastNGC && isNGC) << best(r);

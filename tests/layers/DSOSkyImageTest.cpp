@@ -92,18 +92,18 @@ TEST_F(DSOSkyImageTest, ImagesAreReadWithTheirOwnRangesAndMissingPicturesLeftOut
   CGLDSOCollection& messier = collection("Messier");
   const auto& images = messier.getSkyImages();
   ASSERT_EQ(images.size(), 2u);
-  EXPECT_EQ(best(messier.getCollectionArray()[images[0].record]), "M42");
+  EXPECT_EQ(best(messier.recordAt(images[0].record)), "M42");
   EXPECT_DOUBLE_EQ(images[0].maxFOV, 60);
   EXPECT_DOUBLE_EQ(images[0].minFOV, 5);
   EXPECT_TRUE(images[0].realImage && images[0].enhancedImage);
   // M43's range is its own whole sky, not the one read before it.
-  EXPECT_EQ(best(messier.getCollectionArray()[images[1].record]), "M43");
+  EXPECT_EQ(best(messier.recordAt(images[1].record)), "M43");
   EXPECT_DOUBLE_EQ(images[1].maxFOV, 100);
   EXPECT_DOUBLE_EQ(images[1].minFOV, 1);
   EXPECT_FALSE(images[1].realImage);
   EXPECT_TRUE(images[1].enhancedImage);
   EXPECT_TRUE(logged("gone.png"));
-  const ov::Value* dict = ov::find(messier.getCollectionArray()[2], "skyImageDictKey");
+  const ov::Value* dict = ov::find(*messier.objectAtIndex(2), "skyImageDictKey");
   ASSERT_TRUE(dict && dict->dict());
   EXPECT_EQ(str(*dict->dict(), "realImage"), "M42_real.png");
 
