@@ -32,9 +32,15 @@ void centredText(cairo_t* cr, const std::string& text, const Font& font, Point c
   int w = 0, h = 0;
   pango_layout_get_pixel_size(layout, &w, &h);
   const double x = centre.x - w / 2.0, y = centre.y - h / 2.0;
-  cairo_set_source_rgba(cr, 0, 0, 0, shadowAlpha);
-  cairo_move_to(cr, x + shadowOffset.x, y + shadowOffset.y);
-  pango_cairo_show_layout(cr, layout);
+  // A soft shadow: the text spread over a small square at a low opacity
+  // each (the drawing has no blur).
+  cairo_set_source_rgba(cr, 0, 0, 0, shadowAlpha / 9);
+  for (int i = -1; i <= 1; ++i) {
+    for (int j = -1; j <= 1; ++j) {
+      cairo_move_to(cr, x + shadowOffset.x + 2.5 * i, y + shadowOffset.y + 2.5 * j);
+      pango_cairo_show_layout(cr, layout);
+    }
+  }
   ov::kit::setSourceColor(cr, kMarkerText);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);
@@ -187,19 +193,19 @@ void OVMiniWhatsUpView::draw(cairo_t* cr) const {
   }
   // Compass letters on the horizon.
   const Font large = Font::named("Futura", 24);
-  const Point shadowLarge{10, 10};
+  const Point shadowLarge{10, 10};  // the marker text style's shadow
   if (OVViewpointManagerBridge::getObject().isLatitudeNorth()) {
-    centredText(cr, "S", large, u.windowPoint(3.141, 0, 0), shadowLarge, 0.35);
+    centredText(cr, "S", large, u.windowPoint(3.141, 0, 0), shadowLarge, 0.6);
   } else {
-    centredText(cr, "N", large, u.windowPoint(0, 0, 0), shadowLarge, 0.35);
+    centredText(cr, "N", large, u.windowPoint(0, 0, 0), shadowLarge, 0.6);
   }
-  centredText(cr, "E", large, u.windowPoint(1.57, 0, 0), shadowLarge, 0.35);
-  centredText(cr, "W", large, u.windowPoint(4.719, 0, 0), shadowLarge, 0.35);
+  centredText(cr, "E", large, u.windowPoint(1.57, 0, 0), shadowLarge, 0.6);
+  centredText(cr, "W", large, u.windowPoint(4.719, 0, 0), shadowLarge, 0.6);
   // Elevation labels at the right edge.
   const Font small = Font::named("Futura", 15);
-  centredText(cr, "0°", small, u.sidePoint(WindowSide::right, -17, 0), shadowLarge, 0.35);
-  centredText(cr, "30°", small, u.sidePoint(WindowSide::right, -17, 0.524), shadowLarge, 0.35);
-  centredText(cr, "60°", small, u.sidePoint(WindowSide::right, -17, 1.05), shadowLarge, 0.35);
+  centredText(cr, "0°", small, u.sidePoint(WindowSide::right, -17, 0), shadowLarge, 0.6);
+  centredText(cr, "30°", small, u.sidePoint(WindowSide::right, -17, 0.524), shadowLarge, 0.6);
+  centredText(cr, "60°", small, u.sidePoint(WindowSide::right, -17, 1.05), shadowLarge, 0.6);
   // The bodies.
   for (const solarSystemObject& o : m_SolarSystem->solarSystemObjects()) {
     if (!o.image) continue;

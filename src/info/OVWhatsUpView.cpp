@@ -123,10 +123,6 @@ void OVWhatsUpView::convertRADecToScreenCoords(double ra, double dec, float& x, 
 // ------------------------------------------------------------------ drawing
 
 void OVWhatsUpView::draw(cairo_t* cr) const {
-  if (!m_FirstDrawDone) {
-    m_FirstDrawDone = true;
-    const_cast<OVWhatsUpView*>(this)->updateUItoScreen();
-  }
   m_Record.bodies.clear();
   m_Record.outlineSegments = m_Record.seamLifts = m_Record.starDots = m_Record.starNames =
       m_Record.constellationNames = 0;
@@ -298,7 +294,7 @@ void OVWhatsUpView::drawPlanets(cairo_t* cr) const {
   const bool names = prefs.isOn(14, true);
   const bool night = prefs.isOn(74, true);
   OVWhatsUpPlanetIcons& icons = OVWhatsUpPlanetIcons::getObject();
-  OVTimeWidgetView* strip = OVTimeWidgetView::existing();
+  m_Glints.clear();
   for (const OVWhatsUpBody& body : icons.getArray()) {
     const std::string& key = body.searchname;
     if (nakedEyeOnly && (key == "uranus" || key == "neptune" || key == "pluto")) continue;
@@ -313,12 +309,12 @@ void OVWhatsUpView::drawPlanets(cairo_t* cr) const {
       if (auto glare = icons.getDecorator("glare1")) paintBitmap(cr, *glare, {x - 55, y - 55, 110, 110}, 0.6, CAIRO_OPERATOR_LIGHTEN);
       if (auto glow = icons.getDecorator("glow")) paintBitmap(cr, *glow, {x - 100, y - 100, 200, 200}, 0.6, CAIRO_OPERATOR_LIGHTEN);
       if (body.image) paintBitmap(cr, *body.image, {x - 17.5f, y - 17.5f, 35, 35}, 0.35, CAIRO_OPERATOR_OVER);
-      if (strip) strip->showObjectGlint({x - 100, y - 100, 200, 200}, 100);
+      m_Glints.push_back({{x - 100, y - 100, 200, 200}, 100});
     } else if (key == "moon") {
       mark.side = 35;
       const Rect square{x - 17.5f, y - 17.5f, 35, 35};
       if (body.image) paintBitmap(cr, *body.image, square, night ? 0.5 : 1, CAIRO_OPERATOR_OVER);
-      if (strip) strip->showObjectGlint(square, 101);
+      m_Glints.push_back({square, 101});
     } else {
       const double side = iconSide(key);
       mark.side = static_cast<float>(side);
@@ -344,6 +340,17 @@ void OVWhatsUpView::drawPlanets(cairo_t* cr) const {
       }
     }
     m_Record.bodies.push_back(mark);
+  }
+  // The time strip's glints follow after the picture is made (not while the
+  // interface is being drawn).
+  if (!m_Glints.empty() && OVTimeWidgetView::existing()) {
+    std::weak_ptr<const ov::kit::View> self = weak_from_this();
+    ov::dispatchMain([self] {
+      auto chart = std::static_pointer_cast<const OVWhatsUpView>(self.lock());
+      OVTimeWidgetView* strip = OVTimeWidgetView::existing();
+      if (!chart || !strip) return;
+      for (const Glint& g : chart->m_Glints) strip->showObjectGlint(g.rect, g.which);
+    });
   }
 }
 

@@ -102,7 +102,6 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
   bool m_ShowGradient = true;
   bool m_NightVisionGradients = false;  // the gradients' colours, chosen once at creation
   bool m_HasShadow = false;
-  mutable bool m_FirstDrawDone = false;
   std::shared_ptr<OVLunarPhaseView> m_LunarPhaseView;
   double m_LunarPhaseViewSize = 64;
   std::shared_ptr<ov::kit::View> m_BottomToolbar;
@@ -111,6 +110,11 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
   std::shared_ptr<OVButton> m_PlanetariumButton, m_ClockButton;
   ov::TimerHandle m_WhatsUpClockTimer, m_DateUpdateTimer;
   mutable DrawRecord m_Record;
+  struct Glint {
+    ov::kit::Rect rect;
+    int which;  // 100 the Sun, 101 the Moon
+  };
+  mutable std::vector<Glint> m_Glints;  // of the last draw
   ov::ObserverToken m_Observer;
   ov::ObserverToken m_TimeObserver;
 };
