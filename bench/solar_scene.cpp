@@ -1,7 +1,8 @@
 // Cost of the 3-D solar system: building the scene (every body, its meshes,
 // programs and colour textures; the maps are decoded later), one update of
 // every body's position, and one draw of the planetarium view from the
-// Earth, with the heap allocations a frame makes. The resident memory the
+// Earth, the Earth close up with its air and the sky light filling the view,
+// with the heap allocations a frame makes. The resident memory the
 // scene adds is reported once it is built ("sceneMB") and again once every
 // body has been drawn filling the view, which decodes all the maps
 // ("allMapsMB").
@@ -171,5 +172,69 @@ void BM_PlanetariumDraw(benchmark::State& state) {
   state.counters["allMapsMB"] = allMapsMB;
 }
 BENCHMARK(BM_PlanetariumDraw)->Unit(benchmark::kMicrosecond);
+
+// The Earth close up from four radii in spaceflight: the ground pass (day,
+// night lights) and the air's shell, no allocation.
+void BM_EarthCloseUp(benchmark::State& state) {
+  CGLSolarSystemVR& s = scene();
+  const Visual none;
+  s.updateHeliocentricLocations(none);
+  CGLSystem& earthNode = *s.m_Earth;
+  earthNode.setDrawState(kDrawStateShown);
+  const Vec3D p = earthNode.getPositionD();
+  const double r = earthNode.getDisplayRadius();
+  const Vec3D eye{p.x - 4 * r, p.y + r, p.z + r};
+  CGLViewState& view = CGLViewState::current();
+  view.viewer = eye;
+  view.spaceflight = true;
+  view.fovRadians = 40 * kDegree;
+  s.root().measureDistances(eye);
+  const Visual v = lookFrom(eye, p, 40 * kDegree);
+  glViewport(0, 0, kWidth, kHeight);
+  earthNode.draw(v, 0, 2);  // warm up: the day map decoded
+  long allocations = 0;
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const long before = ovbench::allocations();
+    earthNode.draw(v, 0, 2);
+    allocations += ovbench::allocations() - before;
+    glFinish();
+  }
+  state.counters["allocations/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+  view.spaceflight = false;
+}
+BENCHMARK(BM_EarthCloseUp)->Unit(benchmark::kMicrosecond);
+
+// The sky light filling the planetarium view from the Earth (flag 12), the
+// scattering summed per fragment.
+void BM_SkyLight(benchmark::State& state) {
+  CGLSolarSystemVR& s = scene();
+  const Visual none;
+  s.updateHeliocentricLocations(none);
+  const Vec3D earth = s.m_Earth->getPositionD();
+  s.m_Earth->setDrawState(CGLEarthVR::kObserverOnEarth);
+  CGLViewState& view = CGLViewState::current();
+  view.viewer = earth;
+  view.spaceflight = false;
+  view.fovRadians = 60 * kDegree;
+  s.root().measureDistances(earth);
+  OVPrefs::getObject().turnOn(12);
+  Visual v = lookFrom(earth, s.m_Jupiter->getPositionD(), 60 * kDegree);
+  matrixIdentityD(v.latLongDiurnal);
+  matrixRotateXD(v.eclipticToEquator, -0.40913805867057845);
+  glViewport(0, 0, kWidth, kHeight);
+  s.m_LocalAtmosphere->draw(v, 0, 0);
+  long allocations = 0;
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const long before = ovbench::allocations();
+    s.m_LocalAtmosphere->draw(v, 0, 0);
+    allocations += ovbench::allocations() - before;
+    glFinish();
+  }
+  state.counters["allocations/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+  OVPrefs::getObject().turnOff(12);
+}
+BENCHMARK(BM_SkyLight)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -327,7 +327,9 @@ TEST(CloudMap, ACutOffOversizedOrMisshapenDownloadIsRefused) {
     ov::Image image;
     const auto problem = CGLPlanetVR::cloudMapProblem(c.bytes, image);
     EXPECT_EQ(!problem, c.accepted) << (problem ? *problem : "");
-    if (c.accepted) EXPECT_EQ(image.width, 64);
+    if (c.accepted) {
+      EXPECT_EQ(image.width, 64);
+    }
   }
 }
 

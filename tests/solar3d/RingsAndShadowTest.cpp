@@ -302,3 +302,80 @@ TEST(ShadowProjection, LandscapeGetsSixteenDegreesAndPortraitThirtyTwo) {
     EXPECT_NEAR(m.f[0] * c.w / c.h, m.f[5], 1e-9);
   }
 }
+
+TEST_F(RingsAndShadow, TheRingsShadeTheGlobeWhereTheirMaterialStandsBetweenItAndTheSun) {
+  placeAt(2458000.5);  // 2017: the Sun 27 degrees over the rings' north face
+  const Vec3D s = saturn->getPositionD();
+  const Vec3D pole = unit(saturn->getPoleInScene(makeVisual({1, 0, 0}, {0, 0, 0}, 1)));
+  const Vec3D toSun = unit(sub(Vec3D{}, s));
+  const double r = saturn->getDisplayRadius();
+  // From the Sun's side and south of the rings: the lit southern globe, where
+  // the rings' shadow falls, in full view.
+  const Vec3D eye{s.x + (toSun.x - pole.x * 0.6) * 5 * r, s.y + (toSun.y - pole.y * 0.6) * 5 * r,
+                  s.z + (toSun.z - pole.z * 0.6) * 5 * r};
+  Visual v = look(eye, s, 0.6);
+  scene->root().measureDistances(eye);
+  const uint64_t flags = saturn->getFlags();
+  const uint64_t noRings = flags & ~static_cast<uint64_t>(kSolidRings);
+  // The globe alone (no ring in front hides it), under a shadow map made
+  // with the rings or without them.
+  auto drawGlobe = [&](bool ringsInMap) {
+    saturn->setFlags(ringsInMap ? flags : noRings, false);
+    CGLShadowManager::resetForTesting();
+    ASSERT_TRUE(CGLShadowManager::getObject(true)->createShadowMapIfNeeded(scene));
+    saturn->setFlags(noRings, false);
+    clearTo(0, 0, 0, 1);
+    saturn->draw(v, 0, 0);
+    saturn->setFlags(flags, false);
+  };
+
+  // Points of the globe facing both the Sun and the camera, sorted by where
+  // their ray to the Sun crosses the ring plane: through the B ring (1.6 to
+  // 1.9 radii, nearly opaque) or clear of the rings (beyond 2.4 radii, or
+  // never).
+  struct Spot {
+    ScreenLocation at;
+    bool inShadow;
+  };
+  std::vector<Spot> spots;
+  const Vec3D east = unit(cross(pole, toSun));
+  const Vec3D north = cross(toSun, east);
+  for (double a = -0.9; a <= 0.9; a += 0.05)
+    for (double b = -0.9; b <= 0.9; b += 0.05) {
+      const double c2 = 1 - a * a - b * b;
+      if (c2 < 0.15) continue;  // well lit
+      const double c = std::sqrt(c2);
+      const Vec3D n{east.x * a + north.x * b + toSun.x * c, east.y * a + north.y * b + toSun.y * c,
+                    east.z * a + north.z * b + toSun.z * c};
+      const Vec3D p{s.x + n.x * r, s.y + n.y * r, s.z + n.z * r};
+      if (dot(unit(sub(eye, p)), n) < 0.3) continue;
+      const double t = -dot(n, pole) * r / dot(toSun, pole);  // to the ring plane along the Sun ray
+      double crossing = 1e9;
+      if (t > 0)
+        crossing = length(Vec3D{p.x + toSun.x * t - s.x, p.y + toSun.y * t - s.y, p.z + toSun.z * t - s.z}) / r;
+      const bool inShadow = crossing > 1.6 && crossing < 1.9;
+      if (!inShadow && crossing < 2.4) continue;
+      const ScreenLocation at = project(v, p);
+      if (at.x < 1 || at.y < 1 || at.x > kSize - 2 || at.y > kSize - 2) continue;
+      spots.push_back({at, inShadow});
+    }
+  std::vector<int> without;
+  drawGlobe(false);
+  for (const Spot& spot : spots) without.push_back(brightness(spot.at));
+  drawGlobe(true);
+  savePicture("saturn_ring_shadow_on_globe.png");
+  int shadowed = 0, clear = 0;
+  double shadowedRatio = 0, clearRatio = 0;
+  for (size_t i = 0; i < spots.size(); ++i) {
+    if (without[i] < 30) continue;
+    const double ratio = static_cast<double>(brightness(spots[i].at)) / without[i];
+    (spots[i].inShadow ? shadowedRatio : clearRatio) += ratio;
+    ++(spots[i].inShadow ? shadowed : clear);
+  }
+  ASSERT_GT(shadowed, 5);
+  ASSERT_GT(clear, 5);
+  // The B ring lets a quarter of the light through; the test's 64-pixel
+  // shadow map draws it under two pixels wide, blurred with its edges.
+  EXPECT_LT(shadowedRatio / shadowed, 0.7) << "the B ring's shadow darkens the globe";
+  EXPECT_NEAR(clearRatio / clear, 1, 0.05) << "out of the rings' shadow the globe keeps its light";
+}
