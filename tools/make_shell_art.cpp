@@ -3,7 +3,9 @@
 // resize handle "resizeHandle.UpDown.png", the time strip's background
 // "timestrip_background_dark_blue_inverted_alpha4_vert_short.png", its ring
 // "pick_circle_blue.png", the glints (green, purple, red, yellow, white) and
-// the dial pointer "arrow_solid_right_purple.png".
+// the dial pointer "arrow_solid_right_purple.png"; the popup menus' row icons
+// "menu_*.png" and the toolbar's "hamburger.nogradient.64.png"; the segmented
+// control's backgrounds "norm_seg_button_*.png" and "selected_seg_button_*.png".
 //
 // Shapes the program tints (close buttons, handle, ring) are white on
 // transparent. Everything is drawn with Cairo only, so the same library gives
@@ -45,6 +47,15 @@ void cross(cairo_t* cr, double cx, double cy, double r, double width) {
   cairo_stroke(cr);
 }
 
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 1.5 * kPi);
+  cairo_close_path(cr);
+}
+
 // A thin light streak: brightest in the middle, fading to nothing at both ends.
 std::function<void(cairo_t*)> glint(double r, double g, double b, bool vertical, int length) {
   return [=](cairo_t* cr) {
@@ -57,6 +68,249 @@ std::function<void(cairo_t*)> glint(double r, double g, double b, bool vertical,
     cairo_paint(cr);
     cairo_pattern_destroy(p);
   };
+}
+
+// The popup menus' row icons (24 points, white: the menus tint them) and the
+// hamburger button (64 points).
+bool menuArt(const std::string& dir) {
+  auto icon = [&](const char* name, const std::function<void(cairo_t*)>& shape) {
+    return write(dir, name, 24, 24, [&](cairo_t* cr) {
+      cairo_set_source_rgba(cr, 1, 1, 1, 1);
+      cairo_set_line_width(cr, 2);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      shape(cr);
+    });
+  };
+  auto line = [](cairo_t* cr, double x0, double y0, double x1, double y1) {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+  };
+  auto star = [](cairo_t* cr, double cx, double cy, double r, double inner) {
+    for (int k = 0; k < 10; ++k) {
+      const double a = -kPi / 2 + k * kPi / 5, rr = k % 2 ? inner : r;
+      if (k == 0)
+        cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+      else
+        cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    }
+    cairo_close_path(cr);
+  };
+  bool ok = true;
+  // A magnifier.
+  ok &= icon("menu_find.png", [&](cairo_t* cr) {
+    cairo_arc(cr, 10, 10, 6, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 3);
+    line(cr, 14.5, 14.5, 20, 20);
+    cairo_stroke(cr);
+  });
+  // A horizon with a rising star.
+  ok &= icon("menu_whatsup.png", [&](cairo_t* cr) {
+    line(cr, 2, 18, 22, 18);
+    cairo_stroke(cr);
+    star(cr, 12, 10, 6, 2.6);
+    cairo_fill(cr);
+  });
+  // A clock face.
+  ok &= icon("menu_clock.png", [&](cairo_t* cr) {
+    cairo_arc(cr, 12, 12, 9, 0, 2 * kPi);
+    line(cr, 12, 12, 12, 6.5);
+    line(cr, 12, 12, 16, 14);
+    cairo_stroke(cr);
+  });
+  // A five-pointed star.
+  ok &= icon("menu_favorites.png", [&](cairo_t* cr) {
+    star(cr, 12, 12.5, 10, 4.2);
+    cairo_stroke(cr);
+  });
+  // A cog.
+  ok &= icon("menu_settings.png", [&](cairo_t* cr) {
+    for (int k = 0; k < 8; ++k) {
+      const double a = k * kPi / 4;
+      line(cr, 12 + 6 * std::cos(a), 12 + 6 * std::sin(a), 12 + 10 * std::cos(a), 12 + 10 * std::sin(a));
+    }
+    cairo_stroke(cr);
+    cairo_arc(cr, 12, 12, 6.5, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_arc(cr, 12, 12, 2.5, 0, 2 * kPi);
+    cairo_fill(cr);
+  });
+  // A question mark in a ring.
+  ok &= icon("menu_help.png", [&](cairo_t* cr) {
+    cairo_arc(cr, 12, 12, 10, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_arc(cr, 12, 9.5, 3.5, kPi, 2.3 * kPi);
+    cairo_line_to(cr, 12, 15);
+    cairo_stroke(cr);
+    cairo_arc(cr, 12, 18.2, 1.3, 0, 2 * kPi);
+    cairo_fill(cr);
+  });
+  // A page of lines.
+  ok &= icon("menu_news.png", [&](cairo_t* cr) {
+    cairo_rectangle(cr, 4, 3, 16, 18);
+    cairo_stroke(cr);
+    for (double y : {8.0, 12.0, 16.0}) line(cr, 7.5, y, 16.5, y);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+  });
+  // Three dots.
+  ok &= icon("menu_extras.png", [&](cairo_t* cr) {
+    for (double x : {5.0, 12.0, 19.0}) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x, 12, 2.3, 0, 2 * kPi);
+    }
+    cairo_fill(cr);
+  });
+  // Two arrow heads pointing right: fold the menu to its icons.
+  ok &= icon("menu_minimize.png", [&](cairo_t* cr) {
+    for (double x : {6.0, 13.0}) {
+      cairo_move_to(cr, x, 6);
+      cairo_line_to(cr, x + 6, 12);
+      cairo_line_to(cr, x, 18);
+    }
+    cairo_stroke(cr);
+  });
+  // The Sun with two orbits.
+  ok &= icon("menu_overview.png", [&](cairo_t* cr) {
+    cairo_arc(cr, 12, 12, 2.5, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 1.5);
+    for (double r : {6.0, 10.0}) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 12, 12, r, 0, 2 * kPi);
+    }
+    cairo_stroke(cr);
+    cairo_arc(cr, 18, 12, 1.8, 0, 2 * kPi);
+    cairo_fill(cr);
+  });
+  // A crescent Moon.
+  ok &= icon("menu_moon.png", [&](cairo_t* cr) {
+    cairo_arc(cr, 12, 12, 9, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_arc(cr, 16, 9, 8, 0, 2 * kPi);
+    cairo_fill(cr);
+  });
+  // A play triangle in a ring: the demos.
+  ok &= icon("menu_demos.png", [&](cairo_t* cr) {
+    cairo_arc(cr, 12, 12, 10, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 9.5, 7);
+    cairo_line_to(cr, 17, 12);
+    cairo_line_to(cr, 9.5, 17);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
+  // A bare play triangle: one demo.
+  ok &= icon("menu_demo.png", [&](cairo_t* cr) {
+    cairo_move_to(cr, 7, 5);
+    cairo_line_to(cr, 19, 12);
+    cairo_line_to(cr, 7, 19);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
+  // A head-mounted viewer: two lenses in a band.
+  ok &= icon("menu_vr.png", [&](cairo_t* cr) {
+    roundedRect(cr, 2, 7, 20, 11, 3);
+    cairo_stroke(cr);
+    for (double x : {8.0, 16.0}) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x, 12.5, 2.5, 0, 2 * kPi);
+    }
+    cairo_fill(cr);
+  });
+  // A screen on a stand.
+  ok &= icon("menu_presentation.png", [&](cairo_t* cr) {
+    cairo_rectangle(cr, 3, 4, 18, 12);
+    line(cr, 12, 16, 12, 20);
+    line(cr, 8, 21, 16, 21);
+    cairo_stroke(cr);
+  });
+  // A legend: three swatches with their lines.
+  ok &= icon("menu_legend.png", [&](cairo_t* cr) {
+    for (double y : {6.0, 12.0, 18.0}) {
+      cairo_rectangle(cr, 3, y - 2, 4, 4);
+      cairo_fill(cr);
+      line(cr, 10, y, 21, y);
+    }
+    cairo_stroke(cr);
+  });
+  // A signpost: the quick tour.
+  ok &= icon("menu_tour.png", [&](cairo_t* cr) {
+    line(cr, 8, 3, 8, 21);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 9, 5);
+    cairo_line_to(cr, 18, 5);
+    cairo_line_to(cr, 21, 8);
+    cairo_line_to(cr, 18, 11);
+    cairo_line_to(cr, 9, 11);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
+  // Three bars in a rounded square, white: the button is tinted.
+  ok &= write(dir, "hamburger.nogradient.64.png", 64, 64, [&](cairo_t* cr) {
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_set_line_width(cr, 3);
+    roundedRect(cr, 4, 4, 56, 56, 12);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (double y : {20.0, 32.0, 44.0}) line(cr, 17, y, 47, y);
+    cairo_stroke(cr);
+  });
+  return ok;
+}
+
+// The segmented control's backgrounds, 30 points high. Flat: one plain cell
+// with a separator on its right, the same for every segment. Red (night
+// vision): the first segment rounded on the left, inner ones square, the last
+// rounded on the right; a red outline, filled when selected.
+bool segmentArt(const std::string& dir) {
+  auto flat = [&](const char* name, double r, double g, double b, double a) {
+    return write(dir, name, 13, 30, [=](cairo_t* cr) {
+      cairo_set_source_rgba(cr, r, g, b, a);
+      cairo_paint(cr);
+      cairo_set_source_rgba(cr, 0.7, 0.8, 1.0, 0.6);
+      cairo_rectangle(cr, 0, 0, 13, 1);
+      cairo_rectangle(cr, 0, 29, 13, 1);
+      cairo_rectangle(cr, 12, 0, 1, 30);
+      cairo_fill(cr);
+    });
+  };
+  // Which sides are rounded: left cell, inner cell, right cell.
+  auto red = [&](const char* name, int width, bool roundLeft, bool roundRight, bool selected) {
+    return write(dir, name, width, 30, [=](cairo_t* cr) {
+      const double rl = roundLeft ? 6 : 0, rr = roundRight ? 6 : 0, x0 = 0.5, y0 = 0.5, x1 = width - 0.5,
+                   y1 = 29.5;
+      cairo_new_path(cr);
+      cairo_move_to(cr, x0 + rl, y0);
+      cairo_line_to(cr, x1 - rr, y0);
+      if (rr > 0) cairo_arc(cr, x1 - rr, y0 + rr, rr, -kPi / 2, 0);
+      cairo_line_to(cr, x1, y1 - rr);
+      if (rr > 0) cairo_arc(cr, x1 - rr, y1 - rr, rr, 0, kPi / 2);
+      cairo_line_to(cr, x0 + rl, y1);
+      if (rl > 0) cairo_arc(cr, x0 + rl, y1 - rl, rl, kPi / 2, kPi);
+      cairo_line_to(cr, x0, y0 + rl);
+      if (rl > 0) cairo_arc(cr, x0 + rl, y0 + rl, rl, kPi, 1.5 * kPi);
+      cairo_close_path(cr);
+      cairo_set_source_rgba(cr, selected ? 0.55 : 0.12, 0.0, 0.0, selected ? 0.95 : 0.7);
+      cairo_fill_preserve(cr);
+      cairo_set_source_rgba(cr, 0.9, 0.1, 0.05, 1);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+    });
+  };
+  bool ok = true;
+  ok &= flat("norm_seg_button_flat.png", 0.05, 0.10, 0.25, 0.75);
+  ok &= flat("selected_seg_button_flat.png", 0.15, 0.40, 0.85, 0.95);
+  ok &= red("norm_seg_button_left_red.png", 13, true, false, false);
+  ok &= red("norm_seg_button_center_red.png", 3, false, false, false);
+  ok &= red("norm_seg_button_right_red.png", 13, false, true, false);
+  ok &= red("selected_seg_button_left_red.png", 13, true, false, true);
+  ok &= red("selected_seg_button_center_red.png", 3, false, false, true);
+  ok &= red("selected_seg_button_right_red.png", 13, false, true, true);
+  return ok;
 }
 
 }  // namespace
@@ -147,5 +401,7 @@ int main(int argc, char** argv) {
     cairo_close_path(cr);
     cairo_fill(cr);
   });
+  ok &= menuArt(dir);
+  ok &= segmentArt(dir);
   return ok ? 0 : 1;
 }
