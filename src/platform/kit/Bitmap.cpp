@@ -60,6 +60,16 @@ Bitmap::Ptr Bitmap::fromImage(const Image& image, float scale) {
   return b;
 }
 
+Bitmap::Ptr Bitmap::stretchable(const Ptr& image, float leftCapWidth) {
+  if (!image) return nullptr;
+  auto b = std::shared_ptr<Bitmap>(new Bitmap());
+  b->m_Surface = cairo_surface_reference(image->m_Surface);
+  b->m_Size = image->m_Size;
+  b->m_Scale = image->m_Scale;
+  b->m_LeftCap = std::clamp(leftCapWidth, 0.0f, std::max(0.0f, image->m_Size.width - 1));
+  return b;
+}
+
 Bitmap::Ptr Bitmap::named(const std::string& name) {
   static std::mutex lock;
   static std::map<std::string, Ptr> cache;

@@ -31,6 +31,12 @@ class Bitmap {
     return b;
   }
 
+  // The same picture stretched in three slices when drawn wider or narrower:
+  // the left cap (points) and what lies right of the one-point column after
+  // it keep their widths, that column fills the rest. Heights scale.
+  static Ptr stretchable(const Ptr& image, float leftCapWidth);
+  float leftCapWidth() const { return m_LeftCap; }
+
   Size size() const { return m_Size; }
   float scale() const { return m_Scale; }
   cairo_surface_t* surface() const { return m_Surface; }
@@ -46,6 +52,7 @@ class Bitmap {
   cairo_t* m_Drawing = nullptr;
   Size m_Size;
   float m_Scale = 1;
+  float m_LeftCap = -1;  // below 0: not stretchable
 };
 
 }  // namespace ov::kit
