@@ -49,7 +49,9 @@
 #include "skyview/OVViewpointManager.h"
 #include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
+#include "ui/OVPopupMenu.h"
 #include "ui/OVTimeWidgetView.h"
+#include "ui/OVToolbarManager.h"
 
 OVShell::OVShell(OVShellOptions options) : m_Options(std::move(options)) {}
 
@@ -147,6 +149,9 @@ void OVShell::showSkyview() {
   // picks float in an overlay of the sky view.
   OVPickManager::getObject(OVPickManager::makeHostOverlay(*m_Skyview));
   showTimeStrip();
+  // Until the display manager makes it: the hamburger button and the main
+  // menu over the sky (the menu reopens at "doneLaunching" when it was open).
+  OVToolbarManager::getObject();
 }
 
 void OVShell::showTimeStrip() {
@@ -235,6 +240,8 @@ void OVShell::finish() {
 void OVShell::resetForTesting() {
   // The program's singletons, those holding GL objects while a context is
   // still current (the caller keeps the shell's surface until afterwards).
+  OVToolbarManager::resetForTesting();
+  OVPopupMenu::resetForTesting();
   OVPickManager::resetForTesting();
   OVPickDataManager::resetForTesting();
   OVTimeWidgetView::resetForTesting();
