@@ -48,6 +48,7 @@ void resize(ShellHarness& shell, int w, int h) {
 
 TEST(MenusEndToEnd, HamburgerOpensTheMenuAndRowsAct) {
   ShellHarness shell(1024, 768);
+  shell.showToolbar();
   ASSERT_TRUE(shell.start());
   shell.frames(5);
   auto button = OVToolbarManager::getObject().hamburgerButton();
@@ -112,6 +113,7 @@ TEST(MenusEndToEnd, AnOpenMenuComesBackAtTheNextStart) {
   OVPrefs::getObject().savePrefs();
   OVPrefs::resetForTesting();
   resetAppStateForTesting();
+  shell.showToolbar();
   ASSERT_TRUE(shell.start());
   shell.frames(40);
   ASSERT_TRUE(menus().mainMenuCurrent());
@@ -121,6 +123,7 @@ TEST(MenusEndToEnd, AnOpenMenuComesBackAtTheNextStart) {
 
 TEST(MenusEndToEnd, PhoneInLandscapeShowsTheSmallMenu) {
   ShellHarness shell(667, 375, {}, true);
+  shell.showToolbar();
   ASSERT_TRUE(shell.start());
   shell.frames(5);
   auto button = OVToolbarManager::getObject().hamburgerButton();
@@ -135,6 +138,7 @@ TEST(MenusEndToEnd, PhoneInLandscapeShowsTheSmallMenu) {
 
 TEST(MenusEndToEnd, ResizeKeepsMenuAndButtonInside) {
   ShellHarness shell(1024, 768);
+  shell.showToolbar();
   ASSERT_TRUE(shell.start());
   shell.frames(5);
   auto button = OVToolbarManager::getObject().hamburgerButton();

@@ -9,6 +9,7 @@
 #include "gfx/MATRIX.h"
 #include "support/TestSupport.h"
 #include "ui/OVTimeWidgetView.h"
+#include "ui/OVToolbarManager.h"
 
 ShellHarness::ShellHarness(int width, int height, const std::string& commandURL, bool phone) {
   m_Home = ovtest::isolateUserFolders();
@@ -39,6 +40,8 @@ bool ShellHarness::start() {
   m_Started = m_Shell->start();
   if (m_Started && !m_ShowTimeStrip)
     if (OVTimeWidgetView* strip = OVTimeWidgetView::existing()) strip->show(0, false);
+  if (m_Started && !m_ShowToolbar)
+    if (OVToolbarManager* toolbar = OVToolbarManager::existing()) toolbar->hamburgerButton()->setHidden(true);
   return m_Started;
 }
 

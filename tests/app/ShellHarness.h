@@ -40,6 +40,9 @@ class ShellHarness {
   // Keeps the time strip on the screen (before start). Without it the strip
   // is slid out at once, so pictures of the sky hold no interface.
   void showTimeStrip() { m_ShowTimeStrip = true; }
+  // Keeps the hamburger button on the screen (before start). Without it the
+  // button is hidden, so pictures of the sky hold no interface.
+  void showToolbar() { m_ShowToolbar = true; }
   // Starts the program; the first frame is drawn by the first turn.
   bool start();
   // Turns the loop n times (a frame each while the sky animates).
@@ -67,6 +70,7 @@ class ShellHarness {
   std::map<OVSkyLayerSlot, std::shared_ptr<OVSkyLayer>> m_Layers;
   bool m_Started = false;
   bool m_ShowTimeStrip = false;
+  bool m_ShowToolbar = false;
 };
 
 // A test layer: a bright square of 3 x 3 pixels at a place of the sky of

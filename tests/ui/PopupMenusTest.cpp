@@ -300,3 +300,37 @@ TEST_F(PopupMenusTest, TornOffDemosKeepsItsDistancesToTheEdges) {
                               std::max(0.0f, std::min(300.0f - 368, 300 - size.height))};
   EXPECT_EQ(demos->getFrame().origin(), inside);
 }
+
+TEST_F(PopupMenusTest, TranslucencyClearWindowsAndShyMode) {
+  OVPopupMainToolbarMenu& main = openMain();
+  const auto panel = main.kxMenu().getView();
+  OVPrefs& prefs = OVPrefs::getObject();
+  ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
+  struct Case {
+    const char* what;
+    bool translucent, clear;
+    const char* note;
+    float alpha;
+  } cases[] = {
+      {"translucency on", true, false, N::uiTranslucencyChanged, 0.75f},
+      {"translucency off", false, false, N::uiTranslucencyChanged, 1.0f},
+      {"clear windows", false, true, N::clearWindows, 0.0f},
+      {"clear windows off", true, false, N::clearWindows, 0.75f},
+  };
+  for (const Case& c : cases) {
+    c.translucent ? prefs.turnOn(132) : prefs.turnOff(132);
+    c.clear ? prefs.turnOn(139) : prefs.turnOff(139);
+    center.post(c.note);
+    advance(0.5);
+    EXPECT_FLOAT_EQ(panel->presentedAlpha(), c.alpha) << c.what;
+  }
+  // Shy mode fades the panel out and back; a faded menu is not refitted on rotation.
+  prefs.turnOff(132);
+  center.post(N::enterShyMode);
+  advance(0.6);
+  EXPECT_FLOAT_EQ(panel->presentedAlpha(), 0);
+  EXPECT_TRUE(main.fadable().isFaded(0));
+  center.post(N::exitShyMode);
+  advance(0.6);
+  EXPECT_FLOAT_EQ(panel->presentedAlpha(), 1);
+}
