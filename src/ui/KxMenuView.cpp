@@ -194,82 +194,66 @@ float clampEdge(float v, float length, float limit) {
 
 }  // namespace
 
+void KxMenuView::place(int32_t direction, Rect frame, float arrowPosition, Point contentOrigin) {
+  m_ArrowDirection = direction;
+  m_ArrowPosition = arrowPosition;
+  if (m_ContentView) m_ContentView->setOrigin(contentOrigin);
+  setFrame(frame);
+}
+
+// The placements both kinds of menu share: below, above, or centred in the
+// host when nothing fits.
+bool KxMenuView::placeAboveOrBelow(const View& host, Rect r) {
+  const Size c = m_ContentView ? m_ContentView->frame().size() : Size{};
+  const float vw = host.bounds().width, vh = host.bounds().height, mx = r.x + r.width / 2;
+  const float x0 = clampEdge(mx - c.width / 2, c.width, vw);
+  if (c.height + kArrowSize < vh - r.maxY()) {
+    place(kArrowUp, {x0, r.maxY(), c.width, c.height + kArrowSize}, mx - x0, {0, kArrowSize});
+    return true;
+  }
+  if (c.height + kArrowSize < r.y) {
+    place(kArrowDown, {x0, r.y - c.height - kArrowSize, c.width, c.height + kArrowSize}, mx - x0, {0, 0});
+    return true;
+  }
+  return false;
+}
+
+void KxMenuView::placeCentred(const View& host) {
+  const Size c = m_ContentView ? m_ContentView->frame().size() : Size{};
+  const Rect b = host.bounds();
+  place(kArrowNone, {(b.width - c.width) / 2, (b.height - c.height) / 2, c.width, c.height}, 0, {0, 0});
+}
+
 void KxMenuView::setupFrameInView(const View& host, Rect r) {
-  const Rect content = m_ContentView ? m_ContentView->frame() : Rect{};
-  const float pw = content.width, ph = content.height;
-  const float vw = host.bounds().width, vh = host.bounds().height;
-  const float mx = r.x + r.width / 2, my = r.y + r.height / 2, maxX = r.maxX(), maxY = r.maxY();
-  auto at = [&](float cx, float cy) {
-    if (m_ContentView) m_ContentView->setOrigin({cx, cy});
-  };
+  const Size c = m_ContentView ? m_ContentView->frame().size() : Size{};
+  const float pw = c.width, ph = c.height, vw = host.bounds().width, vh = host.bounds().height;
+  const float my = r.y + r.height / 2;
+  const float y0 = clampEdge(my - ph / 2, ph, vh);
   if (!m_ShowArrow) {
-    m_ArrowDirection = kArrowNone;
-    const float y0 = clampEdge(my, ph, vh);
-    m_ArrowPosition = my - y0;
-    at(0, 0);
-    setFrame({r.x - pw / 4, y0, pw, ph});
-  } else if (ph + kArrowSize < vh - maxY) {
-    m_ArrowDirection = kArrowUp;
-    const float x0 = clampEdge(mx - pw / 2, pw, vw);
-    m_ArrowPosition = mx - x0;
-    at(0, kArrowSize);
-    setFrame({x0, maxY, pw, ph + kArrowSize});
-  } else if (ph + kArrowSize < r.y) {
-    m_ArrowDirection = kArrowDown;
-    const float x0 = clampEdge(mx - pw / 2, pw, vw);
-    m_ArrowPosition = mx - x0;
-    at(0, 0);
-    setFrame({x0, r.y - ph - kArrowSize, pw, ph + kArrowSize});
-  } else if (pw + kArrowSize < vw - maxX) {
-    m_ArrowDirection = kArrowLeft;
-    const float y0 = clampEdge(my - ph / 2, ph, vh);
-    m_ArrowPosition = my - y0;
-    at(kArrowSize, 0);
-    setFrame({maxX, y0, pw + kArrowSize, ph});
+    const float top = clampEdge(my, ph, vh);
+    place(kArrowNone, {r.x - pw / 4, top, pw, ph}, my - top, {0, 0});
+    return;
+  }
+  if (placeAboveOrBelow(host, r)) return;
+  if (pw + kArrowSize < vw - r.maxX()) {
+    place(kArrowLeft, {r.maxX(), y0, pw + kArrowSize, ph}, my - y0, {kArrowSize, 0});
   } else if (pw + kArrowSize < r.x) {
     // The panel ends at the anchor's left edge, its arrow touching it.
-    m_ArrowDirection = kArrowRight;
-    const float y0 = clampEdge(my - ph / 2, ph, vh);
-    m_ArrowPosition = my - y0;
-    at(0, 0);
-    setFrame({r.x - pw - kArrowSize, y0, pw + kArrowSize, ph});
+    place(kArrowRight, {r.x - pw - kArrowSize, y0, pw + kArrowSize, ph}, my - y0, {0, 0});
   } else {
-    m_ArrowDirection = kArrowNone;
-    at(0, 0);
-    setFrame({(vw - pw) / 2, (vh - ph) / 2, pw, ph});
+    placeCentred(host);
   }
 }
 
 void KxMenuView::setupSubmenuFrameInView(const View& host, Rect r) {
-  const Rect content = m_ContentView ? m_ContentView->frame() : Rect{};
-  const float pw = content.width, ph = content.height;
-  const float vw = host.bounds().width, vh = host.bounds().height;
-  const float mx = r.x + r.width / 2, my = r.y + r.height / 2, maxX = r.maxX(), maxY = r.maxY();
-  auto at = [&](float cx, float cy) {
-    if (m_ContentView) m_ContentView->setOrigin({cx, cy});
-  };
-  if (pw + kArrowSize < maxX) {
-    m_ArrowDirection = kArrowRight;
+  const Size c = m_ContentView ? m_ContentView->frame().size() : Size{};
+  const float pw = c.width, ph = c.height, vh = host.bounds().height;
+  const float my = r.y + r.height / 2;
+  if (pw + kArrowSize < r.maxX()) {
     const float y0 = clampEdge(my - ph / 2, ph, vh);
-    m_ArrowPosition = my - y0;
-    at(0, 0);
-    setFrame({r.x - pw + kArrowSize, y0, pw + kArrowSize, ph});
-  } else if (ph + kArrowSize < vh - maxY) {
-    m_ArrowDirection = kArrowUp;
-    const float x0 = clampEdge(mx - pw / 2, pw, vw);
-    m_ArrowPosition = mx - x0;
-    at(0, kArrowSize);
-    setFrame({x0, maxY, pw, ph + kArrowSize});
-  } else if (ph + kArrowSize < r.y) {
-    m_ArrowDirection = kArrowDown;
-    const float x0 = clampEdge(mx - pw / 2, pw, vw);
-    m_ArrowPosition = mx - x0;
-    at(0, 0);
-    setFrame({x0, r.y - ph - kArrowSize, pw, ph + kArrowSize});
-  } else {
-    m_ArrowDirection = kArrowNone;
-    at(0, 0);
-    setFrame({(vw - pw) / 2, (vh - ph) / 2, pw, ph});
+    place(kArrowRight, {r.x - pw + kArrowSize, y0, pw + kArrowSize, ph}, my - y0, {0, 0});
+  } else if (!placeAboveOrBelow(host, r)) {
+    placeCentred(host);
   }
   if (!m_ShowArrow) m_ArrowDirection = kArrowNone;
 }

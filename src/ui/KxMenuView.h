@@ -93,6 +93,9 @@ class KxMenuView : public ov::kit::View {
  private:
   void enableDragging();
   Rect bodyRect(Rect bounds) const;
+  void place(int32_t direction, Rect frame, float arrowPosition, Point contentOrigin);
+  bool placeAboveOrBelow(const ov::kit::View& host, Rect anchor);
+  void placeCentred(const ov::kit::View& host);
   float rowHeight() const;
 
   int32_t m_ArrowDirection = kArrowNone;

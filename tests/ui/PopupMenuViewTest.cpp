@@ -115,7 +115,9 @@ TEST_F(PopupMenuViewTest, PlacementOfTopLevelMenusAndSubmenus) {
       EXPECT_FLOAT_EQ(static_cast<float>(view.arrowPosition()), c.arrowPosition) << c.what;
       // A top-level panel's tip touches its anchor, never covering it.
       const ov::kit::Point tip = view.arrowPoint();
-      if (!c.submenu) EXPECT_TRUE(tip.x >= c.anchor.x - 0.01f && tip.x <= c.anchor.maxX() + 0.01f) << c.what;
+      if (!c.submenu) {
+        EXPECT_TRUE(tip.x >= c.anchor.x - 0.01f && tip.x <= c.anchor.maxX() + 0.01f) << c.what;
+      }
     }
     view.dismissMenu(false);
   }

@@ -262,7 +262,9 @@ TEST_F(PopupMenusTest, MenusByDeviceClassAndOrientation) {
     EXPECT_EQ(manager().extrasMenu()->menuItems().size(), c.extrasRows) << c.what;
     // Every main menu built hangs the Extras on its "extras" row.
     for (const auto& m : {manager().mainMenuLarge(), manager().mainMenuMedium(), manager().mainMenuSmall()})
-      if (m) EXPECT_EQ(m->rowNamed("extras")->subMenu, manager().extrasMenu()) << c.what;
+      if (m) {
+        EXPECT_EQ(m->rowNamed("extras")->subMenu, manager().extrasMenu()) << c.what;
+      }
   }
   // A small phone swaps menus as it turns; Extras stays with the menu it was built under.
   useDevice(ov::Device::Idiom::Phone, 2, 375, 667);
