@@ -30,6 +30,55 @@
 
 const A = require('astronomy-engine');
 
+// With --riseset2000 only the rise and set of catalogue objects (J2000 in,
+// precessed by the oracle) are written, for the information panes' tests:
+//   NODE_PATH=/tmp/oracle/node_modules node tools/astro_oracle.js --riseset2000 > tests/info/data/riseset_j2000.tsv
+// Rows: riseset2000 name jd0 lat_deg lon_deg ra2000_h dec2000_deg rise_ut_h set_ut_h
+// ("always" or "never" in place of the two times); the Sun, the Moon and Mars
+// as body rows with the same columns but the J2000 position left 0.
+if (process.argv.includes('--riseset2000')) {
+  const J2000_ = 2451545.0;
+  const t = (jd) => A.MakeTime(jd - J2000_);
+  const rows = [];
+  const objects = [
+    // name, ra_h, dec_deg (J2000): M42 and M31 as the Messier list has them, the stars from the BSC.
+    ['M42', 1.462913162405997 * 12 / Math.PI, -0.09406839854568326 * 180 / Math.PI],
+    ['M31', 0.18648115837037746 * 12 / Math.PI, 0.7202828378876265 * 180 / Math.PI],
+    ['Betelgeuse', 5 + 55 / 60 + 10.3 / 3600, 7 + 24 / 60 + 25 / 3600],
+    ['Sirius', 6 + 45 / 60 + 8.9 / 3600, -(16 + 42 / 60 + 58 / 3600)],
+    ['Polaris', 2 + 31 / 60 + 48.7 / 3600, 89 + 15 / 60 + 51 / 3600],
+  ];
+  const sites = [['Paris', 48.8566, 2.3522], ['Sydney', -33.8688, 151.2093]];
+  const days = [2433447.5 /* 1950-06-15 */, 2460676.5 /* 2025-01-01 */, 2460842.5 /* 2025-06-16 */];
+  const out2 = (name, jd0, lat, lon, ra, dec, rest) =>
+    rows.push(['riseset2000', name, jd0.toFixed(5), lat.toFixed(4), lon.toFixed(4), ra.toFixed(9), dec.toFixed(9), ...rest].join('\t'));
+  for (const jd0 of days) {
+    for (const [, lat, lon] of sites) {
+      const obs = new A.Observer(lat, lon, 0);
+      const t0 = t(jd0);
+      const search = (body) => [A.SearchRiseSet(body, obs, +1, t0, 1), A.SearchRiseSet(body, obs, -1, t0, 1)];
+      const hours = (tt) => ((tt.ut - (jd0 - J2000_)) * 24).toFixed(6);
+      for (const [name, ra, dec] of objects) {
+        A.DefineStar(A.Body.Star1, ra, dec, 1000);
+        const [rise, set] = search(A.Body.Star1);
+        if (rise && set) {
+          out2(name, jd0, lat, lon, ra, dec, [hours(rise), hours(set)]);
+        } else {
+          const eq = A.Equator(A.Body.Star1, t0, obs, true, false);
+          const alt = A.Horizon(t0, obs, eq.ra, eq.dec, null).altitude;
+          out2(name, jd0, lat, lon, ra, dec, [alt > 0 ? 'always' : 'never']);
+        }
+      }
+      for (const body of ['Sun', 'Moon', 'Mars']) {
+        const [rise, set] = search(A.Body[body]);
+        out2(body, jd0, lat, lon, 0, 0, [rise ? hours(rise) : 'none', set ? hours(set) : 'none']);
+      }
+    }
+  }
+  process.stdout.write('# Made by tools/astro_oracle.js --riseset2000 with astronomy-engine\n' + rows.join('\n') + '\n');
+  process.exit(0);
+}
+
 const J2000 = 2451545.0;
 const time = (jd) => A.MakeTime(jd - J2000);
 const deg = (r) => (r * 180) / Math.PI;

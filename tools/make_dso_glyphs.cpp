@@ -2,6 +2,10 @@
 //   resources/DSOData/Glyphs/glyph_*.png   128 x 128, white on transparent (the
 //                                          deep-sky layer tints them with the
 //                                          class's point colour)
+//   resources/DSOData/<class>.Glyph.64x64.png, nothingToSee.64x64.png and
+//   resources/images/favStar.3.64x64.png, favAsterism.64x64.png
+//                                          the same symbols at 64 x 64 under the
+//                                          names the favourites dropdown asks for
 //   resources/images/DSOLegend.png         150 x 275 points at two pixels a point:
 //                                          each class's symbol in its colour
 //                                          with its display name
@@ -311,6 +315,33 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot write %s\n", out.c_str());
       status = 1;
     }
+  }
+  // The favourites dropdown's tiles: the symbols at half size under its names.
+  const std::pair<const char*, const char*> tiles[] = {
+      {"glyph_galaxy.png", "DSOData/galaxy.Glyph.64x64.png"},
+      {"glyph_planetary.png", "DSOData/planetaryNebula.Glyph.64x64.png"},
+      {"glyph_opencluster.png", "DSOData/openCluster.Glyph.64x64.png"},
+      {"glyph_clusternebula.png", "DSOData/openClusterWithNebula.Glyph.64x64.png"},
+      {"glyph_globular.png", "DSOData/globularCluster.Glyph.64x64.png"},
+      {"glyph_nebula.png", "DSOData/diffusNebula.Glyph.64x64.png"},
+      {"glyph_unknown.png", "DSOData/nothingToSee.64x64.png"},
+      {"glyph_star.png", "images/favStar.3.64x64.png"},
+      {"glyph_asterism.png", "images/favAsterism.64x64.png"},
+  };
+  for (const auto& [from, to] : tiles) {
+    if (!glyphs.count(from)) glyphs[from] = drawGlyph(from);
+    cairo_surface_t* half = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kGlyphPixels / 2, kGlyphPixels / 2);
+    cairo_t* cr = cairo_create(half);
+    cairo_scale(cr, 0.5, 0.5);
+    cairo_set_source_surface(cr, glyphs[from], 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    const std::string out = resources + "/" + to;
+    if (cairo_surface_write_to_png(half, out.c_str()) != CAIRO_STATUS_SUCCESS) {
+      std::fprintf(stderr, "cannot write %s\n", out.c_str());
+      status = 1;
+    }
+    cairo_surface_destroy(half);
   }
   if (!drawLegend(resources + "/images/DSOLegend.png", config, glyphs)) status = 1;
   for (auto& [name, surface] : glyphs) cairo_surface_destroy(surface);

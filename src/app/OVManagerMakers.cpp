@@ -10,6 +10,8 @@
 #include "catalogue/OVFindManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVSupervisor.h"
+#include "info/OVDataPaneManager.h"
+#include "info/OVInfoPickPopup.h"
 #include "layers/CGLCometCollection.h"
 #include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
@@ -41,6 +43,10 @@ void registerManagerMakers() {
   OVSupervisor::registerManagerMaker(
       Slot::Catalogue, [] { OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename); });
   OVSupervisor::registerManagerMaker(Slot::ViewpointManager, [] { OVViewpointManager::getObject(); });
+
+  // The object-information screens fill the pick manager's popup and data-pane slots.
+  OVInfoPickPopup::registerFactory();
+  OVDataPaneManager::registerWithPickManager();
 
   OVSupervisor::setTickAstronomy({
       .setJulianDate = [](double jd) { setJulianDate(jd); },

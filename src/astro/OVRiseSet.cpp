@@ -22,7 +22,17 @@ bool getRiseSet(const Date_str& date, double& rise, double& set, double& riseAzi
   set = 0;
   lat = std::clamp(lat, -1.56, 1.56);
 
+  // With 34' of refraction a direction whose lower culmination stays above
+  // -34' never sets, even when it touches the geometric horizon.
+  const double refraction = 34.0 / 60 / kDegreesPerRadian;
+  const double lowest = std::fabs(lat) + (lat >= 0 ? dec : -dec) - kHalfPi;
   const double c = std::sin(dec) / std::cos(lat);
+  if (lowest > -refraction && c <= 1 && c >= -1) {
+    riseAzimuth = setAzimuth = 0;
+    set = 0;
+    rise = kRiseAlwaysVisible;
+    return true;
+  }
   if (c < -1 || c > 1) {
     riseAzimuth = setAzimuth = 0;
     set = 0;

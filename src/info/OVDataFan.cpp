@@ -1,0 +1,258 @@
+#include "info/OVDataFan.h"
+
+#include <cstdio>
+
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVThemeManager.h"
+#include "core/OVUtilsUI.h"
+#include "info/OVInfoPosition.h"
+#include "info/OVInfoStyle.h"
+#include "info/OVInfoTexts.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/kit/Animation.h"
+
+using ov::kit::Rect;
+using OVInfoStyle::text;
+
+namespace {
+
+std::string str(const ObjectRecord& r, const char* key) { return text(r, key).value_or(""); }
+std::string firstOf(const ObjectRecord& r, const char* a, const char* b) {
+  auto v = text(r, a);
+  return v && !v->empty() ? *v : str(r, b);
+}
+// The rise and set text of the record, computed for the sky date.
+std::string riseSet(const ObjectRecord& r) {
+  return OVInfoPosition::riseSetText(OVInfoPosition::riseSet(r));
+}
+
+// "RA/Dec J2000 " or "RA/Dec of date ".
+std::string frameTitle(const ObjectRecord& r) {
+  return "RA/Dec " + ov::localized(OVInfoPosition::frameName(OVInfoPosition::isOfDate(r))) + " ";
+}
+
+}  // namespace
+
+OVDataFan::OVDataFan(ov::kit::View& parent, Rect frame, int colorID, float fontSize, int textWidth)
+    : m_ParentView(parent), m_Frame(frame), m_TextWidth(textWidth) {
+  const ov::kit::Color base = OVInfoStyle::ui(colorID, ov::kit::Color::rgba(0.7f, 0.8f, 1));
+  const std::optional<OVColor> three = OVPrefs::getObject().getColor(3);
+  m_EnhancedColor = OVThemeManager::toKit(OVUtilsUI::enhanceColor(three.value_or(OVColor::rgba(0.5f, 0.65f, 1, 1)), 1.5f));
+  const ov::kit::Font font = ov::kit::Font::system(fontSize);
+  m_LineHeight = font.lineHeight();
+  const Rect titleFrame{frame.x, frame.y, 100, m_LineHeight};
+  const Rect valueFrame{frame.x + 110, frame.y, valueWidth(), m_LineHeight};
+  for (int i = 0; i < kRows; ++i) {
+    auto make = [&](Rect r, ov::kit::TextAlignment a) {
+      auto l = ov::kit::View::make<ov::kit::Label>(r);
+      l->setFont(font);
+      l->setTextColor(base);
+      l->setAlignment(a);
+      l->setAdjustsFontSizeToFitWidth(true, 0.5f);
+      l->setAlpha(0);
+      return l;
+    };
+    m_TitleLabelArray[i] = make(titleFrame, ov::kit::TextAlignment::Right);
+    m_TitleLabelArray[i]->setUserInteractionEnabled(false);
+    m_DataLabelArray[i] = make(valueFrame, ov::kit::TextAlignment::Left);
+    m_DataLabelArray[i]->setUserInteractionEnabled(false);
+    // Row 0 shows only its value (the name).
+    if (i > 0) parent.addSubview(m_TitleLabelArray[i]);
+    parent.addSubview(m_DataLabelArray[i]);
+  }
+  m_TitleLabelArray[0]->setFrame(frame);
+  m_ObjectCalloutLabel = ov::kit::View::make<ov::kit::Label>(frame);
+  m_ObjectCalloutLabel->setAlpha(0);
+  m_ObjectCalloutLabel->setUserInteractionEnabled(false);
+  parent.addSubview(m_ObjectCalloutLabel);
+}
+
+void OVDataFan::setRow(int row, const std::string& title, const std::string& value) {
+  if (row < 0 || row >= kRows) return;
+  m_TitleLabelArray[row]->setText(title);
+  m_DataLabelArray[row]->setText(value);
+}
+
+void OVDataFan::moreRow(int row, unsigned flags) {
+  if (row < 0 || row >= kRows) return;
+  if (flags & kTapForMore) {
+    setRow(row, "", ov::localized("Tap here for more..."));
+    m_DataLabelArray[row]->setAlpha(0.5f);
+    m_TapForMoreLabel = m_DataLabelArray[row].get();
+  } else {
+    m_TapForMoreLabel = nullptr;
+  }
+}
+
+void OVDataFan::fillFan(int dataType, const ObjectRecord& record, unsigned flags) {
+  // Every row starts empty: nothing of the previous object stays.
+  for (int i = 0; i < kRows; ++i) setRow(i, "", "");
+  m_TapForMoreLabel = nullptr;
+  if (m_DSOIconView) m_DSOIconView->setHidden(true);
+  switch (dataType) {
+    case OVDataTypeDSO:
+    case OVDataTypeConstellation: fillWithDSOData(record, flags); break;
+    case OVDataTypeStar: fillWithStarData(record, flags); break;
+    case OVDataTypePlanet:
+    case OVDataTypeMoonOfPlanet: fillWithPlanetData(record, flags); break;
+    case OVDataTypeMeteorShower: fillWithMeteorShower(record, flags); break;
+    case OVDataTypeExoplanet: fillWithExoplanetData(record, flags); break;
+    case OVDataTypeSolarSystemObject: fillWithCometData(record, flags); break;
+    default: break;
+  }
+}
+
+void OVDataFan::fillWithDSOData(const ObjectRecord& r, unsigned flags) {
+  const bool tablet = isIPad();
+  int row = 0;
+  setRow(row++, "", firstOf(r, "comboname", "name"));
+  setRow(row++, ov::localized("Type "), str(r, "displaytype"));
+  setRow(row++, "Magnitude ", OVInfoTexts::dsoMagnitude(r, 1));
+  setRow(row++, "Rise/Set ", riseSet(r));
+  // The frame goes with the title, so the position keeps the value column's width.
+  if (tablet) setRow(row++, frameTitle(r), OVInfoPosition::raDecText(r, false));
+  if (tablet && !(flags & kNoDistance)) setRow(row++, "Distance ", OVInfoTexts::dsoDistance(r, 20));
+  setRow(row++, "Const. ", str(r, "constellation"));
+  moreRow(row, flags);
+  placeDSOIcon(str(r, "subClass"));
+}
+
+void OVDataFan::fillWithStarData(const ObjectRecord& r, unsigned flags) {
+  std::string name = firstOf(r, "propername", "name");
+  if (name == "none") name.clear();
+  m_DataLabelArray[0]->setText(name);
+  // Our star data has no Skymap numbers: without an SAO number the HD number stands in.
+  const std::string sao = str(r, "sao_num");
+  if (sao.empty() || sao == ov::localized("none"))
+    setRow(1, ov::localized("HD id "), "HD " + str(r, "hd_num"));
+  else
+    setRow(1, ov::localized("SAO id "), "SAO " + sao);
+  setRow(2, ov::localized("Magnitude "), str(r, "mag"));
+  setRow(3, "Rise/Set ", riseSet(r));
+  setRow(4, frameTitle(r), OVInfoPosition::raDecText(r, false));
+  setRow(5, ov::localized("Distance "), str(r, "distance_ann"));
+  const std::string lum = str(r, "lum_class");
+  const bool blank = lum.substr(0, 15).find_first_not_of(' ') == std::string::npos;
+  setRow(6, "Class ", blank ? ov::localized("unknown") : lum);
+  moreRow(7, flags);
+}
+
+void OVDataFan::fillWithPlanetData(const ObjectRecord& r, unsigned flags) {
+  if (str(r, "displayname") == "Earth") return;
+  setRow(0, "", str(r, "displayname"));
+  setRow(1, "Rise/Set ", str(r, "rise_set_formatted"));
+  setRow(2, "RA/Dec " + ov::localized("of date") + " ", str(r, "ra_dec_string"));
+  setRow(3, "Distance ", firstOf(r, "dist_mmiles", "dist_miles"));
+  if (str(r, "displayname") == "Moon") {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f %s", ov::getDouble(r, "dist_miles").value_or(0) / 186282.41,
+                  ov::localized("seconds").c_str());
+    setRow(4, ov::localized("Light Time "), buf);
+  } else {
+    setRow(4, ov::localized("Light Time "), str(r, "lighttime"));
+  }
+  moreRow(5, flags);
+}
+
+void OVDataFan::fillWithMeteorShower(const ObjectRecord& r, unsigned) {
+  setRow(0, "", firstOf(r, "displayname", "name"));
+  setRow(1, "Location", str(r, "constellation"));
+  setRow(2, "Rise/Set ", riseSet(r));
+  setRow(3, "Peak Date", str(r, "peakDate"));
+  setRow(4, "Peak Rate", str(r, "zenithHourlyRates"));
+  setRow(5, "Source", str(r, "source"));
+}
+
+void OVDataFan::fillWithCometData(const ObjectRecord& r, unsigned flags) {
+  setRow(0, "", firstOf(r, "comboname", "name"));
+  setRow(1, "Rise/Set ", riseSet(r));
+  setRow(2, "RA/Dec ", str(r, "ra_dec_string"));
+  setRow(3, "Az/Ele ", str(r, "az_el_string"));
+  setRow(4, "Distance/Earth ", str(r, "distance_to_earth"));
+  setRow(5, "Distance/Sun ", str(r, "distance_to_sun"));
+  moreRow(6, flags);
+}
+
+void OVDataFan::fillWithExoplanetData(const ObjectRecord& r, unsigned flags) {
+  setRow(0, "", str(r, "name"));
+  setRow(1, "Rise/Set ", str(r, "rise_set_formatted"));
+  const std::string status = str(r, "koi_disposition");
+  setRow(2, "Status ", status.empty() ? "confirmed" : status);
+  setRow(3, "Star/Radius ", str(r, "star_radius_formatted"));
+  setRow(4, "Planet/Radius ", str(r, "planet_radius_formatted"));
+  setRow(5, "Planet/Dist ", str(r, "planet_distance_formatted"));
+  setRow(6, "Planet/Year ", str(r, "planet_period_formatted"));
+  setRow(7, ov::localized("Tran. Length "), str(r, "planet_transit_duration_formatted"));
+  setRow(8, ov::localized("Tran. Depth "), str(r, "planet_transit_depth"));
+  moreRow(9, flags);
+}
+
+void OVDataFan::fillWithConstData(const ObjectRecord& r, unsigned flags) {
+  setRow(0, "", firstOf(r, "comboname", "name"));
+  setRow(1, "Rise/Set ", riseSet(r));
+  setRow(2, "RA/Dec ", str(r, "ra_dec_string"));
+  moreRow(3, flags);
+}
+
+void OVDataFan::placeDSOIcon(const std::string& classCode) {
+  static const std::optional<ov::Value> config = [] {
+    const std::string path = ov::Paths::resourcePath("dso_config", "plist");
+    return path.empty() ? std::nullopt : ov::PropertyList::readFile(path);
+  }();
+  const ov::Dict* table = config ? config->dict() : nullptr;
+  const ov::Value* entry = table ? ov::find(*table, classCode) : nullptr;
+  const ov::Dict* e = entry ? entry->dict() : nullptr;
+  const auto file = e ? ov::getString(*e, "filename") : std::nullopt;
+  auto bitmap = file ? ov::kit::Bitmap::named(*file) : nullptr;
+  if (!bitmap) return;
+  if (!m_DSOIconView) {
+    m_DSOIconView = ov::kit::View::make<ov::kit::ImageView>(nullptr, Rect{100 - 22, 0, 22, 22});
+    m_DSOIconView->setTemplate(true);
+    m_DSOIconView->setTintColor(OVInfoStyle::theme(28));
+    m_DSOIconView->setUserInteractionEnabled(false);
+    m_ParentView.addSubview(m_DSOIconView);
+  }
+  m_DSOIconView->setImage(bitmap);
+  m_DSOIconView->setHidden(false);
+}
+
+void OVDataFan::waterfall(int dataType, const ObjectRecord& record, float delay, float duration, unsigned flags) {
+  if (duration == 0) duration = 0.15f;
+  if (delay == 0) delay = 0.2f;
+  fillFan(dataType, record, flags);
+  const float x = m_Frame.x, y = m_Frame.y;
+  for (int i = 0; i < kRows; ++i) {
+    m_DataLabelArray[i]->setFrame({x + 110, y + i * m_LineHeight, valueWidth(), m_LineHeight});
+    m_TitleLabelArray[i]->setFrame({x, y + i * m_LineHeight, 100, m_LineHeight});
+    m_DataLabelArray[i]->setAlpha(0);
+    m_TitleLabelArray[i]->setAlpha(0);
+    m_DataLabelArray[i]->setTextColor(m_EnhancedColor);
+    m_TitleLabelArray[i]->setTextColor(m_EnhancedColor);
+  }
+  m_TitleLabelArray[0]->setFrame({x, y, 200, m_LineHeight});
+  for (int i = 0; i < kRows; ++i) {
+    auto* t = m_TitleLabelArray[i].get();
+    auto* v = m_DataLabelArray[i].get();
+    const float valueAlpha = v == m_TapForMoreLabel ? 0.5f : 1.0f;
+    ov::kit::animate(duration, i * delay, ov::kit::Curve::Linear, [t, v, valueAlpha] {
+      t->setAlpha(0.5f);
+      v->setAlpha(valueAlpha);
+    });
+  }
+}
+
+OVDataFanViewController::OVDataFanViewController(Rect frame, int colorID, float fontSize, int textWidth)
+    : m_FontSize(static_cast<int>(fontSize)) {
+  m_View = ov::kit::View::make(frame);
+  m_View->setClipsToBounds(false);
+  m_DataFan = std::make_unique<OVDataFan>(*m_View, Rect{0, 0, frame.width, frame.height}, colorID, fontSize, textWidth);
+}
+
+void OVDataFanViewController::waterfall(int dataType, const ObjectRecord& record, float delay, float duration,
+                                        unsigned flags) {
+  view()->setAlpha(1);
+  m_DataFan->waterfall(dataType, record, delay, duration, flags);
+}

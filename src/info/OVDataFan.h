@@ -1,0 +1,74 @@
+#pragma once
+// The data fan: up to ten rows of a right-aligned title and a left-aligned
+// value, filled from an object record by a filler chosen by its data type
+// and revealed one row after another ("waterfall"). Its twenty labels are
+// made once; a fill changes only texts, frames and alphas.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "catalogue/ObjectRecord.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/ViewController.h"
+
+class OVDataFan {
+ public:
+  static constexpr int kRows = 10;
+  // Flag bits of a fill: 1 a last row "Tap here for more...", 2 no distance
+  // row for deep-sky objects.
+  static constexpr unsigned kTapForMore = 1, kNoDistance = 2;
+
+  OVDataFan(ov::kit::View& parent, ov::kit::Rect frame, int colorID, float fontSize, int textWidth);
+
+  // Clears all twenty texts and calls the filler of the type.
+  void fillFan(int dataType, const ObjectRecord& record, unsigned flags);
+  void fillWithDSOData(const ObjectRecord& record, unsigned flags);
+  void fillWithStarData(const ObjectRecord& record, unsigned flags);
+  void fillWithPlanetData(const ObjectRecord& record, unsigned flags);
+  void fillWithMeteorShower(const ObjectRecord& record, unsigned flags);
+  void fillWithCometData(const ObjectRecord& record, unsigned flags);
+  void fillWithExoplanetData(const ObjectRecord& record, unsigned flags);
+  void fillWithConstData(const ObjectRecord& record, unsigned flags);
+  // Re-lays all rows at alpha 0 and fades them in, row i after i × delay.
+  void waterfall(int dataType, const ObjectRecord& record, float delay, float duration, unsigned flags);
+  // The deep-sky class glyph (from "dso_config.plist").
+  void placeDSOIcon(const std::string& classCode);
+
+  ov::kit::Label& title(int row) { return *m_TitleLabelArray[row]; }
+  ov::kit::Label& value(int row) { return *m_DataLabelArray[row]; }
+  float lineHeight() const { return m_LineHeight; }
+  ov::kit::Label* tapForMoreLabel() const { return m_TapForMoreLabel; }
+  const std::shared_ptr<ov::kit::ImageView>& dsoIcon() const { return m_DSOIconView; }
+
+ private:
+  void setRow(int row, const std::string& title, const std::string& value);
+  // The value column ends 10 points inside the popup's window, so long
+  // values shrink instead of being cut.
+  float valueWidth() const { return m_Frame.width - 150; }
+  void moreRow(int row, unsigned flags);
+
+  ov::kit::View& m_ParentView;
+  ov::kit::Rect m_Frame;
+  std::array<std::shared_ptr<ov::kit::Label>, kRows> m_TitleLabelArray, m_DataLabelArray;
+  std::shared_ptr<ov::kit::Label> m_ObjectCalloutLabel;
+  std::shared_ptr<ov::kit::ImageView> m_DSOIconView;
+  ov::kit::Color m_EnhancedColor;
+  float m_LineHeight = 20;
+  ov::kit::Label* m_TapForMoreLabel = nullptr;
+  int m_TextWidth = 0;
+};
+
+// The fan's view controller: the view the pick popup embeds.
+class OVDataFanViewController : public ov::kit::ViewController {
+ public:
+  OVDataFanViewController(ov::kit::Rect frame, int colorID, float fontSize, int textWidth);
+  void loadView() override {}
+  void waterfall(int dataType, const ObjectRecord& record, float delay, float duration, unsigned flags);
+  OVDataFan& fan() { return *m_DataFan; }
+
+ private:
+  std::unique_ptr<OVDataFan> m_DataFan;
+  int m_FontSize;
+};

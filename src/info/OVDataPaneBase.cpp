@@ -1,0 +1,232 @@
+#include "info/OVDataPaneBase.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "core/OVNotificationName.h"
+#include "core/OVUtilsMisc.h"
+#include "info/OVInfoPosition.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+
+using ov::kit::Color;
+using ov::kit::Rect;
+
+// ---- OVDataViewCell ----
+
+OVDataViewCell::OVDataViewCell() : TableViewCell(ov::kit::TableViewCellStyle::Default, kIdentifier) {
+  m_Title = View::make<ov::kit::Label>();
+  m_Title->setFont(ov::kit::Font::boldSystem(13));
+  m_Title->setAdjustsFontSizeToFitWidth(true, 0.5f);
+  m_Data = View::make<ov::kit::Label>();
+  m_Data->setFont(ov::kit::Font::system(13));
+  m_Data->setAdjustsFontSizeToFitWidth(true, 0.5f);
+  contentView().addSubview(m_Title);
+  contentView().addSubview(m_Data);
+  layoutSubviews();
+}
+
+void OVDataViewCell::set(const std::string& title, const std::string& value) {
+  if (m_Title->text() != title) m_Title->setText(title);
+  if (m_Data->text() != value) m_Data->setText(value);
+}
+
+void OVDataViewCell::layoutSubviews() {
+  TableViewCell::layoutSubviews();
+  const float w = width(), h = height();
+  if (!m_Title) return;
+  m_Title->setFrame({10, 0, 130, h});
+  m_Data->setFrame({148, 0, std::max(0.0f, w - 156), h});
+}
+
+std::shared_ptr<OVDataViewCell> OVDataViewCell::dequeue(ov::kit::TableView& table) {
+  auto cell = std::dynamic_pointer_cast<OVDataViewCell>(table.dequeueReusableCell(kIdentifier));
+  if (!cell) {
+    cell = View::make<OVDataViewCell>();
+    cell->setBackgroundColor(OVInfoStyle::ui(45, Color::rgba(0.06f, 0.07f, 0.12f)));
+    cell->title().setTextColor(OVInfoStyle::ui(21, Color::white(0.7f)));
+    cell->data().setTextColor(OVInfoStyle::ui(20, Color::white(0.95f)));
+  }
+  return cell;
+}
+
+// ---- OVBaseDataViewController ----
+
+OVBaseDataViewController::OVBaseDataViewController() {
+  m_RightButton = OVInfoStyle::makeHeaderButton(ov::localized("More"), Rect{260, 0, 60, 25});
+  m_RightButton->setHidden(true);
+  m_RightButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { rightButtonAction(); });
+  m_GoButton = OVInfoStyle::makeHeaderButton(ov::localized("Go"), Rect{210, 0, 44, 25});
+  m_GoButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { center(); });
+  m_DescView = ov::kit::View::make<ov::kit::TextView>(Rect{0, 0, 320, 600});
+  m_DescView->setAutoresizingMask(ov::kit::FlexibleSize);
+  m_DescView->setTextColor(OVInfoStyle::ui(14, Color::white(0.9f)));
+  m_DescView->setFont(ov::kit::Font::system(14));
+}
+
+void OVBaseDataViewController::loadView() {
+  TableViewController::loadView();
+  auto& table = tableView();
+  table.setFrame({0, 0, 320, 460});
+  table.setBackgroundColor(OVInfoStyle::ui(5, Color::rgba(0.04f, 0.05f, 0.09f)));
+  table.setSeparatorColor(Color::clear());
+  m_Header = OVInfoStyle::makeHeader(320);
+  m_Header.view->addSubview(m_GoButton);
+  m_Header.view->addSubview(m_RightButton);
+  m_DescHeader = OVInfoStyle::makeHeader(320);
+}
+
+void OVBaseDataViewController::registerDictionary(const ObjectRecord& record) {
+  m_Dict = record;
+  view();
+  tableView().reloadData();
+  refreshRightButton();
+}
+
+std::string OVBaseDataViewController::getBestCatalog() const {
+  if (!m_Catalog.empty()) return m_Catalog;
+  if (ov::find(m_Dict, "messierID")) return "Messier";
+  if (ov::find(m_Dict, "caldwellID")) return "Caldwell";
+  if (ov::find(m_Dict, "ngcID")) return "HGNGC";
+  return {};
+}
+
+std::string OVBaseDataViewController::catalogueImagePath() const {
+  const std::string image = OVInfoStyle::text(m_Dict, "mediumGeneralImage").value_or("");
+  if (image.empty()) return {};
+  const std::string catalogue = getBestCatalog();
+  return catalogue.empty() ? image : "DSOData/" + catalogue + "/" + image;
+}
+
+bool OVBaseDataViewController::catalogueImageExists() const {
+  const std::string path = catalogueImagePath();
+  if (path.empty()) return false;
+  const std::string full = ov::Paths::resourcePath(path);
+  struct stat st {};
+  return !full.empty() && ::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void OVBaseDataViewController::refreshRightButton() { m_RightButton->setHidden(!catalogueImageExists()); }
+
+ov::kit::View& OVBaseDataViewController::detailsHeader(const std::string& title) {
+  view();
+  m_Header.label->setText(title);
+  return *m_Header.view;
+}
+
+ov::kit::View& OVBaseDataViewController::descriptionHeader(const std::string& title) {
+  view();
+  m_DescHeader.label->setText(title);
+  return *m_DescHeader.view;
+}
+
+ov::kit::TableViewCell::Ptr OVBaseDataViewController::descriptionCell(ov::kit::TableView& table,
+                                                                      const char* identifier) {
+  auto cell = table.dequeueReusableCell(identifier);
+  if (!cell) {
+    cell = ov::kit::View::make<ov::kit::TableViewCell>(ov::kit::TableViewCellStyle::Default, identifier);
+    cell->setSelectionShown(false);
+  }
+  cell->setBackgroundColor(OVInfoStyle::ui(45, Color::rgba(0.06f, 0.07f, 0.12f)));
+  const std::string text = OVInfoStyle::text(m_Dict, "longdesc").value_or("");
+  m_DescView->setText(text.empty() ? ov::localized("-none-") : text);
+  m_DescView->setFrame(cell->contentView().bounds());
+  m_DescView->scrollToTop();
+  if (m_DescView->superview() != &cell->contentView()) {
+    m_DescView->removeFromSuperview();
+    cell->contentView().addSubview(m_DescView);
+  }
+  return cell;
+}
+
+std::vector<std::string> OVBaseDataViewController::rowTexts(int section) {
+  std::vector<std::string> out;
+  for (int r = 0; r < numberOfRows(tableView(), section); ++r) {
+    const Content c = rowContent({section, r});
+    out.push_back(c.title + "=" + c.value);
+  }
+  return out;
+}
+
+ov::kit::TableViewCell::Ptr OVBaseDataViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath p) {
+  if (isDescriptionSection(p.section)) return descriptionCell(table, descriptionIdentifier());
+  auto cell = OVDataViewCell::dequeue(table);
+  const Content c = rowContent(p);
+  cell->set(c.title, c.value);
+  return cell;
+}
+
+// ---- OVDataViewController1 ----
+
+void OVDataViewController1::registerDictionary(const ObjectRecord& record) {
+  m_Dict = record;
+  const OVInfoPosition::RiseSet rs = OVInfoPosition::riseSet(m_Dict);
+  m_Dict["rise"] = rs.rise;
+  m_Dict["set"] = rs.set;
+  view();
+  m_DescView->scrollToTop();
+  tableView().reloadData();
+  setTitle(OVInfoStyle::text(m_Dict, "displayname").value_or(""));
+}
+
+void OVDataViewController1::center() {
+  // The layer that shows the kind comes on: the record's "type", else its "datatype".
+  const ov::Value* type = ov::find(m_Dict, "type");
+  if (!type || !type->isNumber()) type = ov::find(m_Dict, "datatype");
+  if (type) OVUtilsMisc::turnOnObjectsByClass(type->toInt());
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, m_Dict);
+}
+
+std::vector<OVDataViewController1::Row> OVDataViewController1::rows() const {
+  std::vector<Row> out = {{ov::localized("Name"), "displayname"}, {ov::localized("Constellation"), "constellation"}};
+  if (ov::find(m_Dict, "rise")) {
+    out.push_back({ov::localized("Rise"), "rise"});
+    out.push_back({ov::localized("Set"), "set"});
+  }
+  for (const Row& r : {Row{ov::localized("Magnitude"), "magnitude"}, Row{ov::localized("Peak Rate"), "zenithHourlyRates"},
+                       Row{ov::localized("Peak Date"), "peakDate"}, Row{ov::localized("Source"), "source"}})
+    if (ov::find(m_Dict, r.key)) out.push_back(r);
+  return out;
+}
+
+int OVDataViewController1::numberOfRows(ov::kit::TableView&, int section) {
+  return section == 0 ? static_cast<int>(rows().size()) : section == 1 ? 1 : 0;
+}
+
+OVBaseDataViewController::Content OVDataViewController1::rowContent(ov::kit::IndexPath p) const {
+  const std::vector<Row> all = rows();
+  if (p.section != 0 || p.row >= static_cast<int>(all.size())) return {};
+  return {all[p.row].title, OVInfoStyle::text(m_Dict, all[p.row].key).value_or("")};
+}
+
+std::shared_ptr<ov::kit::View> OVDataViewController1::viewForHeader(ov::kit::TableView&, int section) {
+  if (section == 0) {
+    detailsHeader(ov::localized("Details"));
+    return m_Header.view;
+  }
+  descriptionHeader(ov::localized("Description"));
+  return m_DescHeader.view;
+}
+
+std::vector<OVDataViewController1::Row> OVMeteorDataPaneViewController::rows() const {
+  return {{ov::localized("Name"), "displayname"},     {ov::localized("Constellation "), "constellation"},
+          {ov::localized("Rise"), "rise"},            {ov::localized("Set"), "set"},
+          {ov::localized("Peak Rate"), "zenithHourlyRates"}, {ov::localized("Peak Date"), "peakDate"},
+          {ov::localized("Source"), "source"}};
+}
+
+std::vector<OVDataViewController1::Row> OVNamedStarDataViewController::rows() const {
+  return {{"Name", "displayname"}, {"Location", "Location"}, {"Magnitude", "magnitude"}, {"Rise", "rise"}, {"Set", "set"}};
+}
+
+OVBaseDataViewController::Content OVNamedStarDataViewController::rowContent(ov::kit::IndexPath p) const {
+  if (p.section == 0 && p.row == 2) {
+    const auto m = ov::getDouble(m_Dict, "magnitude");
+    char buf[32] = "";
+    if (m) std::snprintf(buf, sizeof buf, "%4.2f", *m);
+    return {"Magnitude", buf};
+  }
+  return OVDataViewController1::rowContent(p);
+}

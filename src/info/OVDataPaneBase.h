@@ -1,0 +1,118 @@
+#pragma once
+// The object panes: table screens that show one object record. The base
+// keeps the record and the "More" button (shown only when the record's
+// catalogue picture is in the bundle); the row cell is a title and a value.
+// A pane is made once and refilled for every object (registerDictionary).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/ObjectRecord.h"
+#include "info/OVInfoStyle.h"
+#include "platform/kit/TableView.h"
+#include "platform/kit/TextView.h"
+
+// A label/value row of an object pane (reuse identifier "dataview").
+class OVDataViewCell : public ov::kit::TableViewCell {
+ public:
+  static constexpr const char* kIdentifier = "dataview";
+  OVDataViewCell();
+  ov::kit::Label& title() { return *m_Title; }
+  ov::kit::Label& data() { return *m_Data; }
+  void set(const std::string& title, const std::string& value);
+  // A row never shows a selection.
+  void setSelected(bool, bool) override {}
+  void layoutSubviews() override;
+  // A row cell from the table's queue, or a new one, in the panes' colours.
+  static std::shared_ptr<OVDataViewCell> dequeue(ov::kit::TableView& table);
+
+ private:
+  std::shared_ptr<ov::kit::Label> m_Title, m_Data;
+};
+
+class OVBaseDataViewController : public ov::kit::TableViewController {
+ public:
+  OVBaseDataViewController();
+  void loadView() override;
+
+  // Keeps the record, reloads, and shows "More" only when the picture exists.
+  virtual void registerDictionary(const ObjectRecord& record);
+  const ObjectRecord& record() const { return m_Dict; }
+  // "Messier", "Caldwell" or "HGNGC" by the record's catalogue keys (or the
+  // pane's own catalogue when set); empty when none.
+  std::string getBestCatalog() const;
+  // The bundle path of the record's catalogue picture ("DSOData/<catalogue>/<image>").
+  std::string catalogueImagePath() const;
+  bool catalogueImageExists() const;
+  ov::kit::Button& rightButton() { return *m_RightButton; }
+
+  // The texts of a section's rows as "title=value" (tests).
+  std::vector<std::string> rowTexts(int section = 0);
+
+  // Rows: a detail row shows rowContent; a description section shows the text view.
+  ov::kit::TableViewCell::Ptr cellForRow(ov::kit::TableView&, ov::kit::IndexPath) override;
+  struct Content {
+    std::string title, value;
+  };
+  virtual Content rowContent(ov::kit::IndexPath) const { return {}; }
+  virtual bool isDescriptionSection(int) const { return false; }
+  virtual const char* descriptionIdentifier() const { return "sdiscview"; }
+
+ protected:
+  // The "More" action.
+  virtual void rightButtonAction() {}
+  void refreshRightButton();
+  // A header with an optional Go button (calling center) and "More".
+  ov::kit::View& detailsHeader(const std::string& title);
+  ov::kit::View& descriptionHeader(const std::string& title);
+  // The single description row: the text view inside a plain cell.
+  ov::kit::TableViewCell::Ptr descriptionCell(ov::kit::TableView& table, const char* identifier);
+  virtual void center() {}
+
+  ObjectRecord m_Dict;
+  std::string m_Catalog;
+  std::shared_ptr<ov::kit::Button> m_RightButton;
+  std::shared_ptr<ov::kit::Button> m_GoButton;
+  std::shared_ptr<ov::kit::TextView> m_DescView;
+  OVInfoStyle::Header m_Header, m_DescHeader;
+};
+
+// The general pane: details (name, constellation, rise, set, then
+// magnitude, peak rate, peak date and source as present) and a description.
+class OVDataViewController1 : public OVBaseDataViewController {
+ public:
+  void registerDictionary(const ObjectRecord& record) override;
+  void center() override;
+
+  int numberOfSections(ov::kit::TableView&) override { return 2; }
+  int numberOfRows(ov::kit::TableView&, int section) override;
+  Content rowContent(ov::kit::IndexPath p) const override;
+  bool isDescriptionSection(int section) const override { return section == 1; }
+  float heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) override { return p.section == 0 ? 24 : 600; }
+  float heightForHeader(ov::kit::TableView&, int) override { return 25; }
+  std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;
+
+ protected:
+  struct Row {
+    std::string title;
+    const char* key;
+  };
+  // The detail rows of the record.
+  virtual std::vector<Row> rows() const;
+};
+
+// Meteor showers: name, constellation, rise, set, peak rate, peak date, source.
+class OVMeteorDataPaneViewController : public OVDataViewController1 {
+ protected:
+  std::vector<Row> rows() const override;
+};
+
+// Named stars: name, location, magnitude, rise, set.
+class OVNamedStarDataViewController : public OVDataViewController1 {
+ public:
+  Content rowContent(ov::kit::IndexPath p) const override;
+
+ protected:
+  std::vector<Row> rows() const override;
+};

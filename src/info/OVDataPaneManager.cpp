@@ -1,0 +1,196 @@
+#include "info/OVDataPaneManager.h"
+
+#include "catalogue/OVAsterismData.h"
+#include "catalogue/OVCatalogLookup.h"
+#include "catalogue/OVConstData.h"
+#include "catalogue/OVDatabaseManager.h"
+#include "catalogue/OVNamedStarData.h"
+#include "catalogue/OVOtherData.h"
+#include "catalogue/PlanetsAndMoonsTable.h"
+#include "layers/CGLMeteorShowers.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/kit/Screen.h"
+#include "skyview/OVPickManager.h"
+#include "ui/OVDraggable.h"
+
+namespace {
+std::unique_ptr<OVDataPaneManager>& slot() {
+  static std::unique_ptr<OVDataPaneManager> s;
+  return s;
+}
+}  // namespace
+
+OVDataPaneManager& OVDataPaneManager::getObject() {
+  ov::kit::assertMainThread();
+  if (!slot()) slot().reset(new OVDataPaneManager());
+  return *slot();
+}
+
+OVDataPaneManager* OVDataPaneManager::existing() { return slot().get(); }
+
+void OVDataPaneManager::resetForTesting() { slot().reset(); }
+
+void OVDataPaneManager::registerWithPickManager() {
+  OVPickManager::setDataPaneOpener([](const ObjectRecord& record) -> std::shared_ptr<ov::kit::View> {
+    const int code = static_cast<int>(ov::getInt(record, "datatype").value_or(0));
+    OVDataPaneManager& manager = getObject();
+    if (!manager.getDataPane(code, true)) return nullptr;  // a kind without a pane shows nothing
+    // The pane floats in the shared window (phones too, until the screen
+    // shell's navigation stack takes it).
+    return manager.showPickDataPane(nullptr, record);
+  });
+}
+
+OVDataPaneManager::OVDataPaneManager() {
+  m_PlanetDataViewController = std::make_shared<OVPlanetDataViewController>();
+  m_DataTypeDictionary = {{"DSODataClass", 1},          {"starDataClass", 3},        {"planetDataClass", 20},
+                          {"constDataClass", 6},        {"asterismDataClass", 7},    {"meteorShowerDataClass", 8},
+                          {"wereAllGonnaDIEDataClass", 9}, {"exoPlanetDataClass", 10}, {"namedStarDataClass", 13},
+                          {"blackHoleDataClass", 17},   {"monolithDataClass", 18}};
+}
+
+template <class T>
+std::shared_ptr<T> OVDataPaneManager::get(std::shared_ptr<T>& s) {
+  if (!s) s = std::make_shared<T>();
+  return s;
+}
+
+std::shared_ptr<OVDSODataViewController> OVDataPaneManager::getDSODataViewController(bool standalone) {
+  return get(standalone ? m_DSODataViewControllerStandalone : m_DSODataViewController);
+}
+std::shared_ptr<OVPlanetDataViewController> OVDataPaneManager::getPlanetDataViewController(bool) {
+  return get(m_PlanetDataViewController);
+}
+std::shared_ptr<OVStarPIDataViewController> OVDataPaneManager::getStarPIDataViewController(bool) {
+  return get(m_StarPIDataViewController);
+}
+std::shared_ptr<OVConstDataViewController> OVDataPaneManager::getConstDataViewController(bool) {
+  return get(m_ConstDataViewController);
+}
+std::shared_ptr<OVConstDataViewController> OVDataPaneManager::getAsterismDataViewController(bool) {
+  if (!m_AsterismDataViewController) {
+    m_AsterismDataViewController = std::make_shared<OVConstDataViewController>();
+    m_AsterismDataViewController->setName({}, ov::localized("Location"));
+  }
+  return m_AsterismDataViewController;
+}
+std::shared_ptr<OVMeteorDataPaneViewController> OVDataPaneManager::getMeteorDataViewController(bool) {
+  return get(m_MeteorDataViewController);
+}
+std::shared_ptr<OVDataViewController1> OVDataPaneManager::getMiscDataViewController(bool) {
+  return get(m_MiscDataViewController);
+}
+std::shared_ptr<OVNamedStarDataViewController> OVDataPaneManager::getNamedStarDataViewController(bool) {
+  return get(m_NamedStarDataViewController);
+}
+std::shared_ptr<OVExoplanetSystemDataViewController> OVDataPaneManager::getExoplanetSystemDataViewController(bool) {
+  return get(m_ExoplanetSystemDataViewController);
+}
+
+std::shared_ptr<OVBaseDataViewController> OVDataPaneManager::getDataPane(int code, bool standalone) {
+  switch (code) {
+    case OVDataTypeDSO: return getDSODataViewController(standalone);
+    case OVDataTypeStar: return getStarPIDataViewController(standalone);
+    case OVDataTypePlanet:
+    case OVDataTypeMoonOfPlanet: return getPlanetDataViewController(standalone);
+    case OVDataTypeGeneral: return getMiscDataViewController(standalone);
+    case OVDataTypeConstellation:
+    case OVDataTypeAsterism: return getConstDataViewController(standalone);
+    case OVDataTypeMeteorShower: return getMeteorDataViewController(standalone);
+    default: return nullptr;
+  }
+}
+
+std::shared_ptr<ov::kit::View> OVDataPaneManager::showPickDataPane(ov::kit::View* host, const ObjectRecord& record) {
+  const int code = static_cast<int>(ov::getInt(record, "datatype").value_or(0));
+  std::shared_ptr<OVBaseDataViewController> pane = getDataPane(code, true);
+  if (!pane) {
+    // A record from outside (a cloud row, a command) may carry no kind: nothing to show.
+    OV_LOG_WARN("data panes: no pane for data type %d", code);
+    return nullptr;
+  }
+  if (m_MasterDataPaneDraggable) {
+    if (m_MasterDataPaneDraggable->getDraggableView()->superview())
+      m_MasterDataPaneDraggable->getDraggableView()->removeFromSuperview();
+    m_MasterDataPaneDraggable->useViewController(pane);
+  } else {
+    m_MasterDataPaneDraggable = std::make_unique<OVDataPaneDraggable>(pane);
+  }
+  pane->registerDictionary(record);
+  const std::shared_ptr<OVDraggableView>& window = m_MasterDataPaneDraggable->getDraggableView();
+  if (host) {
+    host->addSubview(window);
+  } else {
+    window->setHidden(false);
+    ov::kit::Screen::main().rootView()->addSubview(window);
+    m_MasterDataPaneDraggable->fadeIn(0, 0.3f, 1.0f);
+  }
+  return window;
+}
+
+std::shared_ptr<ov::kit::View> OVDataPaneManager::getStarPickDataDraggable(ov::kit::View* host) {
+  if (!m_StarPickDataDraggable) m_StarPickDataDraggable = std::make_unique<OVDraggable>(getStarPIDataViewController(true));
+  const std::shared_ptr<OVDraggableView>& window = m_StarPickDataDraggable->getDraggableView();
+  window->setHidden(false);
+  (host ? *host : *ov::kit::Screen::main().rootView()).addSubview(window);
+  return window;
+}
+
+std::shared_ptr<OVBaseDataViewController> OVDataPaneManager::getDataPaneForItem(int code, int catalogID, int64_t itemID,
+                                                                                bool standalone) {
+  const int32_t id = static_cast<int32_t>(itemID);
+  auto fill = [](std::shared_ptr<OVBaseDataViewController> pane, const ObjectRecord* record) {
+    pane->registerDictionary(record ? *record : ObjectRecord{});
+    return pane;
+  };
+  switch (code) {
+    case OVDataTypeDSO: {
+      std::optional<ObjectRecord> record;
+      if (catalogID == OVCatalogLookup::kMessier || catalogID == OVCatalogLookup::kCaldwell) {
+        if (const ObjectRecord* r = OVCatalogLookup::instance().getDataForCatalogNumber(id, catalogID)) record = *r;
+      } else if (OVDatabaseManager* db = OVDatabaseManager::getObjectFactory("OV_CONSOLIDATED_DATA.sql")) {
+        record = db->getDataWithUUID(itemID);
+      }
+      return fill(getDSODataViewController(standalone), record ? &*record : nullptr);
+    }
+    case OVDataTypePlanet:
+    case OVDataTypeMoonOfPlanet:
+      return fill(getPlanetDataViewController(standalone), PlanetsAndMoonsTable::instance().getRowWithUUID(id));
+    case OVDataTypeConstellation:
+      return fill(getConstDataViewController(standalone), OVConstData::getObject().getDataForObject(id));
+    case OVDataTypeAsterism:
+      return fill(getDataPane(OVDataTypeGeneral, standalone), OVAsterismData::getObject().getDataForObject(id));
+    case OVDataTypeMeteorShower:
+      return fill(getMeteorDataViewController(standalone), CGLMeteorShowers::getObject().getDictForIndex(id));
+    case OVDataTypeNamedStar:
+      return fill(getDataPane(OVDataTypeGeneral, standalone), OVNamedStarData::getObject().getDataForStar(id));
+    case OVDataTypeOther:
+      return fill(getDataPane(OVDataTypeGeneral, standalone), OVOtherData::getObject().getDataForObject(id));
+    default:
+      OV_LOG_WARN("data panes: no item lookup for data type %d", code);
+      return nullptr;
+  }
+}
+
+void OVDataPaneManager::registerData(const ov::Value& data, int code, bool standalone) {
+  if (const ov::Array* a = data.array())
+    registerArray(*a, code, standalone);
+  else if (const ov::Dict* d = data.dict())
+    registerDictionary(*d, code, standalone);
+}
+
+void OVDataPaneManager::registerArray(const ov::Array& array, int code, bool standalone) {
+  if (code == OVDataTypeExoplanet) getExoplanetSystemDataViewController(standalone)->registerData(ov::Value(array));
+}
+
+void OVDataPaneManager::registerDictionary(const ObjectRecord& record, int code, bool standalone) {
+  switch (code) {
+    case OVDataTypeDSO:
+    case OVDataTypeStar:
+    case OVDataTypePlanet:
+    case OVDataTypeGeneral: getDataPane(code, standalone)->registerDictionary(record); break;
+    case OVDataTypeExoplanet: getExoplanetSystemDataViewController(standalone)->registerData(ov::Value(record)); break;
+    default: break;
+  }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Turns an object's kind ("datatype") into the pane that shows it. Every pane
+// is made on its first request and kept; it is refilled for every object.
+// On large screens the panes share one floating window. Main thread only.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "catalogue/ObjectRecord.h"
+#include "info/OVDataPaneBase.h"
+#include "info/OVDataPaneExoplanet.h"
+#include "info/OVDataPaneObjects.h"
+
+class OVDataPaneDraggable;
+class OVDraggable;
+
+class OVDataPaneManager {
+ public:
+  static OVDataPaneManager& getObject();
+  static OVDataPaneManager* existing();
+  static void resetForTesting();
+  // Registers the pick manager's opener of the full data of a picked object.
+  static void registerWithPickManager();
+
+  // The pane of a kind (1, 3, 4, 5, 6, 7, 8, 20), not filled; none for others.
+  std::shared_ptr<OVBaseDataViewController> getDataPane(int code, bool standalone);
+
+  std::shared_ptr<OVDSODataViewController> getDSODataViewController(bool standalone);
+  std::shared_ptr<OVPlanetDataViewController> getPlanetDataViewController(bool);
+  std::shared_ptr<OVStarPIDataViewController> getStarPIDataViewController(bool);
+  std::shared_ptr<OVConstDataViewController> getConstDataViewController(bool);
+  std::shared_ptr<OVConstDataViewController> getAsterismDataViewController(bool);
+  std::shared_ptr<OVMeteorDataPaneViewController> getMeteorDataViewController(bool);
+  std::shared_ptr<OVDataViewController1> getMiscDataViewController(bool);
+  std::shared_ptr<OVNamedStarDataViewController> getNamedStarDataViewController(bool);
+  std::shared_ptr<OVExoplanetSystemDataViewController> getExoplanetSystemDataViewController(bool);
+
+  // Shows the pane of the record's kind, filled, in the shared window: in
+  // the host view as it is, or faded in over the screen without one.
+  // Answers the window's view, or none for a kind without a pane (or no kind).
+  std::shared_ptr<ov::kit::View> showPickDataPane(ov::kit::View* host, const ObjectRecord& record);
+  // The star pane in a window of its own.
+  std::shared_ptr<ov::kit::View> getStarPickDataDraggable(ov::kit::View* host);
+
+  // Looks an item up and fills the pane of its kind: 1 deep sky (Messier
+  // or Caldwell number with catalogue 1 or 3, else a catalogue identifier),
+  // 4 and 20 a row of the planets-and-moons table, 6 a constellation, 7 an
+  // asterism, 8 a meteor shower by index, 13 a named star by HD number,
+  // 19 another object. None for other kinds.
+  std::shared_ptr<OVBaseDataViewController> getDataPaneForItem(int code, int catalogID, int64_t itemID,
+                                                               bool standalone);
+
+  // Fills the pane of the kind: a list goes to the exoplanet system pane
+  // (code 10), a record to the panes of 1, 3, 4, 5 and 10.
+  void registerData(const ov::Value& data, int code, bool standalone);
+  void registerArray(const ov::Array& array, int code, bool standalone);
+  void registerDictionary(const ObjectRecord& record, int code, bool standalone);
+
+  // The data-class keys and their codes.
+  const std::map<std::string, int>& dataTypeDictionary() const { return m_DataTypeDictionary; }
+  OVDataPaneDraggable* sharedWindow() const { return m_MasterDataPaneDraggable.get(); }
+
+ private:
+  OVDataPaneManager();
+  template <class T>
+  std::shared_ptr<T> get(std::shared_ptr<T>& slot);
+
+  std::shared_ptr<OVPlanetDataViewController> m_PlanetDataViewController;
+  std::shared_ptr<OVStarPIDataViewController> m_StarPIDataViewController;
+  std::shared_ptr<OVDataViewController1> m_MiscDataViewController;
+  std::shared_ptr<OVDSODataViewController> m_DSODataViewController, m_DSODataViewControllerStandalone;
+  std::shared_ptr<OVConstDataViewController> m_ConstDataViewController, m_AsterismDataViewController;
+  std::shared_ptr<OVMeteorDataPaneViewController> m_MeteorDataViewController;
+  std::shared_ptr<OVNamedStarDataViewController> m_NamedStarDataViewController;
+  std::shared_ptr<OVExoplanetSystemDataViewController> m_ExoplanetSystemDataViewController;
+  std::unique_ptr<OVDraggable> m_StarPickDataDraggable;
+  std::unique_ptr<OVDataPaneDraggable> m_MasterDataPaneDraggable;
+  std::map<std::string, int> m_DataTypeDictionary;
+};

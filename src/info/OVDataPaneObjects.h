@@ -1,0 +1,89 @@
+#pragma once
+// The panes of deep-sky objects, bodies of the solar system, stars, and
+// constellations and asterisms.
+
+#include "info/OVDataPaneBase.h"
+
+// Deep-sky object: ten detail rows and the description.
+class OVDSODataViewController : public OVBaseDataViewController {
+ public:
+  // Fills from a find list with the list's catalogue; "More" follows the
+  // picture of that catalogue.
+  void registerDictionary(const ObjectRecord& record, const std::string& catalogue);
+  void registerDictionary(const ObjectRecord& record) override;
+  void center() override;
+  // The picture path "DSOData/<catalogue>/<image>" (the image alone without a catalogue).
+  std::string imagePath() const { return catalogueImagePath(); }
+
+  int numberOfSections(ov::kit::TableView&) override { return 2; }
+  int numberOfRows(ov::kit::TableView&, int s) override { return s == 0 ? 10 : s == 1 ? 1 : 0; }
+  Content rowContent(ov::kit::IndexPath p) const override;
+  bool isDescriptionSection(int s) const override { return s == 1; }
+  const char* descriptionIdentifier() const override { return "tableviewcell"; }
+  float heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) override { return p.section == 0 ? 22 : 600; }
+  float heightForHeader(ov::kit::TableView&, int) override { return 25; }
+  std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;
+};
+
+// A body of the solar system: eleven rows by Sun, Moon or other body.
+class OVPlanetDataViewController : public OVBaseDataViewController {
+ public:
+  static constexpr int64_t kSun = 100, kMoon = 101;
+  void registerDictionary(const ObjectRecord& record) override;
+  void center() override;
+  // "gotoTarget" with the record.
+  void flyto();
+  // The picture: "live_image" in the documents folder, else "image".
+  std::string picturePath() const;
+
+  int numberOfSections(ov::kit::TableView&) override { return 2; }
+  int numberOfRows(ov::kit::TableView&, int s) override { return s == 0 ? 11 : s == 1 ? 1 : 0; }
+  Content rowContent(ov::kit::IndexPath p) const override;
+  bool isDescriptionSection(int s) const override { return s == 1; }
+  const char* descriptionIdentifier() const override { return "pdescview"; }
+  float heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) override { return p.section == 0 ? 22 : 1300; }
+  float heightForHeader(ov::kit::TableView&, int) override { return 25; }
+  std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;
+};
+
+// A star: identifiers, position and motion, brightness, binary and variable data.
+class OVStarPIDataViewController : public OVBaseDataViewController {
+ public:
+  void registerDictionary(const ObjectRecord& record) override;
+  void center() override;
+  // The help stub of a section's help button.
+  static const char* helpStub(int section);
+
+  int numberOfSections(ov::kit::TableView&) override { return 5; }
+  int numberOfRows(ov::kit::TableView&, int s) override;
+  Content rowContent(ov::kit::IndexPath p) const override;
+  float heightForRow(ov::kit::TableView&, ov::kit::IndexPath) override { return 22; }
+  float heightForHeader(ov::kit::TableView&, int) override { return 25; }
+  std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;
+  std::string headerTitle(int section) const;
+
+ private:
+  std::string m_Rise, m_Set;
+  std::vector<OVInfoStyle::Header> m_Headers;
+};
+
+// A constellation or an asterism: name, meaning (or location), RA, Dec.
+class OVConstDataViewController : public OVBaseDataViewController {
+ public:
+  void registerDictionary(const ObjectRecord& record) override;
+  // Replaces the first two row labels (empty: the default).
+  void setName(const std::string& name, const std::string& meaning);
+  void center() override;
+
+  int numberOfSections(ov::kit::TableView&) override { return 2; }
+  int numberOfRows(ov::kit::TableView&, int s) override { return s == 0 ? 4 : s == 1 ? 1 : 0; }
+  Content rowContent(ov::kit::IndexPath p) const override;
+  bool isDescriptionSection(int s) const override { return s == 1; }
+  const char* descriptionIdentifier() const override { return "cdescview"; }
+  float heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) override { return p.section == 0 ? 22 : 1000; }
+  float heightForHeader(ov::kit::TableView&, int) override { return 25; }
+  std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;
+
+ private:
+  std::string m_NameLabelText, m_MeaningLabelText;
+};

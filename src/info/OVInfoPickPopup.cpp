@@ -1,0 +1,228 @@
+#include "info/OVInfoPickPopup.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+#include "catalogue/OVAttributedObjectsManager.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVUtilsUI.h"
+#include "info/OVInfoStyle.h"
+#include "platform/kit/Animation.h"
+#include "platform/kit/GestureRecognizer.h"
+
+using ov::kit::Bitmap;
+using ov::kit::Color;
+using ov::kit::Rect;
+namespace N = OVNotificationName;
+
+namespace {
+
+// The sidebar's pictures, drawn once: a five-pointed star (outline or
+// solid), a padlock and an "i" in a ring.
+Bitmap::Ptr starPicture(bool solid) {
+  return Bitmap::draw({30, 30}, 2, [solid](cairo_t* cr) {
+    for (int i = 0; i < 10; ++i) {
+      const double r = i % 2 ? 5.5 : 13.0;
+      const double a = -M_PI / 2 + i * M_PI / 5;
+      (i ? cairo_line_to : cairo_move_to)(cr, 15 + r * std::cos(a), 15.5 + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    if (solid) {
+      cairo_fill(cr);
+    } else {
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    }
+  });
+}
+
+Bitmap::Ptr lockPicture() {
+  return Bitmap::draw({30, 30}, 2, [](cairo_t* cr) {
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_set_line_width(cr, 2.5);
+    cairo_arc(cr, 15, 12, 5.5, M_PI, 2 * M_PI);
+    cairo_line_to(cr, 20.5, 15);
+    cairo_move_to(cr, 9.5, 15);
+    cairo_line_to(cr, 9.5, 12);
+    cairo_stroke(cr);
+    ov::kit::roundedRectPath(cr, {7, 15, 16, 11}, 2);
+    cairo_fill(cr);
+  });
+}
+
+Bitmap::Ptr infoPicture() {
+  return Bitmap::draw({30, 30}, 2, [](cairo_t* cr) {
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_set_line_width(cr, 2);
+    cairo_arc(cr, 15, 15, 11, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_arc(cr, 15, 9.5, 1.8, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 13.5, 13, 3, 9);
+    cairo_fill(cr);
+  });
+}
+
+std::shared_ptr<ov::kit::Button> sidebarButton(Bitmap::Ptr picture, Rect frame) {
+  auto b = ov::kit::View::make<ov::kit::Button>(frame);
+  b->setImage(std::move(picture));
+  b->setTintColor(OVInfoStyle::theme(22, 0.65f));
+  return b;
+}
+
+}  // namespace
+
+// ---- sidebar ----
+
+OVPickSidebarViewController::OVPickSidebarViewController() {
+  m_Observer.observe({N::userChangedAttributes, N::setFavorite, N::unsetFavorite},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+}
+
+void OVPickSidebarViewController::loadView() {
+  m_View = ov::kit::View::make(Rect{0, 0, 65, 160});
+  m_View->setBackgroundColor(Color::white(1, 0));
+  m_FavoritesOutline = starPicture(false);
+  m_FavoritesSolid = starPicture(true);
+  // Narrow enough to stay left of the fan's titles.
+  m_Info = sidebarButton(infoPicture(), {1, 0, 26, 26});
+  m_Lock = sidebarButton(lockPicture(), {1, 36, 26, 26});
+  m_Favorite = sidebarButton(m_FavoritesOutline, {1, 72, 26, 26});
+  m_Info->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { info(); });
+  m_Lock->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { lock(); });
+  m_Favorite->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { favorite(); });
+  for (auto* b : {&m_Info, &m_Lock, &m_Favorite}) m_View->addSubview(*b);
+}
+
+void OVPickSidebarViewController::registerDictionary(const ObjectRecord& record) {
+  view();
+  m_ObjectDict = record;
+  m_HasRecord = true;
+  setFavorite(ov::getInt(m_ObjectDict, "favorite").value_or(0) != 0);
+}
+
+void OVPickSidebarViewController::info() {
+  ov::NotificationCenter::defaultCenter().post(N::showExtendedPickData, m_ObjectDict);
+}
+
+void OVPickSidebarViewController::lock() {
+  ov::NotificationCenter::defaultCenter().post(N::lockTarget, m_ObjectDict);
+  if (getDeviceClass() != 5) ov::NotificationCenter::defaultCenter().post(N::popToFront);
+}
+
+void OVPickSidebarViewController::favorite() {
+  if (!m_HasRecord) return;
+  ov::Dict attributes = OVAttributedObjectsManager::mapFullDataComplementToAttributes(m_ObjectDict);
+  attributes.erase("viewed");
+  ov::NotificationCenter::defaultCenter().post(N::userChangedFavorite, std::move(attributes));
+}
+
+void OVPickSidebarViewController::setFavorite(bool on) {
+  view();
+  m_ShowsFavorite = on;
+  m_Favorite->setTintColor(OVInfoStyle::theme(22, 1.0f));
+  m_Favorite->setImage(on ? m_FavoritesSolid : m_FavoritesOutline);
+}
+
+void OVPickSidebarViewController::handleNotifications(const ov::Notification& n) {
+  if (!m_HasRecord) return;
+  const int64_t mine = ov::getInt(m_ObjectDict, "uuid").value_or(0);
+  const int64_t theirs = ov::getInt(n.info(), "uuid").value_or(0);
+  if (mine <= 0 || theirs != mine) return;
+  const int64_t fav = ov::getInt(n.info(), "favorite").value_or(0);
+  m_ObjectDict["favorite"] = fav;
+  setFavorite(fav != 0);
+}
+
+// ---- popup ----
+
+void OVInfoPickPopup::registerFactory() {
+  OVPickDataPopup::setFactory([]() -> std::unique_ptr<OVPickDataPopup> { return std::make_unique<OVInfoPickPopup>(); });
+}
+
+OVInfoPickPopup::OVInfoPickPopup() : m_PickWindowID(OVNextPickWindowID()) {
+  const bool tablet = isIPad();
+  m_FanSize = tablet ? ov::kit::Size{350, 185} : ov::kit::Size{280, 145};
+  m_PickSidebarViewController = std::make_shared<OVPickSidebarViewController>();
+  m_PickDataFanVC = std::make_shared<OVDataFanViewController>(Rect{0, 0, m_FanSize.width, m_FanSize.height}, 22,
+                                                              tablet ? 20.0f : 16.0f, 400);
+  createDraggablePopupWindow();
+  const std::shared_ptr<ov::kit::View>& sidebar = m_PickSidebarViewController->view();
+  sidebar->setFrame(tablet ? Rect{0, 52, 65, 160} : Rect{0, 35, 120, 160});
+  m_View->addSubview(sidebar);
+}
+
+OVInfoPickPopup::~OVInfoPickPopup() {
+  if (m_View) m_View->setContentDelegate(nullptr);
+}
+
+void OVInfoPickPopup::createDraggablePopupWindow() {
+  const bool translucent = OVPrefs::getObject().isOn(75, true);
+  const float w = m_FanSize.width, h = m_FanSize.height;
+  const bool tablet = isIPad();
+  m_FanHolder = ov::kit::View::make(tablet ? Rect{30, 15, w, h} : Rect{15, 7, w, h});
+  m_FanHolder->setClipsToBounds(false);
+  m_FanHolder->setAutoresizingMask(ov::kit::FlexibleHeight);
+  const std::shared_ptr<ov::kit::View>& fan = m_PickDataFanVC->view();
+  fan->setFrame({0, 0, w, h});
+  fan->setCornerRadius(2);
+  fan->setAutoresizingMask(ov::kit::FlexibleHeight);
+  m_FanHolder->addSubview(fan);
+
+  m_View = ov::kit::View::make<OVDraggableView>(Rect{-15, -15, w + 30, h + 30}, OVDraggableView::kPickPopup, this);
+  m_View->setBackgroundColor(Color::rgba(0.05f, 0.05f, 0.05f, translucent ? 0 : 0.45f));
+  m_View->setDraggable(true, 2);
+  m_View->setHidden(true);
+  m_View->enableDragging();
+  m_View->setClipsToBounds(true);
+  m_View->setBorderWidth(2);
+  m_View->setCornerRadius(2);
+  m_View->setBorderColor(Color::clear());
+  m_View->animateBorder(true, 0.15, 24);
+  m_View->addSubview(m_FanHolder);
+  auto tap = std::make_shared<ov::kit::TapGestureRecognizer>([this](ov::kit::GestureRecognizer& g) {
+    if (g.state() == ov::kit::GestureRecognizer::State::Ended) singleTap(g.location(m_View.get()));
+  });
+  m_View->addGestureRecognizer(tap);
+}
+
+void OVInfoPickPopup::show(const ObjectRecord& record) {
+  m_Record = record;
+  const float w = m_FanSize.width, h = m_FanSize.height;
+  m_View->setFrame({0, 0, w, h});
+  if (!m_FanHolder->isDescendantOf(m_View.get())) m_View->addSubview(m_FanHolder);
+  m_View->setFrame({0, 0, 0, h});
+  ov::kit::animate(1.0, [this, w, h] { m_View->setFrame({0, 0, w, h}); });
+  OVUtilsUI::fadeIntoView(*m_View, 0.6);
+  const int type = static_cast<int>(ov::getInt(record, "datatype").value_or(0));
+  m_PickDataFanVC->waterfall(type, record, 0.175f, 0.25f, OVDataFan::kTapForMore);
+  m_PickSidebarViewController->registerDictionary(record);
+}
+
+void OVInfoPickPopup::fadeSidebar(float alpha, double duration) {
+  const auto& sidebar = m_PickSidebarViewController->view();
+  ov::kit::animate(duration, [&] { sidebar->setAlpha(alpha); });
+}
+
+void OVInfoPickPopup::singleTap(ov::kit::Point inView) {
+  ov::Dict info{{"pickWindowID", m_PickWindowID}};
+  ov::NotificationCenter::defaultCenter().post(N::pickPopupSelected, std::move(info));
+  if (ov::kit::Label* more = m_PickDataFanVC->fan().tapForMoreLabel()) {
+    const ov::kit::Point p = m_View->convertPoint(inView, more);
+    if (!more->text().empty() && more->bounds().contains(p)) m_PickSidebarViewController->info();
+  }
+}
+
+void OVInfoPickPopup::startDragging() {
+  if (m_Delegate) m_Delegate->startDragging();
+}
+void OVInfoPickPopup::dragging(bool on) {
+  if (m_Delegate) m_Delegate->dragging(on);
+}
+void OVInfoPickPopup::closedDraggable() {
+  if (m_Delegate) m_Delegate->closedDraggable();
+}

@@ -1,0 +1,56 @@
+#include "info/OVInfoStyle.h"
+
+#include "core/OVPrefs.h"
+#include "core/OVThemeManager.h"
+#include "platform/foundation/Localization.h"
+#include "platform/kit/Bitmap.h"
+#include "platform/kit/ImageView.h"
+
+namespace OVInfoStyle {
+
+ov::kit::Color ui(int id, ov::kit::Color fallback) {
+  const std::optional<OVColor> c = OVPrefs::getObject().getColor(id);
+  return c ? OVThemeManager::toKit(*c) : fallback;
+}
+
+ov::kit::Color theme(int id, float alpha) { return OVThemeManager::getObject().getColorForTheme(id, alpha); }
+
+Header makeHeader(float width) {
+  Header h;
+  h.view = ov::kit::View::make(ov::kit::Rect{0, 0, width, 25});
+  h.view->setAutoresizingMask(ov::kit::FlexibleWidth);
+  h.view->setBackgroundColor(ui(1, ov::kit::Color::rgba(0.12f, 0.14f, 0.22f)));
+  const std::string image = OVPrefs::getObject().getImage(1);
+  if (auto bitmap = image.empty() ? nullptr : ov::kit::Bitmap::named(image)) {
+    auto iv = ov::kit::View::make<ov::kit::ImageView>(bitmap, h.view->bounds());
+    iv->setAutoresizingMask(ov::kit::FlexibleSize);
+    h.view->addSubview(iv);
+  }
+  h.label = ov::kit::View::make<ov::kit::Label>(ov::kit::Rect{10, 0, width - 120, 25});
+  h.label->setFont(ov::kit::Font::boldSystem(15));
+  h.label->setTextColor(ui(4, ov::kit::Color::white(0.95f)));
+  h.view->addSubview(h.label);
+  return h;
+}
+
+std::shared_ptr<ov::kit::Button> makeHeaderButton(const std::string& title, ov::kit::Rect frame) {
+  auto b = ov::kit::View::make<ov::kit::Button>(frame);
+  b->setTitle(title);
+  b->setFont(ov::kit::Font::boldSystem(15));
+  b->setTitleColor(ui(3, ov::kit::Color::rgba(0.55f, 0.75f, 1)));
+  b->setAutoresizingMask(ov::kit::FlexibleLeftMargin);
+  return b;
+}
+
+std::optional<std::string> text(const ObjectRecord& record, const char* key) {
+  const ov::Value* v = ov::find(record, key);
+  if (!v || !(v->isString() || v->isNumber())) return std::nullopt;
+  return v->toString();
+}
+
+std::string textOrNA(const ObjectRecord& record, const char* key) {
+  auto t = text(record, key);
+  return t && !t->empty() ? *t : ov::localized("n/a");
+}
+
+}  // namespace OVInfoStyle

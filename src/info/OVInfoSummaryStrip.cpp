@@ -1,0 +1,193 @@
+#include "info/OVInfoSummaryStrip.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+#include "catalogue/OVFavoritesManager.h"
+#include "core/OVNotificationName.h"
+#include "info/OVInfoStyle.h"
+
+using ov::kit::Bitmap;
+using ov::kit::Rect;
+namespace N = OVNotificationName;
+
+namespace {
+
+Bitmap::Ptr markPicture(int kind, bool solid) {
+  return Bitmap::draw({28, 28}, 2, [kind, solid](cairo_t* cr) {
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_set_line_width(cr, 2);
+    if (kind == 0) {  // viewed: an eye
+      cairo_move_to(cr, 3, 14);
+      cairo_curve_to(cr, 9, 5, 19, 5, 25, 14);
+      cairo_curve_to(cr, 19, 23, 9, 23, 3, 14);
+      cairo_stroke(cr);
+      cairo_arc(cr, 14, 14, 3.5, 0, 2 * M_PI);
+      cairo_fill(cr);
+    } else if (kind == 1) {  // favourite: a star
+      for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 5 : 12, a = -M_PI / 2 + i * M_PI / 5;
+        (i ? cairo_line_to : cairo_move_to)(cr, 14 + r * std::cos(a), 14.5 + r * std::sin(a));
+      }
+      cairo_close_path(cr);
+      solid ? cairo_fill(cr) : cairo_stroke(cr);
+    } else {  // lock
+      cairo_arc(cr, 14, 11, 5, M_PI, 2 * M_PI);
+      cairo_line_to(cr, 19, 14);
+      cairo_move_to(cr, 9, 14);
+      cairo_line_to(cr, 9, 11);
+      cairo_stroke(cr);
+      ov::kit::roundedRectPath(cr, {6.5f, 14, 15, 10}, 2);
+      cairo_fill(cr);
+    }
+  });
+}
+
+bool flag(const ObjectRecord& r, const char* key) {
+  const ov::Value* v = ov::find(r, key);
+  return v && v->toBool();
+}
+
+}  // namespace
+
+OVSummmaryStripViewController::OVSummmaryStripViewController() {
+  m_Observer.observe({N::lockedTarget, N::unlockedFromTarget},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+}
+
+void OVSummmaryStripViewController::loadView() {
+  m_View = ov::kit::View::make(Rect{0, 0, 108, 32});
+  m_FavoritesOutline = markPicture(1, false);
+  m_FavoritesSolid = markPicture(1, true);
+  auto make = [&](Bitmap::Ptr picture, float x, void (OVSummmaryStripViewController::*action)()) {
+    auto b = ov::kit::View::make<ov::kit::Button>(Rect{x, 0, 32, 32});
+    b->setImage(std::move(picture));
+    b->addTarget(ov::kit::ControlEvent::TouchUpInside, [this, action](ov::kit::Control&) { (this->*action)(); });
+    m_View->addSubview(b);
+    return b;
+  };
+  m_ViewedButton = make(markPicture(0, false), 0, &OVSummmaryStripViewController::selectViewed);
+  m_FavoriteButton = make(m_FavoritesOutline, 38, &OVSummmaryStripViewController::selectFavorite);
+  m_LockButton = make(markPicture(2, false), 76, &OVSummmaryStripViewController::selectLock);
+  setControlsStates();
+}
+
+void OVSummmaryStripViewController::registerDictionary(const ObjectRecord& record) {
+  m_ObjectDictionary = record;
+  view();
+  setControlsStates();
+}
+
+void OVSummmaryStripViewController::setControlsStates() {
+  const ObjectRecord none;
+  const ObjectRecord& r = m_ObjectDictionary ? *m_ObjectDictionary : none;
+  setViewed(flag(r, "viewed"));
+  setFavorite(flag(r, "favorite"));
+  setLock(flag(r, "locked"));
+}
+
+void OVSummmaryStripViewController::setViewed(bool on) {
+  view();
+  m_ViewedButton->setTintColor(OVInfoStyle::theme(on ? 33 : 29));
+}
+
+void OVSummmaryStripViewController::setFavorite(bool on) {
+  view();
+  m_ShowsFavorite = on;
+  m_FavoriteButton->setImage(on ? m_FavoritesSolid : m_FavoritesOutline);
+  m_FavoriteButton->setTintColor(OVInfoStyle::theme(on ? 22 : 29, 1.0f));
+}
+
+void OVSummmaryStripViewController::setLock(bool on) {
+  view();
+  m_LockButton->setTintColor(OVInfoStyle::theme(on ? 22 : 29, 1.0f));
+  m_Locked = on;
+}
+
+void OVSummmaryStripViewController::hideFavorite(bool hide) {
+  if (m_FavoriteButton) m_FavoriteButton->setHidden(hide);
+}
+
+void OVSummmaryStripViewController::hideLock(bool hide) {
+  if (m_LockButton) m_LockButton->setHidden(hide);
+}
+
+ov::Dict OVSummmaryStripViewController::createPortableDictionary() const {
+  if (!m_ObjectDictionary) return {};
+  return OVFavoritesManager::createPortableDictionary(*m_ObjectDictionary).value_or(ov::Dict{});
+}
+
+void OVSummmaryStripViewController::selectMark(const char* key) {
+  if (!m_ObjectDictionary) return;
+  ov::Dict portable = createPortableDictionary();
+  setControlsStates();
+  if (portable.empty()) return;  // an object without an identifier has no marks to store
+  const int64_t now = ov::getInt(*m_ObjectDictionary, key).value_or(0);
+  portable[key] = now != 1 ? 1 : 0;
+  ov::NotificationCenter::defaultCenter().post(N::userChangedAttributes, std::move(portable));
+}
+
+void OVSummmaryStripViewController::selectViewed() { selectMark("viewed"); }
+void OVSummmaryStripViewController::selectFavorite() { selectMark("favorite"); }
+
+void OVSummmaryStripViewController::selectLock() {
+  if (!m_ObjectDictionary) return;
+  const bool wasLocked = m_Locked;
+  m_Locked = !m_Locked;
+  auto& center = ov::NotificationCenter::defaultCenter();
+  if (wasLocked) {
+    center.post(N::unlockFromTarget, *m_ObjectDictionary);
+  } else {
+    center.post(N::lockTarget, *m_ObjectDictionary);
+    center.post(N::popToFront);
+  }
+}
+
+void OVSummmaryStripViewController::handleNotifications(const ov::Notification& n) {
+  const bool locked = n.name == N::lockedTarget;
+  if (!n.userInfo) {
+    setLock(false);
+    return;
+  }
+  if (!m_ObjectDictionary) return;
+  const auto theirs = ov::getString(*n.userInfo, "bestname");
+  const auto mine = ov::getString(*m_ObjectDictionary, "bestname");
+  if (theirs && mine && *theirs == *mine) setLock(locked);
+}
+
+// ---- visibility strip ----
+
+OVVisibilityStrip::OVVisibilityStrip(Rect frame, int size) : View(frame) {
+  if (size != 16 && size != 32) return;
+  const float ys16[3] = {0, 20, 40}, ys32[3] = {0, 36, 64};
+  const char* names[3] = {"eyeball", "binoculars", "telescope"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string file = std::string(names[i]) + (size == 16 ? ".16x16.png" : ".32x32.png");
+    auto bitmap = Bitmap::named(file);
+    const float s = static_cast<float>(size);
+    m_Icons[i] = ov::kit::View::make<ov::kit::ImageView>(bitmap, Rect{0, size == 16 ? ys16[i] : ys32[i], s, s});
+    addSubview(m_Icons[i]);
+  }
+}
+
+void OVVisibilityStrip::setIcons(int bits) {
+  for (int i = 0; i < 3; ++i)
+    if (m_Icons[i]) m_Icons[i]->setAlpha(bits & (1 << i) ? 0.55f : 0.2f);
+}
+
+void OVVisibilityStrip::setIcons(const std::string* code, float magnitude) {
+  std::string c;
+  if (code) {
+    c = *code;
+  } else if (magnitude < 5 || magnitude == -10) {
+    c = "ebt";
+  } else if (magnitude < 8) {
+    c = "bt";
+  } else {
+    c = "t";
+  }
+  const char letters[3] = {'e', 'b', 't'};
+  for (int i = 0; i < 3; ++i)
+    if (m_Icons[i]) m_Icons[i]->setAlpha(c.find(letters[i]) != std::string::npos ? 0.55f : 0.2f);
+}

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+#include "InfoFixture.h"
+#include "catalogue/OVCatalogLookup.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "info/OVInfoTexts.h"
+#include "ui/OVDraggable.h"
+
+namespace N = OVNotificationName;
+
+namespace {
+
+class DataPanes : public InfoTest {
+ protected:
+  OVDataPaneManager& manager() { return OVDataPaneManager::getObject(); }
+  static std::string row(OVBaseDataViewController& pane, int section, int r) {
+    return pane.rowTexts(section).at(r);
+  }
+};
+
+}  // namespace
+
+TEST_F(DataPanes, EachKindHasItsPaneAndThePanesAreKept) {
+  struct Case {
+    int code;
+    const char* paneClass;  // empty: no pane
+  };
+  const std::vector<Case> cases = {
+      {1, typeid(OVDSODataViewController).name()},  {3, typeid(OVStarPIDataViewController).name()},
+      {4, typeid(OVPlanetDataViewController).name()}, {20, typeid(OVPlanetDataViewController).name()},
+      {5, typeid(OVDataViewController1).name()},      {6, typeid(OVConstDataViewController).name()},
+      {7, typeid(OVConstDataViewController).name()},  {8, typeid(OVMeteorDataPaneViewController).name()},
+      {0, ""}, {2, ""}, {9, ""}, {10, ""}, {13, ""}, {14, ""}, {17, ""}, {19, ""}, {-3, ""}};
+  for (const auto& c : cases) {
+    auto pane = manager().getDataPane(c.code, true);
+    if (!*c.paneClass) {
+      EXPECT_EQ(pane, nullptr) << c.code;
+      continue;
+    }
+    ASSERT_NE(pane, nullptr) << c.code;
+    EXPECT_STREQ(typeid(*pane).name(), c.paneClass) << c.code;
+    EXPECT_EQ(pane, manager().getDataPane(c.code, true)) << "kept: " << c.code;
+  }
+  EXPECT_EQ(manager().getDataPane(4, true), manager().getDataPane(20, false));
+  EXPECT_EQ(manager().getDataPane(6, true), manager().getDataPane(7, true));
+  EXPECT_NE(manager().getDataPane(7, true), manager().getAsterismDataViewController(true));
+  EXPECT_NE(manager().getDSODataViewController(true), manager().getDSODataViewController(false));
+  EXPECT_EQ(manager().dataTypeDictionary().at("planetDataClass"), 20);
+
+  // The asterism instance names its second row Location, the constellation one Meaning.
+  ObjectRecord orion{{"bestname", "Orion"}, {"shortdesc", "The Hunter"}};
+  auto constellation = manager().getConstDataViewController(true);
+  auto asterism = manager().getAsterismDataViewController(true);
+  constellation->registerDictionary(orion);
+  asterism->registerDictionary(orion);
+  EXPECT_EQ(row(*constellation, 0, 1), "Meaning=The Hunter");
+  EXPECT_EQ(row(*asterism, 0, 1), "Location=The Hunter");
+}
+
+TEST_F(DataPanes, PickedObjectsShareOneWindowAndUnknownKindsShowNothing) {
+  const ObjectRecord star{{"datatype", 3}, {"name", "Alp Ori"}, {"raRads", 1.5497}, {"decRads", 0.1293}};
+  const ObjectRecord planet{{"datatype", 4}, {"uuid", 499}, {"displayname", "Mars"}};
+  auto first = manager().showPickDataPane(nullptr, star);
+  auto second = manager().showPickDataPane(nullptr, planet);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first, second);
+  int windows = 0;
+  for (const auto& v : root().subviews()) windows += v == second;
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(manager().sharedWindow()->baseDataViewController(), manager().getPlanetDataViewController(true));
+  EXPECT_EQ(manager().getPlanetDataViewController(true)->title(), "Mars");
+  // A record without a kind (outside data) or of a kind without a pane: nothing, no stop.
+  EXPECT_EQ(manager().showPickDataPane(nullptr, ObjectRecord{{"name", "x"}}), nullptr);
+  EXPECT_EQ(manager().showPickDataPane(nullptr, ObjectRecord{{"datatype", 13}}), nullptr);
+  // A host view takes the window as it is.
+  auto host = ov::kit::View::make(ov::kit::Rect{0, 0, 500, 500});
+  EXPECT_EQ(manager().showPickDataPane(host.get(), star)->superview(), host.get());
+}
+
+TEST_F(DataPanes, ItemLookupsFillThePaneOfTheirKind) {
+  auto m42 = manager().getDataPaneForItem(1, OVCatalogLookup::kMessier, 42, true);
+  ASSERT_NE(m42, nullptr);
+  EXPECT_EQ(m42, manager().getDSODataViewController(true));
+  EXPECT_EQ(row(*m42, 0, 0), "ID=M42 (Great Orion Nebula)");
+  EXPECT_EQ(row(*m42, 0, 1), "Constellation=Orion");
+  // An asterism goes to the general pane.
+  auto general = manager().getDataPaneForItem(7, 0, 9801, true);
+  EXPECT_EQ(general, manager().getMiscDataViewController(true));
+  EXPECT_EQ(manager().getDataPaneForItem(12, 0, 1, true), nullptr) << "unknown kinds answer none";
+  // A kind the record form does not take is left alone.
+  auto planetPane = manager().getPlanetDataViewController(true);
+  planetPane->registerDictionary(ObjectRecord{{"displayname", "Venus"}});
+  manager().registerDictionary(ObjectRecord{{"displayname", "Jupiter"}}, 20, true);
+  EXPECT_EQ(planetPane->title(), "Venus");
+  manager().registerDictionary(ObjectRecord{{"displayname", "Jupiter"}}, 4, true);
+  EXPECT_EQ(planetPane->title(), "Jupiter");
+}
+
+TEST_F(DataPanes, DeepSkyRowsFromTheRecord) {
+  struct Case {
+    ObjectRecord record;
+    int row;
+    std::string expect;
+  };
+  const ObjectRecord gala{{"dsotype", "gala"}};
+  const std::vector<Case> cases = {
+      {{{"dsotype", "gala"}, {"distance", 2500}}, 5, "Distance=2.5 m-LY"},
+      {{{"dsotype", "gala"}, {"distance", 25000}}, 5, "Distance=25 m-LY"},
+      {{{"dsotype", "gala"}, {"distance", 9999.9}}, 5, "Distance=10.0 m-LY"},
+      // Catalogue rows carry only the class code.
+      {{{"subClass", "Gxy"}, {"distance", 2500}}, 5, "Distance=2.5 m-LY"},
+      {{{"subClass", "OC"}, {"distance", 1.6}}, 5, "Distance=1600 LY"},
+      {{{"distance", 0.0015}}, 5, "Distance=1.5 LY"},
+      {{{"distance", 0}}, 5, "Distance=..."},
+      {{}, 5, "Distance=..."},
+      {{{"mag", 0}}, 4, "Magnitude =..."},
+      {{{"mag", -1.25}}, 4, "Magnitude =-1.25"},
+      {{{"name", "NGC 7000"}, {"propername", ""}}, 0, "ID=NGC 7000"},
+      {{{"ngcID", "NGC 1976"}}, 9, "NGC id=NGC 1976"},
+      {{{"ngc", 224}}, 9, "NGC id=NGC224"},
+      {{}, 9, "NGC id=n/a"},
+      {{}, 6, "Type=n/a"},
+      {{{"sizeMxM", "90' x 60'"}}, 8, "Size=90' x 60'"},
+  };
+  auto pane = manager().getDSODataViewController(true);
+  for (const auto& c : cases) {
+    pane->registerDictionary(c.record);
+    EXPECT_EQ(row(*pane, 0, c.row), c.expect);
+  }
+  EXPECT_EQ(pane->rowTexts(0).size(), 10u);
+  EXPECT_EQ(pane->rowTexts(1).size(), 1u);
+}
+
+TEST_F(DataPanes, TheMoreButtonFollowsThePictureOnEveryFill) {
+  auto pane = manager().getDSODataViewController(true);
+  struct Case {
+    ObjectRecord record;
+    std::string catalogue, path;
+  };
+  const std::vector<Case> cases = {
+      {{{"messierID", 42}, {"caldwellID", 0}, {"mediumGeneralImage", "m42.jpg"}}, "Messier", "DSOData/Messier/m42.jpg"},
+      {{{"ngcID", "NGC 1"}, {"mediumGeneralImage", "n1.jpg"}}, "HGNGC", "DSOData/HGNGC/n1.jpg"},
+      {{{"mediumGeneralImage", "x.jpg"}}, "", "x.jpg"},
+  };
+  for (const auto& c : cases) {
+    pane->registerDictionary(c.record);
+    EXPECT_EQ(pane->getBestCatalog(), c.catalogue);
+    EXPECT_EQ(pane->imagePath(), c.path);
+    EXPECT_TRUE(pane->rightButton().isHidden()) << "no photos ship";
+  }
+  // A picture that is in the bundle shows the button, through either fill.
+  pane->registerDictionary(ObjectRecord{{"mediumGeneralImage", "images/blue_flat.png"}});
+  EXPECT_FALSE(pane->rightButton().isHidden());
+  pane->registerDictionary(ObjectRecord{{"mediumGeneralImage", "nothing.png"}}, "Messier");
+  EXPECT_TRUE(pane->rightButton().isHidden()) << "the list's fill recomputes it too";
+}
+
+TEST_F(DataPanes, PlanetRowsFollowTheBodyAndTheUnits) {
+  const ObjectRecord sun{{"uuid", 100}, {"dist_mkm", "147 Mkm"}, {"dist_mmiles", "91 Mmi"},
+                         {"spectral_class", "G2V"}, {"diameter_miles", "864,938 mi"}};
+  const ObjectRecord moon{{"uuid", 101}, {"dist_km", "384,400 km"}, {"dist_miles", "238,855 mi"},
+                          {"albedo", "0.12"}, {"year", "27.3 d"}, {"day", "27.3 d"}};
+  const ObjectRecord mars{{"uuid", 499}, {"dist_mkm", "78 Mkm"}, {"dist_mmiles", "48 Mmi"},
+                          {"distance_ave_au", "1.52 AU"}, {"year", "687 d"}};
+  struct Case {
+    const ObjectRecord* record;
+    bool metric;
+    int row;
+    std::string expect;
+  };
+  const std::vector<Case> cases = {
+      {&sun, false, 2, "Dist. from Earth=91 Mmi"},   {&sun, true, 2, "Dist. from Earth=147 Mkm"},
+      {&moon, false, 2, "Dist. from Earth=238,855 mi"}, {&moon, true, 2, "Dist. from Earth=384,400 km"},
+      {&mars, true, 2, "Dist. from Earth=78 Mkm"},   {&sun, true, 4, "Spectral class=G2V"},
+      {&moon, false, 4, "Albedo=0.12"},              {&mars, false, 4, "Dist. from Sun=1.52 AU"},
+      {&sun, false, 5, "Rotational Period=n/a"},     {&moon, false, 5, "Sidereal day=27.3 d"},
+      {&moon, false, 6, "Length of year=n/a"},       {&mars, false, 6, "Length of year=687 d"},
+      {&sun, true, 8, "Diameter=864,938 mi"},        {&mars, false, 10, "Orbital inclination=n/a"},
+  };
+  auto pane = manager().getPlanetDataViewController(true);
+  for (const auto& c : cases) {
+    if (c.metric)
+      OVPrefs::getObject().turnOn(77);
+    else
+      OVPrefs::getObject().turnOff(77);
+    pane->registerDictionary(*c.record);
+    EXPECT_EQ(row(*pane, 0, c.row), c.expect);
+  }
+  EXPECT_EQ(pane->rowTexts(0).size(), 11u);
+}
+
+TEST_F(DataPanes, StarRowsParallaxAndHeaders) {
+  auto pane = manager().getStarPIDataViewController(true);
+  pane->registerDictionary(ObjectRecord{{"name", "Alp Ori"}, {"propername", "Betelgeuse"}, {"distance", "326"},
+                                        {"lum_class", "   "}, {"delta_mags", "1.2"}, {"mag_range", "0.8"},
+                                        {"raRads", "1.549699"}, {"decRads", "0.129277"}});
+  EXPECT_EQ(row(*pane, 1, 7), "Parallax=0.010005 asec");
+  EXPECT_EQ(row(*pane, 2, 2), "MK-Luminosity=n/a");
+  EXPECT_EQ(row(*pane, 3, 1), "Mag. Diff=1.2");
+  EXPECT_EQ(row(*pane, 4, 3), "Mag. Diff=0.8");
+  EXPECT_EQ(pane->headerTitle(0), "Betelgeuse");
+  const std::vector<int> rows = {4, 9, 4, 2, 5};
+  for (int s = 0; s < 5; ++s) EXPECT_EQ(pane->rowTexts(s).size(), static_cast<size_t>(rows[s]));
+  pane->registerDictionary(ObjectRecord{{"name", "Bet Ori"}, {"distance", "0"}});
+  EXPECT_EQ(row(*pane, 1, 7), "Parallax=unknown");
+  EXPECT_EQ(pane->headerTitle(0), "Identifiers");
+}
+
+TEST_F(DataPanes, GeneralMeteorAndNamedStarRows) {
+  auto general = manager().getMiscDataViewController(true);
+  general->registerDictionary(ObjectRecord{{"displayname", "Thing"}, {"magnitude", 2.5}});
+  EXPECT_EQ(general->rowTexts(0).size(), 5u) << "name, constellation, rise, set, magnitude";
+  EXPECT_EQ(general->record().count("rise"), 1u);
+
+  auto meteor = manager().getMeteorDataViewController(true);
+  meteor->registerDictionary(ObjectRecord{{"displayname", "Perseids"}, {"constellation", "Perseus"},
+                                          {"zenithHourlyRates", 100}, {"peakDate", "Aug 12"}, {"source", "109P"},
+                                          {"uuid", 9901}, {"raRads", 0.84}, {"decRads", 1.0}});
+  const auto rows = meteor->rowTexts(0);
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[4], "Peak Rate=100");
+  EXPECT_EQ(rows[6], "Source=109P");
+
+  auto named = manager().getNamedStarDataViewController(true);
+  named->registerDictionary(ObjectRecord{{"displayname", "Vega"}, {"magnitude", 0.03}, {"rastring", "18:36.9"},
+                                         {"dec", 38.78}});
+  EXPECT_EQ(row(*named, 0, 2), "Magnitude=0.03");
+}
+
+TEST_F(DataPanes, GoPostsTheAimAndTurnsOnTheLayerOfTheKind) {
+  recordInfos({N::aimRADecl});
+  auto general = manager().getMiscDataViewController(true);
+  general->registerDictionary(ObjectRecord{{"displayname", "M42"}, {"datatype", 1}, {"raRads", 1.46}, {"decRads", -0.09}});
+  OVPrefs::getObject().turnOff(43);
+  general->center();
+  ASSERT_EQ(order, std::vector<std::string>{N::aimRADecl});
+  EXPECT_EQ(ov::getString(lastInfo(N::aimRADecl), "displayname"), "M42");
+}
+
+TEST_F(DataPanes, ExoplanetPanesReadArchiveRecords) {
+  recordInfos({N::aimRADecl});
+  ov::Array system;
+  system.push_back(ov::Dict{{"name", "Kepler-22 b"}, {"best_host_name", "Kepler-22"}, {"ra", 289.2175},
+                            {"dec", 47.884}, {"koi_disposition", 7}, {"planet_period_formatted", "290 d"}});
+  system.push_back(ov::Dict{{"name", "Kepler-22 c"}, {"ra", "bad"}});
+  auto pane = manager().getExoplanetSystemDataViewController(true);
+  manager().registerData(ov::Value(system), 10, true);
+  ASSERT_EQ(pane->planets().size(), 2u);
+  EXPECT_EQ(row(*pane, 0, 1), "Status =7");
+  EXPECT_EQ(row(*pane, 0, 2), "RA/Dec =") << "a missing key reads as absent";
+  pane->center();
+  const ov::Dict aim = lastInfo(N::aimRADecl);
+  EXPECT_NEAR(ov::getDouble(aim, "raRads").value_or(0), 289.2175 / 57.29577951308232, 1e-9);
+  EXPECT_NEAR(ov::getDouble(aim, "decRads").value_or(0), 47.884 / 57.29577951308232, 1e-9);
+  EXPECT_FALSE(ov::find(aim, "ra") && ov::find(aim, "ra")->toDouble() > 7) << "no degrees left as radians";
+
+  // Planet rows and detail rows are cells of their own identifiers.
+  auto& table = pane->tableView();
+  table.setFrame({0, 0, 320, 400});
+  table.reloadData();
+  ASSERT_NE(table.cellForRow({1, 0}), nullptr);
+  EXPECT_EQ(table.cellForRow({1, 0})->reuseIdentifier(), OVExoplanetSystemDataViewController::kPlanetCell);
+  EXPECT_EQ(table.cellForRow({0, 0})->reuseIdentifier(), OVDataViewCell::kIdentifier);
+  pane->selectAccessory(1);
+  ASSERT_NE(pane->planetPane(), nullptr);
+  EXPECT_EQ(pane->planetPane()->rowTexts(0).size(), 11u);
+  pane->selectAccessory(5);  // beyond the list: nothing
+}

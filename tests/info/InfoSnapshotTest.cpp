@@ -1,0 +1,63 @@
+// The popup of M42 and the star pane of Betelgeuse drawn off-screen as the
+// screen composites them. With OV_INFO_SNAPSHOTS set to a folder the frame
+// is written there as info_panes.png to look at.
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "InfoFixture.h"
+#include "catalogue/OVCatalogLookup.h"
+#include "info/OVInfoPickPopup.h"
+#include "platform/gl/GLSurface.h"
+
+namespace {
+
+class InfoSnapshot : public InfoTest {};
+
+}  // namespace
+
+TEST_F(InfoSnapshot, ThePopupAndAPaneDrawOverTheSky) {
+  auto surface = ov::GLSurface::createHeadless(1024, 768);
+  if (!surface) GTEST_SKIP() << "no EGL surface";
+  const ObjectRecord* m42 = OVCatalogLookup::instance().getDataForCatalogNumber(42, OVCatalogLookup::kMessier);
+  ASSERT_NE(m42, nullptr);
+  ObjectRecord record = *m42;
+  record["displaytype"] = "Nebula";
+  OVInfoPickPopup popup;
+  root().addSubview(popup.getView());
+  popup.setVisibility(true);
+  popup.show(record);
+  popup.fadeSidebar(1, 0);
+  const ObjectRecord betelgeuse{{"datatype", 3}, {"name", "Alp Ori"}, {"propername", "Betelgeuse"},
+                                {"sao_num", "113271"}, {"hd_num", "39801"}, {"ra_hhmmss", "5h55m"},
+                                {"dec_ddmmss", "7˚24'"}, {"raRads", "1.549700"}, {"decRads", "0.129277"},
+                                {"mag", "0.50"}, {"b_minus_v", "1.85"}, {"spec_class", "M1-2Ia-Iab"},
+                                {"distance", "498"}, {"distance_ann", "498 ly"}};
+  auto window = OVDataPaneManager::getObject().showPickDataPane(nullptr, betelgeuse);
+  ASSERT_NE(window, nullptr);
+  window->setOrigin({520, 40});
+  advance(3);
+  popup.getView()->setOrigin({60, 300});
+
+  surface->makeCurrent();
+  glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer());
+  glViewport(0, 0, 1024, 768);
+  glClearColor(0.0f, 0.0f, 0.1f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  screen().composite(surface->framebuffer(), 1024, 768, 1.0f);
+  const ov::Image image = surface->readPixels();
+  if (const char* dir = std::getenv("OV_INFO_SNAPSHOTS")) image.savePNG(std::string(dir) + "/info_panes.png");
+  // Text of the fan's rows lights pixels inside the popup; the pane's rows inside the window.
+  auto litPixels = [&](int x0, int y0, int x1, int y1) {
+    int lit = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) lit += image.pixel(x, y)[0] > 120 || image.pixel(x, y)[1] > 120;
+    return lit;
+  };
+  EXPECT_GT(litPixels(60, 300, 60 + 350, 300 + 185), 200) << "the fan's rows";
+  EXPECT_GT(litPixels(530, 60, 830, 400), 200) << "the pane's rows";
+  EXPECT_LT(litPixels(420, 600, 500, 700), 5) << "the sky beside them";
+  screen().releaseGraphics();
+}
