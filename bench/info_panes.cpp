@@ -5,19 +5,18 @@
 //   out: goal 50 ms) and a refill of a pane already open (goal 5 ms).
 //   A 13,000-row table flung for 600 frames: the table's own work a frame
 //   (placing rows, taking cells from the queues; goal under 1 ms) with the
-//   heap allocations of that work, and the rasters and allocations of the
-//   whole frame (composite included).
+//   heap allocations of that work (operator new, every thread), and the
+//   rasters and allocations of the whole frame (composite included).
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "info/OVDataPaneManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -26,25 +25,6 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/TableView.h"
-
-namespace {
-thread_local long t_Allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++t_Allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  ++t_Allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -176,13 +156,13 @@ void BM_TableFling(benchmark::State& state) {
   const uint64_t rasters = Screen::main().rasterCount();
   for (auto _ : state) {
     for (int f = 0; f < 600; ++f) {
-      const long a0 = t_Allocations;
+      const long a0 = ovbench::allocations();
       const auto t0 = std::chrono::steady_clock::now();
       step();
       tableSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      tableAllocations += t_Allocations - a0;
+      tableAllocations += ovbench::allocations() - a0;
       stage.frame();
-      frameAllocations += t_Allocations - a0;
+      frameAllocations += ovbench::allocations() - a0;
       ++frames;
     }
   }

@@ -122,6 +122,16 @@ ov::kit::View& OVBaseDataViewController::descriptionHeader(const std::string& ti
   return *m_DescHeader.view;
 }
 
+std::shared_ptr<ov::kit::View> OVBaseDataViewController::sectionHeader(int section, const std::string& details,
+                                                                      const std::string& description) {
+  if (section == 0) {
+    detailsHeader(details);
+    return m_Header.view;
+  }
+  descriptionHeader(description);
+  return m_DescHeader.view;
+}
+
 ov::kit::TableViewCell::Ptr OVBaseDataViewController::descriptionCell(ov::kit::TableView& table,
                                                                       const char* identifier) {
   auto cell = table.dequeueReusableCell(identifier);
@@ -202,12 +212,7 @@ OVBaseDataViewController::Content OVDataViewController1::rowContent(ov::kit::Ind
 }
 
 std::shared_ptr<ov::kit::View> OVDataViewController1::viewForHeader(ov::kit::TableView&, int section) {
-  if (section == 0) {
-    detailsHeader(ov::localized("Details"));
-    return m_Header.view;
-  }
-  descriptionHeader(ov::localized("Description"));
-  return m_DescHeader.view;
+  return sectionHeader(section, ov::localized("Details"), ov::localized("Description"));
 }
 
 std::vector<OVDataViewController1::Row> OVMeteorDataPaneViewController::rows() const {

@@ -66,6 +66,8 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
   // A header with an optional Go button (calling center) and "More".
   ov::kit::View& detailsHeader(const std::string& title);
   ov::kit::View& descriptionHeader(const std::string& title);
+  // Section 0: the details header with that title; any other: the description header.
+  std::shared_ptr<ov::kit::View> sectionHeader(int section, const std::string& details, const std::string& description);
   // The single description row: the text view inside a plain cell.
   ov::kit::TableViewCell::Ptr descriptionCell(ov::kit::TableView& table, const char* identifier);
   virtual void center() {}

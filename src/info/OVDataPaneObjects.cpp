@@ -63,12 +63,7 @@ OVBaseDataViewController::Content OVDSODataViewController::rowContent(ov::kit::I
 }
 
 std::shared_ptr<ov::kit::View> OVDSODataViewController::viewForHeader(ov::kit::TableView&, int section) {
-  if (section == 0) {
-    detailsHeader(ov::localized("Details"));
-    return m_Header.view;
-  }
-  descriptionHeader(ov::localized("Description"));
-  return m_DescHeader.view;
+  return sectionHeader(section, ov::localized("Details"), ov::localized("Description"));
 }
 
 // ---- planets ----
@@ -135,12 +130,7 @@ OVBaseDataViewController::Content OVPlanetDataViewController::rowContent(ov::kit
 }
 
 std::shared_ptr<ov::kit::View> OVPlanetDataViewController::viewForHeader(ov::kit::TableView&, int section) {
-  if (section == 0) {
-    detailsHeader(ov::localized("Details"));
-    return m_Header.view;
-  }
-  descriptionHeader("Description");
-  return m_DescHeader.view;
+  return sectionHeader(section, ov::localized("Details"), "Description");
 }
 
 // ---- stars ----
@@ -265,10 +255,5 @@ OVBaseDataViewController::Content OVConstDataViewController::rowContent(ov::kit:
 }
 
 std::shared_ptr<ov::kit::View> OVConstDataViewController::viewForHeader(ov::kit::TableView&, int section) {
-  if (section == 0) {
-    detailsHeader(ov::localized("Details"));
-    return m_Header.view;
-  }
-  descriptionHeader(ov::localized("Description"));
-  return m_DescHeader.view;
+  return sectionHeader(section, ov::localized("Details"), ov::localized("Description"));
 }

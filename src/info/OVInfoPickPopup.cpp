@@ -20,40 +20,7 @@ namespace N = OVNotificationName;
 
 namespace {
 
-// The sidebar's pictures, drawn once: a five-pointed star (outline or
-// solid), a padlock and an "i" in a ring.
-Bitmap::Ptr starPicture(bool solid) {
-  return Bitmap::draw({30, 30}, 2, [solid](cairo_t* cr) {
-    for (int i = 0; i < 10; ++i) {
-      const double r = i % 2 ? 5.5 : 13.0;
-      const double a = -M_PI / 2 + i * M_PI / 5;
-      (i ? cairo_line_to : cairo_move_to)(cr, 15 + r * std::cos(a), 15.5 + r * std::sin(a));
-    }
-    cairo_close_path(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 1);
-    if (solid) {
-      cairo_fill(cr);
-    } else {
-      cairo_set_line_width(cr, 2);
-      cairo_stroke(cr);
-    }
-  });
-}
-
-Bitmap::Ptr lockPicture() {
-  return Bitmap::draw({30, 30}, 2, [](cairo_t* cr) {
-    cairo_set_source_rgba(cr, 1, 1, 1, 1);
-    cairo_set_line_width(cr, 2.5);
-    cairo_arc(cr, 15, 12, 5.5, M_PI, 2 * M_PI);
-    cairo_line_to(cr, 20.5, 15);
-    cairo_move_to(cr, 9.5, 15);
-    cairo_line_to(cr, 9.5, 12);
-    cairo_stroke(cr);
-    ov::kit::roundedRectPath(cr, {7, 15, 16, 11}, 2);
-    cairo_fill(cr);
-  });
-}
-
+// The info picture: an "i" in a ring.
 Bitmap::Ptr infoPicture() {
   return Bitmap::draw({30, 30}, 2, [](cairo_t* cr) {
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
@@ -86,11 +53,11 @@ OVPickSidebarViewController::OVPickSidebarViewController() {
 void OVPickSidebarViewController::loadView() {
   m_View = ov::kit::View::make(Rect{0, 0, 65, 160});
   m_View->setBackgroundColor(Color::white(1, 0));
-  m_FavoritesOutline = starPicture(false);
-  m_FavoritesSolid = starPicture(true);
+  m_FavoritesOutline = OVInfoStyle::starPicture(30, false);
+  m_FavoritesSolid = OVInfoStyle::starPicture(30, true);
   // Narrow enough to stay left of the fan's titles.
   m_Info = sidebarButton(infoPicture(), {1, 0, 26, 26});
-  m_Lock = sidebarButton(lockPicture(), {1, 36, 26, 26});
+  m_Lock = sidebarButton(OVInfoStyle::lockPicture(30), {1, 36, 26, 26});
   m_Favorite = sidebarButton(m_FavoritesOutline, {1, 72, 26, 26});
   m_Info->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { info(); });
   m_Lock->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { lock(); });

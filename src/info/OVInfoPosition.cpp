@@ -6,9 +6,9 @@
 #include "astro/OVRiseSet.h"
 #include "astro/OVTime.h"
 #include "astro/OVUtilsAngle.h"
-#include "core/OVNotificationName.h"
 #include "core/OVState.h"
 #include "platform/foundation/Localization.h"
+#include "skyview/OVViewpointManager.h"
 
 namespace {
 
@@ -20,23 +20,8 @@ std::optional<double> number(const ObjectRecord& r, const char* key) { return ov
 }  // namespace
 
 bool OVInfoPosition::isOfDate(const ObjectRecord& record) {
-  if (const ov::Value* v = ov::find(record, OVNotificationKey::ofDate); v && v->toBool()) return true;
-  if (const ov::Value* v = ov::find(record, "uuid")) {
-    const int64_t uuid = v->toInt();
-    if (uuid >= OVObjectID::kPlanetsFirst && uuid <= OVObjectID::kPlanetsLast) return true;
-    if (uuid >= OVObjectID::kMeteorShowersFirst && uuid <= OVObjectID::kMeteorShowersLast) return true;
-  }
-  if (const ov::Value* v = ov::find(record, "datatype")) {
-    switch (v->toInt()) {
-      case OVDataTypePlanet:
-      case OVDataTypeMeteorShower:
-      case OVDataTypeWereAllGonnaDie:
-      case OVDataTypeSolarSystemObject:
-      case OVDataTypeMoonOfPlanet: return true;
-      default: break;
-    }
-  }
-  return false;
+  // The rule the aims follow, so a pane and the aim agree.
+  return OVViewpointManager::isOfDate(record);
 }
 
 std::optional<OVInfoPosition::Place> OVInfoPosition::recordPlace(const ObjectRecord& record) {

@@ -1,5 +1,9 @@
 #include "info/OVInfoStyle.h"
 
+#include <cairo.h>
+
+#include <cmath>
+
 #include "core/OVPrefs.h"
 #include "core/OVThemeManager.h"
 #include "platform/foundation/Localization.h"
@@ -40,6 +44,41 @@ std::shared_ptr<ov::kit::Button> makeHeaderButton(const std::string& title, ov::
   b->setTitleColor(ui(3, ov::kit::Color::rgba(0.55f, 0.75f, 1)));
   b->setAutoresizingMask(ov::kit::FlexibleLeftMargin);
   return b;
+}
+
+ov::kit::Bitmap::Ptr starPicture(float side, bool solid) {
+  return ov::kit::Bitmap::draw({side, side}, 2, [side, solid](cairo_t* cr) {
+    const double c = side / 2.0;
+    for (int i = 0; i < 10; ++i) {
+      const double r = (i % 2 ? 0.18 : 0.43) * side;
+      const double a = -M_PI / 2 + i * M_PI / 5;
+      (i ? cairo_line_to : cairo_move_to)(cr, c + r * std::cos(a), c + 0.5 + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    if (solid) {
+      cairo_fill(cr);
+    } else {
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    }
+  });
+}
+
+ov::kit::Bitmap::Ptr lockPicture(float side) {
+  return ov::kit::Bitmap::draw({side, side}, 2, [side](cairo_t* cr) {
+    const double u = side / 30.0;
+    cairo_scale(cr, u, u);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_set_line_width(cr, 2.5);
+    cairo_arc(cr, 15, 12, 5.5, M_PI, 2 * M_PI);
+    cairo_line_to(cr, 20.5, 15);
+    cairo_move_to(cr, 9.5, 15);
+    cairo_line_to(cr, 9.5, 12);
+    cairo_stroke(cr);
+    ov::kit::roundedRectPath(cr, {7, 15, 16, 11}, 2);
+    cairo_fill(cr);
+  });
 }
 
 std::optional<std::string> text(const ObjectRecord& record, const char* key) {

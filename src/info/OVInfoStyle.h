@@ -27,6 +27,11 @@ Header makeHeader(float width);
 // A small text button for a header's right end ("Go", "?", "More").
 std::shared_ptr<ov::kit::Button> makeHeaderButton(const std::string& title, ov::kit::Rect frame);
 
+// White pictures for template buttons, side points square: a five-pointed
+// star (outline or solid) and a padlock.
+ov::kit::Bitmap::Ptr starPicture(float side, bool solid);
+ov::kit::Bitmap::Ptr lockPicture(float side);
+
 // The record's value as a text: strings as they are, numbers in their
 // shortest form; nothing when the key is absent.
 std::optional<std::string> text(const ObjectRecord& record, const char* key);

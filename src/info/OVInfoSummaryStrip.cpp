@@ -14,33 +14,17 @@ namespace N = OVNotificationName;
 
 namespace {
 
-Bitmap::Ptr markPicture(int kind, bool solid) {
-  return Bitmap::draw({28, 28}, 2, [kind, solid](cairo_t* cr) {
+// The viewed mark: an eye.
+Bitmap::Ptr eyePicture() {
+  return Bitmap::draw({28, 28}, 2, [](cairo_t* cr) {
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_set_line_width(cr, 2);
-    if (kind == 0) {  // viewed: an eye
-      cairo_move_to(cr, 3, 14);
-      cairo_curve_to(cr, 9, 5, 19, 5, 25, 14);
-      cairo_curve_to(cr, 19, 23, 9, 23, 3, 14);
-      cairo_stroke(cr);
-      cairo_arc(cr, 14, 14, 3.5, 0, 2 * M_PI);
-      cairo_fill(cr);
-    } else if (kind == 1) {  // favourite: a star
-      for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 ? 5 : 12, a = -M_PI / 2 + i * M_PI / 5;
-        (i ? cairo_line_to : cairo_move_to)(cr, 14 + r * std::cos(a), 14.5 + r * std::sin(a));
-      }
-      cairo_close_path(cr);
-      solid ? cairo_fill(cr) : cairo_stroke(cr);
-    } else {  // lock
-      cairo_arc(cr, 14, 11, 5, M_PI, 2 * M_PI);
-      cairo_line_to(cr, 19, 14);
-      cairo_move_to(cr, 9, 14);
-      cairo_line_to(cr, 9, 11);
-      cairo_stroke(cr);
-      ov::kit::roundedRectPath(cr, {6.5f, 14, 15, 10}, 2);
-      cairo_fill(cr);
-    }
+    cairo_move_to(cr, 3, 14);
+    cairo_curve_to(cr, 9, 5, 19, 5, 25, 14);
+    cairo_curve_to(cr, 19, 23, 9, 23, 3, 14);
+    cairo_stroke(cr);
+    cairo_arc(cr, 14, 14, 3.5, 0, 2 * M_PI);
+    cairo_fill(cr);
   });
 }
 
@@ -58,8 +42,8 @@ OVSummmaryStripViewController::OVSummmaryStripViewController() {
 
 void OVSummmaryStripViewController::loadView() {
   m_View = ov::kit::View::make(Rect{0, 0, 108, 32});
-  m_FavoritesOutline = markPicture(1, false);
-  m_FavoritesSolid = markPicture(1, true);
+  m_FavoritesOutline = OVInfoStyle::starPicture(28, false);
+  m_FavoritesSolid = OVInfoStyle::starPicture(28, true);
   auto make = [&](Bitmap::Ptr picture, float x, void (OVSummmaryStripViewController::*action)()) {
     auto b = ov::kit::View::make<ov::kit::Button>(Rect{x, 0, 32, 32});
     b->setImage(std::move(picture));
@@ -67,9 +51,9 @@ void OVSummmaryStripViewController::loadView() {
     m_View->addSubview(b);
     return b;
   };
-  m_ViewedButton = make(markPicture(0, false), 0, &OVSummmaryStripViewController::selectViewed);
+  m_ViewedButton = make(eyePicture(), 0, &OVSummmaryStripViewController::selectViewed);
   m_FavoriteButton = make(m_FavoritesOutline, 38, &OVSummmaryStripViewController::selectFavorite);
-  m_LockButton = make(markPicture(2, false), 76, &OVSummmaryStripViewController::selectLock);
+  m_LockButton = make(OVInfoStyle::lockPicture(28), 76, &OVSummmaryStripViewController::selectLock);
   setControlsStates();
 }
 

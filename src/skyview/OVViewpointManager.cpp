@@ -151,6 +151,8 @@ class ViewpointActions final : public OVViewpointActions {
 
 // ====================================================================== life
 
+bool OVViewpointManager::isOfDate(const ov::Dict& record) { return isOfDateRecord(record); }
+
 OVViewpointManager& OVViewpointManager::getObject() {
   std::lock_guard<std::mutex> lock(g_classLock);
   if (!instance()) instance() = std::make_unique<OVViewpointManager>();

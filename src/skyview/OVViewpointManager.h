@@ -50,6 +50,9 @@ class OVViewpointManager {
   static constexpr int kDefaultPIPSize = 350;
 
   static OVViewpointManager& getObject();
+  // Whether a record's position is of date (bodies, meteor radiants, records
+  // marked "ofDate") rather than J2000 catalogue coordinates.
+  static bool isOfDate(const ov::Dict& record);
   // Tests: forget the instance (and its registration).
   static void resetForTesting();
 
