@@ -84,7 +84,7 @@ double iconSide(const std::string& key) {
 OVWhatsUpView::OVWhatsUpView(Rect frame) : ov::kit::View(frame) {
   m_ScreenIdiom = getDeviceClass() == 0 ? 5 : getDeviceClass();
   m_Observer.observe({N::timeChangedManually, N::topDisplayBarReady, N::orientationChanged, N::showWUFromObservatory,
-                      N::timeToNow, N::statusPacketUpdated},
+                      N::timeToNow, N::statusPacketUpdated, N::doneLaunching},
                      [this](const ov::Notification& n) { handleNotifications(n); });
   OVWhatsUpPlanetIcons::getObject();
   m_ShowConstellations = true;
@@ -404,11 +404,22 @@ void OVWhatsUpView::createButtons() {
   float w = 0, h = 0;
   getScreenSize(w, h);
   const ov::kit::Color tint = OVThemeManager::getObject().getColorForTheme(3);
+  // The 128-pixel pictures shown 32 points wide (four pixels a point).
+  auto button = [](const char* name) -> ov::kit::Bitmap::Ptr {
+    auto picture = ov::kit::Bitmap::named(name);
+    if (!picture) return nullptr;
+    return ov::kit::Bitmap::draw({32, 32}, 4, [&](cairo_t* cr) {
+      cairo_scale(cr, 32.0 / picture->size().width, 32.0 / picture->size().height);
+      cairo_set_source_surface(cr, picture->surface(), 0, 0);
+      cairo_paint(cr);
+    });
+  };
   m_PlanetariumButton = std::make_shared<OVButton>();
-  m_PlanetariumButton->setWithLocation({w - 60, 20}, "Observatory.128.png", "", m_BottomToolbar.get(), 0.75f, this, 2);
+  m_PlanetariumButton->setWithLocation({w - 60, 20}, button("Observatory.128.png"), nullptr, m_BottomToolbar.get(), 0.75f,
+                                       this, 2);
   m_PlanetariumButton->tintImage(tint);
   m_ClockButton = std::make_shared<OVButton>();
-  m_ClockButton->setWithLocation({w - 110, 20}, "Clock.128.png", "", m_BottomToolbar.get(), 0.75f, this, 3);
+  m_ClockButton->setWithLocation({w - 110, 20}, button("Clock.128.png"), nullptr, m_BottomToolbar.get(), 0.75f, this, 3);
   m_ClockButton->tintImage(tint);
 }
 
@@ -476,6 +487,9 @@ void OVWhatsUpView::handleNotifications(const ov::Notification& note) {
         m_DateTimeLocationDisplay->setTextColor({c->red, c->green, c->blue, c->alpha});
       }
     }
+  } else if (name == N::doneLaunching && superview()) {
+    // Shown at launch, before the clock started at its full rate: slow it now.
+    ov::NotificationCenter::defaultCenter().post(ov::Notification{N::slowGLAnimation, std::nullopt, this});
   }
   // "topDisplayBarReady" and "showWUFromObservatory" change nothing.
 }

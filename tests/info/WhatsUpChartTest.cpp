@@ -249,3 +249,16 @@ TEST_F(WhatsUpChartTest, TimeChangesRedrawOnlyWhileShown) {
   tick();
   EXPECT_GT(view.contentVersion(), shown);
 }
+
+// Shown at launch (before the clock starts at its full rate), the chart asks
+// for the slow rate again when launching is done; not shown, it asks nothing.
+TEST_F(WhatsUpChartTest, SlowRateAgainAfterLaunching) {
+  OVWhatsUpView& view = chart();
+  auto& posts = record({N::slowGLAnimation});
+  ov::NotificationCenter::defaultCenter().post(N::doneLaunching);
+  EXPECT_TRUE(posts.empty());
+  root().addSubview(view.shared_from_this());
+  posts.clear();
+  ov::NotificationCenter::defaultCenter().post(N::doneLaunching);
+  EXPECT_EQ(posts.size(), 1u);
+}
