@@ -11,7 +11,9 @@
 // none), the peak resident memory so far (MB), and, once, the milliseconds
 // from making the shell to the end of its first sky frame ("startMs": within
 // the process, so without loading the program and its libraries; the probe
-// startup_time measures from outside).
+// startup_time measures from outside). The first frame comes without what
+// the layers read in the background (the deep-sky records, the Milky Way's
+// picture); off-screen the second frame waits for them.
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>

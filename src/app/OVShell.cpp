@@ -26,6 +26,7 @@
 #include "gfx/OVFontManager.h"
 #include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
+#include "layers/BackgroundReads.h"
 #include "layers/OVDSOManager.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/Localization.h"
@@ -90,6 +91,8 @@ bool OVShell::start() {
     m_FrameClock = std::make_shared<ov::VirtualClock>(ov::Clock::current().wallTime());
     ov::Clock::install(m_FrameClock);
     ov::SoundPlayer::shared().setOutputEnabled(false);
+    // Likewise what sky layers read in the background is in from their second frame on.
+    BackgroundReads::setWait(BackgroundReads::Wait::AfterTheFirstPass);
   }
 
   // The delegate prepares the global state and schedules the launch step,

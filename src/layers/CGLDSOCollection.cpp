@@ -93,7 +93,15 @@ SortKey sortKey(const ObjectRecord& r) {
 
 CGLDSOCollection::CGLDSOCollection(const std::string& catalog, const std::string& sqlID, const std::string& prefix,
                                    const std::string& shader)
-    : m_Catalog(catalog), m_SQLID(sqlID), m_Prefix(prefix), m_Self(std::make_shared<CGLDSOCollection*>(this)) {
+    : CGLDSOCollection(catalog, sqlID, prefix, shader, readRecords(catalog, sqlID)) {}
+
+CGLDSOCollection::CGLDSOCollection(const std::string& catalog, const std::string& sqlID, const std::string& prefix,
+                                   const std::string& shader, PackedRecords records)
+    : m_Catalog(catalog),
+      m_SQLID(sqlID),
+      m_Prefix(prefix),
+      m_Records(std::move(records)),
+      m_Self(std::make_shared<CGLDSOCollection*>(this)) {
   initialize(shader);
 }
 
@@ -107,7 +115,10 @@ CGLDSOCollection::~CGLDSOCollection() {
 void CGLDSOCollection::initialize(const std::string& shader) {
   m_MaxScale = 0.75;
   m_DSOConfigDict = OVDSOUtilities::getObject(true)->configuration();
-  loadFromSQL(m_SQLID);
+  for (size_t i = 0; i < m_Records.size(); ++i) {
+    const std::optional<ov::Value> dict = m_Records.value(i, "skyImageDictKey");
+    if (dict && dict->dict()) initSkyImage(i, *dict->dict());
+  }
   loadGlyphs();
   m_PointSize = 6.0f;
   initializeShader(shader);
@@ -121,10 +132,7 @@ void CGLDSOCollection::initialize(const std::string& shader) {
 
 // ------------------------------------------------------------------ loading
 
-void CGLDSOCollection::loadFromSQL(const std::string& column) {
-  m_Records = PackedRecords();
-  m_Unpacked.clear();
-  m_SkyImages.clear();
+PackedRecords CGLDSOCollection::readRecords(const std::string& catalog, const std::string& column) {
   const std::string sql = column == "ngcID" ? std::string(kNGCQuery)
                                             : "SELECT " + std::string(kColumns) + ", " + column + " from DSO where " +
                                                   column + ">0 ORDER BY " + column + " asc";
@@ -147,13 +155,13 @@ void CGLDSOCollection::loadFromSQL(const std::string& column) {
                             r["alignTop"] = 20;
                           }
                           if (const std::string file = text(r, "skyImageFile"); !file.empty())
-                            if (auto dict = load(file)) r["skyImageDictKey"] = std::move(*dict);
+                            if (auto dict = loadSkyImageFile(catalog, file)) r["skyImageDictKey"] = std::move(*dict);
                           if (ngc) keys.emplace_back(sortKey(r), records.size());
                           records.push_back(r);
                         });
   if (!read) {
-    OV_LOG_ERROR("deep sky: the %s objects cannot be read from the catalogue", m_Catalog.c_str());
-    return;
+    OV_LOG_ERROR("deep sky: the %s objects cannot be read from the catalogue", catalog.c_str());
+    return {};
   }
   if (ngc) {
     // The query puts every object without an NGC number first; each is
@@ -164,12 +172,7 @@ void CGLDSOCollection::loadFromSQL(const std::string& column) {
     records = std::move(sorted);
   }
   records.shrinkToFit();
-  m_Records = std::move(records);
-
-  for (size_t i = 0; i < m_Records.size(); ++i) {
-    const std::optional<ov::Value> dict = m_Records.value(i, "skyImageDictKey");
-    if (dict && dict->dict()) initSkyImage(i, *dict->dict());
-  }
+  return records;
 }
 
 ObjectRecord* CGLDSOCollection::objectAtIndex(size_t index) {
@@ -194,15 +197,15 @@ std::optional<ov::Dict> CGLDSOCollection::readSkyImageFile(const char* text, siz
   return kept;
 }
 
-std::optional<ov::Dict> CGLDSOCollection::load(const std::string& file) const {
+std::optional<ov::Dict> CGLDSOCollection::loadSkyImageFile(const std::string& catalog, const std::string& file) {
   if (!isPlainFileName(file)) {
     OV_LOG_WARN("deep sky: \"%s\" is not the name of a sky-image file", file.c_str());
     return std::nullopt;
   }
-  const std::string path = ov::Paths::resourcePath("DSOData/" + m_Catalog + "/SkyImages/" + file);
+  const std::string path = ov::Paths::resourcePath("DSOData/" + catalog + "/SkyImages/" + file);
   std::ifstream in(path, std::ios::binary);
   if (path.empty() || !in) {
-    OV_LOG_WARN("deep sky: no sky-image file %s for the %s catalogue", file.c_str(), m_Catalog.c_str());
+    OV_LOG_WARN("deep sky: no sky-image file %s for the %s catalogue", file.c_str(), catalog.c_str());
     return std::nullopt;
   }
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

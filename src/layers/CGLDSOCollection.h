@@ -106,6 +106,13 @@ class CGLDSOCollection {
   // observes "cloudRecordsChanged".
   CGLDSOCollection(const std::string& catalog, const std::string& sqlID, const std::string& prefix,
                    const std::string& shader);
+  // The same with the records readRecords answered (read on another thread, say).
+  CGLDSOCollection(const std::string& catalog, const std::string& sqlID, const std::string& prefix,
+                   const std::string& shader, PackedRecords records);
+  // The prepared records of catalogue column `sqlID`, in the collection's
+  // order, with their sky-image files read; none (logged) when the catalogue
+  // cannot be read. No GL: any thread.
+  static PackedRecords readRecords(const std::string& catalog, const std::string& sqlID);
   virtual ~CGLDSOCollection();
   CGLDSOCollection(const CGLDSOCollection&) = delete;
   CGLDSOCollection& operator=(const CGLDSOCollection&) = delete;
@@ -149,7 +156,8 @@ class CGLDSOCollection {
   static std::optional<ov::Dict> readSkyImageFile(const char* text, size_t size);
   // Reads "DSOData/<catalogue>/SkyImages/<file>"; nothing when the name is
   // not a plain file name or the file is missing or holds no element.
-  std::optional<ov::Dict> load(const std::string& file) const;
+  std::optional<ov::Dict> load(const std::string& file) const { return loadSkyImageFile(m_Catalog, file); }
+  static std::optional<ov::Dict> loadSkyImageFile(const std::string& catalog, const std::string& file);
   // One corner ("ll", "ul", "lr", "ur") from the keys "<corner>_ra" and
   // "<corner>_dec" (degrees) on the sky sphere; false when either is missing
   // or not a finite number.
@@ -218,7 +226,6 @@ class CGLDSOCollection {
 
  private:
   void initialize(const std::string& shader);
-  void loadFromSQL(const std::string& column);
   // A number of the record at `index`, unpacked or not.
   std::optional<int64_t> recordInt(size_t index, std::string_view key) const;
   void loadGlyphs();

@@ -1,6 +1,7 @@
 #include "layers/CGLNGCCollection.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -19,7 +20,11 @@ const std::string kFontName = "MediumSmallRegular";
 
 CGLNGCCollection::CGLNGCCollection(const std::string& catalog, const std::string& sqlID, const std::string& prefix,
                                    const std::string& shader)
-    : CGLDSOCollection(catalog, sqlID, prefix, shader) {
+    : CGLNGCCollection(catalog, sqlID, prefix, shader, readRecords(catalog, sqlID)) {}
+
+CGLNGCCollection::CGLNGCCollection(const std::string& catalog, const std::string& sqlID, const std::string& prefix,
+                                   const std::string& shader, PackedRecords records)
+    : CGLDSOCollection(catalog, sqlID, prefix, shader, std::move(records)) {
   // The names' size, fade and offset never change: set once.
   const auto& labels = m_DSONames.getLabels();
   for (size_t i = 0; i < labels.size() && i < m_VertexList.size(); ++i)

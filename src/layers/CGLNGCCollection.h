@@ -18,6 +18,8 @@ class CGLNGCCollection : public CGLDSOCollection {
 
   CGLNGCCollection(const std::string& catalog, const std::string& sqlID, const std::string& prefix,
                    const std::string& shader);
+  CGLNGCCollection(const std::string& catalog, const std::string& sqlID, const std::string& prefix,
+                   const std::string& shader, PackedRecords records);
 
   void draw(const MATRIXD& modelview, const MATRIXD& projection, bool lookAngleIsMoving) override;
   // Nothing while flag 56 is off.

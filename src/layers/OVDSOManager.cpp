@@ -1,6 +1,8 @@
 #include "layers/OVDSOManager.h"
 
+#include <chrono>
 #include <memory>
+#include <string_view>
 #include <mutex>
 
 #include "catalogue/OVConstellationNames.h"
@@ -11,6 +13,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
+#include "layers/BackgroundReads.h"
 #include "layers/CGLNGCCollection.h"
 #include "platform/foundation/Log.h"
 #include "platform/kit/Animation.h"
@@ -47,10 +50,22 @@ class DeepSkyLayer : public OVSkyLayer {
 
 }  // namespace
 
-OVDSOManager& OVDSOManager::getObject() {
+OVDSOManager& OVDSOManager::made() {
   std::lock_guard<std::mutex> lock(g_Lock);
   if (!instance()) instance().reset(new OVDSOManager());
   return *instance();
+}
+
+OVDSOManager& OVDSOManager::getObject() {
+  OVDSOManager& manager = made();
+  manager.finishLoading();
+  return manager;
+}
+
+OVDSOManager& OVDSOManager::getObjectLoading() {
+  OVDSOManager& manager = made();
+  manager.startLoading();
+  return manager;
 }
 
 bool OVDSOManager::exists() {
@@ -67,7 +82,7 @@ void OVDSOManager::resetForTesting() {
 }
 
 std::shared_ptr<OVSkyLayer> OVDSOManager::makeSkyLayer(OVSkyviewES2& skyview) {
-  OVDSOManager& manager = getObject();
+  OVDSOManager& manager = getObjectLoading();
   manager.registerParentView(skyview.shared_from_this());
   return std::make_shared<DeepSkyLayer>(manager);
 }
@@ -75,7 +90,6 @@ std::shared_ptr<OVSkyLayer> OVDSOManager::makeSkyLayer(OVSkyviewES2& skyview) {
 void OVDSOManager::setFindListFactory(FindListFactory factory) { findListFactory() = std::move(factory); }
 
 OVDSOManager::OVDSOManager() {
-  initializeData();
   namespace N = OVNotificationName;
   m_Observer.observe({N::orientationChanged, N::prefsChanged, N::clearskies, N::pickManagerReady},
                      [this](const ov::Notification& n) { handleNotifications(n); });
@@ -92,15 +106,53 @@ OVDSOManager::~OVDSOManager() {
   if (m_LegendView) m_LegendView->removeFromSuperview();
 }
 
-void OVDSOManager::initializeData() {
-  // A fixed order: Messier, Caldwell, NGC, for drawing and for picking.
-  m_CollectionDict.emplace_back("Messier", std::make_unique<CGLDSOCollection>("Messier", "messierID", "M", "DSOShader"));
-  m_CollectionDict.emplace_back("Caldwell",
-                                std::make_unique<CGLDSOCollection>("Caldwell", "caldwellID", "C", "DSOShader"));
-  m_CollectionDict.emplace_back("NGC", std::make_unique<CGLNGCCollection>("NGC", "ngcID", "NGC", "DSOShader"));
+namespace {
+
+// The collections' catalogues and columns, in their fixed order (Messier,
+// Caldwell, NGC) for drawing and for picking.
+struct CollectionSpec {
+  const char* catalog;
+  const char* column;
+  const char* prefix;
+};
+constexpr CollectionSpec kCollections[3] = {
+    {"Messier", "messierID", "M"}, {"Caldwell", "caldwellID", "C"}, {"NGC", "ngcID", "NGC"}};
+
+OVDSOManager::CollectionRecords readCollections() {
+  OVDSOManager::CollectionRecords records;
+  for (size_t i = 0; i < records.size(); ++i)
+    records[i] = CGLDSOCollection::readRecords(kCollections[i].catalog, kCollections[i].column);
+  return records;
+}
+
+}  // namespace
+
+void OVDSOManager::startLoading() {
+  if (m_Loaded || m_Reading.valid()) return;
+  // What the reading shares is made here first: the catalogue's working
+  // copy, the class table, the constellation names.
+  OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename);
+  OVDSOUtilities::getObject(true);
+  OVConstellationNames::getLocalizedNames();
+  m_Reading = std::async(std::launch::async, readCollections);
+}
+
+void OVDSOManager::finishLoading() {
+  if (m_Loaded) return;
+  m_Loaded = true;
+  CollectionRecords records = m_Reading.valid() ? m_Reading.get() : readCollections();
+  for (size_t i = 0; i < records.size(); ++i) {
+    const CollectionSpec& c = kCollections[i];
+    std::unique_ptr<CGLDSOCollection> collection =
+        std::string_view(c.column) == "ngcID"
+            ? std::make_unique<CGLNGCCollection>(c.catalog, c.column, c.prefix, "DSOShader", std::move(records[i]))
+            : std::make_unique<CGLDSOCollection>(c.catalog, c.column, c.prefix, "DSOShader", std::move(records[i]));
+    m_CollectionDict.emplace_back(c.catalog, std::move(collection));
+  }
 }
 
 CGLDSOCollection* OVDSOManager::getCollection(const std::string& catalog) {
+  finishLoading();
   for (auto& [name, collection] : m_CollectionDict)
     if (name == catalog) return collection.get();
   return nullptr;
@@ -116,6 +168,12 @@ bool OVDSOManager::isMoving(double ra, double dec, double fov) {
 }
 
 void OVDSOManager::draw(const Visual& visual) {
+  if (!m_Loaded) {
+    const bool wait = BackgroundReads::passWaits(m_PassesWhileReading++);
+    if (!wait && m_Reading.valid() && m_Reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return;
+    finishLoading();
+  }
   // The main view's motion, whichever view this pass draws.
   const OVViewpointQueries& view = OVViewpointQueries::get();
   double ra = 0, dec = 0, fov = 0;
@@ -129,6 +187,7 @@ void OVDSOManager::draw(const Visual& visual) {
 std::optional<ObjectRecord> OVDSOManager::getClosestObjectToScreenLocation(const Visual& visual, double bias,
                                                                            double cursorX, double cursorY, double) {
   if (!OVPrefs::getObject().isOn(CGLDSOCollection::kDeepSkyFlag, false)) return std::nullopt;
+  finishLoading();
   ObjectRecord* chosen = nullptr;
   double best = 1000000;
   for (auto& [name, collection] : m_CollectionDict) {

@@ -9,7 +9,9 @@
 // catalogue model-view and its projection. The pick's cursor is in points
 // from the lower left, y up. Main thread only, with the GL context current.
 
+#include <array>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,17 +44,24 @@ class OVDSOManager : public OVPickDelegate {
   // and how long its changes take (seconds).
   static constexpr float kLegendWidth = 150, kLegendHeight = 275, kLegendMargin = 20, kLegendAlpha = 0.55f;
   static constexpr double kLegendAnimation = 0.6;
+  // The records of the Messier, Caldwell and NGC collections.
+  using CollectionRecords = std::array<PackedRecords, 3>;
   enum Flag : int { kLegendFlag = 58, kClearFlag = 126 };
 
-  // The one manager, made with its collections on the first call.
+  // The one manager, made on the first call; its collections are ready on
+  // return (made now, or, while their records are being read, once read).
   static OVDSOManager& getObject();
+  // The one manager with its records being read (startLoading): its
+  // collections may not be made yet.
+  static OVDSOManager& getObjectLoading();
   // Whether it exists, without making it.
   static bool exists();
   // Tests: forget it (the GL context must be current).
   static void resetForTesting();
   // The deep-sky slot of the sky view (made on its first pass): makes the
-  // manager, which loads the collections, hangs the legend on the sky view,
-  // and draws the collections with each pass's record.
+  // manager, starts reading the collections' records on a worker thread,
+  // hangs the legend on the sky view, and draws the collections with each
+  // pass's record once they are made.
   static std::shared_ptr<OVSkyLayer> makeSkyLayer(OVSkyviewES2& skyview);
 
   OVDSOManager(const OVDSOManager&) = delete;
@@ -62,8 +71,17 @@ class OVDSOManager : public OVPickDelegate {
   // The view that holds the legend (the sky view): the legend goes in
   // hidden, then is placed and shown as flags 126 and 58 say.
   void registerParentView(const std::shared_ptr<ov::kit::View>& view);
+  // Starts reading the collections' records on a worker thread (once; not
+  // when the collections are made). The collections are made on the main
+  // thread by the first pass after the reading ends, or by the first
+  // look-up (getCollection, getCollections, the pick, a find list), which
+  // waits for it: a look-up always answers from the whole catalogue.
+  void startLoading();
+  // Whether the collections are made.
+  bool isLoaded() const { return m_Loaded; }
   // Draws every collection with the record's catalogue matrices and whether
-  // the view moved since the last pass.
+  // the view moved since the last pass; nothing while the records are read
+  // (see BackgroundReads for when a pass waits for them).
   void draw(const Visual& visual);
   // The nearest object of all the collections when it lies nearer than
   // kPickDistance, its "constellation" set to its constellation's name;
@@ -76,7 +94,8 @@ class OVDSOManager : public OVPickDelegate {
   // The collection of "Messier", "Caldwell" or "NGC", or none.
   CGLDSOCollection* getCollection(const std::string& catalog);
   // The collections in drawing order.
-  const std::vector<std::pair<std::string, std::unique_ptr<CGLDSOCollection>>>& getCollections() const {
+  const std::vector<std::pair<std::string, std::unique_ptr<CGLDSOCollection>>>& getCollections() {
+    finishLoading();
     return m_CollectionDict;
   }
 
@@ -110,7 +129,11 @@ class OVDSOManager : public OVPickDelegate {
 
  private:
   OVDSOManager();
-  void initializeData();
+  // The manager, made on the first call.
+  static OVDSOManager& made();
+  // Makes the collections (the main thread, with the GL context current)
+  // from the records read, waiting for the reading, or read now.
+  void finishLoading();
 
   std::vector<std::pair<std::string, std::unique_ptr<CGLDSOCollection>>> m_CollectionDict;
   std::map<std::string, std::shared_ptr<OVBaseViewController>> m_ControllerDict;
@@ -119,4 +142,7 @@ class OVDSOManager : public OVPickDelegate {
   std::optional<ObjectRecord> m_LastPick;
   double m_LastDec = 0, m_LastFOV = 0;
   ov::ObserverToken m_Observer;
+  std::future<CollectionRecords> m_Reading;
+  bool m_Loaded = false;
+  int m_PassesWhileReading = 0;
 };

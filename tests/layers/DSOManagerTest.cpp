@@ -5,10 +5,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "DSOFixture.h"
 #include "core/OVBaseViewController.h"
 #include "core/OVNotificationName.h"
+#include "layers/BackgroundReads.h"
 #include "platform/kit/ImageView.h"
 
 using dsotest::kDegree;
@@ -134,6 +136,55 @@ TEST_F(DSOTest, FindListsComeFromTheRegisteredFactoryOncePerCatalogue) {
   EXPECT_NE(manager().getControllerForCatalog("NGC"), caldwell);
   EXPECT_EQ(made, 2);
   EXPECT_EQ(manager().getCollection("Herschel"), nullptr);
+}
+
+// Records read on a worker thread (as the sky view's slot starts them): a
+// look-up made before the collections are made waits for the reading and
+// answers from the whole catalogue.
+TEST_F(DSOTest, LookUpsWhileTheRecordsAreReadAnswerFromTheWholeCatalogue) {
+  struct Case {
+    const char* what;
+    std::function<void(OVDSOManager&)> lookUp;
+  };
+  const Case cases[] = {
+      {"pick",
+       [&](OVDSOManager& m) {
+         auto r = m.getClosestObjectToScreenLocation(aim(dsotest::kM42, 30), 0, 32, 32, 15);
+         ASSERT_TRUE(r);
+         EXPECT_EQ(best(*r), "M42");
+         EXPECT_EQ(str(*r, "constellation"), "Orion");
+       }},
+      {"collection", [](OVDSOManager& m) { EXPECT_EQ(m.getCollection("NGC")->recordCount(), 9u); }},
+      {"collections", [](OVDSOManager& m) { EXPECT_EQ(m.getCollections().size(), 3u); }},
+      {"manager",
+       [](OVDSOManager&) {
+         EXPECT_EQ(OVDSOManager::getObject().getCollection("Messier")->getObjectForUUID(10221)->at("bestname"),
+                   ov::Value("M32"));
+       }},
+  };
+  for (const Case& c : cases) {
+    OVDSOManager& m = OVDSOManager::getObjectLoading();
+    c.lookUp(m);
+    EXPECT_TRUE(m.isLoaded()) << c.what;
+    OVDSOManager::resetForTesting();
+  }
+
+  // Without a look-up the passes make the collections once the reading ends,
+  // and draw from then on.
+  OVDSOManager& m = OVDSOManager::getObjectLoading();
+  Visual& v = aim(dsotest::kM42, 100);
+  while (!m.isLoaded()) m.draw(v);
+  EXPECT_EQ(m.getCollection("Messier")->lastPass().pointIntensity, 1);
+
+  // Off-screen every pass after the one that started the reading waits for it.
+  OVDSOManager::resetForTesting();
+  BackgroundReads::setWait(BackgroundReads::Wait::AfterTheFirstPass);
+  OVDSOManager& waiting = OVDSOManager::getObjectLoading();
+  waiting.draw(v);
+  waiting.draw(v);
+  BackgroundReads::setWait(BackgroundReads::Wait::Never);
+  EXPECT_TRUE(waiting.isLoaded());
+  EXPECT_EQ(waiting.getCollection("Messier")->lastPass().pointIntensity, 1);
 }
 
 TEST_F(DSOTest, TheDeveloperCheckReadsEveryMessierPosition) { EXPECT_EQ(manager().testLoadMessier(), 7); }
