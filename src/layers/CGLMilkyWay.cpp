@@ -2,9 +2,12 @@
 
 #include <GLES3/gl3.h>
 
+#include <chrono>
+
 #include "core/OVPrefs.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/MATRIX.h"
+#include "layers/BackgroundReads.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/gl/TextureLoader.h"
@@ -28,18 +31,28 @@ void CGLMilkyWay::orientation(MATRIXD& out) {
 
 CGLMilkyWay::CGLMilkyWay() {
   orientation(m_Orientation);
-  // The picture; a missing or unreadable one leaves the sphere black.
+  // The picture, decoded on a worker thread.
+  m_Decoding = std::async(std::launch::async, [path = ov::Paths::resourcePath(kImage)] {
+    return path.empty() ? std::nullopt : ov::Image::load(path);
+  });
+  m_Sphere = std::make_unique<CGLSphereLayer>(std::make_unique<CGLSphereVR>(1, 20000, kStep), "milkyWay", "milkyWay");
+  if (m_Sphere->program()) glUniform1i(m_Sphere->uniforms().Texture, kTextureUnit);
+}
+
+bool CGLMilkyWay::pictureReady() {
+  if (!m_Decoding.valid()) return true;
+  const bool wait = BackgroundReads::passWaits(m_PassesWhileDecoding++);
+  if (!wait && m_Decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  // A missing or unreadable picture leaves the sphere black.
+  const std::optional<ov::Image> picture = m_Decoding.get();
   glActiveTexture(GL_TEXTURE0 + kTextureUnit);
-  const std::string path = ov::Paths::resourcePath(kImage);
-  if (auto info = path.empty() ? std::nullopt : ov::TextureLoader::textureWithContentsOfFile(path))
+  if (auto info = picture ? ov::TextureLoader::textureWithImage(*picture) : std::nullopt)
     m_Texture = info->name;
   else
     OV_LOG_WARN("Milky Way: cannot load %s", kImage);
   glBindTexture(GL_TEXTURE_2D, m_Texture);
   glActiveTexture(GL_TEXTURE0);
-
-  m_Sphere = std::make_unique<CGLSphereLayer>(std::make_unique<CGLSphereVR>(1, 20000, kStep), "milkyWay", "milkyWay");
-  if (m_Sphere->program()) glUniform1i(m_Sphere->uniforms().Texture, kTextureUnit);
+  return true;
 }
 
 CGLMilkyWay::~CGLMilkyWay() {
@@ -54,7 +67,7 @@ float CGLMilkyWay::intensity() const {
 }
 
 void CGLMilkyWay::draw(const Visual* visual) {
-  if (!visual || !m_Sphere->program()) return;
+  if (!visual || !m_Sphere->program() || !pictureReady()) return;
   CGLDebugGroup group("Drawing Milky Way");
   glActiveTexture(GL_TEXTURE0 + kTextureUnit);
   glBindTexture(GL_TEXTURE_2D, m_Texture);

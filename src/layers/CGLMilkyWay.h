@@ -7,15 +7,20 @@
 // exactly this mesh and these rotations (tools/make_milky_way.cpp).
 //
 // Intensity 1.0 with flag 53 (enhanced Milky Way), else 0.35; times 0.3 in
-// night vision (flag 74). Owned by the star engine; main thread only.
+// night vision (flag 74). The picture is decoded on a worker thread and
+// uploaded by the first pass after (see BackgroundReads); the passes before
+// draw no Milky Way. Owned by the star engine; main thread only.
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "astro/MATRIXD.h"
 #include "gfx/CGLSphereVR.h"
 #include "layers/CGLSphereLayer.h"
+#include "platform/media/Image.h"
 
 struct Visual;
 
@@ -43,6 +48,11 @@ class CGLMilkyWay {
   const CGLSphereLayer& sphere() const { return *m_Sphere; }
 
  private:
+  // Uploads the picture once decoded; false while it is being decoded.
+  bool pictureReady();
+
+  std::future<std::optional<ov::Image>> m_Decoding;
+  int m_PassesWhileDecoding = 0;
   float m_EnhancedIntensity = 1.0f;
   float m_PlainIntensity = 0.35f;
   uint32_t m_Texture = 0;

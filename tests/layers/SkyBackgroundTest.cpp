@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "LayerFixture.h"
+#include "layers/BackgroundReads.h"
 #include "layers/CGLAirGlow.h"
 #include "layers/CGLGround.h"
 #include "layers/CGLMilkyWay.h"
@@ -21,6 +22,15 @@ namespace {
 
 class MilkyWay : public LayerTest {
  protected:
+  // The picture, decoded in the background, is in for every pass looked at.
+  void SetUp() override {
+    LayerTest::SetUp();
+    BackgroundReads::setWait(BackgroundReads::Wait::EveryPass);
+  }
+  void TearDown() override {
+    BackgroundReads::setWait(BackgroundReads::Wait::Never);
+    LayerTest::TearDown();
+  }
   // Mean brightness (0..765) of the frame with the view aimed at a J2000 place.
   double meanAt(CGLMilkyWay& milkyWay, double ra, double dec, double fov) {
     Visual visual;

@@ -8,7 +8,13 @@ namespace ov {
 
 std::optional<TextureInfo> TextureLoader::textureWithContentsOfFile(const std::string& path) {
   auto image = Image::load(path);
-  if (!image || image->width <= 0 || image->height <= 0) return std::nullopt;
+  if (!image) return std::nullopt;
+  return textureWithImage(*image);
+}
+
+std::optional<TextureInfo> TextureLoader::textureWithImage(const Image& picture) {
+  const Image* image = &picture;
+  if (image->width <= 0 || image->height <= 0) return std::nullopt;
   TextureInfo info;
   info.width = image->width;
   info.height = image->height;

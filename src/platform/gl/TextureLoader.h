@@ -9,6 +9,8 @@
 
 namespace ov {
 
+struct Image;
+
 struct TextureInfo {
   uint32_t name = 0;
   int width = 0;
@@ -19,6 +21,9 @@ class TextureLoader {
  public:
   // Nothing when the file cannot be read or decoded; the GL context must be current.
   static std::optional<TextureInfo> textureWithContentsOfFile(const std::string& path);
+  // The same from a decoded picture (decoded on another thread, say);
+  // nothing for an empty one.
+  static std::optional<TextureInfo> textureWithImage(const Image& image);
   // A new texture, bound, with linear filters and clamped edges.
   static uint32_t createLinearTexture();
 };
