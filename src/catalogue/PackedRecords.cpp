@@ -12,13 +12,15 @@ uint16_t PackedRecords::keyIndex(std::string_view key) {
   if (auto found = findKey(key)) return *found;
   if (m_Keys.size() > std::numeric_limits<uint16_t>::max()) throw std::length_error("too many record keys");
   m_Keys.emplace_back(key);
-  return static_cast<uint16_t>(m_Keys.size() - 1);
+  const auto index = static_cast<uint16_t>(m_Keys.size() - 1);
+  m_KeyIndex.emplace(m_Keys.back(), index);
+  return index;
 }
 
 std::optional<uint16_t> PackedRecords::findKey(std::string_view key) const {
-  for (size_t i = 0; i < m_Keys.size(); ++i)
-    if (m_Keys[i] == key) return static_cast<uint16_t>(i);
-  return std::nullopt;
+  const auto found = m_KeyIndex.find(key);
+  if (found == m_KeyIndex.end()) return std::nullopt;
+  return found->second;
 }
 
 size_t PackedRecords::push_back(const ObjectRecord& record) {
@@ -113,6 +115,21 @@ size_t PackedRecords::bytes() const {
   for (const std::string& k : m_Keys) keys += sizeof(std::string) + k.capacity();
   return keys + m_First.capacity() * sizeof(uint32_t) + m_Fields.capacity() * sizeof(Field) + m_Text.capacity() +
          m_Others.capacity() * sizeof(ov::Value);
+}
+
+void PackedRecords::reorder(const std::vector<size_t>& order) {
+  std::vector<uint32_t> first;
+  first.reserve(order.size() + 1);
+  first.push_back(0);
+  std::vector<Field> fields;
+  fields.reserve(m_Fields.size());
+  for (size_t index : order) {
+    if (index >= size()) continue;
+    fields.insert(fields.end(), m_Fields.begin() + m_First[index], m_Fields.begin() + m_First[index + 1]);
+    first.push_back(static_cast<uint32_t>(fields.size()));
+  }
+  m_First = std::move(first);
+  m_Fields = std::move(fields);
 }
 
 void PackedRecords::shrinkToFit() {

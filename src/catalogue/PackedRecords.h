@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ class PackedRecords {
   size_t bytes() const;
   // Gives back spare capacity once every record is in.
   void shrinkToFit();
+  // Puts the records in the order of `order` (indexes; one past the end is
+  // left out). The texts stay where they are: only the field table is copied.
+  void reorder(const std::vector<size_t>& order);
 
  private:
   enum class Kind : uint8_t { Null, False, True, Integer, Real, String, Other };
@@ -55,6 +59,7 @@ class PackedRecords {
   ov::Value unpack(const Field& field) const;
 
   std::vector<std::string> m_Keys;
+  std::map<std::string, uint16_t, std::less<>> m_KeyIndex;
   std::vector<uint32_t> m_First;  // each record's first field, then the end
   std::vector<Field> m_Fields;
   std::string m_Text;

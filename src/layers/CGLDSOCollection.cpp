@@ -167,9 +167,11 @@ PackedRecords CGLDSOCollection::readRecords(const std::string& catalog, const st
     // The query puts every object without an NGC number first; each is
     // filed by its own designation instead.
     std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    PackedRecords sorted;
-    for (const auto& [key, index] : keys) sorted.push_back(records.at(index));
-    records = std::move(sorted);
+    std::vector<size_t> order;
+    order.reserve(keys.size());
+    for (const auto& [key, index] : keys) order.push_back(index);
+    keys = {};
+    records.reorder(order);
   }
   records.shrinkToFit();
   return records;

@@ -71,4 +71,20 @@ TEST(PackedRecordsTest, SingleValuesAreReadWithoutUnpacking) {
   }
 }
 
+TEST(PackedRecordsTest, ReorderingKeepsEachRecordWhole) {
+  PackedRecords packed;
+  const std::vector<ObjectRecord> records = fixture();
+  for (const ObjectRecord& r : records) packed.push_back(r);
+  packed.reorder({2, 0, 7, 1});  // 7 is past the end
+  ASSERT_EQ(packed.size(), 3u);
+  EXPECT_EQ(packed.at(0), records[2]);
+  EXPECT_EQ(packed.at(1), records[0]);
+  EXPECT_EQ(packed.at(2), records[1]);
+  EXPECT_EQ(packed.intValue(0, "uuid"), -7);
+  // Records added after reordering keep their texts apart from the others'.
+  packed.push_back(records[0]);
+  EXPECT_EQ(packed.at(3), records[0]);
+  EXPECT_EQ(packed.at(0), records[2]);
+}
+
 }  // namespace
