@@ -238,6 +238,7 @@ void OVShell::finish() {
   // and pending changes go up at the next start.
   OVCloudManager::shutdown();
   ov::UserDefaults::standard().synchronize();
+  OVDSOManager::waitForReading();  // it reads through singletons that end with the program
 }
 
 void OVShell::resetForTesting() {

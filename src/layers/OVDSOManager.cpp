@@ -73,6 +73,11 @@ bool OVDSOManager::exists() {
   return instance() != nullptr;
 }
 
+void OVDSOManager::waitForReading() {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  if (instance() && instance()->m_Reading.valid()) instance()->m_Reading.wait();
+}
+
 void OVDSOManager::resetForTesting() {
   std::unique_ptr<OVDSOManager> gone;
   {

@@ -56,6 +56,9 @@ class OVDSOManager : public OVPickDelegate {
   static OVDSOManager& getObjectLoading();
   // Whether it exists, without making it.
   static bool exists();
+  // Waits for a reading of the records under way, if any (the shell, before
+  // the program ends: the reading uses other singletons).
+  static void waitForReading();
   // Tests: forget it (the GL context must be current).
   static void resetForTesting();
   // The deep-sky slot of the sky view (made on its first pass): makes the

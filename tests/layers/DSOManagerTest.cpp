@@ -169,11 +169,14 @@ TEST_F(DSOTest, LookUpsWhileTheRecordsAreReadAnswerFromTheWholeCatalogue) {
     OVDSOManager::resetForTesting();
   }
 
-  // Without a look-up the passes make the collections once the reading ends,
-  // and draw from then on.
+  // Without a look-up the first pass after the reading ends makes the
+  // collections and draws.
   OVDSOManager& m = OVDSOManager::getObjectLoading();
   Visual& v = aim(dsotest::kM42, 100);
-  while (!m.isLoaded()) m.draw(v);
+  OVDSOManager::waitForReading();
+  EXPECT_FALSE(m.isLoaded()) << "waiting makes nothing";
+  m.draw(v);
+  EXPECT_TRUE(m.isLoaded());
   EXPECT_EQ(m.getCollection("Messier")->lastPass().pointIntensity, 1);
 
   // Off-screen every pass after the one that started the reading waits for it.
