@@ -217,7 +217,7 @@ void CGLAtmoPlanetVR::groundPass(const Visual& visual, const MATRIXD& bodyMatrix
   glUniform1f(u[U::fZBias], 0.8f);
   const MATRIXD& rotation = CGLSceneFrame::viewRotation(visual);
   MATRIXD diurnal;
-  CGLBodyMatrices::tiltAxisDiurnal(diurnal, CGLSceneFrame::eclipticTilt(visual), m_AxisRA, m_AxisDec,
+  CGLBodyMatrices::tiltAxisDiurnal(diurnal, CGLSceneFrame::eclipticTilt(visual), getAxisRotationOfDate(),
                                    m_HelioRotation);
   sendMatrixD(u[U::RotationMatrix], rotation);
   sendMatrixD(u[U::Modelview], CGLSceneFrame::modelview(visual));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/OVPrecession.h"
 #include "gfx/MATRIX.h"
 
 namespace CGLBodyMatrices {
@@ -21,9 +22,15 @@ void axisRotation(MATRIXD& out, double ra, double dec) {
   product(out, y, z);
 }
 
-void tiltAxisDiurnal(MATRIXD& out, const MATRIXD& tilt, double ra, double dec, double rotationDegrees) {
-  MATRIXD axis, d;
-  axisRotation(axis, ra, dec);
+void axisRotationOfDate(MATRIXD& out, double ra, double dec, double jd) {
+  axisRotation(out, ra, dec);
+  MATRIXD precession;
+  precessionMatrixJ2000ToDateD(precession, jd);
+  product(out, precession, out);
+}
+
+void tiltAxisDiurnal(MATRIXD& out, const MATRIXD& tilt, const MATRIXD& axis, double rotationDegrees) {
+  MATRIXD d;
   matrixRotateYD(d, rotationDegrees * kRadiansPerDegree);
   product(out, axis, d);
   product(out, tilt, out);

@@ -24,10 +24,12 @@ void storageProduct(MATRIXD& out, const MATRIXD& a, const MATRIXD& b);
 // declination: RotY(360 - ra) x RotZ(90 - dec). It turns a body's own y axis
 // to the pole's direction in the equatorial scene frame.
 void axisRotation(MATRIXD& out, double axisRADegrees, double axisDecDegrees);
-// O x Y x Z x D: the ecliptic tilt O, the pole (Y, Z as above) and the
-// diurnal turn D = RotY(rotation degrees).
-void tiltAxisDiurnal(MATRIXD& out, const MATRIXD& tilt, double axisRADegrees, double axisDecDegrees,
-                     double rotationDegrees);
+// P x Y x Z: a J2000 pole's orientation precessed to the mean equator of
+// the Julian date jd (P, the precession J2000 -> date in the scene frame).
+void axisRotationOfDate(MATRIXD& out, double axisRADegrees, double axisDecDegrees, double jd);
+// O x A x D: the ecliptic tilt O, the pole's orientation A (a body's
+// getAxisRotationOfDate) and the diurnal turn D = RotY(rotation degrees).
+void tiltAxisDiurnal(MATRIXD& out, const MATRIXD& tilt, const MATRIXD& axis, double rotationDegrees);
 
 // The upper 3 x 3 of m applied to v (a direction: no translation).
 Vec3D rotate(const MATRIXD& m, const Vec3D& v);

@@ -298,7 +298,7 @@ double CGLPlanetVR::ringBrightness(const Vec3D& pole, const Vec3D& toSun) {
 
 Vec3D CGLPlanetVR::getPoleInScene(const Visual& visual) const {
   MATRIXD turn;
-  CGLBodyMatrices::tiltAxisDiurnal(turn, CGLSceneFrame::eclipticTilt(visual), m_AxisRA, m_AxisDec, 0);
+  CGLBodyMatrices::tiltAxisDiurnal(turn, CGLSceneFrame::eclipticTilt(visual), getAxisRotationOfDate(), 0);
   return CGLBodyMatrices::rotate(turn, Vec3D{0, 1, 0});
 }
 
@@ -334,7 +334,7 @@ void CGLPlanetVR::drawRings(const Visual& visual, const MATRIXD& bodyMatrix, uin
   glUseProgram(program);
   using U = BodyUniform;
   MATRIXD tilt;
-  CGLBodyMatrices::tiltAxisDiurnal(tilt, CGLSceneFrame::eclipticTilt(visual), m_AxisRA, m_AxisDec, m_HelioRotation);
+  CGLBodyMatrices::tiltAxisDiurnal(tilt, CGLSceneFrame::eclipticTilt(visual), getAxisRotationOfDate(), m_HelioRotation);
   sendMatrix(u[U::ModelviewTransProjectionMatrix], bodyMatrix);
   glUniformMatrix4fv(u[U::ShadowModelviewTransProjectionMatrix], 1, GL_FALSE, m_ShadowMatrix.f);
   sendMatrix(u[U::AxialTiltAndDiurnalMatrix], tilt);
@@ -361,7 +361,7 @@ void CGLPlanetVR::drawGlobeGeometry(const Visual& shadowVisual) {
   glFrontFace(GL_CW);
   glUseProgram(m_GlobeShadowProgram);
   MATRIXD turn;
-  CGLBodyMatrices::tiltAxisDiurnal(turn, CGLSceneFrame::eclipticTilt(shadowVisual), m_AxisRA, m_AxisDec,
+  CGLBodyMatrices::tiltAxisDiurnal(turn, CGLSceneFrame::eclipticTilt(shadowVisual), getAxisRotationOfDate(),
                                    m_HelioRotation);
   CGLBodyMatrices::product(m_ShadowMatrixD, shadowVisual.modelviewProjection, m_ModelMatrixD);
   CGLBodyMatrices::product(m_ShadowMatrixD, m_ShadowMatrixD, turn);

@@ -69,7 +69,7 @@ void CGLRockyPlanetVR::drawGlobe(const Visual& visual) {
   const MATRIXD& rotation = CGLSceneFrame::viewRotation(visual);
   MATRIXD mvp, diurnal, identity, turnBack;
   CGLBodyMatrices::product(mvp, CGLSceneFrame::projectionView(visual, view.spaceflight), m_ModelMatrixD);
-  CGLBodyMatrices::tiltAxisDiurnal(diurnal, CGLSceneFrame::eclipticTilt(visual), m_AxisRA, m_AxisDec,
+  CGLBodyMatrices::tiltAxisDiurnal(diurnal, CGLSceneFrame::eclipticTilt(visual), getAxisRotationOfDate(),
                                    m_HelioRotation);
   matrixIdentityD(identity);
   matrixRotateYD(turnBack, -m_HelioRotation * 0.017453292519943295);

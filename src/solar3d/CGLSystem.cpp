@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "astro/OVAstroLib.h"
 #include "core/OVPrefs.h"
 #include "solar3d/CGLBodyMatrices.h"
 
@@ -122,6 +123,22 @@ double CGLSystem::getDistanceFrom(double x, double y, double z) const {
 }
 
 void CGLSystem::getAxisRotation(MATRIXD& out) const { CGLBodyMatrices::axisRotation(out, m_AxisRA, m_AxisDec); }
+
+const MATRIXD& CGLSystem::getAxisRotationOfDate() const {
+  const double jd = getAstroJulianDate();
+  if (m_AxisOfDateMade && jd == m_AxisOfDateJD && m_AxisRA == m_AxisOfDateRA && m_AxisDec == m_AxisOfDateDec)
+    return m_AxisOfDate;
+  const bool ofDate = std::strcmp(m_Name, "earth") == 0 || std::strcmp(m_Name, "localatmosphere") == 0;
+  if (ofDate)
+    CGLBodyMatrices::axisRotation(m_AxisOfDate, m_AxisRA, m_AxisDec);
+  else
+    CGLBodyMatrices::axisRotationOfDate(m_AxisOfDate, m_AxisRA, m_AxisDec, jd);
+  m_AxisOfDateJD = jd;
+  m_AxisOfDateRA = m_AxisRA;
+  m_AxisOfDateDec = m_AxisDec;
+  m_AxisOfDateMade = true;
+  return m_AxisOfDate;
+}
 
 void CGLSystem::setHelioRecord(const Vec3D& vector, double longitude, double latitude, double distance,
                                double rotation) {

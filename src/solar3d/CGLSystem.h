@@ -114,6 +114,12 @@ class CGLSystem {
   const MATRIX& getModelMatrix() const { return m_ModelMatrix; }
   // RotY(360 - axis RA) x RotZ(90 - axis Dec).
   void getAxisRotation(MATRIXD& out) const;
+  // The same pole turned to the mean equator of the engine's date: the poles
+  // are J2000 directions, precessed (P x RotY(360 - ra) x RotZ(90 - dec));
+  // the Earth's own pole, and the local atmosphere's that rides on it, are
+  // the pole of date already and are not turned. Made again only when the
+  // date changes.
+  const MATRIXD& getAxisRotationOfDate() const;
 
   // Size.
   // The radius (not the display radius) in miles, kilometres or scene units
@@ -161,6 +167,9 @@ class CGLSystem {
   char m_Name[kNameLength + 1] = "";
   CGLSystem* m_Parent = nullptr;
   double m_AxisRA = 0, m_AxisDec = 0;
+  mutable MATRIXD m_AxisOfDate{};
+  mutable double m_AxisOfDateJD = 0, m_AxisOfDateRA = 0, m_AxisOfDateDec = 0;
+  mutable bool m_AxisOfDateMade = false;
   std::vector<CGLSystem*> m_DrawList;
   int32_t m_UUID = 0;
   double m_SystemScale = 1;

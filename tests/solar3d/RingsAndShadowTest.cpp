@@ -20,6 +20,7 @@
 #include "solar3d/CGLBodyMatrices.h"
 #include "solar3d/CGLBodyRoster.h"
 #include "solar3d/CGLPlanetVR.h"
+#include "solar3d/CGLSceneFrame.h"
 #include "solar3d/CGLShadowManager.h"
 
 using namespace scenetest;
@@ -189,11 +190,30 @@ TEST_F(RingsAndShadow, TheRingsTiltTowardTheEarthAsAstronomyEngineHasIt) {
     // The engine reports the tilt of the Earth-to-Saturn line: the opposite
     // sign of the Earth's elevation over the ring plane (in 2017 the Earth
     // saw the north face, the engine reports -26.9).
-    // Within 0.4 degrees from 1950 to 2050: the scene turns the J2000 pole
-    // into the ecliptic of the date unprecessed, which grows to 0.34 degrees
-    // at 1950 (0.05 degrees near 2000).
-    EXPECT_NEAR(b, -row.tiltDegrees, std::fabs(row.jd - 2451545.0) < 3000 ? 0.06 : 0.4);
+    // The J2000 pole precessed to the date: within 0.06 degrees from 1950
+    // to 2050 (unprecessed it was 0.34 degrees off at 1950).
+    EXPECT_NEAR(b, -row.tiltDegrees, 0.06);
   }
+}
+
+TEST_F(RingsAndShadow, TheEarthsOwnPoleIsThePoleOfTheDateAndIsNotPrecessed) {
+  placeAt(2433282.5);  // 1950
+  MATRIXD earthTurn, plain;
+  CGLBodyMatrices::tiltAxisDiurnal(earthTurn, CGLSceneFrame::eclipticTilt(makeVisual({1, 0, 0}, {0, 0, 0}, 1)),
+                                   scene->m_Earth->getAxisRotationOfDate(), 0);
+  const Vec3D pole = CGLBodyMatrices::rotate(earthTurn, {0, 1, 0});
+  // The equator's pole of the date in the scene (ecliptic of the date, y up).
+  EXPECT_NEAR(pole.x, 0, 1e-12);
+  EXPECT_NEAR(pole.y, std::cos(kObliquity), 1e-12);
+  EXPECT_NEAR(pole.z, -std::sin(kObliquity), 1e-12);
+  // Saturn's J2000 pole moves by the precession since 2000 (about 0.3
+  // degrees by 1950).
+  CGLBodyMatrices::axisRotation(plain, saturn->getAxisRA(), saturn->getAxisDec());
+  const Vec3D a = CGLBodyMatrices::rotate(plain, {0, 1, 0});
+  const Vec3D b = CGLBodyMatrices::rotate(saturn->getAxisRotationOfDate(), {0, 1, 0});
+  const double moved = std::acos(std::min(1.0, dot(a, b))) / kDegree;
+  EXPECT_GT(moved, 0.2);
+  EXPECT_LT(moved, 0.8);
 }
 
 TEST_F(RingsAndShadow, TheRingsShowBesideTheGlobeAndItsShadowDarkensThemOnTheFarSide) {
@@ -248,8 +268,8 @@ TEST_F(RingsAndShadow, TheShadowCameraLooksFromTheSunsSideAndMatchesTheCastersMa
   MATRIXD model, turn, expected;
   matrixIdentityD(model);
   model.f[12] = s.x, model.f[13] = s.y, model.f[14] = s.z;
-  CGLBodyMatrices::tiltAxisDiurnal(turn, manager->getShadowVisual().equatorToEcliptic, saturn->getAxisRA(),
-                                   saturn->getAxisDec(), saturn->getRotationAngle());
+  CGLBodyMatrices::tiltAxisDiurnal(turn, manager->getShadowVisual().equatorToEcliptic,
+                                   saturn->getAxisRotationOfDate(), saturn->getRotationAngle());
   CGLBodyMatrices::product(expected, manager->getShadowMatrix(), model);
   CGLBodyMatrices::product(expected, expected, turn);
   const MATRIX& kept = saturn->getShadowMatrix();
