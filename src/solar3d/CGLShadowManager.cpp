@@ -11,6 +11,7 @@
 #include "skyview/OVViewpointManager.h"
 #include "solar3d/CGLBodyMatrices.h"
 #include "solar3d/CGLPlanetVR.h"
+#include "solar3d/CGLRingFlicker.h"
 #include "solar3d/CGLSolarSystemVR.h"
 #include "solar3d/CGLViewState.h"
 
@@ -78,7 +79,14 @@ void CGLShadowManager::resetForTesting() { instance().reset(); }
 CGLShadowManager::CGLShadowManager() {
   initVisual();
   ensureShadowFBO();
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  auto flicker = std::make_unique<CGLRingFlicker>();
+  if (flicker->init(CGLRingFlicker::kSize, CGLRingFlicker::kSize)) m_FlickerObject = std::move(flicker);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
+
+CGLFrameBufferObject* CGLShadowManager::getFlickerFBO() const { return m_FlickerObject.get(); }
 
 CGLShadowManager::~CGLShadowManager() = default;
 

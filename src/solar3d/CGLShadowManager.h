@@ -19,6 +19,7 @@
 #include "skyview/Visual.h"
 
 class CGLFrameBufferObject;
+class CGLRingFlicker;
 class CGLSolarSystemVR;
 class OVSkyLayer;
 class OVSkyviewES2;
@@ -62,6 +63,10 @@ class CGLShadowManager {
 
   uint32_t getShadowFBOName() const;
   CGLFrameBufferObject* getShadowFBO() const { return m_ShadowFBO.get(); }
+  // The ring-flicker target (16 x 16), made with the manager; nothing when it
+  // could not be made.
+  CGLRingFlicker* getFlickerObject() const { return m_FlickerObject.get(); }
+  CGLFrameBufferObject* getFlickerFBO() const;
   const Visual& getShadowVisual() const { return m_ShadowVisual; }
   // The shadow view's projection-view matrix after the last pass.
   const MATRIXD& getShadowMatrix() const { return m_ShadowMatrix_d; }
@@ -74,6 +79,7 @@ class CGLShadowManager {
   void ensureShadowFBO();
 
   std::unique_ptr<CGLFrameBufferObject> m_ShadowFBO;
+  std::unique_ptr<CGLRingFlicker> m_FlickerObject;
   int m_FBOWidth = 0, m_FBOHeight = 0;
   Visual m_ShadowVisual;
   MATRIXD m_ShadowMatrix_d{};

@@ -20,6 +20,7 @@
 #include "solar3d/CGLBodyMatrices.h"
 #include "solar3d/CGLBodyRoster.h"
 #include "solar3d/CGLPlanetVR.h"
+#include "solar3d/CGLRingFlicker.h"
 #include "solar3d/CGLSceneFrame.h"
 #include "solar3d/CGLShadowManager.h"
 
@@ -398,4 +399,59 @@ TEST_F(RingsAndShadow, TheRingsShadeTheGlobeWhereTheirMaterialStandsBetweenItAnd
   // shadow map draws it under two pixels wide, blurred with its edges.
   EXPECT_LT(shadowedRatio / shadowed, 0.7) << "the B ring's shadow darkens the globe";
   EXPECT_NEAR(clearRatio / clear, 1, 0.05) << "out of the rings' shadow the globe keeps its light";
+}
+
+TEST_F(RingsAndShadow, TheRingFlickerTargetIsSixteenPixelsAndItsTestProgramDrawsIntoIt) {
+  CGLShadowManager* manager = CGLShadowManager::getObject(true);
+  CGLRingFlicker* flicker = manager->getFlickerObject();
+  ASSERT_NE(flicker, nullptr);
+  EXPECT_EQ(manager->getFlickerFBO(), flicker);
+  EXPECT_EQ(flicker->getWidth(), 16);
+  EXPECT_EQ(flicker->getHeight(), 16);
+  ASSERT_NE(flicker->getTestProgram(), 0u);
+  EXPECT_GE(flicker->attributes().Position, 0);
+  EXPECT_GE(flicker->uniforms()[BodyUniform::ModelviewTransProjectionMatrix], 0);
+  EXPECT_GE(flicker->textureUniform(), 0);
+  // A full-target quad through the test program takes the middle colour of
+  // the bound texture.
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  const uint8_t texel[4 * 4] = {200, 40, 90, 255, 200, 40, 90, 255, 200, 40, 90, 255, 200, 40, 90, 255};
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  glBindFramebuffer(GL_FRAMEBUFFER, flicker->getHandle());
+  glViewport(0, 0, 16, 16);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(flicker->getTestProgram());
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  glUniformMatrix4fv(flicker->uniforms()[BodyUniform::ModelviewTransProjectionMatrix], 1, GL_FALSE, identity);
+  glUniform1i(flicker->textureUniform(), 0);
+  const float quad[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
+  GLuint vao = 0, buffer = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  const GLuint position = static_cast<GLuint>(flicker->attributes().Position);
+  glEnableVertexAttribArray(position);
+  glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(0);
+  glDeleteBuffers(1, &buffer);
+  glDeleteVertexArrays(1, &vao);
+  glDeleteTextures(1, &texture);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+  glViewport(0, 0, kSize, kSize);
+  const std::vector<uint8_t> target = readTexture(flicker->getName(0), 16, 16);
+  EXPECT_NEAR(target[(8 * 16 + 8) * 4 + 0], 200, 2);
+  EXPECT_NEAR(target[(8 * 16 + 8) * 4 + 1], 40, 2);
+  EXPECT_NEAR(target[(8 * 16 + 8) * 4 + 2], 90, 2);
 }
