@@ -16,7 +16,7 @@ Outputs (resources/):
 The build log (counts, clamped values) goes to stdout and tools/build.log.
 Same inputs give the same bytes. Standard library only.
 
-Usage: python3 tools/build_data.py [--out DIR] [--sky-extras | --whatsup]
+Usage: python3 tools/build_data.py [--out DIR] [--sky-extras | --whatsup | --surface-features]
 """
 import argparse
 import json
@@ -40,7 +40,10 @@ D3 = os.path.join(CACHE, "d3-celestial")
 INPUTS = os.path.join(HERE, "inputs")
 AUTHORED = os.path.join(HERE, "authored")
 
-CATALOGUE_VERSION = 4          # PRAGMA user_version and catalogue_info 'version'
+CATALOGUE_SOURCES = ("d3-celestial 0.7.35; OpenNGC 20210306 (kstars-data 3.6.2); BSC5; caldwell.tsv; "
+                     "meteor_showers.tsv; moon_features.tsv (USGS Gazetteer of Planetary Nomenclature); "
+                     "authored tables")
+CATALOGUE_VERSION = 5          # PRAGMA user_version and catalogue_info 'version'
 DEG = 57.29577951308232
 SKY_RADIUS = 23936.0
 
@@ -612,7 +615,7 @@ CREATE TABLE PlanetsAndMoons (ordering INTEGER, uuid INTEGER PRIMARY KEY, parent
   day TEXT, diameter_miles TEXT, inclination TEXT, spectral_class TEXT, distance_ave_au TEXT,
   surface_temp TEXT);
 CREATE TABLE SurfaceFeatures (name TEXT, englishName TEXT, type INTEGER, subtype INTEGER,
-  parentObjectID INTEGER, latitude REAL, longitude REAL, size REAL);
+  parentObjectID INTEGER, latitude REAL, longitude REAL, size REAL, masterScale REAL);
 CREATE TABLE "attributed objects" (uuid INTEGER UNIQUE, favorite INTEGER, viewed INTEGER,
   locked INTEGER, bestname TEXT, subClass TEXT, propername TEXT, datatype INTEGER,
   description TEXT, comboname TEXT, shortdesc TEXT, RA_Radians REAL, DEC_Radians REAL);
@@ -639,6 +642,65 @@ def insert(db, table, row):
     cols = ", ".join('"%s"' % k for k in row)
     marks = ", ".join("?" for _ in row)
     db.execute('INSERT INTO "%s" (%s) VALUES (%s)' % (table, cols, marks), list(row.values()))
+
+
+# The Moon's named surface features: craters (type 1), maria, oceanus, lacus, sinus and paludes (type 7,
+# subtype 1 to 5 in that order, with English names) from the USGS Gazetteer of Planetary Nomenclature
+# (approved names only; lettered satellite craters such as "Abbe H" and the other landforms are left
+# out), and spacecraft landing sites (type 2). Longitude east positive, latitude planetographic, size the
+# diameter in km (0 for a landing site); masterScale weighs a feature's size for the labels (1 for all).
+MOON_ID = 101
+WATER_KINDS = ["Mare", "Oceanus", "Lacus", "Sinus", "Palus"]
+LANDFORMS = WATER_KINDS + ["Mons", "Montes", "Vallis", "Valles", "Rima", "Rimae", "Dorsum", "Dorsa",
+                           "Catena", "Catenae", "Rupes", "Promontorium", "Planitia", "Statio"]
+
+
+def surface_feature_rows():
+    english = {r["name"]: r["englishName"] for r in read_tsv(os.path.join(AUTHORED, "lunar_water_names.tsv"))}
+    rows = []
+    for f in read_tsv(os.path.join(INPUTS, "moon_features.tsv")):
+        name = f["name"]
+        if f["approval_status"] != "Approved":
+            continue
+        first = name.split(" ")[0]
+        row = {"name": name, "englishName": None, "type": 1, "subtype": 0, "parentObjectID": MOON_ID,
+               "latitude": float(f["lat_deg"]), "longitude": float(f["lon_deg_east"]),
+               "size": float(f["diameter_km"]), "masterScale": 1.0}
+        if first in WATER_KINDS:
+            if name not in english:
+                sys.exit("build: no English name for the lunar feature %s" % name)
+            row.update(type=7, subtype=WATER_KINDS.index(first) + 1, englishName=english[name])
+        elif first in LANDFORMS or re.search(r" [A-Z]$", name):
+            continue
+        rows.append(row)
+    for site in read_tsv(os.path.join(AUTHORED, "lunar_landing_sites.tsv")):
+        rows.append({"name": site["name"], "englishName": site["name"], "type": 2, "subtype": 0,
+                     "parentObjectID": MOON_ID, "latitude": float(site["lat_deg"]),
+                     "longitude": float(site["lon_deg_east"]), "size": 0.0, "masterScale": 1.0})
+    return rows
+
+
+def fill_surface_features(db):
+    rows = surface_feature_rows()
+    for r in rows:
+        insert(db, "SurfaceFeatures", r)
+    counts = {t: sum(1 for r in rows if r["type"] == t) for t in (1, 7, 2)}
+    log(f"catalogue: SurfaceFeatures: {len(rows)} rows ({counts[1]} craters, {counts[7]} maria, lakes, "
+        f"bays and marshes, {counts[2]} landing sites)")
+
+
+def update_surface_features(path):
+    """Rebuilds the SurfaceFeatures table of an existing catalogue (needs no download cache)."""
+    db = sqlite3.connect(path)
+    db.execute("DROP TABLE IF EXISTS SurfaceFeatures")
+    db.execute([x for x in SCHEMA.split(";") if "CREATE TABLE SurfaceFeatures" in x][0])
+    fill_surface_features(db)
+    db.execute("UPDATE catalogue_info SET value=? WHERE key='version'", (str(CATALOGUE_VERSION),))
+    db.execute("UPDATE catalogue_info SET value=? WHERE key='sources'", (CATALOGUE_SOURCES,))
+    db.execute("PRAGMA user_version=%d" % CATALOGUE_VERSION)
+    db.commit()
+    db.execute("VACUUM")
+    db.close()
 
 
 def build_catalogue(path, cons, stars, dso_rows):
@@ -737,14 +799,15 @@ def build_catalogue(path, cons, stars, dso_rows):
         row["datatype"] = int(row["datatype"]); row["bestname"] = row["displayname"]
         row["propername"] = None
         insert(db, "PlanetsAndMoons", row)
-    log(f"catalogue: PlanetsAndMoons: {len(pm)} rows; SurfaceFeatures: 0 rows (not built here)")
+    log(f"catalogue: PlanetsAndMoons: {len(pm)} rows")
+    fill_surface_features(db)
 
     create_name_keys(db)
     log(f"catalogue: {len(NAME_KEYS)} name-key indexes for the find-by-name search")
 
     info = {"version": str(CATALOGUE_VERSION), "format": "Orvane built-in catalogue",
             "star_order": "Hipparcos number ascending; star uuid = 100000 + index",
-            "sources": "d3-celestial 0.7.35; OpenNGC 20210306 (kstars-data 3.6.2); BSC5; caldwell.tsv; meteor_showers.tsv; authored tables"}
+            "sources": CATALOGUE_SOURCES}
     for k in sorted(info):
         insert(db, "catalogue_info", {"key": k, "value": info[k]})
     db.execute("PRAGMA user_version=%d" % CATALOGUE_VERSION)
@@ -1059,10 +1122,15 @@ def main():
                     help="only the comet table, the meteor showers and the trace (needs no cache)")
     ap.add_argument("--whatsup", action="store_true",
                     help="only the What's Up tables (needs the d3-celestial files of the cache)")
+    ap.add_argument("--surface-features", action="store_true",
+                    help="only the catalogue's SurfaceFeatures table and version, in place (needs no cache)")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     if args.sky_extras:
         build_sky_extras(os.path.join(args.out, "sky"))
+        return
+    if args.surface_features:
+        update_surface_features(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"))
         return
     cons = Constellations()
     if args.whatsup:

@@ -11,6 +11,7 @@
 #include "gfx/MATRIX.h"
 #include "solar3d/CGLBodyMatrices.h"
 #include "solar3d/CGLSceneFrame.h"
+#include "solar3d/CGLSurfaceFeatures.h"
 #include "solar3d/CGLViewState.h"
 
 namespace {
@@ -20,6 +21,8 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr int kLargeSunAndMoonFlag = 13;
 constexpr int kEnhancedMoonFlag = 23;
 constexpr int kNightVisionFlag = 74;
+constexpr int kSurfaceFeaturesFlag = 24;
+constexpr int kMoonObjectID = 101;
 
 }  // namespace
 
@@ -38,6 +41,34 @@ CGLMoonVR::CGLMoonVR(const char* descriptionName) : CGLPlanetVR(descriptionName)
   glUniform1f(m_UniformHandles[U::fSurfaceBrightness], static_cast<float>(kSurfaceBrightness));
   glUniform1i(m_UniformHandles[U::SurfaceTexture], 0);
   glUniform1i(m_UniformHandles[U::TopographyTexture], 2);
+}
+
+CGLMoonVR::~CGLMoonVR() = default;
+
+void CGLMoonVR::createFeatureLayers() {
+  if (m_Craters) return;
+  m_Craters = std::make_unique<CGLLunarCraters>(kMoonObjectID);
+  m_WaterFeatures = std::make_unique<CGLLunarWaterFeatures>(kMoonObjectID);
+  m_LandingSites = std::make_unique<CGLLunarLandingSites>(kMoonObjectID);
+}
+
+int CGLMoonVR::drawSurfaceFeatures(const Visual& visual, double a, double drawnRadius) {
+  createFeatureLayers();
+  const CGLViewState& view = CGLViewState::current();
+  const double p = getPixelSizeForMainViewpoint();
+  const double f = view.viewportHeight > 0 ? p / view.viewportHeight : 0;
+  const ScreenLocation s = getScreenLocation(CGLSceneFrame::projectionView(visual, view.spaceflight),
+                                             view.viewportWidth, view.viewportHeight);
+  int drawn = 0;
+  auto drawLayer = [&](CGLSurfaceFeatures& layer, double heightFraction) {
+    layer.setParentScreenCoordinates(s.x, s.y, s.depth);
+    drawn += layer.draw(visual, a, m_PositionD, drawnRadius, heightFraction, p);
+  };
+  if (f > kCraterHeightFraction) drawLayer(*m_Craters, f);
+  else m_Craters->clearDrawn();
+  drawLayer(*m_WaterFeatures, f);
+  drawLayer(*m_LandingSites, 1.3 * f);
+  return drawn;
 }
 
 double CGLMoonVR::surfaceBrightness(bool enhancedMoon, bool nightVision) {
@@ -106,4 +137,12 @@ void CGLMoonVR::draw(const Visual& visual, int, int flags) {
   setReflectedLighting(visual);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, m_CurrentModel->globe->getVertexCount());
   endGlobe();
+  // The labels sit on the globe as drawn: its radius times k.
+  if (prefs.isOn(kSurfaceFeaturesFlag, false)) {
+    drawSurfaceFeatures(visual, a / kRadiansPerDegree, m_DisplayRadius * k);
+  } else if (m_Craters) {
+    m_Craters->clearDrawn();
+    m_WaterFeatures->clearDrawn();
+    m_LandingSites->clearDrawn();
+  }
 }

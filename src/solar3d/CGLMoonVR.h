@@ -6,7 +6,13 @@
 // its own (brighter with "enhanced Moon", dimmer in night vision). The
 // surface-feature labels are drawn over it by their own layers.
 
+#include <memory>
+
 #include "solar3d/CGLPlanetVR.h"
+
+class CGLLunarCraters;
+class CGLLunarWaterFeatures;
+class CGLLunarLandingSites;
 
 class CGLMoonVR : public CGLPlanetVR {
  public:
@@ -18,6 +24,7 @@ class CGLMoonVR : public CGLPlanetVR {
   static constexpr double kLandingSiteMinimumSize = 0;
 
   explicit CGLMoonVR(const char* descriptionName);
+  ~CGLMoonVR() override;
 
   void updatePosition(const Visual& visual) override;
   void draw(const Visual& visual, int eyeFrame, int flags) override;
@@ -30,4 +37,20 @@ class CGLMoonVR : public CGLPlanetVR {
   // The Moon's scene position for an Earth position and a geocentric
   // vector in the equatorial frame (scene units).
   static Vec3D placeFromEarth(const Vec3D& earth, const Vec3D& geocentric);
+
+  // The surface-feature labels drawn over the globe while preference flag 24
+  // is on: the craters only while the Moon fills more than 55 % of the
+  // viewport's height. The layers read the catalogue the first time they are
+  // wanted. Answers how many labels were drawn.
+  int drawSurfaceFeatures(const Visual& visual, double diurnalAngleDegrees, double drawnRadius);
+  static constexpr double kCraterHeightFraction = 0.55;
+  const CGLLunarCraters* craters() const { return m_Craters.get(); }
+  const CGLLunarWaterFeatures* waterFeatures() const { return m_WaterFeatures.get(); }
+  const CGLLunarLandingSites* landingSites() const { return m_LandingSites.get(); }
+
+ private:
+  void createFeatureLayers();
+  std::unique_ptr<CGLLunarCraters> m_Craters;
+  std::unique_ptr<CGLLunarWaterFeatures> m_WaterFeatures;
+  std::unique_ptr<CGLLunarLandingSites> m_LandingSites;
 };

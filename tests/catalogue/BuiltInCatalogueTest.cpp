@@ -89,7 +89,7 @@ TEST_F(BuiltInCatalogue, TablesAndColumnsThePartsQueryExist) {
                              "rotational_period", "year", "day", "diameter_miles", "inclination",
                              "spectral_class", "distance_ave_au", "surface_temp"}},
         {"SurfaceFeatures", {"name", "englishName", "type", "subtype", "parentObjectID", "latitude",
-                             "longitude", "size"}},
+                             "longitude", "size", "masterScale"}},
         {"attributed objects", {"uuid", "favorite", "viewed", "locked", "bestname", "subClass",
                                 "propername", "datatype", "description", "comboname", "shortdesc",
                                 "RA_Radians", "DEC_Radians"}},
@@ -116,7 +116,7 @@ TEST_F(BuiltInCatalogue, TheLiteralQueriesOfThePartsPrepare) {
         "SELECT * from Constellations WHERE datatype=7 ORDER BY bestname asc",
         "SELECT * FROM SimpleStarlikeObjects WHERE datatype=3 ORDER BY displayname asc",
         "SELECT * FROM PlanetsAndMoons ORDER BY ordering asc",
-        "SELECT * FROM SurfaceFeatures WHERE parentObjectID=1 AND type=1 AND size>=8",
+        "SELECT * FROM SurfaceFeatures WHERE parentObjectID=101 AND type=1 AND size>=8",
         "SELECT RA_Radians, DEC_Radians, bestname, propername, uuid, datatype FROM Constellations "
         "UNION ALL SELECT RA_Radians, DEC_Radians, bestname, propername, uuid, datatype FROM DSO "
         "UNION ALL SELECT RA_Radians, DEC_Radians, bestname, propername, uuid, datatype FROM SimpleStarlikeObjects "
@@ -136,6 +136,44 @@ TEST_F(BuiltInCatalogue, CarriesAVersionNumber) {
     auto r = rows("SELECT value FROM catalogue_info WHERE key='version'");
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(std::stoll(r[0][0]), v);
+}
+
+TEST_F(BuiltInCatalogue, TheMoonsSurfaceFeaturesComeFromTheGazetteer) {
+    // Type 1 named craters, 7 maria, lakes, bays and marshes with English
+    // names, 2 landing sites; all on the Moon (101), longitude east positive.
+    struct Row {
+        const char* name;
+        int type;
+        const char* englishName;
+        double latitude, longitude, size;
+    };
+    const Row expected[] = {
+        {"Tycho", 1, nullptr, -43.3, -11.22, 85.29},
+        {"Copernicus", 1, nullptr, 9.62, -20.08, 96.07},
+        {"Mare Crisium", 7, "Sea of Crises", 16.18, 59.1, 555.92},
+        {"Oceanus Procellarum", 7, "Ocean of Storms", 20.67, -56.68, 2592.24},
+        {"Sinus Iridum", 7, "Bay of Rainbows", 45.01, -31.67, 249.29},
+        {"Apollo 11", 2, "Apollo 11", 0.6741, 23.473, 0},
+    };
+    for (const Row& e : expected) {
+        auto r = rows(std::string("SELECT type, englishName, latitude, longitude, size, masterScale, parentObjectID "
+                                  "FROM SurfaceFeatures WHERE name='") + e.name + "'");
+        ASSERT_EQ(r.size(), 1u) << e.name;
+        EXPECT_EQ(std::stoi(r[0][0]), e.type) << e.name;
+        EXPECT_EQ(r[0][1], e.englishName ? e.englishName : "<null>") << e.name;
+        EXPECT_NEAR(std::stod(r[0][2]), e.latitude, 1e-9) << e.name;
+        EXPECT_NEAR(std::stod(r[0][3]), e.longitude, 1e-9) << e.name;
+        EXPECT_NEAR(std::stod(r[0][4]), e.size, 1e-9) << e.name;
+        EXPECT_EQ(std::stod(r[0][5]), 1.0) << e.name;
+        EXPECT_EQ(std::stoi(r[0][6]), 101) << e.name;
+    }
+    // Lettered satellite craters and other landforms are left out; every
+    // water feature has its English name.
+    EXPECT_EQ(scalar("SELECT count(*) FROM SurfaceFeatures WHERE name IN ('Abbe H', 'Mons Hadley', 'Rima Hadley')"), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM SurfaceFeatures WHERE type=7 AND (englishName IS NULL OR englishName='')"), 0);
+    EXPECT_GT(scalar("SELECT count(*) FROM SurfaceFeatures WHERE type=1 AND size>=8"), 1000);
+    EXPECT_GE(scalar("SELECT count(*) FROM SurfaceFeatures WHERE type=7 AND size>=160"), 30);
+    EXPECT_GE(scalar("SELECT count(*) FROM SurfaceFeatures WHERE type=2"), 6);
 }
 
 TEST_F(BuiltInCatalogue, ConstellationsAndAsterisms) {

@@ -18,25 +18,6 @@ using namespace scenetest;
 
 namespace {
 
-struct Frame {
-  std::vector<uint8_t> rgba;  // rows from the top
-  int size = 0;
-  const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * size + x) * 4]; }
-};
-
-Frame readFrame(int size) {
-  Frame f;
-  f.size = size;
-  std::vector<uint8_t> rows(static_cast<size_t>(size) * size * 4);
-  glBindFramebuffer(GL_FRAMEBUFFER, GLTest::surface()->framebuffer());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-  f.rgba.resize(rows.size());
-  for (int y = 0; y < size; ++y)
-    std::copy_n(&rows[static_cast<size_t>(size - 1 - y) * size * 4], size * 4, &f.rgba[static_cast<size_t>(y) * size * 4]);
-  return f;
-}
-
 // What a frame shows of one disc.
 struct DiscLight {
   double litFraction = 0;

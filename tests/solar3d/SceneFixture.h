@@ -5,7 +5,12 @@
 // view, and a held view state (the main viewpoint at the eye, that field
 // of view, a screen of the surface's size).
 
+#include <GLES3/gl3.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "astro/MATRIXD.h"
 #include "gfx/GLFixture.h"
@@ -59,6 +64,26 @@ inline Visual makeVisual(const Vec3D& eye, const Vec3D& target, double fovRadian
   matrixRotateXD(v.equatorToEcliptic, kObliquity);
   matrixRotateXD(v.eclipticToEquator, -kObliquity);
   return v;
+}
+
+// The drawable's pixels, rows from the top.
+struct Frame {
+  std::vector<uint8_t> rgba;
+  int size = 0;
+  const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * size + x) * 4]; }
+};
+
+inline Frame readFrame(int size) {
+  Frame f;
+  f.size = size;
+  std::vector<uint8_t> rows(static_cast<size_t>(size) * size * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLTest::surface()->framebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  f.rgba.resize(rows.size());
+  for (int y = 0; y < size; ++y)
+    std::copy_n(&rows[static_cast<size_t>(size - 1 - y) * size * 4], size * 4, &f.rgba[static_cast<size_t>(y) * size * 4]);
+  return f;
 }
 
 class SceneTest : public GLTest {
