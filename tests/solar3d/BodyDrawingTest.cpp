@@ -63,14 +63,7 @@ class BodyDrawing : public SceneTest {
 
   // Places every body at the date, with the main viewpoint at the Earth's
   // centre (draw state 2: the observer on the Earth).
-  void placeAt(double jd) {
-    setJulianDate(jd);
-    setSkyJD(jd);
-    Visual none;
-    scene->updateHeliocentricLocations(none);
-    earth = scene->m_Earth->getPositionD();
-    scene->m_Earth->setDrawState(CGLEarthVR::kObserverOnEarth);
-  }
+  void placeAt(double jd) { earth = placeFromTheEarth(*scene, jd); }
 
   // Looks at the body so that its disc is about 48 pixels across, draws the
   // body through `draw`, and measures the lit part of the disc and where

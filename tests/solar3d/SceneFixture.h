@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "astro/MATRIXD.h"
+#include "astro/OVAstroLib.h"
+#include "core/OVState.h"
 #include "gfx/GLFixture.h"
 #include "gfx/MATRIX.h"
 #include "skyview/Visual.h"
@@ -84,6 +86,17 @@ inline Frame readFrame(int size) {
   for (int y = 0; y < size; ++y)
     std::copy_n(&rows[static_cast<size_t>(size - 1 - y) * size * 4], size * 4, &f.rgba[static_cast<size_t>(y) * size * 4]);
   return f;
+}
+
+// Places every body of the scene at the date, the observer on the Earth
+// (draw state 2); answers the Earth's position.
+inline Vec3D placeFromTheEarth(CGLSolarSystemVR& scene, double jd) {
+  setJulianDate(jd);
+  setSkyJD(jd);
+  Visual none;
+  scene.updateHeliocentricLocations(none);
+  scene.m_Earth->setDrawState(2);
+  return scene.m_Earth->getPositionD();
 }
 
 class SceneTest : public GLTest {

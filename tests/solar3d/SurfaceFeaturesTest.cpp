@@ -57,12 +57,7 @@ class SurfaceFeatures : public SceneTest {
   // Every body at the date, the main viewpoint at the Earth's centre looking
   // at the Moon, whose disc is `fraction` of the frame's height.
   Visual viewMoon(double jd, double fraction) {
-    setJulianDate(jd);
-    setSkyJD(jd);
-    Visual none;
-    scene->updateHeliocentricLocations(none);
-    earth = scene->m_Earth->getPositionD();
-    scene->m_Earth->setDrawState(CGLEarthVR::kObserverOnEarth);
+    earth = placeFromTheEarth(*scene, jd);
     const double fov = moon->getAngularSizeFrom(earth) / fraction;
     Visual v = look(earth, moon->getPositionD(), fov);
     scene->root().measureDistances(earth);
