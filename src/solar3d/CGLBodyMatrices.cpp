@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/OVAstroLib.h"
 #include "astro/OVPrecession.h"
 #include "gfx/MATRIX.h"
 
@@ -34,6 +35,12 @@ void tiltAxisDiurnal(MATRIXD& out, const MATRIXD& tilt, const MATRIXD& axis, dou
   matrixRotateYD(d, rotationDegrees * kRadiansPerDegree);
   product(out, axis, d);
   product(out, tilt, out);
+}
+
+void tiltAxisDiurnal(MATRIXD& out, const MATRIXD& tilt, double ra, double dec, double rotationDegrees) {
+  MATRIXD axis;
+  axisRotationOfDate(axis, ra, dec, getAstroJulianDate());
+  tiltAxisDiurnal(out, tilt, axis, rotationDegrees);
 }
 
 Vec3D rotate(const MATRIXD& m, const Vec3D& v) {

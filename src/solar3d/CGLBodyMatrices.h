@@ -30,6 +30,11 @@ void axisRotationOfDate(MATRIXD& out, double axisRADegrees, double axisDecDegree
 // O x A x D: the ecliptic tilt O, the pole's orientation A (a body's
 // getAxisRotationOfDate) and the diurnal turn D = RotY(rotation degrees).
 void tiltAxisDiurnal(MATRIXD& out, const MATRIXD& tilt, const MATRIXD& axis, double rotationDegrees);
+// The same for a J2000 pole given in degrees, precessed to the engine's
+// current date (getAstroJulianDate). Not for the Earth, whose pole is of date:
+// bodies use their getAxisRotationOfDate.
+void tiltAxisDiurnal(MATRIXD& out, const MATRIXD& tilt, double axisRADegrees, double axisDecDegrees,
+                     double rotationDegrees);
 
 // The upper 3 x 3 of m applied to v (a direction: no translation).
 Vec3D rotate(const MATRIXD& m, const Vec3D& v);
