@@ -166,13 +166,7 @@ TEST_F(BodyDrawing, TheMoonsNearSideFacesTheEarth) {
     SCOPED_TRACE(jd);
     placeAt(jd);
     CGLMoonVR& moon = *static_cast<CGLEarthVR*>(scene->m_Earth)->getMoon();
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    moon.replaceSurfaceTexture(texture);
+    moon.replaceSurfaceTexture(nearestTexture(kWidth, 2, pixels.data()));
     double sunAngle = 0, expected = 0;
     drawAndMeasure(moon, sunAngle, expected, [&](const Visual& v) { scene->m_Earth->draw(v, 0, 2); });
     ASSERT_GT(expected, 0.6) << "a date with the Moon's centre in sunlight";
@@ -200,13 +194,7 @@ GLuint longitudeCodedTexture() {
       p[2] = 0;
       p[3] = 255;
     }
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  return texture;
+  return nearestTexture(kWidth, 2, pixels.data());
 }
 
 GLuint plainTexture(uint8_t grey) {

@@ -68,6 +68,17 @@ inline Visual makeVisual(const Vec3D& eye, const Vec3D& target, double fovRadian
   return v;
 }
 
+// An RGBA texture of w x h pixels sampled without filtering.
+inline GLuint nearestTexture(int w, int h, const uint8_t* rgba) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return texture;
+}
+
 // The drawable's pixels, rows from the top.
 struct Frame {
   std::vector<uint8_t> rgba;

@@ -149,13 +149,7 @@ class HandMadeCraters : public CGLLunarCraters {
 
 GLuint whiteTexture() {
   const uint8_t white[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  return texture;
+  return nearestTexture(2, 2, white);
 }
 
 CGLSurfaceFeature feature(const char* name, double size, double masterScale, double longitude, double latitude) {
@@ -379,13 +373,7 @@ TEST_F(SurfaceFeatures, LabelsSitWhereTheMapShowsTheirLongitudeAndLatitude) {
       p[2] = static_cast<uint8_t>(std::lround(t * 160));
       p[3] = 255;
     }
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  moon->replaceSurfaceTexture(texture);
+  moon->replaceSurfaceTexture(nearestTexture(kWidth, kHeight, pixels.data()));
   const Visual v = viewMoon(kGibbous, 0.9);
   Frame globe;
   const std::vector<Placed> placed = drawMoon(v, &globe);
