@@ -5,7 +5,11 @@
 // "pick_circle_blue.png", the glints (green, purple, red, yellow, white) and
 // the dial pointer "arrow_solid_right_purple.png"; the popup menus' row icons
 // "menu_*.png" and the toolbar's "hamburger.nogradient.64.png"; the segmented
-// control's backgrounds "norm_seg_button_*.png" and "selected_seg_button_*.png".
+// control's backgrounds "norm_seg_button_*.png" and "selected_seg_button_*.png";
+// the screen's ten status icons ("status_*.png"), the compass dial, the VR
+// exit button, the top bar's strips and glints, and the splash
+// ("splashscreens/": Orion drawn from the main star file as a JPEG, and the
+// title art in DejaVu Sans).
 //
 // Shapes the program tints (close buttons, handle, ring) are white on
 // transparent. Everything is drawn with Cairo only, so the same library gives
@@ -14,11 +18,20 @@
 //   cmake --build build --target make_shell_art && build/tools/make_shell_art resources
 
 #include <cairo.h>
-
-#include <cmath>
+// jpeglib.h needs size_t and FILE first.
+#include <cstddef>
 #include <cstdio>
+#include <jpeglib.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "layers/StarCatalogue.h"
 
 namespace {
 
@@ -313,6 +326,318 @@ bool segmentArt(const std::string& dir) {
   return ok;
 }
 
+// ------------------------------------------------------------ screen shell
+
+// The top bar's strip: dark blue, clearer towards its lower edge.
+std::function<void(cairo_t*)> toolbarStrip(int w, int h) {
+  return [=](cairo_t* cr) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgba(p, 0.0, 0.04, 0.07, 0.20, 0.95);
+    cairo_pattern_add_color_stop_rgba(p, 1.0, 0.02, 0.04, 0.12, 0.55);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  };
+}
+
+// A white icon on transparent, 32 points, drawn by `shape` (the program tints it).
+bool icon(const std::string& dir, const char* name, const std::function<void(cairo_t*)>& shape) {
+  return write(dir, name, 32, 32, [&](cairo_t* cr) {
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    shape(cr);
+  });
+}
+
+bool statusIcons(const std::string& dir) {
+  bool ok = true;
+  ok &= icon(dir, "status_spaceflight.png", [](cairo_t* cr) {  // a rocket
+    cairo_move_to(cr, 16, 3);
+    cairo_curve_to(cr, 23, 9, 22, 20, 20, 24);
+    cairo_line_to(cr, 12, 24);
+    cairo_curve_to(cr, 10, 20, 9, 9, 16, 3);
+    cairo_fill(cr);
+    cairo_move_to(cr, 12, 18);
+    cairo_line_to(cr, 7, 27);
+    cairo_move_to(cr, 20, 18);
+    cairo_line_to(cr, 25, 27);
+    cairo_move_to(cr, 16, 26);
+    cairo_line_to(cr, 16, 30);
+    cairo_stroke(cr);
+  });
+  ok &= icon(dir, "status_compass.png", [](cairo_t* cr) {  // a needle in a ring
+    cairo_arc(cr, 16, 16, 12, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 16, 6);
+    cairo_line_to(cr, 19, 16);
+    cairo_line_to(cr, 16, 26);
+    cairo_line_to(cr, 13, 16);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
+  ok &= icon(dir, "status_clear.png", [](cairo_t* cr) {  // a sun with rays: a clear sky
+    cairo_arc(cr, 16, 16, 6, 0, 2 * kPi);
+    cairo_fill(cr);
+    for (int i = 0; i < 8; ++i) {
+      const double a = i * kPi / 4;
+      cairo_move_to(cr, 16 + 9 * std::cos(a), 16 + 9 * std::sin(a));
+      cairo_line_to(cr, 16 + 13 * std::cos(a), 16 + 13 * std::sin(a));
+    }
+    cairo_stroke(cr);
+  });
+  ok &= icon(dir, "status_clearwindows.png", [](cairo_t* cr) {  // two overlapping windows
+    cairo_rectangle(cr, 4, 6, 16, 13);
+    cairo_stroke(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
+    cairo_rectangle(cr, 12, 13, 16, 13);
+    cairo_fill(cr);
+  });
+  ok &= icon(dir, "status_lock.png", [](cairo_t* cr) {  // a padlock
+    cairo_arc(cr, 16, 13, 6, kPi, 2 * kPi);
+    cairo_line_to(cr, 22, 15);
+    cairo_move_to(cr, 10, 15);
+    cairo_line_to(cr, 10, 13);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 7, 15, 18, 13);
+    cairo_fill(cr);
+  });
+  ok &= icon(dir, "status_ata.png", [](cairo_t* cr) {  // a dish on a stand
+    cairo_arc(cr, 16, 12, 10, 0.15 * kPi, 0.85 * kPi);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_move_to(cr, 16, 20);
+    cairo_line_to(cr, 11, 29);
+    cairo_move_to(cr, 16, 20);
+    cairo_line_to(cr, 21, 29);
+    cairo_move_to(cr, 16, 17);
+    cairo_line_to(cr, 22, 6);
+    cairo_stroke(cr);
+  });
+  ok &= icon(dir, "status_pick.png", [](cairo_t* cr) {  // a cross-hair
+    cairo_arc(cr, 16, 16, 9, 0, 2 * kPi);
+    cairo_move_to(cr, 16, 2);
+    cairo_line_to(cr, 16, 10);
+    cairo_move_to(cr, 16, 22);
+    cairo_line_to(cr, 16, 30);
+    cairo_move_to(cr, 2, 16);
+    cairo_line_to(cr, 10, 16);
+    cairo_move_to(cr, 22, 16);
+    cairo_line_to(cr, 30, 16);
+    cairo_stroke(cr);
+  });
+  ok &= icon(dir, "status_vr.png", [](cairo_t* cr) {  // goggles
+    cairo_rectangle(cr, 3, 10, 26, 13);
+    cairo_stroke(cr);
+    cairo_arc(cr, 10, 16.5, 3.5, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_arc(cr, 22, 16.5, 3.5, 0, 2 * kPi);
+    cairo_fill(cr);
+  });
+  ok &= icon(dir, "status_tesla.png", [](cairo_t* cr) {  // a marker on a dotted track
+    for (int i = 0; i < 5; ++i) {
+      cairo_arc(cr, 4 + i * 4, 26 - i * 3, 1.3, 0, 2 * kPi);
+      cairo_fill(cr);
+    }
+    cairo_move_to(cr, 25, 4);
+    cairo_line_to(cr, 29, 12);
+    cairo_line_to(cr, 21, 12);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
+  ok &= icon(dir, "status_comet.png", [](cairo_t* cr) {  // a head with a tail
+    cairo_arc(cr, 22, 10, 5, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_move_to(cr, 18, 14);
+    cairo_line_to(cr, 4, 28);
+    cairo_move_to(cr, 21, 15);
+    cairo_line_to(cr, 10, 29);
+    cairo_move_to(cr, 17, 11);
+    cairo_line_to(cr, 3, 22);
+    cairo_stroke(cr);
+  });
+  return ok;
+}
+
+// The compass rose the head-up display turns: white, drawn as a template.
+bool compassRose(const std::string& dir) {
+  return write(dir, "TraditionalCompass.256x256.png", 256, 256, [](cairo_t* cr) {
+    const double c = 128;
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_set_line_width(cr, 4);
+    cairo_arc(cr, c, c, 110, 0, 2 * kPi);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 2);
+    for (int i = 0; i < 36; ++i) {
+      const double a = i * kPi / 18, r0 = i % 9 == 0 ? 92 : 102;
+      cairo_move_to(cr, c + r0 * std::sin(a), c - r0 * std::cos(a));
+      cairo_line_to(cr, c + 110 * std::sin(a), c - 110 * std::cos(a));
+    }
+    cairo_stroke(cr);
+    // Four long points and four short ones; north filled.
+    for (int i = 0; i < 8; ++i) {
+      const double a = i * kPi / 4, len = i % 2 == 0 ? 88 : 52, w = i % 2 == 0 ? 14 : 9;
+      const double dx = std::sin(a), dy = -std::cos(a), px = -dy, py = dx;
+      cairo_move_to(cr, c + len * dx, c + len * dy);
+      cairo_line_to(cr, c + w * px, c + w * py);
+      cairo_line_to(cr, c - w * px, c - w * py);
+      cairo_close_path(cr);
+      if (i == 0)
+        cairo_fill(cr);
+      else
+        cairo_stroke(cr);
+    }
+  });
+}
+
+// The VR exit button: a shaded purple disc with a white cross, 40 points.
+bool vrCloseButton(const std::string& dir) {
+  return write(dir, "close_button_purple_shaded.png", 40, 40, [](cairo_t* cr) {
+    cairo_pattern_t* p = cairo_pattern_create_radial(15, 14, 2, 20, 20, 19);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.78, 0.55, 1.0, 1);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.35, 0.12, 0.55, 1);
+    cairo_set_source(cr, p);
+    cairo_arc(cr, 20, 20, 18, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cross(cr, 20, 20, 7, 3.5);
+  });
+}
+
+bool topBarArt(const std::string& dir) {
+  bool ok = true;
+  ok &= write(dir, "toolbar_background_dark_blue_inverted_alpha3_horiz_short.png", 256, 55, toolbarStrip(256, 55));
+  ok &= write(dir, "toolbar_background_dark_blue_inverted_alpha3_horiz.png", 512, 55, toolbarStrip(512, 55));
+  ok &= write(dir, "glintGreenRURizad-Horizontal.png", 400, 2, glint(0.4, 1.0, 0.6, false, 400));
+  ok &= write(dir, "glintReddishRURizad-Horizontal.png", 600, 2, glint(1.0, 0.35, 0.3, false, 600));
+  ok &= write(dir, "reflection.png", 100, 8, glint(1.0, 1.0, 1.0, false, 100));
+  return ok;
+}
+
+// The title art of the splash: the name in DejaVu Sans over a short line.
+bool splashTitle(const std::string& dir) {
+  return write(dir, "OVP.TitleAndCopyright.png", 800, 200, [](cairo_t* cr) {
+    auto text = [&](const char* words, const char* font, double y, double alpha) {
+      PangoLayout* layout = pango_cairo_create_layout(cr);
+      PangoFontDescription* desc = pango_font_description_from_string(font);
+      pango_layout_set_font_description(layout, desc);
+      pango_layout_set_text(layout, words, -1);
+      int w = 0, h = 0;
+      pango_layout_get_pixel_size(layout, &w, &h);
+      cairo_set_source_rgba(cr, 0.92, 0.95, 1.0, alpha);
+      cairo_move_to(cr, (800 - w) / 2.0, y);
+      pango_cairo_show_layout(cr, layout);
+      pango_font_description_free(desc);
+      g_object_unref(layout);
+    };
+    text("Orvane", "DejaVu Sans Bold 80", 10, 1.0);
+    text("a planetarium", "DejaVu Sans 26", 140, 0.8);
+  });
+}
+
+// The launch picture: Orion as the main star file has it (stars of J2000
+// projected about the middle of the figure), over a dark blue sky.
+bool splashPicture(const std::string& resources, const std::string& dir, const char* name, int w, int h) {
+  StarCatalogue catalogue;
+  if (catalogue.load(resources + "/" + StarCatalogue::kBaseName + ".bin") != StarCatalogue::LoadResult::Loaded) {
+    std::fprintf(stderr, "cannot read the star file\n");
+    return false;
+  }
+  const double ra0 = 5.6 / 12 * kPi, dec0 = 2.0 / 180 * kPi;
+  const double scale = std::min(w, h) / (2 * std::tan(16.0 / 180 * kPi));  // about 32 degrees across the short side
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgb(sky, 0, 0.0, 0.01, 0.05);
+  cairo_pattern_add_color_stop_rgb(sky, 1, 0.02, 0.05, 0.14);
+  cairo_set_source(cr, sky);
+  cairo_paint(cr);
+  cairo_pattern_destroy(sky);
+  for (const StarRecord& star : catalogue.stars()) {
+    const float mag = star.magnitude();
+    if (mag > 6.5f) continue;
+    const double r = std::sqrt(double(star.x) * star.x + double(star.y) * star.y + double(star.z) * star.z);
+    if (r <= 0) continue;
+    // Catalogue axes: x towards RA 0, y towards RA 6h, z to the north pole.
+    const double ra = std::atan2(star.y, star.x), dec = std::asin(star.z / r);
+    // Gnomonic projection about (ra0, dec0); east to the left as the sky is seen.
+    const double cosc = std::sin(dec0) * std::sin(dec) + std::cos(dec0) * std::cos(dec) * std::cos(ra - ra0);
+    if (cosc <= 0.2) continue;
+    const double px = std::cos(dec) * std::sin(ra - ra0) / cosc;
+    const double py = (std::cos(dec0) * std::sin(dec) - std::sin(dec0) * std::cos(dec) * std::cos(ra - ra0)) / cosc;
+    const double x = w / 2.0 - px * scale, y = h / 2.0 - py * scale;
+    if (x < -10 || y < -10 || x > w + 10 || y > h + 10) continue;
+    const double bv = star.colourCode ? 30.0 / star.colourCode - 1 : 0.6;
+    const double warm = std::clamp((bv + 0.2) / 1.8, 0.0, 1.0);
+    const double radius = std::max(0.7, 5.0 - 0.8 * mag);
+    cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 0, x, y, radius * 2.2);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 0.8 + 0.2 * warm, 0.85, 1.0 - 0.35 * warm, 1);
+    cairo_pattern_add_color_stop_rgba(glow, 0.5, 0.8 + 0.2 * warm, 0.85, 1.0 - 0.35 * warm, 0.75);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 0.8, 0.85, 1.0, 0);
+    cairo_set_source(cr, glow);
+    cairo_arc(cr, x, y, radius * 2.2, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  // JPEG, quality 90.
+  const std::string path = dir + "/" + name;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    cairo_surface_destroy(s);
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return false;
+  }
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* px = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      row[x * 3] = (px[x] >> 16) & 0xff;
+      row[x * 3 + 1] = (px[x] >> 8) & 0xff;
+      row[x * 3 + 2] = px[x] & 0xff;
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::fclose(file);
+  cairo_surface_destroy(s);
+  return true;
+}
+
+bool screenShellArt(const std::string& resources) {
+  const std::string shell = resources + "/shell", splash = resources + "/splashscreens";
+  std::filesystem::create_directories(splash);
+  bool ok = true;
+  ok &= statusIcons(shell);
+  ok &= compassRose(shell);
+  ok &= vrCloseButton(shell);
+  ok &= topBarArt(shell);
+  ok &= splashTitle(splash);
+  ok &= splashPicture(resources, splash, "OVP.Orion.1.ipad.jpg", 1024, 768);
+  ok &= splashPicture(resources, splash, "OVP.Orion.1.iphone.jpg", 375, 667);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -403,5 +728,6 @@ int main(int argc, char** argv) {
   });
   ok &= menuArt(dir);
   ok &= segmentArt(dir);
+  ok &= screenShellArt(argv[1]);
   return ok ? 0 : 1;
 }

@@ -25,10 +25,12 @@
 #include "skyview/OVViewpointManager.h"
 #include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
+#include "ui/OVDisplayManager.h"
 
 void registerManagerMakers() {
   using Slot = OVSupervisor::Slot;
   // One line a manager, in any order: the supervisor makes them in slot order.
+  OVDisplayManager::registerWithSupervisor();  // also the anchor controller and finalizeDisplay
   OVSupervisor::registerManagerMaker(Slot::TimeManager, [] { OVTimeManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::SensorManager, [] { OVSensorManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::FindManager, [] { OVFindManager::getObject(); });

@@ -1,5 +1,7 @@
 #include "app/OVShell.h"
 
+#include <GLES3/gl3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Application.h"
+#include "platform/kit/Compositor.h"
 #include "platform/kit/Screen.h"
 #include "platform/media/SoundPlayer.h"
 #include "skyview/OVDemoManager.h"
@@ -51,6 +54,10 @@
 #include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
 #include "ui/OVPopupMenu.h"
+#include "ui/OVDisplayManager.h"
+#include "ui/OVHostViewControllers.h"
+#include "ui/OVScreenSlots.h"
+#include "ui/OVSplashManager.h"
 #include "ui/OVTimeWidgetView.h"
 #include "ui/OVToolbarManager.h"
 
@@ -61,6 +68,7 @@ OVShell::~OVShell() {
     m_Surface->makeCurrent();
     ov::kit::Screen::main().releaseGraphics();
   }
+  ov::kit::Screen::main().compositor().setGLContentView(nullptr);
   m_Skyview.reset();
   if (m_FrameClock) ov::Clock::install(nullptr);
   ov::kit::Application::shared().setDelegate(nullptr);
@@ -124,11 +132,11 @@ bool OVShell::start() {
   OVThemeManager::getObject().setTheme();
   m_Surface->makeCurrent();
   OVFontManager::getObject(true);  // before the sky view, whose layers label with its fonts
-  showSkyview();
   app.becomeActive();
   // A window shows its first frames before the launch step; off-screen the
   // first frame already shows the started program.
   if (m_Surface->isHeadless()) m_Delegate->launchNow();
+  adoptSkyview();
 
   reportDamagedSettings();
   // A window draws at most once a display period and sleeps in between,
@@ -138,36 +146,13 @@ bool OVShell::start() {
   return true;
 }
 
-void OVShell::showSkyview() {
-  // Until the screen shell's display manager does it: the sky view fills the
-  // screen under every interface view, and its frames start.
+void OVShell::adoptSkyview() {
+  // The display manager makes the sky view at launch and puts it in the
+  // host view; the shell draws it under the interface from then on.
+  if (m_Skyview || !OVSkyviewES2::exists()) return;
   m_Skyview = OVSkyviewES2::getShared();
-  OVSkyManager::getObject().getSkyview(OVSkyManager::kMainSkyview);
-  const ov::kit::View::Ptr& root = ov::kit::Screen::main().rootView();
-  m_Skyview->setFrame(root->bounds());
-  root->insertSubview(m_Skyview, 0);
   m_Skyview->frameDriver().setOncePerFrame(m_Surface->isHeadless());
-  m_Skyview->startAnimation();
-  // Until the display manager hands it its host view: cursors and popups of
-  // picks float in an overlay of the sky view.
-  OVPickManager::getObject(OVPickManager::makeHostOverlay(*m_Skyview));
-  showTimeStrip();
-  // Until the display manager makes it: the hamburger button and the main
-  // menu over the sky (the menu reopens at "doneLaunching" when it was open).
-  OVToolbarManager::getObject();
-}
-
-void OVShell::showTimeStrip() {
-  // Until the display manager does it: the time strip lies over the sky and
-  // slides in when flag 113 is on; while the sky is locked on an object its
-  // dial steps with the sky's frames.
-  OVSkyviewES2::setTimeStripUpdate([] {
-    if (OVTimeWidgetView* strip = OVTimeWidgetView::existing()) strip->forceSyncedUpdate();
-  });
-  OVDemoManager::setTimeStripMaker([] { OVTimeWidgetView::getObject(); });
-  std::shared_ptr<OVTimeWidgetView> strip = OVTimeWidgetView::getShared();
-  ov::kit::Screen::main().rootView()->insertSubviewAbove(strip, m_Skyview.get());
-  if (OVPrefs::getObject().isOn(113, true)) strip->show(1.0f, true);
+  ov::kit::Screen::main().compositor().setGLContentView(m_Skyview.get());
 }
 
 void OVShell::reportDamagedSettings() {
@@ -192,11 +177,10 @@ void OVShell::handleEvent(const ov::SurfaceEvent& event) {
   switch (event.kind) {
     case ov::SurfaceEvent::Kind::Quit: m_Quit = true; break;
     case ov::SurfaceEvent::Kind::Resized:
+      // The root controller hears the new size once, before the next frame
+      // (a minimised window's empty size is no size).
       m_Pacer.setNeedsFrame();
-      recordScreen();
-      m_Delegate->rootViewController()->viewWillTransitionToSize(static_cast<float>(event.width),
-                                                                 static_cast<float>(event.height));
-      m_Skyview->rotationEnd();
+      if (event.width > 0 && event.height > 0) m_PendingResize = true;
       break;
     case ov::SurfaceEvent::Kind::Hidden: ov::kit::Application::shared().enterBackground(); break;
     case ov::SurfaceEvent::Kind::Shown:
@@ -211,7 +195,15 @@ void OVShell::drawFrame() {
   m_Surface->makeCurrent();
   m_Surface->bindDrawable();
   const int w = m_Surface->pixelWidth(), h = m_Surface->pixelHeight();
-  m_Skyview->drawRect();
+  const OVDisplayManager* display = OVDisplayManager::existing();
+  if (m_Skyview && (!display || display->isSkyOnScreen())) {
+    m_Skyview->drawRect();
+  } else {
+    // Before the sky exists (the splash alone) or while a screen covers it.
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   ov::kit::Screen::main().composite(m_Surface->framebuffer(), w, h,
                                     static_cast<float>(w) / std::max(1, m_Surface->pointWidth()));
   ++m_FrameCounter;
@@ -246,6 +238,8 @@ void OVShell::resetForTesting() {
   // still current (the caller keeps the shell's surface until afterwards).
   OVToolbarManager::resetForTesting();
   OVPopupMenu::resetForTesting();
+  OVDisplayManager::resetForTesting();
+  OVScreenSlots::resetForTesting();
   OVPickManager::resetForTesting();
   OVPickDataManager::resetForTesting();
   OVTimeWidgetView::resetForTesting();
@@ -301,8 +295,16 @@ bool OVShell::turn() {
   if (m_FrameClock) m_FrameClock->advance(1.0 / 60.0);
   m_Pacer.noteTurn(loop.runOnce());
   if (m_Quit || app.quitRequested()) return false;
+  adoptSkyview();
+  if (m_PendingResize) {
+    m_PendingResize = false;
+    recordScreen();
+    m_Delegate->rootViewController()->viewWillTransitionToSize(static_cast<float>(m_Surface->pointWidth()),
+                                                               static_cast<float>(m_Surface->pointHeight()));
+  }
   const bool window = !m_Surface->isHeadless();
-  if (!m_Skyview->isAnimating()) {
+  // Until the launch step makes the sky view the splash is drawn every period.
+  if (m_Skyview && !m_Skyview->isAnimating()) {
     // Stopped (the window hidden, the application inactive): no frame and no
     // camera motion; events and timers go on. Off-screen the turn still
     // counts, so a run of N frames ends.

@@ -48,8 +48,7 @@ class OVShell {
   void drawFrame();
   void handleEvent(const ov::SurfaceEvent& event);
   void recordScreen();
-  void showSkyview();
-  void showTimeStrip();
+  void adoptSkyview();
   void reportDamagedSettings();
 
   OVShellOptions m_Options;
@@ -61,5 +60,6 @@ class OVShell {
   std::shared_ptr<ov::VirtualClock> m_FrameClock;  // headless runs: one 1/60 s step a frame
   OVFramePacer m_Pacer;
   bool m_Quit = false;
+  bool m_PendingResize = false;
   long m_FrameCounter = 0;
 };

@@ -12,7 +12,9 @@
 
 #include "ShellHarness.h"
 #include "astro/OVAstroLib.h"
+#include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "gfx/MATRIX.h"
 #include "layers/CGLDSOCollection.h"
 #include "layers/OVDSOManager.h"
@@ -180,6 +182,7 @@ TEST(DeepSkyEndToEnd, ACommandURLShowsTheDeepSkyAndFlagsTakeItAway) {
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.turnOn(CGLDSOCollection::kNGCFlag);
   prefs.turnOn(OVDSOManager::kLegendFlag);
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::prefsChanged);  // as the settings do
   shell.frames(60);  // the legend's 0.6 s fade
   ASSERT_TRUE(prefs.isOn(CGLDSOCollection::kDeepSkyFlag, true));
   const auto& legend = OVDSOManager::getObject().getLegendView();

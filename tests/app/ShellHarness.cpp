@@ -7,12 +7,14 @@
 #include "app/OVShellOptions.h"
 #include "astro/OVAstroLib.h"
 #include "gfx/MATRIX.h"
+#include "support/StartedBefore.h"
 #include "support/TestSupport.h"
+#include "ui/OVDisplayManager.h"
 #include "ui/OVTimeWidgetView.h"
 #include "ui/OVToolbarManager.h"
 
-ShellHarness::ShellHarness(int width, int height, const std::string& commandURL, bool phone) {
-  m_Home = ovtest::isolateUserFolders();
+ShellHarness::ShellHarness(int width, int height, const std::string& commandURL, bool phone, bool firstRun) {
+  m_Home = firstRun ? ovtest::isolateUserFolders() : ovtest::startedBeforeFolders();
   OVShellOptions options;
   options.headless = true;
   options.frames = 0;  // as many as the test turns
@@ -38,11 +40,18 @@ ShellHarness::~ShellHarness() {
 
 bool ShellHarness::start() {
   m_Started = m_Shell->start();
-  if (m_Started && !m_ShowTimeStrip)
+  if (!m_Started) return false;
+  if (!m_ShowTimeStrip)
     if (OVTimeWidgetView* strip = OVTimeWidgetView::existing()) strip->show(0, false);
-  if (m_Started && !m_ShowToolbar)
+  if (!m_ShowToolbar)
     if (OVToolbarManager* toolbar = OVToolbarManager::existing()) toolbar->hamburgerButton()->setHidden(true);
-  return m_Started;
+  if (!m_ShowControls) hideControls();
+  if (!m_KeepSplash) frames(kSettleFrames);
+  return true;
+}
+
+void ShellHarness::hideControls() {
+  if (OVDisplayManager* display = OVDisplayManager::existing()) display->removeControlsForTesting();
 }
 
 void ShellHarness::frames(int n) {

@@ -30,7 +30,10 @@ class ShellHarness {
     float x = 0, y = 0;
   };
 
-  ShellHarness(int width, int height, const std::string& commandURL = {}, bool phone = false);
+  // The user folders are those of a program that started before (no
+  // first-run question, no What's Up chart at launch; support/StartedBefore.h)
+  // unless `firstRun` asks for fresh ones.
+  ShellHarness(int width, int height, const std::string& commandURL = {}, bool phone = false, bool firstRun = false);
   ~ShellHarness();
   ShellHarness(const ShellHarness&) = delete;
   ShellHarness& operator=(const ShellHarness&) = delete;
@@ -43,8 +46,17 @@ class ShellHarness {
   // Keeps the hamburger button on the screen (before start). Without it the
   // button is hidden, so pictures of the sky hold no interface.
   void showToolbar() { m_ShowToolbar = true; }
-  // Starts the program; the first frame is drawn by the first turn.
+  // Starts the program; the first frame is drawn by the first turn. Unless
+  // the test keeps the splash (keepSplash, before start), start turns the
+  // first kSettleFrames frames, in which the sky fades in over the splash,
+  // so the test's own frames show the sky from frame 61 on.
+  static constexpr int kSettleFrames = 60;
   bool start();
+  void keepSplash() { m_KeepSplash = true; }
+  // Keeps the display manager's controls (top bar, status icons, compass
+  // dial) on the screen; without it they are taken away at start, so
+  // pictures of the sky hold no interface.
+  void showControls() { m_ShowControls = true; }
   // Turns the loop n times (a frame each while the sky animates).
   void frames(int n = 1);
   OVShell& shell() { return *m_Shell; }
@@ -65,12 +77,15 @@ class ShellHarness {
   ov::Image picture();
 
  private:
+  void hideControls();
   std::string m_Home;
   std::unique_ptr<OVShell> m_Shell;
   std::map<OVSkyLayerSlot, std::shared_ptr<OVSkyLayer>> m_Layers;
   bool m_Started = false;
   bool m_ShowTimeStrip = false;
   bool m_ShowToolbar = false;
+  bool m_KeepSplash = false;
+  bool m_ShowControls = false;
 };
 
 // A test layer: a bright square of 3 x 3 pixels at a place of the sky of

@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/media/Image.h"
+#include "support/StartedBefore.h"
 #include "support/TestSupport.h"
 
 TEST(ShellOptions, ParsesTheCommandLineAndRejectsMistakes) {
@@ -103,18 +104,14 @@ int medianAround(const ov::Image& image, int cx, int cy, int half) {
   return sums[sums.size() / 2];
 }
 
-// Isolated user folders whose stored settings keep the sky dark: no lines,
-// grids, ground, airglow, lens flare or enhanced Milky Way. Answers the home.
+// The sky is clear of the splash from this frame on.
+constexpr int kSkyFrame = 61;
+
+// The user folders of a program that started before, whose stored settings
+// keep the sky dark: no lines, grids, ground, airglow, lens flare, enhanced
+// Milky Way or interface. Answers the home.
 std::string homeWithDarkSky() {
-  const std::string home = ovtest::isolateUserFolders();
-  initAppState();  // the settings are stored in its documents folder
-  OVPrefs::resetForTesting();
-  OVPrefs& prefs = OVPrefs::getObject();
-  for (int flag : {53, 60, 61, 62, 63, 64, 65, 81, 82, 84, 138, 142}) prefs.turnOff(flag);
-  prefs.savePrefs();
-  OVPrefs::resetForTesting();
-  resetAppStateForTesting();
-  return home;
+  return ovtest::startedBeforeFolders({53, 60, 61, 62, 63, 64, 65, 81, 82, 84, 113, 133, 138, 142});
 }
 
 std::string readText(const std::string& path) {
@@ -128,7 +125,7 @@ std::string readText(const std::string& path) {
 // normally with what a quit saves.
 TEST(ShellHeadless, DrawsClearsToTheSkyBackgroundAndSavesOnExit) {
   std::string home = homeWithDarkSky();
-  auto image = runHeadless(home, 3, "320x240", kFixedMoment);
+  auto image = runHeadless(home, kSkyFrame, "320x240", kFixedMoment);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 320);
   EXPECT_EQ(image->height, 240);
@@ -153,15 +150,15 @@ TEST(ShellHeadless, DrawsClearsToTheSkyBackgroundAndSavesOnExit) {
 // A damaged settings file does not stop the program: it starts with the
 // defaults and says so in a themed alert over the sky.
 TEST(ShellHeadless, ADamagedSettingsFileIsReportedInAnAlert) {
-  std::string home = ovtest::makeTempDir("shell");
-  std::filesystem::create_directories(home + "/data/orvane");
+  std::string home = ovtest::startedBeforeFolders();
   { std::ofstream(home + "/data/orvane/defaultPrefs.plist") << "garbage"; }
-  auto image = runHeadless(home, 40, "400x300", kFixedMoment);
+  auto image = runHeadless(home, kSkyFrame, "400x300", kFixedMoment);
   ASSERT_TRUE(image);
   // The alert box covers the middle of the screen; the sky around is the
-  // sky the defaults draw at that moment.
-  const std::string clean = ovtest::makeTempDir("shell");
-  auto sky = runHeadless(clean, 40, "400x300", kFixedMoment);
+  // sky the defaults draw at that moment (the damaged settings' flag 128 is
+  // lost with them: no What's Up chart in this build).
+  const std::string clean = ovtest::startedBeforeFolders();
+  auto sky = runHeadless(clean, kSkyFrame, "400x300", kFixedMoment);
   ASSERT_TRUE(sky);
   EXPECT_GT(meanDifferenceAround(*image, *sky, 200, 150, 40), 10);
   const uint8_t *corner = image->pixel(395, 5), *skyCorner = sky->pixel(395, 5);
@@ -230,7 +227,7 @@ TEST(ShellHeadless, HelpPrintsTheUsageAndEndsWell) {
 // place with compass aiming and the device position off, and says nothing.
 TEST(ShellHeadless, WithoutSensorsTheStoredPlaceStandsAndNoAlertShows) {
   std::string home = homeWithDarkSky();
-  auto image = runHeadless(home, 40, "400x300", kFixedMoment);
+  auto image = runHeadless(home, kSkyFrame, "400x300", kFixedMoment);
   ASSERT_TRUE(image);
   // An alert box would lay its panel (about 17 grey over black) there.
   EXPECT_LT(medianAround(*image, 200, 150, 10), 25) << "no alert box";

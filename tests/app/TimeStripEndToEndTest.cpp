@@ -14,6 +14,7 @@
 #include "platform/kit/Screen.h"
 #include "skyview/OVViewpointManager.h"
 #include "ui/OVDraggable.h"
+#include "ui/OVDisplayManager.h"
 #include "ui/OVTimeWidgetView.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(TimeStripEndToEnd, SlidesInAtStartWithItsPointerOnTheLocalTime) {
     ASSERT_TRUE(shell.start());
     OVTimeWidgetView* strip = OVTimeWidgetView::existing();
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->superview(), ov::kit::Screen::main().rootView().get());
+    EXPECT_EQ(strip->superview(), OVDisplayManager::existing()->hostView().get());
     shell.frames(70);  // 1 s of sliding
     EXPECT_EQ(strip->presentedFrame(), (ov::kit::Rect{0, 0, 65, static_cast<float>(c.h)})) << c.w;
     const double sky = getSkyDate().seconds;

@@ -238,8 +238,17 @@ void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidt
   m_Target = {framebuffer, pixelWidth, pixelHeight};
   bindTarget(m_Target);
 
+  m_MainFramebuffer = framebuffer;
+  m_UnderFactor = 1;
+  if (m_GLView && (m_GLView == &root || m_GLView->isDescendantOf(&root))) {
+    float shown = 1;
+    for (const View* v = m_GLView; v && shown > 0; v = v->superview())
+      shown = v->isHidden() ? 0 : shown * v->presentedAlpha();
+    m_UnderFactor = 1 - shown;
+  }
   const Clip all{0, 0, float(pixelWidth), float(pixelHeight)};
   drawView(root, Affine{m_Scale, m_Scale, 0, 0}, 1.0f, all);
+  m_UnderFactor = 1;
   flush();
 
   // Let go of pictures that stopped showing: groups at once, views after a
@@ -273,6 +282,7 @@ bool Compositor::crisp(const Affine& a, float scale) const {
 }
 
 void Compositor::drawView(const View& v, const Affine& parent, float parentAlpha, Clip clip) {
+  if (&v == m_GLView) m_UnderFactor = 1;  // from here on, over the GL picture
   if (v.isHidden()) return;
   const float own = v.presentedAlpha();
   const float alpha = parentAlpha * own;
@@ -479,6 +489,8 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
     x1 = x0 + w;
     y1 = y0 + h;
   }
+  // A kept group picture that holds the GL content view lies over the GL picture.
+  if (m_GLView && (m_GLView == &v || m_GLView->isDescendantOf(&v))) m_UnderFactor = 1;
   drawQuad(g.texture, x0, y0, x1, y1, alpha, clip, false);
 }
 
@@ -486,6 +498,7 @@ void Compositor::drawQuad(unsigned texture, float x0, float y0, float x1, float 
                           bool cairoPicture) {
   // Quads are queued and drawn together by flush: one upload of the vertices
   // a batch, so the driver need not wait for one quad before the next.
+  if (m_Target.framebuffer == m_MainFramebuffer) alpha *= m_UnderFactor;
   Command c;
   c.texture = texture;
   c.first = static_cast<int>(m_Vertices.size() / kFloatsPerVertex);

@@ -41,6 +41,12 @@ class Compositor {
   // into the framebuffer, blended over what is there. GL state that it
   // changes is put back.
   void composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale);
+  // The view whose place in the tree the picture drawn in GL before the pass
+  // takes (the sky). What is painted before it shows at one minus its alpha
+  // (with its ancestors' alphas; 0 when it is hidden or off the tree), so
+  // the GL picture appears at that alpha over what lies below, and at full
+  // strength hides it. Nothing: every view as it is. Not owned.
+  void setGLContentView(const View* view) { m_GLView = view; }
   // Deletes the program, buffers and textures (with the context current).
   void release();
   // How many times view content (a tile of it) was rasterised, and how many
@@ -110,6 +116,9 @@ class Compositor {
     float angle = 0, cx = 0, cy = 0;
   };
   Turn m_Turn;
+  const View* m_GLView = nullptr;
+  float m_UnderFactor = 1;  // the strength of what is painted before the GL content view
+  unsigned m_MainFramebuffer = 0;
   unsigned m_Program = 0, m_Vao = 0, m_Vbo = 0;
   int m_ViewportLoc = -1, m_SamplerLoc = -1;
   int m_MaxTexture = 0, m_MaxTextureOverride = 0;

@@ -137,8 +137,48 @@ void Screen::endTouch(TouchRecord& rec) {
   rec.recognizers.clear();  // keeps the capacity
 }
 
+void Screen::setTouchMarkers(bool on, Color color) {
+  m_TouchMarkersOn = on;
+  m_TouchMarkerColor = color;
+  if (on) {
+    for (auto& [id, marker] : m_TouchMarkers) marker->setBackgroundColor(color);
+    return;
+  }
+  for (auto& [id, marker] : m_TouchMarkers) marker->removeFromSuperview();
+  m_TouchMarkers.clear();
+}
+
+const View* Screen::touchMarker(int64_t touchId) const {
+  auto it = m_TouchMarkers.find(touchId);
+  return it == m_TouchMarkers.end() ? nullptr : it->second.get();
+}
+
+void Screen::moveTouchMarker(PointerKind kind, const Touch& touch) {
+  constexpr float kSide = 44;
+  auto it = m_TouchMarkers.find(touch.id);
+  if (kind == PointerKind::Up || kind == PointerKind::Cancel) {
+    if (it != m_TouchMarkers.end()) {
+      it->second->removeFromSuperview();
+      m_TouchMarkers.erase(it);
+    }
+    return;
+  }
+  if (it == m_TouchMarkers.end()) {
+    if (kind != PointerKind::Down) return;
+    auto marker = View::make(Rect{0, 0, kSide, kSide});
+    marker->setCornerRadius(kSide / 2);
+    marker->setBackgroundColor(m_TouchMarkerColor);
+    marker->setUserInteractionEnabled(false);
+    it = m_TouchMarkers.emplace(touch.id, marker).first;
+  }
+  it->second->setCenter(m_Root->convertFromWindow(touch.window));
+  if (it->second->superview() != m_Root.get() || m_Root->subviews().back() != it->second)
+    m_Root->addSubview(it->second);
+}
+
 bool Screen::handleTouch(PointerKind kind, const Touch& event) {
   assertMainThread();
+  if (m_TouchMarkersOn) moveTouchMarker(kind, event);
   Touch touch = event;
   touch.previous = touch.window;
   if (kind == PointerKind::Down) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,13 @@ class Screen {
   // fail unless one of the two may recognise beside the other.
   void recognizerClaimed(const GestureRecognizer& winner);
 
+  // Presentation: a disc of the colour follows each touch on the screen
+  // (on top of everything, never hit), so an audience sees the touches.
+  void setTouchMarkers(bool on, Color color);
+  bool touchMarkersOn() const { return m_TouchMarkersOn; }
+  // The marker of a touch now on the screen, if any (tests).
+  const View* touchMarker(int64_t touchId) const;
+
   // The tree drawn in software over a transparent background, pixels at the
   // given scale (presented values, as composite draws them).
   Image snapshot(float scale) const;
@@ -113,8 +121,12 @@ class Screen {
     return record.active && record.serial == serial;
   }
   void updateTextInput();
+  void moveTouchMarker(PointerKind kind, const Touch& touch);
 
   View::Ptr m_Root;
+  bool m_TouchMarkersOn = false;
+  Color m_TouchMarkerColor;
+  std::map<int64_t, View::Ptr> m_TouchMarkers;
   std::unique_ptr<Compositor> m_Compositor;
   std::array<TouchRecord, kMaxTouches> m_Touches;
   uint64_t m_NextTouchSerial = 1;
