@@ -55,6 +55,8 @@
 #include "solar3d/CGLSolarSystemVR.h"
 #include "ui/OVPopupMenu.h"
 #include "ui/OVDisplayManager.h"
+#include "ui/OVHUDManager.h"
+#include "ui/OVStatusManager.h"
 #include "ui/OVHostViewControllers.h"
 #include "ui/OVScreenSlots.h"
 #include "ui/OVSplashManager.h"
@@ -239,6 +241,8 @@ void OVShell::resetForTesting() {
   OVToolbarManager::resetForTesting();
   OVPopupMenu::resetForTesting();
   OVDisplayManager::resetForTesting();
+  OVStatusManager::resetForTesting();
+  OVHUDManager::resetForTesting();
   OVScreenSlots::resetForTesting();
   OVPickManager::resetForTesting();
   OVPickDataManager::resetForTesting();

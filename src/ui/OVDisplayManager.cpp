@@ -27,9 +27,13 @@
 #include "skyview/OVSkyManager.h"
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
+#include "ui/OVHUDManager.h"
 #include "ui/OVHostViewControllers.h"
 #include "ui/OVScreenSlots.h"
 #include "ui/OVSplashManager.h"
+#include "ui/OVStatusManager.h"
+#include "ui/OVStatusStateViewController.h"
+#include "ui/OVTopBarView.h"
 #include "ui/OVTimeWidgetView.h"
 #include "ui/OVToolbarManager.h"
 
@@ -99,9 +103,13 @@ OVDisplayManager::OVDisplayManager() {
        N::refreshAttributeDisplays, N::showFavoritesMenu, N::presentationMode, N::overviewOn, N::overviewLegendOn,
        N::tutorialClosed, N::doneLaunching, N::showSpinner, N::hideSpinner, N::showInbox},
       [this](const ov::Notification& n) { handleNotifications(n); });
-  // 3. The managers this one calls.
+  // 3. The managers this one calls; the head-up display on the sky view.
   OVPrefsManager::getObject();
   OVFindManager::getObject();
+  OVStatusManager::getObject();
+  OVHUDManager::getObject().registerHostView(m_GLSkyView);
+  // 5. The status icons in the sky view's bottom-right corner.
+  OVStatusManager::getObject().addToView(*m_GLSkyView, 3);
   // 6. The standard fade.
   m_StandardScreenFadeTime = OVPrefsManager::getObject().getDoubleValue(134);
   // The time strip: a locked sky steps its dial once a frame; demos bring it up.
@@ -181,13 +189,16 @@ void OVDisplayManager::hostInViewController(const std::shared_ptr<OVEmptyViewCon
   if (!host || (m_EmptyViewController && m_EmptyViewController != host)) return;
   ov::kit::View& view = *host->view();
   makeVRCloseButtons(view);
-  if (m_MainViewNavController) {
-    m_MainViewNavController->setNavigationBarHidden(true, false);
-    float w = 0, h = 0;
-    getScreenSize(w, h);
-    m_MainViewNavController->navigationBar().setFrame({0, 0, w, 44});
-  }
+  // The top bar spans the screen's width (its height, before: a landscape
+  // screen's bar was too short until it first re-laid itself).
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  m_TopInfoBarView = OVTopBarView::make({0, 0, w, kTopBarHeight});
+  if (m_MainViewNavController) m_MainViewNavController->setNavigationBarHidden(true, false);
+  view.addSubview(m_TopInfoBarView);
+  if (m_MainViewNavController) m_MainViewNavController->navigationBar().setFrame({0, 0, w, 44});
   setToolbarHeight(static_cast<int>(kTopBarHeight));
+  if (OVPrefs::getObject().isOn(74, true)) m_TopInfoBarView->setAlpha(0.8f);
 }
 
 void OVDisplayManager::makeVRCloseButtons(ov::kit::View& host) {
@@ -307,6 +318,7 @@ void OVDisplayManager::showVR() {
     if (augmented) prefs.turnOn(126, false, N::clearskies);
   }
   g_VRSwitchedOnBefore = true;
+  placeVRCloseButtons();
 }
 
 void OVDisplayManager::showWhatsUpFromObservatory() {
@@ -388,8 +400,24 @@ ov::kit::Rect OVDisplayManager::adjustScreenSizeForIPhoneX() {
 
 void OVDisplayManager::removeControlsForTesting() {
   for (const auto& v : {std::static_pointer_cast<ov::kit::View>(m_VRCloseButtonLeft),
-                        std::static_pointer_cast<ov::kit::View>(m_VRCloseButtonRight)})
+                        std::static_pointer_cast<ov::kit::View>(m_VRCloseButtonRight),
+                        std::static_pointer_cast<ov::kit::View>(m_TopInfoBarView),
+                        OVStatusManager::getObject().iconPanel().view(),
+                        std::static_pointer_cast<ov::kit::View>(OVHUDManager::getObject().dial())})
     if (v) v->removeFromSuperview();
+}
+
+void OVDisplayManager::placeVRCloseButtons() {
+  if (!m_VRCloseButtonLeft) return;
+  if (!OVPrefs::getObject().isOn(89, true)) {
+    m_VRCloseButtonLeft->setOrigin({-50, -50});
+    m_VRCloseButtonRight->setOrigin({-50, -50});
+    return;
+  }
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  m_VRCloseButtonLeft->setOrigin({10, 10});
+  m_VRCloseButtonRight->setOrigin({w / 2 + 10, 10});
 }
 
 bool OVDisplayManager::isSkyOnScreen() const {
@@ -427,6 +455,7 @@ void OVDisplayManager::handleNotifications(const ov::Notification& n) {
     if (n.userInfo) OVPickManager::getObject().showExtendedPickData(*n.userInfo);
   } else if (name == N::orientationChanged) {
     if (notchedPhoneTest() && notchedPhoneTest()()) adjustScreenSizeForIPhoneX();
+    placeVRCloseButtons();
   } else if (name == N::switchingToSpaceflight) {
     OVPrefs::getObject().turnOff(92);
     OVSensors::getObject().activateCompass(false);

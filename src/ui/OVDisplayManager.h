@@ -22,6 +22,7 @@ class OVSkyviewES2;
 class OVEmptyViewController;
 class OVObjectDropdownSlot;
 class OVScreenPanel;
+class OVTopBarView;
 class RNBlurModalView;
 
 class OVDisplayManager : public OVButtonDelegate {
@@ -82,6 +83,7 @@ class OVDisplayManager : public OVButtonDelegate {
   // Whether the sky shows: its view is on the screen (no pushed screen covers it).
   bool isSkyOnScreen() const;
 
+  const std::shared_ptr<OVTopBarView>& topBar() const { return m_TopInfoBarView; }
   const std::shared_ptr<OVButton>& vrCloseButtonLeft() const { return m_VRCloseButtonLeft; }
   const std::shared_ptr<OVButton>& vrCloseButtonRight() const { return m_VRCloseButtonRight; }
   const std::shared_ptr<OVObjectDropdownSlot>& favoritesDropdown() const { return m_FavoriteObjectMenu; }
@@ -100,12 +102,15 @@ class OVDisplayManager : public OVButtonDelegate {
   void tutorialWelcome();
   void fadeInHost();
   void showSpinner(bool on);
+  // The VR exit buttons: at the top left of each eye's half in VR, else off the screen.
+  void placeVRCloseButtons();
 
   std::shared_ptr<OVSkyviewES2> m_GLSkyView;
   std::shared_ptr<OVEmptyViewController> m_EmptyViewController;
   std::shared_ptr<ov::kit::NavigationController> m_MainViewNavController;
   std::shared_ptr<ov::kit::View> m_RootView;
   std::shared_ptr<OVButton> m_VRCloseButtonLeft, m_VRCloseButtonRight;
+  std::shared_ptr<OVTopBarView> m_TopInfoBarView;
   std::shared_ptr<ov::kit::ViewController> m_WhatsUpViewController;
   std::shared_ptr<OVScreenPanel> m_MiniWhatsUp, m_MiniWhatsUpLegend;
   std::shared_ptr<OVObjectDropdownSlot> m_FavoriteObjectMenu;

@@ -8,7 +8,8 @@ ov::kit::Bitmap::Ptr OVTintedImage::imageNamed(const std::string& name, ov::kit:
 
 ov::kit::Bitmap::Ptr OVTintedImage::tinted(const ov::kit::Bitmap::Ptr& image, ov::kit::Color color) {
   if (!image) return nullptr;
-  return ov::kit::Bitmap::draw(image->size(), image->scale(), [&](cairo_t* cr) {
+  // One pixel a point, whatever the picture's scale.
+  return ov::kit::Bitmap::draw(image->size(), 1, [&](cairo_t* cr) {
     ov::kit::drawBitmap(cr, *image, {0, 0, image->size().width, image->size().height}, &color);
   });
 }

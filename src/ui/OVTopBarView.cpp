@@ -1,0 +1,258 @@
+#include "ui/OVTopBarView.h"
+
+#include <cctype>
+#include <random>
+
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVThemeManager.h"
+#include "platform/foundation/Localization.h"
+#include "platform/kit/Animation.h"
+#include "skyview/OVViewpointManager.h"
+#include "ui/OVFadable.h"
+
+namespace {
+
+namespace N = OVNotificationName;
+
+std::function<uint32_t()>& randomSource() {
+  static std::function<uint32_t()> source;
+  return source;
+}
+
+ov::kit::Color uiColour(int id) {
+  if (auto c = OVPrefs::getObject().getColor(id)) return OVThemeManager::toKit(*c);
+  return ov::kit::Color::white(1);
+}
+
+// "Mars" from "mars", "Big Dipper" from "big dipper".
+std::string capitalised(std::string s) {
+  bool start = true;
+  for (char& c : s) {
+    if (start && std::isalpha(static_cast<unsigned char>(c))) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    start = c == ' ';
+  }
+  return s;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ strip
+
+void OVNewToolbarView::setRandomSource(std::function<uint32_t()> source) { randomSource() = std::move(source); }
+
+uint32_t OVNewToolbarView::random() {
+  if (randomSource()) return randomSource()();
+  static std::minstd_rand generator(20241015);
+  return static_cast<uint32_t>(generator());
+}
+
+OVNewToolbarView::OVNewToolbarView(ov::kit::Rect frame, const std::string& background) : View(frame) {
+  setAlpha(1);
+  setClipsToBounds(true);
+  if (!background.empty()) {
+    m_BackgroundStrip = ov::kit::View::make<ov::kit::ImageView>(ov::kit::Bitmap::named(background),
+                                                                ov::kit::Rect{0, 0, frame.width, frame.height});
+    m_BackgroundStrip->setAlpha(1);
+    m_BackgroundStrip->setAutoresizingMask(ov::kit::FlexibleWidth | ov::kit::FlexibleRightMargin);
+    insertSubview(m_BackgroundStrip, 0);
+  }
+}
+
+OVNewToolbarView::~OVNewToolbarView() {
+  if (m_ReflectionTimer) m_ReflectionTimer->invalidate();
+}
+
+void OVNewToolbarView::initAndStartReflections() {
+  if (!m_Reflection) {
+    m_Reflection = ov::kit::View::make<ov::kit::ImageView>(ov::kit::Bitmap::named("reflection.png"),
+                                                           ov::kit::Rect{-100, 0, 100, height()});
+    m_Reflection->setAlpha(1);
+    addSubview(m_Reflection);
+  }
+  if (m_ReflectionTimer) m_ReflectionTimer->invalidate();
+  m_ReflectionTimer = ov::RunLoop::main().scheduleTimer(kFirstReflection, false, [this](ov::Timer&) { reflect(); });
+}
+
+void OVNewToolbarView::reflect() {
+  // Each run sweeps the glint across the strip, from beyond its left edge
+  // to beyond its right one, then waits 15 to 74 s.
+  const std::shared_ptr<ov::kit::ImageView> glint = m_Reflection;
+  glint->setFrame({-100, 0, 100, height()});
+  glint->setAlpha(0.1f);
+  const float w = width();
+  ov::kit::animate(1.0, [&] {
+    glint->setAlpha(1.0f);
+    glint->setFrame({w, 0, 100, height()});
+  });
+  m_ReflectionTimer = ov::RunLoop::main().scheduleTimer(15 + random() % 60, false, [this](ov::Timer&) { reflect(); });
+}
+
+// ------------------------------------------------------------ top bar
+
+std::shared_ptr<OVTopBarView> OVTopBarView::make(ov::kit::Rect frame, const std::string& background) {
+  auto bar = ov::kit::View::make<OVTopBarView>(frame, background);
+  // Shy mode fades the bar.
+  bar->m_Fadable = std::make_unique<OVFadable>();
+  bar->m_Fadable->registerFadableView(bar);
+  return bar;
+}
+
+OVTopBarView::OVTopBarView(ov::kit::Rect frame, const std::string& background)
+    : OVNewToolbarView(frame, background.empty() ? kDefaultBackground : background) {
+  setFrame(frame);
+  const float w = frame.width;
+  m_TitleLabel = ov::kit::View::make<ov::kit::Label>(ov::kit::Rect{0, 5, w, 25});
+  m_TitleLabel->setFont(ov::kit::Font::boldSystem(18));
+  m_TitleLabel->setAlignment(ov::kit::TextAlignment::Center);
+  m_TitleLabel->setText(getAppName());
+  m_TitleLabel->setTextColor(uiColour(4));
+  m_TitleLabel->setBackgroundColor(ov::kit::Color::clear());
+  m_TitleLabel->setAlpha(0.65f);
+  m_StatusLabel = ov::kit::View::make<ov::kit::Label>(ov::kit::Rect{0, 21, w, 35});
+  m_StatusLabel->setFont(ov::kit::Font::system(getDeviceClass() == OVDeviceClassTablet ? 18 : 14));
+  m_StatusLabel->setAlignment(ov::kit::TextAlignment::Center);
+  m_StatusLabel->setAdjustsFontSizeToFitWidth(true, 0.5f);
+  m_StatusLabel->setText("status text goes here");
+  m_StatusLabel->setBackgroundColor(ov::kit::Color::clear());
+  addSubview(m_TitleLabel);
+  addSubview(m_StatusLabel);
+  if (m_BackgroundStrip) m_BackgroundStrip->setAlpha(0.6f);
+  setAlpha(1);
+  initGlints();
+  m_Observer.observe({N::orientationChanged, N::statusPacketUpdated, N::changeViewpointIdiom, N::returnToEarth,
+                      N::chartMode, N::clearWindows, N::clearskies, N::unlockedFromTarget, N::lockedTarget},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+}
+
+OVTopBarView::~OVTopBarView() {
+  if (m_PLTGlintTimer) m_PLTGlintTimer->invalidate();
+}
+
+void OVTopBarView::placement(bool tablet, bool translucentWindows, bool clear, bool vr, float& y, float& alpha) {
+  const bool away = tablet ? translucentWindows : clear;
+  y = away ? (tablet ? -25.0f : -28.0f) : 0.0f;
+  alpha = away ? 0.5f : 1.0f;
+  if (vr) alpha = 0;
+}
+
+std::string OVTopBarView::titleText(const TitleFacts& f, int& colour) {
+  std::string mode;
+  colour = 4;
+  if (f.spaceflight) {
+    const std::string target = f.target == "Moon" ? ov::localized("the moon") : f.target;
+    if (f.hover)
+      mode = ov::localized("Hovering over") + " " + target;
+    else if (f.shadow)
+      mode = ov::localized("Shadowing") + " " + target;
+    else if (f.fixed)
+      mode = ov::localized("Fixed");
+    else if (f.freeflight)
+      mode = ov::localized("Freeflight");
+  } else if (f.locked) {
+    mode = ov::localized("Locked on") + " " + f.lockedName;
+  } else {
+    mode = f.chartMode ? ov::localized("Chart") : ov::localized("Local");
+    if (f.chartMode) colour = 46;
+  }
+  return "Orvane (" + mode + ")";
+}
+
+void OVTopBarView::setTitle() {
+  OVViewpointManager& vm = OVViewpointManager::getObject();
+  TitleFacts f;
+  f.spaceflight = vm.isSpaceflight(-1);
+  if (f.spaceflight) {
+    f.hover = vm.isHoverMode(0);
+    f.shadow = vm.isShadowMode(0);
+    f.fixed = vm.isSpaceflightFixedMode(0);
+    f.freeflight = vm.isFreeflightMode(0);
+    f.target = capitalised(vm.getCurrentTargetName());
+  } else {
+    f.chartMode = OVPrefs::getObject().isOn(97, false);
+    f.locked = vm.isLockedOnObject(0);
+    f.lockedName = vm.getLockedObject();
+  }
+  int colour = 4;
+  m_TitleLabel->setText(titleText(f, colour));
+  m_TitleLabel->setTextColor(uiColour(colour));
+}
+
+void OVTopBarView::updateToolbars() {
+  OVPrefs& prefs = OVPrefs::getObject();
+  float y = 0, a = 1;
+  placement(isIPad(), prefs.isOn(139, true), prefs.isOn(126, true), prefs.isOn(89, true), y, a);
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  ov::kit::animate(kLayoutSeconds, [&] {
+    for (const auto& label : {m_TitleLabel, m_StatusLabel}) {
+      ov::kit::Rect f = label->frame();
+      f.width = w;
+      label->setFrame(f);
+    }
+    setFrame({0, y, w, height()});
+    setAlpha(a);
+  });
+}
+
+void OVTopBarView::handleNotifications(const ov::Notification& n) {
+  if (n.name == N::statusPacketUpdated) {
+    const ov::Dict& packet = n.info();
+    if (auto text = ov::getString(packet, "statustext"); text && !text->empty()) m_StatusLabel->setText(*text);
+    const ov::Value* state = ov::find(packet, "statusTextState");
+    m_StatusLabel->setTextColor(uiColour(state ? static_cast<int>(state->toInt()) : 22));
+  } else if (n.name == N::changeViewpointIdiom || n.name == N::returnToEarth || n.name == N::chartMode) {
+    setTitle();
+    updateToolbars();
+  } else if (n.name == N::orientationChanged || n.name == N::clearWindows) {
+    updateToolbars();
+  } else if (n.name == N::clearskies) {
+    if (!isIPad()) updateToolbars();
+  } else if (n.name == N::lockedTarget || n.name == N::unlockedFromTarget) {
+    refreshTitle();
+  }
+}
+
+void OVTopBarView::initGlints() {
+  const float W = width(), H = height();
+  const float s = std::max(1.0f, getScreenScale());
+  if (!m_Glint2) {
+    auto image = ov::kit::Bitmap::named("glintReddishRURizad-Horizontal.png");
+    const float g = image ? image->size().height : 2;
+    m_Glint2 = ov::kit::View::make<ov::kit::ImageView>(image, ov::kit::Rect{0.4f * W, H - 1, 600, g / s});
+    m_Glint2->setAlpha(0.8f);
+    addSubview(m_Glint2);
+  }
+  if (!m_Glint1) {
+    const bool night = OVPrefs::getObject().isOn(74, true);
+    auto image = ov::kit::Bitmap::named(night ? "glintReddishRURizad-Horizontal.png" : "glintGreenRURizad-Horizontal.png");
+    const float g = image ? image->size().height : 2;
+    m_Glint1 = ov::kit::View::make<ov::kit::ImageView>(image, ov::kit::Rect{-200, H - g + 1, 400 * s, g / s});
+    m_Glint1->setAlpha(0.6f);
+    addSubview(m_Glint1);
+  }
+  if (m_PLTGlintTimer) m_PLTGlintTimer->invalidate();
+  m_PLTGlintTimer = ov::RunLoop::main().scheduleTimer(10, false, [this](ov::Timer&) { showRandomGlint(); });
+}
+
+void OVTopBarView::showRandomGlint() {
+  const float W = width(), H = height();
+  const float y = H - m_Glint2->height();
+  const float w1 = m_Glint1->width(), h1 = m_Glint1->height();
+  const bool leftToRight = random() % 2 == 0;
+  const uint32_t k = random() % 3;
+  const float leftWidth = k == 1 ? 200 : 400, rightWidth = k == 2 ? 200 : 400;
+  const float a1 = static_cast<float>((random() & 0x7fffffff) / 2147483648.0 * 0.6);
+  const float a2 = static_cast<float>((random() & 0x7fffffff) / 2147483648.0 * 0.6);
+  const ov::kit::Rect left{-w1, y, leftWidth, h1}, right{W, y + 2, rightWidth, h1};
+  m_Glint1->setAlpha(a1);
+  m_Glint1->setFrame(leftToRight ? left : right);
+  ov::kit::animate(0.6, [&] {
+    m_Glint1->setAlpha(a2);
+    m_Glint1->setFrame(leftToRight ? right : left);
+    m_Glint2->setAlpha(a1);
+  });
+  m_PLTGlintTimer =
+      ov::RunLoop::main().scheduleTimer(10 + random() % 30, false, [this](ov::Timer&) { showRandomGlint(); });
+}
