@@ -25,6 +25,7 @@
 #include "skyview/OVViewpointManager.h"
 #include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
+#include "solar3d/CGLStereoView.h"
 #include "ui/OVDisplayManager.h"
 
 void registerManagerMakers() {
@@ -64,6 +65,7 @@ void registerSkyLayers() {
   OVSkyLayers::registerFactory(OVSkyLayerSlot::DeepSky, OVDSOManager::makeSkyLayer);
   OVSkyLayers::registerFactory(OVSkyLayerSlot::SolarSystem, CGLSolarSystemVR::makeSkyLayer);
   OVSkyLayers::registerFactory(OVSkyLayerSlot::ShadowMap, CGLShadowManager::makeSkyLayer);
+  OVSkyLayers::registerStereoRenderer(CGLStereoView::makeStereoRenderer);
   CGLSkyPassSteps::registerSlots();  // markers, ground, airglow, night vision
   OVSkyLayers::registerFactory(OVSkyLayerSlot::PickHighlight,
                                [](OVSkyviewES2&) { return std::make_shared<OVPickHighlightLayer>(); });

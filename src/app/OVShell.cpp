@@ -53,6 +53,7 @@
 #include "skyview/OVViewpointManager.h"
 #include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
+#include "solar3d/CGLStereoView.h"
 #include "ui/OVPopupMenu.h"
 #include "ui/OVDisplayManager.h"
 #include "ui/OVHUDManager.h"
@@ -254,6 +255,7 @@ void OVShell::resetForTesting() {
   CGLStarEngine::resetForTesting();
   CGLSolarSystemVR::resetForTesting();
   CGLShadowManager::resetForTesting();
+  CGLStereoView::resetForTesting();
   OVDSOManager::resetForTesting();
   CGLSkyPassSteps::resetForTesting();
   OVFontManager::resetForTesting();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -236,4 +237,52 @@ TEST(SkyLayersEndToEnd, TheMoonStandsAtItsPlaceLitFromTheSunBesideVenus) {
   const ov::Image unnamed = shell.picture();
   EXPECT_GT(nameBox(picture), nameBox(unnamed) + 20);
   EXPECT_TRUE(centreOfLight(unnamed, *venusPlace, 6, 200));
+}
+
+// Saturn of 2017 September 15 at a tenth of a degree: the globe with its
+// rings wide open (27 degrees to the Earth) is the widest thing on the
+// screen; with flag 89 the screen splits into two eye images of the same
+// field, 250 km apart: alike at this distance.
+TEST(SkyLayersEndToEnd, SaturnWithItsRingsAndTheStereoPairOfIt) {
+  ShellHarness shell(kW, kH);
+  startInParisAndSend(shell,
+                      "orvane://commandURL?year=2017&month=9&day=15&hour=20&min=0&GMT=1&ra=17.37441&dec=-22.0414&class=4");
+  OVPrefs::getObject().turnOff(11);  // no names
+  OVViewpointManager::getObject().setFOV(0, 1, 0.1 * kDeg);
+  shell.frames(3);
+  const ov::Image single = shell.picture();
+  if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) single.savePNG(std::string(dir) + "/saturn_e2e.png");
+  // The widest run of lit pixels in any row within [x0, x1): its length and middle.
+  struct Run {
+    int length = 0;
+    double x = -1, y = -1;
+  };
+  auto widest = [&](const ov::Image& picture, int x0, int x1, double least) {
+    Run best;
+    for (int y = 0; y < kH; ++y)
+      for (int x = x0, first = -1; x <= x1; ++x) {
+        const bool lit = x < x1 && luminance(picture, x, y) >= least;
+        if (lit && first < 0) first = x;
+        if (!lit && first >= 0) {
+          if (x - first > best.length) best = Run{x - first, (first + x - 1) / 2.0 - x0, double(y)};
+          first = -1;
+        }
+      }
+    return best;
+  };
+  // Saturn is 17.3" across, the rings 39.7": the widest run of what is not
+  // black spans more than 1.8 globes (0.1 degree across 512 pixels: 0.7" a
+  // pixel); the faint A ring blends in by its own colour.
+  const Run saturn = widest(single, 0, kW, 8);
+  EXPECT_GT(saturn.length, 1.8 * 17.3 / (360.0 / kW));
+
+  OVPrefs::getObject().turnOn(89);
+  shell.frames(3);
+  const ov::Image pair = shell.picture();
+  if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) pair.savePNG(std::string(dir) + "/saturn_stereo.png");
+  const Run left = widest(pair, 0, kW / 2, 40), right = widest(pair, kW / 2, kW, 40);
+  ASSERT_GT(left.length, 3) << "the left eye shows the field";
+  ASSERT_GT(right.length, 3) << "the right eye shows the field";
+  EXPECT_NEAR(left.x, right.x, 2);
+  EXPECT_NEAR(left.y, right.y, 2);
 }
