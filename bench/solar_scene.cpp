@@ -1,7 +1,8 @@
 // Cost of the 3-D solar system: building the scene (every body, its meshes,
 // programs and colour textures; the maps are decoded later), one update of
 // every body's position, and one draw of the planetarium view from the
-// Earth, the Earth close up with its air and the sky light filling the view,
+// Earth, the Earth close up with its air, the sky light filling the view and
+// Saturn close up with the shadow-map pass,
 // with the heap allocations a frame makes. The resident memory the
 // scene adds is reported once it is built ("sceneMB") and again once every
 // body has been drawn filling the view, which decodes all the maps
@@ -24,6 +25,7 @@
 #include "platform/gl/GLSurface.h"
 #include "skyview/Visual.h"
 #include "solar3d/CGLBodyRoster.h"
+#include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
 #include "solar3d/CGLViewState.h"
 
@@ -236,5 +238,39 @@ void BM_SkyLight(benchmark::State& state) {
   OVPrefs::getObject().turnOff(12);
 }
 BENCHMARK(BM_SkyLight)->Unit(benchmark::kMicrosecond);
+
+// Saturn filling half the view from the Earth: the shadow-map pass (globe
+// and rings from the Sun's side) and the draw of the globe, the rings
+// reading the map, and the moons.
+void BM_SaturnCloseUp(benchmark::State& state) {
+  CGLSolarSystemVR& s = scene();
+  const Visual none;
+  s.updateHeliocentricLocations(none);
+  const Vec3D earth = s.m_Earth->getPositionD();
+  s.m_Earth->setDrawState(CGLEarthVR::kObserverOnEarth);
+  const double fov = s.m_Saturn->getAngularSizeFrom(earth) * 4;
+  CGLViewState::current().viewer = earth;
+  CGLViewState::current().fovRadians = fov;
+  s.root().measureDistances(earth);
+  OVPrefs::getObject().turnOff(11);
+  const Visual v = lookFrom(earth, s.m_Saturn->getPositionD(), fov);
+  glViewport(0, 0, kWidth, kHeight);
+  CGLShadowManager* shadows = CGLShadowManager::getObject(true);
+  shadows->createShadowMapIfNeeded(&s);  // warm up (the map's target is made)
+  s.draw(v, 0, nullptr, 0);
+  long allocations = 0;
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const long before = ovbench::allocations();
+    shadows->createShadowMapIfNeeded(&s);
+    s.draw(v, 0, nullptr, 0);
+    allocations += ovbench::allocations() - before;
+    glFinish();
+  }
+  state.counters["allocations/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+  // The shadow map's target: RGBA and 24-bit depth at the drawable's size.
+  state.counters["shadowMapMB"] = kWidth * kHeight * 8.0 / (1 << 20);
+}
+BENCHMARK(BM_SaturnCloseUp)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
