@@ -276,13 +276,19 @@ TEST(SkyLayersEndToEnd, SaturnWithItsRingsAndTheStereoPairOfIt) {
   const Run saturn = widest(single, 0, kW, 8);
   EXPECT_GT(saturn.length, 1.8 * 17.3 / (360.0 / kW));
 
+  // The sky view turns the azimuth by 1.57 rather than a right angle, so an
+  // aim lands about 0.04 degrees beside the centre: at a tenth of a degree
+  // Saturn falls outside the middle half of the field that each eye shows.
+  // At a quarter of a degree it stays within it, and its glow is the widest
+  // thing in each eye (about 40 px; a star under 10).
+  OVViewpointManager::getObject().setFOV(0, 1, 0.25 * kDeg);
   OVPrefs::getObject().turnOn(89);
   shell.frames(3);
   const ov::Image pair = shell.picture();
   if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) pair.savePNG(std::string(dir) + "/saturn_stereo.png");
   const Run left = widest(pair, 0, kW / 2, 40), right = widest(pair, kW / 2, kW, 40);
-  ASSERT_GT(left.length, 3) << "the left eye shows the field";
-  ASSERT_GT(right.length, 3) << "the right eye shows the field";
+  ASSERT_GT(left.length, 20) << "the left eye shows Saturn";
+  ASSERT_GT(right.length, 20) << "the right eye shows Saturn";
   EXPECT_NEAR(left.x, right.x, 2);
   EXPECT_NEAR(left.y, right.y, 2);
 }
