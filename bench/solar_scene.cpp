@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "AllocationCounter.h"
 #include "BenchSupport.h"
@@ -24,10 +25,13 @@
 #include "gfx/OVFontManager.h"
 #include "platform/gl/GLSurface.h"
 #include "skyview/Visual.h"
+#include "platform/foundation/Paths.h"
 #include "solar3d/CGLBodyRoster.h"
 #include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
 #include "solar3d/CGLViewState.h"
+#include "solar3d/Mesh3DS.h"
+#include "solar3d/Mesh3DSReader.h"
 
 namespace {
 
@@ -111,6 +115,19 @@ void BM_SceneConstruction(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SceneConstruction)->Unit(benchmark::kMillisecond);
+
+// One small moon's mesh from its file: the read, smoothing, normalising
+// (no GL), as each of the three mesh bodies does once when the scene is built.
+void BM_MoonMeshFromFile(benchmark::State& state) {
+  const std::string path = ov::Paths::resourcePath("hyperion.3ds");
+  for (auto _ : state) {
+    auto scene = Mesh3DSReader::read(path);
+    Mesh3DS mesh(*scene);
+    mesh.normalize();
+    benchmark::DoNotOptimize(mesh.array(0)->data());
+  }
+}
+BENCHMARK(BM_MoonMeshFromFile)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateHeliocentricLocations(benchmark::State& state) {
   CGLSolarSystemVR& s = scene();

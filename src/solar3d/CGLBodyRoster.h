@@ -6,8 +6,8 @@
 //
 // Venus, Mars, Jupiter, Saturn (with its rings), Uranus, Neptune and Titan
 // are drawn through their air (CGLAtmoPlanetVR); Mercury, Pluto and the other
-// moons are airless spheres, Phobos, Deimos and Hyperion among them rather than
-// meshes. The Earth (CGLAtmoPlanetVR.h) draws its Moon first and, while the
+// moons are airless spheres, except Phobos, Deimos and Hyperion, drawn from
+// their meshes (CGLPlanet3DSVR.h). The Earth (CGLAtmoPlanetVR.h) draws its Moon first and, while the
 // observer stands on it (draw state 2), nothing else.
 
 #include <initializer_list>
@@ -44,24 +44,16 @@ class CGLVenusVR : public CGLAtmoPlanetVR {
   CGLVenusVR() : CGLAtmoPlanetVR("venusVR") {}
 };
 
-// An airless moon: Callisto, Europa, Ganymede, Io, Rhea, Titan, Enceladus,
-// Hyperion, Dione, Mimas, Iapetus, Phoebe, Tethys, Ariel, Miranda, Oberon,
-// Titania, Umbriel, Triton, Nereid and Charon differ only by description.
+// An airless moon: Callisto, Europa, Ganymede, Io, Rhea, Enceladus, Dione,
+// Mimas, Iapetus, Phoebe, Tethys, Ariel, Miranda, Oberon, Titania, Umbriel,
+// Triton, Nereid and Charon differ only by description.
 class CGLRockyMoonVR : public CGLRockyPlanetVR {
  public:
   explicit CGLRockyMoonVR(const char* descriptionName) : CGLRockyPlanetVR(descriptionName) {}
 };
 
-// Phobos and Deimos: placed at each draw from Mars at their true distance,
-// whatever Mars's system scale.
-class CGLMarsMoonVR : public CGLRockyPlanetVR {
- public:
-  explicit CGLMarsMoonVR(const char* descriptionName) : CGLRockyPlanetVR(descriptionName) {}
-  void draw(const Visual& visual, int eyeFrame, int flags) override;
-  void placeAtTrueDistance();
-};
-
-// A moon of a planet's list: Titan is drawn through its air, the others are airless.
+// A moon of a planet's list: Titan is drawn through its air, Hyperion from its
+// mesh, the others are airless spheres.
 std::unique_ptr<CGLSystem> makeMoonVR(const char* descriptionName);
 
 // A planet that creates its moons and draws them with itself; `Base` draws
