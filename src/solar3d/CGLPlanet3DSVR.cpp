@@ -32,11 +32,8 @@ void CGLPlanet3DSVR::initializeAll() {
   const uint32_t shaderHandle = m_SurfaceProgram;
   OV_ASSERT(shaderHandle);
   glUseProgram(m_SurfaceProgram);
-  _AttributeHandles& a = m_AttributeHandles;
-  a.Position = glGetAttribLocation(m_SurfaceProgram, "Position");
-  a.Normal = glGetAttribLocation(m_SurfaceProgram, "Normal");
-  a.Tangent = glGetAttribLocation(m_SurfaceProgram, "Tangent");
-  a.TextureCoord = glGetAttribLocation(m_SurfaceProgram, "TextureCoord");
+  lookUpAttributes();
+  const _AttributeHandles& a = m_AttributeHandles;
   using U = BodyUniform;
   m_UniformHandles.lookUp(
       m_SurfaceProgram,

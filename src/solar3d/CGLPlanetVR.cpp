@@ -170,6 +170,14 @@ void CGLPlanetVR::buildGlobeMeshes() {
   m_CurrentModel = &m_Levels[0];
 }
 
+void CGLPlanetVR::lookUpAttributes() {
+  _AttributeHandles& a = m_AttributeHandles;
+  a.Position = glGetAttribLocation(m_SurfaceProgram, "Position");
+  a.Normal = glGetAttribLocation(m_SurfaceProgram, "Normal");
+  a.Tangent = glGetAttribLocation(m_SurfaceProgram, "Tangent");
+  a.TextureCoord = glGetAttribLocation(m_SurfaceProgram, "TextureCoord");
+}
+
 void CGLPlanetVR::initializeVAO(GlobeLevel& level) {
   glGenVertexArrays(1, &level.globeVAO);
   glBindVertexArray(level.globeVAO);
@@ -177,11 +185,8 @@ void CGLPlanetVR::initializeVAO(GlobeLevel& level) {
   OV_ASSERT(m_SurfaceProgram < 100001);
   if (m_SurfaceProgram) {
     glUseProgram(m_SurfaceProgram);
-    _AttributeHandles& a = m_AttributeHandles;
-    a.Position = glGetAttribLocation(m_SurfaceProgram, "Position");
-    a.Normal = glGetAttribLocation(m_SurfaceProgram, "Normal");
-    a.Tangent = glGetAttribLocation(m_SurfaceProgram, "Tangent");
-    a.TextureCoord = glGetAttribLocation(m_SurfaceProgram, "TextureCoord");
+    lookUpAttributes();
+    const _AttributeHandles& a = m_AttributeHandles;
     auto point = [](int32_t location, GLint size, size_t offset) {
       if (location < 0) return;
       glVertexAttribPointer(static_cast<GLuint>(location), size, GL_FLOAT, GL_FALSE, kVertexStride,

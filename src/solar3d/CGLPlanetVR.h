@@ -197,6 +197,8 @@ class CGLPlanetVR : public CGLSystem {
   // Back to the state around the bodies: blending on, no culling.
   static void endGlobe();
   static void sendMatrix(int32_t location, const MATRIXD& m);
+  // The surface program's "Position", "Normal", "Tangent" and "TextureCoord".
+  void lookUpAttributes();
   static void sendVector(int32_t location, const Vec3D& v);
   // The offset from the parent of a moon is turned from its planet's
   // equator into the ecliptic, except where the engine answers it in the

@@ -6,12 +6,9 @@
 #include <GLES3/gl3.h>
 
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
+#include "Mesh3DSBytes.h"
 #include "SceneFixture.h"
 #include "solar3d/CGLBodyMatrices.h"
 #include "solar3d/CGLMeshVR.h"
@@ -187,28 +184,11 @@ TEST_F(MeshBody, EveryThreeVerticesAreATriangleOfTheirOwn) {
   const Vec3D pole = column(axes, 1);
   // Two small triangles in the plane y = 0 at x = -1 and x = +1 (z from
   // -0.1 to 0.1), seen from the pole with the Sun behind the camera.
-  std::string verts("\x06\x00", 2);
-  for (float f : {-1.f, 0.f, -0.1f, -0.8f, 0.f, 0.f, -1.f, 0.f, 0.1f, 1.f, 0.f, -0.1f, 1.f, 0.f, 0.1f, 0.8f, 0.f, 0.f})
-    verts.append(reinterpret_cast<const char*>(&f), 4);
-  std::string uv("\x06\x00", 2);
-  uv.append(48, '\0');
-  std::string faces("\x02\x00", 2);
-  for (uint16_t i : {0, 2, 1, 0, 3, 5, 4, 0}) faces.append(reinterpret_cast<const char*>(&i), 2);
-  auto chunk = [](uint16_t id, const std::string& b) {
-    std::string c(6, '\0');
-    const uint32_t length = static_cast<uint32_t>(b.size() + 6);
-    std::memcpy(c.data(), &id, 2);
-    std::memcpy(c.data() + 2, &length, 4);
-    return c + b;
-  };
-  const std::string bytes = chunk(
-      0x4D4D, chunk(0x3D3D, chunk(0x4000, std::string("pair\0", 5) +
-                                              chunk(0x4100, chunk(0x4110, verts) + chunk(0x4140, uv) +
-                                                                chunk(0x4120, faces)))));
-  const auto tmp = std::filesystem::temp_directory_path() / "orvane_two_triangles.3ds";
-  std::ofstream(tmp, std::ios::binary) << bytes;
-  hyperion.useMeshForTesting(tmp.string());
-  std::filesystem::remove(tmp);
+  const mesh3dstest::TempFile file(
+      "orvane_two_triangles.3ds",
+      mesh3dstest::oneMeshFile({{-1, 0, -0.1f}, {-0.8f, 0, 0}, {-1, 0, 0.1f}, {1, 0, -0.1f}, {1, 0, 0.1f}, {0.8f, 0, 0}},
+                               std::vector<std::array<float, 2>>(6, {0, 0}), {{0, 2, 1}, {3, 5, 4}}));
+  hyperion.useMeshForTesting(file.path.string());
   ASSERT_EQ(hyperion.getMesh()->getVertexCount(), 6u);
   Visual v = lookAt(hyperion, pole, pole, 0.002, 16 * kDegree);
   clearTo(0, 0, 0, 1);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "Mesh3DSBytes.h"
 #include "gfx/GLFixture.h"
 #include "platform/foundation/Paths.h"
 #include "solar3d/CGLMeshVR.h"
@@ -345,24 +346,9 @@ TEST_F(MeshGL, TheFirstMeshGoesIntoTheBufferWithTheProgramsAttributes) {
 }
 
 TEST_F(MeshGL, AMeshWithoutTextureCoordinatesEnablesNoTextureOrTangentArray) {
-  // Write a file of one untextured triangle through the reader's format.
-  std::string body;
-  auto chunk = [](uint16_t id, const std::string& b) {
-    std::string c(6, '\0');
-    const uint32_t length = static_cast<uint32_t>(b.size() + 6);
-    std::memcpy(c.data(), &id, 2);
-    std::memcpy(c.data() + 2, &length, 4);
-    return c + b;
-  };
-  std::string verts("\x03\x00", 2);
-  for (float f : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) verts.append(reinterpret_cast<const char*>(&f), 4);
-  const std::string faces("\x01\x00\x00\x00\x01\x00\x02\x00\x00\x00", 10);
-  const std::string bytes = chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, std::string("t\0", 2) +
-                                                                         chunk(0x4100, chunk(0x4110, verts) + chunk(0x4120, faces)))));
-  const auto tmp = std::filesystem::temp_directory_path() / "orvane_untextured.3ds";
-  std::ofstream(tmp, std::ios::binary) << bytes;
-  CGLMeshVR mesh(tmp.string(), 1.0f);
-  std::filesystem::remove(tmp);
+  const mesh3dstest::TempFile file("orvane_untextured.3ds",
+                                   mesh3dstest::oneMeshFile({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {{0, 1, 2}}));
+  CGLMeshVR mesh(file.path.string(), 1.0f);
   ASSERT_TRUE(mesh.mesh());
   EXPECT_EQ(mesh.getVertexCount(), 3u);
   const uint32_t prog = program();
