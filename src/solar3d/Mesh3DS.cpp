@@ -67,11 +67,16 @@ std::unique_ptr<MeshVertexArray> buildArray(const TriMesh3DS& mesh, const Scene3
   for (uint32_t i = 0; i < faces.size(); ++i) {
     const V3 n0 = faceNormal[i];
     for (uint16_t c : mesh.faces[faces[i]]) {
-      V3 sum, all;
-      for (uint32_t k = first[c]; k < first[c + 1]; ++k) {
+      // The face's own normal, then those of the vertex's other faces within
+      // the rule. A vertex of more faces than any surface has (a damaged
+      // file) is smoothed over its first ones, so the work stays linear.
+      V3 sum = n0, all = n0;
+      const uint32_t last = std::min(first[c + 1], first[c] + Mesh3DS::kMaxFacesSmoothed);
+      for (uint32_t k = first[c]; k < last; ++k) {
+        if (list[k] == i) continue;
         const V3 n = faceNormal[list[k]];
         all = all + n;
-        if (list[k] == i || dot(n, n0) > Mesh3DS::kSmoothAbove) sum = sum + n;
+        if (dot(n, n0) > Mesh3DS::kSmoothAbove) sum = sum + n;
       }
       const V3 p = at(mesh.vertices[c]);
       const V3 radial = unit(p);

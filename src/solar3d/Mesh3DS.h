@@ -76,6 +76,8 @@ class Mesh3DS : public Mesh {
   // Normals of faces meeting at a vertex are averaged when their dot
   // product is above this (they meet at less than 60 degrees).
   static constexpr float kSmoothAbove = 0.5f;
+  // The faces of one vertex looked at for its normals, at most.
+  static constexpr uint32_t kMaxFacesSmoothed = 64;
 
   // One array per mesh of the scene (objects, then meshes, in file order);
   // the scene stays the caller's.
