@@ -117,7 +117,7 @@ void CGLPlanet3DSVR::drawMesh(const Visual& visual) {
   MATRIXD mvp, halfTurn, orientation;
   CGLBodyMatrices::product(mvp, CGLSceneFrame::projectionView(visual, view.spaceflight), m_ModelMatrixD);
   matrixRotateYD(halfTurn, M_PI);
-  CGLBodyMatrices::tiltAxisDiurnal(orientation, CGLSceneFrame::eclipticTilt(visual), m_AxisRA, m_AxisDec,
+  CGLBodyMatrices::tiltAxisDiurnal(orientation, CGLSceneFrame::eclipticTilt(visual), getAxisRotationOfDate(),
                                    kHalfTurnDegrees);
   const Vec3D sun = CGLSceneFrame::sunPosition(visual);
   const Vec3D light{sun.x - m_PositionD.x, sun.y - m_PositionD.y, sun.z - m_PositionD.z};
