@@ -5,7 +5,8 @@
 // work too. Input, timers and the camera run as in a window; the clock is
 // the shell's virtual one (1/60 s a frame).
 //
-//   sky_frames [FRAMES] [WARM-UP]   (default 600 and 60)
+//   sky_frames [FRAMES] [WARM-UP] [overview]   (default 600 and 60; "overview"
+//                                               shows the mini What's Up window)
 //
 // Prints the renderer and cores, frames a second, the median and 99th
 // percentile frame time, heap allocations a frame (operator new: on any
@@ -48,6 +49,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 #include "app/OVShell.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "skyview/OVSkyviewES2.h"
 
 int main(int argc, char** argv) {
@@ -75,6 +77,9 @@ int main(int argc, char** argv) {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::printf("renderer %s, %u cores\n", renderer ? renderer : "?", std::thread::hardware_concurrency());
 
+    if (argc > 3 && std::string(argv[3]) == "overview") {
+      ov::NotificationCenter::defaultCenter().post("overviewOn");
+    }
     for (int i = 0; i < warmUp; ++i) {
       shell.turn();
       glFinish();

@@ -12,6 +12,7 @@
 #include "core/OVSupervisor.h"
 #include "info/OVDataPaneManager.h"
 #include "info/OVInfoPickPopup.h"
+#include "info/OVWhatsUpSlots.h"
 #include "layers/CGLCometCollection.h"
 #include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
@@ -32,6 +33,7 @@ void registerManagerMakers() {
   using Slot = OVSupervisor::Slot;
   // One line a manager, in any order: the supervisor makes them in slot order.
   OVDisplayManager::registerWithSupervisor();  // also the anchor controller and finalizeDisplay
+  OVWhatsUpSlots::registerSlots();  // the display manager's What's Up chart, mini window and legend
   OVSupervisor::registerManagerMaker(Slot::TimeManager, [] { OVTimeManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::SensorManager, [] { OVSensorManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::FindManager, [] { OVFindManager::getObject(); });

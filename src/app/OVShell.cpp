@@ -26,6 +26,7 @@
 #include "core/OVUtilsMisc.h"
 #include "gfx/CGLShaderManager.h"
 #include "gfx/OVFontManager.h"
+#include "info/OVWhatsUpSlots.h"
 #include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/BackgroundReads.h"
@@ -245,6 +246,7 @@ void OVShell::resetForTesting() {
   OVStatusManager::resetForTesting();
   OVHUDManager::resetForTesting();
   OVScreenSlots::resetForTesting();
+  OVWhatsUpSlots::resetForTesting();
   OVPickManager::resetForTesting();
   OVPickDataManager::resetForTesting();
   OVTimeWidgetView::resetForTesting();

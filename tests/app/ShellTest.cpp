@@ -155,9 +155,9 @@ TEST(ShellHeadless, ADamagedSettingsFileIsReportedInAnAlert) {
   auto image = runHeadless(home, kSkyFrame, "400x300", kFixedMoment);
   ASSERT_TRUE(image);
   // The alert box covers the middle of the screen; the sky around is the
-  // sky the defaults draw at that moment (the damaged settings' flag 128 is
-  // lost with them: no What's Up chart in this build).
-  const std::string clean = ovtest::startedBeforeFolders();
+  // screen the defaults draw at that moment (the damaged settings' flag 128 is
+  // lost with them, so the What's Up chart opens at launch in both).
+  const std::string clean = ovtest::startedBeforeFolders({128});
   auto sky = runHeadless(clean, kSkyFrame, "400x300", kFixedMoment);
   ASSERT_TRUE(sky);
   EXPECT_GT(meanDifferenceAround(*image, *sky, 200, 150, 40), 10);
