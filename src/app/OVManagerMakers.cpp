@@ -10,6 +10,7 @@
 #include "catalogue/OVFindManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVSupervisor.h"
+#include "info/OVFavoritesDropdown.h"
 #include "info/OVDataPaneManager.h"
 #include "info/OVInfoPickPopup.h"
 #include "info/OVWhatsUpSlots.h"
@@ -51,6 +52,7 @@ void registerManagerMakers() {
 
   // The object-information screens fill the pick manager's popup and data-pane slots.
   OVInfoPickPopup::registerFactory();
+  OVObjectDropdown::registerSlot();  // the display manager's favourites drop-down
   OVDataPaneManager::registerWithPickManager();
 
   OVSupervisor::setTickAstronomy({

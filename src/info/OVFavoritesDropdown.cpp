@@ -12,6 +12,7 @@
 #include "layers/CGLDSOCollection.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Bitmap.h"
+#include "ui/OVScreenSlots.h"
 
 using ov::kit::Rect;
 namespace N = OVNotificationName;
@@ -44,6 +45,34 @@ std::string capitalised(std::string s) {
 }  // namespace
 
 void OVObjectDropdown::setRecordSource(RecordSource source) { recordSource() = std::move(source); }
+
+namespace {
+// The display manager's view of the drop-down.
+class DropdownSlot final : public OVObjectDropdownSlot {
+ public:
+  explicit DropdownSlot(std::shared_ptr<OVObjectDropdown> dropdown) : m_Dropdown(std::move(dropdown)) {}
+  std::shared_ptr<ov::kit::View> view() override { return m_Dropdown; }
+  void loadObjects(const std::vector<ObjectRecord>& objects) override { m_Dropdown->loadObjects(objects); }
+  size_t objectCount() const override { return static_cast<size_t>(m_Dropdown->count()); }
+  void fadeIn(double seconds, float finalAlpha) override {
+    m_Dropdown->fadeIn(static_cast<float>(seconds), finalAlpha);
+  }
+  void fadeOut(double seconds) override { m_Dropdown->fadeOut(static_cast<float>(seconds)); }
+  void start(double delay, double animationDuration) override {
+    m_Dropdown->start(delay, static_cast<float>(animationDuration));
+  }
+
+ private:
+  std::shared_ptr<OVObjectDropdown> m_Dropdown;
+};
+}  // namespace
+
+void OVObjectDropdown::registerSlot() {
+  OVScreenSlots::setFavoritesDropdown([](ov::kit::Rect frame, const std::string& name,
+                                         const std::vector<ObjectRecord>& objects, float buttonSize) {
+    return std::make_shared<DropdownSlot>(ov::kit::View::make<OVObjectDropdown>(frame, name, objects, buttonSize));
+  });
+}
 
 OVObjectDropdown::OVObjectDropdown(Rect frame, std::string name, const std::vector<ObjectRecord>& rows, float tile)
     : m_NameID(std::move(name)), m_LaunchButtonFrame{frame.x, frame.y, tile, tile}, m_TileSize(tile) {

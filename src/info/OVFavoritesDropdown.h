@@ -25,6 +25,8 @@ class OVObjectDropdown : public OVDraggableButton, public OVButtonDelegate, publ
   // test gives another).
   using RecordSource = std::function<std::optional<ObjectRecord>(int64_t uuid)>;
   static void setRecordSource(RecordSource source);
+  // Fills the display manager's favourites drop-down slot with this class.
+  static void registerSlot();
 
   // frame: where it stands; name: also the notification its tiles post when
   // their flash ends; rows: the user's attribute rows; tile: the tile size.

@@ -4,6 +4,7 @@
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
 #include "info/OVFavoritesDropdown.h"
+#include "ui/OVScreenSlots.h"
 
 namespace N = OVNotificationName;
 
@@ -119,4 +120,19 @@ TEST_F(Dropdown, ThumbnailsAndGlyphs) {
   for (const char* name : {"DSOData/galaxy.Glyph.64x64.png", "DSOData/nothingToSee.64x64.png", "favStar.3.64x64.png",
                            "favAsterism.64x64.png"})
     EXPECT_NE(ov::kit::Bitmap::named(name), nullptr) << name;
+}
+
+// The display manager reaches the drop-down through its slot: the slot makes
+// a drop-down of the favourites it is given and passes its calls on.
+TEST_F(Dropdown, TheDisplayManagersSlotMakesTheDropdown) {
+  OVObjectDropdown::registerSlot();
+  auto slot = OVScreenSlots::makeFavoritesDropdown({80, 70, 128, 1000}, "Favorites", rows(3), 42.0f);
+  ASSERT_TRUE(slot);
+  auto* dd = dynamic_cast<OVObjectDropdown*>(slot->view().get());
+  ASSERT_NE(dd, nullptr);
+  EXPECT_EQ(slot->objectCount(), 3u);
+  slot->loadObjects(rows(5));
+  EXPECT_EQ(slot->objectCount(), 5u);
+  EXPECT_EQ(dd->count(), 5);
+  OVScreenSlots::resetForTesting();
 }
