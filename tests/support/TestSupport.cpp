@@ -11,13 +11,27 @@
 namespace ovtest {
 
 namespace {
-std::string root() {
-  static const std::string dir = [] {
+// The test process's own scratch folder, removed when the process exits (not by a forked
+// child, which shares it), unless ORVANE_KEEP_TEST_FILES is set to look at what a test left.
+struct ScratchRoot {
+  std::string dir;
+  pid_t owner = getpid();
+  bool made = false;
+  ScratchRoot() {
     std::string templ = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
-    const char* made = mkdtemp(templ.data());
-    return std::string(made ? made : "/tmp");
-  }();
-  return dir;
+    made = mkdtemp(templ.data()) != nullptr;
+    dir = made ? templ : std::string("/tmp");
+  }
+  ~ScratchRoot() {
+    if (!made || getpid() != owner || getenv("ORVANE_KEEP_TEST_FILES")) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+};
+
+std::string root() {
+  static const ScratchRoot scratch;
+  return scratch.dir;
 }
 std::atomic<int> g_counter{0};
 }  // namespace
