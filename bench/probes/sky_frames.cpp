@@ -1,5 +1,6 @@
 // Frames of the whole program: the shell in this process, off-screen at
-// 1024 x 768 with the default settings and every sky layer this build
+// 1024 x 768 with the default settings of a program started before (no
+// first-run question, no What's Up chart at launch) and every sky layer this build
 // registers, turned 60 frames to warm up and then 600 frames, each finished
 // with glFinish so the figure holds the GPU's (or the software renderer's)
 // work too. Input, timers and the camera run as in a window; the clock is
@@ -49,6 +50,9 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 #include "app/OVShell.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "skyview/OVSkyviewES2.h"
 
@@ -61,6 +65,21 @@ int main(int argc, char** argv) {
   if (!mkdtemp(home.data())) return 1;
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  // ...of a program that has started before: the first-run question answered
+  // and flag 128 on, so the sky is measured, not the What's Up chart over it.
+  {
+    ov::UserDefaults& defaults = ov::UserDefaults::standard();
+    defaults.set("firsttime", true);
+    defaults.synchronize();
+    initAppState();
+    setAppType(3);
+    OVPrefs::resetForTesting();
+    OVPrefs::getObject().turnOn(128);
+    OVPrefs::getObject().savePrefs();
+    OVPrefs::resetForTesting();
+    resetAppStateForTesting();
+    ov::UserDefaults::resetStandardForTesting();
+  }
 
   OVShellOptions options;
   options.headless = true;
