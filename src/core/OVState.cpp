@@ -239,7 +239,7 @@ void setStatusString(const std::string& text) {
   state().statusStringMade = true;
 }
 
-std::string getStatusString() {
+const std::string& getStatusString() {
   AppState& s = state();
   if (!s.statusStringMade) {
     s.statusString = "-";

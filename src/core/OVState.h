@@ -87,7 +87,7 @@ double getSkyJD();
 void setSkyLST(float lst);
 float getSkyLST();
 void setStatusString(const std::string& text);
-std::string getStatusString();
+const std::string& getStatusString();  // kept until the next setStatusString
 void setTimeIncrement(float seconds);
 float getTimeIncrement();
 float getFrameRate();
