@@ -1,6 +1,7 @@
 #include "platform/sensors/TownList.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -14,13 +15,16 @@ namespace ov {
 
 namespace {
 
-constexpr char kMagic[8] = {'O', 'V', 'T', 'O', 'W', 'N', 'S', '1'};
-constexpr size_t kHeaderSize = 16;
-constexpr size_t kRecordSize = 20;
+constexpr char kMagic[8] = {'O', 'V', 'T', 'O', 'W', 'N', 'S', '2'};
+constexpr size_t kHeaderSize = 20;
+constexpr size_t kRecordSize = 40;
+constexpr size_t kFoldSize = 12;
+constexpr uint8_t kKinds = 2;  // 0 a town, 1 an observatory
 constexpr double kEarthRadiusKm = 6371.0088;  // mean radius
 constexpr double kDegree = M_PI / 180.0;
 
 uint32_t readU32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // Great-circle distance in kilometres between two positions in degrees.
 double distanceKm(double lat1, double lon1, double lat2, double lon2) {
@@ -30,20 +34,58 @@ double distanceKm(double lat1, double lon1, double lat2, double lon2) {
   return 2 * kEarthRadiusKm * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
+// The code point of the UTF-8 sequence at s[i] and its length; a malformed
+// sequence reads as one byte of code point U+FFFD.
+uint32_t decodeUtf8(std::string_view s, size_t i, size_t& length) {
+  const auto b = [&](size_t k) { return static_cast<uint8_t>(s[i + k]); };
+  const uint8_t lead = b(0);
+  length = 1;
+  if (lead < 0x80) return lead;
+  size_t n = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+  if (n == 0 || i + n > s.size()) return 0xFFFD;
+  uint32_t cp = lead & (0x7F >> n);
+  for (size_t k = 1; k < n; ++k) {
+    if ((b(k) & 0xC0) != 0x80) return 0xFFFD;
+    cp = cp << 6 | (b(k) & 0x3F);
+  }
+  static constexpr uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return 0xFFFD;
+  length = n;
+  return cp;
+}
+
+bool validUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    size_t n = 0;
+    if (decodeUtf8(s, i, n) == 0xFFFD && n == 1) return false;  // a well-formed U+FFFD is three bytes
+    i += n;
+  }
+  return true;
+}
+
 }  // namespace
+
+const char* placeRegionName(PlaceRegion region) {
+  static const char* const kNames[kPlaceRegionCount] = {"Africa",  "Asia",          "Europe",    "North America",
+                                                        "Pacific", "South America", "Antarctica"};
+  const auto i = static_cast<size_t>(region);
+  return i < kPlaceRegionCount ? kNames[i] : "";
+}
 
 std::optional<TownList> TownList::parse(const uint8_t* data, size_t size, std::string& error) {
   if (size < kHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0) {
-    error = "not a town list";
+    error = "not a place file";
     return std::nullopt;
   }
-  const uint64_t count = readU32(data + 8), nameBytes = readU32(data + 12);
-  if (kHeaderSize + count * kRecordSize + nameBytes != size) {
-    error = "the town list's size does not match its header";
+  const uint64_t count = readU32(data + 8), textBytes = readU32(data + 12), folds = readU32(data + 16);
+  if (kHeaderSize + count * kRecordSize + folds * kFoldSize + textBytes != size) {
+    error = "the place file's size does not match its header";
     return std::nullopt;
   }
   TownList list;
-  list.m_Count = count;
+  const uint8_t* text = data + kHeaderSize + count * kRecordSize + folds * kFoldSize;
+  list.m_Text.assign(reinterpret_cast<const char*>(text), textBytes);
+  const auto inText = [&](uint32_t offset, uint32_t length) { return uint64_t{offset} + length <= textBytes; };
   list.m_Records.resize(count);
   const uint8_t* p = data + kHeaderSize;
   for (uint64_t i = 0; i < count; ++i, p += kRecordSize) {
@@ -52,23 +94,51 @@ std::optional<TownList> TownList::parse(const uint8_t* data, size_t size, std::s
     r.lon = static_cast<int32_t>(readU32(p + 4));
     r.population = readU32(p + 8);
     r.nameOffset = readU32(p + 12);
-    r.nameLength = static_cast<uint16_t>(p[16] | p[17] << 8);
+    r.nameLength = readU16(p + 16);
     r.country[0] = static_cast<char>(p[18]);
     r.country[1] = static_cast<char>(p[19]);
+    r.displayOffset = readU32(p + 20);
+    r.displayLength = readU16(p + 24);
+    r.keyLength = readU16(p + 26);
+    r.keyOffset = readU32(p + 28);
+    r.zoneOffset = readU32(p + 32);
+    r.zoneLength = readU16(p + 36);
+    r.region = p[38];
+    r.kind = p[39];
+    const std::string where = "place " + std::to_string(i);
     if (r.lat < -9000000 || r.lat > 9000000 || r.lon < -18000000 || r.lon > 18000000) {
-      error = "town " + std::to_string(i) + " lies outside the globe";
+      error = where + " lies outside the globe";
       return std::nullopt;
     }
-    if (uint64_t{r.nameOffset} + r.nameLength > nameBytes) {
-      error = "town " + std::to_string(i) + " names text outside the file";
+    if (!inText(r.nameOffset, r.nameLength) || !inText(r.displayOffset, r.displayLength) ||
+        !inText(r.keyOffset, r.keyLength) || !inText(r.zoneOffset, r.zoneLength)) {
+      error = where + " names text outside the file";
+      return std::nullopt;
+    }
+    if (!validUtf8(list.text(r.nameOffset, r.nameLength)) || !validUtf8(list.text(r.displayOffset, r.displayLength))) {
+      error = where + " has a name that is not UTF-8";
+      return std::nullopt;
+    }
+    if (r.zoneLength == 0 || r.region >= kPlaceRegionCount || r.kind >= kKinds) {
+      error = where + " has no zone, or an unknown region or kind";
       return std::nullopt;
     }
     if (i > 0 && r.lat < list.m_Records[i - 1].lat) {
-      error = "the towns are not in order of latitude";
+      error = "the places are not in order of latitude";
       return std::nullopt;
     }
   }
-  list.m_Names.assign(reinterpret_cast<const char*>(p), nameBytes);
+  list.m_Folds.resize(folds);
+  for (uint64_t i = 0; i < folds; ++i, p += kFoldSize) {
+    Fold& f = list.m_Folds[i];
+    f.codePoint = readU32(p);
+    f.offset = readU32(p + 4);
+    f.length = readU16(p + 8);
+    if (!inText(f.offset, f.length) || (i > 0 && f.codePoint <= list.m_Folds[i - 1].codePoint)) {
+      error = "the letter table is damaged at entry " + std::to_string(i);
+      return std::nullopt;
+    }
+  }
   return list;
 }
 
@@ -77,13 +147,13 @@ const TownList& TownList::builtIn() {
   static std::optional<TownList> list;
   std::call_once(once, [] {
     const std::string path = Paths::resourcePath("towns", "dat");
-    if (path.empty()) OV_LOG_ERROR("the built-in town list towns.dat is missing");
+    if (path.empty()) OV_LOG_ERROR("the built-in place file towns.dat is missing");
     OV_ASSERT(!path.empty());
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
     list = parse(bytes.data(), bytes.size(), error);
-    if (!list) OV_LOG_ERROR("the built-in town list %s is damaged: %s", path.c_str(), error.c_str());
+    if (!list) OV_LOG_ERROR("the built-in place file %s is damaged: %s", path.c_str(), error.c_str());
     OV_ASSERT(list.has_value());
   });
   return *list;
@@ -95,9 +165,23 @@ Town TownList::town(size_t index) const {
   t.latitude = r.lat / 1e5;  // divided, so 180 degrees stays 180 exactly
   t.longitude = r.lon / 1e5;
   t.population = r.population;
-  t.name = m_Names.substr(r.nameOffset, r.nameLength);
+  t.name = text(r.nameOffset, r.nameLength);
   t.country.assign(r.country, 2);
+  t.displayName = text(r.displayOffset, r.displayLength);
+  t.zone = text(r.zoneOffset, r.zoneLength);
+  t.region = static_cast<PlaceRegion>(r.region);
+  t.observatory = r.kind != 0;
   return t;
+}
+
+std::string_view TownList::displayName(size_t index) const {
+  const Record& r = m_Records[index];
+  return text(r.displayOffset, r.displayLength);
+}
+
+std::string_view TownList::searchKey(size_t index) const {
+  const Record& r = m_Records[index];
+  return text(r.keyOffset, r.keyLength);
 }
 
 std::optional<Town> TownList::nearest(double latitude, double longitude, double maxKilometres) const {
@@ -111,6 +195,7 @@ std::optional<Town> TownList::nearest(double latitude, double longitude, double 
   const Record* best = nullptr;
   double bestKm = maxKilometres;
   for (auto it = first; it != m_Records.end() && it->lat <= high; ++it) {
+    if (it->kind != 0) continue;
     const double km = distanceKm(latitude, longitude, it->lat / 1e5, it->lon / 1e5);
     if (km <= bestKm) {
       bestKm = km;
@@ -119,6 +204,76 @@ std::optional<Town> TownList::nearest(double latitude, double longitude, double 
   }
   if (!best) return std::nullopt;
   return town(static_cast<size_t>(best - m_Records.data()));
+}
+
+void TownList::foldQuery(std::string_view query, std::string& out) const {
+  out.clear();
+  bool space = true;  // no leading space
+  const auto put = [&](std::string_view piece) {
+    for (char c : piece) {
+      if (c == ' ') {
+        space = true;
+        continue;
+      }
+      if (space && !out.empty()) out += ' ';
+      space = false;
+      out += c;
+    }
+  };
+  for (size_t i = 0; i < query.size();) {
+    size_t n = 1;
+    const uint32_t cp = decodeUtf8(query, i, n);
+    if (cp < 0x80) {
+      const char c = static_cast<char>(cp);
+      const char folded = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : ' ';
+      put(std::string_view(&folded, 1));
+    } else {
+      auto it = std::lower_bound(m_Folds.begin(), m_Folds.end(), cp,
+                                 [](const Fold& f, uint32_t c) { return f.codePoint < c; });
+      if (it != m_Folds.end() && it->codePoint == cp) {
+        put(text(it->offset, it->length));  // empty for a mark, which joins the letters around it
+      } else if (cp == 0xFFFD) {
+        put(" ");
+      } else {
+        put(query.substr(i, n));  // a letter no key spells otherwise: kept as typed
+      }
+    }
+    i += n;
+  }
+}
+
+bool TownList::matches(size_t index, std::string_view foldedQuery) const {
+  const std::string_view key = searchKey(index);
+  size_t k = 0;  // the start of the key word to try next
+  size_t q = 0;
+  while (q < foldedQuery.size()) {
+    size_t qEnd = foldedQuery.find(' ', q);
+    if (qEnd == std::string_view::npos) qEnd = foldedQuery.size();
+    const std::string_view word = foldedQuery.substr(q, qEnd - q);
+    // The first key word from k that starts with this query word.
+    for (;;) {
+      if (k >= key.size()) return false;
+      size_t kEnd = key.find(' ', k);
+      if (kEnd == std::string_view::npos) kEnd = key.size();
+      const bool hit = kEnd - k >= word.size() && key.compare(k, word.size(), word) == 0;
+      k = kEnd + 1;
+      if (hit) break;
+    }
+    q = qEnd + 1;
+  }
+  return true;
+}
+
+void TownList::filter(std::string_view foldedQuery, const std::vector<uint32_t>* candidates,
+                      std::vector<uint32_t>& out) const {
+  out.clear();
+  if (candidates) {
+    for (uint32_t i : *candidates)
+      if (i < m_Records.size() && matches(i, foldedQuery)) out.push_back(i);
+    return;
+  }
+  for (uint32_t i = 0; i < m_Records.size(); ++i)
+    if (matches(i, foldedQuery)) out.push_back(i);
 }
 
 }  // namespace ov
