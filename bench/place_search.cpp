@@ -5,8 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,10 +13,7 @@
 
 namespace {
 
-std::vector<uint8_t> fileBytes() {
-  std::ifstream in(ov::Paths::resourcePath("towns", "dat"), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<uint8_t> fileBytes() { return ov::TownList::readFile(ov::Paths::resourcePath("towns", "dat")); }
 
 void BM_LoadPlaceFile(benchmark::State& state) {
   for (auto _ : state) {

@@ -259,8 +259,11 @@ TEST(PlaceFile, SearchIsCaseAndAccentBlindOverWordPrefixes) {
         if (places.displayName(i) == display) return true;
       return false;
     };
-    if (c.found) EXPECT_TRUE(holds(c.found)) << c.query;
-    else EXPECT_TRUE(out.empty()) << c.query << " found " << out.size();
+    if (c.found) {
+      EXPECT_TRUE(holds(c.found)) << c.query;
+    } else {
+      EXPECT_TRUE(out.empty()) << c.query << " found " << out.size();
+    }
     if (c.notFound) EXPECT_FALSE(holds(c.notFound)) << c.query;
   }
   places.foldQuery("", folded);

@@ -65,6 +65,16 @@ bool validUtf8(std::string_view s) {
 
 }  // namespace
 
+std::vector<uint8_t> TownList::readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!in) bytes.clear();
+  return bytes;
+}
+
 const char* placeRegionName(PlaceRegion region) {
   static const char* const kNames[kPlaceRegionCount] = {"Africa",  "Asia",          "Europe",    "North America",
                                                         "Pacific", "South America", "Antarctica"};
@@ -86,6 +96,16 @@ std::optional<TownList> TownList::parse(const uint8_t* data, size_t size, std::s
   const uint8_t* text = data + kHeaderSize + count * kRecordSize + folds * kFoldSize;
   list.m_Text.assign(reinterpret_cast<const char*>(text), textBytes);
   const auto inText = [&](uint32_t offset, uint32_t length) { return uint64_t{offset} + length <= textBytes; };
+  // The text is checked as UTF-8 once; a string of it must then start and end
+  // between characters (never on a continuation byte).
+  if (!validUtf8(list.m_Text)) {
+    error = "the place file's text is not UTF-8";
+    return std::nullopt;
+  }
+  const auto continuation = [&](uint64_t at) { return at < textBytes && (text[at] & 0xC0) == 0x80; };
+  const auto onBoundary = [&](uint32_t offset, uint32_t length) {
+    return !continuation(offset) && !continuation(uint64_t{offset} + length);
+  };
   list.m_Records.resize(count);
   const uint8_t* p = data + kHeaderSize;
   for (uint64_t i = 0; i < count; ++i, p += kRecordSize) {
@@ -105,22 +125,23 @@ std::optional<TownList> TownList::parse(const uint8_t* data, size_t size, std::s
     r.zoneLength = readU16(p + 36);
     r.region = p[38];
     r.kind = p[39];
-    const std::string where = "place " + std::to_string(i);
+    const auto where = [i] { return "place " + std::to_string(i); };
     if (r.lat < -9000000 || r.lat > 9000000 || r.lon < -18000000 || r.lon > 18000000) {
-      error = where + " lies outside the globe";
+      error = where() + " lies outside the globe";
       return std::nullopt;
     }
     if (!inText(r.nameOffset, r.nameLength) || !inText(r.displayOffset, r.displayLength) ||
         !inText(r.keyOffset, r.keyLength) || !inText(r.zoneOffset, r.zoneLength)) {
-      error = where + " names text outside the file";
+      error = where() + " names text outside the file";
       return std::nullopt;
     }
-    if (!validUtf8(list.text(r.nameOffset, r.nameLength)) || !validUtf8(list.text(r.displayOffset, r.displayLength))) {
-      error = where + " has a name that is not UTF-8";
+    if (!onBoundary(r.nameOffset, r.nameLength) || !onBoundary(r.displayOffset, r.displayLength) ||
+        !onBoundary(r.keyOffset, r.keyLength) || !onBoundary(r.zoneOffset, r.zoneLength)) {
+      error = where() + " has a string that splits a character";
       return std::nullopt;
     }
     if (r.zoneLength == 0 || r.region >= kPlaceRegionCount || r.kind >= kKinds) {
-      error = where + " has no zone, or an unknown region or kind";
+      error = where() + " has no zone, or an unknown region or kind";
       return std::nullopt;
     }
     if (i > 0 && r.lat < list.m_Records[i - 1].lat) {
@@ -147,14 +168,11 @@ const TownList& TownList::builtIn() {
   static std::optional<TownList> list;
   std::call_once(once, [] {
     const std::string path = Paths::resourcePath("towns", "dat");
-    if (path.empty()) OV_LOG_ERROR("the built-in place file towns.dat is missing");
-    OV_ASSERT(!path.empty());
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (path.empty()) builtInResourceFailed("towns.dat", "the place file is missing");
     std::string error;
+    const std::vector<uint8_t> bytes = readFile(path);
     list = parse(bytes.data(), bytes.size(), error);
-    if (!list) OV_LOG_ERROR("the built-in place file %s is damaged: %s", path.c_str(), error.c_str());
-    OV_ASSERT(list.has_value());
+    if (!list) builtInResourceFailed(path, "the place file is damaged: " + error);
   });
   return *list;
 }

@@ -39,6 +39,8 @@ class TownList {
   // The built-in list "towns.dat", read once (safe from any thread). A missing
   // or damaged built-in file stops the program.
   static const TownList& builtIn();
+  // A file's bytes in one read; empty when it cannot be read.
+  static std::vector<uint8_t> readFile(const std::string& path);
 
   size_t size() const { return m_Records.size(); }
   Town town(size_t index) const;
