@@ -151,6 +151,34 @@ def gray_cross(size):
     return pixel
 
 
+def open_crosshair(size):
+    """White hair lines from the sides toward the middle, open around it, and
+    a thin ring: a marker that leaves its target visible."""
+    def pixel(x, y):
+        c = size / 2
+        px, py = x + 0.5 - c, y + 0.5 - c
+        d = (px * px + py * py) ** 0.5
+        a = 0
+        if abs(px) <= 1 and abs(py) >= size / 5:
+            a = 255
+        if abs(py) <= 1 and abs(px) >= size / 5:
+            a = 255
+        return (255, 255, 255, max(a, coverage(abs(d - size * 0.3), 0.75)))
+    return pixel
+
+
+def status_dot(size, rgb):
+    """A filled disc with a darker rim: the telescope array's state."""
+    def pixel(x, y):
+        c = size / 2
+        d = ((x + 0.5 - c) ** 2 + (y + 0.5 - c) ** 2) ** 0.5
+        inside = coverage(d, c - 2)
+        rim = d > c - 5
+        shade = 0.6 if rim else 1.0
+        return (*(v * shade for v in rgb), inside)
+    return pixel
+
+
 def solid_star(size):
     import math
     points = []
@@ -205,6 +233,11 @@ def main():
         "pickTrackingCursor.png": (32, 32, ring(32, 3)),
         "elevatedPickCursor.roundedBox.png": (64, 64, rounded_box(64, stem=True)),
         "crosshair_gray.png": (32, 32, gray_cross(32)),
+        "crosshair.white.32.png": (32, 32, open_crosshair(32)),
+        "ATAStatusGreen.48x48.png": (48, 48, status_dot(48, (60, 190, 80))),
+        "ATAStatusYellow.48x48.png": (48, 48, status_dot(48, (230, 200, 40))),
+        "ATAStatusGray.48x48.png": (48, 48, status_dot(48, (140, 140, 140))),
+        "ATAStatusRed.48x48.png": (48, 48, status_dot(48, (210, 50, 40))),
         "favoritesSolid.png": (64, 64, solid_star(64)),
         "emptyImage.png": (1, 1, lambda x, y: (0, 0, 0, 0)),
     }

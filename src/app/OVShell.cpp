@@ -31,6 +31,7 @@
 #include "layers/CGLStarEngine.h"
 #include "layers/BackgroundReads.h"
 #include "layers/OVDSOManager.h"
+#include "online/OVUrlServices.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -230,6 +231,7 @@ void OVShell::finish() {
   ov::RunLoop::main().setWakeHook(nullptr);
   OVSupervisor::getObject().stopDownloads();  // a transfer in flight ends at once
   ov::kit::Application::shared().terminate();  // the delegate saves the preferences
+  OVUrlServices::quitAll();  // the online services' transfers end; their workers are joined
   // Cloud work under way is cancelled: quitting never waits for the cloud,
   // and pending changes go up at the next start.
   OVCloudManager::shutdown();

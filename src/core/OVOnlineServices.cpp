@@ -12,3 +12,5 @@ OVOnlineServices& OVOnlineServices::get() { return *provider(); }
 void OVOnlineServices::registerProvider(std::shared_ptr<OVOnlineServices> p) {
   provider() = p ? std::move(p) : std::make_shared<OVOnlineServices>();
 }
+
+std::shared_ptr<OVOnlineServices> OVOnlineServices::current() { return provider(); }

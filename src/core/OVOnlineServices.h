@@ -23,4 +23,7 @@ class OVOnlineServices {
   // The registered services, or ones that do nothing.
   static OVOnlineServices& get();
   static void registerProvider(std::shared_ptr<OVOnlineServices> provider);
+  // The provider now registered: one that serves only some of the calls
+  // (the inbox, or the beacon) keeps it and hands it the others.
+  static std::shared_ptr<OVOnlineServices> current();
 };

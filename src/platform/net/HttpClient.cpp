@@ -38,7 +38,11 @@ HttpClient::HttpClient() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpClient::~HttpClient() { cancel(); }
+HttpClient::~HttpClient() {
+  cancel();
+  if (m_Easy) curl_easy_cleanup(static_cast<CURL*>(m_Easy));
+  if (m_Multi) curl_multi_cleanup(static_cast<CURLM*>(m_Multi));
+}
 
 void HttpClient::cancel() {
   m_Cancelled = true;
@@ -52,14 +56,15 @@ HttpResponse HttpClient::get(const HttpRequest& request) {
     response.error = "cancelled";
     return response;
   }
-  CURL* easy = curl_easy_init();
-  CURLM* multi = curl_multi_init();
+  if (!m_Easy) m_Easy = curl_easy_init();
+  if (!m_Multi) m_Multi = curl_multi_init();
+  CURL* easy = static_cast<CURL*>(m_Easy);
+  CURLM* multi = static_cast<CURLM*>(m_Multi);
   if (!easy || !multi) {
-    if (easy) curl_easy_cleanup(easy);
-    if (multi) curl_multi_cleanup(multi);
     response.error = "no transfer could be set up";
     return response;
   }
+  curl_easy_reset(easy);  // nothing of the last request's options stays
   Transfer transfer{&response, request.maxBytes, &m_Cancelled};
   char message[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -76,7 +81,7 @@ HttpResponse HttpClient::get(const HttpRequest& request) {
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, progress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, message);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Orvane");
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
   curl_multi_add_handle(multi, easy);
   {
     std::lock_guard<std::mutex> lock(m_Lock);
@@ -111,8 +116,7 @@ HttpResponse HttpClient::get(const HttpRequest& request) {
   }
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
   curl_multi_remove_handle(multi, easy);
-  curl_easy_cleanup(easy);
-  curl_multi_cleanup(multi);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);  // `message` ends with this call
 
   if (m_Cancelled) {
     response.error = "cancelled";

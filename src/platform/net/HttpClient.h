@@ -1,7 +1,9 @@
 #pragma once
 // Plain HTTP(S) downloads over libcurl, for worker threads: a request waits
 // for its answer on the calling thread, bounded by a connect and a total
-// time-out and a size cap; cancel() from any thread ends it at once.
+// time-out and a size cap; cancel() from any thread ends it at once. A client
+// keeps one curl handle for all its requests (so connections are reused):
+// one request at a time per client.
 
 #include <atomic>
 #include <cstdint>
@@ -16,6 +18,7 @@ struct HttpRequest {
   double connectTimeout = 10;   // seconds to reach the server
   double totalTimeout = 120;    // seconds for the whole transfer
   size_t maxBytes = 64u << 20;  // a longer body is refused
+  std::string userAgent = "Orvane";
 };
 
 struct HttpResponse {
@@ -42,6 +45,8 @@ class HttpClient {
   std::atomic<bool> m_Cancelled{false};
   std::mutex m_Lock;
   void* m_InFlight = nullptr;  // the multi handle of the request in flight
+  void* m_Easy = nullptr;      // the client's curl handles, made by the first request
+  void* m_Multi = nullptr;
 };
 
 }  // namespace ov

@@ -1,0 +1,88 @@
+#include "platform/net/XmlEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Writes the events as one line each: "<name a=v", "'text", ">name".
+class Recorder : public ov::XmlEventHandler {
+ public:
+  void startElement(std::string_view name, const ov::XmlAttributes& attributes) override {
+    std::string line = "<" + std::string(name);
+    attributes.forEach([&](std::string_view n, std::string_view v) {
+      line += " " + std::string(n) + "=" + std::string(v);
+    });
+    events.push_back(line);
+  }
+  void text(std::string_view element, std::string_view text) override {
+    events.push_back("'" + std::string(element) + ":" + std::string(text));
+  }
+  void endElement(std::string_view name) override { events.push_back(">" + std::string(name)); }
+  std::vector<std::string> events;
+};
+
+ov::XmlWalkResult walk(const std::string& xml, Recorder& r, size_t depth = ov::kMaxXmlDepth) {
+  return ov::walkXml(xml.data(), xml.size(), r, depth);
+}
+
+}  // namespace
+
+TEST(XmlEventsTest, ReportsStartTextAndEndInDocumentOrder) {
+  Recorder r;
+  const std::string xml =
+      "<?xml version='1.0'?><!-- c --><feed v='1'>\n  <event id=\"7\" startdate='2026-03-07'>"
+      "<title>\n  Star party &amp; talk \n</title><empty/></event>"
+      "<d>  a <![CDATA[<b>x</b>]]> b  <i>n</i> tail </d></feed>";
+  ASSERT_TRUE(walk(xml, r).ok);
+  EXPECT_EQ(r.events, (std::vector<std::string>{
+                          "<feed v=1", "<event id=7 startdate=2026-03-07", "<title", "'title:Star party & talk",
+                          ">title", "<empty", ">empty", ">event",
+                          // the element's own text pieces, joined, trimmed once
+                          "<d", "'d:a <b>x</b> b   tail", "<i", "'i:n", ">i", ">d", ">feed"}));
+}
+
+TEST(XmlEventsTest, ABrokenDocumentReportsNothing) {
+  for (const std::string& xml : {std::string(""), std::string("   "), std::string("<a><b></a>"),
+                                std::string("<a>unclosed"), std::string("{\"json\": [1, 2]}"),
+                                std::string("<html><body>Internal error<br></body></html>"),
+                                std::string("<a/><b/>")}) {
+    Recorder r;
+    const ov::XmlWalkResult result = walk(xml, r);
+    EXPECT_FALSE(result.ok) << xml;
+    EXPECT_FALSE(result.error.empty()) << xml;
+    EXPECT_TRUE(r.events.empty()) << xml;
+  }
+}
+
+TEST(XmlEventsTest, DeepNestingIsRefusedWithoutRecursion) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  for (int i = 0; i < 100000; ++i) deep += "</a>";
+  Recorder r;
+  EXPECT_FALSE(walk(deep, r).ok);
+  EXPECT_TRUE(r.events.empty());
+  // At the cap itself the walk goes through.
+  std::string atCap;
+  for (int i = 0; i < 4; ++i) atCap += "<a>";
+  for (int i = 0; i < 4; ++i) atCap += "</a>";
+  Recorder r2;
+  EXPECT_TRUE(walk(atCap, r2, 4).ok);
+  Recorder r3;
+  EXPECT_FALSE(walk(atCap, r3, 3).ok);
+}
+
+TEST(XmlNumbersLocal, ReadTheSameInEveryLocale) {
+  struct Case {
+    std::string text;
+    std::optional<double> value;
+  };
+  const std::vector<Case> cases = {
+      {"-118.25", -118.25}, {"+4", 4}, {"1e3", 1000}, {"0.5", 0.5}, {"3,5", std::nullopt},
+      {"12 km", std::nullopt}, {"", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
+      {"++1", std::nullopt}, {"1e999", std::nullopt}, {" 1", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ov::parseXmlNumber(c.text), c.value) << c.text;
+}
