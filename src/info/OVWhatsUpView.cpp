@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/OVNotificationName.h"
@@ -363,6 +364,7 @@ void OVWhatsUpView::setTime() {
     text = ov::localized("Your sky from") + " " + *town + ", " + getStatusString();
   }
   m_DateTimeLocationDisplay->setText(text);
+  placeDateTimeLocationDisplay();
 }
 
 void OVWhatsUpView::createLunarPhaseView() {
@@ -390,7 +392,6 @@ void OVWhatsUpView::createDateTimeLocationDisplay() {
   const int size = m_ScreenIdiom == 3 ? 20 : 36;
   m_DateTimeLocationDisplay = OVUtilsUI::createLabel({0, 0, 10, 10}, std::string(), size, 3,
                                                      ov::kit::TextAlignment::Left, std::nullopt, false);
-  m_DateTimeLocationDisplay->setAdjustsFontSizeToFitWidth(false);
   m_DateTimeLocationDisplay->setBackgroundColor(ov::kit::Color::clear());
   m_DateTimeLocationDisplay->setAlpha(0.6f);
   m_DateTimeLocationDisplay->setClipsToBounds(false);
@@ -448,7 +449,11 @@ void OVWhatsUpView::placeBottomToolBar() {
 void OVWhatsUpView::placeDateTimeLocationDisplay() {
   const Rect clock = m_ClockButton ? m_ClockButton->frame() : Rect{0, 20, 32, 32};
   const float x = m_ScreenIdiom == 5 ? 80 : 40;
-  m_DateTimeLocationDisplay->setFrame({x, clock.y, clock.x - 50 - x, clock.height});
+  // The caption shrinks to half its size to fit before the clock; a text still wider
+  // runs on past it rather than being cut.
+  const ov::kit::Label& caption = *m_DateTimeLocationDisplay;
+  const float halfWidth = 0.5f * ov::kit::measureText(caption.text(), caption.font(), 0, 1, false).width;
+  m_DateTimeLocationDisplay->setFrame({x, clock.y, std::max(clock.x - 50 - x, std::ceil(halfWidth)), clock.height});
 }
 
 void OVWhatsUpView::placeLunarPhaseView() {

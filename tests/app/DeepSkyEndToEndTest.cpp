@@ -177,7 +177,10 @@ TEST(DeepSkyEndToEnd, ALongPressOnM31sSymbolPicksM31) {
 // 56); with flag 58 the legend sits bottom left; with flag 50 off no
 // deep-sky object is left, while the legend stays.
 TEST(DeepSkyEndToEnd, ACommandURLShowsTheDeepSkyAndFlagsTakeItAway) {
-  ShellHarness shell(kW, kH, "orvane://commandURL?class=1&ra=0.7123&dec=41.269");
+  // A fixed night, so the picture does not depend on when the test runs.
+  ShellHarness shell(kW, kH,
+                     "orvane://commandURL?year=2025&month=10&day=15&hour=22&min=0&GMT=1"
+                     "&class=1&ra=0.7123&dec=41.269");
   ASSERT_TRUE(startWithTheDeepSkyOnly(shell));
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.turnOn(CGLDSOCollection::kNGCFlag);

@@ -12,6 +12,7 @@
 #include "astro/OVUtilsAngle.h"
 #include "core/OVNotificationName.h"
 #include "info/OVWhatsUpView.h"
+#include "platform/kit/Font.h"
 #include "info/WhatsUpFixture.h"
 #include "support/LogCapture.h"
 
@@ -261,4 +262,25 @@ TEST_F(WhatsUpChartTest, SlowRateAgainAfterLaunching) {
   posts.clear();
   ov::NotificationCenter::defaultCenter().post(N::doneLaunching);
   EXPECT_EQ(posts.size(), 1u);
+}
+
+// The caption is never cut: a text too wide for the space before the clock
+// shrinks (to half its size at most) and, still too wide, runs on past it.
+TEST_F(WhatsUpChartTest, CaptionShowsItsWholeText) {
+  OVWhatsUpView& view = chart();
+  const auto& caption = view.dateTimeLocationDisplay();
+  ASSERT_TRUE(caption);
+  const float space = caption->width();
+  for (const std::string& text : {std::string("Sat Jun 21, 2025  10:00 PM"),
+                                  std::string("Your sky from Llanfairpwllgwyngyll, Sat Jun 21, 2025  10:00 PM  (UT+1:00)"),
+                                  std::string(120, 'W')}) {
+    SCOPED_TRACE(text);
+    caption->setText(text);
+    view.placeDateTimeLocationDisplay();
+    ov::kit::Font drawn = caption->font();
+    drawn.size = caption->drawnFontSize();
+    EXPECT_LE(ov::kit::measureText(text, drawn, 0, 1, false).width, caption->width() + 0.5f);
+    EXPECT_GE(caption->width(), space);
+    EXPECT_GE(drawn.size, 0.5f * caption->font().size - 1e-3f);
+  }
 }
