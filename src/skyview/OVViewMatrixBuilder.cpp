@@ -147,10 +147,10 @@ OVViewportRect OVViewMatrixBuilder::buildVisual(Visual& visual, int32_t viewpoin
   }
 
   // 2. The hover distance or the camera position.
-  Vec3D w;
+  Vec3D w, centroid;
   double h = 0;
   if (hoverMode) {
-    Vec3D centroid, cameraLocation, cameraOffset;
+    Vec3D cameraLocation, cameraOffset;
     h = setHoverPosition(viewpointID, m_Hover, centroid, cameraLocation, cameraOffset, rc);
     m_HoverDistance = h;
     OVSpaceflightManager::getObject().setShadowOffsets(cameraOffset.x, cameraOffset.y, cameraOffset.z);
@@ -164,7 +164,11 @@ OVViewportRect OVViewMatrixBuilder::buildVisual(Visual& visual, int32_t viewpoin
     m_Stereo->getTranslationMatrixD(t, viewpointID, vrFrameToUpdate, m_HoverDistance, rc, w);
   else
     t = hoverMode ? translation(0, 0, h) : translation(w.x, w.y, w.z);
-  const MATRIXD v = hoverMode ? product(t, r) : product(rc, t);
+  // A hover view turns the scene about the target (the centroid brings the
+  // target to the origin first), then pushes it back by the hover distance:
+  // the target sits on the view axis, the camera where the placement put it.
+  const MATRIXD v = hoverMode ? product(product(t, r), translation(centroid.x, centroid.y, centroid.z))
+                              : product(rc, t);
 
   // 3. P and the viewport.
   MATRIXD p;

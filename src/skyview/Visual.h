@@ -11,7 +11,8 @@
 //   Rc  R x L in the local-horizon frame, R in the other frames
 //   T   the translation (the negated camera position, the hover push-back,
 //       or a stereo eye's translation)
-//   V   Rc x T (T x R in hover mode)
+//   C   the translation that brings a hover target to the origin
+//   V   Rc x T (T x R x C in hover mode)
 //   P   the projection
 //   E   rotation about x by the obliquity, equatorial to ecliptic; E2 its inverse
 //   D   the diurnal matrix (the identity)

@@ -137,37 +137,84 @@ TEST_F(SkyviewTest, EclipticViewsAndTheirStaleMembers) {
   expectMatrix(visual.cumulativeRotation, visual.azElRotation, 0, "Rc = R");
 }
 
-TEST_F(SkyviewTest, HoverViewsPushTheCameraBackAlongTheViewAxis) {
+TEST_F(SkyviewTest, HoverViewsPutTheTargetInTheMiddleAndSeeTheSceneFromTheCamera) {
   OVViewMatrixBuilder builder;
   Visual visual;
-  OVSpaceflightManager::getObject().hoverOverTarget("mars", 0);
-  const double d = 5 * m_Scene->find("mars")->radius;
-  vm().setLookangles(0, 2.0, 0.3);
-  builder.buildVisual(visual, 0, 1, 0, 800, 600);
-  EXPECT_DOUBLE_EQ(visual.hoverDistance, -d);
-  EXPECT_DOUBLE_EQ(builder.hoverDistance(), -d);
-  MATRIXD t;
-  matrixIdentityD(t);
-  t.f[14] = -d;
-  expectMatrix(visual.translation, t, 0, "T");
-  expectMatrix(visual.modelview, times(t, visual.azElRotation), 0, "V = T x R");
-  expectMatrix(visual.equatorToEclipticMVP,
-               times(times(times(visual.projection, visual.cumulativeRotation), visual.equatorToEcliptic), t), 1e-12,
-               "P x Rc x E x T keeps its order");
-  // The camera stands d from Mars, which is in the middle of the view.
+  const int width = 800, height = 600;
+  struct Case {
+    const char* target;
+    double multiplier, az, el;
+  };
+  // Targets far from the Sun in several directions and look angles, one of
+  // them close enough that the near plane matters.
+  const Case cases[] = {
+      {"earth", 5, 2.0, 0.3}, {"moon", 60, -0.7, 1.1}, {"mars", 12, 4.4, -0.9}, {"mars", 0.5, 0.0, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    OVSpaceflightManager::getObject().hoverOverTarget(c.target, c.multiplier);
+    const Vec3D target = m_Scene->find(c.target)->position;
+    const double d = c.multiplier * m_Scene->find(c.target)->radius;
+    vm().setLookangles(0, c.az, c.el);
+    builder.buildVisual(visual, 0, 1, 0, width, height);
+    EXPECT_DOUBLE_EQ(visual.hoverDistance, -d);
+    EXPECT_DOUBLE_EQ(builder.hoverDistance(), -d);
+    MATRIXD t;
+    matrixIdentityD(t);
+    t.f[14] = -d;
+    expectMatrix(visual.translation, t, 0, "T");
+    expectMatrix(visual.equatorToEclipticMVP,
+                 times(times(times(visual.projection, visual.cumulativeRotation), visual.equatorToEcliptic), t),
+                 1e-12, "P x Rc x E x T keeps its order");
+
+    // The target's centre lands in the middle of the screen, d in front.
+    double clip[4] = {target.x, target.y, target.z, 1};
+    matrixTransformVectorD(clip, clip, visual.modelviewProjection);
+    EXPECT_NEAR(clip[0] / clip[3] * width / 2, 0, 0.01) << "pixels right of the centre";
+    EXPECT_NEAR(clip[1] / clip[3] * height / 2, 0, 0.01) << "pixels above the centre";
+    double eye[4] = {target.x, target.y, target.z, 1};
+    matrixTransformVectorD(eye, eye, visual.modelview);
+    EXPECT_NEAR(eye[2], -d, 1e-9 * (1 + d));
+
+    // Every body is seen from the camera the placement stored, turned by
+    // the look rotation: a body beyond the target is drawn behind it.
+    const Vec3D camera = vm().getStoredWorldLocation(0);
+    EXPECT_NEAR(std::hypot(camera.x - target.x, camera.y - target.y, camera.z - target.z), d, 1e-9);
+    MATRIXD fromCamera;
+    matrixIdentityD(fromCamera);
+    fromCamera.f[12] = -camera.x;
+    fromCamera.f[13] = -camera.y;
+    fromCamera.f[14] = -camera.z;
+    expectMatrix(visual.modelview, times(visual.azElRotation, fromCamera), 1e-9, "V = R x (minus the camera)");
+    double x = 0, y = 0, z = 0;
+    OVSpaceflightManager::getObject().getShadowOffsets(x, y, z);
+    EXPECT_NEAR(x, camera.x - target.x, 1e-12);
+    EXPECT_NEAR(y, camera.y - target.y, 1e-12);
+    EXPECT_NEAR(z, camera.z - target.z, 1e-12);
+  }
+
+  // Each eye of a hovering stereo pair keeps the target ahead, the right
+  // one in its middle.
+  OVSpaceflightManager::getObject().hoverOverTarget("mars", 12);
+  builder.buildVisual(visual, 0, 1, 0, width, height);  // the hover distance of this target
+  class HoverEyes : public ScriptedEyes {
+   public:
+    void getTranslationMatrixD(MATRIXD& out, int32_t, int frame, double h, const MATRIXD&, const Vec3D&) override {
+      matrixIdentityD(out);
+      out.f[12] = frame == 2 ? 0.00025 : 0;
+      out.f[14] = h;
+    }
+  } hoverEyes;
+  builder.setStereoEyes(&hoverEyes);
   const Vec3D mars = m_Scene->find("mars")->position;
-  const Vec3D camera = vm().getStoredWorldLocation(0);
-  EXPECT_NEAR(std::hypot(camera.x - mars.x, camera.y - mars.y, camera.z - mars.z), d, 1e-12);
-  double x = 0, y = 0, z = 0;
-  OVSpaceflightManager::getObject().getShadowOffsets(x, y, z);
-  EXPECT_NEAR(x, camera.x - mars.x, 1e-12);
-  EXPECT_NEAR(z, camera.z - mars.z, 1e-12);
-  MATRIXD translated;  // the scene seen from the camera
-  matrixIdentityD(translated);
-  translated.f[12] = -camera.x;
-  translated.f[13] = -camera.y;
-  translated.f[14] = -camera.z;
-  EXPECT_LT(offAxis(times(visual.cumulativeRotation, translated), mars), 1e-9);
+  for (int frame : {1, 2}) {
+    builder.buildVisual(visual, 0, 3, frame, width, height);
+    double eye[4] = {mars.x, mars.y, mars.z, 1};
+    matrixTransformVectorD(eye, eye, visual.modelview);
+    EXPECT_NEAR(eye[0], frame == 2 ? 0.00025 : 0, 1e-9) << frame;
+    EXPECT_NEAR(eye[1], 0, 1e-9) << frame;
+    EXPECT_NEAR(eye[2], -12 * m_Scene->find("mars")->radius, 1e-9) << frame;
+  }
+  builder.setStereoEyes(nullptr);
 }
 
 TEST_F(SkyviewTest, ProjectionsAndViewportsPerDisplayType) {
