@@ -2,8 +2,9 @@
 // programs and colour textures; the maps are decoded later), one update of
 // every body's position, and one draw of the planetarium view from the
 // Earth, the Earth close up with its air, the sky light filling the view and
-// Saturn close up with the shadow-map pass,
-// with the heap allocations a frame makes. The resident memory the
+// Saturn close up with the shadow-map pass, and the same Saturn as a stereo
+// frame (both eyes drawn into their targets and put side by side on the
+// drawable), with the heap allocations a frame makes. The resident memory the
 // scene adds is reported once it is built ("sceneMB") and again once every
 // body has been drawn filling the view, which decodes all the maps
 // ("allMapsMB").
@@ -29,6 +30,7 @@
 #include "solar3d/CGLBodyRoster.h"
 #include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
+#include "solar3d/CGLStereoView.h"
 #include "solar3d/CGLViewState.h"
 #include "solar3d/Mesh3DS.h"
 #include "solar3d/Mesh3DSReader.h"
@@ -256,10 +258,8 @@ void BM_SkyLight(benchmark::State& state) {
 }
 BENCHMARK(BM_SkyLight)->Unit(benchmark::kMicrosecond);
 
-// Saturn filling half the view from the Earth: the shadow-map pass (globe
-// and rings from the Sun's side) and the draw of the globe, the rings
-// reading the map, and the moons.
-void BM_SaturnCloseUp(benchmark::State& state) {
+// Saturn filling half the view from the Earth, without names: the view.
+Visual saturnFromTheEarth() {
   CGLSolarSystemVR& s = scene();
   const Visual none;
   s.updateHeliocentricLocations(none);
@@ -270,7 +270,15 @@ void BM_SaturnCloseUp(benchmark::State& state) {
   CGLViewState::current().fovRadians = fov;
   s.root().measureDistances(earth);
   OVPrefs::getObject().turnOff(11);
-  const Visual v = lookFrom(earth, s.m_Saturn->getPositionD(), fov);
+  return lookFrom(earth, s.m_Saturn->getPositionD(), fov);
+}
+
+// Saturn filling half the view from the Earth: the shadow-map pass (globe
+// and rings from the Sun's side) and the draw of the globe, the rings
+// reading the map, and the moons.
+void BM_SaturnCloseUp(benchmark::State& state) {
+  const Visual v = saturnFromTheEarth();
+  CGLSolarSystemVR& s = scene();
   glViewport(0, 0, kWidth, kHeight);
   CGLShadowManager* shadows = CGLShadowManager::getObject(true);
   shadows->createShadowMapIfNeeded(&s);  // warm up (the map's target is made)
@@ -289,5 +297,65 @@ void BM_SaturnCloseUp(benchmark::State& state) {
   state.counters["shadowMapMB"] = kWidth * kHeight * 8.0 / (1 << 20);
 }
 BENCHMARK(BM_SaturnCloseUp)->Unit(benchmark::kMicrosecond);
+
+// A stereo frame of the Saturn close-up: for each eye (right, then left,
+// 250 km apart) the shadow-map pass and the scene drawn into the eye's
+// target with its own half-width projection, then both targets drawn side
+// by side on the drawable, as the sky view does with flag 89.
+void BM_StereoSaturnFrame(benchmark::State& state) {
+  const Visual single = saturnFromTheEarth();
+  CGLSolarSystemVR& s = scene();
+  const Vec3D earth = s.m_Earth->getPositionD();
+  CGLStereoView* stereo = CGLStereoView::getObject(true);
+  if (!stereo->getRightEyeFBO() || !stereo->getLeftEyeFBO()) {
+    state.SkipWithError("no eye targets");
+    return;
+  }
+  GLint drawable = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawable);
+  CGLShadowManager* shadows = CGLShadowManager::getObject(true);
+  Visual eyes[3];
+  for (int frame : {1, 2}) {
+    Visual& v = eyes[frame];
+    v = single;
+    MATRIXD t;
+    CGLStereoView::eyeTranslation(t, false, frame, 0, v.cumulativeRotation, {-earth.x, -earth.y, -earth.z});
+    matrixMultiplyD(v.modelview, v.cumulativeRotation, t);
+    stereo->getProjectionMatrixD(v.projection, kWidth, kHeight);
+    matrixMultiplyD(v.modelviewProjection, v.projection, v.modelview);
+    v.eclipticToEquatorMVP = v.modelviewProjection;
+  }
+  MATRIXD ortho;
+  matrixOrthoD(ortho, -1, 1, 0, 1, -100, 100);
+  auto frame = [&] {
+    for (int eye : {1, 2}) {
+      shadows->createShadowMapIfNeeded(&s);
+      stereo->setFrameToUpdate(eye);
+      glViewport(0, 0, kWidth / 2, kHeight);
+      s.draw(eyes[eye], eye, nullptr, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawable));
+      glViewport(0, 0, kWidth, kHeight);
+      MATRIXD place;
+      matrixIdentityD(place);
+      place.f[12] = eye == 2 ? -1.0 : 0;
+      place.f[14] = 1;
+      stereo->draw(place, eye, ortho);
+    }
+  };
+  frame();  // warm up
+  long allocations = 0;
+  for (auto _ : state) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const long before = ovbench::allocations();
+    frame();
+    allocations += ovbench::allocations() - before;
+    glFinish();
+  }
+  state.counters["allocations/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+  // The two eye targets: RGBA and 24-bit depth, each half the landscape
+  // screen wide and as high as it.
+  state.counters["eyeTargetsMB"] = 2 * (kWidth / 2) * kHeight * 8.0 / (1 << 20);
+}
+BENCHMARK(BM_StereoSaturnFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
