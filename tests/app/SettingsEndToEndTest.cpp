@@ -1,0 +1,100 @@
+// The settings choosers in the whole program: a city found by search in the
+// city chooser moves the observer, so the sky changes, and the saved files
+// hold the place after the program quits.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/ShellHarness.h"
+#include "core/FlatPillButton.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/RNBlurModalView.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kit/Screen.h"
+#include "platform/sensors/TownList.h"
+#include "settings/OVCityViewController.h"
+
+namespace {
+
+constexpr int kW = 480, kH = 320;
+constexpr double kDegree = 57.29577951308232;
+// 2025 June 21, 22:00 UT.
+const char* kSolstice = "orvane://commandURL?year=2025&month=6&day=21&hour=22&min=0&GMT=1";
+
+// Pixels whose brightness differs by more than a little between two pictures.
+int changedPixels(const ov::Image& a, const ov::Image& b) {
+  int n = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint8_t *p = a.pixel(x, y), *q = b.pixel(x, y);
+      n += std::abs((p[0] + p[1] + p[2]) - (q[0] + q[1] + q[2])) > 60;
+    }
+  return n;
+}
+
+RNBlurModalView* topAlert() {
+  auto& root = *ov::kit::Screen::main().rootView();
+  for (auto it = root.subviews().rbegin(); it != root.subviews().rend(); ++it)
+    if (auto* alert = dynamic_cast<RNBlurModalView*>(it->get())) return alert;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(SettingsEndToEnd, ACityFoundBySearchMovesTheSkyAndIsSaved) {
+  std::string saved;
+  {
+    ShellHarness shell(kW, kH, kSolstice);
+    ASSERT_TRUE(shell.start());
+    OVPrefs& prefs = OVPrefs::getObject();
+    prefs.turnOff(96);
+    prefs.setLatLong(OVLocationAway, static_cast<float>(51.5 / kDegree), 0, std::string("London, GB"));
+    shell.frames(4);
+    const ov::Image london = shell.picture();
+
+    auto chooser = std::make_shared<OVCityViewController>();
+    chooser->view();
+    chooser->searchField().setText("sydney au");
+    chooser->setFilterText("sydney au");
+    int row = -1;  // in the Pacific section
+    for (int r = 0; r < chooser->numberOfRows(chooser->tableView(), 4); ++r)
+      if (ov::TownList::builtIn().displayName(chooser->placeAt({4, r})) == "Sydney, AU") row = r;
+    ASSERT_GE(row, 0);
+    chooser->didSelectRow(chooser->tableView(), {4, row});
+    shell.frames(30);
+    RNBlurModalView* alert = topAlert();
+    ASSERT_NE(alert, nullptr) << "the chooser asks first";
+    const ov::kit::Rect yes = alert->button1()->frame();
+    const ov::kit::Point at = alert->button1()->superview()->convertToWindow({yes.midX(), yes.midY()});
+    shell.click({at.x, at.y});
+    shell.frames(30);
+    float lat = 0, lon = 0;
+    prefs.getLatLong(OVLocationCurrent, lat, lon, nullptr);
+    EXPECT_NEAR(lat * kDegree, -33.87, 0.01);
+    EXPECT_NEAR(lon * kDegree, 151.21, 0.01);
+    const ov::Image sydney = shell.picture();
+    if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR")) {
+      london.savePNG(std::string(dir) + "/settings_city_london.png");
+      sydney.savePNG(std::string(dir) + "/settings_city_sydney.png");
+    }
+    EXPECT_GT(changedPixels(london, sydney), 200) << "the southern sky at the same look angle";
+  }
+  // After the quit: the saved settings hold the place.
+  OVPrefs::resetForTesting();
+  resetAppStateForTesting();
+  ov::UserDefaults::resetStandardForTesting();
+  initAppState();
+  setAppType(3);
+  float lat = 0, lon = 0;
+  std::string city;
+  OVPrefs::getObject().getLatLong(OVLocationCurrent, lat, lon, &city);
+  EXPECT_NEAR(lat * kDegree, -33.87, 0.01);
+  EXPECT_NEAR(lon * kDegree, 151.21, 0.01);
+  EXPECT_EQ(city, "Sydney, AU");
+  OVPrefs::resetForTesting();
+  resetAppStateForTesting();
+}
