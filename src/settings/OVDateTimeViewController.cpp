@@ -1,0 +1,269 @@
+#include "settings/OVDateTimeViewController.h"
+
+#include <cmath>
+
+#include "astro/OVAstroLib.h"
+#include "astro/OVUtilsAngle.h"
+#include "core/OVError.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVSupervisor.h"
+#include "core/OVThemeManager.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DateTime.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/StackView.h"
+#include "settings/OVDateTimeWheels.h"
+#include "ui/STSegmentedControl.h"
+
+using namespace ov::kit;
+namespace W = OVDateTimeWheels;
+
+namespace {
+
+Color prefsColor(int id, Color fallback) {
+  if (auto c = OVPrefs::getObject().getColor(id)) return OVThemeManager::toKit(*c);
+  return fallback;
+}
+
+std::shared_ptr<OVDateTimeViewController>& shared() {
+  static std::shared_ptr<OVDateTimeViewController> instance;
+  return instance;
+}
+
+Date_str nowLocal() { return W::localRecordOf(ov::Clock::current().wallTime()); }
+
+}  // namespace
+
+std::shared_ptr<OVDateTimeViewController> OVDateTimeViewController::getObject() {
+  auto& instance = shared();
+  if (!instance) instance = std::make_shared<OVDateTimeViewController>();
+  return instance;
+}
+
+void OVDateTimeViewController::resetForTesting() { shared().reset(); }
+
+OVDateTimeViewController::OVDateTimeViewController() {
+  setTitle(ov::localized("Time/Date"));
+  for (int m = 0; m < 12; ++m) {
+    ov::CalendarFields f;
+    f.year = 2001;
+    f.month = m + 1;
+    f.day = 15;
+    f.hour = 12;
+    m_Months[m] = ov::DateTime::format(ov::DateTime::fromGmtFields(f), "%b", true);
+  }
+}
+
+OVDateTimeViewController::~OVDateTimeViewController() { ov::NotificationCenter::defaultCenter().removeObserver(this); }
+
+bool OVDateTimeViewController::twentyFourHour() const { return OVPrefs::getObject().isSessionOn(OVSession24HourClock); }
+
+void OVDateTimeViewController::loadView() {
+  m_View = std::make_shared<View>(Rect{0, 0, 320, 520});
+  m_View->setBackgroundColor(prefsColor(34, Color::black()));
+  m_StackView = std::make_shared<StackView>(Rect{0, 0, 320, 520}, StackView::Axis::Vertical);
+  m_StackView->setAutoresizingMask(FlexibleSize);
+  m_StackView->setSpacing(8);
+  m_View->addSubview(m_StackView);
+
+  m_DateTimeCustomSegControlTemplate = STSegmentedControl::newSegmentedControl(
+      [this](Control& c) { dateTimeSegmentAction(static_cast<int>(static_cast<STSegmentedControl&>(c).selectedSegmentIndex())); },
+      Rect{8, 0, 304, STSegmentedControl::kHeight}, -1, {ov::localized("Date"), ov::localized("Time")});
+  m_StackView->addArrangedSubview(m_DateTimeCustomSegControlTemplate);
+  auto makePicker = [&] {
+    auto p = std::make_shared<PickerView>(Rect{0, 0, 320, 5 * W::kRowHeight});
+    p->setRowHeight(W::kRowHeight);
+    p->setBackgroundColor(prefsColor(34, Color::black()));
+    p->setTextColor(prefsColor(3, Color::white(1)));
+    p->setDelegate(this);
+    m_StackView->addArrangedSubview(p);
+    return p;
+  };
+  m_NewDatePicker = makePicker();
+  m_NewTimePicker = makePicker();
+  // Asked again now that the delegate can tell the two apart.
+  m_NewDatePicker->reloadAllComponents();
+  m_NewTimePicker->reloadAllComponents();
+  m_NewTimePicker->setHidden(true);
+
+  auto labelRow = [&](std::shared_ptr<Label>& caption, std::shared_ptr<Label>& value, const char* text) {
+    auto row = std::make_shared<View>(Rect{0, 0, 320, 26});
+    caption = std::make_shared<Label>(Rect{8, 2, 150, 22});
+    caption->setText(ov::localized(text));
+    caption->setTextColor(prefsColor(14, Color::white(1)));
+    value = std::make_shared<Label>(Rect{160, 2, 150, 22});
+    value->setTextColor(prefsColor(3, Color::white(1)));
+    row->addSubview(caption);
+    row->addSubview(value);
+    m_StackView->addArrangedSubview(row);
+  };
+  labelRow(m_JDLabel, m_JDLabelValue, "Julian Date");
+  labelRow(m_DFSOYLabel, m_DFSOYLabelValue, "Day of Year");
+
+  m_SunRiseSetCustomSegControlTemplate = STSegmentedControl::newSegmentedControl(
+      [this](Control& c) {
+        const auto s = static_cast<STSegmentedControl&>(c).selectedSegmentIndex();
+        if (s >= 0) sunRiseSunsetSegmentAction(static_cast<int>(s));
+      },
+      Rect{8, 0, 304, STSegmentedControl::kHeight}, -1,
+      {ov::localized("Sunrise"), ov::localized("Sunset"), ov::localized("Midnight"), ov::localized("Now")});
+  m_SunRiseSetCustomSegControlTemplate->setMomentary(true);
+  m_StackView->addArrangedSubview(m_SunRiseSetCustomSegControlTemplate);
+
+  namespace N = OVNotificationName;
+  ov::NotificationCenter::defaultCenter().addObserver(
+      this, {std::string(N::timeChangedManually), "timeToNow", "orientationChanged"}, [this](const ov::Notification& n) {
+        if (n.name != OVNotificationName::timeChangedManually || n.object == this) return;
+        // The clock keeps UT; the wheels show local civil time.
+        setDisplayToDateTime(W::localRecordOf(getSkyDate().seconds));
+      });
+  m_CurrentPickerDate = nowLocal();
+  setLabels(m_CurrentPickerDate);
+  resetToNow();
+}
+
+void OVDateTimeViewController::viewWillLayoutSubviews() {
+  const bool vertical = getLayoutClass(true) == OVDeviceClassTablet || m_View->width() < m_View->height();
+  m_StackView->setAxis(vertical ? StackView::Axis::Vertical : StackView::Axis::Horizontal);
+}
+
+void OVDateTimeViewController::resetToNow() {
+  view();
+  m_CurrentPickerDate = nowLocal();
+  setLabels(m_CurrentPickerDate);
+  setDisplayToDateTime(m_CurrentPickerDate);
+  OVPrefs::getObject().setTimeState(OVTimeStateRealTime);
+  OVSupervisor::getObject().updateTime();
+}
+
+void OVDateTimeViewController::dateTimeSegmentAction(int segment) {
+  if (segment != 0 && segment != 1) return;
+  m_NewDatePicker->setHidden(segment != 0);
+  m_NewTimePicker->setHidden(segment != 1);
+  m_StackView->arrange();
+}
+
+void OVDateTimeViewController::sunRiseSunsetSegmentAction(int segment) {
+  resetToNow();
+  if (segment == 3) {
+    OVPrefs::getObject().setTimeState(OVTimeStateRealTime);
+  } else {
+    double hours = 0;
+    if (segment == 0 || segment == 1) {
+      Date_str sky;
+      getSkyDateStr(sky);
+      double ra = 0, dec = 0;
+      getEquLocation("sun", "", ra, dec);
+      std::string riseText, setText;
+      float rise = -1, set = -1;
+      OVUtilsAngle::getRiseSetFormatted(sky, ra, dec, riseText, setText, &rise, &set);
+      if (rise < 0 || set < 0) {
+        // Polar day or night: nothing to jump to.
+        OVError::alert(ov::localized("The Sun does not rise or set here today."), ov::localized("OK"));
+        return;
+      }
+      setSunRiseSetTimes(rise, set);
+      hours = segment == 0 ? rise : set;
+    } else if (segment != 2) {
+      return;
+    }
+    const int h = static_cast<int>(hours);
+    const int m = static_cast<int>((hours - h) * 60);
+    const double s = ((hours - h) * 60 - m) * 60;
+    Date_str target = m_CurrentPickerDate;
+    target.hour = static_cast<int16_t>(h);
+    target.min = static_cast<int16_t>(m);
+    target.sec = s;
+    setSkyDate(ov::Date{W::momentOfLocal(target)}, OVTimeStateSetTime);
+    m_CurrentPickerDate.hour = target.hour;
+    m_CurrentPickerDate.min = target.min;
+    m_CurrentPickerDate.sec = 0;
+    setLabels(m_CurrentPickerDate);
+    setDisplayToDateTime(m_CurrentPickerDate);
+  }
+  ov::NotificationCenter::defaultCenter().post("prefsWhenWhereChanged", ov::Dict{{"whenWhereChanged", ov::Value(2)}});
+}
+
+void OVDateTimeViewController::setDisplayToDateTime(const Date_str& local) {
+  if (!W::yearOnWheel(local)) return;
+  m_CurrentPickerDate = local;
+  setTimePicker(local);
+  setDatePicker(local);
+  setLabels(local);
+}
+
+void OVDateTimeViewController::setDatePicker(const Date_str& local) {
+  const W::Rows rows = W::rowsFor(local, twentyFourHour(), 0);
+  m_NewDatePicker->selectRow(rows[W::Month], 0, true);
+  m_NewDatePicker->selectRow(rows[W::Day], 1, true);
+  m_NewDatePicker->selectRow(rows[W::Year], 2, true);
+}
+
+void OVDateTimeViewController::setTimePicker(const Date_str& local) {
+  const W::Rows rows = W::rowsFor(local, twentyFourHour(), std::max(0, m_NewTimePicker->selectedRow(2)));
+  m_NewTimePicker->selectRow(rows[W::Hour], 0, true);
+  m_NewTimePicker->selectRow(rows[W::Minute], 1, true);
+  m_NewTimePicker->selectRow(rows[W::AMPM], 2, true);
+}
+
+void OVDateTimeViewController::setLabels(Date_str local) {
+  local.sec = 0;
+  if (!m_JDLabelValue) return;
+  m_JDLabelValue->setText(W::julianDateLabel(local));
+  m_DFSOYLabelValue->setText(W::dayOfYearLabel(local));
+}
+
+std::string OVDateTimeViewController::julianDateText() const { return m_JDLabelValue ? m_JDLabelValue->text() : ""; }
+std::string OVDateTimeViewController::dayOfYearText() const { return m_DFSOYLabelValue ? m_DFSOYLabelValue->text() : ""; }
+
+void OVDateTimeViewController::updateSystemWideDate() {
+  setSkyDate(ov::Date{W::momentOfLocal(m_CurrentPickerDate)}, OVTimeStateSetTime);
+}
+
+int OVDateTimeViewController::numberOfComponents(PickerView& p) {
+  return &p == m_NewDatePicker.get() || &p == m_NewTimePicker.get() ? 3 : 0;
+}
+
+int OVDateTimeViewController::numberOfRows(PickerView& p, int component) {
+  static constexpr int kDate[3] = {W::kMonthRows, W::kDayRows, W::kYearRows};
+  static constexpr int kTime[3] = {W::kHourRows, W::kMinuteRows, W::kAMPMRows};
+  if (component < 0 || component > 2) return 0;
+  return &p == m_NewDatePicker.get() ? kDate[component] : kTime[component];
+}
+
+std::string OVDateTimeViewController::titleForRow(PickerView& p, int row, int component) {
+  if (&p == m_NewDatePicker.get()) {
+    if (component == 0) return m_Months[row % 12];
+    if (component == 1) return std::to_string(row % 31 + 1);
+    return std::to_string(row + W::kBaseYear);
+  }
+  if (component == 0) return W::hourTitle(row, twentyFourHour());
+  if (component == 1) return W::minuteTitle(row);
+  return ov::localized(row % 2 ? "PM" : "AM");
+}
+
+float OVDateTimeViewController::widthForComponent(PickerView& p, int component) {
+  static constexpr float kDate[3] = {70, 45, 80};
+  static constexpr float kTime[3] = {70, 45, 50};
+  if (component < 0 || component > 2) return 0;
+  if (&p == m_NewTimePicker.get()) return component == 2 && twentyFourHour() ? 0 : kTime[component];
+  return kDate[component];
+}
+
+void OVDateTimeViewController::didSelectRow(PickerView& p, int, int) {
+  const W::Rows rows{m_NewDatePicker->selectedRow(0), m_NewDatePicker->selectedRow(1), m_NewDatePicker->selectedRow(2),
+                     m_NewTimePicker->selectedRow(0), m_NewTimePicker->selectedRow(1),
+                     std::max(0, m_NewTimePicker->selectedRow(2))};
+  const bool dateWheel = &p == m_NewDatePicker.get();
+  m_CurrentPickerDate = W::turned(m_CurrentPickerDate, rows, dateWheel, twentyFourHour());
+  // A day the month lacks is not taken: the wheel goes back to the kept one.
+  if (dateWheel && rows[W::Day] % 31 + 1 != m_CurrentPickerDate.day)
+    m_NewDatePicker->selectRow(m_CurrentPickerDate.day - 1, 1, true);
+  updateSystemWideDate();
+  setLabels(m_CurrentPickerDate);
+  ov::NotificationCenter::defaultCenter().post("prefsWhenWhereChanged");
+}

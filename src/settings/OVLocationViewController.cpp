@@ -1,0 +1,290 @@
+#include "settings/OVLocationViewController.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "astro/OVUtilsAngle.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVThemeManager.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kit/CheckBox.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/StackView.h"
+#include "settings/OVLocationWheels.h"
+#include "ui/STSegmentedControl.h"
+
+using namespace ov::kit;
+namespace W = OVLocationWheels;
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr int kGPSCode = 1;  // the GPS panel; its position is the sensors' fix (slot 96)
+constexpr int kFixedCode = OVLocationAway;
+
+Color prefsColor(int id, Color fallback) {
+  if (auto c = OVPrefs::getObject().getColor(id)) return OVThemeManager::toKit(*c);
+  return fallback;
+}
+
+std::shared_ptr<OVLocationViewController>& shared() {
+  static std::shared_ptr<OVLocationViewController> instance;
+  return instance;
+}
+
+// What a position change needs to outlive a crash: both stores written.
+void saveNow() {
+  OVPrefs::getObject().savePrefs();
+  ov::UserDefaults::standard().synchronize();
+}
+
+}  // namespace
+
+// --- one panel ---
+
+void OVLocationDomainPanelViewController::loadView() {
+  m_View = std::make_shared<View>(Rect{0, 0, 300, 64});
+  m_DomainLabel = std::make_shared<Label>(Rect{44, 6, 250, 24});
+  m_DomainLabel->setTextColor(prefsColor(14, Color::white(1)));
+  m_CoordinatesLabel = std::make_shared<Label>(Rect{44, 32, 250, 24});
+  m_CoordinatesLabel->setTextColor(prefsColor(3, Color::white(1)));
+  m_Checkbox = std::make_shared<CheckBox>(Rect{8, 20, 26, 26});
+  m_Checkbox->setBoxColor(prefsColor(23, Color::white(0.6f)));
+  m_Checkbox->setOnTintColor(prefsColor(23, Color::rgba(0.2f, 0.5f, 1)));
+  m_Checkbox->setCheckColor(prefsColor(22, Color::white(1)));
+  m_Checkbox->addTarget(ControlEvent::ValueChanged, [this](Control&) { useCoordinates(); });
+  for (auto& v : std::initializer_list<View::Ptr>{m_DomainLabel, m_CoordinatesLabel, m_Checkbox})
+    m_View->addSubview(v);
+}
+
+void OVLocationDomainPanelViewController::setDomain(const std::string& name, int code) {
+  view();
+  m_DomainLabel->setText(name);
+  m_DomainCode = code;
+}
+
+std::string OVLocationDomainPanelViewController::getDomainName() const {
+  return m_DomainLabel ? m_DomainLabel->text() : std::string();
+}
+
+void OVLocationDomainPanelViewController::setActiveState(bool on) {
+  view();
+  m_Checkbox->setOn(on, true);
+}
+
+bool OVLocationDomainPanelViewController::isActive() const { return m_Checkbox && m_Checkbox->isOn(); }
+
+void OVLocationDomainPanelViewController::setCoordinateText(const std::string& text) {
+  view();
+  m_CoordinatesLabel->setText(text);
+}
+
+std::string OVLocationDomainPanelViewController::coordinateText() const {
+  return m_CoordinatesLabel ? m_CoordinatesLabel->text() : std::string();
+}
+
+void OVLocationDomainPanelViewController::useCoordinates() {
+  if (m_Delegate) m_Delegate->domainSelected(*this);
+}
+
+// --- the screen ---
+
+std::shared_ptr<OVLocationViewController> OVLocationViewController::getObject() {
+  auto& instance = shared();
+  if (!instance) instance = std::make_shared<OVLocationViewController>();
+  return instance;
+}
+
+void OVLocationViewController::resetForTesting() { shared().reset(); }
+
+OVLocationViewController::OVLocationViewController() { setTitle(ov::localized("Location")); }
+
+void OVLocationViewController::loadView() {
+  m_View = std::make_shared<View>(Rect{0, 0, 320, 480});
+  m_View->setBackgroundColor(prefsColor(34, Color::black()));
+  m_StackView = std::make_shared<StackView>(Rect{0, 0, 320, 480}, StackView::Axis::Vertical);
+  m_StackView->setAutoresizingMask(FlexibleSize);
+  m_StackView->setSpacing(8);
+  m_View->addSubview(m_StackView);
+
+  auto usingRow = std::make_shared<View>(Rect{0, 0, 320, 30});
+  m_UsingTitle = std::make_shared<Label>(Rect{8, 3, 90, 24});
+  m_UsingTitle->setText(ov::localized("Using"));
+  m_UsingTitle->setTextColor(prefsColor(14, Color::white(1)));
+  m_UsingText = std::make_shared<Label>(Rect{100, 3, 200, 24});
+  m_UsingText->setTextColor(prefsColor(3, Color::white(1)));
+  usingRow->addSubview(m_UsingTitle);
+  usingRow->addSubview(m_UsingText);
+  m_StackView->addArrangedSubview(usingRow);
+
+  m_LatLongSegControl = STSegmentedControl::newSegmentedControl(
+      [this](Control& c) { selectPicker(static_cast<int>(static_cast<STSegmentedControl&>(c).selectedSegmentIndex())); },
+      Rect{8, 0, 304, STSegmentedControl::kHeight}, -1,
+      {ov::localized("Latitude"), ov::localized("Longitude")});
+  m_StackView->addArrangedSubview(m_LatLongSegControl);
+  createPicker();
+  createDomains();
+}
+
+void OVLocationViewController::createPicker() {
+  auto make = [&] {
+    auto p = std::make_shared<PickerView>(Rect{0, 0, 320, 5 * kRowHeight});
+    p->setRowHeight(kRowHeight);
+    p->setBackgroundColor(prefsColor(34, Color::black()));
+    p->setTextColor(prefsColor(3, Color::white(1)));
+    p->setDelegate(this);
+    m_StackView->addArrangedSubview(p);
+    return p;
+  };
+  m_LatPickerView = make();
+  m_LongPickerView = make();
+  // Asked again now that the delegate can tell the two apart.
+  m_LatPickerView->reloadAllComponents();
+  m_LongPickerView->reloadAllComponents();
+  m_LongPickerView->setHidden(true);
+  m_CurrentPicker = nullptr;
+}
+
+void OVLocationViewController::createDomains() {
+  m_GPSDomain = std::make_shared<OVLocationDomainPanelViewController>();
+  m_FixedDomain = std::make_shared<OVLocationDomainPanelViewController>();
+  m_GPSDomain->setDomain(ov::localized("GPS"), kGPSCode);
+  m_FixedDomain->setDomain(ov::localized("Fixed"), kFixedCode);
+  for (auto* panel : {m_GPSDomain.get(), m_FixedDomain.get()}) {
+    panel->setDelegate(this);
+    m_StackView->addArrangedSubview(panel->view());
+  }
+  setActiveDomain();
+}
+
+void OVLocationViewController::setActiveDomain() {
+  // The wheels show the fixed position whichever source is in use.
+  float lat = 0, lon = 0;
+  OVPrefs::getObject().getLatLong(kFixedCode, lat, lon, nullptr);
+  setPickerValues(lat * kDegreesPerRadian, lon * kDegreesPerRadian);
+  domainSelected(OVPrefs::getObject().isOn(96, true) ? *m_GPSDomain : *m_FixedDomain);
+  refreshLabels();
+}
+
+void OVLocationViewController::viewWillLayoutSubviews() {
+  const bool vertical = getLayoutClass(true) == OVDeviceClassTablet || m_View->width() < m_View->height();
+  m_StackView->setAxis(vertical ? StackView::Axis::Vertical : StackView::Axis::Horizontal);
+}
+
+void OVLocationViewController::viewWillDisappear() {
+  saveNow();
+  ov::NotificationCenter::defaultCenter().post("locationChanged");
+}
+
+void OVLocationViewController::selectPicker(int segment) {
+  PickerView* next = segment == 0 ? m_LatPickerView.get() : segment == 1 ? m_LongPickerView.get() : nullptr;
+  if (m_CurrentPicker) m_CurrentPicker->setHidden(true);
+  else m_LatPickerView->setHidden(true);
+  if (next) next->setHidden(false);
+  m_CurrentPicker = next;
+  m_StackView->arrange();
+}
+
+void OVLocationViewController::domainSelected(OVLocationDomainPanelViewController& panel) {
+  m_CurrentDomain = &panel;
+  m_GPSDomain->setActiveState(false);
+  m_FixedDomain->setActiveState(false);
+  panel.setActiveState(true);
+  useCoordinates(panel);
+}
+
+void OVLocationViewController::useCoordinates(OVLocationDomainPanelViewController& panel) {
+  OVPrefs& prefs = OVPrefs::getObject();
+  float lat = 0, lon = 0;
+  prefs.getLatLong(panel.getDomainCode() == kFixedCode ? kFixedCode : OVLocationDevice, lat, lon, nullptr);
+  if (panel.getDomainCode() == kFixedCode) {
+    prefs.turnOn(110);
+    prefs.turnOff(96);
+    setPickerValues(lat * kDegreesPerRadian, lon * kDegreesPerRadian);
+  } else {
+    prefs.turnOff(110);
+    prefs.turnOn(96);
+  }
+  ov::UserDefaults::standard().remove("city");
+  panel.setCoordinateText(OVUtilsAngle::latLongString(lat, lon));
+  saveNow();
+  ov::NotificationCenter::defaultCenter().post("locationChanged");
+  m_WhichDomain = panel.getDomainName();
+  refreshLabels();
+}
+
+void OVLocationViewController::saveCoordinates(OVLocationDomainPanelViewController& panel) {
+  double lat = 0, lon = 0;
+  getCurrentPickerValues(lat, lon);
+  OVPrefs::getObject().setLatLong(panel.getDomainCode(), static_cast<float>(lat / kDegreesPerRadian),
+                                  static_cast<float>(lon / kDegreesPerRadian), std::nullopt);
+  saveNow();
+}
+
+void OVLocationViewController::getCurrentPickerValues(double& lat, double& longt) const {
+  auto rows = [](const PickerView& p) {
+    return OVLocationWheelRows{p.selectedRow(0), p.selectedRow(1), p.selectedRow(2)};
+  };
+  lat = W::valueOf(rows(*m_LatPickerView), false);
+  longt = W::valueOf(rows(*m_LongPickerView), true);
+}
+
+void OVLocationViewController::setPickerValues(double lat, double longt) {
+  auto select = [](PickerView& p, const OVLocationWheelRows& r) {
+    p.selectRow(r.degrees, 0, false);
+    p.selectRow(r.minutes, 1, false);
+    p.selectRow(r.hemisphere, 2, false);
+  };
+  select(*m_LatPickerView, W::rowsFor(lat, false));
+  select(*m_LongPickerView, W::rowsFor(longt, true));
+}
+
+std::string OVLocationViewController::usingText() const { return m_UsingText ? m_UsingText->text() : ""; }
+
+void OVLocationViewController::refreshLabels() {
+  OVPrefs& prefs = OVPrefs::getObject();
+  m_UsingText->setText(prefs.isOn(96, true) ? ov::localized("GPS") : ov::localized("Fixed"));
+  float lat = 0, lon = 0;
+  prefs.getLatLong(OVLocationDevice, lat, lon, nullptr);
+  m_GPSDomain->setCoordinateText(OVUtilsAngle::latLongString(lat, lon));
+  prefs.getLatLong(kFixedCode, lat, lon, nullptr);
+  m_FixedDomain->setCoordinateText(OVUtilsAngle::latLongString(lat, lon));
+}
+
+int OVLocationViewController::numberOfComponents(PickerView& p) {
+  return &p == m_LatPickerView.get() || &p == m_LongPickerView.get() ? 3 : 0;
+}
+
+int OVLocationViewController::numberOfRows(PickerView& p, int component) {
+  switch (component) {
+    case 0: return isLongitude(p) ? W::kLongitudeDegreeRows : W::kLatitudeDegreeRows;
+    case 1: return W::kMinuteRows;
+    case 2: return 2;
+    default: return 0;
+  }
+}
+
+std::string OVLocationViewController::titleForRow(PickerView& p, int row, int component) {
+  if (component == 0) return std::to_string(row % W::degreeValues(isLongitude(p))) + "\u02DA";
+  if (component == 1) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%.2d", row % 60);
+    return text;
+  }
+  static const char* const kLat[2] = {"north", "south"};
+  static const char* const kLong[2] = {"east", "west"};
+  return ov::localized((isLongitude(p) ? kLong : kLat)[row % 2]);
+}
+
+float OVLocationViewController::widthForComponent(PickerView&, int component) {
+  static constexpr float kWidths[3] = {70, 55, 80};
+  return component >= 0 && component < 3 ? kWidths[component] : 0;
+}
+
+void OVLocationViewController::didSelectRow(PickerView&, int, int) {
+  saveCoordinates(*m_FixedDomain);
+  if (!OVPrefs::getObject().isOn(96, true)) useCoordinates(*m_FixedDomain);
+}

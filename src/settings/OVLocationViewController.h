@@ -1,0 +1,105 @@
+#pragma once
+// The location screen: two sources of the observer's position, "GPS" (the
+// sensors' fix) and "Fixed" (set here with latitude and longitude wheels, or
+// by the city chooser), each a panel with its coordinates and a check box;
+// checking a panel makes it the source in use (flags 96 and 110). The wheels
+// always edit the fixed position and store exactly what they show.
+
+#include <memory>
+#include <string>
+
+#include "platform/kit/PickerView.h"
+#include "platform/kit/ViewController.h"
+
+namespace ov::kit {
+class CheckBox;
+class Label;
+class StackView;
+}  // namespace ov::kit
+class STSegmentedControl;
+class OVLocationDomainPanelViewController;
+
+class OVLocationDomainDelegate {
+ public:
+  virtual ~OVLocationDomainDelegate() = default;
+  virtual void domainSelected(OVLocationDomainPanelViewController& panel) = 0;
+};
+
+// One source's panel: its name, its coordinates and a check box.
+class OVLocationDomainPanelViewController : public ov::kit::ViewController {
+ public:
+  void loadView() override;
+  void setDomain(const std::string& name, int code);
+  int getDomainCode() const { return m_DomainCode; }
+  std::string getDomainName() const;
+  void setActiveState(bool on);
+  bool isActive() const;
+  void setCoordinateText(const std::string& text);
+  std::string coordinateText() const;
+  // The panel's check box or button: the delegate hears the choice.
+  void useCoordinates();
+  void setDelegate(OVLocationDomainDelegate* delegate) { m_Delegate = delegate; }
+  ov::kit::CheckBox& checkbox() { return *m_Checkbox; }
+
+ private:
+  std::shared_ptr<ov::kit::Label> m_DomainLabel, m_CoordinatesLabel;
+  std::shared_ptr<ov::kit::CheckBox> m_Checkbox;
+  int m_DomainCode = 0;
+  OVLocationDomainDelegate* m_Delegate = nullptr;
+};
+
+class OVLocationViewController : public ov::kit::ViewController,
+                                 public ov::kit::PickerViewDelegate,
+                                 public OVLocationDomainDelegate {
+ public:
+  static constexpr float kRowHeight = 40;
+  // The shared screen, made on first ask.
+  static std::shared_ptr<OVLocationViewController> getObject();
+  static void resetForTesting();
+
+  OVLocationViewController();
+  void loadView() override;
+  // Leaving the screen: the system reads the location again.
+  void viewWillDisappear();
+  void viewWillLayoutSubviews();
+
+  // Segment 0 the latitude wheels, 1 the longitude wheels.
+  void selectPicker(int segment);
+  void domainSelected(OVLocationDomainPanelViewController& panel) override;
+  void useCoordinates(OVLocationDomainPanelViewController& panel);
+  void saveCoordinates(OVLocationDomainPanelViewController& panel);
+  // Degrees, north and east positive.
+  void getCurrentPickerValues(double& lat, double& longt) const;
+  void setPickerValues(double lat, double longt);
+  std::string usingText() const;
+
+  ov::kit::PickerView& latPicker() { return *m_LatPickerView; }
+  ov::kit::PickerView& longPicker() { return *m_LongPickerView; }
+  ov::kit::PickerView* currentPicker() { return m_CurrentPicker; }
+  OVLocationDomainPanelViewController& gpsDomain() { return *m_GPSDomain; }
+  OVLocationDomainPanelViewController& fixedDomain() { return *m_FixedDomain; }
+  STSegmentedControl& segmentControl() { return *m_LatLongSegControl; }
+
+  // Wheels
+  int numberOfComponents(ov::kit::PickerView&) override;
+  int numberOfRows(ov::kit::PickerView&, int component) override;
+  std::string titleForRow(ov::kit::PickerView&, int row, int component) override;
+  float widthForComponent(ov::kit::PickerView&, int component) override;
+  void didSelectRow(ov::kit::PickerView&, int row, int component) override;
+
+ private:
+  void createPicker();
+  void createDomains();
+  void setActiveDomain();
+  void refreshLabels();
+  bool isLongitude(const ov::kit::PickerView& p) const { return &p == m_LongPickerView.get(); }
+
+  std::shared_ptr<ov::kit::PickerView> m_LatPickerView, m_LongPickerView;
+  ov::kit::PickerView* m_CurrentPicker = nullptr;
+  std::shared_ptr<STSegmentedControl> m_LatLongSegControl;
+  std::shared_ptr<OVLocationDomainPanelViewController> m_GPSDomain, m_FixedDomain;
+  OVLocationDomainPanelViewController* m_CurrentDomain = nullptr;
+  std::shared_ptr<ov::kit::Label> m_UsingTitle, m_UsingText;
+  std::shared_ptr<ov::kit::StackView> m_StackView;
+  std::string m_WhichDomain;
+};

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/InterfaceFixture.h"
+#include "core/OVPrefs.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kit/CheckBox.h"
+#include "settings/OVLocationViewController.h"
+#include "settings/OVLocationWheels.h"
+
+namespace {
+
+constexpr double kDegree = 57.29577951308232;
+
+class LocationScreenTest : public InterfaceTest {
+ protected:
+  void SetUp() override {
+    InterfaceTest::SetUp();
+    OVLocationViewController::resetForTesting();
+    ov::NotificationCenter::defaultCenter().addObserver(
+        this, {"locationChanged"}, [this](const ov::Notification&) { ++changes; });
+  }
+  void TearDown() override {
+    ov::NotificationCenter::defaultCenter().removeObserver(this);
+    OVLocationViewController::resetForTesting();
+    InterfaceTest::TearDown();
+  }
+  // Turns one wheel of a picker to a row, as the user's turn reports it.
+  void turn(ov::kit::PickerView& picker, int component, int row) {
+    picker.selectRow(row, component, false);
+    screen->didSelectRow(picker, row, component);
+  }
+  void storedFixed(double& lat, double& lon) {
+    float la = 0, lo = 0;
+    prefs().getLatLong(OVLocationAway, la, lo, nullptr);
+    lat = la * kDegree;
+    lon = lo * kDegree;
+  }
+  std::shared_ptr<OVLocationViewController> open() {
+    screen = OVLocationViewController::getObject();
+    screen->view()->setFrame({0, 0, 400, 700});
+    root().addSubview(screen->view());
+    return screen;
+  }
+  int changes = 0;
+  std::shared_ptr<OVLocationViewController> screen;
+};
+
+}  // namespace
+
+TEST_F(LocationScreenTest, TheWheelsStoreWhatTheyShow) {
+  prefs().turnOff(96);
+  open();
+  auto& lat = screen->latPicker();
+  auto& lon = screen->longPicker();
+  struct Case {
+    int latDeg, latMin, latHemi, lonDeg, lonMin, lonHemi;
+    double lat, lon;
+  } cases[] = {
+      {40, 30, 0, 74, 0, 1, 40.5, -74.0},
+      {90, 0, 0, 180, 0, 0, 90.0, 180.0},
+      {90, 0, 1, 180, 0, 1, -90.0, -180.0},
+      {0, 0, 0, 0, 0, 0, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    turn(lat, 0, c.latDeg + 182);
+    turn(lat, 1, c.latMin + 120);
+    turn(lat, 2, c.latHemi);
+    turn(lon, 0, c.lonDeg + 362);
+    turn(lon, 1, c.lonMin + 120);
+    turn(lon, 2, c.lonHemi);
+    double la = 0, lo = 0;
+    storedFixed(la, lo);
+    EXPECT_NEAR(la, c.lat, 1e-5) << c.latDeg;
+    EXPECT_NEAR(lo, c.lon, 1e-5) << c.lonDeg;
+    // And the wheels read back what they showed: 0 east stays east.
+    EXPECT_EQ(lat.selectedRow(0) % 91, c.latDeg);
+    EXPECT_EQ(lon.selectedRow(0) % 181, c.lonDeg);
+    EXPECT_EQ(lon.selectedRow(2), c.lonHemi);
+    EXPECT_EQ(lat.selectedRow(2), c.latHemi);
+  }
+  EXPECT_EQ(screen->titleForRow(lat, 90 + 91, 0), "90\u02DA");
+  EXPECT_EQ(screen->titleForRow(lon, 180, 0), "180\u02DA");
+  EXPECT_EQ(screen->titleForRow(lon, 1, 2), "west");
+  EXPECT_EQ(screen->titleForRow(lat, 7 + 60, 1), "07");
+}
+
+TEST_F(LocationScreenTest, WithGPSInUseTheWheelsOnlyStoreTheFixedPosition) {
+  prefs().turnOn(96);
+  open();
+  EXPECT_EQ(screen->usingText(), "GPS");
+  EXPECT_EQ(ov::UserDefaults::standard().get("city"), std::nullopt) << "opening removes the city name";
+  const int before = changes;
+  EXPECT_EQ(before, 1) << "opening posts once";
+  turn(screen->latPicker(), 0, 10 + 182);
+  EXPECT_EQ(changes, before) << "GPS stays the source: nothing posted";
+  EXPECT_TRUE(prefs().userSettings().isOn(110));
+  EXPECT_EQ(screen->usingText(), "GPS");
+  screen->viewWillDisappear();
+  EXPECT_EQ(changes, before + 1) << "leaving posts";
+}
+
+TEST_F(LocationScreenTest, CheckingAPanelMakesItTheSource) {
+  prefs().turnOn(96);
+  open();
+  EXPECT_TRUE(screen->gpsDomain().isActive());
+  tap(screen->fixedDomain().checkbox());
+  EXPECT_TRUE(screen->fixedDomain().isActive());
+  EXPECT_FALSE(screen->gpsDomain().isActive());
+  EXPECT_FALSE(prefs().userSettings().isOn(96));
+  EXPECT_TRUE(prefs().userSettings().isOn(110));
+  EXPECT_EQ(screen->usingText(), "Fixed");
+  screen->gpsDomain().useCoordinates();
+  EXPECT_TRUE(prefs().userSettings().isOn(96));
+  EXPECT_FALSE(prefs().userSettings().isOn(110));
+  // Saved at once.
+  crashAndRelaunch();
+  EXPECT_TRUE(prefs().userSettings().isOn(96));
+}
+
+TEST_F(LocationScreenTest, ACityChosenElsewhereShowsOnTheWheels) {
+  prefs().turnOff(96);
+  prefs().setLatLong(OVLocationAway, static_cast<float>(37.77493 / kDegree), static_cast<float>(-122.41942 / kDegree),
+                     std::string("San Francisco, US"));
+  open();
+  double lat = 0, lon = 0;
+  screen->getCurrentPickerValues(lat, lon);
+  EXPECT_NEAR(lon, -(122 + 25 / 60.0), 1e-9) << "122 degrees 25 minutes west";
+  EXPECT_NEAR(lat, 37 + 46 / 60.0, 1e-9);
+  EXPECT_EQ(screen->longPicker().selectedRow(2), 1);
+}
