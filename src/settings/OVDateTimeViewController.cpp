@@ -92,10 +92,13 @@ void OVDateTimeViewController::loadView() {
 
   auto labelRow = [&](std::shared_ptr<Label>& caption, std::shared_ptr<Label>& value, const char* text) {
     auto row = std::make_shared<View>(Rect{0, 0, 320, 26});
-    caption = std::make_shared<Label>(Rect{8, 2, 150, 22});
+    caption = std::make_shared<Label>(Rect{8, 2, 110, 22});
     caption->setText(ov::localized(text));
     caption->setTextColor(prefsColor(14, Color::white(1)));
-    value = std::make_shared<Label>(Rect{160, 2, 150, 22});
+    value = std::make_shared<Label>(Rect{118, 2, 194, 22});
+    value->setAutoresizingMask(FlexibleWidth);
+    value->setAdjustsFontSizeToFitWidth(true, 0.6f);
+    row->setAutoresizingMask(FlexibleWidth);
     value->setTextColor(prefsColor(3, Color::white(1)));
     row->addSubview(caption);
     row->addSubview(value);

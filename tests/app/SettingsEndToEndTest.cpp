@@ -17,6 +17,8 @@
 #include "platform/kit/Screen.h"
 #include "platform/sensors/TownList.h"
 #include "settings/OVCityViewController.h"
+#include "settings/OVDateTimeViewController.h"
+#include "settings/OVLocationViewController.h"
 
 namespace {
 
@@ -97,4 +99,35 @@ TEST(SettingsEndToEnd, ACityFoundBySearchMovesTheSkyAndIsSaved) {
   EXPECT_EQ(city, "Sydney, AU");
   OVPrefs::resetForTesting();
   resetAppStateForTesting();
+}
+
+// The location screen and the date and time chooser over the sky of a
+// phone-sized window: their wheels show the stored place and the sky's time.
+TEST(SettingsEndToEnd, LocationAndDateTimeScreensShowTheirWheels) {
+  ShellHarness shell(kW, kH, kSolstice);
+  ASSERT_TRUE(shell.start());
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOff(96);
+  prefs.setLatLong(OVLocationAway, static_cast<float>(40.5 / kDegree), static_cast<float>(-74.0 / kDegree),
+                   std::nullopt);
+  const ov::Image sky = shell.picture();
+  auto& root = *ov::kit::Screen::main().rootView();
+  auto location = OVLocationViewController::getObject();
+  location->view()->setFrame({0, 0, kW / 2.0f, kH});
+  root.addSubview(location->view());
+  auto when = OVDateTimeViewController::getObject();
+  when->view()->setFrame({kW / 2.0f, 0, kW / 2.0f, kH});
+  root.addSubview(when->view());
+  shell.frames(30);
+  double lat = 0, lon = 0;
+  location->getCurrentPickerValues(lat, lon);
+  EXPECT_DOUBLE_EQ(lat, 40.5);
+  EXPECT_DOUBLE_EQ(lon, -74.0);
+  const ov::Image screens = shell.picture();
+  if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR")) screens.savePNG(std::string(dir) + "/settings_screens.png");
+  EXPECT_GT(changedPixels(sky, screens), kW * kH / 2) << "the screens cover the sky";
+  location->view()->removeFromSuperview();
+  when->view()->removeFromSuperview();
+  OVLocationViewController::resetForTesting();
+  OVDateTimeViewController::resetForTesting();
 }
