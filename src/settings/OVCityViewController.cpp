@@ -73,10 +73,15 @@ void OVCityViewController::loadView() {
   m_TableView->setDelegate(this);
   m_View->addSubview(m_SearchField);
   m_View->addSubview(m_TableView);
-  viewWillAppear();
+  refreshTitle();
 }
 
-void OVCityViewController::viewWillAppear() {
+void OVCityViewController::viewWillAppear(bool animated) {
+  OVParentTableViewController::viewWillAppear(animated);
+  refreshTitle();
+}
+
+void OVCityViewController::refreshTitle() {
   float lat = 0, lon = 0;
   std::string city;
   OVPrefs::getObject().getLatLong(OVLocationAway, lat, lon, &city);
@@ -145,5 +150,5 @@ void OVCityViewController::alertView(int button) {
   prefs.savePrefs();
   ov::UserDefaults::standard().synchronize();
   ov::NotificationCenter::defaultCenter().post("locationChanged");
-  viewWillAppear();
+  refreshTitle();
 }

@@ -13,12 +13,13 @@
 #include "platform/kit/TableView.h"
 #include "platform/kit/TextField.h"
 #include "platform/kit/ViewController.h"
+#include "ui/OVHostViewControllers.h"
 
 namespace ov {
 class TownList;
 }
 
-class OVCityViewController : public ov::kit::ViewController,
+class OVCityViewController : public OVParentTableViewController,
                              public ov::kit::TableViewDataSource,
                              public ov::kit::TableViewDelegate {
  public:
@@ -31,7 +32,7 @@ class OVCityViewController : public ov::kit::ViewController,
 
   void loadView() override;
   // The title: the city kept with the fixed position, else "City".
-  void viewWillAppear();
+  void viewWillAppear(bool animated) override;
 
   // The filter: keeps the places whose search key the text's words start.
   void setFilterText(const std::string& text);
@@ -53,6 +54,7 @@ class OVCityViewController : public ov::kit::ViewController,
   void didSelectRow(ov::kit::TableView&, ov::kit::IndexPath path) override;
 
  private:
+  void refreshTitle();
   const ov::TownList& m_Places;
   std::array<std::vector<uint32_t>, kSections> m_All;    // by search key
   std::array<std::vector<uint32_t>, kSections> m_Shown;  // the filter's

@@ -12,6 +12,7 @@
 #include "core/Date_str.h"
 #include "platform/kit/PickerView.h"
 #include "platform/kit/ViewController.h"
+#include "ui/OVHostViewControllers.h"
 
 namespace ov::kit {
 class Label;
@@ -19,7 +20,7 @@ class StackView;
 }  // namespace ov::kit
 class STSegmentedControl;
 
-class OVDateTimeViewController : public ov::kit::ViewController, public ov::kit::PickerViewDelegate {
+class OVDateTimeViewController : public OVParentTableViewController, public ov::kit::PickerViewDelegate {
  public:
   static std::shared_ptr<OVDateTimeViewController> getObject();
   static void resetForTesting();

@@ -98,7 +98,10 @@ OVLensFlareSelectorViewController::OVLensFlareSelectorViewController() {
   loadImageList("LensFlare.plist", kRowHeight);
 }
 
-void OVLensFlareSelectorViewController::viewWillAppear() { tableView().reloadData(); }
+void OVLensFlareSelectorViewController::viewWillAppear(bool animated) {
+  OVParentTableViewController::viewWillAppear(animated);
+  tableView().reloadData();
+}
 
 TableViewCell::Ptr OVLensFlareSelectorViewController::cellForRow(TableView& table, IndexPath path) {
   auto cell = std::dynamic_pointer_cast<OVImageWithCheckCell>(table.dequeueReusableCell(OVImageWithCheckCell::kIdentifier));
@@ -134,10 +137,11 @@ void OVLandscapeSelectorViewController::loadView() {
   m_TableView->setDataSource(this);
   m_TableView->setDelegate(this);
   m_View = m_TableView;
-  viewWillAppear();
+  m_LandscapeFile = OVPrefs::getObject().getLandscapeFile();
 }
 
-void OVLandscapeSelectorViewController::viewWillAppear() {
+void OVLandscapeSelectorViewController::viewWillAppear(bool animated) {
+  OVParentTableViewController::viewWillAppear(animated);
   m_LandscapeFile = OVPrefs::getObject().getLandscapeFile();
   if (m_TableView) m_TableView->reloadData();
 }

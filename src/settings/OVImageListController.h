@@ -11,6 +11,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/ViewController.h"
+#include "ui/OVHostViewControllers.h"
 
 namespace ov::kit {
 class ImageView;
@@ -33,7 +34,7 @@ class OVImageWithCheckCell : public ov::kit::TableViewCell {
   std::shared_ptr<ov::kit::ImageView> m_MainImageView, m_CheckImageView;
 };
 
-class OVImageListController : public ov::kit::ViewController,
+class OVImageListController : public OVParentTableViewController,
                               public ov::kit::TableViewDataSource,
                               public ov::kit::TableViewDelegate {
  public:
@@ -60,18 +61,18 @@ class OVLensFlareSelectorViewController : public OVImageListController {
   static constexpr float kRowHeight = 110;
   OVLensFlareSelectorViewController();
   // The check follows the style in use.
-  void viewWillAppear();
+  void viewWillAppear(bool animated) override;
   ov::kit::TableViewCell::Ptr cellForRow(ov::kit::TableView& table, ov::kit::IndexPath path) override;
   void didSelectRow(ov::kit::TableView& table, ov::kit::IndexPath path) override;
 };
 
-class OVLandscapeSelectorViewController : public ov::kit::ViewController,
+class OVLandscapeSelectorViewController : public OVParentTableViewController,
                                           public ov::kit::TableViewDataSource,
                                           public ov::kit::TableViewDelegate {
  public:
   OVLandscapeSelectorViewController();
   void loadView() override;
-  void viewWillAppear();
+  void viewWillAppear(bool animated) override;
   ov::kit::TableView& tableView() { return *m_TableView; }
   const std::string& landscapeFile() const { return m_LandscapeFile; }
 

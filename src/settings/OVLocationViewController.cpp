@@ -169,6 +169,15 @@ void OVLocationViewController::setActiveDomain() {
   refreshLabels();
 }
 
+void OVLocationViewController::viewWillAppear(bool animated) {
+  OVParentTableViewController::viewWillAppear(animated);
+  view();
+  float lat = 0, lon = 0;
+  OVPrefs::getObject().getLatLong(kFixedCode, lat, lon, nullptr);
+  setPickerValues(lat * kDegreesPerRadian, lon * kDegreesPerRadian);
+  refreshLabels();
+}
+
 void OVLocationViewController::viewWillLayoutSubviews() {
   const bool vertical = getLayoutClass(true) == OVDeviceClassTablet || m_View->width() < m_View->height();
   m_StackView->setAxis(vertical ? StackView::Axis::Vertical : StackView::Axis::Horizontal);

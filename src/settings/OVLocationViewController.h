@@ -10,6 +10,7 @@
 
 #include "platform/kit/PickerView.h"
 #include "platform/kit/ViewController.h"
+#include "ui/OVHostViewControllers.h"
 
 namespace ov::kit {
 class CheckBox;
@@ -48,7 +49,7 @@ class OVLocationDomainPanelViewController : public ov::kit::ViewController {
   OVLocationDomainDelegate* m_Delegate = nullptr;
 };
 
-class OVLocationViewController : public ov::kit::ViewController,
+class OVLocationViewController : public OVParentTableViewController,
                                  public ov::kit::PickerViewDelegate,
                                  public OVLocationDomainDelegate {
  public:
@@ -59,6 +60,8 @@ class OVLocationViewController : public ov::kit::ViewController,
 
   OVLocationViewController();
   void loadView() override;
+  // Each showing: the panels' texts and the wheels from the stored positions.
+  void viewWillAppear(bool animated) override;
   // Leaving the screen: the system reads the location again.
   void viewWillDisappear();
   void viewWillLayoutSubviews();

@@ -12,7 +12,7 @@
 //
 // Cairo only, fixed seeds: the same library gives the same files byte for byte.
 //
-//   cmake --build build --target make_settings_art && build/tools/make_settings_art resources
+//   cmake --build build --target make_chooser_art && build/tools/make_chooser_art resources
 
 #include <cairo.h>
 
@@ -173,7 +173,7 @@ bool peaks(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_settings_art RESOURCES_DIR\n");
+    std::fprintf(stderr, "usage: make_chooser_art RESOURCES_DIR\n");
     return 2;
   }
   const std::string res = argv[1], flares = res + "/flares", images = res + "/images";
