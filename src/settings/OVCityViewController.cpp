@@ -6,14 +6,15 @@
 #include "core/OVError.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
-#include "core/OVThemeManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Label.h"
 #include "platform/sensors/TownList.h"
+#include "settings/OVChooserStyle.h"
 
 using namespace ov::kit;
+using OVChooserStyle::prefsColor;
 
 namespace {
 
@@ -21,11 +22,6 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kObservatorySection = 6;
 const char* const kHeaders[OVCityViewController::kSections] = {
     "Africa", "Asia", "Europe", "North America", "Pacific", "South America", "Major Observatories"};
-
-Color prefsColor(int id, Color fallback) {
-  if (auto c = OVPrefs::getObject().getColor(id)) return OVThemeManager::toKit(*c);
-  return fallback;
-}
 
 }  // namespace
 

@@ -9,25 +9,21 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVSupervisor.h"
-#include "core/OVThemeManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/StackView.h"
+#include "settings/OVChooserStyle.h"
 #include "settings/OVDateTimeWheels.h"
 #include "ui/STSegmentedControl.h"
 
 using namespace ov::kit;
+using OVChooserStyle::prefsColor;
 namespace W = OVDateTimeWheels;
 
 namespace {
-
-Color prefsColor(int id, Color fallback) {
-  if (auto c = OVPrefs::getObject().getColor(id)) return OVThemeManager::toKit(*c);
-  return fallback;
-}
 
 std::shared_ptr<OVDateTimeViewController>& shared() {
   static std::shared_ptr<OVDateTimeViewController> instance;
@@ -74,20 +70,10 @@ void OVDateTimeViewController::loadView() {
       [this](Control& c) { dateTimeSegmentAction(static_cast<int>(static_cast<STSegmentedControl&>(c).selectedSegmentIndex())); },
       Rect{8, 0, 304, STSegmentedControl::kHeight}, -1, {ov::localized("Date"), ov::localized("Time")});
   m_StackView->addArrangedSubview(m_DateTimeCustomSegControlTemplate);
-  auto makePicker = [&] {
-    auto p = std::make_shared<PickerView>(Rect{0, 0, 320, 5 * W::kRowHeight});
-    p->setRowHeight(W::kRowHeight);
-    p->setBackgroundColor(prefsColor(34, Color::black()));
-    p->setTextColor(prefsColor(3, Color::white(1)));
-    p->setDelegate(this);
-    m_StackView->addArrangedSubview(p);
-    return p;
-  };
-  m_NewDatePicker = makePicker();
-  m_NewTimePicker = makePicker();
-  // Asked again now that the delegate can tell the two apart.
-  m_NewDatePicker->reloadAllComponents();
-  m_NewTimePicker->reloadAllComponents();
+  m_NewDatePicker = OVChooserStyle::addWheels(*m_StackView, W::kRowHeight);
+  m_NewTimePicker = OVChooserStyle::addWheels(*m_StackView, W::kRowHeight);
+  m_NewDatePicker->setDelegate(this);
+  m_NewTimePicker->setDelegate(this);
   m_NewTimePicker->setHidden(true);
 
   auto labelRow = [&](std::shared_ptr<Label>& caption, std::shared_ptr<Label>& value, const char* text) {

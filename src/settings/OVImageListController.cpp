@@ -3,7 +3,6 @@
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
-#include "core/OVThemeManager.h"
 #include "layers/CGLLensFlare.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -11,15 +10,12 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
+#include "settings/OVChooserStyle.h"
 
 using namespace ov::kit;
+using OVChooserStyle::prefsColor;
 
 namespace {
-
-Color prefsColor(int id, Color fallback) {
-  if (auto c = OVPrefs::getObject().getColor(id)) return OVThemeManager::toKit(*c);
-  return fallback;
-}
 
 // The array of a bundle property list; empty when missing or not an array.
 ov::Array readList(const std::string& resource) {

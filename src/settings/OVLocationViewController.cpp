@@ -6,17 +6,18 @@
 #include "astro/OVUtilsAngle.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
-#include "core/OVThemeManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/CheckBox.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/StackView.h"
+#include "settings/OVChooserStyle.h"
 #include "settings/OVLocationWheels.h"
 #include "ui/STSegmentedControl.h"
 
 using namespace ov::kit;
+using OVChooserStyle::prefsColor;
 namespace W = OVLocationWheels;
 
 namespace {
@@ -24,11 +25,6 @@ namespace {
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kGPSCode = 1;  // the GPS panel; its position is the sensors' fix (slot 96)
 constexpr int kFixedCode = OVLocationAway;
-
-Color prefsColor(int id, Color fallback) {
-  if (auto c = OVPrefs::getObject().getColor(id)) return OVThemeManager::toKit(*c);
-  return fallback;
-}
 
 std::shared_ptr<OVLocationViewController>& shared() {
   static std::shared_ptr<OVLocationViewController> instance;
@@ -130,20 +126,10 @@ void OVLocationViewController::loadView() {
 }
 
 void OVLocationViewController::createPicker() {
-  auto make = [&] {
-    auto p = std::make_shared<PickerView>(Rect{0, 0, 320, 5 * kRowHeight});
-    p->setRowHeight(kRowHeight);
-    p->setBackgroundColor(prefsColor(34, Color::black()));
-    p->setTextColor(prefsColor(3, Color::white(1)));
-    p->setDelegate(this);
-    m_StackView->addArrangedSubview(p);
-    return p;
-  };
-  m_LatPickerView = make();
-  m_LongPickerView = make();
-  // Asked again now that the delegate can tell the two apart.
-  m_LatPickerView->reloadAllComponents();
-  m_LongPickerView->reloadAllComponents();
+  m_LatPickerView = OVChooserStyle::addWheels(*m_StackView, kRowHeight);
+  m_LongPickerView = OVChooserStyle::addWheels(*m_StackView, kRowHeight);
+  m_LatPickerView->setDelegate(this);
+  m_LongPickerView->setDelegate(this);
   m_LongPickerView->setHidden(true);
   m_CurrentPicker = nullptr;
 }
