@@ -43,7 +43,7 @@ AUTHORED = os.path.join(HERE, "authored")
 CATALOGUE_SOURCES = ("d3-celestial 0.7.35; OpenNGC 20210306 (kstars-data 3.6.2); BSC5; caldwell.tsv; "
                      "meteor_showers.tsv; moon_features.tsv (USGS Gazetteer of Planetary Nomenclature); "
                      "authored tables")
-CATALOGUE_VERSION = 5          # PRAGMA user_version and catalogue_info 'version'
+CATALOGUE_VERSION = 6          # PRAGMA user_version and catalogue_info 'version'
 DEG = 57.29577951308232
 SKY_RADIUS = 23936.0
 
@@ -613,7 +613,7 @@ CREATE TABLE PlanetsAndMoons (ordering INTEGER, uuid INTEGER PRIMARY KEY, parent
   searchname TEXT, datatype INTEGER, displayname TEXT, bestname TEXT, propername TEXT,
   albedo TEXT, gravity_earth_rel TEXT, mass_earth_rel TEXT, rotational_period TEXT, year TEXT,
   day TEXT, diameter_miles TEXT, inclination TEXT, spectral_class TEXT, distance_ave_au TEXT,
-  surface_temp TEXT);
+  surface_temp TEXT, longdesc TEXT, image TEXT);
 CREATE TABLE SurfaceFeatures (name TEXT, englishName TEXT, type INTEGER, subtype INTEGER,
   parentObjectID INTEGER, latitude REAL, longitude REAL, size REAL, masterScale REAL);
 CREATE TABLE "attributed objects" (uuid INTEGER UNIQUE, favorite INTEGER, viewed INTEGER,
@@ -689,18 +689,44 @@ def fill_surface_features(db):
         f"bays and marshes, {counts[2]} landing sites)")
 
 
-def update_surface_features(path):
-    """Rebuilds the SurfaceFeatures table of an existing catalogue (needs no download cache)."""
+def fill_planets_and_moons(db):
+    pm = read_tsv(os.path.join(AUTHORED, "planets_and_moons.tsv"))
+    for p in pm:
+        row = {k: (v if v != "" else None) for k, v in p.items()}
+        row["ordering"] = int(row["ordering"]); row["uuid"] = int(row["uuid"])
+        row["datatype"] = int(row["datatype"]); row["bestname"] = row["displayname"]
+        row["propername"] = None
+        if row["image"] and not os.path.exists(os.path.join(ROOT, "resources", row["image"])):
+            sys.exit("build: no picture resources/" + row["image"])
+        insert(db, "PlanetsAndMoons", row)
+    log(f"catalogue: PlanetsAndMoons: {len(pm)} rows")
+
+
+def update_planets_and_moons(path):
+    """Rebuilds the PlanetsAndMoons table of an existing catalogue (needs no download cache)."""
     db = sqlite3.connect(path)
-    db.execute("DROP TABLE IF EXISTS SurfaceFeatures")
-    db.execute([x for x in SCHEMA.split(";") if "CREATE TABLE SurfaceFeatures" in x][0])
-    fill_surface_features(db)
+    db.execute("DROP TABLE IF EXISTS PlanetsAndMoons")
+    db.execute([x for x in SCHEMA.split(";") if "CREATE TABLE PlanetsAndMoons" in x][0])
+    fill_planets_and_moons(db)
+    set_version(db)
+
+
+def set_version(db):
     db.execute("UPDATE catalogue_info SET value=? WHERE key='version'", (str(CATALOGUE_VERSION),))
     db.execute("UPDATE catalogue_info SET value=? WHERE key='sources'", (CATALOGUE_SOURCES,))
     db.execute("PRAGMA user_version=%d" % CATALOGUE_VERSION)
     db.commit()
     db.execute("VACUUM")
     db.close()
+
+
+def update_surface_features(path):
+    """Rebuilds the SurfaceFeatures table of an existing catalogue (needs no download cache)."""
+    db = sqlite3.connect(path)
+    db.execute("DROP TABLE IF EXISTS SurfaceFeatures")
+    db.execute([x for x in SCHEMA.split(";") if "CREATE TABLE SurfaceFeatures" in x][0])
+    fill_surface_features(db)
+    set_version(db)
 
 
 def build_catalogue(path, cons, stars, dso_rows):
@@ -792,14 +818,7 @@ def build_catalogue(path, cons, stars, dso_rows):
             "constellationAbbr": m["radiant_constellation"]})
     log(f"catalogue: MeteorShowers: {len(showers)} rows (uuid 9900+)")
 
-    pm = read_tsv(os.path.join(AUTHORED, "planets_and_moons.tsv"))
-    for p in pm:
-        row = {k: (v if v != "" else None) for k, v in p.items()}
-        row["ordering"] = int(row["ordering"]); row["uuid"] = int(row["uuid"])
-        row["datatype"] = int(row["datatype"]); row["bestname"] = row["displayname"]
-        row["propername"] = None
-        insert(db, "PlanetsAndMoons", row)
-    log(f"catalogue: PlanetsAndMoons: {len(pm)} rows")
+    fill_planets_and_moons(db)
     fill_surface_features(db)
 
     create_name_keys(db)
@@ -1124,6 +1143,8 @@ def main():
                     help="only the What's Up tables (needs the d3-celestial files of the cache)")
     ap.add_argument("--surface-features", action="store_true",
                     help="only the catalogue's SurfaceFeatures table and version, in place (needs no cache)")
+    ap.add_argument("--planets-and-moons", action="store_true",
+                    help="only the catalogue's PlanetsAndMoons table and version, in place (needs no cache)")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     if args.sky_extras:
@@ -1131,6 +1152,9 @@ def main():
         return
     if args.surface_features:
         update_surface_features(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"))
+        return
+    if args.planets_and_moons:
+        update_planets_and_moons(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"))
         return
     cons = Constellations()
     if args.whatsup:

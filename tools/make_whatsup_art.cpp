@@ -12,11 +12,17 @@
 //   Observatory.128.png, Clock.128.png          the toolbar's buttons (white, tinted by the program)
 //   MiniWhatsUpLegend.png                       the mini window's legend: the icons with captions
 //
+// With --bodies it builds instead the pictures of the object panes, resources/bodies/<name>.png
+// (256 x 256): every body of the planets-and-moons table as a globe lit from the upper left, the
+// Sun fully lit; the Sun, the Moon, the Earth and the planets from the Solar System Scope maps
+// (CC BY 4.0), the other bodies from their generated maps in resources/maps; Saturn with rings.
+//
 // Everything is drawn with Cairo (text with Pango in DejaVu Sans), so the same libraries give
 // the same files byte for byte.
 //
 //   cmake --build build --target make_whatsup_art
 //   build/tools/make_whatsup_art ../shared/data/maps resources/whatsup
+//   build/tools/make_whatsup_art --bodies ../shared/data/maps resources/maps resources/bodies
 
 #include <cstddef>
 #include <cstdio>
@@ -233,9 +239,57 @@ void text(cairo_t* cr, const std::string& s, double x, double y, double size, do
   g_object_unref(layout);
 }
 
+// The body pictures of the panes (see the top of the file).
+int bodyPictures(const std::string& shared, const std::string& generated, const std::string& out) {
+  const char* const names[] = {"sun",     "mercury", "venus",    "earth",   "moon",     "mars",    "phobos",
+                               "deimos",  "jupiter", "io",       "europa",  "ganymede", "callisto", "saturn",
+                               "mimas",   "enceladus", "tethys", "dione",   "rhea",     "titan",   "hyperion",
+                               "iapetus", "phoebe",  "uranus",   "miranda", "ariel",    "umbriel", "titania",
+                               "oberon",  "neptune", "triton",   "nereid",  "pluto",    "charon"};
+  struct Shared {
+    const char* name;
+    const char* file;
+  };
+  const Shared sharedMaps[] = {{"sun", "2k_sun.jpg"},         {"mercury", "2k_mercury.jpg"},
+                               {"venus", "2k_venus_surface.jpg"}, {"earth", "2k_earth_daymap.jpg"},
+                               {"moon", "2k_moon.jpg"},       {"mars", "2k_mars.jpg"},
+                               {"jupiter", "2k_jupiter.jpg"}, {"saturn", "2k_saturn.jpg"},
+                               {"uranus", "2k_uranus.jpg"},   {"neptune", "2k_neptune.jpg"}};
+  constexpr int kSize = 256;
+  constexpr double kCentre = kSize / 2.0;
+  // Light from the upper left and a little in front: a gibbous globe.
+  const double sunward[3] = {-0.55, 0.35, 0.76};
+  bool ok = true;
+  for (const char* name : names) {
+    std::string path = generated + "/" + name + "_map.jpg";
+    for (const Shared& s : sharedMaps)
+      if (std::string(s.name) == name) path = shared + "/" + s.file;
+    Map m;
+    if (!readJpeg(path, m)) {
+      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      return 1;
+    }
+    const bool sun = std::string(name) == "sun", saturn = std::string(name) == "saturn";
+    const double r = saturn ? 56 : 118;
+    ok &= write(out, std::string(name) + ".png", kSize, kSize, [&](cairo_t* cr) {
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_paint(cr);
+      if (saturn) rings(cr, kCentre, kCentre, r, false);
+      globe(cr, kCentre, kCentre, r, fromMap(m), [&](const double n[3]) {
+        if (sun) return 1.1 * (0.7 + 0.3 * n[2]);
+        const double d = n[0] * sunward[0] + n[1] * sunward[1] + n[2] * sunward[2];
+        return 0.04 + 1.05 * std::clamp(d * 4 + 0.3, 0.0, 1.0) * (0.6 + 0.4 * std::max(0.0, d));
+      });
+      if (saturn) rings(cr, kCentre, kCentre, r, true);
+    });
+  }
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--bodies") return bodyPictures(argv[2], argv[3], argv[4]);
   if (argc != 3) {
     std::fprintf(stderr, "usage: make_whatsup_art <shared maps folder> <output folder>\n");
     return 2;
