@@ -43,8 +43,12 @@ OVDataFan::OVDataFan(ov::kit::View& parent, Rect frame, int colorID, float fontS
   m_EnhancedColor = OVThemeManager::toKit(OVUtilsUI::enhanceColor(three.value_or(OVColor::rgba(0.5f, 0.65f, 1, 1)), 1.5f));
   const ov::kit::Font font = ov::kit::Font::system(fontSize);
   m_LineHeight = font.lineHeight();
-  const Rect titleFrame{frame.x, frame.y, 100, m_LineHeight};
-  const Rect valueFrame{frame.x + 110, frame.y, valueWidth(), m_LineHeight};
+  m_TitleX = frame.x;
+  m_ValueX = frame.x + 110;
+  m_ValueWidth = frame.width - 150;
+  m_Top = frame.y;
+  const Rect titleFrame{m_TitleX, m_Top, m_TitleWidth, m_LineHeight};
+  const Rect valueFrame{m_ValueX, m_Top, m_ValueWidth, m_LineHeight};
   for (int i = 0; i < kRows; ++i) {
     auto make = [&](Rect r, ov::kit::TextAlignment a) {
       auto l = ov::kit::View::make<ov::kit::Label>(r);
@@ -69,6 +73,8 @@ OVDataFan::OVDataFan(ov::kit::View& parent, Rect frame, int colorID, float fontS
   m_ObjectCalloutLabel->setUserInteractionEnabled(false);
   parent.addSubview(m_ObjectCalloutLabel);
 }
+
+OVDataFan::~OVDataFan() { killTimers(); }
 
 void OVDataFan::setRow(int row, const std::string& title, const std::string& value) {
   if (row < 0 || row >= kRows) return;
@@ -223,10 +229,11 @@ void OVDataFan::waterfall(int dataType, const ObjectRecord& record, float delay,
   if (duration == 0) duration = 0.15f;
   if (delay == 0) delay = 0.2f;
   fillFan(dataType, record, flags);
-  const float x = m_Frame.x, y = m_Frame.y;
+  m_TopRow = 0;
+  const float x = m_TitleX, y = m_Top;
   for (int i = 0; i < kRows; ++i) {
-    m_DataLabelArray[i]->setFrame({x + 110, y + i * m_LineHeight, valueWidth(), m_LineHeight});
-    m_TitleLabelArray[i]->setFrame({x, y + i * m_LineHeight, 100, m_LineHeight});
+    m_DataLabelArray[i]->setFrame({m_ValueX, y + i * m_LineHeight, m_ValueWidth, m_LineHeight});
+    m_TitleLabelArray[i]->setFrame({x, y + i * m_LineHeight, m_TitleWidth, m_LineHeight});
     m_DataLabelArray[i]->setAlpha(0);
     m_TitleLabelArray[i]->setAlpha(0);
     m_DataLabelArray[i]->setTextColor(m_EnhancedColor);
@@ -242,6 +249,73 @@ void OVDataFan::waterfall(int dataType, const ObjectRecord& record, float delay,
       v->setAlpha(valueAlpha);
     });
   }
+}
+
+void OVDataFan::initFrames(Rect frame) {
+  m_Frame = frame;
+  m_TitleX = frame.x;
+  m_TitleWidth = frame.width / 2 - 35;
+  m_ValueX = frame.x + frame.width / 2 - 25;
+  m_ValueWidth = frame.width / 2 + 35;
+  m_Top = frame.y + 10;
+}
+
+int OVDataFan::rowsWithValue() const {
+  int n = 0;
+  for (const auto& v : m_DataLabelArray) n += v->text().empty() ? 0 : 1;
+  return n;
+}
+
+void OVDataFan::killTimers() {
+  if (m_ScrollTimer) m_ScrollTimer->invalidate();
+  m_ScrollTimer.reset();
+}
+
+void OVDataFan::startScroll(float interval, const ObjectRecord& record) {
+  killTimers();
+  waterfall(static_cast<int>(ov::getInt(record, "type").value_or(0)), record, 0.15f, 0.2f, 0);
+  // Ten title labels always exist.
+  m_TopRow = 1;
+  m_LastTopRow = 0;
+  if (interval > 0) m_ScrollTimer = ov::RunLoop::main().scheduleTimer(interval, true, [this](ov::Timer&) { scrollUp(); });
+}
+
+void OVDataFan::scrollUp() {
+  const int filled = rowsWithValue();
+  if (filled <= 3) {
+    killTimers();
+    return;
+  }
+  if (m_TopRow < 0 || m_TopRow >= kRows || m_DataLabelArray[m_TopRow]->text().empty()) m_TopRow = 0;
+  const int top = m_TopRow, leaving = m_LastTopRow;
+  ov::kit::animate(0.6, 0.2 * filled, ov::kit::Curve::EaseInOut, [this, top, leaving] {
+    int line = 0;
+    for (int k = 0; k < kRows; ++k) {
+      const int i = (top + k) % kRows;
+      if (m_DataLabelArray[i]->text().empty()) continue;
+      const float y = m_Top + line++ * m_LineHeight;
+      m_TitleLabelArray[i]->setFrame({m_TitleX, y, m_TitleWidth, m_LineHeight});
+      m_DataLabelArray[i]->setFrame({m_ValueX, y, m_ValueWidth, m_LineHeight});
+      // The row that was on top fades as it wraps to the bottom.
+      m_TitleLabelArray[i]->setAlpha(i == leaving ? 0.0f : 0.4f);
+      m_DataLabelArray[i]->setAlpha(i == leaving ? 0.0f : 0.85f);
+    }
+  });
+  m_LastTopRow = m_TopRow;
+  m_TopRow = (m_TopRow + 1) % kRows;
+}
+
+void OVDataFan::showObjectCalloutLabel(const std::string& text, ov::kit::Point origin, int offset) {
+  ov::kit::Label& label = *m_ObjectCalloutLabel;
+  label.setAlpha(1);
+  label.setText(text);
+  const float fitted = label.textSize(100000).width;
+  float screenW = 0, screenH = 0;
+  getScreenSize(screenW, screenH);
+  Rect f = label.frame();
+  f.x = origin.x + fitted > screenW ? origin.x - fitted - offset : origin.x + offset;
+  f.y = origin.y - offset;
+  label.setFrame(f);
 }
 
 OVDataFanViewController::OVDataFanViewController(Rect frame, int colorID, float fontSize, int textWidth)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "catalogue/ObjectRecord.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/ViewController.h"
@@ -21,6 +22,7 @@ class OVDataFan {
   static constexpr unsigned kTapForMore = 1, kNoDistance = 2;
 
   OVDataFan(ov::kit::View& parent, ov::kit::Rect frame, int colorID, float fontSize, int textWidth);
+  ~OVDataFan();
 
   // Clears all twenty texts and calls the filler of the type.
   void fillFan(int dataType, const ObjectRecord& record, unsigned flags);
@@ -35,6 +37,25 @@ class OVDataFan {
   void waterfall(int dataType, const ObjectRecord& record, float delay, float duration, unsigned flags);
   // The deep-sky class glyph (from "dso_config.plist").
   void placeDSOIcon(const std::string& classCode);
+  // Lays the rows out in the frame as two halves: titles at (x, y + 10),
+  // w / 2 - 35 wide; values from x + w / 2 - 25, w / 2 + 35 wide.
+  void setFrame(ov::kit::Rect frame) { initFrames(frame); }
+  void initFrames(ov::kit::Rect frame);
+
+  // Row rotation: a waterfall of the record (its "type"), then every
+  // interval the top row fades and the rows with a value move up one, the
+  // old top row wrapping to the bottom. It stops by itself when three rows
+  // or fewer have a value.
+  void startScroll(float interval, const ObjectRecord& record);
+  void scrollUp();
+  void killTimers();
+  bool isScrolling() const { return m_ScrollTimer && m_ScrollTimer->isValid(); }
+  int topRow() const { return m_TopRow; }
+
+  // A one-line label of the text offset up and right of the point, or left
+  // of it when it would pass the screen's right edge.
+  void showObjectCalloutLabel(const std::string& text, ov::kit::Point origin, int offset);
+  ov::kit::Label& calloutLabel() { return *m_ObjectCalloutLabel; }
 
   ov::kit::Label& title(int row) { return *m_TitleLabelArray[row]; }
   ov::kit::Label& value(int row) { return *m_DataLabelArray[row]; }
@@ -44,10 +65,8 @@ class OVDataFan {
 
  private:
   void setRow(int row, const std::string& title, const std::string& value);
-  // The value column ends 10 points inside the popup's window, so long
-  // values shrink instead of being cut.
-  float valueWidth() const { return m_Frame.width - 150; }
   void moreRow(int row, unsigned flags);
+  int rowsWithValue() const;
 
   ov::kit::View& m_ParentView;
   ov::kit::Rect m_Frame;
@@ -58,6 +77,12 @@ class OVDataFan {
   float m_LineHeight = 20;
   ov::kit::Label* m_TapForMoreLabel = nullptr;
   int m_TextWidth = 0;
+  // The columns: title x and width, value x and width, the top row's y.
+  // The value column ends 10 points inside the popup's window, so long
+  // values shrink instead of being cut.
+  float m_TitleX = 0, m_TitleWidth = 100, m_ValueX = 110, m_ValueWidth = 0, m_Top = 0;
+  ov::TimerHandle m_ScrollTimer;
+  int m_TopRow = 0, m_LastTopRow = 0;
 };
 
 // The fan's view controller: the view the pick popup embeds.

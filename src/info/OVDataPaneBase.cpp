@@ -108,6 +108,14 @@ bool OVBaseDataViewController::catalogueImageExists() const {
   return !full.empty() && ::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+void OVBaseDataViewController::showImagePage(const std::string& nameOrPath, const std::string& title) {
+  if (!m_ImageViewController) m_ImageViewController = std::make_shared<OVFlipImageViewController>();
+  m_ImageViewController->setImage(nameOrPath, title);
+  ov::kit::NavigationController* nav = navigationController();
+  // A second "More" while the page shows pushes nothing.
+  if (nav && nav->topViewController() != m_ImageViewController) nav->pushViewController(m_ImageViewController, true);
+}
+
 void OVBaseDataViewController::refreshRightButton() { m_RightButton->setHidden(!catalogueImageExists()); }
 
 ov::kit::View& OVBaseDataViewController::detailsHeader(const std::string& title) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/ObjectRecord.h"
+#include "info/OVFlipImageViewController.h"
 #include "info/OVInfoStyle.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/TextView.h"
@@ -46,6 +47,10 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
   std::string catalogueImagePath() const;
   bool catalogueImageExists() const;
   ov::kit::Button& rightButton() { return *m_RightButton; }
+  // The "More" action: the pane's picture page.
+  void pressMore() { rightButtonAction(); }
+  // The picture page, once "More" has made it.
+  const std::shared_ptr<OVFlipImageViewController>& imagePage() const { return m_ImageViewController; }
 
   // The texts of a section's rows as "title=value" (tests).
   std::vector<std::string> rowTexts(int section = 0);
@@ -71,12 +76,16 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
   // The single description row: the text view inside a plain cell.
   ov::kit::TableViewCell::Ptr descriptionCell(ov::kit::TableView& table, const char* identifier);
   virtual void center() {}
+  // Makes the picture page once, gives it the picture and the title, and
+  // pushes it on the pane's navigation controller (when the pane has one).
+  void showImagePage(const std::string& nameOrPath, const std::string& title);
 
   ObjectRecord m_Dict;
   std::string m_Catalog;
   std::shared_ptr<ov::kit::Button> m_RightButton;
   std::shared_ptr<ov::kit::Button> m_GoButton;
   std::shared_ptr<ov::kit::TextView> m_DescView;
+  std::shared_ptr<OVFlipImageViewController> m_ImageViewController;
   OVInfoStyle::Header m_Header, m_DescHeader;
 };
 

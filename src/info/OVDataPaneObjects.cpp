@@ -16,6 +16,13 @@ namespace {
 void postAim(const ObjectRecord& record) {
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, record);
 }
+// The picture page's title: "comboname", else "name", else (the bodies' rows
+// have neither) "displayname".
+std::string pictureTitle(const ObjectRecord& r) {
+  for (const char* key : {"comboname", "name", "displayname"})
+    if (auto t = text(r, key); t && !t->empty()) return *t;
+  return {};
+}
 }  // namespace
 
 // ---- deep sky ----
@@ -34,6 +41,11 @@ void OVDSODataViewController::registerDictionary(const ObjectRecord& record, con
   // Shown only when the picture exists, whichever way the pane was filled.
   refreshRightButton();
   setTitle(text(m_Dict, "comboname").value_or(text(m_Dict, "name").value_or("")));
+}
+
+void OVDSODataViewController::rightButtonAction() {
+  const std::string path = imagePath();
+  if (!path.empty()) showImagePage(path, pictureTitle(m_Dict));
 }
 
 void OVDSODataViewController::center() {
@@ -73,9 +85,13 @@ void OVPlanetDataViewController::registerDictionary(const ObjectRecord& record) 
   view();
   tableView().reloadData();
   m_DescView->scrollToTop();
-  // No picture ships for the bodies: "More" shows only when one is there.
-  m_RightButton->setHidden(picturePath().empty());
+  // Every body has "More"; without a picture the page shows none.
+  m_RightButton->setHidden(false);
   setTitle(text(m_Dict, "displayname").value_or(""));
+}
+
+void OVPlanetDataViewController::rightButtonAction() {
+  showImagePage(picturePath(), pictureTitle(m_Dict));
 }
 
 std::string OVPlanetDataViewController::picturePath() const {
@@ -88,8 +104,7 @@ std::string OVPlanetDataViewController::picturePath() const {
       return path;
     }
   }
-  const std::string image = text(m_Dict, "image").value_or("");
-  return image.empty() ? std::string() : ov::Paths::resourcePath(image);
+  return text(m_Dict, "image").value_or("");
 }
 
 void OVPlanetDataViewController::center() { postAim(m_Dict); }
@@ -241,6 +256,10 @@ void OVConstDataViewController::setName(const std::string& name, const std::stri
 }
 
 void OVConstDataViewController::center() { postAim(m_Dict); }
+
+void OVConstDataViewController::rightButtonAction() {
+  showImagePage(text(m_Dict, "skyImageFile").value_or(""), pictureTitle(m_Dict));
+}
 
 OVBaseDataViewController::Content OVConstDataViewController::rowContent(ov::kit::IndexPath p) const {
   if (p.section != 0) return {};

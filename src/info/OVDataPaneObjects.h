@@ -14,6 +14,7 @@ class OVDSODataViewController : public OVBaseDataViewController {
   void center() override;
   // The picture path "DSOData/<catalogue>/<image>" (the image alone without a catalogue).
   std::string imagePath() const { return catalogueImagePath(); }
+  void rightButtonAction() override;
 
   int numberOfSections(ov::kit::TableView&) override { return 2; }
   int numberOfRows(ov::kit::TableView&, int s) override { return s == 0 ? 10 : s == 1 ? 1 : 0; }
@@ -33,8 +34,10 @@ class OVPlanetDataViewController : public OVBaseDataViewController {
   void center() override;
   // "gotoTarget" with the record.
   void flyto();
-  // The picture: "live_image" in the documents folder, else "image".
+  // The picture: the path of "live_image" in the documents folder when
+  // that file exists, else the built-in image "image".
   std::string picturePath() const;
+  void rightButtonAction() override;
 
   int numberOfSections(ov::kit::TableView&) override { return 2; }
   int numberOfRows(ov::kit::TableView&, int s) override { return s == 0 ? 11 : s == 1 ? 1 : 0; }
@@ -74,6 +77,7 @@ class OVConstDataViewController : public OVBaseDataViewController {
   // Replaces the first two row labels (empty: the default).
   void setName(const std::string& name, const std::string& meaning);
   void center() override;
+  void rightButtonAction() override;
 
   int numberOfSections(ov::kit::TableView&) override { return 2; }
   int numberOfRows(ov::kit::TableView&, int s) override { return s == 0 ? 4 : s == 1 ? 1 : 0; }

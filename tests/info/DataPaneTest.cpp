@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <typeinfo>
 
 #include "InfoFixture.h"
@@ -7,6 +8,7 @@
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "info/OVInfoTexts.h"
+#include "platform/foundation/Paths.h"
 #include "ui/OVDraggable.h"
 
 namespace N = OVNotificationName;
@@ -190,6 +192,98 @@ TEST_F(DataPanes, PlanetRowsFollowTheBodyAndTheUnits) {
     EXPECT_EQ(row(*pane, 0, c.row), c.expect);
   }
   EXPECT_EQ(pane->rowTexts(0).size(), 11u);
+}
+
+// The bodies' rows carry our descriptions and pictures: "More" pushes the
+// picture page over the pane in its window, a downloaded picture first.
+TEST_F(DataPanes, MorePushesTheBodysPictureOverThePane) {
+  auto window = manager().showPickDataPane(nullptr, ObjectRecord{{"datatype", 4}, {"uuid", 499}});
+  ASSERT_NE(window, nullptr);
+  auto pane = manager().getPlanetDataViewController(true);
+  ASSERT_EQ(pane, manager().getDataPaneForItem(4, 0, 499, true));
+  ASSERT_NE(pane->navigationController(), nullptr);
+  auto cell = pane->cellForRow(pane->tableView(), {1, 0});
+  ASSERT_NE(cell, nullptr);
+  std::string description;
+  for (const auto& v : cell->contentView().subviews())
+    if (auto* text = dynamic_cast<ov::kit::TextView*>(v.get())) description = text->text();
+  EXPECT_NE(description.find("red planet"), std::string::npos) << description;
+  EXPECT_FALSE(pane->rightButton().isHidden());
+
+  pane->pressMore();
+  auto page = pane->imagePage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(pane->navigationController()->topViewController(), page);
+  EXPECT_EQ(page->title(), "Mars");
+  ASSERT_NE(page->image(), nullptr);
+  EXPECT_EQ(page->image()->size().width, 256);
+  pane->pressMore();
+  EXPECT_EQ(pane->navigationController()->viewControllers().size(), 2u) << "a second tap pushes nothing";
+  pane->navigationController()->popViewController(false);
+
+  struct Case {
+    ObjectRecord record;
+    bool picture;
+    float width;  // of the picture shown
+  };
+  const std::string live = "sun_today.png";
+  ASSERT_TRUE(std::filesystem::copy_file(ov::Paths::resourcePath("images/blue_flat.png"),
+                                         ov::Paths::documentsDir() + "/" + live,
+                                         std::filesystem::copy_options::overwrite_existing));
+  const float flat = ov::kit::Bitmap::named("images/blue_flat.png")->size().width;
+  const std::vector<Case> cases = {
+      // A downloaded picture in the documents folder comes first.
+      {{{"uuid", 100}, {"image", "bodies/sun.png"}, {"live_image", live}}, true, flat},
+      // A missing download, or a name that leaves the folder: the bundle's picture.
+      {{{"uuid", 100}, {"image", "bodies/sun.png"}, {"live_image", "gone.png"}}, true, 256},
+      {{{"uuid", 100}, {"image", "bodies/sun.png"}, {"live_image", "../x.png"}}, true, 256},
+      // No picture at all: the page still opens, empty.
+      {{{"uuid", 101}, {"displayname", "Moon"}}, false, 0},
+  };
+  for (const auto& c : cases) {
+    pane->registerDictionary(c.record);
+    EXPECT_FALSE(pane->rightButton().isHidden()) << "every body has More";
+    pane->pressMore();
+    EXPECT_EQ(pane->navigationController()->topViewController(), page);
+    EXPECT_EQ(page->image() != nullptr, c.picture);
+    if (c.picture) EXPECT_EQ(page->image()->size().width, c.width);
+    pane->navigationController()->popViewController(false);
+  }
+  EXPECT_EQ(page->title(), "Moon");
+}
+
+TEST_F(DataPanes, ThePicturePageIsACentredSquare) {
+  struct Case {
+    bool phone;
+    ov::kit::Rect frame, expect;
+  };
+  const std::vector<Case> cases = {
+      {false, {0, 0, 320, 460}, {0, 70, 320, 320}},
+      {false, {0, 44, 400, 300}, {0, -6, 400, 400}},  // the width on tablets, whatever the shape
+      {true, {0, 0, 568, 276}, {146, 0, 276, 276}},   // a phone in landscape: the height
+  };
+  for (const auto& c : cases) {
+    if (c.phone) usePhone(568, 320);
+    OVFlipImageViewController page;
+    page.setMainViewFrame(c.frame);
+    EXPECT_EQ(page.imageView().frame(), c.expect);
+    EXPECT_EQ(page.view()->backgroundColor(), ov::kit::Color::black());
+  }
+  recordInfos({N::constFlip});
+  OVFlipImageViewController().flipToData();
+  EXPECT_EQ(order, std::vector<std::string>{N::constFlip});
+}
+
+TEST_F(DataPanes, TheDeepSkyPanesMoreShowsTheCataloguePicture) {
+  auto pane = manager().getDSODataViewController(true);
+  manager().showPickDataPane(nullptr, ObjectRecord{{"datatype", 1}, {"name", "x"}});
+  pane->registerDictionary(ObjectRecord{{"comboname", "M42 Orion Nebula"}, {"mediumGeneralImage", "images/blue_flat.png"}});
+  ASSERT_FALSE(pane->rightButton().isHidden());
+  pane->pressMore();
+  ASSERT_NE(pane->imagePage(), nullptr);
+  EXPECT_EQ(pane->imagePage()->title(), "M42 Orion Nebula");
+  EXPECT_NE(pane->imagePage()->image(), nullptr);
+  EXPECT_EQ(pane->navigationController()->topViewController(), pane->imagePage());
 }
 
 TEST_F(DataPanes, StarRowsParallaxAndHeaders) {

@@ -61,3 +61,47 @@ TEST_F(InfoSnapshot, ThePopupAndAPaneDrawOverTheSky) {
   EXPECT_LT(litPixels(420, 600, 500, 700), 5) << "the sky beside them";
   screen().releaseGraphics();
 }
+
+// The planet pane of Mars with its description, then its picture page
+// ("More"), drawn as the screen composites them; OV_INFO_SNAPSHOTS writes
+// planet_pane.png and planet_picture.png.
+TEST_F(InfoSnapshot, ThePlanetPaneShowsItsDescriptionAndItsPicture) {
+  auto surface = ov::GLSurface::createHeadless(1024, 768);
+  if (!surface) GTEST_SKIP() << "no EGL surface";
+  auto window = OVDataPaneManager::getObject().showPickDataPane(nullptr, ObjectRecord{{"datatype", 4}, {"uuid", 499}});
+  ASSERT_NE(window, nullptr);
+  auto pane = OVDataPaneManager::getObject().getPlanetDataViewController(true);
+  ASSERT_EQ(pane, OVDataPaneManager::getObject().getDataPaneForItem(4, 0, 499, true));
+  window->setOrigin({100, 40});
+  advance(1);
+  auto draw = [&](const char* name) {
+    surface->makeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer());
+    glViewport(0, 0, 1024, 768);
+    glClearColor(0.0f, 0.0f, 0.1f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    screen().composite(surface->framebuffer(), 1024, 768, 1.0f);
+    ov::Image image = surface->readPixels();
+    if (const char* dir = std::getenv("OV_INFO_SNAPSHOTS")) image.savePNG(std::string(dir) + "/" + name);
+    return image;
+  };
+  const ov::kit::Rect frame = window->frame();
+  // Red-brown pixels (the globe of Mars) and light ones (text) inside the window.
+  auto count = [&](const ov::Image& image, bool red) {
+    int n = 0;
+    for (int y = static_cast<int>(frame.y); y < static_cast<int>(frame.y + frame.height) && y < 768; ++y)
+      for (int x = static_cast<int>(frame.x); x < static_cast<int>(frame.x + frame.width) && x < 1024; ++x) {
+        const uint8_t* p = image.pixel(x, y);
+        n += red ? (p[0] > 110 && p[0] > 2 * p[2] && p[0] > p[1] + 30) : p[1] > 120;
+      }
+    return n;
+  };
+  const ov::Image paneImage = draw("planet_pane.png");
+  EXPECT_GT(count(paneImage, false), 3000) << "the rows and the description";
+  EXPECT_LT(count(paneImage, true), 100) << "no picture yet";
+  pane->pressMore();
+  advance(1);
+  const ov::Image picture = draw("planet_picture.png");
+  EXPECT_GT(count(picture, true), 5000) << "the globe of Mars";
+  screen().releaseGraphics();
+}

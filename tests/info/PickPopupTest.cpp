@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "InfoFixture.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
+#include "core/OVState.h"
 #include "info/OVInfoPickPopup.h"
+#include "info/OVDataSummaryView.h"
 #include "info/OVInfoSummaryStrip.h"
 
 namespace N = OVNotificationName;
@@ -176,4 +180,124 @@ TEST_F(PickPopup, TheSummaryStripTurnsMarksAndLocks) {
   EXPECT_FLOAT_EQ(vis.icon(0)->alpha(), 0.2f);
   EXPECT_FLOAT_EQ(vis.icon(1)->alpha(), 0.55f);
   EXPECT_FLOAT_EQ(vis.icon(2)->alpha(), 0.55f);
+}
+
+// The row rotation: the top row fades and wraps to the bottom while the rows
+// with a value move up one; it stops by itself with three rows or fewer.
+TEST_F(PickPopup, TheFanRotatesItsRowsUpAndWrapsTheTopRow) {
+  auto parent = ov::kit::View::make(ov::kit::Rect{0, 0, 400, 300});
+  OVDataFan fan(*parent, {0, 0, 300, 200}, 3, 14, 0);
+  ObjectRecord galaxy = m31;
+  galaxy["type"] = 1;
+  fan.startScroll(0, galaxy);  // no timer: the steps by hand
+  advance(2.0);
+  const float lh = fan.lineHeight();
+  ASSERT_EQ(fan.value(6).text(), "Andromeda");  // seven rows on a tablet
+  EXPECT_EQ(fan.topRow(), 1);
+  fan.scrollUp();
+  advance(0.2 * 7 + 0.7);
+  struct Probe {
+    int row;
+    float y, valueAlpha;
+  };
+  for (const Probe& p : {Probe{1, 0, 0.85f}, Probe{2, lh, 0.85f}, Probe{6, 5 * lh, 0.85f}, Probe{0, 6 * lh, 0}}) {
+    EXPECT_FLOAT_EQ(fan.value(p.row).presentedFrame().y, p.y) << p.row;
+    EXPECT_FLOAT_EQ(fan.value(p.row).presentedAlpha(), p.valueAlpha) << p.row;
+  }
+  EXPECT_FLOAT_EQ(fan.title(2).presentedAlpha(), 0.4f);
+  EXPECT_EQ(fan.topRow(), 2);
+  fan.scrollUp();
+  advance(0.2 * 7 + 0.7);
+  EXPECT_FLOAT_EQ(fan.value(2).presentedFrame().y, 0);
+  EXPECT_FLOAT_EQ(fan.value(1).presentedAlpha(), 0) << "the last top row fades";
+  EXPECT_FLOAT_EQ(fan.value(0).presentedAlpha(), 0.85f) << "the one before is back, at the bottom";
+  EXPECT_FLOAT_EQ(fan.value(0).presentedFrame().y, 5 * lh);
+
+  // On a timer: three rows are too few to rotate, seven are not.
+  fan.startScroll(1.0, ObjectRecord{{"type", 8}, {"displayname", "Perseids"}, {"constellation", "Perseus"}});
+  ASSERT_TRUE(fan.isScrolling());
+  advance(1.1);
+  EXPECT_FALSE(fan.isScrolling());
+  fan.startScroll(1.0, galaxy);
+  advance(2.1);
+  EXPECT_TRUE(fan.isScrolling());
+  EXPECT_EQ(fan.topRow(), 3);
+  fan.killTimers();
+  EXPECT_FALSE(fan.isScrolling());
+}
+
+TEST_F(PickPopup, TheFanCanBeLaidOutInHalvesAndShowsACallout) {
+  auto parent = ov::kit::View::make(ov::kit::Rect{0, 0, 400, 300});
+  OVDataFan fan(*parent, {0, 0, 300, 200}, 3, 14, 0);
+  fan.setFrame({10, 20, 400, 200});
+  fan.waterfall(1, m31, 0, 0, 0);
+  const float lh = fan.lineHeight();
+  EXPECT_EQ(fan.title(3).frame(), (ov::kit::Rect{10, 30 + 3 * lh, 165, lh}));
+  EXPECT_EQ(fan.value(3).frame(), (ov::kit::Rect{185, 30 + 3 * lh, 235, lh}));
+
+  float screenW = 0, screenH = 0;
+  getScreenSize(screenW, screenH);
+  fan.showObjectCalloutLabel("M31", {100, 200}, 10);
+  EXPECT_EQ(fan.calloutLabel().text(), "M31");
+  EXPECT_FLOAT_EQ(fan.calloutLabel().alpha(), 1);
+  EXPECT_FLOAT_EQ(fan.calloutLabel().frame().x, 110);
+  EXPECT_FLOAT_EQ(fan.calloutLabel().frame().y, 190);
+  // Near the right edge it goes to the left of the point, its size kept.
+  const float width = fan.calloutLabel().frame().width;
+  fan.showObjectCalloutLabel("M31", {screenW - 5, 200}, 10);
+  const float fitted = fan.calloutLabel().textSize(100000).width;
+  EXPECT_FLOAT_EQ(fan.calloutLabel().frame().x, screenW - 5 - fitted - 10);
+  EXPECT_FLOAT_EQ(fan.calloutLabel().frame().width, width);
+}
+
+TEST_F(PickPopup, TheSummaryViewPlacesItsPartsAndShowsAnObject) {
+  struct Case {
+    int mode;
+    ov::kit::Rect tile;
+  };
+  for (const Case& c : {Case{0, {0, 10, 32, 32}}, Case{1, {20, 218, 64, 64}}, Case{2, {20, 211, 64, 64}}}) {
+    auto view = ov::kit::View::make<OVDataSummaryView>(ov::kit::Rect{0, 0, 500, 300}, c.mode);
+    EXPECT_EQ(view->tileFrame(), c.tile) << c.mode;
+    EXPECT_EQ(view->visibilityStrip().frame(), (ov::kit::Rect{c.tile.x - 22, c.tile.y, 16, c.tile.width}));
+    EXPECT_EQ(view->imageBorder()->frame(),
+              (ov::kit::Rect{c.tile.x - 1, c.tile.y - 1, c.tile.width + 2, c.tile.height + 2}));
+    EXPECT_EQ(view->moreButton().getID(), 2);
+  }
+
+  auto view = ov::kit::View::make<OVDataSummaryView>(ov::kit::Rect{0, 0, 500, 300}, 1);
+  root().addSubview(view);
+  ObjectRecord galaxy = m31;
+  galaxy["type"] = 1;
+  view->deployData(galaxy);
+  advance(2.0);
+  ASSERT_NE(view->fan(), nullptr);
+  std::vector<std::string> titles;
+  for (int i = 0; i < OVDataFan::kRows; ++i) titles.push_back(view->fan()->title(i).text());
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Const. "), titles.end());
+  EXPECT_EQ(std::find(titles.begin(), titles.end(), "Distance "), titles.end()) << "the view leaves distances out";
+  EXPECT_FLOAT_EQ(view->visibilityStrip().presentedAlpha(), 1);
+  EXPECT_FLOAT_EQ(view->visibilityStrip().icon(0)->alpha(), 0.55f) << "magnitude 4.4: the eye will do";
+  galaxy["visibility"] = "t";
+  view->deployData(galaxy);
+  EXPECT_FLOAT_EQ(view->visibilityStrip().icon(0)->alpha(), 0.2f);
+  EXPECT_FLOAT_EQ(view->visibilityStrip().icon(2)->alpha(), 0.55f);
+
+  // "more" fills the object's pane (not shown); button 1 turns two flags on.
+  view->deployData(ObjectRecord{{"type", 1}, {"catalog", "messier"}, {"catnum", 42}, {"name", "M42"}});
+  view->clickedOnAnimatedButton(view->moreButton());
+  auto pane = OVDataPaneManager::getObject().getDSODataViewController(false);
+  EXPECT_EQ(pane->rowTexts(0).at(0), "ID=M42 (Great Orion Nebula)");
+  EXPECT_EQ(pane->view()->superview(), nullptr);
+  auto first = ov::kit::View::make<OVButton>();
+  first->setWithFrame({0, 0, 10, 10}, "", nullptr, nullptr, 1, 12);
+  OVPrefs::getObject().turnOff(55);
+  OVPrefs::getObject().turnOff(43);
+  view->clickedOnAnimatedButton(*first);
+  EXPECT_TRUE(OVPrefs::getObject().isOn(55, true));
+  EXPECT_TRUE(OVPrefs::getObject().isOn(43, true));
+
+  ov::NotificationCenter::defaultCenter().post(N::showDataSummary, ov::Dict{{"name", "x"}});
+  ASSERT_NE(view->featuredLabel(), nullptr);
+  view->animationDidStop("labelFadeinDone", true);
+  EXPECT_EQ(view->featuredLabel(), nullptr);
 }
