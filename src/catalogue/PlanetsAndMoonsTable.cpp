@@ -9,10 +9,12 @@
 #include <string_view>
 
 #include "astro/OVAstroLib.h"
+#include "astro/OVRiseSet.h"
 #include "astro/OVSolarSystemQueries.h"
 #include "astro/OVTime.h"
 #include "astro/OVUtilsAngle.h"
 #include "catalogue/OVDatabaseManager.h"
+#include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
 
@@ -84,6 +86,33 @@ PlanetsAndMoonsTable::PlanetsAndMoonsTable() { loadRows(); }
 void PlanetsAndMoonsTable::loadRows() {
   auto rows = OVDatabaseManager::getObject().loadDataFromDB("SELECT * FROM PlanetsAndMoons ORDER BY ordering ASC");
   if (rows) m_Rows = std::move(*rows);
+  m_RiseSetKeys.assign(m_Rows.size(), RiseSetKey{});
+}
+
+void PlanetsAndMoonsTable::placeAtEvent(const Date_str& date, double lat, double longitude, const std::string& name,
+                                        const std::string& parent, bool rising, double& ra, double& dec) {
+  Date_str midnight{};
+  midnight.year = date.year;
+  midnight.month = date.month;
+  midnight.day = date.day;
+  const double day = getJulianDate(midnight);
+  const double saved = getAstroJulianDate();
+  double last = -1;
+  // Each step moves the time by a few per cent of the last step's change.
+  for (int step = 0; step < 4; ++step) {
+    double rise = 0, set = 0, riseAzimuth = 0, setAzimuth = 0;
+    getRiseSet(date, rise, set, riseAzimuth, setAzimuth, lat, longitude, ra, dec);
+    if (rise == kRiseAlwaysVisible || rise == kRiseNeverVisible) break;
+    const double hours = rising ? rise : set;
+    if (std::fabs(hours - last) < 1.0 / 3600) break;
+    last = hours;
+    setJulianDate(day + hours / 24);
+    double r = ra, d = dec;
+    if (!getEquLocation(name, parent, r, d)) break;
+    ra = r;
+    dec = d;
+  }
+  setJulianDate(saved);
 }
 
 const ObjectRecord* PlanetsAndMoonsTable::getRowWithUUID(int32_t uuid) const {
@@ -119,6 +148,8 @@ void PlanetsAndMoonsTable::update() {
   const bool measurable = OVViewpointQueries::get().hasCurrentViewpoint() && scene.hasScene() &&
                           scene.getWorldPosition("earth", earth);
   if (measurable) {
+    RiseSetKey key{true, date.year, date.month, date.day, 0, 0};
+    OVPrefs::getObject().getLatLong(3, key.lat, key.longitude, nullptr);
     for (ObjectRecord& r : m_Rows) {
       textOf(r, "parent", m_Parent);
       for (char& c : m_Parent) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -139,14 +170,31 @@ void PlanetsAndMoonsTable::update() {
 
       writeDistanceKeys(r, name == "moon", distance, m_Tick);
 
-      float riseTime = 0, setTime = 0;
-      OVUtilsAngle::getRiseSetFormatted(date, ra, dec, m_Rise, m_Set, &riseTime, &setTime);
-      m_Joined.assign(m_Rise).append(" / ").append(m_Set);
-      putText(r, "rise_set_formatted", m_Joined);
-      putText(r, "rise", m_Rise);
-      putText(r, "set", m_Set);
-      put(r, "risevalue", riseTime);
-      put(r, "setvalue", setTime);
+      // Bodies the engine places rise and set where they stand at those
+      // times (the Moon moves 13 degrees a day); the scene's moons keep
+      // their place of now. Computed once a day and place.
+      const bool engineBody = !(datatype && datatype->toInt() == OVDataTypeMoonOfPlanet && name != "charon");
+      const size_t index = static_cast<size_t>(&r - m_Rows.data());
+      if (!engineBody || index >= m_RiseSetKeys.size() || !(m_RiseSetKeys[index] == key)) {
+        float riseTime = 0, setTime = 0;
+        if (engineBody) {
+          double riseRA = ra, riseDec = dec, setRA = ra, setDec = dec;
+          placeAtEvent(date, key.lat, key.longitude, name, m_Parent, true, riseRA, riseDec);
+          placeAtEvent(date, key.lat, key.longitude, name, m_Parent, false, setRA, setDec);
+          OVUtilsAngle::getRiseSetFormatted(date, riseRA, riseDec, m_Rise, m_Set, &riseTime, &setTime);
+          float unused = 0;
+          OVUtilsAngle::getRiseSetFormatted(date, setRA, setDec, m_Other, m_Set, &unused, &setTime);
+          if (index < m_RiseSetKeys.size()) m_RiseSetKeys[index] = key;
+        } else {
+          OVUtilsAngle::getRiseSetFormatted(date, ra, dec, m_Rise, m_Set, &riseTime, &setTime);
+        }
+        m_Joined.assign(m_Rise).append(" / ").append(m_Set);
+        putText(r, "rise_set_formatted", m_Joined);
+        putText(r, "rise", m_Rise);
+        putText(r, "set", m_Set);
+        put(r, "risevalue", riseTime);
+        put(r, "setvalue", setTime);
+      }
 
       char raBuffer[64], decBuffer[64];
       const std::string_view raText = format(raBuffer, "%f", ra), decText = format(decBuffer, "%f", dec);

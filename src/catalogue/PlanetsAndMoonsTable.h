@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/ObjectRecord.h"
+#include "core/Date_str.h"
 
 class PlanetsAndMoonsTable {
  public:
@@ -37,12 +38,30 @@ class PlanetsAndMoonsTable {
   // "dist_mmiles" when it is 5.
   static void writeDistanceKeys(ObjectRecord& record, bool isMoon, double distance, uint64_t tick);
 
+  // The engine's place (right ascension and declination of date, radians)
+  // of a body at its rise (rising) or set on the date, for latitude and
+  // longitude in radians (east positive): the time the place now gives is
+  // refined with the place at that time, until it settles (the Moon moves
+  // half a degree an hour). The place is left as given when the body does
+  // not cross the horizon. The engine's date is kept.
+  static void placeAtEvent(const Date_str& date, double lat, double longitude, const std::string& name,
+                           const std::string& parent, bool rising, double& ra, double& dec);
+
  private:
   PlanetsAndMoonsTable();
   void loadRows();
 
   std::vector<ObjectRecord> m_Rows;
+  // The day and place whose rise and set each row holds (bodies placed by
+  // the engine): those change only with the day or the place.
+  struct RiseSetKey {
+    bool computed = false;
+    int year = 0, month = 0, day = 0;
+    float lat = 0, longitude = 0;
+    bool operator==(const RiseSetKey&) const = default;
+  };
+  std::vector<RiseSetKey> m_RiseSetKeys;
   uint64_t m_Tick = 0;
   // Texts of the refresh, kept so that their buffers are reused each tick.
-  std::string m_Name, m_Parent, m_Rise, m_Set, m_Joined;
+  std::string m_Name, m_Parent, m_Rise, m_Set, m_Other, m_Joined;
 };

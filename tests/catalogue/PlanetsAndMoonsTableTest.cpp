@@ -190,3 +190,31 @@ TEST_F(PlanetsAndMoonsTableTest, SteadyTicksAllocateNothing) {
   EXPECT_EQ(allocations, 0);
   EXPECT_NE(str(row(101), "dist_km"), "384400.0 km");  // the texts still follow the bodies
 }
+
+// Rise and set of the bodies the engine places are kept for their day and
+// place: another place or another day gives new times, a tick of the same
+// day the same ones.
+TEST_F(PlanetsAndMoonsTableTest, RiseAndSetFollowTheDayAndThePlace) {
+  showScene();
+  auto day = [](int d) {
+    Date_str date{};
+    date.year = 2025;
+    date.month = 6;
+    date.day = static_cast<int16_t>(d);
+    return date;
+  };
+  OVPrefs::getObject().setLatLong(3, 0.8527f, 0.0411f, std::nullopt);  // Paris
+  setSkyDateStr(day(16));
+  PlanetsAndMoonsTable& table = PlanetsAndMoonsTable::instance();
+  table.update();
+  const std::string paris = str(row(101), "rise_set_formatted");
+  table.update();
+  EXPECT_EQ(str(row(101), "rise_set_formatted"), paris);
+  OVPrefs::getObject().setLatLong(3, -0.5911f, 2.6391f, std::nullopt);  // Sydney
+  table.update();
+  const std::string sydney = str(row(101), "rise_set_formatted");
+  EXPECT_NE(sydney, paris);
+  setSkyDateStr(day(17));
+  table.update();
+  EXPECT_NE(str(row(101), "rise_set_formatted"), sydney) << "the Moon rises some 50 minutes later each day";
+}

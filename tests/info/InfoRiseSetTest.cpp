@@ -14,6 +14,7 @@
 
 #include "InfoFixture.h"
 #include "astro/OVAstroLib.h"
+#include "catalogue/PlanetsAndMoonsTable.h"
 #include "catalogue/OVCatalogLookup.h"
 #include "core/OVPrefs.h"
 #include "info/OVInfoPosition.h"
@@ -60,6 +61,10 @@ Date_str dateOf(double jd0) {
 
 double hoursApart(double a, double b) { return std::fabs(std::remainder(a - b, 24.0)); }
 
+// Our times are for the centre of a disc (the oracle's for its upper limb):
+// the Sun's and the Moon's come out up to two and a half minutes apart.
+constexpr double kBodyTolerance = 3.0 / 60;
+
 class InfoRiseSet : public InfoTest {};
 
 }  // namespace
@@ -87,18 +92,32 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
     SCOPED_TRACE(row.name + " " + std::to_string(row.jd0) + " lat " + std::to_string(row.lat));
     ObjectRecord record;
     double tolerance = 3.0 / 60;  // hours
-    if (row.name == "Sun" || row.name == "Mars") {
-      // A body's record: its place of date at noon of the day, as the planets table writes it.
+    if (row.name == "Sun" || row.name == "Mars" || row.name == "Moon") {
+      // A body as the planets table places it: where the engine puts it at
+      // its rise and at its set (the Moon moves 13 degrees a day), seen from
+      // the site (the Moon's parallax is nearly a degree).
+      OVPrefs::getObject().setLatLong(3, static_cast<float>(row.lat / kDeg), static_cast<float>(row.lon / kDeg),
+                                      std::nullopt);
+      const std::string name = row.name == "Sun" ? "sun" : row.name == "Mars" ? "mars" : "moon";
+      const std::string parent = name == "moon" ? "earth" : "sun";
       setJulianDate(row.jd0 + 0.5);
       double ra = 0, dec = 0;
-      ASSERT_TRUE(getEquLocation(row.name == "Sun" ? "sun" : "mars", "sun", ra, dec));
-      record = ObjectRecord{{"datatype", 4}, {"uuid", row.name == "Sun" ? 100 : 499}};
-      setPositionRadians(record, ra, dec);
-      // One place for the whole day: the Sun moves a degree a day, Mars less.
-      tolerance = 6.0 / 60;
+      ASSERT_TRUE(getEquLocation(name, parent, ra, dec));
+      const Date_str date = dateOf(row.jd0);
+      double hours[2] = {0, 0};
+      for (int event = 0; event < 2; ++event) {
+        double r = ra, d = dec;
+        PlanetsAndMoonsTable::placeAtEvent(date, row.lat / kDeg, row.lon / kDeg, name, parent, event == 0, r, d);
+        ObjectRecord body{{"datatype", 4}, {"uuid", name == "sun" ? 100 : name == "moon" ? 101 : 499}};
+        setPositionRadians(body, r, d);
+        const auto h = OVInfoPosition::riseSetHours(body, date, row.lat / kDeg, row.lon / kDeg);
+        ASSERT_EQ(h.state, 0);
+        hours[event] = event == 0 ? h.rise : h.set;
+      }
+      EXPECT_LE(hoursApart(hours[0], std::stod(row.result[0])), kBodyTolerance) << hours[0];
+      EXPECT_LE(hoursApart(hours[1], std::stod(row.result[1])), kBodyTolerance) << hours[1];
       ++bodies;
-    } else if (row.name == "Moon") {
-      continue;  // the Moon moves 13 degrees a day: one place per day cannot give its times
+      continue;
     } else if (records.count(row.name)) {
       record = records[row.name];
       // The catalogue holds the place the oracle was given.
@@ -122,7 +141,7 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
   EXPECT_GE(always, 4) << "Polaris at Paris, M31 at Paris";
   EXPECT_GE(never, 3) << "Polaris at Sydney";
   EXPECT_GE(crossings, 20);
-  EXPECT_EQ(bodies, 12);
+  EXPECT_EQ(bodies, 18);
 }
 
 TEST_F(InfoRiseSet, ACircumpolarObjectSaysSoInThePanes) {
