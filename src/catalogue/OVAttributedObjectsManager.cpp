@@ -10,6 +10,7 @@
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
 #include "platform/cloud/CloudRecord.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace {
 
@@ -61,7 +62,15 @@ void OVAttributedObjectsManager::handleNotifications(const ov::Notification& n) 
     modifyAttributedStatus(record);
   else
     setAttributedObject(record);
-  ov::NotificationCenter::defaultCenter().post(N::refreshAttributeDisplays, std::move(record));
+  // The displays (lists, the favourites drop-down) redraw on the main
+  // thread: a change fetched from the cloud arrives on the sync's queue.
+  if (ov::RunLoop::main().isMainThread()) {
+    ov::NotificationCenter::defaultCenter().post(N::refreshAttributeDisplays, std::move(record));
+  } else {
+    ov::dispatchMain([record = std::move(record)]() mutable {
+      ov::NotificationCenter::defaultCenter().post(OVNotificationName::refreshAttributeDisplays, std::move(record));
+    });
+  }
 }
 
 void OVAttributedObjectsManager::setAttributedObject(const ov::Dict& record) {

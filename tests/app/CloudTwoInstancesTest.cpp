@@ -75,3 +75,29 @@ TEST(CloudInstances, TwoInstancesMarkingOneObjectEndWithBothMarks) {
     EXPECT_NE(again.out.find("table favorite=1 viewed=1"), std::string::npos) << home << ":\n" << again.out;
   }
 }
+
+// The same through the controls: A taps the favourite button of M42's pick
+// sidebar, B the viewed button of a summary strip on M42. After both have
+// synchronised and started again, both hold both marks, and A's sidebar and
+// favourites drop-down show M42 as a favourite.
+TEST(CloudInstances, TheSidebarAndTheSummaryStripMarksMeetInBothInstances) {
+  const std::string cloud = ovtest::makeTempDir("cloud") + "/cloud.sqlite";
+  const std::string homeA = userFolders("sidebarA", cloud);
+  const std::string homeB = userFolders("stripB", cloud);
+  Outcome a, b;
+  std::thread first([&] { a = run(OV_CLOUD_DRIVER, homeA, std::string(kM42) + " favorite sidebar"); });
+  std::thread second([&] { b = run(OV_CLOUD_DRIVER, homeB, std::string(kM42) + " viewed strip"); });
+  first.join();
+  second.join();
+  ASSERT_EQ(a.status, 0) << a.out;
+  ASSERT_EQ(b.status, 0) << b.out;
+
+  for (const std::string& home : {homeA, homeB}) {
+    Outcome again = run(OV_CLOUD_DRIVER, home, kM42);
+    ASSERT_EQ(again.status, 0) << home;
+    EXPECT_NE(again.out.find("store favorite=1 viewed=1"), std::string::npos) << home << ":\n" << again.out;
+    EXPECT_NE(again.out.find("table favorite=1 viewed=1"), std::string::npos) << home << ":\n" << again.out;
+    EXPECT_NE(again.out.find("sidebar favorite=1"), std::string::npos) << home << ":\n" << again.out;
+    EXPECT_NE(again.out.find(std::string(" ") + kM42 + ":M42"), std::string::npos) << home << ":\n" << again.out;
+  }
+}

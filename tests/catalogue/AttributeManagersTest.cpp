@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "CloudStackFixture.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
@@ -181,6 +183,25 @@ TEST_F(AttributeManagersTest, CloudChangesAreWrittenAndAnnounced) {
   EXPECT_EQ(heard(N::refreshAttributeDisplays), 1u);
   EXPECT_EQ(heard(N::unsetSQLViewed), 1u);
   EXPECT_EQ(attributeRow(10400), "0/0");
+
+  // A change fetched on the sync's queue is stored there; the screens hear
+  // of it on the main thread, which builds views.
+  m_Heard.clear();
+  std::thread::id heardOn;
+  ov::ObserverToken where;
+  where.observe({N::refreshAttributeDisplays}, [&](const ov::Notification&) { heardOn = std::this_thread::get_id(); });
+  std::thread sync([&] {
+    ov::NotificationCenter::defaultCenter().post(
+        N::cloudRecordsChanged,
+        ov::Dict{{OVNotificationKey::cloudRecordsChangedOrAdded,
+                  ov::Array{record({{"m_CloudUUID", "ATTR10500"}, {"m_ObjectUUID", 10500}, {"m_Viewed", 1}})}}});
+  });
+  sync.join();
+  EXPECT_EQ(attributeRow(10500), "0/1");
+  EXPECT_EQ(heard(N::refreshAttributeDisplays), 0u) << "not on the queue's thread";
+  ov::RunLoop::main().runOnce();
+  EXPECT_EQ(heard(N::refreshAttributeDisplays), 1u);
+  EXPECT_EQ(heardOn, std::this_thread::get_id());
 }
 
 TEST_F(AttributeManagersTest, AttributeRowsForTheLists) {

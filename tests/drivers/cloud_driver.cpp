@@ -1,12 +1,14 @@
-// The real program, headless, driven the way the object lists will drive it
-// once they exist: once it has launched and fetched what changed elsewhere
-// (what a list shows a user who looks at it), it posts
-// "userChangedAttributes" with the portable record of one object whose mark
-// (favorite or viewed) the user set, waits until the cloud synchronisation
-// has nothing left to do, prints what the user database and the attribute
-// table hold for the object, and quits through "quitApp".
+// The real program, headless, driven through the controls a user taps:
+// once it has launched and fetched what changed elsewhere, it marks one
+// object (favorite or viewed) either by posting "userChangedAttributes" with
+// the object's portable record as the object lists do, or by tapping the
+// pick popup sidebar's favourite button ("sidebar") or a summary strip's
+// viewed or favourite button ("strip"); then it waits until the cloud
+// synchronisation has nothing left to do, prints what the user database and
+// the attribute table hold for the object, what a fresh sidebar shows for it
+// and the favourites drop-down's tiles, and quits through "quitApp".
 //
-//   cloud_driver UUID [favorite|viewed]
+//   cloud_driver UUID [favorite|viewed [post|sidebar|strip]]
 //
 // The cloud is whatever the user defaults choose ("cloudEmulatorFile").
 // Exit status: the program's, or 3 when the cloud never settled.
@@ -23,7 +25,13 @@
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/OVFavoritesManager.h"
 #include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "info/OVFavoritesDropdown.h"
+#include "info/OVInfoPickPopup.h"
+#include "info/OVInfoSummaryStrip.h"
 #include "platform/foundation/RunLoop.h"
+#include "ui/OVDisplayManager.h"
+#include "ui/OVScreenSlots.h"
 
 namespace {
 
@@ -34,16 +42,40 @@ bool launched() {
          !sync->fetchQueue().isSuspended();
 }
 
-void postChange(int64_t uuid, const std::string& mark) {
+// The object's record as a picked object or a list row carries it: the
+// catalogue's, with the user's marks.
+ObjectRecord recordOf(int64_t uuid) {
   auto record = OVDatabaseManager::getObject().getDataWithUUID(uuid);
   if (!record) {
     std::fprintf(stderr, "cloud_driver: no object %lld\n", static_cast<long long>(uuid));
     std::exit(2);
   }
   OVDatabaseManager::getObject().mergeWithAttributes(*record);
-  (*record)[mark] = 1;
-  auto portable = OVFavoritesManager::createPortableDictionary(*record);
-  ov::NotificationCenter::defaultCenter().post(OVNotificationName::userChangedAttributes, *portable);
+  return *record;
+}
+
+// The controls live while the change is stored and synchronised.
+std::shared_ptr<OVPickSidebarViewController> g_Sidebar;
+std::shared_ptr<OVSummmaryStripViewController> g_Strip;
+
+void postChange(int64_t uuid, const std::string& mark, const std::string& via) {
+  ObjectRecord record = recordOf(uuid);
+  if (via == "sidebar") {
+    if (mark != "favorite") std::exit(2);
+    g_Sidebar = std::make_shared<OVPickSidebarViewController>();
+    g_Sidebar->registerDictionary(record);
+    g_Sidebar->favoriteButton().sendActions(ov::kit::ControlEvent::TouchUpInside);
+  } else if (via == "strip") {
+    g_Strip = std::make_shared<OVSummmaryStripViewController>();
+    g_Strip->view();
+    g_Strip->registerDictionary(record);
+    (mark == "viewed" ? g_Strip->viewedButton() : g_Strip->favoriteButton())
+        .sendActions(ov::kit::ControlEvent::TouchUpInside);
+  } else {
+    record[mark] = 1;
+    auto portable = OVFavoritesManager::createPortableDictionary(record);
+    ov::NotificationCenter::defaultCenter().post(OVNotificationName::userChangedAttributes, *portable);
+  }
 }
 
 bool settled() {
@@ -73,6 +105,23 @@ void report(int64_t uuid) {
                 ov::getString(rows->front(), "viewed").value_or("null").c_str());
   else
     std::printf("table none\n");
+
+  // A sidebar made now, as a pick makes it, shows the favourite mark.
+  auto sidebar = std::make_shared<OVPickSidebarViewController>();
+  sidebar->registerDictionary(recordOf(uuid));
+  std::printf("sidebar favorite=%d\n", sidebar->showsFavorite() ? 1 : 0);
+
+  // The favourites drop-down, shown as the favourites button shows it.
+  OVPrefs::getObject().turnOn(130);
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::showFavoritesMenu);
+  const auto& slot = OVDisplayManager::getObject().favoritesDropdown();
+  auto dropdown = slot ? std::dynamic_pointer_cast<OVObjectDropdown>(slot->view()) : nullptr;
+  std::printf("dropdown");
+  if (dropdown)
+    for (const auto& tile : dropdown->tiles())
+      std::printf(" %lld:%s", static_cast<long long>(ov::getInt(tile->getUserInfo().value_or(ov::Dict{}), "uuid").value_or(0)),
+                  tile->label() ? tile->label()->text().c_str() : "");
+  std::printf("\n");
   std::fflush(stdout);
 }
 
@@ -80,11 +129,12 @@ void report(int64_t uuid) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: cloud_driver UUID [favorite|viewed]\n");
+    std::fprintf(stderr, "usage: cloud_driver UUID [favorite|viewed [post|sidebar|strip]]\n");
     return 2;
   }
   const int64_t uuid = std::atoll(argv[1]);
   const std::optional<std::string> mark = argc > 2 ? std::optional<std::string>(argv[2]) : std::nullopt;
+  const std::string via = argc > 3 ? argv[3] : "post";
 
   OVShellOptions options;
   options.headless = true;
@@ -99,7 +149,7 @@ int main(int argc, char** argv) {
   observer.observe({OVNotificationName::doneLaunching}, [&](const ov::Notification&) {
     poll = ov::RunLoop::main().scheduleTimer(0.1, true, [&](ov::Timer& timer) {
       if (!posted && launched()) {
-        postChange(uuid, *mark);
+        postChange(uuid, *mark, via);
         posted = true;
       }
       if (!posted || !settled()) return;
@@ -110,5 +160,7 @@ int main(int argc, char** argv) {
     });
   });
   const int status = shell.run();
+  g_Sidebar.reset();
+  g_Strip.reset();
   return reported ? status : 3;
 }
