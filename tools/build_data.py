@@ -702,31 +702,19 @@ def fill_planets_and_moons(db):
     log(f"catalogue: PlanetsAndMoons: {len(pm)} rows")
 
 
-def update_planets_and_moons(path):
-    """Rebuilds the PlanetsAndMoons table of an existing catalogue (needs no download cache)."""
+def update_table(path, table, fill):
+    """Rebuilds one table of an existing catalogue in place (needs no download cache), with the
+    catalogue's version and sources."""
     db = sqlite3.connect(path)
-    db.execute("DROP TABLE IF EXISTS PlanetsAndMoons")
-    db.execute([x for x in SCHEMA.split(";") if "CREATE TABLE PlanetsAndMoons" in x][0])
-    fill_planets_and_moons(db)
-    set_version(db)
-
-
-def set_version(db):
+    db.execute("DROP TABLE IF EXISTS " + table)
+    db.execute([x for x in SCHEMA.split(";") if "CREATE TABLE %s " % table in x][0])
+    fill(db)
     db.execute("UPDATE catalogue_info SET value=? WHERE key='version'", (str(CATALOGUE_VERSION),))
     db.execute("UPDATE catalogue_info SET value=? WHERE key='sources'", (CATALOGUE_SOURCES,))
     db.execute("PRAGMA user_version=%d" % CATALOGUE_VERSION)
     db.commit()
     db.execute("VACUUM")
     db.close()
-
-
-def update_surface_features(path):
-    """Rebuilds the SurfaceFeatures table of an existing catalogue (needs no download cache)."""
-    db = sqlite3.connect(path)
-    db.execute("DROP TABLE IF EXISTS SurfaceFeatures")
-    db.execute([x for x in SCHEMA.split(";") if "CREATE TABLE SurfaceFeatures" in x][0])
-    fill_surface_features(db)
-    set_version(db)
 
 
 def build_catalogue(path, cons, stars, dso_rows):
@@ -1151,10 +1139,10 @@ def main():
         build_sky_extras(os.path.join(args.out, "sky"))
         return
     if args.surface_features:
-        update_surface_features(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"))
+        update_table(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"), "SurfaceFeatures", fill_surface_features)
         return
     if args.planets_and_moons:
-        update_planets_and_moons(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"))
+        update_table(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"), "PlanetsAndMoons", fill_planets_and_moons)
         return
     cons = Constellations()
     if args.whatsup:

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/PropertyList.h"
 #include "support/TestSupport.h"
@@ -41,6 +42,29 @@ Outcome run(const std::string& program, const std::string& home, const std::stri
 
 constexpr char kM42[] = "11976";
 
+// Instances A and B with user folders of their own share one emulator file
+// and mark M42 at the same time (the driver's arguments after the object);
+// then each starts again. Answers the outputs of the two restarts.
+std::vector<Outcome> markAtOnceThenRestart(const std::string& nameA, const std::string& marksA,
+                                           const std::string& nameB, const std::string& marksB) {
+  const std::string cloud = ovtest::makeTempDir("cloud") + "/cloud.sqlite";
+  const std::string homeA = userFolders(nameA, cloud);
+  const std::string homeB = userFolders(nameB, cloud);
+  Outcome a, b;
+  std::thread first([&] { a = run(OV_CLOUD_DRIVER, homeA, std::string(kM42) + " " + marksA); });
+  std::thread second([&] { b = run(OV_CLOUD_DRIVER, homeB, std::string(kM42) + " " + marksB); });
+  first.join();
+  second.join();
+  EXPECT_EQ(a.status, 0) << a.out;
+  EXPECT_EQ(b.status, 0) << b.out;
+  std::vector<Outcome> restarts;
+  for (const std::string& home : {homeA, homeB}) {
+    restarts.push_back(run(OV_CLOUD_DRIVER, home, kM42));
+    EXPECT_EQ(restarts.back().status, 0) << home;
+  }
+  return restarts;
+}
+
 }  // namespace
 
 // The program opens the user database at start; with no setting the cloud
@@ -57,47 +81,21 @@ TEST(CloudInstances, TheProgramOpensTheUserDatabaseWithTheCloudOff) {
 // both have synchronised and started again, both user databases and both
 // attribute tables hold both marks.
 TEST(CloudInstances, TwoInstancesMarkingOneObjectEndWithBothMarks) {
-  const std::string cloud = ovtest::makeTempDir("cloud") + "/cloud.sqlite";
-  const std::string homeA = userFolders("instanceA", cloud);
-  const std::string homeB = userFolders("instanceB", cloud);
-  Outcome a, b;
-  std::thread first([&] { a = run(OV_CLOUD_DRIVER, homeA, std::string(kM42) + " favorite"); });
-  std::thread second([&] { b = run(OV_CLOUD_DRIVER, homeB, std::string(kM42) + " viewed"); });
-  first.join();
-  second.join();
-  ASSERT_EQ(a.status, 0) << a.out;
-  ASSERT_EQ(b.status, 0) << b.out;
-
-  for (const std::string& home : {homeA, homeB}) {
-    Outcome again = run(OV_CLOUD_DRIVER, home, kM42);
-    ASSERT_EQ(again.status, 0) << home;
-    EXPECT_NE(again.out.find("store favorite=1 viewed=1"), std::string::npos) << home << ":\n" << again.out;
-    EXPECT_NE(again.out.find("table favorite=1 viewed=1"), std::string::npos) << home << ":\n" << again.out;
+  for (const Outcome& again : markAtOnceThenRestart("instanceA", "favorite", "instanceB", "viewed")) {
+    EXPECT_NE(again.out.find("store favorite=1 viewed=1"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("table favorite=1 viewed=1"), std::string::npos) << again.out;
   }
 }
 
 // The same through the controls: A taps the favourite button of M42's pick
 // sidebar, B the viewed button of a summary strip on M42. After both have
-// synchronised and started again, both hold both marks, and A's sidebar and
-// favourites drop-down show M42 as a favourite.
+// synchronised and started again, both hold both marks, and the sidebar and
+// the favourites drop-down show M42 as a favourite.
 TEST(CloudInstances, TheSidebarAndTheSummaryStripMarksMeetInBothInstances) {
-  const std::string cloud = ovtest::makeTempDir("cloud") + "/cloud.sqlite";
-  const std::string homeA = userFolders("sidebarA", cloud);
-  const std::string homeB = userFolders("stripB", cloud);
-  Outcome a, b;
-  std::thread first([&] { a = run(OV_CLOUD_DRIVER, homeA, std::string(kM42) + " favorite sidebar"); });
-  std::thread second([&] { b = run(OV_CLOUD_DRIVER, homeB, std::string(kM42) + " viewed strip"); });
-  first.join();
-  second.join();
-  ASSERT_EQ(a.status, 0) << a.out;
-  ASSERT_EQ(b.status, 0) << b.out;
-
-  for (const std::string& home : {homeA, homeB}) {
-    Outcome again = run(OV_CLOUD_DRIVER, home, kM42);
-    ASSERT_EQ(again.status, 0) << home;
-    EXPECT_NE(again.out.find("store favorite=1 viewed=1"), std::string::npos) << home << ":\n" << again.out;
-    EXPECT_NE(again.out.find("table favorite=1 viewed=1"), std::string::npos) << home << ":\n" << again.out;
-    EXPECT_NE(again.out.find("sidebar favorite=1"), std::string::npos) << home << ":\n" << again.out;
-    EXPECT_NE(again.out.find(std::string(" ") + kM42 + ":M42"), std::string::npos) << home << ":\n" << again.out;
+  for (const Outcome& again : markAtOnceThenRestart("sidebarA", "favorite sidebar", "stripB", "viewed strip")) {
+    EXPECT_NE(again.out.find("store favorite=1 viewed=1"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("table favorite=1 viewed=1"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("sidebar favorite=1"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find(std::string(" ") + kM42 + ":M42"), std::string::npos) << again.out;
   }
 }

@@ -14,7 +14,21 @@
 
 namespace {
 
-class InfoSnapshot : public InfoTest {};
+class InfoSnapshot : public InfoTest {
+ protected:
+  // The screen composited over a dark blue sky; written to OV_INFO_SNAPSHOTS/name when set.
+  ov::Image draw(ov::GLSurface& surface, const char* name) {
+    surface.makeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer());
+    glViewport(0, 0, 1024, 768);
+    glClearColor(0.0f, 0.0f, 0.1f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    screen().composite(surface.framebuffer(), 1024, 768, 1.0f);
+    ov::Image image = surface.readPixels();
+    if (const char* dir = std::getenv("OV_INFO_SNAPSHOTS")) image.savePNG(std::string(dir) + "/" + name);
+    return image;
+  }
+};
 
 }  // namespace
 
@@ -41,14 +55,7 @@ TEST_F(InfoSnapshot, ThePopupAndAPaneDrawOverTheSky) {
   advance(3);
   popup.getView()->setOrigin({60, 300});
 
-  surface->makeCurrent();
-  glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer());
-  glViewport(0, 0, 1024, 768);
-  glClearColor(0.0f, 0.0f, 0.1f, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  screen().composite(surface->framebuffer(), 1024, 768, 1.0f);
-  const ov::Image image = surface->readPixels();
-  if (const char* dir = std::getenv("OV_INFO_SNAPSHOTS")) image.savePNG(std::string(dir) + "/info_panes.png");
+  const ov::Image image = draw(*surface, "info_panes.png");
   // Text of the fan's rows lights pixels inside the popup; the pane's rows inside the window.
   auto litPixels = [&](int x0, int y0, int x1, int y1) {
     int lit = 0;
@@ -74,17 +81,6 @@ TEST_F(InfoSnapshot, ThePlanetPaneShowsItsDescriptionAndItsPicture) {
   ASSERT_EQ(pane, OVDataPaneManager::getObject().getDataPaneForItem(4, 0, 499, true));
   window->setOrigin({100, 40});
   advance(1);
-  auto draw = [&](const char* name) {
-    surface->makeCurrent();
-    glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer());
-    glViewport(0, 0, 1024, 768);
-    glClearColor(0.0f, 0.0f, 0.1f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    screen().composite(surface->framebuffer(), 1024, 768, 1.0f);
-    ov::Image image = surface->readPixels();
-    if (const char* dir = std::getenv("OV_INFO_SNAPSHOTS")) image.savePNG(std::string(dir) + "/" + name);
-    return image;
-  };
   const ov::kit::Rect frame = window->frame();
   // Red-brown pixels (the globe of Mars) and light ones (text) inside the window.
   auto count = [&](const ov::Image& image, bool red) {
@@ -96,12 +92,12 @@ TEST_F(InfoSnapshot, ThePlanetPaneShowsItsDescriptionAndItsPicture) {
       }
     return n;
   };
-  const ov::Image paneImage = draw("planet_pane.png");
+  const ov::Image paneImage = draw(*surface, "planet_pane.png");
   EXPECT_GT(count(paneImage, false), 3000) << "the rows and the description";
   EXPECT_LT(count(paneImage, true), 100) << "no picture yet";
   pane->pressMore();
   advance(1);
-  const ov::Image picture = draw("planet_picture.png");
+  const ov::Image picture = draw(*surface, "planet_picture.png");
   EXPECT_GT(count(picture, true), 5000) << "the globe of Mars";
   screen().releaseGraphics();
 }
