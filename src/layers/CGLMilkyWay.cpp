@@ -2,15 +2,13 @@
 
 #include <GLES3/gl3.h>
 
-#include <chrono>
-
 #include "core/OVPrefs.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/MATRIX.h"
 #include "layers/BackgroundReads.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
-#include "platform/gl/TextureLoader.h"
+#include "platform/gl/BandedTextureLoad.h"
 #include "skyview/Visual.h"
 
 namespace {
@@ -31,27 +29,26 @@ void CGLMilkyWay::orientation(MATRIXD& out) {
 
 CGLMilkyWay::CGLMilkyWay() {
   orientation(m_Orientation);
-  // The picture, decoded on a worker thread.
-  m_Decoding = std::async(std::launch::async, [path = ov::Paths::resourcePath(kImage)] {
-    return path.empty() ? std::nullopt : ov::Image::load(path);
-  });
+  // The picture, decoded on a worker thread and uploaded band by band.
+  m_Loading = std::make_unique<ov::BandedTextureLoad>(ov::Paths::resourcePath(kImage), kRowsPerBand, kBandsAhead);
   m_Sphere = std::make_unique<CGLSphereLayer>(std::make_unique<CGLSphereVR>(1, 20000, kStep), "milkyWay", "milkyWay");
   if (m_Sphere->program()) glUniform1i(m_Sphere->uniforms().Texture, kTextureUnit);
 }
 
 bool CGLMilkyWay::pictureReady() {
-  if (!m_Decoding.valid()) return true;
+  if (!m_Loading) return true;
   const bool wait = BackgroundReads::passWaits(m_PassesWhileDecoding++);
-  if (!wait && m_Decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-  // A missing or unreadable picture leaves the sphere black.
-  const std::optional<ov::Image> picture = m_Decoding.get();
   glActiveTexture(GL_TEXTURE0 + kTextureUnit);
-  if (auto info = picture ? ov::TextureLoader::textureWithImage(*picture) : std::nullopt)
+  const ov::BandedTextureLoad::State state = m_Loading->pump(wait);
+  glActiveTexture(GL_TEXTURE0);
+  if (state == ov::BandedTextureLoad::State::Loading) return false;
+  // A missing or unreadable picture leaves the sphere black.
+  if (auto info = m_Loading->take())
     m_Texture = info->name;
   else
     OV_LOG_WARN("Milky Way: cannot load %s", kImage);
-  glBindTexture(GL_TEXTURE_2D, m_Texture);
-  glActiveTexture(GL_TEXTURE0);
+  m_Loading.reset();
+  BackgroundReads::readingEnded();
   return true;
 }
 

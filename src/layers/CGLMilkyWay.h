@@ -7,20 +7,19 @@
 // exactly this mesh and these rotations (tools/make_milky_way.cpp).
 //
 // Intensity 1.0 with flag 53 (enhanced Milky Way), else 0.35; times 0.3 in
-// night vision (flag 74). The picture is decoded on a worker thread and
-// uploaded by the first pass after (see BackgroundReads); the passes before
+// night vision (flag 74). The picture is decoded on a worker thread a band of
+// rows at a time and each pass uploads the bands decoded so far (see
+// BackgroundReads for the passes that wait); the passes before the last band
 // draw no Milky Way. Owned by the star engine; main thread only.
 
 #include <cstdint>
-#include <future>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "astro/MATRIXD.h"
 #include "gfx/CGLSphereVR.h"
 #include "layers/CGLSphereLayer.h"
-#include "platform/media/Image.h"
+#include "platform/gl/BandedTextureLoad.h"
 
 struct Visual;
 
@@ -48,10 +47,13 @@ class CGLMilkyWay {
   const CGLSphereLayer& sphere() const { return *m_Sphere; }
 
  private:
-  // Uploads the picture once decoded; false while it is being decoded.
+  // 2 MiB bands, at most 8 MiB decoded ahead of the upload.
+  static constexpr int kRowsPerBand = 128, kBandsAhead = 4;
+
+  // Uploads the bands decoded so far; false until the last one is in.
   bool pictureReady();
 
-  std::future<std::optional<ov::Image>> m_Decoding;
+  std::unique_ptr<ov::BandedTextureLoad> m_Loading;
   int m_PassesWhileDecoding = 0;
   float m_EnhancedIntensity = 1.0f;
   float m_PlainIntensity = 0.35f;

@@ -101,52 +101,93 @@ struct JpegFailure {
 // picture: past this many the file is refused rather than decoded for minutes.
 constexpr int kMaxJpegScans = 256;
 
-std::optional<Image> decodeJPEG(const uint8_t* bytes, size_t size) {
-  jpeg_decompress_struct info;
-  JpegFailure failure;
-  jpeg_progress_mgr progress;
-  info.err = jpeg_std_error(&failure.manager);
-  failure.manager.error_exit = [](j_common_ptr common) {
-    std::longjmp(reinterpret_cast<JpegFailure*>(common->err)->jump, 1);
-  };
-  failure.manager.output_message = [](j_common_ptr) {};
-  progress.progress_monitor = [](j_common_ptr common) {
-    auto* d = reinterpret_cast<j_decompress_ptr>(common);
-    if (d->input_scan_number > kMaxJpegScans) {
-      d->err->error_exit(common);
+}  // namespace
+
+// A JPEG decoded a run of rows at a time; the bytes must outlive it. Every
+// libjpeg call that may fail sits behind its own setjmp, so a damaged file
+// ends in a refusal, never a jump out of this object.
+class JpegRows {
+ public:
+  JpegRows() {
+    m_Info.err = jpeg_std_error(&m_Failure.manager);
+    m_Failure.manager.error_exit = [](j_common_ptr common) {
+      std::longjmp(reinterpret_cast<JpegFailure*>(common->err)->jump, 1);
+    };
+    m_Failure.manager.output_message = [](j_common_ptr) {};
+    m_Progress.progress_monitor = [](j_common_ptr common) {
+      auto* d = reinterpret_cast<j_decompress_ptr>(common);
+      if (d->input_scan_number > kMaxJpegScans) d->err->error_exit(common);
+    };
+    jpeg_create_decompress(&m_Info);
+  }
+  ~JpegRows() { jpeg_destroy_decompress(&m_Info); }
+  JpegRows(const JpegRows&) = delete;
+  JpegRows& operator=(const JpegRows&) = delete;
+
+  // Reads the header and starts decoding; false for a damaged file, one over
+  // the budget or one of other than 1 or 3 components.
+  bool open(const uint8_t* bytes, size_t size) {
+    if (setjmp(m_Failure.jump)) return fail();
+    m_Info.progress = &m_Progress;
+    jpeg_mem_src(&m_Info, bytes, static_cast<unsigned long>(size));
+    jpeg_read_header(&m_Info, TRUE);
+    // The header says how large the picture is: refuse before allocating.
+    if (!withinBudget(m_Info.image_width, m_Info.image_height) ||
+        (m_Info.num_components != 1 && m_Info.num_components != 3))
+      return fail();
+    gray = m_Info.num_components == 1;
+    m_Info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&m_Info);
+    width = static_cast<int>(m_Info.output_width);
+    height = static_cast<int>(m_Info.output_height);
+    return true;
+  }
+
+  // Decodes up to `rows` more rows into out (width * 4 bytes a row); how many,
+  // 0 at the end or once the file proved damaged.
+  int read(uint8_t* out, int rows) {
+    if (failed || finished) return 0;
+    if (setjmp(m_Failure.jump)) return fail();
+    const size_t stride = static_cast<size_t>(width) * 4;
+    const int first = static_cast<int>(m_Info.output_scanline);
+    while (static_cast<int>(m_Info.output_scanline) - first < rows && m_Info.output_scanline < m_Info.output_height) {
+      JSAMPROW row = out + static_cast<size_t>(static_cast<int>(m_Info.output_scanline) - first) * stride;
+      jpeg_read_scanlines(&m_Info, &row, 1);
     }
-  };
-  // Everything the jump may skip is set up before it, so nothing leaks.
+    if (m_Info.output_scanline == m_Info.output_height) {
+      jpeg_finish_decompress(&m_Info);
+      finished = true;
+    }
+    return static_cast<int>(m_Info.output_scanline) - first;
+  }
+
+  int width = 0, height = 0;
+  bool gray = false, failed = false, finished = false;
+
+ private:
+  bool fail() {
+    failed = true;
+    return false;
+  }
+
+  jpeg_decompress_struct m_Info{};
+  JpegFailure m_Failure{};
+  jpeg_progress_mgr m_Progress{};
+};
+
+namespace {
+
+std::optional<Image> decodeJPEG(const uint8_t* bytes, size_t size) {
+  JpegRows rows;
+  if (!rows.open(bytes, size)) return std::nullopt;
   Image image;
-  jpeg_create_decompress(&info);
-  if (setjmp(failure.jump)) {
-    jpeg_destroy_decompress(&info);
-    return std::nullopt;
-  }
-  info.progress = &progress;
-  jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
-  jpeg_read_header(&info, TRUE);
-  // The header says how large the picture is: refuse before allocating.
-  if (!withinBudget(info.image_width, info.image_height) ||
-      (info.num_components != 1 && info.num_components != 3)) {
-    jpeg_destroy_decompress(&info);
-    return std::nullopt;
-  }
-  const bool gray = info.num_components == 1;
-  info.out_color_space = JCS_EXT_RGBA;
-  jpeg_start_decompress(&info);
-  image.width = static_cast<int>(info.output_width);
-  image.height = static_cast<int>(info.output_height);
+  image.width = rows.width;
+  image.height = rows.height;
   image.alphaLayout = Image::AlphaNone;
-  image.colorModel = gray ? Image::ColorMonochrome : Image::ColorRGB;
-  image.bitsPerPixel = gray ? 8 : 24;
+  image.colorModel = rows.gray ? Image::ColorMonochrome : Image::ColorRGB;
+  image.bitsPerPixel = rows.gray ? 8 : 24;
   image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = image.pixels.data() + static_cast<size_t>(info.output_scanline) * image.width * 4;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
+  if (rows.read(image.pixels.data(), image.height) != image.height || !rows.finished) return std::nullopt;
   return image;
 }
 
@@ -201,6 +242,48 @@ void Image::flipVertically() {
   for (int y = 0; y < height / 2; ++y)
     std::swap_ranges(pixels.begin() + y * row, pixels.begin() + (y + 1) * row,
                      pixels.begin() + (height - 1 - y) * row);
+}
+
+ImageRows::ImageRows() = default;
+ImageRows::~ImageRows() = default;
+
+std::unique_ptr<ImageRows> ImageRows::open(std::vector<uint8_t> bytes) {
+  const size_t size = bytes.size();
+  if (size == 0 || size > Image::kMaxFileBytes) return nullptr;
+  std::unique_ptr<ImageRows> rows(new ImageRows);
+  rows->m_Bytes = std::move(bytes);
+  const uint8_t* p = rows->m_Bytes.data();
+  if (size >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
+    rows->m_Jpeg = std::make_unique<JpegRows>();
+    if (!rows->m_Jpeg->open(p, size)) return nullptr;
+    rows->m_Width = rows->m_Jpeg->width;
+    rows->m_Height = rows->m_Jpeg->height;
+    return rows;
+  }
+  // Other formats are decoded whole.
+  std::optional<Image> whole = Image::decode(p, size);
+  if (!whole) return nullptr;
+  rows->m_Width = whole->width;
+  rows->m_Height = whole->height;
+  rows->m_Whole = std::move(whole->pixels);
+  rows->m_Bytes = {};
+  return rows;
+}
+
+int ImageRows::read(uint8_t* out, int rows) {
+  if (rows <= 0 || !out) return 0;
+  int n = 0;
+  if (m_Jpeg) {
+    n = m_Jpeg->read(out, rows);
+    if (m_Jpeg->failed) m_Failed = true;
+    if (m_Jpeg->finished || m_Failed) m_Bytes = {};
+  } else {
+    n = std::min(rows, m_Height - m_RowsRead);
+    const size_t stride = static_cast<size_t>(m_Width) * 4;
+    std::memcpy(out, m_Whole.data() + static_cast<size_t>(m_RowsRead) * stride, static_cast<size_t>(n) * stride);
+  }
+  m_RowsRead += n;
+  return n;
 }
 
 }  // namespace ov

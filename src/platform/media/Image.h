@@ -2,6 +2,7 @@
 // RGBA images in memory: decoding files, writing PNGs.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,38 @@ struct Image {
 
   void flipVertically();
   const uint8_t* pixel(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+class JpegRows;
+
+// A picture decoded a band of rows at a time, top to bottom, so a large one
+// need not be held whole (a texture filled band by band). JPEGs are decoded
+// as the rows are asked for; other formats are decoded whole when opened.
+// Image::decode's formats and budget; the EXIF orientation is not applied.
+class ImageRows {
+ public:
+  // Nothing for bytes that are no picture or one over the budget.
+  static std::unique_ptr<ImageRows> open(std::vector<uint8_t> bytes);
+  ~ImageRows();
+  ImageRows(const ImageRows&) = delete;
+  ImageRows& operator=(const ImageRows&) = delete;
+
+  int width() const { return m_Width; }
+  int height() const { return m_Height; }
+  int rowsRead() const { return m_RowsRead; }
+  // Decodes up to `rows` more rows as RGBA (width * 4 bytes a row) into out;
+  // answers how many: 0 once every row is read or the file proved damaged.
+  int read(uint8_t* out, int rows);
+  // The file proved damaged part-way: the rows read so far are not the picture.
+  bool failed() const { return m_Failed; }
+
+ private:
+  ImageRows();
+  std::vector<uint8_t> m_Bytes;  // what the JPEG decoder reads from
+  std::unique_ptr<JpegRows> m_Jpeg;
+  std::vector<uint8_t> m_Whole;  // other formats
+  int m_Width = 0, m_Height = 0, m_RowsRead = 0;
+  bool m_Failed = false;
 };
 
 }  // namespace ov
