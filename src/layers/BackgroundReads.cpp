@@ -1,5 +1,7 @@
 #include "layers/BackgroundReads.h"
 
+#include <malloc.h>
+
 #include <atomic>
 
 namespace {
@@ -12,3 +14,5 @@ bool BackgroundReads::passWaits(int pass) {
   const Wait wait = g_Wait;
   return wait == Wait::EveryPass || (wait == Wait::AfterTheFirstPass && pass > 0);
 }
+
+void BackgroundReads::readingEnded() { malloc_trim(0); }

@@ -13,4 +13,8 @@ enum class Wait { Never, AfterTheFirstPass, EveryPass };
 void setWait(Wait wait);
 // Whether the pass numbered `pass` (0 first) of a layer waits for its reading.
 bool passWaits(int pass);
+// Called by a layer once its reading is in use: the memory the reading used
+// and freed (tens of MB of rows and bands, mostly in the worker thread's
+// allocation arena, which the allocator would keep) goes back to the system.
+void readingEnded();
 }  // namespace BackgroundReads

@@ -154,6 +154,8 @@ void OVDSOManager::finishLoading() {
             : std::make_unique<CGLDSOCollection>(c.catalog, c.column, c.prefix, "DSOShader", std::move(records[i]));
     m_CollectionDict.emplace_back(c.catalog, std::move(collection));
   }
+  records = {};
+  BackgroundReads::readingEnded();
 }
 
 CGLDSOCollection* OVDSOManager::getCollection(const std::string& catalog) {
