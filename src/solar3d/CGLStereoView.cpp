@@ -32,10 +32,7 @@ std::shared_ptr<OVStereoRenderer> CGLStereoView::makeStereoRenderer(OVSkyviewES2
 
 void CGLStereoView::resetForTesting() { instance().reset(); }
 
-CGLStereoView::CGLStereoView() {
-  m_TestFBONess = false;
-  initStereoView();
-}
+CGLStereoView::CGLStereoView() { m_TestFBONess = false; }
 
 CGLStereoView::~CGLStereoView() = default;
 
@@ -65,6 +62,11 @@ bool CGLStereoView::initStereoView() {
 }
 
 void CGLStereoView::setFrameToUpdate(int frame) {
+  // The eye targets (two screen-sized pictures) are made when stereo first draws.
+  if ((frame == 1 || frame == 2) && !m_RightEyeFBO && !m_TriedEyeTargets) {
+    m_TriedEyeTargets = true;
+    initStereoView();
+  }
   CGLFrameBufferObject* target = frame == 1 ? m_RightEyeFBO.get()
                                  : frame == 2 ? m_LeftEyeFBO.get()
                                  : frame == 5 ? m_TestFBO.get()

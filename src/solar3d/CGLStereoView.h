@@ -3,7 +3,8 @@
 // viewer): a target for each eye half the landscape screen in size, the eyes
 // 250 km (0.00025 scene units) apart, each eye's projection, and the drawing
 // of an eye's image on the screen. The sky view drives it: frame 1 is the
-// right eye, 2 the left; 5 names a test target that is never made.
+// right eye, 2 the left; 5 names a test target that is never made. The eye
+// targets are made by the first eye frame.
 // Main thread, GL context current.
 
 #include <memory>
@@ -46,4 +47,5 @@ class CGLStereoView : public OVStereoRenderer {
  private:
   std::shared_ptr<CGLFrameBufferObject> m_RightEyeFBO, m_LeftEyeFBO, m_TestFBO;
   bool m_TestFBONess = false;
+  bool m_TriedEyeTargets = false;
 };

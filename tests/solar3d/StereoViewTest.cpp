@@ -60,9 +60,6 @@ class StereoViewGL : public GLTest {
 
 TEST_F(StereoViewGL, EyeFramesBindTheirTargetsAndOtherFramesLeaveTheBoundOne) {
   CGLStereoView* stereo = CGLStereoView::getObject(true);
-  ASSERT_TRUE(stereo->getRightEyeFBO());
-  ASSERT_TRUE(stereo->getLeftEyeFBO());
-  EXPECT_NE(stereo->getRightEyeFBO()->getHandle(), stereo->getLeftEyeFBO()->getHandle());
   GLint start = 0, bound = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &start);
   for (int frame : {0, 3, 5, 6}) {
@@ -70,7 +67,13 @@ TEST_F(StereoViewGL, EyeFramesBindTheirTargetsAndOtherFramesLeaveTheBoundOne) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(bound, start) << frame;
   }
+  // Two screen-sized targets: made by the first eye frame, not before.
+  EXPECT_FALSE(stereo->getRightEyeFBO());
+  EXPECT_FALSE(stereo->getLeftEyeFBO());
   stereo->setFrameToUpdate(1);
+  ASSERT_TRUE(stereo->getRightEyeFBO());
+  ASSERT_TRUE(stereo->getLeftEyeFBO());
+  EXPECT_NE(stereo->getRightEyeFBO()->getHandle(), stereo->getLeftEyeFBO()->getHandle());
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
   EXPECT_EQ(static_cast<uint32_t>(bound), stereo->getRightEyeFBO()->getHandle());
   stereo->setFrameToUpdate(2);
