@@ -9,6 +9,9 @@
 //   sky_frames [FRAMES] [WARM-UP] [overview]   (default 600 and 60; "overview"
 //                                               shows the mini What's Up window)
 //
+// With ORVANE_TRACE_ALLOCATIONS set, every main-thread allocation of the
+// measured frames prints its call stack (raw addresses: addr2line -f -C -e).
+//
 // Prints the renderer and cores, frames a second, the median and 99th
 // percentile frame time, heap allocations a frame (operator new: on any
 // thread, and on the main thread), the same for the sky view's frame alone
@@ -16,6 +19,7 @@
 // resident memory.
 
 #include <GLES3/gl3.h>
+#include <execinfo.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -36,6 +40,18 @@
 namespace {
 std::atomic<long> g_Allocations{0};
 thread_local long t_Allocations = 0;
+// Set on the main thread while the measured frames run, when tracing.
+thread_local bool t_Tracing = false;
+
+void traceAllocation() {
+  t_Tracing = false;  // backtrace may allocate on its first call
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  std::fprintf(stderr, "allocation:");
+  for (int i = 1; i < n; ++i) std::fprintf(stderr, " %p", frames[i]);
+  std::fprintf(stderr, "\n");
+  t_Tracing = true;
+}
 }  // namespace
 
 #pragma GCC diagnostic push
@@ -43,6 +59,7 @@ thread_local long t_Allocations = 0;
 void* operator new(std::size_t size) {
   g_Allocations.fetch_add(1, std::memory_order_relaxed);
   ++t_Allocations;
+  if (t_Tracing) traceAllocation();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -107,11 +124,18 @@ int main(int argc, char** argv) {
     ms.reserve(static_cast<size_t>(frames));
     const long drawnBefore = shell.frameCount();
     const long allocationsBefore = g_Allocations.load(), mainBefore = t_Allocations;
+    const bool trace = std::getenv("ORVANE_TRACE_ALLOCATIONS") != nullptr;
+    if (trace) {
+      void* warm[2];
+      backtrace(warm, 2);
+    }
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
+      t_Tracing = trace;
       const auto t0 = std::chrono::steady_clock::now();
       shell.turn();
       glFinish();
+      t_Tracing = false;
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
