@@ -38,6 +38,7 @@ enum class OVSkyLayerSlot : int {
   ShadowMap,      // prepare(): the ring-shadow map; draw(): reads its pixels back; made at start
   Comets,         // planetarium only
   TraceMarker,    // planetarium only, with flag 141
+  TelescopeArray, // planetarium only: beams and the Kepler field while the array calibrates or observes
   PickHighlight,  // the main view only (not the picture-in-picture)
   Ground,         // with flag 81 in the local-horizon frame of the main viewpoint
   Airglow,        // with the ground and flag 142

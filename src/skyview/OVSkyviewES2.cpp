@@ -242,6 +242,7 @@ void OVSkyviewES2::drawSkyForRealThisTime(Visual& visual, int displayType, int v
   if (majorMode == OVViewpointNew::kPlanetarium) {
     drawLayer(S::Comets, visual);
     if (OVPrefsManager::getObject().isOn(141, true)) drawLayer(S::TraceMarker, visual);
+    drawLayer(S::TelescopeArray, visual);
   }
   if (displayType != 4) drawLayer(S::PickHighlight, visual);
   if (prefs.isOn(81, false) && manager.isVisRefLocalHorizon(m_MainViewpointID)) {

@@ -7,7 +7,7 @@ namespace {
 class NoStatus final : public OVTelescopeArrayStatus {
  public:
   int getATAState() const override { return kNoData; }
-  void getBeamClusterRA(double&, double&) const override {}
+  bool getBeamClusterRA(double&, double&) const override { return false; }
 };
 
 std::mutex g_lock;

@@ -18,10 +18,13 @@ class OVTelescopeArrayStatus {
   // The state of the last status record: 1 idle, 2 calibrating,
   // 3 observing, 4 anything else or no record.
   virtual int getATAState() const = 0;
-  // The right ascension and declination of the first beam that is not
-  // inactive and whose position is known; the outputs stay as they were
-  // when there is none.
-  virtual void getBeamClusterRA(double& ra, double& dec) const = 0;
+  // The right ascension and declination (J2000) of the first beam that is
+  // not inactive and whose position is known; false, with the outputs as
+  // they were, when there is none.
+  virtual bool getBeamClusterRA(double& ra, double& dec) const = 0;
+  // Whether the service has an address to ask; without one "centerSETI"
+  // says so instead of reporting the array idle.
+  virtual bool isConfigured() const { return true; }
 
   static OVTelescopeArrayStatus& get();
   // nullptr goes back to "no status record".

@@ -605,13 +605,20 @@ void OVViewpointManager::aimAtSolarSystemObjectWithName(const std::optional<std:
 }
 
 void OVViewpointManager::centerSETITargets() {
-  const int state = OVTelescopeArrayStatus::get().getATAState();
-  if (state == OVTelescopeArrayStatus::kIdle || state == OVTelescopeArrayStatus::kNoData) {
+  OVTelescopeArrayStatus& array = OVTelescopeArrayStatus::get();
+  if (!array.isConfigured()) {
+    OVError::alert(std::nullopt, ov::localized("The Allen Telescope Array status service is not configured"),
+                   ov::localized("OK"));
+    return;
+  }
+  const int state = array.getATAState();
+  double ra = 0, dec = 0;
+  // Idle, no status, or no beam whose place is known: nothing to aim at.
+  if (state == OVTelescopeArrayStatus::kIdle || state == OVTelescopeArrayStatus::kNoData ||
+      !array.getBeamClusterRA(ra, dec)) {
     OVError::alert(std::nullopt, ov::localized("Allen Telescope Array is not currently active"), ov::localized("OK"));
     return;
   }
-  double ra = 0, dec = 0;
-  OVTelescopeArrayStatus::get().getBeamClusterRA(ra, dec);
   const double fov = OVPrefs::getObject().isOn(122, false) ? -1 : kSETIFOV;
   // The array reports J2000 coordinates; the aim converts them for the frame.
   aimAtCatalogueRADec(nullptr, kCenterContext, ra, dec, fov, false, false);

@@ -175,6 +175,20 @@ TEST_F(SkyviewTest, TelescopeArrayTargets) {
   array->state = OVTelescopeArrayStatus::kIdle;
   vm().centerSETITargets();
   EXPECT_EQ(alerts().size(), 2u);
+  // Observing, but no beam with a known place: the same alert, no aim.
+  const double azimuthBefore = main().getStoredAzimuth();
+  array->state = OVTelescopeArrayStatus::kObserving;
+  array->beam = false;
+  vm().centerSETITargets();
+  EXPECT_EQ(alerts().size(), 3u);
+  EXPECT_EQ(alerts().back(), "Allen Telescope Array is not currently active");
+  EXPECT_EQ(main().getStoredAzimuth(), azimuthBefore);
+  // A service without an address says so.
+  array->configured = false;
+  vm().centerSETITargets();
+  EXPECT_EQ(alerts().back(), "The Allen Telescope Array status service is not configured");
+  array->configured = true;
+  array->beam = true;
 
   array->state = OVTelescopeArrayStatus::kObserving;
   prefs().turnOn(97);

@@ -101,11 +101,15 @@ class ScriptedArray : public OVTelescopeArrayStatus {
  public:
   int state = kObserving;
   double ra = 1.0, dec = 0.5;
+  bool beam = true, configured = true;
   int getATAState() const override { return state; }
-  void getBeamClusterRA(double& r, double& d) const override {
+  bool getBeamClusterRA(double& r, double& d) const override {
+    if (!beam) return false;
     r = ra;
     d = dec;
+    return true;
   }
+  bool isConfigured() const override { return configured; }
 };
 
 // What was posted, in order.
