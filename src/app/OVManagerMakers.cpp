@@ -19,6 +19,10 @@
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
 #include "layers/OVDelighterManager.h"
+#include "online/OVAllenTelescopeArray.h"
+#include "online/OVNSNScreens.h"
+#include "online/OVTelescopeArrayOverlay.h"
+#include "online/OVUserBeacons.h"
 #include "skyview/OVGestureManager.h"
 #include "skyview/OVPickManager.h"
 #include "skyview/OVSensorManager.h"
@@ -55,6 +59,13 @@ void registerManagerMakers() {
   OVObjectDropdown::registerSlot();  // the display manager's favourites drop-down
   OVDataPaneManager::registerWithPickManager();
 
+  // The online services: the camera's telescope-array status (the client is made by the
+  // first "centerSETI"), the user beacon of start-up, sensors and display manager, and the
+  // display manager's club-event list.
+  OVAllenTelescopeArray::registerProvider();
+  OVUserBeacons::registerProvider();
+  OVNewsManager::registerSlots();
+
   OVSupervisor::setTickAstronomy({
       .setJulianDate = [](double jd) { setJulianDate(jd); },
       .updatePlanetsAndMoons = [] { PlanetsAndMoonsTable::instance().update(); },
@@ -76,4 +87,5 @@ void registerSkyLayers() {
   OVSkyLayers::registerFactory(OVSkyLayerSlot::Comets, [](OVSkyviewES2&) { return CGLCometCollection::getShared(); });
   OVSkyLayers::registerFactory(OVSkyLayerSlot::TraceMarker,
                                [](OVSkyviewES2&) { return OVDelighterManager::getShared(); });
+  OVSkyLayers::registerFactory(OVSkyLayerSlot::TelescopeArray, OVTelescopeArrayOverlay::makeSkyLayer);
 }

@@ -31,6 +31,7 @@
 #include "layers/CGLStarEngine.h"
 #include "layers/BackgroundReads.h"
 #include "layers/OVDSOManager.h"
+#include "online/OVNSNScreens.h"
 #include "online/OVUrlServices.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/Localization.h"
@@ -249,6 +250,7 @@ void OVShell::resetForTesting() {
   OVHUDManager::resetForTesting();
   OVScreenSlots::resetForTesting();
   OVWhatsUpSlots::resetForTesting();
+  OVNewsManager::resetForTesting();
   OVPickManager::resetForTesting();
   OVPickDataManager::resetForTesting();
   OVTimeWidgetView::resetForTesting();

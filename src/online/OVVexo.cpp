@@ -1,0 +1,346 @@
+#include "online/OVVexo.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/OVError.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVThemeManager.h"
+#include "core/OVUtilsUI.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/UrlService.h"
+
+namespace {
+
+constexpr char kVexo1[] = "vexo1obs";
+constexpr char kVexo2[] = "vexo2obs";
+constexpr char kInstrumentTable[] = "online/VexoInstruments.plist";
+constexpr char kEventsPageKey[] = "vexoEventsPage";
+
+const std::string* text(const ov::Dict& d, const char* key) {
+  const ov::Value* v = ov::find(d, key);
+  return v ? v->string() : nullptr;
+}
+
+// The number at the start of a text, written the same in every locale.
+std::optional<double> leadingNumber(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end == s.data() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+template <class T>
+std::unique_ptr<T>& slot() {
+  static auto* p = new std::unique_ptr<T>();
+  return *p;
+}
+
+std::shared_ptr<OVVexoViewController>& panel() {
+  static auto* p = new std::shared_ptr<OVVexoViewController>();
+  return *p;
+}
+
+}  // namespace
+
+TwitterProfile TwitterProfile::fromJSON(const ov::Dict& json, double screenScale) {
+  TwitterProfile p;
+  auto s = [&](const char* key) { return ov::getString(json, key).value_or(""); };
+  p.name = s("name");
+  p.followerCount = ov::getDouble(json, "followers_count").value_or(0);
+  p.followingCount = ov::getDouble(json, "friends_count").value_or(0);
+  p.screenName = s("screen_name");
+  p.url = s("url");
+  p.profileImageUrl = s("profile_image_url");
+  if (const size_t at = p.profileImageUrl.find("_normal"); at != std::string::npos)
+    p.profileImageUrl.replace(at, 7, "_bigger");
+  p.profileBannerUrl = s("profile_banner_url") + (screenScale == 2 ? "/mobile_retina" : "/mobile");
+  return p;
+}
+
+// ---- status posts ----
+
+OVTwitterFeedController& OVTwitterFeedController::getObject() {
+  auto& p = slot<OVTwitterFeedController>();
+  if (!p) p = std::make_unique<OVTwitterFeedController>();
+  return *p;
+}
+
+void OVTwitterFeedController::resetForTesting() { slot<OVTwitterFeedController>().reset(); }
+
+OVTwitterFeedController::OVTwitterFeedController() {
+  ov::UserDefaults& defaults = ov::UserDefaults::standard();
+  defaults.set("twitterFeeds", ov::Array{kVexo1, kVexo2});
+  defaults.synchronize();
+  if (const auto v = defaults.get("twitterFeeds"); v && v->array()) {
+    for (const ov::Value& name : *v->array())
+      if (name.string()) m_FeedNames.push_back(*name.string());
+  }
+  namespace N = OVNotificationName;
+  m_Observer.observe({N::TwitterAccessGranted, N::TwitterAccessDenied}, [this](const ov::Notification& n) {
+    if (n.name == N::TwitterAccessGranted) loadTwitterData();
+    else stopTwitterUpdates();
+  });
+}
+
+void OVTwitterFeedController::loadTwitterData() {
+  TwitterAdapter adapter(kVexo1);
+  adapter.refreshTwitterFeedWithCompletion([this](const std::vector<ov::Dict>& posts) {
+    for (const ov::Dict& post : posts)
+      ov::NotificationCenter::defaultCenter().post(OVNotificationName::vexoStatusUpdate, grabImportantStuff(post));
+  });
+}
+
+void OVTwitterFeedController::startTwitterUpdatesWithInterval(double seconds) {
+  stopTwitterUpdates();
+  m_TwitterUpdateTimer = ov::RunLoop::main().scheduleTimer(seconds, true, [this](ov::Timer&) { m_ParsedArray.clear(); });
+  m_ParsedArray.clear();
+}
+
+void OVTwitterFeedController::stopTwitterUpdates() {
+  if (m_TwitterUpdateTimer) m_TwitterUpdateTimer->invalidate();
+}
+
+OVVexoStatusRecord OVTwitterFeedController::parseVexoStatus(const std::string& post, const std::string& account) {
+  OVVexoStatusRecord r{{"screen_name", account}};
+  if (post.find("Shutter=OPEN") != std::string::npos) r["shutterStatus"] = "OPEN";
+  if (post.find("Shutter=CLOSED") != std::string::npos) r["shutterStatus"] = "CLOSED";  // second, so it wins
+  if (post.find("Tel ready") != std::string::npos) r["telescopeReady"] = "yes";
+  if (const size_t at = post.find("Instrument="); at != std::string::npos) {
+    // Pieces between ";", "=" and blanks, empty ones dropped: "DIS; Inst=UW" is DIS, Inst, UW.
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (const char c : post.substr(at + 11)) {
+      if (c == ';' || c == '=' || c == ' ') {
+        if (!piece.empty()) pieces.push_back(piece);
+        piece.clear();
+      } else {
+        piece += c;
+      }
+    }
+    if (!piece.empty()) pieces.push_back(piece);
+    if (pieces.size() > 2) {
+      r["instrument"] = pieces[0];
+      r["institution"] = pieces[2];
+    }
+  }
+  if (const size_t at = post.find("Temp="); at != std::string::npos) {
+    if (auto v = leadingNumber(std::string_view(post).substr(at + 5))) r["temperatureC"] = static_cast<double>(static_cast<float>(*v));
+  }
+  if (const size_t at = post.find("Rel Humidity="); at != std::string::npos) {
+    if (auto v = leadingNumber(std::string_view(post).substr(at + 13))) r["humidity"] = static_cast<double>(static_cast<float>(*v));
+  }
+  return r;
+}
+
+OVVexoStatusRecord OVTwitterFeedController::grabImportantStuff(const ov::Dict& post) {
+  OVVexoStatusRecord r;
+  const ov::Value* user = ov::find(post, "user");
+  const ov::Dict empty;
+  const ov::Dict& u = user && user->dict() ? *user->dict() : empty;
+  const std::string account = ov::getString(u, "screen_name").value_or("");
+  const std::string body = ov::getString(post, "text").value_or("");
+  r["screen_name"] = account;
+  r["name"] = ov::getString(u, "name").value_or("");
+  r["text"] = body;
+  if (account == kVexo1 || account == kVexo2) r["status"] = parseVexoStatus(body, account);
+  m_ParsedArray.push_back(r);
+  return r;
+}
+
+// ---- panel ----
+
+OVVexoViewController& OVVexoViewController::getObject() { return *shared(); }
+
+std::shared_ptr<OVVexoViewController> OVVexoViewController::shared() {
+  auto& p = panel();
+  if (!p) p = std::make_shared<OVVexoViewController>();
+  return p;
+}
+
+void OVVexoViewController::resetForTesting() { panel().reset(); }
+
+OVVexoViewController::OVVexoViewController() {
+  m_Observer.observe({OVNotificationName::vexoStatusUpdate, OVNotificationName::orientationChanged,
+                      OVNotificationName::mainScreenVisibility},
+                     [this](const ov::Notification& n) {
+                       if (n.name == OVNotificationName::vexoStatusUpdate) updateStatus(n.info());
+                     });
+  const std::string path = ov::Paths::resourcePath(kInstrumentTable);
+  if (auto table = path.empty() ? std::nullopt : ov::PropertyList::readFile(path); table && table->dict())
+    m_VexoInstrumentXref = *table->dict();
+  m_Vexo1.entry["screen_name"] = kVexo1;
+  m_Vexo2.entry["screen_name"] = kVexo2;
+}
+
+void OVVexoViewController::loadView() {
+  m_View = std::make_shared<ov::kit::View>(ov::kit::Rect{0, 0, 320, 120});
+  const ov::kit::Color titleColor = OVThemeManager::getObject().getColorForTheme(29);
+  float x = 10;
+  for (Telescope* t : {&m_Vexo1, &m_Vexo2}) {
+    t->button = std::make_shared<ov::kit::Button>(ov::kit::Rect{x, 10, 64, 64});
+    const int number = t == &m_Vexo1 ? 1 : 2;
+    t->button->setTitle(std::to_string(number));
+    t->button->addTarget(ov::kit::ControlEvent::TouchUpInside, [this, number](ov::kit::Control&) { showVexoInfo(number); });
+    m_View->addSubview(t->button);
+    t->instrument = std::make_shared<ov::kit::Label>(ov::kit::Rect{x, 78, 140, 18});
+    t->institution = std::make_shared<ov::kit::Label>(ov::kit::Rect{x, 96, 140, 18});
+    t->instrument->setTextColor(titleColor);
+    t->institution->setTextColor(titleColor);
+    m_View->addSubview(t->instrument);
+    m_View->addSubview(t->institution);
+    x += 160;
+  }
+  m_View->setAlpha(0.8f);
+  updateUI(m_Vexo1);
+  updateUI(m_Vexo2);
+}
+
+OVVexoViewController::Telescope* OVVexoViewController::telescopeFor(const std::string& account) {
+  if (account == kVexo1) return &m_Vexo1;
+  if (account == kVexo2) return &m_Vexo2;
+  return nullptr;
+}
+
+void OVVexoViewController::updateStatus(const OVVexoStatusRecord& record) {
+  Telescope* t = telescopeFor(ov::getString(record, "screen_name").value_or(""));
+  if (!t) return;
+  const ov::Value* previous = ov::find(t->entry, "status");
+  std::optional<ov::Dict> before = previous && previous->dict() ? std::optional<ov::Dict>(*previous->dict()) : std::nullopt;
+  const ov::Value* incoming = ov::find(record, "status");
+  for (const auto& [key, value] : record) t->entry[key] = value;
+  if (before) {
+    const std::string* ready = text(*before, "telescopeReady");
+    const std::string* shutter = text(*before, "shutterStatus");
+    if (ready && shutter && *shutter == "CLOSED") before->erase("telescopeReady");
+    if (incoming && incoming->dict()) {
+      for (const auto& [key, value] : *incoming->dict()) (*before)[key] = value;
+    }
+    t->entry["status"] = *before;
+  }
+  if (const std::string* shutter = text(t->entry, "shutterStatus"); shutter && *shutter == "OPEN")
+    t->entry["telescopeReady"] = "no";
+  updateUI(*t);
+}
+
+int OVVexoViewController::stateCode(const ov::Dict* status) {
+  if (!status) return 0;
+  int code = 0;
+  const std::string* shutter = text(*status, "shutterStatus");
+  const std::string* ready = text(*status, "telescopeReady");
+  if (!shutter || *shutter == "CLOSED") code = ready && *ready == "yes" ? 2 : 0;
+  else if (*shutter == "OPEN") code = 1;
+  if (const std::string* instrument = text(*status, "instrument"); instrument && instrument->find("PCS+SSC") != std::string::npos)
+    code = 4;
+  return code;
+}
+
+void OVVexoViewController::updateUI(Telescope& t) {
+  if (!t.instrument) return;  // the panel's views come with its first showing
+  const ov::Value* s = ov::find(t.entry, "status");
+  const ov::Dict* status = s ? s->dict() : nullptr;
+  const int code = stateCode(status);
+  const std::string* instrument = status ? text(*status, "instrument") : nullptr;
+  if (instrument) {
+    t.instrument->setText(*instrument);
+  } else {
+    const char* byCode = code == 1 ? "Standby" : code == 2 ? "Ready" : code == 4 ? "Cal." : "Offline";
+    t.instrument->setText(ov::localized(byCode));
+  }
+  const std::string* institution = status ? text(*status, "institution") : nullptr;
+  if (code == 2 && institution) t.institution->setText(*institution);
+  else if (code == 0 && institution) t.institution->setText("");
+}
+
+std::string OVVexoViewController::instrumentText(int telescope) const {
+  const Telescope& t = telescope == 1 ? m_Vexo1 : m_Vexo2;
+  return t.instrument ? t.instrument->text() : "";
+}
+
+std::string OVVexoViewController::institutionText(int telescope) const {
+  const Telescope& t = telescope == 1 ? m_Vexo1 : m_Vexo2;
+  return t.institution ? t.institution->text() : "";
+}
+
+bool OVVexoViewController::showVexoInfo(int telescope) {
+  if (telescope != 1 && telescope != 2) return false;
+  Telescope& t = telescope == 1 ? m_Vexo1 : m_Vexo2;
+  const ov::Value* s = ov::find(t.entry, "status");
+  const std::string* instrument = s && s->dict() ? text(*s->dict(), "instrument") : nullptr;
+  if (!instrument) {
+    OVError::alertCustom(this, getAppName(), ov::localized("No instruments in use or specified at this time."),
+                         ov::localized("OK"));
+    return false;
+  }
+  const std::string name = instrument->substr(0, instrument->find('/'));
+  const ov::Value* entry = ov::find(m_VexoInstrumentXref, name);
+  if (!entry || !entry->dict()) return false;
+  const std::string file = ov::getString(*entry->dict(), "localfile").value_or("");
+  const std::string path = ov::Paths::resourcePath("online/" + file);
+  if (file.empty() || path.empty()) return false;
+  ov::kit::Rect frame = t.button ? t.button->frame() : ov::kit::Rect{};
+  ov::NotificationCenter::defaultCenter().post(
+      OVNotificationName::showStandaloneHelpURL,
+      ov::Dict{{"URL", "file://" + path}, {"title", name}, {"originX", frame.x}, {"originY", frame.y},
+               {"width", frame.width}, {"height", frame.height}});
+  return true;
+}
+
+// ---- commands ----
+
+OVVexoManager& OVVexoManager::getObject() {
+  auto& p = slot<OVVexoManager>();
+  if (!p) p = std::make_unique<OVVexoManager>();
+  return *p;
+}
+
+void OVVexoManager::resetForTesting() { slot<OVVexoManager>().reset(); }
+
+OVVexoManager::OVVexoManager() {
+  m_Observer.observe({OVNotificationName::vexoCommand, OVNotificationName::twitterPermission},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+}
+
+void OVVexoManager::addToView(const std::shared_ptr<ov::kit::View>& view) {
+  m_ParentView = view;
+  std::shared_ptr<OVVexoViewController> p = OVVexoViewController::shared();
+  const std::shared_ptr<ov::kit::View>& v = p->view();
+  if (view) {
+    v->setFrame({0, 0, view->frame().width, view->frame().height});
+    view->addSubview(v);
+  }
+  setCurrentState();
+}
+
+void OVVexoManager::handleNotifications(const ov::Notification& n) {
+  if (n.name != OVNotificationName::vexoCommand || !n.userInfo) return;
+  const ov::Dict& info = *n.userInfo;
+  const std::string command = ov::getString(info, "subCommand").value_or("");
+  const ov::kit::Rect frame{static_cast<float>(ov::getDouble(info, "originX").value_or(0)),
+                            static_cast<float>(ov::getDouble(info, "originY").value_or(0)),
+                            static_cast<float>(ov::getDouble(info, "width").value_or(0)),
+                            static_cast<float>(ov::getDouble(info, "height").value_or(0))};
+  if (command == "prefsToggle") {
+    OVPrefs::getObject().toggle(120);
+  } else if (command == ov::localized("Getting there")) {
+    OVUtilsUI::showStandaloneHelpPageFile(n.object, "online/GettingToVexo.htm", ov::localized("Getting There"), frame);
+  } else if (command == ov::localized("Events")) {
+    const std::string page = ov::UserDefaults::standard().getString(kEventsPageKey);
+    if (!ov::isWebAddress(page)) {
+      OV_LOG_INFO("the observatory's events page is not configured (user default \"%s\")", kEventsPageKey);
+    } else {
+      ov::NotificationCenter::defaultCenter().post(
+          OVNotificationName::showStandaloneHelpURL,
+          ov::Dict{{"URL", page}, {"title", ov::localized("Events")}, {"originX", frame.x}, {"originY", frame.y},
+                   {"width", frame.width}, {"height", frame.height}});
+    }
+  }
+  setCurrentState();
+}
