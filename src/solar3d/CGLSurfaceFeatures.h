@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "astro/MATRIXD.h"
@@ -19,8 +20,18 @@
 #include "solar3d/CGLSystem.h"
 
 class CGLSkyLabel;
+class OVDatabaseManager;
 class OVFont;
 struct Visual;
+
+// One line of a lunar gazetteer text, cut by its fixed columns.
+struct CGLGazetteerLine {
+  std::string name;        // columns 0-31, trimmed
+  double latitude = 0;     // columns 32-36, degrees, negative for "S"
+  double longitude = 0;    // columns 38-43, degrees, negative for "W"
+  double diameter = 0;     // columns 46-51, km
+  std::string descriptor;  // from column 52 on, trimmed
+};
 
 // One row of the SurfaceFeatures table with its label.
 struct CGLSurfaceFeature {
@@ -60,6 +71,20 @@ class CGLSurfaceFeatures {
   // catalogue has none or cannot be read.
   static std::vector<CGLSurfaceFeature> load(int parentObjectID, unsigned objectType, double minSizeToFetch,
                                              const char* labelColumn = "name");
+
+  // Developer import of a lunar gazetteer text (one feature a line in fixed
+  // columns, at most 99 characters of a line read) into the SurfaceFeatures
+  // table of the catalogue the caller names, as features of the Moon. A line
+  // under 58 characters or with a field that is not a number is skipped, and
+  // logged with its number (counted from 0); so is a row the catalogue does
+  // not take. Answers the rows written (0 when the file cannot be read).
+  static int compileLunarFeatureList(const std::string& gazetteerPath, OVDatabaseManager& catalogue);
+  // The type, subtype and English name part of a Latin descriptor: the first
+  // word of the table found in the text decides; none gives 0, 0, "Unknown".
+  static std::string getFeatureType(std::string_view descriptor, int& type, int& subType);
+  // Cuts one gazetteer line (without its line end); false when it is under
+  // 58 characters or a number field is not a finite number.
+  static bool readGazetteerLine(std::string_view line, CGLGazetteerLine& out);
 
   void setParentScreenCoordinates(double sx, double sy, double sz);
   // Draws the labels over a globe turned by `diurnalRotation` degrees (the
