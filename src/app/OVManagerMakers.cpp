@@ -23,6 +23,7 @@
 #include "online/OVNSNScreens.h"
 #include "online/OVTelescopeArrayOverlay.h"
 #include "online/OVUserBeacons.h"
+#include "settings/OVSettingsScreens.h"
 #include "skyview/OVGestureManager.h"
 #include "skyview/OVPickManager.h"
 #include "skyview/OVSensorManager.h"
@@ -58,6 +59,7 @@ void registerManagerMakers() {
   OVInfoPickPopup::registerFactory();
   OVObjectDropdown::registerSlot();  // the display manager's favourites drop-down
   OVDataPaneManager::registerWithPickManager();
+  OVSettingsScreens::registerAtStart();  // the settings window of "showPrefs" and its choosers
 
   // The online services: the camera's telescope-array status (the client is made by the
   // first "centerSETI"), the user beacon of start-up, sensors and display manager, and the

@@ -1,0 +1,104 @@
+#include "settings/OVSolSysPrefsViewController.h"
+
+#include "core/OVError.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "layers/CGLCometCollection.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "settings/OVSettingsChoosers.h"
+#include "settings/OVSettingsStyle.h"
+
+namespace {
+ov::NotificationCenter& center() { return ov::NotificationCenter::defaultCenter(); }
+}  // namespace
+
+OVSolSysPrefsViewController::OVSolSysPrefsViewController() : OVPrefsViewController("Solar System") {
+  m_Observer.observe({OVNotificationName::prefsChanged}, [this](const ov::Notification&) {
+    if (isViewLoaded()) tableView().reloadData();
+  });
+}
+
+std::string OVSolSysPrefsViewController::cometName() {
+  if (CGLCometCollection::exists()) {
+    const auto& elements = CGLCometCollection::getObject().getElements();
+    return elements ? elements->name : std::string();
+  }
+  const std::string path = ov::Paths::resourcePath(CGLCometCollection::kTableName);
+  std::optional<ov::Value> table;
+  if (!path.empty()) table = ov::PropertyList::readFile(path);
+  const auto elements = CGLCometCollection::readElements(table);
+  return elements ? elements->name : std::string();
+}
+
+void OVSolSysPrefsViewController::viewDidLoad() {
+  OVPrefsViewController::viewDidLoad();
+  m_MenuList.clear();
+  PrefsMenuEntry names = entry("Names", "pnames", 11, "");
+  names.title = "Names";  // shown as it stands
+  m_MenuList.push_back(names);
+  m_MenuList.push_back(entry("Large Sun/Moon Images", "largeimages", 13, "•Makes sun/moon 5x normal size"));
+  m_MenuList.push_back(entry("Enhanced Moon", "enhancedmoon", 23, "•Brightens moon"));
+  m_MenuList.push_back(entry("Lunar Features", "lunarfeatures", 24, "•Shows names of lunar features"));
+  m_MenuList.push_back(
+      entry("Use Latin for Lunar Features", "lunarfeaturesinlatin", 25, "•Shows features in the traditional Latin"));
+  m_MenuList.push_back(
+      entry("Show Only Naked-eye Planets", "nekkidplanets", 15, "•Removes Neptune, Uranus and Pluto"));
+  m_MenuList.push_back(entry("Meteor Showers", "meteorshowers", 20, "•Shows radiants of the major showers"));
+  PrefsMenuEntry comet;
+  comet.title = cometName();
+  comet.command = "comets";
+  comet.commandCode = 22;
+  comet.description = ov::localized("•Shows") + " " + comet.title + " " + ov::localized("and its trail");
+  m_MenuList.push_back(comet);
+  m_MenuList.push_back(entry("Sky Light", "skylight", 12, "•Sky illumination from the sun"));
+  m_MenuList.push_back(entry("Lens-flare", "lensflare", 84, "•Turns on lens-flare for the sun"));
+  m_MenuList.push_back(entry("Lens-flare Style", "lensflare_selector", 87, "•Select from different lens-flares"));
+}
+
+ov::kit::TableViewCell::Ptr OVSolSysPrefsViewController::cellForRow(ov::kit::TableView& table,
+                                                                    ov::kit::IndexPath path) {
+  auto cell = OVPrefsViewController::cellForRow(table, path);
+  if (path.row >= 0 && path.row < static_cast<int>(m_MenuList.size()) &&
+      m_MenuList[static_cast<size_t>(path.row)].command == "lensflare_selector")
+    static_cast<OVPrefsCell2&>(*cell).setAccessory(OVPrefsCell2::kChevron);
+  return cell;
+}
+
+void OVSolSysPrefsViewController::selectRow(const PrefsMenuEntry& row) {
+  if (row.viewController) return;
+  const int flag = row.commandCode;
+  if (flag == 22) center().post(OVNotificationName::showComets);
+  if (flag == 10 && !OVPrefs::getObject().userSettings().isOn(10)) {
+    askBeaconConsent();
+    return;
+  }
+  if (flag == 87) {
+    if (!m_LensFlareSelectorViewController)
+      m_LensFlareSelectorViewController = OVSettingsChoosers::make(OVSettingsChoosers::Chooser::LensFlare);
+    finalizeChooser(flag, m_LensFlareSelectorViewController);
+    return;
+  }
+  finalizeSelection(flag, nullptr, false);
+  if (flag == 15) center().post(OVNotificationName::showNekkidPlanets);
+  if (flag == 21) center().post(OVNotificationName::showPluto);
+}
+
+void OVSolSysPrefsViewController::askBeaconConsent() {
+  center().post(OVNotificationName::dismissPopover);
+  OVError::alertTwoButtons(this, getAppName(),
+                           ov::localized("This will anonymously broadcast your location so it's visible to other "
+                                         "users when hovering over the earth. Is that OK?"),
+                           [this](const std::string& answer) { answerBeaconConsent(answer); });
+}
+
+void OVSolSysPrefsViewController::answerBeaconConsent(const std::string& answer) {
+  if (answer != ov::localized("Yes")) return;  // "No" (or the box's own "didShow") changes nothing
+  OVPrefs::getObject().turnOn(10);
+  OVSettingsStyle::saveNow();
+  if (isViewLoaded()) tableView().reloadData();
+  center().post(OVNotificationName::beaconStateChanged);
+  center().post(OVNotificationName::prefsChanged, OVFlagChangeInfo(10, 1));
+}

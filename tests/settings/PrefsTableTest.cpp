@@ -1,0 +1,162 @@
+// The settings row table: what a row shows, how a tap switches its flag
+// (the stored bit, also where the store's rules read it as off), what is
+// announced, and the rows that open a chooser.
+
+#include "SettingsFixture.h"
+
+namespace {
+
+// A screen with rows of the test's choosing, ending every tap in the base.
+class RowsScreen : public OVPrefsViewController {
+ public:
+  std::vector<PrefsMenuEntry> rows;
+  std::shared_ptr<ov::kit::ViewController> target;
+  void viewDidLoad() override {
+    OVPrefsViewController::viewDidLoad();
+    m_MenuList = rows;
+  }
+  void selectRow(const PrefsMenuEntry& row) override {
+    finalizeSelection(getCommandCode(row.command), target, false);
+  }
+};
+
+PrefsMenuEntry row(const char* command, int flag, bool earthOnly = false, bool inactive = false) {
+  PrefsMenuEntry e = OVPrefsViewController::entry(command, command, flag, std::string("•about ") + command, earthOnly);
+  if (inactive) e.inactive = 1;
+  return e;
+}
+
+}  // namespace
+
+TEST_F(SettingsTest, ARowShowsItsTextCheckAndStateForTheModeOfTheView) {
+  auto viewpoint = std::make_shared<ScriptedViewpoint>();
+  OVViewpointQueries::registerProvider(viewpoint);
+  auto screen = std::make_shared<RowsScreen>();
+  screen->rows = {row("plain", 41), row("meridian", 63, true), row("news", 120, false, true),
+                  row("both", 64, true, true)};
+  prefs().turnOn(41);
+  for (int off : {63, 64, 120}) prefs().turnOff(off);
+  show(screen);
+
+  struct Case {
+    int majorMode;
+    const char* command;
+    const char* description;
+    bool enabled, checked;
+  };
+  const Case cases[] = {
+      {2, "plain", "•about plain", true, true},
+      {2, "meridian", "•about meridian", true, false},
+      {3, "meridian", "Feature not available in spaceflight mode", true, false},
+      {2, "news", "Turn Clear off to be visible", false, false},
+      {3, "both", "Turn Clear off to be visible", false, false},
+  };
+  for (const Case& c : cases) {
+    viewpoint->majorMode = c.majorMode;
+    screen->tableView().reloadData();
+    OVPrefsCell2& cell = cellOf(*screen, c.command);
+    EXPECT_EQ(cell.descLabel().text(), c.description) << c.command << " in mode " << c.majorMode;
+    EXPECT_EQ(cell.isEnabled(), c.enabled) << c.command;
+    EXPECT_EQ(cell.accessory(), c.checked ? OVPrefsCell2::kCheck : OVPrefsCell2::kNone) << c.command;
+    cell.setHighlighted(true, false);
+    EXPECT_FLOAT_EQ(cell.itemLabel().alpha(), c.enabled ? 1.0f : 0.35f) << c.command;
+  }
+}
+
+TEST_F(SettingsTest, ATapSwitchesTheStoredBitAndAnnouncesWhatIsStored) {
+  auto viewpoint = std::make_shared<ScriptedViewpoint>();
+  OVViewpointQueries::registerProvider(viewpoint);
+  auto screen = std::make_shared<RowsScreen>();
+  screen->rows = {row("grid", 65), row("meridian", 63, true), row("slew", 70), row("flare", 84), row("first", 41),
+                  row("first", 42)};
+  show(screen);
+  const bool barred = prefs().notAllowedInSpaceflight().isOn(63);
+  ASSERT_TRUE(barred) << "the fixture needs a flag barred in spaceflight";
+
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    const char* command;
+    int flag;
+    bool storedBefore;
+    bool storedAfter;
+  };
+  const Case cases[] = {
+      {"off to on", [] {}, "grid", 65, false, true},
+      {"on to off", [] {}, "grid", 65, true, false},
+      {"hidden by Clear: the stored bit turns off", [&] { prefs().turnOn(126); }, "grid", 65, true, false},
+      {"barred in spaceflight, stored on: turns off", [&] { viewpoint->majorMode = 3; }, "meridian", 63, true, false},
+      {"barred in spaceflight, stored off: turns on", [&] { viewpoint->majorMode = 3; }, "meridian", 63, false, true},
+      {"slewing while locked on an object: turns off", [&] { viewpoint->locked = true; }, "slew", 70, true, false},
+      {"lens flare under AR and VR: turns off", [&] {
+         prefs().turnOn(136);
+         prefs().turnOn(89);
+       }, "flare", 84, true,
+       false},
+      {"two rows of one command: the first one's flag", [] {}, "first", 41, false, true},
+  };
+  for (const Case& c : cases) {
+    viewpoint->majorMode = 2;
+    viewpoint->locked = false;
+    for (int f : {126, 136, 89}) prefs().turnOff(f);
+    c.storedBefore ? prefs().turnOn(c.flag) : prefs().turnOff(c.flag);
+    c.setUp();
+    changes.clear();
+    tapRow(*screen, c.command);
+    EXPECT_EQ(stored(c.flag), c.storedAfter) << c.what;
+    ASSERT_EQ(changes.size(), 1u) << c.what;
+    EXPECT_EQ(changes[0], (Change{"prefsChanged", c.flag, c.storedAfter ? 1 : 0})) << c.what;
+  }
+  EXPECT_EQ(screen->getCommandCode("nothing"), 0);
+  EXPECT_FALSE(screen->isChecked("nothing", screen->menuList()));
+}
+
+TEST_F(SettingsTest, ARowThatOpensAScreenPushesItAndLeavesItsFlag) {
+  auto screen = std::make_shared<RowsScreen>();
+  screen->rows = {row("chooser", 87), row("nothing", -1)};
+  screen->target = std::make_shared<OVParentTableViewController>();
+  show(screen);
+  prefs().turnOn(87);
+  tapRow(*screen, "chooser");
+  EXPECT_TRUE(stored(87));
+  EXPECT_EQ(nav().topViewController(), screen->target);
+  EXPECT_EQ(changes, (std::vector<Change>{{"prefsChanged", 87, 0}}));
+
+  changes.clear();
+  screen->target = nullptr;
+  tapRow(*screen, "nothing");
+  EXPECT_TRUE(changes.empty()) << "a negative flag neither switches nor announces";
+
+  // Without a navigation controller nothing shows, and the flag is still announced.
+  auto alone = std::make_shared<RowsScreen>();
+  alone->rows = {row("chooser", 87)};
+  alone->target = std::make_shared<OVParentTableViewController>();
+  alone->view();
+  changes.clear();
+  tapRow(*alone, "chooser");
+  EXPECT_EQ(alone->target->navigationController(), nullptr);
+  EXPECT_EQ(changes, (std::vector<Change>{{"prefsChanged", 87, 0}}));
+}
+
+TEST_F(SettingsTest, AChangeIsInTheSavedSettingsAtOnceSoACrashKeepsIt) {
+  auto screen = std::make_shared<RowsScreen>();
+  screen->rows = {row("grid", 65)};
+  show(screen);
+  tapRow(*screen, "grid");
+  crashAndRelaunch();
+  EXPECT_TRUE(prefs().isOn(65, true));
+}
+
+TEST_F(SettingsTest, TheCellsMarkFollowsItsKindWhenTheTableReusesIt) {
+  auto cell = OVCustomPrefsCell2ViewController::makeCell();
+  cell->setAccessory(OVPrefsCell2::kChevron);
+  auto chevron = cell->accessoryImageView()->image();
+  cell->setAccessory(OVPrefsCell2::kNone);
+  EXPECT_EQ(cell->accessoryView(), nullptr);
+  cell->setAccessory(OVPrefsCell2::kCheck);
+  ASSERT_NE(cell->accessoryView(), nullptr);
+  EXPECT_NE(cell->accessoryImageView()->image(), chevron) << "a reused cell shows the check, not its old chevron";
+  cell->setAccessory(9);
+  EXPECT_EQ(cell->accessory(), OVPrefsCell2::kCheck) << "an unknown kind changes nothing";
+  EXPECT_NE(cell->accessoryImageView()->image(), nullptr) << "the check mark is a built-in image";
+}
