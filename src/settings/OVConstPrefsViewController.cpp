@@ -17,8 +17,3 @@ void OVConstPrefsViewController::viewDidLoad() {
     m_MenuList.push_back(entry("Figures", "artwork", 43, "•Displays the mythical figures"));
   }
 }
-
-void OVConstPrefsViewController::selectRow(const PrefsMenuEntry& row) {
-  if (row.viewController) return;
-  finalizeSelection(getCommandCode(row.command), nullptr, false);
-}

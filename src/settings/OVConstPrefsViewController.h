@@ -7,5 +7,4 @@ class OVConstPrefsViewController : public OVPrefsViewController {
  public:
   OVConstPrefsViewController() : OVPrefsViewController("Constellations") {}
   void viewDidLoad() override;
-  void selectRow(const PrefsMenuEntry& row) override;
 };

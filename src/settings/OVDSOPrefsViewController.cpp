@@ -11,8 +11,3 @@ void OVDSOPrefsViewController::viewDidLoad() {
   m_MenuList.push_back(entry("Enhanced Images", "dsoenhancedimages", 55, "•Enhanced Images"));
   m_MenuList.push_back(entry("Enhanced Milky-Way", "emilkyway", 53, "•Brightens up the Milky-Way"));
 }
-
-void OVDSOPrefsViewController::selectRow(const PrefsMenuEntry& row) {
-  if (row.viewController) return;
-  finalizeSelection(getCommandCode(row.command), nullptr, false);
-}

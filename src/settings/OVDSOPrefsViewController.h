@@ -8,5 +8,4 @@ class OVDSOPrefsViewController : public OVPrefsViewController {
  public:
   OVDSOPrefsViewController() : OVPrefsViewController("Deep-Sky Objects") {}
   void viewDidLoad() override;
-  void selectRow(const PrefsMenuEntry& row) override;
 };

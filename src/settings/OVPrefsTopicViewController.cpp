@@ -19,6 +19,20 @@
 
 using namespace ov::kit;
 
+namespace {
+// The list's table, which tells when it leaves the screen.
+class TopicTable : public TableView {
+ public:
+  TopicTable(Rect frame, std::function<void()>* left) : TableView(frame), m_Left(left) {}
+  void didMoveToSuperview() override {
+    if (!superview() && m_Left && *m_Left) (*m_Left)();
+  }
+
+ private:
+  std::function<void()>* m_Left;
+};
+}  // namespace
+
 std::string OVPrefsTopicViewController::topicFileName(int edition, bool tablet) {
   switch (edition) {
     case 1: return "prefstopics_lite";
@@ -69,7 +83,7 @@ OVPrefsTopicViewController::~OVPrefsTopicViewController() {
 }
 
 void OVPrefsTopicViewController::loadView() {
-  m_Table = View::make<TableView>(Rect{0, 0, 320, 480});
+  m_Table = View::make<TopicTable>(Rect{0, 0, 320, 480}, &m_ViewLeft);
   m_Table->setAutoresizingMask(FlexibleSize);
   m_View = m_Table;
   m_Table->setDataSource(this);

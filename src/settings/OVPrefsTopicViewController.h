@@ -4,6 +4,7 @@
 // stack (made on first use and kept). Closing the settings window saves the
 // settings.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,9 +45,13 @@ class OVPrefsTopicViewController : public OVParentTableViewController,
   float heightForRow(ov::kit::TableView&, ov::kit::IndexPath) override { return 47; }
   void didSelectRow(ov::kit::TableView&, ov::kit::IndexPath path) override;
   void closedDraggable() override;
+  // Run when the list's view leaves the screen (a screen pushed over it, or
+  // the list taken off the navigation stack).
+  void setViewLeftHandler(std::function<void()> handler) { m_ViewLeft = std::move(handler); }
 
  private:
   std::vector<Topic> m_Array;
+  std::function<void()> m_ViewLeft;
   std::shared_ptr<ov::kit::TableView> m_Table;
   std::shared_ptr<ov::kit::ViewController> m_ConstPrefsViewController, m_SolSysPrefsViewController,
       m_DSOPrefsViewController, m_MarkerPrefsViewController, m_ExtrasPrefsViewController,

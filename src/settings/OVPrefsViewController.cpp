@@ -86,6 +86,11 @@ void OVPrefsViewController::didSelectRow(TableView& table, IndexPath path) {
   selectRow(row);
 }
 
+void OVPrefsViewController::selectRow(const PrefsMenuEntry& row) {
+  if (row.viewController) return;
+  finalizeSelection(getCommandCode(row.command), nullptr, false);
+}
+
 void OVPrefsViewController::configureCell(OVPrefsCell2& cell, const PrefsMenuEntry& row) const {
   const bool spaceflight = OVViewpointQueries::get().currentMajorMode() == 3;
   const bool enabled = !(row.inactive && *row.inactive == 1);

@@ -46,8 +46,9 @@ class OVPrefsViewController : public OVParentTableViewController,
   ov::kit::TableViewCell::Ptr cellForRow(ov::kit::TableView& table, ov::kit::IndexPath path) override;
   float heightForRow(ov::kit::TableView&, ov::kit::IndexPath) override { return kRowHeight; }
   void didSelectRow(ov::kit::TableView&, ov::kit::IndexPath path) override;
-  // The screen's own handling of a tapped row (the base does nothing).
-  virtual void selectRow(const PrefsMenuEntry& row) {}
+  // A tapped row: the screens' common handling ignores a row that opens a
+  // screen of its own and switches the row's flag.
+  virtual void selectRow(const PrefsMenuEntry& row);
 
   void configureCell(OVPrefsCell2& cell, const PrefsMenuEntry& row) const;
   // The flag of the first row with the command, 0 when none has it.

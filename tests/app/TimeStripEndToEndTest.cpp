@@ -102,9 +102,10 @@ TEST(TimeStripEndToEnd, AWindowStandsOnTheCascadeDragsAndCloses) {
   OVDraggable window(std::make_shared<OVBaseViewController>());
   auto w = window.getDraggableView();
   ov::kit::Screen::main().rootView()->addSubview(w);
-  EXPECT_EQ(w->frame(), (ov::kit::Rect{80, 80, 380, 540}));
+  // The settings window, made at start, stands first on the cascade (80, 80).
+  EXPECT_EQ(w->frame(), (ov::kit::Rect{130, 130, 380, 540}));
   shell.drag({300, 300}, {400, 350}, 10, 2);
-  EXPECT_EQ(w->frame().origin(), (ov::kit::Point{180, 130}));
+  EXPECT_EQ(w->frame().origin(), (ov::kit::Point{230, 180}));
   const ov::kit::Point close = w->convertToWindow(w->closeButton()->center());
   shell.click({close.x, close.y});
   shell.frames(30);

@@ -101,10 +101,25 @@ TEST_F(SettingsTest, ThePreferencesManagerFloatsTheWindowOnATabletAndPushesTheLi
   usePhone(375);
   prefs().turnOff(137);  // the phone layout
   auto main = std::make_shared<ov::kit::NavigationController>(std::make_shared<ov::kit::ViewController>());
+  main->view();
   main->setNavigationBarHidden(true, false);
   OVPrefsManager::getObject().showView(host, main.get());
   EXPECT_EQ(main->topViewController()->title(), "Preferences");
   EXPECT_FALSE(main->isNavigationBarHidden());
+  advance(0.5);
+  // A screen over the list keeps the bar; back at the sky the bar goes and
+  // the settings are saved.
+  auto* list = dynamic_cast<OVPrefsTopicViewController*>(OVPrefsManager::getObject().getBestViewController());
+  ASSERT_NE(list, nullptr);
+  list->didSelectRow(list->tableView(), {0, 4});
+  advance(0.5);
+  EXPECT_FALSE(main->isNavigationBarHidden());
+  main->popViewController(false);
+  prefs().turnOn(65);
+  main->popViewController(false);
+  EXPECT_TRUE(main->isNavigationBarHidden());
+  crashAndRelaunch(ov::Device::Idiom::Phone);
+  EXPECT_TRUE(prefs().isOn(65, true)) << "closing the settings saved them";
   OVPrefsManager::resetForTesting();
   OVPrefsWindow::registerMaker(nullptr);
 }
