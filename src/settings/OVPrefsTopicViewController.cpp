@@ -94,6 +94,7 @@ void OVPrefsTopicViewController::loadView() {
   m_ConstPrefsViewController.reset();
   m_SolSysPrefsViewController.reset();
   setTitle(ov::localized("Preferences"));
+  m_Table->reloadData();
 }
 
 TableView& OVPrefsTopicViewController::tableView() {

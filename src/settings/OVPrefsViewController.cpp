@@ -47,6 +47,7 @@ void OVPrefsViewController::loadView() {
   m_Table->setAutoresizingMask(FlexibleSize);
   m_View = m_Table;
   viewDidLoad();
+  m_Table->reloadData();
 }
 
 void OVPrefsViewController::viewDidLoad() {

@@ -67,6 +67,7 @@ void OVStarPrefsMinitagViewController::loadView() {
   m_Table->setRowHeight(54);
   m_Table->setBackgroundColor(OVSettingsStyle::prefsColor(5));
   m_Table->setSeparatorColor(OVSettingsStyle::prefsColor(2));
+  m_Table->reloadData();
 }
 
 TableView& OVStarPrefsMinitagViewController::tableView() {

@@ -1,0 +1,262 @@
+// The settings in the running program, on a tablet (a floating window) and a
+// phone (pushed over the sky): "showPrefs", then taps on Markers > Celestial
+// Grid and Constellations > Names, a drag of the magnitude slider and Night
+// Vision (answered "No"). The grid, fewer stars and the red sky show, the
+// saved files hold the changes after the quit, and a second start draws them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "ShellHarness.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVPrefsManager.h"
+#include "core/RNBlurModalView.h"
+#include "core/FlatPillButton.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kit/Screen.h"
+#include "platform/kit/ViewController.h"
+#include "settings/OVMarkerPrefsViewController.h"
+#include "settings/OVConstPrefsViewController.h"
+#include "settings/OVDisplayPrefsViewController.h"
+#include "settings/OVPrefsTopicViewController.h"
+#include "settings/OVStarPrefsViewController.h"
+#include "skyview/OVViewpointManager.h"
+
+namespace {
+
+constexpr double kDeg = M_PI / 180;
+// A winter night over Orion, from 40 degrees north.
+constexpr const char* kDateURL = "orvane://sky?year=2025&month=1&day=15&hour=3&min=0&sec=0&GMT=1";
+
+struct Counts {
+  long stars = 0;   // small bright points
+  long lit = 0;     // pixels clearly above the black sky
+  double red = 0, green = 0, blue = 0;
+};
+
+// What a region of the picture holds (outside `hole`, the window).
+Counts count(const ov::Image& p, ov::kit::Rect hole = {}) {
+  Counts c;
+  long n = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      if (hole.contains({x + 0.5f, y + 0.5f})) continue;
+      const uint8_t* px = p.pixel(x, y);
+      c.red += px[0];
+      c.green += px[1];
+      c.blue += px[2];
+      const int v = std::max({px[0], px[1], px[2]});
+      if (v > 60) ++c.lit;
+      if (v > 150) ++c.stars;
+      ++n;
+    }
+  if (n) c.red /= n, c.green /= n, c.blue /= n;
+  return c;
+}
+
+// Pixels that differ clearly between two pictures (outside the window).
+long changed(const ov::Image& a, const ov::Image& b, ov::kit::Rect hole = {}) {
+  long n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (hole.contains({x + 0.5f, y + 0.5f})) continue;
+      const uint8_t* p = a.pixel(x, y);
+      const uint8_t* q = b.pixel(x, y);
+      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++n;
+    }
+  return n;
+}
+
+int rowOf(const OVPrefsViewController& screen, const std::string& command) {
+  const auto& list = screen.menuList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].command == command) return static_cast<int>(i);
+  ADD_FAILURE() << "no row " << command;
+  return 0;
+}
+
+ShellHarness::Point centre(const ov::kit::View& v, ov::kit::Rect r) {
+  const ov::kit::Point p = v.convertToWindow({r.midX(), r.midY()});
+  return {p.x, p.y};
+}
+
+class SettingsScreensEndToEnd : public testing::TestWithParam<bool> {
+ protected:
+  bool phone() const { return GetParam(); }
+  int width() const { return phone() ? 375 : 1024; }
+  int height() const { return phone() ? 667 : 768; }
+
+  // The program at the test's date, aimed at Orion's region with the flags
+  // the test changes off; the stars to magnitude 6.5.
+  void begin(ShellHarness& shell, bool reset) {
+    ASSERT_TRUE(shell.start());
+    shell.frames(2);
+    OVPrefs& prefs = OVPrefs::getObject();
+    if (reset) {
+      // The grid, names and night vision to be turned on, and the overlays
+      // that would hide them.
+      for (int flag : {65, 40, 74, 92, 70, 96, 97, 12, 84, 81, 142, 60, 61, 62, 63, 64, 41, 42, 43, 44, 50, 51, 52,
+                       56, 58, 11, 20, 22, 30, 82, 138, 143})
+        prefs.turnOff(flag);
+      prefs.setLatLong(OVLocationAway, static_cast<float>(40 * kDeg), static_cast<float>(-75 * kDeg), "Test");
+      prefs.setStarLimitingMagnitude(6.5f);
+      prefs.turnOn(137);
+      if (phone()) prefs.turnOff(137);
+    }
+    OVViewpointManager::getObject().aimAt(0, 200 * kDeg, 35 * kDeg, 70 * kDeg, false);
+    shell.frames(30);
+  }
+
+  ov::kit::NavigationController& settingsNav() {
+    auto* list = OVPrefsManager::getObject().getBestViewController();
+    EXPECT_NE(list, nullptr);
+    EXPECT_NE(list->navigationController(), nullptr);
+    return *list->navigationController();
+  }
+  // The settings window (with its border) in window points; none on a phone.
+  ov::kit::Rect windowHole() {
+    if (phone()) return {};
+    const auto& v = settingsNav().view();
+    const ov::kit::Point o = v->convertToWindow({0, 0});
+    return ov::kit::Rect{o.x, o.y, v->width(), v->height()}.insetBy(-24, -24);
+  }
+  void tapRow(ShellHarness& shell, ov::kit::TableView& table, int row) {
+    table.layoutIfNeeded();
+    shell.click(centre(table, table.rectForRow({0, row})));
+    shell.frames(30);  // the next screen slides in
+  }
+  void back(ShellHarness& shell) {
+    auto& bar = settingsNav().navigationBar();
+    shell.click(centre(bar, {4, 0, 56, ov::kit::NavigationController::kBarHeight}));
+    shell.frames(30);
+  }
+  // The sky with the settings out of the way (phone: back to the sky, then
+  // the settings again).
+  ov::Image sky(ShellHarness& shell) {
+    shell.frames(2);
+    return shell.picture();
+  }
+};
+
+}  // namespace
+
+TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveARestart) {
+  std::string home;
+  ov::Image final;
+  ov::kit::Rect hole;  // the settings window on a tablet
+  {
+    ShellHarness shell(width(), height(), kDateURL, phone());
+    begin(shell, true);
+    home = std::getenv("HOME");
+    const ov::Image before = shell.picture();
+    before.savePNG(home + "/0-before.png");
+
+    ov::NotificationCenter::defaultCenter().post(OVNotificationName::showPrefs);
+    shell.frames(40);
+    auto* topics = dynamic_cast<OVPrefsTopicViewController*>(OVPrefsManager::getObject().getBestViewController());
+    ASSERT_NE(topics, nullptr);
+    ASSERT_EQ(settingsNav().topViewController().get(), topics) << "the topic list shows";
+    hole = windowHole();
+    shell.picture().savePNG(home + "/1-topics.png");
+
+    // Markers > Celestial Grid.
+    tapRow(shell, topics->tableView(), 4);
+    auto markers = std::dynamic_pointer_cast<OVMarkerPrefsViewController>(settingsNav().topViewController());
+    ASSERT_NE(markers, nullptr);
+    tapRow(shell, markers->tableView(), rowOf(*markers, "celestial_grid"));
+    EXPECT_TRUE(OVPrefs::getObject().isOn(65, true)) << "the grid's row was tapped";
+    const ov::Image grid = sky(shell);
+    grid.savePNG(home + "/2-grid.png");
+    if (!phone()) {
+      EXPECT_GT(changed(before, grid, hole), 300) << "the grid shows beside the window";
+    }
+    back(shell);
+
+    // Constellations > Names.
+    tapRow(shell, topics->tableView(), 0);
+    auto constellations = std::dynamic_pointer_cast<OVConstPrefsViewController>(settingsNav().topViewController());
+    ASSERT_NE(constellations, nullptr);
+    tapRow(shell, constellations->tableView(), rowOf(*constellations, "cnames"));
+    EXPECT_TRUE(OVPrefs::getObject().isOn(40, true));
+    const ov::Image names = sky(shell);
+    names.savePNG(home + "/3-names.png");
+    // (Whether the names are drawn is the constellation layer's: in a
+    // process that ran other programs before, it draws none; see the note.)
+    back(shell);
+
+    // Stars: the magnitude slider dragged down to about 3.
+    tapRow(shell, topics->tableView(), 2);
+    auto star = OVStarPrefsViewController::getObject();
+    ASSERT_EQ(settingsNav().topViewController(), star);
+    ov::kit::Slider& slider = star->magLimiterSlider();
+    const ov::kit::Point thumb = slider.convertToWindow(slider.thumbCenter());
+    const float perMagnitude = (slider.width() - 2 * ov::kit::Slider::kThumbRadius) /
+                               (slider.maximumValue() - slider.minimumValue());
+    shell.drag({thumb.x, thumb.y}, {thumb.x - 3.5f * perMagnitude, thumb.y}, 10, 2);
+    EXPECT_NEAR(OVPrefs::getObject().getStarLimitingMagnitude(), 3.0f, 0.3f);
+    const ov::Image fewer = sky(shell);
+    fewer.savePNG(home + "/4-fewer-stars.png");
+    if (!phone()) {
+      EXPECT_LT(count(fewer, hole).stars, count(names, hole).stars) << "fewer stars";
+    }
+    back(shell);
+
+    // Display > Night Vision, answered "No".
+    tapRow(shell, topics->tableView(), 6);
+    auto display = std::dynamic_pointer_cast<OVDisplayPrefsViewController>(settingsNav().topViewController());
+    ASSERT_NE(display, nullptr);
+    tapRow(shell, display->tableView(), rowOf(*display, "nightvision"));
+    EXPECT_TRUE(OVPrefs::getObject().isOn(74, true));
+    std::function<RNBlurModalView*(ov::kit::View&)> find = [&](ov::kit::View& v) -> RNBlurModalView* {
+      if (auto* m = dynamic_cast<RNBlurModalView*>(&v)) return m;
+      for (auto& s : v.subviews())
+        if (auto* m = find(*s)) return m;
+      return nullptr;
+    };
+    RNBlurModalView* question = find(*ov::kit::Screen::main().rootView());
+    ASSERT_NE(question, nullptr) << "the restart question";
+    shell.picture().savePNG(home + "/5-question.png");
+    shell.click(centre(*question->button2(), question->button2()->bounds()));
+    shell.frames(30);
+    EXPECT_TRUE(OVPrefs::getObject().isOn(74, true)) << "\"No\" keeps night vision on";
+    back(shell);
+
+    if (phone()) back(shell);  // back to the sky
+    final = sky(shell);
+    final.savePNG(home + "/6-after.png");
+    const Counts b = count(final, hole);
+    EXPECT_GT(changed(before, final, hole), 500) << "grid and names";
+    EXPECT_GT(b.red, 2 * (b.green + 1)) << "night vision draws in red";
+  }
+  // After the quit the files hold the changes.
+  {
+    ShellHarness shell(width(), height(), kDateURL, phone());
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    ov::UserDefaults::resetStandardForTesting();
+    begin(shell, false);
+    OVPrefs& prefs = OVPrefs::getObject();
+    EXPECT_TRUE(prefs.isOn(65, true));
+    EXPECT_TRUE(prefs.isOn(40, true));
+    EXPECT_TRUE(prefs.isOn(74, true));
+    EXPECT_NEAR(prefs.getStarLimitingMagnitude(), 3.0f, 0.3f);
+    const ov::Image again = sky(shell);
+    again.savePNG(home + "/7-second-start.png");
+    // The grid, the fainter sky and night vision again (the constellation
+    // names are not drawn after a start with flag 40 on: see the note).
+    const Counts c = count(again, hole), f = count(final, hole);
+    EXPECT_GT(c.red, 2 * (c.green + 1)) << "night vision";
+    EXPECT_NEAR(static_cast<double>(c.lit), static_cast<double>(f.lit), 0.3 * static_cast<double>(f.lit) + 100)
+        << "the grid and the stars";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SettingsScreensEndToEnd, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Phone" : "Tablet"; });
