@@ -14,6 +14,8 @@
 #include "info/OVDataPaneManager.h"
 #include "info/OVInfoPickPopup.h"
 #include "info/OVWhatsUpSlots.h"
+#include "online/OVHelpManager.h"
+#include "online/OVTutorial.h"
 #include "layers/CGLCometCollection.h"
 #include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
@@ -40,6 +42,8 @@ void registerManagerMakers() {
   // One line a manager, in any order: the supervisor makes them in slot order.
   OVDisplayManager::registerWithSupervisor();  // also the anchor controller and finalizeDisplay
   OVWhatsUpSlots::registerSlots();  // the display manager's What's Up chart, mini window and legend
+  OVHelpManager::registerSlots();   // the display manager's help list, and the help manager made at start
+  OVTutorialManager::registerSlots();  // the first start's tutorial
   OVSupervisor::registerManagerMaker(Slot::TimeManager, [] { OVTimeManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::SensorManager, [] { OVSensorManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::FindManager, [] { OVFindManager::getObject(); });

@@ -27,6 +27,8 @@
 #include "gfx/CGLShaderManager.h"
 #include "gfx/OVFontManager.h"
 #include "info/OVWhatsUpSlots.h"
+#include "online/OVHelpManager.h"
+#include "online/OVTutorial.h"
 #include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/BackgroundReads.h"
@@ -251,6 +253,8 @@ void OVShell::resetForTesting() {
   OVScreenSlots::resetForTesting();
   OVWhatsUpSlots::resetForTesting();
   OVNewsManager::resetForTesting();
+  OVHelpManager::resetForTesting();
+  OVTutorialManager::resetForTesting();
   OVPickManager::resetForTesting();
   OVPickDataManager::resetForTesting();
   OVTimeWidgetView::resetForTesting();

@@ -344,7 +344,7 @@ void OVSupervisor::startUpdatingSun() {
 }
 
 void OVSupervisor::startUpdatingCloudmap() {
-  ov::UserDefaults::standard().set("last_cloud_update", ov::Date{now()});
+  // "last_cloud_update" is written by a good download only.
   fetchNewCloudmap();
 }
 

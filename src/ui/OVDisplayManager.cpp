@@ -225,6 +225,7 @@ void OVDisplayManager::initOtherStuff() {
   OVSensors::getObject().setLocation();
   center().post(N::showPluto);
   center().post(N::showNekkidPlanets);
+  OVScreenSlots::makeAtStart();
 }
 
 void OVDisplayManager::setPresentationMode() {

@@ -1,6 +1,7 @@
 #include "ui/OVScreenSlots.h"
 
 #include <array>
+#include <vector>
 
 #include "platform/foundation/Log.h"
 
@@ -15,6 +16,7 @@ struct Slots {
   OVScreenSlots::ScreenShower help, news, onboarding;
   OVScreenSlots::TickerMaker ticker;
   std::function<void()> tutorial;
+  std::vector<std::function<void()>> madeAtStart;
   std::array<bool, static_cast<size_t>(Slot::Count)> emptyLogged{};
 };
 
@@ -96,6 +98,12 @@ void OVScreenSlots::showOnboarding(const std::shared_ptr<ov::kit::View>& host, o
 
 std::shared_ptr<OVTickerSlot> OVScreenSlots::makeTicker(ov::kit::Rect frame) {
   return ready(slots().ticker, Slot::Ticker) ? slots().ticker(frame) : nullptr;
+}
+
+void OVScreenSlots::addMadeAtStart(std::function<void()> maker) { slots().madeAtStart.push_back(std::move(maker)); }
+
+void OVScreenSlots::makeAtStart() {
+  for (const auto& maker : slots().madeAtStart) maker();
 }
 
 void OVScreenSlots::showTutorial() {

@@ -81,6 +81,10 @@ class OVScreenSlots {
   static void setOnboarding(ScreenShower shower);
   static void setTicker(TickerMaker maker);
   static void setTutorial(std::function<void()> show);
+  // Managers the display manager makes as it sets the screen up (the help
+  // manager), in the order they were added.
+  static void addMadeAtStart(std::function<void()> maker);
+  static void makeAtStart();
 
   // What the display manager calls; each answers nothing (and does nothing)
   // while its slot is empty.

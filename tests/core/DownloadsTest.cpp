@@ -119,8 +119,8 @@ TEST_F(DownloadsTest, CloudMapReplacesTheFileOnlyWithAJPEGOfItsWidth) {
     ov::RunLoop::main().runOnce();
     EXPECT_EQ(ready.count, c.replaced ? 1 : 0) << c.what;
     EXPECT_EQ(readFile(file), c.replaced ? c.body : "the map before") << c.what;
-    // The attempt is noted at the start, whatever comes of it.
-    ASSERT_TRUE(defaults().get("last_cloud_update")) << c.what;
+    // Only a good download is noted (the About screen shows when the map was last fetched).
+    EXPECT_EQ(defaults().get("last_cloud_update").has_value(), c.replaced) << c.what;
   }
   EXPECT_EQ(cloudRequests, static_cast<int>(cases.size()));
 }
