@@ -93,7 +93,8 @@ std::string OVInfoViewController::value(const std::string& caption) const {
 void OVInfoViewController::loadView() {
   float w = 0, h = 0;
   getScreenSize(w, h);
-  const float width = std::min(w, 480.0f);
+  // Laid out for a window 320 points wide; the rows grow with a wider view.
+  const float width = 320;
   const ov::kit::Color background = OVInfoStyle::ui(34, ov::kit::Color::rgba(0.05f, 0.06f, 0.1f));
   const ov::kit::Color caption = OVInfoStyle::ui(21, ov::kit::Color::rgba(0.6f, 0.75f, 1));
   const ov::kit::Color text = OVInfoStyle::ui(3, ov::kit::Color::white(0.95f));
@@ -113,8 +114,9 @@ void OVInfoViewController::loadView() {
     return l;
   };
   for (const char* c : kCaptions) {
-    Row r{c, label({12, y, 120, 24}, caption, ov::kit::Font::system(14)),
-          label({136, y, width - 148, 24}, text, ov::kit::Font::system(14))};
+    Row r{c, label({12, y, 112, 24}, caption, ov::kit::Font::system(14)),
+          label({124, y, width - 130, 24}, text, ov::kit::Font::system(13))};
+    r.value->setAutoresizingMask(ov::kit::FlexibleWidth);
     r.title->setText(ov::localized(c));
     m_Rows.push_back(r);
     y += 28;
@@ -138,6 +140,9 @@ void OVInfoViewController::loadView() {
   m_EmailAFriendButton->setBackgroundColor(OVInfoStyle::theme(3, -1));
   m_EmailAFriendButton->setCornerRadius(8);
   m_EmailAFriendButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { showEmailAFriend(); });
+  m_EmailAFriendButton->setAutoresizingMask(ov::kit::FlexibleLeftMargin | ov::kit::FlexibleRightMargin);
+  for (auto* l : {m_AppName.get(), m_Version.get(), m_BuildDate.get()}) l->setAutoresizingMask(ov::kit::FlexibleWidth);
+  separator->setAutoresizingMask(ov::kit::FlexibleWidth);
   m_ScrollView->addSubview(m_EmailAFriendButton);
   m_ScrollView->setContentSize({width, y + 60});
 }

@@ -75,6 +75,7 @@ ov::kit::TableViewCell::Ptr OVHelpTopicViewController::cellForRow(ov::kit::Table
   label.setFont(ov::kit::Font::system(17));
   label.setTextColor(text(entry, "type") == "supportdesk" ? OVInfoStyle::ui(17, ov::kit::Color::rgba(1, 0.8f, 0.3f))
                                                           : OVInfoStyle::ui(22, ov::kit::Color::white(0.95f)));
+  cell->setBackgroundColor(ov::kit::Color::clear());
   cell->setAccessoryType(ov::kit::TableViewCellAccessory::DisclosureIndicator);
   return cell;
 }

@@ -91,7 +91,7 @@ void OVHelpViewController::loadView() {
   const ov::kit::Color background = OVInfoStyle::ui(5, ov::kit::Color::rgba(0.05f, 0.06f, 0.1f));
   m_View->setBackgroundColor(background);
 
-  m_Webview = ov::kit::View::make<ov::kit::HtmlView>(ov::kit::Rect{0, 0, gPageWidth, gPageHeight});
+  m_Webview = ov::kit::View::make<ov::kit::HtmlView>(m_View->bounds());
   m_Webview->setAutoresizingMask(ov::kit::FlexibleSize);
   m_Webview->setBackgroundColor(background);
   m_Webview->setHidden(true);
@@ -119,20 +119,16 @@ void OVHelpViewController::loadView() {
 }
 
 void OVHelpViewController::viewWillAppear(bool) {
+  // The navigation bar lies outside the screen's view here: the page fills the view.
   view();
-  float w = gPageWidth, h = gPageHeight;
-  if (!isIPad()) {
-    int o = 0;
-    getScreenSizeAndOrientation(w, h, o);
-  }
-  m_Webview->setFrame({0, 44, w, h - 44});
+  m_Webview->setFrame(m_View->bounds());
   m_WaitSpinner->setCenter(m_View->center());
   m_Webview->setHidden(true);
 }
 
 void OVHelpViewController::setURL(const std::string& url, const std::string& title, bool scalesPageToFit) {
   view();
-  m_Webview->setFrame({0, 0, gPageWidth, gPageHeight});
+  m_Webview->setFrame(m_View->bounds());
   m_URL = url;
   m_ScalesPageToFit = scalesPageToFit;
   float w = 0, h = 0;

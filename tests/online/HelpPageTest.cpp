@@ -240,11 +240,8 @@ TEST_F(HelpTest, PageScreenShowsThePageAfterEachStepWithTheNightFilter) {
   const auto& page = OVHelpViewController::getObject();
   page->viewWillAppear(false);
   EXPECT_TRUE(page->pageView()->isHidden());
-  // On a tablet the class page size: the popover's plus 20 points.
-  float w = 0, h = 0;
-  OVHelpViewController::pageSize(w, h);
-  const ov::kit::Rect frame = page->pageView()->frame();
-  EXPECT_EQ(frame, (ov::kit::Rect{0, 44, w, h - 44}));
+  // The page fills the screen's view (the navigation bar lies outside it).
+  EXPECT_EQ(page->pageView()->frame(), page->view()->bounds());
   OVPrefs::getObject().turnOn(74);
   page->setURL(fileURL(ov::Paths::resourcePath("help/faq.htm")), "FAQ");
   EXPECT_TRUE(page->pageView()->isHidden());
