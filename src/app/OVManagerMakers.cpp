@@ -14,6 +14,7 @@
 #include "info/OVDataPaneManager.h"
 #include "info/OVInfoPickPopup.h"
 #include "info/OVWhatsUpSlots.h"
+#include "online/OVAPNManager.h"
 #include "online/OVHelpManager.h"
 #include "online/OVTutorial.h"
 #include "layers/CGLCometCollection.h"
@@ -44,6 +45,7 @@ void registerManagerMakers() {
   OVWhatsUpSlots::registerSlots();  // the display manager's What's Up chart, mini window and legend
   OVHelpManager::registerSlots();   // the display manager's help list, and the help manager made at start
   OVTutorialManager::registerSlots();  // the first start's tutorial
+  OVAPNManager::registerSlots();       // the message inbox: the window title's unread badge from the start
   OVSupervisor::registerManagerMaker(Slot::TimeManager, [] { OVTimeManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::SensorManager, [] { OVSensorManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::FindManager, [] { OVFindManager::getObject(); });

@@ -27,6 +27,7 @@
 #include "gfx/CGLShaderManager.h"
 #include "gfx/OVFontManager.h"
 #include "info/OVWhatsUpSlots.h"
+#include "online/OVAPNManager.h"
 #include "online/OVHelpManager.h"
 #include "online/OVTutorial.h"
 #include "layers/CGLSkyPassSteps.h"
@@ -255,6 +256,7 @@ void OVShell::resetForTesting() {
   OVNewsManager::resetForTesting();
   OVHelpManager::resetForTesting();
   OVTutorialManager::resetForTesting();
+  OVAPNManager::resetForTesting();
   OVPickManager::resetForTesting();
   OVPickDataManager::resetForTesting();
   OVTimeWidgetView::resetForTesting();

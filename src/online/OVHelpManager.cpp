@@ -7,6 +7,7 @@
 #include "online/OVAboutViewController.h"
 #include "online/OVHelpTopicViewController.h"
 #include "online/OVHelpViewController.h"
+#include "online/OVInboxViewController.h"
 #include "online/OVTutorial.h"
 #include "platform/kit/HtmlView.h"
 #include "platform/foundation/Log.h"
@@ -61,6 +62,7 @@ OVHelpManager::OVHelpManager() {
                                 defaults.getString(vexo ? "supportAppIDVexo" : "supportAppID")});
   m_WindowList = std::make_shared<OVHelpTopicViewController>();
   m_Draggable = std::make_unique<OVDraggable>(m_WindowList);
+  m_WindowList->setTitle(ov::localized("Help"));  // the window names its controller "---"
   m_DraggableView = m_Draggable->getDraggableView();
   if (m_DraggableView) m_DraggableView->setHidden(false);
 }
@@ -140,6 +142,8 @@ void OVHelpManager::showURL(const ov::Dict& payload) {
   // A navigation window (its bar shows the title) placed at the payload's origin.
   const ov::kit::Rect rect = OVUtilsUI::rectFromDict(payload);
   if (!m_URLWindow) m_URLWindow = std::make_unique<OVDraggable>(m_URLPage);
+  m_URLPage->view()->setFrame(m_URLPage->view()->superview() ? m_URLPage->view()->superview()->bounds()
+                                                             : m_URLPage->view()->frame());
   m_URLPage->setURL(url, title, true);
   m_URLPage->pageView()->setFrame(m_URLPage->view()->bounds());
   const auto& window = m_URLWindow->getDraggableView();
@@ -155,6 +159,10 @@ void OVHelpManager::openTopicScreen(const std::string& type, ov::kit::Navigation
     const auto& about = OVInfoViewController::getObject();
     about->viewWillAppear(false);
     if (nav && !about->navigationController()) nav->pushViewController(about, true);
+    return;
+  }
+  if (type == "messageinbox") {
+    if (nav) nav->pushViewController(std::make_shared<CustomInboxViewController>(), true);
     return;
   }
   if (type == "overview") {

@@ -1,0 +1,158 @@
+#include "online/OVAPNManager.h"
+
+#include "core/OVNotificationName.h"
+#include "core/OVState.h"
+#include "core/OVUtilsMisc.h"
+#include "core/OVUtilsUI.h"
+#include "online/OVHelpViewController.h"
+#include "platform/device/UrlOpener.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/ViewController.h"
+#include "ui/OVScreenSlots.h"
+
+namespace {
+namespace N = OVNotificationName;
+std::unique_ptr<OVAPNManager>& instance() {
+  static ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
+  (void)center;
+  static std::unique_ptr<OVAPNManager> m;
+  return m;
+}
+std::string storePath() { return getDocumentsFilePath(OVAPNManager::kFileName); }
+}  // namespace
+
+OVAPNManager& OVAPNManager::getObject() {
+  auto& m = instance();
+  if (!m) m = std::make_unique<OVAPNManager>();
+  return *m;
+}
+
+OVAPNManager* OVAPNManager::existing() { return instance().get(); }
+
+void OVAPNManager::resetForTesting() { instance().reset(); }
+
+void OVAPNManager::registerSlots() {
+  OVScreenSlots::addMadeAtStart([] { OVAPNManager::getObject(); });
+}
+
+OVAPNManager::OVAPNManager() {
+  initMessageList();
+  m_Observer.observe({N::refreshMessages, N::deleteMessage}, [this](const ov::Notification& n) {
+    if (n.name == N::refreshMessages) {
+      saveMessages();
+      updateBadge();
+    } else {
+      deleteMessage(ov::getInt(n.info(), OVNotificationKey::whichRow).value_or(-1));
+    }
+  });
+  updateBadge();
+}
+
+std::optional<ov::Dict> OVAPNManager::checkedRecord(const ov::Value& value) {
+  const ov::Dict* in = value.dict();
+  if (!in) return std::nullopt;
+  ov::Dict out;
+  for (const auto& [key, v] : *in) {
+    bool ok = true;
+    if (key == "title" || key == "description" || key == "URL" || key == "commandURL" || key == "notification")
+      ok = v.isString();
+    else if (key == "date")
+      ok = v.type() == ov::Value::Type::Integer || v.type() == ov::Value::Type::Real;
+    else if (key == "is_read")
+      ok = v.type() == ov::Value::Type::Bool || v.type() == ov::Value::Type::Integer;
+    else if (key == "eventtype")
+      ok = v.type() == ov::Value::Type::Integer;
+    if (ok) out[key] = v;
+  }
+  return out;
+}
+
+std::optional<ov::Array> OVAPNManager::parseMessages(const void* bytes, size_t size) {
+  auto list = ov::PropertyList::parse(bytes, size);
+  if (!list || !list->array()) return std::nullopt;
+  ov::Array records;
+  for (const ov::Value& v : *list->array())
+    if (auto r = checkedRecord(v)) records.emplace_back(std::move(*r));
+  return records;
+}
+
+void OVAPNManager::initMessageList() {
+  m_MessageArray.clear();
+  const std::string path = storePath();
+  if (auto bytes = ov::AtomicFile::read(path)) {
+    if (auto records = parseMessages(bytes->data(), bytes->size())) {
+      m_MessageArray = std::move(*records);
+      return;
+    }
+    const std::string aside = ov::AtomicFile::setAside(path);
+    OV_LOG_ERROR("the messages file is damaged; it was moved to %s and the built-in messages are shown",
+                 aside.c_str());
+  }
+  const std::string seed = ov::Paths::resourcePath(kFileName);
+  if (auto bytes = seed.empty() ? std::nullopt : ov::AtomicFile::read(seed))
+    if (auto records = parseMessages(bytes->data(), bytes->size())) m_MessageArray = std::move(*records);
+}
+
+bool OVAPNManager::addToMessageList(const ov::Value& record) {
+  auto checked = checkedRecord(record);
+  if (!checked) return false;
+  m_MessageArray.emplace_back(*checked);
+  ov::NotificationCenter::defaultCenter().post(N::refreshMessages, *checked);
+  return true;
+}
+
+int OVAPNManager::getUnreadMessageCount() const {
+  int n = 0;
+  for (const ov::Value& v : m_MessageArray) {
+    const ov::Dict& r = *v.dict();
+    const ov::Value* read = ov::find(r, "is_read");
+    if ((!read || !read->toBool()) && ov::getInt(r, "eventtype").value_or(0) >= 0) ++n;
+  }
+  return n;
+}
+
+bool OVAPNManager::saveMessages() const {
+  return ov::PropertyList::writeFile(storePath(), ov::Value(m_MessageArray), ov::PropertyList::Format::Xml);
+}
+
+void OVAPNManager::updateBadge() const { ov::kit::Application::shared().setBadgeNumber(getUnreadMessageCount()); }
+
+void OVAPNManager::deleteMessage(int64_t row) {
+  if (row >= 0 && row < static_cast<int64_t>(m_MessageArray.size())) m_MessageArray.erase(m_MessageArray.begin() + row);
+  saveMessages();
+  updateBadge();
+}
+
+void OVAPNManager::openMessage(size_t index, ov::kit::NavigationController* nav) {
+  if (index >= m_MessageArray.size()) return;
+  ov::Dict& record = *m_MessageArray[index].dict();
+  record["is_read"] = true;
+  ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
+  if (auto url = ov::getString(record, "URL")) {
+    const std::string page = ov::Paths::resourcePath(*url);
+    if (!page.empty() && url->find("://") == std::string::npos) {
+      const auto& screen = OVHelpViewController::getObject();
+      screen->setURL("file://" + OVUtilsUI::percentEncodeFragment(page), ov::getString(record, "title").value_or(""));
+      if (nav && !screen->navigationController()) nav->pushViewController(screen, true);
+    } else if (url->rfind("http://", 0) == 0 || url->rfind("https://", 0) == 0) {
+      ov::UrlOpener::open(*url);
+    } else {
+      OV_LOG_WARN("message address refused: %s", url->substr(0, 200).c_str());
+    }
+    center.post(N::refreshMessages);
+    return;
+  }
+  center.post(N::refreshMessages);
+  if (auto command = ov::getString(record, "commandURL")) {
+    const std::string name = ov::getString(record, "notification").value_or(N::commandURL);
+    if (name != N::commandURL) {
+      OV_LOG_WARN("message notification refused: %s", name.substr(0, 100).c_str());
+      return;
+    }
+    center.post(N::commandURL, OVUtilsMisc::URLArgsToDictionary(*command));
+  }
+}

@@ -1,0 +1,169 @@
+// The message inbox: the store's records, type checks, the unread badge, a
+// damaged file, what opening a message does, deleting, the screen's dates.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "HelpFixture.h"
+#include "core/OVCommandManager.h"
+#include "core/OVNotificationName.h"
+#include "core/OVState.h"
+#include "online/OVAPNManager.h"
+#include "online/OVHelpViewController.h"
+#include "online/OVInboxViewController.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/DateTime.h"
+#include "platform/kit/Application.h"
+#include "platform/kit/Button.h"
+
+namespace N = OVNotificationName;
+
+class InboxTest : public HelpTest {
+ protected:
+  void SetUp() override {
+    HelpTest::SetUp();
+    OVAPNManager::resetForTesting();
+  }
+  void TearDown() override {
+    OVAPNManager::resetForTesting();
+    OVCommandManager::resetForTesting();
+    HelpTest::TearDown();
+  }
+  static std::string storeFile() { return getDocumentsFilePath(OVAPNManager::kFileName); }
+  // The store over these records, written as the user's file.
+  OVAPNManager& storeWith(const ov::Array& records) {
+    ov::PropertyList::writeFile(storeFile(), ov::Value(records));
+    return OVAPNManager::getObject();
+  }
+  static ov::Array savedRecords() {
+    auto v = ov::PropertyList::readFile(storeFile());
+    return v && v->array() ? *v->array() : ov::Array{};
+  }
+  static int badge() { return ov::kit::Application::shared().badgeNumber(); }
+};
+
+TEST_F(InboxTest, UnreadCountAndBadge) {
+  OVAPNManager& store = storeWith({ov::Dict{{"is_read", false}, {"eventtype", 0}},
+                                   ov::Dict{{"is_read", false}, {"eventtype", -1}},
+                                   ov::Dict{{"is_read", true}, {"eventtype", 2}}, ov::Dict{{"title", "no keys"}}});
+  EXPECT_EQ(store.getUnreadMessageCount(), 2);
+  EXPECT_EQ(badge(), 2) << "set from the start";
+}
+
+TEST_F(InboxTest, RecordsAreTypeChecked) {
+  OVAPNManager& store = storeWith({ov::Dict{{"title", 5},
+                                            {"description", "text"},
+                                            {"date", "yesterday"},
+                                            {"is_read", "yes"},
+                                            {"eventtype", 1.5},
+                                            {"URL", ov::Array{}},
+                                            {"commandURL", "orvane://commandURL?ra=1"},
+                                            {"aps", ov::Dict{}}},
+                                   "not a record", ov::Array{}});
+  ASSERT_EQ(store.getMessageArray().size(), 1u);
+  const ov::Dict& r = *store.getMessageArray()[0].dict();
+  for (const char* dropped : {"title", "date", "is_read", "eventtype", "URL"}) EXPECT_FALSE(ov::find(r, dropped)) << dropped;
+  EXPECT_EQ(ov::getString(r, "description"), "text");
+  EXPECT_EQ(ov::getString(r, "commandURL"), "orvane://commandURL?ra=1");
+  EXPECT_TRUE(ov::find(r, "aps")) << "other keys stay";
+}
+
+TEST_F(InboxTest, ADamagedFileIsSetAsideAndTheSeedShown) {
+  const std::string file = storeFile();
+  writeFile(file, "<plist><array><dict><key>title</key>");  // cut short
+  OVAPNManager& store = OVAPNManager::getObject();
+  EXPECT_GE(store.getMessageArray().size(), 3u) << "the built-in messages";
+  EXPECT_FALSE(std::filesystem::exists(file));
+  int aside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+    aside += e.path().filename().string().rfind("messages.plist.damaged-", 0) == 0;
+  EXPECT_EQ(aside, 1) << "the damaged file is kept beside";
+}
+
+TEST_F(InboxTest, OpeningAPageMessagePushesThePageAndMarksItRead) {
+  OVAPNManager& store = storeWith({ov::Dict{{"title", "New"}, {"URL", "help/whatsnew.htm"}, {"eventtype", 0}},
+                                   ov::Dict{{"title", "Other"}}});
+  ASSERT_EQ(badge(), 2);
+  auto inbox = std::make_shared<CustomInboxViewController>();
+  auto nav = std::make_shared<ov::kit::NavigationController>(inbox);
+  nav->view();
+  inbox->didSelectRow(inbox->tableView(), {0, 0});
+  EXPECT_EQ(nav->topViewController(), OVHelpViewController::getObject());
+  EXPECT_NE(OVHelpViewController::getObject()->url().find("/help/whatsnew.htm"), std::string::npos);
+  EXPECT_EQ(badge(), 1);
+  const ov::Array saved = savedRecords();
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(ov::find(*saved[0].dict(), "is_read")->toBool(), true);
+  (void)store;
+}
+
+TEST_F(InboxTest, MessageAddressesOpenOnlyForTheWebOrTheBundle) {
+  const struct {
+    const char* url;
+    bool launches;
+  } cases[] = {
+      {"https://example.org/news", true},
+      {"http://example.org/", true},
+      {"javascript:alert(1)", false},
+      {"file:///etc/passwd", false},
+      {"../../etc/passwd", false},
+      {"mailto:a@example.org", false},
+  };
+  for (const auto& c : cases) {
+    OVAPNManager::resetForTesting();
+    launched.clear();
+    OVAPNManager& store = storeWith({ov::Dict{{"URL", c.url}}});
+    store.openMessage(0, nullptr);
+    EXPECT_EQ(launched.size(), c.launches ? 1u : 0u) << c.url;
+    EXPECT_EQ(store.getUnreadMessageCount(), 0) << "read in any case";
+  }
+}
+
+TEST_F(InboxTest, CommandMessagesReachTheCommandManager) {
+  OVCommandManager::getObject();
+  record({N::commandURL, "showHelp"});
+  OVAPNManager& store = storeWith(
+      {ov::Dict{{"commandURL", "orvane://commandURL?year=2024&month=3&day=1&hour=20&min=0&sec=0&GMT=1&note=a%20b"}},
+       ov::Dict{{"commandURL", "orvane://commandURL?year=2024"}, {"notification", "showHelp"}}});
+  ov::Dict heard;
+  ov::ObserverToken token;
+  token.observe({N::commandURL}, [&](const ov::Notification& n) { heard = n.info(); });
+  store.openMessage(0, nullptr);
+  EXPECT_EQ(postNames(), (std::vector<std::string>{N::commandURL}));
+  for (const char* key : {"year", "month", "day", "hour", "min", "sec"}) EXPECT_TRUE(ov::getString(heard, key)) << key;
+  EXPECT_EQ(ov::getString(heard, "year"), "2024");
+  EXPECT_EQ(ov::getString(heard, "note"), "a b") << "read as given: decoded once";
+  // 2024-03-01 20:00 UT is now the sky's date.
+  EXPECT_NEAR(getSkyDate().seconds, 1709323200, 1);
+  // Another notification name is refused.
+  posts.clear();
+  store.openMessage(1, nullptr);
+  EXPECT_TRUE(posts.empty());
+}
+
+TEST_F(InboxTest, DeletingRows) {
+  OVAPNManager& store = storeWith({ov::Dict{{"title", "only"}}});
+  auto inbox = std::make_shared<CustomInboxViewController>();
+  auto& table = inbox->tableView();
+  EXPECT_EQ(table.numberOfRows(0), 1);
+  ov::NotificationCenter::defaultCenter().post(N::deleteMessage, ov::Dict{{OVNotificationKey::whichRow, 5}});
+  EXPECT_EQ(store.getMessageArray().size(), 1u) << "a row outside the list removes nothing";
+  inbox->toggleEditing();
+  EXPECT_EQ(inbox->editButton()->currentTitle(), "Cancel");
+  inbox->didSelectRow(table, {0, 0});
+  EXPECT_EQ(table.numberOfRows(0), 0);
+  EXPECT_TRUE(savedRecords().empty());
+  EXPECT_TRUE(std::filesystem::exists(storeFile())) << "an empty list is written";
+  EXPECT_EQ(badge(), 0);
+}
+
+TEST(InboxDates, TimeWithinADayElseTheDate) {
+  const double now = 978307200 + 800000000;  // seconds since 1970
+  const double since2001 = 800000000;
+  EXPECT_EQ(CustomInboxViewController::dateText(since2001 - 23 * 3600, now),
+            ov::DateTime::format(now - 23 * 3600, "%I:%M %p"));
+  EXPECT_EQ(CustomInboxViewController::dateText(since2001 - 25 * 3600, now),
+            ov::DateTime::format(now - 25 * 3600, "%m/%d/%y"));
+  EXPECT_EQ(CustomInboxViewController::dateText(since2001 + 23 * 3600, now).find('/'), std::string::npos);
+}
