@@ -18,11 +18,9 @@
 //   cmake --build build --target make_shell_art && build/tools/make_shell_art resources
 
 #include <cairo.h>
-// jpeglib.h needs size_t and FILE first.
-#include <cstddef>
-#include <cstdio>
-#include <jpeglib.h>
 #include <pango/pangocairo.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "CairoJpeg.h"
 #include "layers/StarCatalogue.h"
 
 namespace {
@@ -584,44 +583,9 @@ bool splashPicture(const std::string& resources, const std::string& dir, const c
   }
   cairo_destroy(cr);
   cairo_surface_flush(s);
-  // JPEG, quality 90.
-  const std::string path = dir + "/" + name;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    cairo_surface_destroy(s);
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return false;
-  }
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
-  info.image_width = static_cast<JDIMENSION>(w);
-  info.image_height = static_cast<JDIMENSION>(h);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < h; ++y) {
-    const uint32_t* px = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < w; ++x) {
-      row[x * 3] = (px[x] >> 16) & 0xff;
-      row[x * 3 + 1] = (px[x] >> 8) & 0xff;
-      row[x * 3 + 2] = px[x] & 0xff;
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::fclose(file);
+  const bool ok = tools::writeCairoJpeg(s, dir + "/" + name, 90);
   cairo_surface_destroy(s);
-  return true;
+  return ok;
 }
 
 bool screenShellArt(const std::string& resources) {

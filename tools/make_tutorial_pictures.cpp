@@ -11,12 +11,7 @@
 // The snapshots run with user folders of their own (a started-before run, so
 // no first-run question covers the sky).
 
-// jpeglib.h needs size_t and FILE first.
-#include <cstddef>
-#include <cstdio>
-
 #include <cairo.h>
-#include <jpeglib.h>
 #include <pango/pangocairo.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,6 +22,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "CairoJpeg.h"
 
 extern char** environ;
 
@@ -95,41 +92,6 @@ bool run(const std::vector<std::string>& args, const std::string& home) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool writeJpeg(cairo_surface_t* s, const std::string& path) {
-  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
-  info.image_width = static_cast<JDIMENSION>(w);
-  info.image_height = static_cast<JDIMENSION>(h);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 72, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < h; ++y) {
-    const uint32_t* px = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < w; ++x) {
-      row[x * 3] = (px[x] >> 16) & 0xff;
-      row[x * 3 + 1] = (px[x] >> 8) & 0xff;
-      row[x * 3 + 2] = px[x] & 0xff;
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::fclose(file);
-  return true;
-}
-
 // The snapshot with a caption band across its top (the button bar covers the foot).
 bool captioned(const std::string& snapshot, const char* caption, const std::string& out) {
   cairo_surface_t* shot = cairo_image_surface_create_from_png(snapshot.c_str());
@@ -159,7 +121,7 @@ bool captioned(const std::string& snapshot, const char* caption, const std::stri
   g_object_unref(layout);
   cairo_destroy(cr);
   cairo_surface_flush(s);
-  const bool ok = writeJpeg(s, out);
+  const bool ok = tools::writeCairoJpeg(s, out, 72);
   cairo_surface_destroy(s);
   cairo_surface_destroy(shot);
   return ok;

@@ -146,10 +146,13 @@ bool OVUtilsUI::canWeMove() {
 }
 
 std::string OVUtilsUI::percentEncodeFragment(const std::string& text) {
-  static const std::string allowed = "-._~!$&'()*+,;=:@/?";
+  return percentEncode(text, "-._~!$&'()*+,;=:@/?");
+}
+
+std::string OVUtilsUI::percentEncode(const std::string& text, std::string_view allowed) {
   std::string out;
   for (unsigned char c : text) {
-    if (std::isalnum(c) || allowed.find(static_cast<char>(c)) != std::string::npos) {
+    if (std::isalnum(c) || allowed.find(static_cast<char>(c)) != std::string_view::npos) {
       out += static_cast<char>(c);
     } else {
       char buf[4];

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/OVColor.h"
 #include "platform/foundation/Value.h"
@@ -55,4 +56,6 @@ class OVUtilsUI {
 
   // "file://" URLs: the characters a URL fragment allows stay, others are %XX.
   static std::string percentEncodeFragment(const std::string& text);
+  // Letters, digits and the characters of `allowed` stay, others are %XX.
+  static std::string percentEncode(const std::string& text, std::string_view allowed);
 };

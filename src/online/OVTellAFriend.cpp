@@ -1,9 +1,7 @@
 #include "online/OVTellAFriend.h"
 
-#include <cctype>
-#include <cstdio>
-
 #include "core/OVState.h"
+#include "core/OVUtilsUI.h"
 #include "info/OVInfoStyle.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/Localization.h"
@@ -13,22 +11,8 @@
 #include "platform/kit/TextView.h"
 
 namespace {
-
 // Letters, digits and "-._~" stay; everything else is %XX.
-std::string encodeField(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    }
-  }
-  return out;
-}
-
+std::string encodeField(const std::string& text) { return OVUtilsUI::percentEncode(text, "-._~"); }
 }  // namespace
 
 OVCommManager& OVCommManager::getObject() {
