@@ -60,6 +60,11 @@ OVHelpManager::OVHelpManager() {
   m_Support.installs.push_back({defaults.getString(vexo ? "supportAPIKeyVexo" : "supportAPIKey"),
                                 defaults.getString("supportDomain"),
                                 defaults.getString(vexo ? "supportAppIDVexo" : "supportAppID")});
+}
+
+void OVHelpManager::makeWindow() {
+  // Made when first shown: a window made at start would take the first place of the dialog cascade.
+  if (m_Draggable) return;
   m_WindowList = std::make_shared<OVHelpTopicViewController>();
   m_Draggable = std::make_unique<OVDraggable>(m_WindowList);
   m_WindowList->setTitle(ov::localized("Help"));  // the window names its controller "---"
@@ -70,6 +75,7 @@ OVHelpManager::OVHelpManager() {
 OVHelpManager::~OVHelpManager() = default;
 
 std::shared_ptr<ov::kit::View> OVHelpManager::getBestView() {
+  makeWindow();
   if (!m_DraggableView) return nullptr;
   m_DraggableView->setHidden(false);
   OVUtilsUI::fadeIntoView(*m_DraggableView, 0.2);

@@ -57,13 +57,18 @@ class OVHelpManager {
   void openTopicScreen(const std::string& type, ov::kit::NavigationController* nav);
 
   const std::shared_ptr<OVHelpTopicViewController>& topicList() const { return m_HelpTopicViewController; }
-  OVDraggable* draggable() const { return m_Draggable.get(); }
+  // The floating topic window (made on first showing).
+  OVDraggable* draggable() {
+    makeWindow();
+    return m_Draggable.get();
+  }
   OVDraggable* urlWindow() const { return m_URLWindow.get(); }
   const std::shared_ptr<OVHelpViewController>& urlPage() const { return m_URLPage; }
   bool fadedDueToClearWindows() const { return m_FadedDueToClearWindows; }
   const OVSupportKit& supportKit() const { return m_Support; }
 
  private:
+  void makeWindow();
   void handleNotifications(const ov::Notification& n);
   void showSupportdesk();
 
