@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/kit/Animation.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/ImageView.h"
@@ -164,6 +165,62 @@ void TableViewCell::draw(cairo_t* cr) const {
 
 // ---- TableView ----
 
+// The index bar: its titles stacked evenly down its height; a tap or a drag
+// over it jumps to the section of the title under the finger.
+class SectionIndexBar : public View {
+ public:
+  explicit SectionIndexBar(TableView* table) : m_Table(table) {
+    auto jump = [this](GestureRecognizer& g) {
+      if (g.state() == GestureRecognizer::State::Failed || g.state() == GestureRecognizer::State::Cancelled) return;
+      jumpTo(g.location(this).y);
+    };
+    m_Tap = std::make_shared<TapGestureRecognizer>(jump);
+    m_Pan = std::make_shared<PanGestureRecognizer>(jump);
+    addGestureRecognizer(m_Tap);
+    addGestureRecognizer(m_Pan);
+  }
+  void setTitles(const std::vector<std::string>& titles, const Color& color) {
+    while (m_Labels.size() < titles.size()) {
+      auto label = View::make<Label>();
+      label->setFont(Font::boldSystem(10));
+      label->setAlignment(TextAlignment::Center);
+      label->setUserInteractionEnabled(false);
+      addSubview(label);
+      m_Labels.push_back(label);
+    }
+    for (size_t i = 0; i < m_Labels.size(); ++i) {
+      m_Labels[i]->setHidden(i >= titles.size());
+      if (i < titles.size()) {
+        m_Labels[i]->setText(titles[i]);
+        m_Labels[i]->setTextColor(color);
+      }
+    }
+    m_Count = static_cast<int>(titles.size());
+    layoutSubviews();
+  }
+  void layoutSubviews() override {
+    if (m_Count == 0) return;
+    const float step = height() / static_cast<float>(m_Count);
+    for (int i = 0; i < m_Count; ++i) m_Labels[i]->setFrame({0, step * static_cast<float>(i), width(), step});
+  }
+  // The title index under a y of the bar.
+  int indexAt(float y) const {
+    if (m_Count == 0 || height() <= 0) return -1;
+    return std::clamp(static_cast<int>(y / (height() / static_cast<float>(m_Count))), 0, m_Count - 1);
+  }
+
+ private:
+  void jumpTo(float y) {
+    const int index = indexAt(y);
+    if (index >= 0) m_Table->jumpToSectionIndex(index);
+  }
+  TableView* m_Table;
+  std::shared_ptr<TapGestureRecognizer> m_Tap;
+  std::shared_ptr<PanGestureRecognizer> m_Pan;
+  std::vector<std::shared_ptr<Label>> m_Labels;
+  int m_Count = 0;
+};
+
 TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), m_Style(style) {
   setBackgroundColor(style == TableViewStyle::Grouped ? Color::white(0.94f) : Color::white(1));
   m_Tap = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) { tapped(); });
@@ -315,6 +372,15 @@ void TableView::reloadData() {
     }
   }
   m_RowTops.push_back(y);
+  m_IndexTitles = m_Source ? m_Source->sectionIndexTitles(*this) : std::vector<std::string>{};
+  if (!m_IndexTitles.empty()) {
+    if (!m_IndexBar) m_IndexBar = View::make<SectionIndexBar>(this);
+    if (m_IndexBar->superview() != this) addSubview(m_IndexBar);
+    m_IndexBar->setBackgroundColor(m_IndexBackground);
+    m_IndexBar->setTitles(m_IndexTitles, m_IndexColor);
+    bringSubviewToFront(m_IndexBar.get());
+  }
+  if (m_IndexBar) m_IndexBar->setHidden(m_IndexTitles.empty());
   if (!valid(m_Selected)) m_Selected = {-1, -1};
   setContentSize({width(), y});
   // The offset stays where it was, pulled back inside a shorter content.
@@ -386,6 +452,10 @@ void TableView::tile() {
     m_Shown.push_back({flat, std::move(cell)});
   }
   m_Keep.clear();
+  if (m_IndexBar && !m_IndexBar->isHidden()) {
+    const Rect bar{width() - kIndexBarWidth, y0, kIndexBarWidth, height()};
+    if (m_IndexBar->frame() != bar) m_IndexBar->setFrame(bar);
+  }
   for (int s = 0; s < numberOfSections(); ++s) {
     const Section& sec = m_Sections[s];
     if (!sec.header) continue;
@@ -398,9 +468,60 @@ void TableView::tile() {
   }
 }
 
+View* TableView::sectionIndexBar() const {
+  return m_IndexBar && !m_IndexBar->isHidden() ? m_IndexBar.get() : nullptr;
+}
+
+void TableView::setSectionIndexColor(Color c) {
+  m_IndexColor = c;
+  if (m_IndexBar) m_IndexBar->setTitles(m_IndexTitles, c);
+}
+
+void TableView::setSectionIndexBackgroundColor(Color c) {
+  m_IndexBackground = c;
+  if (m_IndexBar) m_IndexBar->setBackgroundColor(c);
+}
+
+void TableView::jumpToSectionIndex(int index) {
+  if (!m_Source || index < 0 || index >= static_cast<int>(m_IndexTitles.size())) return;
+  const int section = m_Source->sectionForSectionIndexTitle(*this, m_IndexTitles[index], index);
+  if (section < 0 || section >= numberOfSections()) return;
+  const float y = std::clamp(m_Sections[section].top, 0.0f, maximumContentOffset().y);
+  setContentOffset({0, y});
+}
+
+void TableView::endUpdates() {
+  if (m_UpdateDepth > 0 && --m_UpdateDepth > 0) return;
+  // Where the rows that show stand now, by their place in the table.
+  std::vector<std::pair<int, Rect>> before;
+  before.reserve(m_Shown.size());
+  for (const auto& s : m_Shown) before.emplace_back(s.flat, s.cell->frame());
+  reloadData();
+  for (auto& s : m_Shown) {
+    auto it = std::find_if(before.begin(), before.end(), [&](const auto& b) { return b.first == s.flat; });
+    if (it == before.end() || it->second == s.cell->frame()) continue;
+    const Rect to = s.cell->frame();
+    TableViewCell* cell = s.cell.get();
+    cell->setFrame(it->second);
+    animate(kUpdateDuration, [cell, to] { cell->setFrame(to); });
+  }
+}
+
+void TableView::reloadSection(int section) {
+  reloadData();
+  for (auto& s : m_Shown) {
+    if (pathOfFlat(s.flat).section != section) continue;
+    TableViewCell* cell = s.cell.get();
+    cell->setAlpha(0);
+    animate(kFadeDuration, [cell] { cell->setAlpha(1); });
+  }
+}
+
 void TableView::tapped() {
   if (m_Tap->state() != GestureRecognizer::State::Ended) return;
-  const IndexPath p = indexPathForRow(m_Tap->location(this));
+  const Point at = m_Tap->location(this);
+  if (sectionIndexBar() && m_IndexBar->frame().contains(at)) return;
+  const IndexPath p = indexPathForRow(at);
   if (!valid(p)) return;
   selectRow(p);
   if (m_Delegate) m_Delegate->didSelectRow(*this, p);

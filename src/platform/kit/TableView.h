@@ -21,6 +21,7 @@ namespace ov::kit {
 
 class Button;
 class Label;
+class SectionIndexBar;
 class TableView;
 class TapGestureRecognizer;
 
@@ -95,6 +96,10 @@ class TableViewDataSource {
   virtual TableViewCell::Ptr cellForRow(TableView&, IndexPath) = 0;
   // A header made from the title when no header view is given (empty: none).
   virtual std::string titleForHeader(TableView&, int section) { return {}; }
+  // The titles of the index bar along the right edge (none: no bar), and
+  // the section a touch on one of them jumps to.
+  virtual std::vector<std::string> sectionIndexTitles(TableView&) { return {}; }
+  virtual int sectionForSectionIndexTitle(TableView&, const std::string& title, int index) { return index; }
 };
 
 class TableViewDelegate {
@@ -140,6 +145,25 @@ class TableView : public ScrollView {
   void reloadData();
   // A cell from the reuse queue of the identifier, or none.
   TableViewCell::Ptr dequeueReusableCell(const std::string& identifier);
+  // Changes of row heights made between the two (nested blocks count) take
+  // effect at the last endUpdates: the rows are asked again and the rows
+  // that show move and grow to their new places over kUpdateDuration.
+  static constexpr double kUpdateDuration = 0.3;
+  void beginUpdates() { ++m_UpdateDepth; }
+  void endUpdates();
+  // Reloads, the rows of the section fading in over kFadeDuration.
+  static constexpr double kFadeDuration = 0.2;
+  void reloadSection(int section);
+
+  // The index bar (none while the data source gives no titles), and a jump
+  // to the section of its index'th title, as a touch on the bar does.
+  static constexpr float kIndexBarWidth = 16;
+  View* sectionIndexBar() const;
+  void jumpToSectionIndex(int index);
+  Color sectionIndexColor() const { return m_IndexColor; }
+  void setSectionIndexColor(Color c);
+  Color sectionIndexBackgroundColor() const { return m_IndexBackground; }
+  void setSectionIndexBackgroundColor(Color c);
 
   int numberOfSections() const { return static_cast<int>(m_Sections.size()); }
   int numberOfRows(int section) const;
@@ -211,6 +235,11 @@ class TableView : public ScrollView {
   std::shared_ptr<TapGestureRecognizer> m_Tap;
   IndexPath m_Selected{-1, -1};
   bool m_Loaded = false;
+  int m_UpdateDepth = 0;
+  std::shared_ptr<SectionIndexBar> m_IndexBar;
+  std::vector<std::string> m_IndexTitles;
+  Color m_IndexColor = Color::rgba(0, 0.48f, 1);
+  Color m_IndexBackground = Color::clear();
 };
 
 // A view controller whose view is a table, its own data source and delegate.

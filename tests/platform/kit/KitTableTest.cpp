@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/kit/Button.h"
+#include "platform/kit/IndexedCollation.h"
 #include "platform/kit/KitFixture.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/TableView.h"
@@ -19,6 +20,8 @@ class Source : public TableViewDataSource, public TableViewDelegate {
   std::vector<int> rows{13000};
   std::function<float(IndexPath)> height;  // none: the table's row height
   std::vector<std::string> titles;
+  std::vector<std::string> indexTitles;
+  std::function<int(int)> sectionForIndex;  // none: the same number
   int made = 0, asked = 0;
   std::vector<IndexPath> selected, accessories;
   bool detailButtons = false;
@@ -39,6 +42,10 @@ class Source : public TableViewDataSource, public TableViewDelegate {
     cell->setAccessoryType(detailButtons ? TableViewCellAccessory::DetailDisclosureButton
                                          : TableViewCellAccessory::None);
     return cell;
+  }
+  std::vector<std::string> sectionIndexTitles(TableView&) override { return indexTitles; }
+  int sectionForSectionIndexTitle(TableView&, const std::string&, int index) override {
+    return sectionForIndex ? sectionForIndex(index) : index;
   }
   float heightForRow(TableView&, IndexPath p) override { return height ? height(p) : -1; }
   void didSelectRow(TableView&, IndexPath p) override { selected.push_back(p); }
@@ -242,4 +249,77 @@ TEST_F(KitTable, ATextViewScrollsOnlyWhenItsTextIsTallerThanItself) {
   text->setContentOffset({0, 200});
   text->setText("Short again.");
   EXPECT_FLOAT_EQ(text->contentOffset().y, 0) << "a shorter text pulls the offset back";
+}
+
+TEST_F(KitTable, TheIndexBarJumpsToTheSectionOfTheTitleTappedOrDraggedOver) {
+  source.rows = {5, 0, 40, 40};
+  source.indexTitles = {"A", "B", "C", "D"};
+  source.sectionForIndex = [](int i) { return i == 1 ? 2 : i; };  // B has no rows of its own
+  table->reloadData();
+  View* bar = table->sectionIndexBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->frame(), (Rect{320 - TableView::kIndexBarWidth, 0, TableView::kIndexBarWidth, 220}));
+  // Each title has 55 points of the bar's 220.
+  tap({312, 55 * 3 + 20});
+  EXPECT_FLOAT_EQ(table->contentOffset().y, table->rectForRow({3, 0}).y);
+  EXPECT_TRUE(source.selected.empty()) << "a tap on the bar selects no row";
+  EXPECT_FLOAT_EQ(bar->frame().y, table->contentOffset().y) << "the bar stays put while the rows scroll";
+  drag({312, 10}, {312, 55 + 20}, 6, 0.3);
+  EXPECT_FLOAT_EQ(table->contentOffset().y, table->rectForRow({2, 0}).y) << "B jumps to the section it names";
+  source.indexTitles.clear();
+  table->reloadData();
+  EXPECT_EQ(table->sectionIndexBar(), nullptr);
+}
+
+TEST_F(KitTable, HeightsChangedInAnUpdateBlockGrowTheRowsOverTheUpdateDuration) {
+  source.rows = {10};
+  float tall = 47;
+  source.height = [&](IndexPath p) { return p.row == 1 ? tall : 47.0f; };
+  table->reloadData();
+  TableViewCell* third = table->cellForRow({0, 2});
+  ASSERT_NE(third, nullptr);
+  tall = 96;
+  table->beginUpdates();
+  table->beginUpdates();
+  table->endUpdates();
+  EXPECT_FLOAT_EQ(table->rectForRow({0, 2}).y, 94) << "nested: nothing until the outer block ends";
+  table->endUpdates();
+  EXPECT_FLOAT_EQ(table->rectForRow({0, 2}).y, 47 + 96);
+  TableViewCell* moved = table->cellForRow({0, 2});
+  ASSERT_NE(moved, nullptr);
+  advance(TableView::kUpdateDuration / 2);
+  const float halfway = moved->presentedFrame().y;
+  EXPECT_GT(halfway, 94.5f);
+  EXPECT_LT(halfway, 142.5f);
+  advance(TableView::kUpdateDuration);
+  EXPECT_FLOAT_EQ(moved->presentedFrame().y, 143);
+  EXPECT_FLOAT_EQ(table->cellForRow({0, 1})->presentedFrame().height, 96);
+}
+
+TEST_F(KitTable, ASectionReloadFadesInOnlyThatSectionsRows) {
+  source.rows = {2, 2};
+  table->reloadData();
+  table->reloadSection(1);
+  EXPECT_FLOAT_EQ(table->cellForRow({0, 0})->presentedAlpha(), 1);
+  EXPECT_LT(table->cellForRow({1, 0})->presentedAlpha(), 0.01f);
+  advance(TableView::kFadeDuration + 0.05);
+  EXPECT_FLOAT_EQ(table->cellForRow({1, 1})->presentedAlpha(), 1);
+}
+
+TEST(KitCollation, NamesGoUnderTheirFoldedFirstLetterOrHash) {
+  const IndexedCollation& c = IndexedCollation::current();
+  ASSERT_EQ(c.sectionTitles().size(), 27u);
+  EXPECT_EQ(c.sectionTitles().front(), "A");
+  EXPECT_EQ(c.sectionTitles().back(), "#");
+  const struct {
+    const char* name;
+    const char* section;
+  } cases[] = {
+      {"Andromeda", "A"}, {"andromeda", "A"}, {"\xC3\x89ta", "E"} /* Éta */, {"\xC3\xA9ta", "E"} /* éta */,
+      {"\xC3\x85ngstr\xC3\xB6m", "A"} /* Ångström */, {"\xC5\x81ukasz", "L"} /* Łukasz */,
+      {"\xC5\xBD" "eta", "Z"} /* Žeta */, {"\xC3\x9F", "S"} /* ß */, {"61 Cygni", "#"}, {"", "#"},
+      {"\xCE\xB1 Centauri", "#"} /* α: Greek */, {"\xC3\x97", "#"} /* × */, {"\xC3", "#"} /* a broken byte */,
+  };
+  for (const auto& k : cases) EXPECT_EQ(c.sectionTitles()[c.sectionForName(k.name)], k.section) << k.name;
+  EXPECT_EQ(c.sectionForSectionIndexTitle(99), 26);
 }
