@@ -203,6 +203,47 @@ def solid_star(size):
     return pixel
 
 
+def chevron(rgb, size, down=False):
+    """An open arrow head pointing right (or down), one stroke of 2.4 pixels."""
+    half = size / 2
+
+    def pixel(x, y):
+        px, py = (y, x) if down else (x, y)
+        # The two arms meet at (0.62 size, half) and open towards x = 0.38 size.
+        tip, back = size * 0.62, size * 0.38
+        dy = abs(py + 0.5 - half)
+        if not (back - 1 <= px + 0.5 <= tip + 1) or dy > size * 0.3:
+            return (*rgb, 0)
+        along = tip - (px + 0.5)
+        a = coverage(abs(along - dy) / 1.41, 1.2)
+        return (*rgb, a)
+    return pixel
+
+
+def disclosure(rgb, size):
+    """A ring with a small "i" in it."""
+    c = size / 2
+
+    def pixel(x, y):
+        dx, dy = x + 0.5 - c, y + 0.5 - c
+        r = (dx * dx + dy * dy) ** 0.5
+        a = coverage(abs(r - size * 0.38), 1.0)
+        if abs(dx) <= 1.1 and (-size * 0.05 <= dy <= size * 0.22 or abs(dy + size * 0.16) <= 1.1):
+            a = 255
+        return (*rgb, a)
+    return pixel
+
+
+def cell_background(width, height):
+    """The list rows' background: a dark blue fall with a lighter top line."""
+    def pixel(x, y):
+        if y == 0:
+            return (70, 104, 146, 255)
+        t = y / (height - 1)
+        return (24 + 10 * (1 - t), 40 + 14 * (1 - t), 66 + 18 * (1 - t), 255)
+    return pixel
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "images")
     os.makedirs(out, exist_ok=True)
@@ -240,6 +281,15 @@ def main():
         "ATAStatusRed.48x48.png": (48, 48, status_dot(48, (210, 50, 40))),
         "favoritesSolid.png": (64, 64, solid_star(64)),
         "emptyImage.png": (1, 1, lambda x, y: (0, 0, 0, 0)),
+        # The object lists' rows.
+        "AccordianArrow.right.24x24.png": (24, 24, chevron((255, 255, 255), 24)),
+        "AccordianArrow.down.24x24.png": (24, 24, chevron((255, 255, 255), 24, down=True)),
+        "icon_just_the_check.24x24.png": (24, 24, check((255, 255, 255))),
+        "solidBackgroundWithCellGraphic.blue.135x100.png": (135, 100, cell_background(135, 100)),
+        "detail_disclosure_red.png": (32, 32, disclosure((200, 0, 0), 32)),
+        " .png": (32, 32, disclosure((93, 193, 228), 32)),
+        "chevron-accessory-red.png": (32, 32, chevron((200, 0, 0), 32)),
+        "chevron-accessory-blue.png": (32, 32, chevron((93, 193, 228), 32)),
     }
     for name, (w, h, pixel) in sorted(art.items()):
         png(os.path.join(out, name), w, h, pixel)

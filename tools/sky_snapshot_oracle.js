@@ -11,13 +11,14 @@
 // true equator of date, without aberration or refraction. Rows,
 // tab-separated:
 //   place  body jd lat_deg lon_deg ra_h dec_deg
-// Betelgeuse is the star file's J2000 position.
+// Betelgeuse is the star file's J2000 position, M31 messier.plist's.
 
 const A = require('astronomy-engine');
 
 const J2000 = 2451545.0;
 const paris = [48.8566, 2.3522];
 A.DefineStar(A.Body.Star1, 5.9195266643977655, 7.407100162744568, 1000);
+A.DefineStar(A.Body.Star2, 0.7123055555555555, 41.26916666666666, 2.5e6);
 const rows = [
   // 2025-01-01 21:00 UT: Orion in the south-east.
   ['Betelgeuse', A.Body.Star1, 2460677.375],
@@ -25,6 +26,8 @@ const rows = [
   ['Moon', A.Body.Moon, 2460679.25],
   ['Sun', A.Body.Sun, 2460679.25],
   ['Venus', A.Body.Venus, 2460679.25],
+  // 2025-01-01 21:00 UT: the Andromeda galaxy high in the west.
+  ['M31', A.Body.Star2, 2460677.375],
 ];
 const out = [];
 for (const [name, body, jd] of rows) {

@@ -11,7 +11,10 @@
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVSupervisor.h"
 #include "info/OVFavoritesDropdown.h"
+#include "info/OVCatalogLists.h"
 #include "info/OVDataPaneManager.h"
+#include "info/OVFavoritesList.h"
+#include "info/OVFindMenu.h"
 #include "info/OVInfoPickPopup.h"
 #include "info/OVWhatsUpSlots.h"
 #include "online/OVAPNManager.h"
@@ -66,6 +69,10 @@ void registerManagerMakers() {
   OVObjectDropdown::registerSlot();  // the display manager's favourites drop-down
   OVDataPaneManager::registerWithPickManager();
   OVSettingsScreens::registerAtStart();  // the settings window of "showPrefs" and its choosers
+  // The Find menu's window, the deep-sky catalogue lists and the favourites list.
+  OVFindViewController::registerWithFindManager();
+  OVDSOFindViewController::registerWithDSOManager();
+  OVFavoritesListViewController::registerWithFavoritesManager();
 
   // The online services: the camera's telescope-array status (the client is made by the
   // first "centerSETI"), the user beacon of start-up, sensors and display manager, and the

@@ -23,8 +23,8 @@ using ov::kit::Rect;
 namespace {
 
 std::mutex g_lock;
-std::unique_ptr<OVFindByNameController>& instance() {
-  static std::unique_ptr<OVFindByNameController> p;
+std::shared_ptr<OVFindByNameController>& instance() {
+  static std::shared_ptr<OVFindByNameController> p;
   return p;
 }
 
@@ -87,8 +87,14 @@ std::string stringFrom(const ov::Dict& dict, const char* key) {
 
 OVFindByNameController& OVFindByNameController::getObject() {
   std::lock_guard<std::mutex> guard(g_lock);
-  if (!instance()) instance() = std::make_unique<OVFindByNameController>();
+  if (!instance()) instance() = std::make_shared<OVFindByNameController>();
   return *instance();
+}
+
+std::shared_ptr<OVFindByNameController> OVFindByNameController::getShared() {
+  getObject();
+  std::lock_guard<std::mutex> guard(g_lock);
+  return instance();
 }
 
 void OVFindByNameController::resetForTesting() {

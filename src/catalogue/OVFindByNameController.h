@@ -36,6 +36,8 @@ class OVFindByNameController : public OVBaseViewController {
   static constexpr int kRoadsterFlag = 141;
 
   static OVFindByNameController& getObject();
+  // The same screen, for a navigation controller to hold.
+  static std::shared_ptr<OVFindByNameController> getShared();
   static void resetForTesting();
 
   OVFindByNameController();

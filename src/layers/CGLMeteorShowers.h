@@ -55,6 +55,9 @@ class CGLMeteorShowers : public OVPickDelegate {
 
   void draw(const Visual& visual);
   const std::vector<ObjectRecord>& getArray() const { return m_Array; }
+  // The records themselves, for the showers' list, which merges the user's
+  // marks into them (their number never changes after loading).
+  std::vector<ObjectRecord>& getArray() { return m_Array; }
   const ObjectRecord* getDictForIndex(int index) const;
   // The radiant's point on the sky sphere; false for an index out of range.
   bool getObject(int index, double& x, double& y, double& z) const;

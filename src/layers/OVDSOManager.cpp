@@ -220,7 +220,7 @@ std::optional<ObjectRecord> OVDSOManager::getClosestObjectToScreenLocation(const
 
 // ------------------------------------------------------------ find lists
 
-std::shared_ptr<OVBaseViewController> OVDSOManager::getControllerForCatalog(const std::string& catalog) {
+std::shared_ptr<ov::kit::ViewController> OVDSOManager::getControllerForCatalog(const std::string& catalog) {
   CGLDSOCollection* collection = getCollection(catalog);
   OV_ASSERT(collection);
   if (auto it = m_ControllerDict.find(catalog); it != m_ControllerDict.end()) return it->second;

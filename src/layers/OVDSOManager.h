@@ -32,6 +32,7 @@ struct Visual;
 namespace ov::kit {
 class ImageView;
 class View;
+class ViewController;
 }  // namespace ov::kit
 
 // A pick source: it registers on "pickManagerReady" (or, made after it, at once).
@@ -105,9 +106,9 @@ class OVDSOManager : public OVPickDelegate {
   // The find-list screen of a catalogue, made once by the factory the
   // object-information screens register; none while there is no factory.
   // A catalogue without a collection is a programming error.
-  std::shared_ptr<OVBaseViewController> getControllerForCatalog(const std::string& catalog);
+  std::shared_ptr<ov::kit::ViewController> getControllerForCatalog(const std::string& catalog);
   using FindListFactory =
-      std::function<std::shared_ptr<OVBaseViewController>(CGLDSOCollection& collection, const std::string& title)>;
+      std::function<std::shared_ptr<ov::kit::ViewController>(CGLDSOCollection& collection, const std::string& title)>;
   static void setFindListFactory(FindListFactory factory);
 
   // The legend: placed bottom left, faded to 0 in Clear mode and 0.55
@@ -139,7 +140,7 @@ class OVDSOManager : public OVPickDelegate {
   void finishLoading();
 
   std::vector<std::pair<std::string, std::unique_ptr<CGLDSOCollection>>> m_CollectionDict;
-  std::map<std::string, std::shared_ptr<OVBaseViewController>> m_ControllerDict;
+  std::map<std::string, std::shared_ptr<ov::kit::ViewController>> m_ControllerDict;
   std::shared_ptr<ov::kit::ImageView> m_LegendView;
   std::weak_ptr<ov::kit::View> m_ParentView;
   std::optional<ObjectRecord> m_LastPick;

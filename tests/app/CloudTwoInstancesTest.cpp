@@ -84,6 +84,8 @@ TEST(CloudInstances, TwoInstancesMarkingOneObjectEndWithBothMarks) {
   for (const Outcome& again : markAtOnceThenRestart("instanceA", "favorite", "instanceB", "viewed")) {
     EXPECT_NE(again.out.find("store favorite=1 viewed=1"), std::string::npos) << again.out;
     EXPECT_NE(again.out.find("table favorite=1 viewed=1"), std::string::npos) << again.out;
+    // B marked M42 viewed only: its favourites list shows A's favourite.
+    EXPECT_NE(again.out.find("favorites list: M42\n"), std::string::npos) << again.out;
   }
 }
 

@@ -5,8 +5,9 @@
 // pick popup sidebar's favourite button ("sidebar") or a summary strip's
 // viewed or favourite button ("strip"); then it waits until the cloud
 // synchronisation has nothing left to do, prints what the user database and
-// the attribute table hold for the object, what a fresh sidebar shows for it
-// and the favourites drop-down's tiles, and quits through "quitApp".
+// the attribute table hold for the object, what a fresh sidebar shows for it,
+// the favourites drop-down's tiles and the favourites list's rows, and quits
+// through "quitApp".
 //
 //   cloud_driver UUID [favorite|viewed [post|sidebar|strip]]
 //
@@ -29,6 +30,7 @@
 #include "info/OVFavoritesDropdown.h"
 #include "info/OVInfoPickPopup.h"
 #include "info/OVInfoSummaryStrip.h"
+#include "info/OVFavoritesList.h"
 #include "platform/foundation/RunLoop.h"
 #include "ui/OVDisplayManager.h"
 #include "ui/OVScreenSlots.h"
@@ -122,6 +124,12 @@ void report(int64_t uuid) {
       std::printf(" %lld:%s", static_cast<long long>(ov::getInt(tile->getUserInfo().value_or(ov::Dict{}), "uuid").value_or(0)),
                   tile->label() ? tile->label()->text().c_str() : "");
   std::printf("\n");
+  // The favourites list as the Find menu would open it.
+  auto list = OVFavoritesListViewController::getObject();
+  list->view();
+  std::string names;
+  for (const ObjectRecord* row : list->records()) names += " " + ov::getString(*row, "bestname").value_or("?");
+  std::printf("favorites list:%s\n", names.c_str());
   std::fflush(stdout);
 }
 

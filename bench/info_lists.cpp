@@ -1,0 +1,160 @@
+// The object lists off-screen at 1024 x 768, on the NGC collection of the
+// deep-sky layer (some 12,700 rows).
+//
+//   Opening the list: cold (the collection's records unpacked on the way)
+//   and warm (a new list over records already unpacked); goal 150 ms.
+//   Merging 1,000 attribute rows into the list's records; goal 20 ms.
+//   A fling of 600 frames: the table's own work a frame and its heap
+//   allocations, and the allocations and rasters of the whole frame
+//   (composite included), as bench_info_panes reports them.
+
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "BenchSupport.h"
+#include "catalogue/OVDatabaseManager.h"
+#include "core/OVState.h"
+#include "info/OVCatalogLists.h"
+#include "layers/CGLDSOCollection.h"
+#include "layers/OVDSOManager.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/gl/GLSurface.h"
+#include "platform/kit/Animation.h"
+#include "platform/kit/Screen.h"
+
+namespace {
+
+using namespace ov::kit;
+constexpr int kWidth = 1024, kHeight = 768;
+
+ov::GLSurface* setUp() {
+  static ov::GLSurface* surface = [] {
+    ovbench::startWithOwnUserFolders();
+    ov::GLSurface* made = ov::GLSurface::createHeadless(kWidth, kHeight).release();
+    if (!made) return made;
+    made->bindDrawable();
+    setScreenScale(1);
+    setScreenSize(2, kWidth, kHeight);
+    ov::Clock::install(std::make_shared<ov::VirtualClock>());
+    ov::RunLoop::main().reset();
+    Animator::shared().resetForTesting();
+    Screen::resetForTesting();
+    Screen::main().setSize({float(kWidth), float(kHeight)});
+    OVDSOFindViewController::registerWithDSOManager();
+    return made;
+  }();
+  return surface;
+}
+
+std::shared_ptr<OVDSOFindViewController> openNGC(CGLDSOCollection& collection) {
+  auto list = std::make_shared<OVDSOFindViewController>();
+  list->registerCollection(collection, "NGC");
+  list->view()->setFrame({0, 0, float(kWidth), float(kHeight)});
+  return list;
+}
+
+void BM_OpenNGCList(benchmark::State& state) {
+  if (!setUp()) {
+    state.SkipWithError("no off-screen GL context");
+    return;
+  }
+  const bool cold = state.range(0) == 0;
+  size_t rows = 0;
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      OVDSOManager::resetForTesting();
+      OVDSOManager::getObject().getCollection("NGC");
+      state.ResumeTiming();
+    }
+    CGLDSOCollection* ngc = OVDSOManager::getObject().getCollection("NGC");
+    auto list = openNGC(*ngc);
+    rows = list->records().size();
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_OpenNGCList)->Arg(0)->Arg(1)->ArgName("warm")->Unit(benchmark::kMillisecond);
+
+void BM_MergeThousandAttributeRows(benchmark::State& state) {
+  if (!setUp()) {
+    state.SkipWithError("no off-screen GL context");
+    return;
+  }
+  CGLDSOCollection* ngc = OVDSOManager::getObject().getCollection("NGC");
+  auto list = openNGC(*ngc);
+  std::vector<ObjectRecord> rows;
+  for (size_t i = 0; i < 1000; ++i) {
+    const ObjectRecord* r = list->records()[i * list->records().size() / 1000];
+    rows.push_back({{"uuid", *ov::find(*r, "uuid")}, {"favorite", int(i % 2)}, {"viewed", int(i % 3 == 0)}});
+  }
+  for (auto _ : state) {
+    const OVAttributeIndex index = OVObjectListParentFindViewController::indexAttributes(rows);
+    for (ObjectRecord* r : list->records()) OVObjectListParentFindViewController::mergeWithAttributes(*r, index);
+  }
+  state.counters["rows"] = double(list->records().size());
+}
+BENCHMARK(BM_MergeThousandAttributeRows)->Unit(benchmark::kMillisecond);
+
+void BM_NGCListFling(benchmark::State& state) {
+  ov::GLSurface* surface = setUp();
+  if (!surface) {
+    state.SkipWithError("no off-screen GL context");
+    return;
+  }
+  CGLDSOCollection* ngc = OVDSOManager::getObject().getCollection("NGC");
+  auto list = openNGC(*ngc);
+  Screen::main().rootView()->addSubview(list->view());
+  TableView& table = list->tableView();
+  auto frame = [&] {
+    surface->makeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer());
+    glClear(GL_COLOR_BUFFER_BIT);
+    Screen::main().composite(surface->framebuffer(), kWidth, kHeight, 1.0f);
+    glFinish();
+  };
+  // 2,400 points a second at 60 frames a second, and back at either end.
+  float y = 0, v = 40;
+  const float end = table.contentSize().height - kHeight;
+  auto step = [&] {
+    y += v;
+    if (y < 0 || y > end) v = -v;
+    table.setContentOffset({0, y});
+  };
+  for (int i = 0; i < 10; ++i) {
+    step();
+    frame();
+  }
+  double tableSeconds = 0;
+  long tableAllocations = 0, frameAllocations = 0, frames = 0;
+  const uint64_t rasters = Screen::main().rasterCount();
+  for (auto _ : state) {
+    for (int f = 0; f < 600; ++f) {
+      const long a0 = ovbench::allocations();
+      const auto t0 = std::chrono::steady_clock::now();
+      step();
+      tableSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      tableAllocations += ovbench::allocations() - a0;
+      frame();
+      frameAllocations += ovbench::allocations() - a0;
+      ++frames;
+    }
+  }
+  state.counters["table_ms/frame"] = tableSeconds * 1000 / double(frames);
+  state.counters["table_new/frame"] = double(tableAllocations) / double(frames);
+  state.counters["new/frame"] = double(frameAllocations) / double(frames);
+  state.counters["rasters/frame"] = double(Screen::main().rasterCount() - rasters) / double(frames);
+  state.counters["cells"] = double(table.cellCountForTesting());
+  list->view()->removeFromSuperview();
+}
+BENCHMARK(BM_NGCListFling)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

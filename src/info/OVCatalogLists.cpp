@@ -1,0 +1,257 @@
+#include "info/OVCatalogLists.h"
+
+#include <mutex>
+
+#include "catalogue/OVAsterismData.h"
+#include "catalogue/OVConstData.h"
+#include "catalogue/OVNamedStarData.h"
+#include "catalogue/OVOtherData.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVPrefsManager.h"
+#include "core/OVUtilsMisc.h"
+#include "info/OVDataPaneManager.h"
+#include "layers/CGLDSOCollection.h"
+#include "layers/CGLMeteorShowers.h"
+#include "layers/CGLStarGlobeTerravue.h"
+#include "layers/OVDSOManager.h"
+#include "layers/StarInfoBuilder.h"
+#include "platform/foundation/Localization.h"
+
+namespace {
+
+constexpr int kClearFlag = 126, kOtherObjectsFlag = 54;
+
+std::mutex g_Lock;
+
+template <class T>
+std::shared_ptr<T>& slot() {
+  static std::shared_ptr<T> instance;
+  return instance;
+}
+
+// The one list of a class, made on first use.
+template <class T>
+std::shared_ptr<T> single() {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  auto& s = slot<T>();
+  if (!s) s = std::make_shared<T>();
+  return s;
+}
+
+void aim(const ObjectRecord& record) {
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, record);
+}
+
+template <class Vector>
+std::vector<ObjectRecord*> pointersTo(Vector& records) {
+  std::vector<ObjectRecord*> out;
+  out.reserve(records.size());
+  for (auto& r : records) out.push_back(&r);
+  return out;
+}
+
+OVDataPaneManager& panes() { return OVDataPaneManager::getObject(); }
+
+}  // namespace
+
+void OVCatalogListsResetForTesting() {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  slot<OVConstFindViewController>().reset();
+  slot<OVAsterismFindViewController>().reset();
+  slot<OVNamedStarViewController>().reset();
+  slot<OVMeteorFindViewController>().reset();
+  slot<OVOtherStuffViewController>().reset();
+}
+
+// ------------------------------------------------------------ constellations
+
+std::shared_ptr<OVConstFindViewController> OVConstFindViewController::getObject() {
+  return single<OVConstFindViewController>();
+}
+
+void OVConstFindViewController::viewDidLoad() {
+  OVObjectListParentFindViewController::viewDidLoad();
+  observeListNotifications();
+  m_ContentArray = pointersTo(OVConstData::getObject().getArray());
+  getConsolidatedArray();
+  configureSections();
+  setTitle(ov::localized("Constellations"));
+}
+
+void OVConstFindViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {
+  const ObjectRecord* r = recordAt(p);
+  if (!r) return;
+  OVUtilsMisc::turnOnObjectsByClass(OVDataTypeConstellation);
+  aim(*r);
+}
+
+void OVConstFindViewController::selectAccessory(const ObjectRecord& record, ov::kit::TableViewCell&) {
+  auto pane = panes().getConstDataViewController(false);
+  pane->registerDictionary(record);
+  push(pane);
+}
+
+// ------------------------------------------------------------ asterisms
+
+std::shared_ptr<OVAsterismFindViewController> OVAsterismFindViewController::getObject() {
+  return single<OVAsterismFindViewController>();
+}
+
+void OVAsterismFindViewController::viewDidLoad() {
+  OVObjectListParentFindViewController::viewDidLoad();
+  observeListNotifications();
+  m_ContentArray = pointersTo(OVAsterismData::getObject().getArray());
+  getConsolidatedArray();
+  setTitle(ov::localized("Asterisms"));
+}
+
+void OVAsterismFindViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {
+  const ObjectRecord* r = recordAt(p);
+  if (!r) return;
+  OVUtilsMisc::turnOnObjectsByClass(OVDataTypeAsterism);
+  aim(*r);
+}
+
+void OVAsterismFindViewController::selectAccessory(const ObjectRecord& record, ov::kit::TableViewCell&) {
+  auto pane = panes().getAsterismDataViewController(false);
+  pane->registerDictionary(record);
+  push(pane);
+}
+
+// ------------------------------------------------------------ named stars
+
+std::shared_ptr<OVNamedStarViewController> OVNamedStarViewController::getObject() {
+  return single<OVNamedStarViewController>();
+}
+
+void OVNamedStarViewController::viewDidLoad() {
+  OVObjectListParentFindViewController::viewDidLoad();
+  m_ContentArray = pointersTo(OVNamedStarData::getObject().getArray());
+  getConsolidatedArray();
+  configureSections();
+  setTitle(ov::localized("Stars"));
+  observeListNotifications();
+}
+
+void OVNamedStarViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {
+  const ObjectRecord* r = recordAt(p);
+  if (!r) return;
+  OVUtilsMisc::turnOnObjectsByClass(OVDataTypeStar);
+  aim(*r);
+}
+
+void OVNamedStarViewController::selectAccessory(const ObjectRecord& record, ov::kit::TableViewCell&) {
+  const ov::Value* uuid = ov::find(record, "uuid");
+  const int64_t identifier = uuid ? uuid->toInt() : 0;
+  ExtendedStarRecordBytes bytes{};
+  const CGLStarGlobeTerravue* globe = CGLStarGlobeTerravue::getStarGlobe();
+  if (globe && identifier > 0 && globe->readExtendedRecord(identifier, bytes)) {
+    StarInfoBuilder builder;
+    builder.buildStarInfo(identifier, bytes);
+    auto pane = panes().getStarPIDataViewController(false);
+    pane->registerDictionary(builder.getDictionary());
+    push(pane);
+    return;
+  }
+  // No extended record: the catalogue's own record, in the general pane.
+  auto pane = panes().getMiscDataViewController(false);
+  pane->registerDictionary(record);
+  push(pane);
+}
+
+// ------------------------------------------------------------ meteor showers
+
+std::shared_ptr<OVMeteorFindViewController> OVMeteorFindViewController::getObject() {
+  return single<OVMeteorFindViewController>();
+}
+
+OVMeteorFindViewController::OVMeteorFindViewController() { m_TrayStyle = 2; }
+
+void OVMeteorFindViewController::viewDidLoad() {
+  OVObjectListParentFindViewController::viewDidLoad();
+  observeListNotifications();
+  m_ContentArray = pointersTo(CGLMeteorShowers::getObject().getArray());
+  getConsolidatedArray();
+}
+
+void OVMeteorFindViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {
+  OVUtilsMisc::turnOnObjectsByClass(OVDataTypeMeteorShower);
+  if (const ObjectRecord* r = recordAt(p)) aim(*r);
+}
+
+void OVMeteorFindViewController::selectAccessory(const ObjectRecord& record, ov::kit::TableViewCell&) {
+  auto pane = panes().getMeteorDataViewController(false);
+  pane->registerDictionary(record);
+  push(pane);
+}
+
+// ------------------------------------------------------------ deep sky
+
+void OVDSOFindViewController::registerWithDSOManager() {
+  OVDSOManager::setFindListFactory([](CGLDSOCollection& collection, const std::string& title) {
+    auto list = std::make_shared<OVDSOFindViewController>();
+    list->registerCollection(collection, title);
+    return std::static_pointer_cast<ov::kit::ViewController>(list);
+  });
+}
+
+void OVDSOFindViewController::registerCollection(CGLDSOCollection& collection, const std::string& title) {
+  m_Collection = &collection;
+  m_CollectionTitle = title;
+  setTitle(title);
+}
+
+void OVDSOFindViewController::viewDidLoad() {
+  OVObjectListParentFindViewController::viewDidLoad();
+  observeListNotifications();
+  m_ContentArray.clear();
+  if (m_Collection) {
+    const size_t n = m_Collection->recordCount();
+    m_ContentArray.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+      if (ObjectRecord* r = m_Collection->objectAtIndex(i)) m_ContentArray.push_back(r);
+  }
+  getConsolidatedArray();
+}
+
+void OVDSOFindViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {
+  OVUtilsMisc::turnOnObjectsByClass(OVDataTypeDSO);
+  const ObjectRecord* r = recordAt(p);
+  if (!r) return;
+  OVPrefsManager::getObject().turnOff(kClearFlag, false, OVNotificationName::clearskies);
+  aim(*r);
+}
+
+void OVDSOFindViewController::selectAccessory(const ObjectRecord& record, ov::kit::TableViewCell&) {
+  auto pane = panes().getDSODataViewController(false);
+  pane->registerDictionary(record, m_Collection ? m_Collection->getCatalog() : std::string());
+  push(pane);
+}
+
+// ------------------------------------------------------------ other objects
+
+std::shared_ptr<OVOtherStuffViewController> OVOtherStuffViewController::getObject() {
+  return single<OVOtherStuffViewController>();
+}
+
+OVOtherStuffViewController::OVOtherStuffViewController()
+    : OVSimpleListViewController1(pointersTo(OVOtherData::getObject().getArray()), "othercoolobjects") {}
+
+void OVOtherStuffViewController::loadView() {
+  OVSimpleListViewController1::loadView();
+  setTitle(ov::localized("Other cool stuff"));
+  m_DataViewController = panes().getMiscDataViewController(false);
+  ov::kit::TableView& table = tableView();
+  table.setSeparatorColor(ov::kit::Color::clear());
+  table.setAlpha(1);
+  table.reloadData();
+  m_Observer.observe({OVNotificationName::orientationChanged}, [this](const ov::Notification&) {
+    tableView().reloadData();
+  });
+}
+
+void OVOtherStuffViewController::didSelectRow(ov::kit::TableView& table, ov::kit::IndexPath p) {
+  OVSimpleListViewController1::didSelectRow(table, p);
+  OVPrefs::getObject().turnOn(kOtherObjectsFlag);
+}

@@ -1,0 +1,114 @@
+#include "info/OVFavoritesList.h"
+
+#include "catalogue/OVDatabaseManager.h"
+#include "catalogue/OVFavoritesManager.h"
+#include "core/OVError.h"
+#include "core/OVNotificationName.h"
+#include "core/OVState.h"
+#include "core/OVUtilsMisc.h"
+#include "info/OVDataPaneManager.h"
+#include "info/OVInfoStyle.h"
+#include "platform/foundation/Localization.h"
+
+namespace {
+
+std::shared_ptr<OVFavoritesListViewController>& instance() {
+  static std::shared_ptr<OVFavoritesListViewController> list;
+  return list;
+}
+
+int64_t integer(const ObjectRecord& r, const char* key) {
+  const ov::Value* v = ov::find(r, key);
+  return v ? v->toInt() : 0;
+}
+
+}  // namespace
+
+std::shared_ptr<OVFavoritesListViewController> OVFavoritesListViewController::getObject() {
+  auto& list = instance();
+  if (!list) list = std::make_shared<OVFavoritesListViewController>();
+  return list;
+}
+
+void OVFavoritesListViewController::resetForTesting() { instance().reset(); }
+
+void OVFavoritesListViewController::registerWithFavoritesManager() {
+  OVFavoritesManager::setListControllerMaker(
+      [] { return std::static_pointer_cast<ov::kit::ViewController>(OVFavoritesListViewController::getObject()); });
+}
+
+void OVFavoritesListViewController::viewDidLoad() {
+  OVObjectListParentFindViewController::viewDidLoad();
+  tableView().setSeparatorColor(OVInfoStyle::ui(2, ov::kit::Color::white(0.3f)));
+  m_PlanetActionMenuDict.clear();
+  setTitle(ov::localized("Favorites"));
+  getConsolidatedArray();
+  observeListNotifications();
+}
+
+void OVFavoritesListViewController::viewDidAppear() {
+  if (!m_Rows.empty()) return;
+  OVError::alert(ov::localized("No Favorites"), ov::localized("No Favorites have been selected"),
+                 ov::localized("OK"));
+}
+
+void OVFavoritesListViewController::getConsolidatedArray() {
+  m_ContentArray.clear();
+  m_Rows.clear();
+  if (auto rows = getAttributedObjectsFromSQL()) {
+    for (auto& row : *rows) {
+      const ov::Value* favorite = ov::find(row, "favorite");
+      if (favorite && favorite->toBool()) m_Rows.push_back(std::move(row));
+    }
+  }
+  m_ContentArray.reserve(m_Rows.size());
+  for (auto& r : m_Rows) m_ContentArray.push_back(&r);
+}
+
+int64_t OVFavoritesListViewController::getFavoriteItemCount() {
+  getConsolidatedArray();
+  return static_cast<int64_t>(m_Rows.size());
+}
+
+void OVFavoritesListViewController::refreshAttributes() {
+  getConsolidatedArray();
+  if (!isViewLoaded()) return;
+  tableView().reloadSection(0);
+}
+
+ov::kit::TableViewCell::Ptr OVFavoritesListViewController::cellForRow(ov::kit::TableView& table,
+                                                                       ov::kit::IndexPath p) {
+  auto cell = OVObjectListParentFindViewController::cellForRow(table, p);
+  // A row from the cloud may come without a name: no menu can be keyed or titled.
+  const ObjectRecord* r = recordAt(p);
+  if (r && ov::getString(*r, "bestname").value_or("").empty())
+    std::static_pointer_cast<OVFindCustomCell>(cell)->showHamburger(false);
+  return cell;
+}
+
+void OVFavoritesListViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {
+  const ObjectRecord* r = recordAt(p);
+  if (!r) return;
+  if (integer(*r, "datatype") == OVDataTypeDSO) OVUtilsMisc::turnOnObjectsByClass(OVDataTypeDSO);
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::centerWithUUID, *r);
+}
+
+void OVFavoritesListViewController::selectAccessory(const ObjectRecord& record, ov::kit::TableViewCell&) {
+  const int64_t uuid = integer(record, "uuid");
+  OVDatabaseManager* db = OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename);
+  std::optional<ObjectRecord> full = db && uuid != 0 ? db->getDataWithUUID(uuid) : std::nullopt;
+  if (!full) return;
+  auto pane = OVDataPaneManager::getObject().getDataPane(static_cast<int>(integer(*full, "datatype")), true);
+  if (!pane) return;
+  pane->registerDictionary(*full);
+  push(pane);
+}
+
+void OVFavoritesListViewController::selectHamburger(OVFindCustomCell& cell) {
+  const ObjectRecord* r = cell.getDictionary();
+  if (!r) return;
+  const std::string best = ov::getString(*r, "bestname").value_or("");
+  if (best.empty()) return;
+  m_PlanetActionMenuDict.open(*r, best, best, cell.getHamburgerButton(), view(),
+                              getDeviceClass() == OVDeviceClassTablet);
+}

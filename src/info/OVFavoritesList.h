@@ -1,0 +1,41 @@
+#pragma once
+// The favourites list: every object the user marked as a favourite, of any
+// kind, read from the attribute table (in its order) when the view loads and
+// again on every "refreshAttributeDisplays". A tap centres the object
+// ("centerWithUUID"), the disclosure pushes the pane of its kind with the
+// catalogue's full record, and a solar-system row's menu button opens the
+// planet action menu. Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "info/OVObjectListBase.h"
+#include "info/OVPlanetList.h"
+
+class OVFavoritesListViewController : public OVObjectListParentFindViewController {
+ public:
+  static std::shared_ptr<OVFavoritesListViewController> getObject();
+  static void resetForTesting();
+  // Makes the favourites manager hand this list out.
+  static void registerWithFavoritesManager();
+
+  void viewDidLoad() override;
+  // Shows the "No Favorites" alert when the list is empty.
+  void viewDidAppear();
+  // Rebuilds the rows from the attribute table.
+  void getConsolidatedArray();
+  int64_t getFavoriteItemCount();
+
+  ov::kit::TableViewCell::Ptr cellForRow(ov::kit::TableView& table, ov::kit::IndexPath path) override;
+  void didSelectRow(ov::kit::TableView&, ov::kit::IndexPath path) override;
+  void selectAccessory(const ObjectRecord& record, ov::kit::TableViewCell& cell) override;
+  void selectHamburger(OVFindCustomCell& cell) override;
+  OVPlanetActionMenus& menus() { return m_PlanetActionMenuDict; }
+
+ protected:
+  void refreshAttributes() override;
+
+ private:
+  std::vector<ObjectRecord> m_Rows;
+  OVPlanetActionMenus m_PlanetActionMenuDict;
+};

@@ -1,0 +1,147 @@
+#include "info/OVFindMenu.h"
+
+#include "catalogue/OVFavoritesManager.h"
+#include "catalogue/OVFindByNameController.h"
+#include "catalogue/OVFindManager.h"
+#include "core/OVNotificationName.h"
+#include "core/OVState.h"
+#include "info/OVCatalogLists.h"
+#include "info/OVFavoritesList.h"
+#include "info/OVInfoStyle.h"
+#include "info/OVPlanetList.h"
+#include "layers/OVDSOManager.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "ui/OVDraggable.h"
+#include "ui/OVPrefsCellSlot.h"
+
+using ov::kit::Color;
+
+namespace {
+
+std::shared_ptr<OVFindViewController>& instance() {
+  static std::shared_ptr<OVFindViewController> menu;
+  return menu;
+}
+
+std::unique_ptr<OVDraggable>& window() {
+  static std::unique_ptr<OVDraggable> w;
+  return w;
+}
+
+std::vector<ov::Dict> readFindList(const std::string& name) {
+  std::vector<ov::Dict> out;
+  const std::string path = ov::Paths::resourcePath(name, "plist");
+  const std::optional<ov::Value> list = path.empty() ? std::nullopt : ov::PropertyList::readFile(path);
+  const ov::Array* entries = list ? list->array() : nullptr;
+  if (!entries) {
+    OV_LOG_ERROR("info: the find list \"%s.plist\" is missing or not a list", name.c_str());
+    return out;
+  }
+  for (const ov::Value& e : *entries)
+    if (const ov::Dict* d = e.dict()) out.push_back(*d);
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<OVFindViewController> OVFindViewController::getObject() {
+  auto& menu = instance();
+  if (!menu) menu = std::make_shared<OVFindViewController>();
+  return menu;
+}
+
+void OVFindViewController::resetForTesting() {
+  window().reset();
+  instance().reset();
+}
+
+void OVFindViewController::registerWithFindManager() {
+  OVFindManager::setFindWindowFactory([]() -> std::shared_ptr<ov::kit::View> {
+    if (!window()) window() = std::make_unique<OVDraggable>(getObject());
+    return window()->getDraggableView();
+  });
+}
+
+std::string OVFindViewController::findListName(int edition) {
+  switch (edition) {
+    case 1: return "combinedFindList_lite";
+    case 6: return "combinedFindList_VR";
+    default: return "combinedFindList";
+  }
+}
+
+OVFindViewController::OVFindViewController() : m_Array(readFindList(findListName(getAppType()))) {
+  setTitle(ov::localized("Find"));
+  OVConstFindViewController::getObject();
+  OVAsterismFindViewController::getObject();
+}
+
+void OVFindViewController::loadView() {
+  float w = 320, h = 480;
+  int kind = 0;
+  getPopoverSize(w, h, kind);
+  auto table = ov::kit::View::make<ov::kit::TableView>(ov::kit::Rect{0, 0, w > 0 ? w : 320, h > 0 ? h : 480});
+  table->setAutoresizingMask(ov::kit::FlexibleSize);
+  table->setDataSource(this);
+  table->setDelegate(this);
+  table->setRowHeight(kRowHeight);
+  table->setSeparatorColor(OVInfoStyle::ui(2, Color::white(0.3f)));
+  table->setBackgroundColor(OVInfoStyle::ui(5, Color::rgba(0.05f, 0.07f, 0.12f)));
+  m_View = table;
+  table->reloadData();
+}
+
+ov::kit::TableView& OVFindViewController::tableView() { return static_cast<ov::kit::TableView&>(*view()); }
+
+ov::kit::TableViewCell::Ptr OVFindViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath p) {
+  auto cell = table.dequeueReusableCell(kCellIdentifier);
+  if (!cell) cell = OVPrefsCellSlot::makeCell(kCellIdentifier);
+  if (p.row < 0 || p.row >= static_cast<int>(m_Array.size())) return cell;
+  const ov::Dict& e = m_Array[p.row];
+  OVPrefsCellSlot::Row row;
+  row.title = ov::getString(e, "displayname").value_or("");
+  row.detail = ov::getString(e, "shortdesc").value_or("");
+  row.titleColor = OVInfoStyle::ui(18, Color::white(0.95f));
+  row.detailColor = OVInfoStyle::ui(14, Color::white(0.7f));
+  const ov::Value* suppress = ov::find(e, "suppressCaret");
+  row.accessoryKind = suppress && suppress->toBool() ? OVPrefsCellSlot::kAccessoryNone : OVPrefsCellSlot::kAccessoryChevron;
+  cell->setSelectionShown(false);
+  OVPrefsCellSlot::fill(*cell, row);
+  return cell;
+}
+
+std::shared_ptr<ov::kit::ViewController> OVFindViewController::controllerForTag(const std::string& tag) {
+  if (tag == "byName") return OVFindByNameController::getShared();
+  if (tag == "planets") return OVPlanetSelectorViewController::getObject();
+  if (tag == "constellations") return OVConstFindViewController::getObject();
+  if (tag == "asterisms") return OVAsterismFindViewController::getObject();
+  if (tag == "messier") return OVDSOManager::getObject().getControllerForCatalog("Messier");
+  if (tag == "caldwell") return OVDSOManager::getObject().getControllerForCatalog("Caldwell");
+  if (tag == "meteorshowers") return OVMeteorFindViewController::getObject();
+  if (tag == "stars") return OVNamedStarViewController::getObject();
+  if (tag == "othercoolstuff") return OVOtherStuffViewController::getObject();
+  return nullptr;
+}
+
+void OVFindViewController::didSelectRow(ov::kit::TableView& table, ov::kit::IndexPath p) {
+  table.deselectRow(p, false);
+  if (p.row < 0 || p.row >= static_cast<int>(m_Array.size())) return;
+  const std::string tag = ov::getString(m_Array[p.row], "idtag").value_or("");
+  std::shared_ptr<ov::kit::ViewController> controller;
+  if (tag == "favorites") {
+    OVFavoritesManager* manager = OVFavoritesManager::getObject(true);
+    controller = manager->getListController();
+    if (!controller) {
+      manager->showError(0);
+      return;
+    }
+  } else {
+    controller = controllerForTag(tag);
+  }
+  if (!controller || !navigationController()) return;
+  navigationController()->pushViewController(controller, true);
+  if (auto favorites = std::dynamic_pointer_cast<OVFavoritesListViewController>(controller)) favorites->viewDidAppear();
+}

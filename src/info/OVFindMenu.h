@@ -1,0 +1,48 @@
+#pragma once
+// The Find menu: the root of object finding, one row per entry of the find
+// list of the edition ("combinedFindList.plist"; the light edition's and the
+// VR edition's own files). A row (or its accessory) opens its list on the
+// menu's navigation stack by the entry's "idtag"; the favourites row opens
+// nothing and shows the favourites manager's alert while there are none.
+// The find manager shows the menu in a floating window. Main thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/ObjectRecord.h"
+#include "platform/kit/TableView.h"
+#include "ui/OVHostViewControllers.h"
+
+class OVFindViewController : public OVParentTableViewController,
+                             public ov::kit::TableViewDataSource,
+                             public ov::kit::TableViewDelegate {
+ public:
+  static constexpr float kRowHeight = 47;
+  static constexpr const char* kCellIdentifier = "otherCoolStuff";
+
+  static std::shared_ptr<OVFindViewController> getObject();
+  static void resetForTesting();
+  // The find manager's window: the menu in a navigation window.
+  static void registerWithFindManager();
+  // The find list of an edition ("combinedFindList" and the edition's variants).
+  static std::string findListName(int edition);
+
+  OVFindViewController();
+  void loadView() override;
+  ov::kit::TableView& tableView();
+
+  int numberOfRows(ov::kit::TableView&, int) override { return static_cast<int>(m_Array.size()); }
+  float heightForRow(ov::kit::TableView&, ov::kit::IndexPath) override { return kRowHeight; }
+  ov::kit::TableViewCell::Ptr cellForRow(ov::kit::TableView& table, ov::kit::IndexPath path) override;
+  void didSelectRow(ov::kit::TableView& table, ov::kit::IndexPath path) override;
+  void accessoryButtonTapped(ov::kit::TableView& table, ov::kit::IndexPath path) override { didSelectRow(table, path); }
+
+  // The controller a tag opens (none for "favorites", which goes through
+  // the favourites manager, for "monthlyhighlights" and unknown tags).
+  static std::shared_ptr<ov::kit::ViewController> controllerForTag(const std::string& tag);
+  const std::vector<ov::Dict>& entries() const { return m_Array; }
+
+ private:
+  std::vector<ov::Dict> m_Array;
+};

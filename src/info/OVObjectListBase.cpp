@@ -1,0 +1,413 @@
+#include "info/OVObjectListBase.h"
+
+#include "catalogue/OVAttributedObjectsManager.h"
+#include "catalogue/OVDSOUtilities.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "info/OVInfoStyle.h"
+#include "info/OVInfoSummaryStrip.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/kit/IndexedCollation.h"
+#include "ui/OVButton.h"
+#include "ui/OVTintedImage.h"
+
+using ov::kit::Color;
+using ov::kit::Rect;
+
+namespace {
+
+constexpr int kNightVisionFlag = 74;
+constexpr float kDefaultWidth = 320;
+
+bool nightVision() { return OVPrefs::getObject().isOn(kNightVisionFlag, true); }
+
+int64_t integer(const ObjectRecord& r, const char* key) {
+  const ov::Value* v = ov::find(r, key);
+  return v ? v->toInt() : 0;
+}
+
+// The record's text under the key when it is there and not empty.
+const std::string* nonEmpty(const ObjectRecord& r, const char* key) {
+  const ov::Value* v = ov::find(r, key);
+  const std::string* s = v ? v->string() : nullptr;
+  return s && !s->empty() ? s : nullptr;
+}
+
+// An image of the bundle tinted for a template button.
+ov::kit::Bitmap::Ptr tintedImage(const char* name, int themeColor) {
+  return OVTintedImage::imageNamed(name, OVInfoStyle::theme(themeColor), OVTintedImage::kBlendSourceIn);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ wrapper
+
+OVDataWrapper::OVDataWrapper(ObjectRecord& record) : info(&record) {
+  if (const ov::Value* v = ov::find(record, "bestname"))
+    name = v->toString();
+  else if (const ov::Value* n = ov::find(record, "name"))
+    name = n->toString();
+  else
+    OV_LOG_ERROR("info: no name for object %lld in an indexed list", static_cast<long long>(integer(record, "uuid")));
+}
+
+// ------------------------------------------------------------ cell
+
+OVFindCustomCell::OVFindCustomCell() : TableViewCell(ov::kit::TableViewCellStyle::Default, kIdentifier) {
+  setFrame({0, 0, kDefaultWidth, OVObjectListParentFindViewController::kOpenRowHeight});
+  setClipsToBounds(true);
+  View& content = contentView();
+  m_Name = ov::kit::View::make<ov::kit::Label>(Rect{kNameX, 4, kDefaultWidth - 130, 22});
+  m_Name->setFont(ov::kit::Font::boldSystem(16));
+  m_Name->setText(ov::localized("Item goes here"));
+  m_Desc = ov::kit::View::make<ov::kit::Label>(Rect{kNameX, 25, kDefaultWidth - 130, 18});
+  m_Desc->setFont(ov::kit::Font::named("Helvetica-Oblique", 12));
+  m_Desc->setText(ov::localized("testing"));
+  for (auto& l : {m_Name, m_Desc}) {
+    l->setUserInteractionEnabled(false);
+    l->setAdjustsFontSizeToFitWidth(true, 0.6f);
+    content.addSubview(l);
+  }
+  auto button = [&](Rect frame, void (OVFindCustomCell::*action)()) {
+    auto b = ov::kit::View::make<ov::kit::Button>(frame);
+    b->addTarget(ov::kit::ControlEvent::TouchUpInside, [this, action](ov::kit::Control&) { (this->*action)(); });
+    content.addSubview(b);
+    return b;
+  };
+  m_TrayIndicatorTemplate = button({0, 3.5f, 40, 40}, &OVFindCustomCell::selectLeftmostButton);
+  m_DisclosureButton = button({kDefaultWidth - 44, 1.5f, 44, 44}, &OVFindCustomCell::selectAccessory);
+  m_HamburgerButton = button({kDefaultWidth - 88, 1.5f, 44, 44}, &OVFindCustomCell::selectHamburger);
+  m_ButtonParentView = ov::kit::View::make(Rect{kDefaultWidth - 116, 0, 24, 47});
+  m_ButtonParentView->setUserInteractionEnabled(false);
+  content.addSubview(m_ButtonParentView);
+  m_SummaryTemplate = ov::kit::View::make(Rect{kNameX, 55, 108, 32});
+  content.addSubview(m_SummaryTemplate);
+
+  const bool night = nightVision();
+  const int arrowTint = night ? 36 : 29;
+  const Color buttonTint = night ? Color::rgba(1, 0.5f, 0) : OVInfoStyle::theme(29);
+  m_DisclosureButton->setImage(OVTintedImage::imageNamed(" .png", buttonTint, OVTintedImage::kBlendSourceIn));
+  m_HamburgerButton->setImage(
+      OVTintedImage::imageNamed("hamburger.nogradient.64.png", buttonTint, OVTintedImage::kBlendSourceIn));
+  // The tray arrow sits in the tap area of its template, 8 points in.
+  const Rect t = m_TrayIndicatorTemplate->frame();
+  m_TrayButton = std::make_unique<OVToggleButton>(Rect{t.x + 8, t.y + 8, t.width - 16, t.height - 16}, &content, 0,
+                                                  "AccordianArrow.right.24x24.png", "AccordianArrow.down.24x24.png");
+  m_TrayButton->setButtonTint(0, arrowTint);
+  m_TrayButton->setButtonTint(1, arrowTint);
+  m_TrayButton->setButtonToState(0);
+  m_ViewedIndicator = std::make_unique<OVToggleButton>(Rect{0, 11.5f, 24, 24}, m_ButtonParentView.get(), 0,
+                                                       "icon_just_the_check.24x24.png",
+                                                       "icon_just_the_check.24x24.png");
+  m_ViewedIndicator->setButtonTint(0, 29);
+  m_ViewedIndicator->setButtonTint(1, 33);
+  m_ViewedIndicator->setButtonToState(0);
+  for (auto* image : {m_TrayButton->onImage().get(), m_TrayButton->offImage().get(),
+                      m_ViewedIndicator->onImage().get(), m_ViewedIndicator->offImage().get()})
+    if (image) image->setUserInteractionEnabled(false);
+
+  m_SummaryStripViewController = std::make_shared<OVSummmaryStripViewController>();
+  auto strip = m_SummaryStripViewController->view();
+  strip->setFrame({0, 0, m_SummaryTemplate->width(), m_SummaryTemplate->height()});
+  m_SummaryTemplate->addSubview(strip);
+  m_HamburgerButton->setHidden(true);
+
+  if (night) {
+    setBackgroundColor(OVInfoStyle::theme(57));
+  } else if (auto tile = ov::kit::Bitmap::named("solidBackgroundWithCellGraphic.blue.135x100.png")) {
+    setBackgroundColor(Color::rgba(0.11f, 0.18f, 0.29f));
+    auto background = ov::kit::View::make<ov::kit::ImageView>(tile, Rect{0, 0, kDefaultWidth, 47});
+    background->setAutoresizingMask(ov::kit::FlexibleWidth);
+    background->setUserInteractionEnabled(false);
+    content.insertSubview(background, 0);
+  }
+}
+
+OVFindCustomCell::~OVFindCustomCell() = default;
+
+void OVFindCustomCell::layoutSubviews() {
+  TableViewCell::layoutSubviews();
+  if (!m_SummaryTemplate) return;  // still being built
+  const float w = width();
+  m_DisclosureButton->setFrame({w - 44, 1.5f, 44, 44});
+  m_HamburgerButton->setFrame({w - 88, 1.5f, 44, 44});
+  m_ButtonParentView->setFrame({w - 116, 0, 24, 47});
+  const float x = m_Name->frame().x;
+  m_Name->setFrame({x, 4, w - 116 - x, 22});
+  m_Desc->setFrame({x, 25, w - 116 - x, 18});
+}
+
+void OVFindCustomCell::registerDictionary(const ObjectRecord& record) {
+  m_ObjectDictionary = &record;
+  static const std::string kEmpty;
+  const std::string* name = nonEmpty(record, "comboname");
+  if (!name) name = nonEmpty(record, "displayname");
+  if (!name) {
+    const ov::Value* best = ov::find(record, "bestname");
+    name = best && best->string() ? best->string() : &kEmpty;
+  }
+  const std::string* desc = nonEmpty(record, "displaytype");
+  if (!desc) {
+    const ov::Value* s = ov::find(record, "shortdesc");
+    desc = s && s->string() ? s->string() : &kEmpty;
+  }
+  setValues(*name, desc, integer(record, "datatype"));
+  layoutCell();
+  m_ObjectUUID = integer(record, "uuid");
+  // The strip is filled when its tray opens: a closed tray is out of sight.
+  m_StripRegistered = false;
+  if (m_OpenedState) {
+    m_SummaryStripViewController->registerDictionary(record);
+    m_StripRegistered = true;
+  }
+}
+
+void OVFindCustomCell::setValues(const std::string& name, const std::string* desc, int64_t typeNumber) {
+  m_Name->setText(name);
+  if (desc) m_Desc->setText(*desc);
+  if (m_CellType == 3) {
+    if (typeNumber == 2) {
+      m_Name->setTextColor(OVInfoStyle::ui(14, Color::white(0.7f)));
+      m_Name->setText("       " + name);
+    } else {
+      m_Name->setTextColor(OVInfoStyle::ui(3, Color::white(0.9f)));
+    }
+  } else if (m_CellType != 2) {
+    m_Name->setTextColor(OVInfoStyle::ui(3, Color::white(0.9f)));
+  }
+}
+
+void OVFindCustomCell::layoutCell() {
+  const ObjectRecord* r = m_ObjectDictionary;
+  const ov::Value* viewed = r ? ov::find(*r, "viewed") : nullptr;
+  setViewedStateIndicator(viewed && viewed->toBool());
+  setToColorMode();
+  const ov::Value* moon = r ? ov::find(*r, "moon") : nullptr;
+  const float x = moon && moon->toBool() ? kMoonNameX : kNameX;
+  Rect n = m_Name->frame(), d = m_Desc->frame();
+  const float right = n.x + n.width;
+  m_Name->setFrame({x, n.y, right - x, n.height});
+  m_Desc->setFrame({x, d.y, right - x, d.height});
+}
+
+void OVFindCustomCell::setToColorMode() {
+  m_Name->setTextColor(OVInfoStyle::ui(18, Color::white(0.95f)));
+  m_Desc->setTextColor(OVInfoStyle::ui(14, Color::white(0.7f)));
+}
+
+void OVFindCustomCell::setHighlighted(bool on) {
+  m_Name->setTextColor(on ? OVInfoStyle::ui(17, Color::white(1)) : OVInfoStyle::ui(18, Color::white(0.95f)));
+}
+
+void OVFindCustomCell::showHamburger(bool show) { m_HamburgerButton->setHidden(!show); }
+
+void OVFindCustomCell::setForViewedOnly() {
+  m_SummaryStripViewController->view();
+  m_SummaryStripViewController->hideLock(true);
+  m_SummaryStripViewController->hideFavorite(true);
+}
+
+void OVFindCustomCell::setDescTextColor(Color color) { m_Desc->setTextColor(color); }
+
+void OVFindCustomCell::setTrayCaretOpen(bool open) {
+  m_TrayButton->setButtonToState(open ? 1 : 0);
+  m_OpenedState = open;
+  if (open && !m_StripRegistered && m_ObjectDictionary) {
+    m_SummaryStripViewController->registerDictionary(*m_ObjectDictionary);
+    m_StripRegistered = true;
+  }
+}
+
+void OVFindCustomCell::setViewedStateIndicator(bool viewed) { m_ViewedIndicator->setButtonToState(viewed ? 1 : 0); }
+
+void OVFindCustomCell::selectAccessory() {
+  if (m_Delegate && m_ObjectDictionary) m_Delegate->selectAccessory(*m_ObjectDictionary, *this);
+}
+
+void OVFindCustomCell::selectHamburger() {
+  if (m_Delegate && !m_HamburgerButton->isHidden()) m_Delegate->selectHamburger(*this);
+}
+
+void OVFindCustomCell::selectLeftmostButton() {
+  const bool open = !m_OpenedState;
+  m_OpenedState = open;
+  if (m_Delegate) m_Delegate->selectOpenDrawerButton(*this, open);
+  setTrayCaretOpen(open);
+}
+
+// ------------------------------------------------------------ list base
+
+OVObjectListParentFindViewController::OVObjectListParentFindViewController() = default;
+
+OVObjectListParentFindViewController::~OVObjectListParentFindViewController() { *m_Alive = false; }
+
+void OVObjectListParentFindViewController::loadView() {
+  float w = kDefaultWidth, h = 480;
+  int kind = 0;
+  getPopoverSize(w, h, kind);
+  auto table = ov::kit::View::make<ov::kit::TableView>(Rect{0, 0, w > 0 ? w : kDefaultWidth, h > 0 ? h : 480});
+  table->setAutoresizingMask(ov::kit::FlexibleSize);
+  table->setDataSource(this);
+  table->setDelegate(this);
+  table->setRowHeight(kRowHeight);
+  m_View = table;
+  viewDidLoad();
+  table->reloadData();
+}
+
+ov::kit::TableView& OVObjectListParentFindViewController::tableView() {
+  return static_cast<ov::kit::TableView&>(*view());
+}
+
+void OVObjectListParentFindViewController::viewDidLoad() {
+  ov::kit::TableView& table = tableView();
+  table.setSeparatorColor(Color::clear());
+  table.setSectionIndexColor(OVInfoStyle::theme(36));
+  table.setSectionIndexBackgroundColor(OVInfoStyle::theme(31));
+  table.setBackgroundColor(OVInfoStyle::ui(5, Color::rgba(0.05f, 0.07f, 0.12f)));
+}
+
+void OVObjectListParentFindViewController::adjustToOrientation() {
+  if (isViewLoaded()) tableView().reloadData();
+  if (isNotchedPhone()) adjustForIPhoneXQuirks();
+}
+
+int OVObjectListParentFindViewController::numberOfSections(ov::kit::TableView&) {
+  return m_Collation ? static_cast<int>(m_Collation->sectionTitles().size()) : 1;
+}
+
+int OVObjectListParentFindViewController::numberOfRows(ov::kit::TableView&, int section) {
+  if (m_IndexArray)
+    return section >= 0 && section < static_cast<int>(m_IndexArray->size())
+               ? static_cast<int>((*m_IndexArray)[section].size())
+               : 0;
+  return static_cast<int>(m_ContentArray.size());
+}
+
+ObjectRecord* OVObjectListParentFindViewController::recordAt(ov::kit::IndexPath p) const {
+  if (m_IndexArray) {
+    if (p.section < 0 || p.section >= static_cast<int>(m_IndexArray->size())) return nullptr;
+    const auto& inner = (*m_IndexArray)[p.section];
+    return p.row >= 0 && p.row < static_cast<int>(inner.size()) ? inner[p.row].info : nullptr;
+  }
+  return p.row >= 0 && p.row < static_cast<int>(m_ContentArray.size()) ? m_ContentArray[p.row] : nullptr;
+}
+
+float OVObjectListParentFindViewController::heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) {
+  const ObjectRecord* r = recordAt(p);
+  return r && m_OpenedObjectUUID != 0 && integer(*r, "uuid") == m_OpenedObjectUUID ? kOpenRowHeight : kRowHeight;
+}
+
+ov::kit::TableViewCell::Ptr OVObjectListParentFindViewController::cellForRow(ov::kit::TableView& table,
+                                                                             ov::kit::IndexPath p) {
+  auto reused = table.dequeueReusableCell(OVFindCustomCell::kIdentifier);
+  auto cell = reused ? std::static_pointer_cast<OVFindCustomCell>(reused) : ov::kit::View::make<OVFindCustomCell>();
+  if (m_TrayStyle == 2) cell->setForViewedOnly();
+  const ObjectRecord* r = recordAt(p);
+  if (!r) return cell;
+  const int64_t uuid = integer(*r, "uuid");
+  // The tray state first, so an open row fills its strip as it registers.
+  cell->setTrayCaretOpen(m_OpenedObjectUUID != 0 && uuid == m_OpenedObjectUUID);
+  cell->registerDictionary(*r);
+  const ov::Dict& config = OVDSOUtilities::getObject(true)->configuration();
+  const ov::Value* subClass = ov::find(*r, "subClass");
+  const ov::Value* entry = subClass ? ov::find(config, subClass->toString()) : nullptr;
+  if (const ov::Dict* e = entry ? entry->dict() : nullptr) {
+    auto part = [&](const char* key) { return static_cast<float>(ov::getDouble(*e, key).value_or(0)) * kDescColorScale; };
+    cell->setDescTextColorsRed(part("pointred"), part("pointgreen"), part("pointblue"));
+  } else {
+    cell->setDescTextColor(OVInfoStyle::theme(28));
+  }
+  cell->showHamburger(shouldShowHamburger(integer(*r, "datatype")));
+  cell->setDelegate(this);
+  return cell;
+}
+
+std::vector<std::string> OVObjectListParentFindViewController::sectionIndexTitles(ov::kit::TableView&) {
+  return m_Collation ? m_Collation->sectionIndexTitles() : std::vector<std::string>{};
+}
+
+int OVObjectListParentFindViewController::sectionForSectionIndexTitle(ov::kit::TableView&, const std::string&,
+                                                                      int index) {
+  return m_Collation ? m_Collation->sectionForSectionIndexTitle(index) : 0;
+}
+
+bool OVObjectListParentFindViewController::shouldShowHamburger(int64_t dataType) {
+  return dataType == OVDataTypePlanet || dataType == OVDataTypeMoonOfPlanet || dataType == OVDataTypeWereAllGonnaDie ||
+         dataType == OVDataTypeSolarSystemObject;
+}
+
+void OVObjectListParentFindViewController::selectOpenDrawerButton(OVFindCustomCell& cell, bool openTray) {
+  ov::kit::TableView& table = tableView();
+  table.beginUpdates();
+  m_OpenedObjectUUID = openTray ? cell.getRegisteredObjectUUID() : 0;
+  table.endUpdates();
+}
+
+std::optional<std::vector<ObjectRecord>> OVObjectListParentFindViewController::getAttributedObjectsFromSQL() {
+  OVAttributedObjectsManager* manager = OVAttributedObjectsManager::getObject(true);
+  return manager ? manager->getAttributedObjectsFromSQL() : std::nullopt;
+}
+
+OVAttributeIndex OVObjectListParentFindViewController::indexAttributes(const std::vector<ObjectRecord>& rows) {
+  OVAttributeIndex index;
+  index.reserve(rows.size());
+  for (const ObjectRecord& row : rows) index.insert_or_assign(integer(row, "uuid"), &row);
+  return index;
+}
+
+void OVObjectListParentFindViewController::mergeWithAttributes(ObjectRecord& record, const OVAttributeIndex& index) {
+  auto it = index.find(integer(record, "uuid"));
+  if (it == index.end()) return;
+  for (const char* key : {"favorite", "viewed"}) {
+    if (const ov::Value* v = ov::find(*it->second, key))
+      record[key] = *v;
+    else if (auto found = record.find(key); found != record.end())
+      record.erase(found);
+  }
+}
+
+void OVObjectListParentFindViewController::getConsolidatedArray() {
+  auto rows = getAttributedObjectsFromSQL();
+  if (!rows) return;
+  const OVAttributeIndex index = indexAttributes(*rows);
+  for (ObjectRecord* r : m_ContentArray) mergeWithAttributes(*r, index);
+}
+
+void OVObjectListParentFindViewController::configureSections() {
+  m_Collation = &ov::kit::IndexedCollation::current();
+  std::vector<std::vector<OVDataWrapper>> sections(m_Collation->sectionTitles().size());
+  for (ObjectRecord* r : m_ContentArray) {
+    OVDataWrapper w(*r);
+    w.sectionNumber = m_Collation->sectionForName(w.name);
+    sections[w.sectionNumber].push_back(std::move(w));
+  }
+  m_IndexArray = std::move(sections);
+}
+
+void OVObjectListParentFindViewController::observeListNotifications() {
+  namespace N = OVNotificationName;
+  std::weak_ptr<bool> alive = m_Alive;
+  m_ListObserver.observe({N::orientationChanged, N::refreshAttributeDisplays}, [this, alive](const ov::Notification& n) {
+    if (n.name == std::string_view(N::orientationChanged)) {
+      adjustToOrientation();
+      return;
+    }
+    // The poster may be any thread: the records change on the main loop only.
+    ov::dispatchMain([this, alive] {
+      if (auto a = alive.lock(); a && *a) refreshAttributes();
+    });
+  });
+}
+
+void OVObjectListParentFindViewController::refreshAttributes() {
+  getConsolidatedArray();
+  if (isViewLoaded()) tableView().reloadData();
+}
+
+void OVObjectListParentFindViewController::push(std::shared_ptr<ov::kit::ViewController> controller) {
+  if (controller && navigationController()) navigationController()->pushViewController(std::move(controller), true);
+}

@@ -1,0 +1,219 @@
+#include "info/OVObjectListSimple.h"
+
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "info/OVDataPaneManager.h"
+#include "info/OVInfoStyle.h"
+#include "platform/foundation/Localization.h"
+#include "platform/kit/Bitmap.h"
+
+using ov::kit::Color;
+using ov::kit::Rect;
+
+namespace {
+
+constexpr int kNightVisionFlag = 74;
+constexpr float kAccessoryGrowth = 15;
+
+struct SharedImages {
+  ov::kit::Bitmap::Ptr detailRed, detailBlue, chevronRed, chevronBlue;
+};
+
+// Loaded together on the first layout and kept for the process.
+const SharedImages& sharedImages() {
+  static const SharedImages images{ov::kit::Bitmap::named("detail_disclosure_red.png"), ov::kit::Bitmap::named(" .png"),
+                                   ov::kit::Bitmap::named("chevron-accessory-red.png"),
+                                   ov::kit::Bitmap::named("chevron-accessory-blue.png")};
+  return images;
+}
+
+float labelTop(int kind) {
+  switch (kind) {
+    case 4: case 5: case 8: case 9: case 10: return 11;
+    default: return 4;
+  }
+}
+
+const std::string* stringOf(const ObjectRecord& r, const char* key) {
+  const ov::Value* v = ov::find(r, key);
+  return v ? v->string() : nullptr;
+}
+
+}  // namespace
+
+float OVSearchCenterCustomCell::layoutWidth() {
+  float w = 0, h = 0;
+  if (getDeviceClass() == OVDeviceClassTablet) {
+    int kind = 0;
+    getPopoverSize(w, h, kind);
+  } else {
+    getScreenSize(w, h);
+  }
+  return w > 0 ? w : 320;
+}
+
+OVSearchCenterCustomCell::OVSearchCenterCustomCell(Rect frame, std::string reuseIdentifier, OVListDelegate* delegate,
+                                                   int kind)
+    : TableViewCell(ov::kit::TableViewCellStyle::Default, std::move(reuseIdentifier)), m_Type(kind),
+      m_Delegate(delegate) {
+  setFrame(frame);
+  layoutCell();
+}
+
+std::string OVSearchCenterCustomCell::nameOf(const ObjectRecord& r) {
+  for (const char* key : {"comboname", "displayname", "name", "topic"})
+    if (const ov::Value* v = ov::find(r, key)) return v->toString();
+  return {};
+}
+
+std::string OVSearchCenterCustomCell::exoplanetLine(const ObjectRecord& r) {
+  const std::string na = ov::localized("n/a");
+  auto part = [&](const char* key) {
+    const std::string text = ov::getString(r, key).value_or(na);
+    return text == na ? std::string() : ", " + text;
+  };
+  return "Planet " + ov::getString(r, "name").value_or("") + " " + ov::getString(r, "pl_letter").value_or("") +
+         part("planet_radius_formatted") + part("planet_distance_formatted");
+}
+
+void OVSearchCenterCustomCell::layoutCell() {
+  sharedImages();
+  const float w = layoutWidth();
+  const float top = labelTop(m_Type);
+  auto label = [&](const char* font, float size) {
+    auto l = ov::kit::View::make<ov::kit::Label>();
+    l->setBackgroundColor(Color::clear());
+    l->setAlignment(ov::kit::TextAlignment::Left);
+    l->setTextColor(Color::rgba(1, 0, 0));
+    l->setFont(ov::kit::Font::named(font, size));
+    l->setAdjustsFontSizeToFitWidth(true, 0.5f);
+    l->setUserInteractionEnabled(false);
+    contentView().addSubview(l);
+    return l;
+  };
+  if (!m_Item) m_Item = label("Helvetica", m_Type == 10 ? 11 : 15);
+  m_Item->setFrame({7, top, w - 32, 21});
+  if (!m_Desc) m_Desc = label("Helvetica-Oblique", 11);
+  m_Desc->setFrame({7, top + 20, w - 32, 21});
+  if (!m_RightMostButton) {
+    m_RightMostButton = ov::kit::View::make<ov::kit::Button>(Rect{279, 7, 32, 32});
+    contentView().addSubview(m_RightMostButton);
+  }
+  m_RightMostButton->setFrame({w - 32, m_Type == 2 ? 7.0f : 4.0f, 32, 32});
+  m_RightMostButton->setAlpha(1);
+  if (getAppType() != 1 || m_Type == 3) setAccessory(*m_RightMostButton);
+  setToColorMode();
+}
+
+void OVSearchCenterCustomCell::setToColorMode() {
+  m_Item->setTextColor(m_TextColor ? *m_TextColor : OVInfoStyle::ui(18, Color::white(0.95f)));
+  m_Desc->setTextColor(OVInfoStyle::ui(14, Color::white(0.7f)));
+  setBackgroundColor(OVInfoStyle::ui(33, Color::rgba(0.06f, 0.09f, 0.15f)));
+  setAccessory(*m_RightMostButton);
+}
+
+void OVSearchCenterCustomCell::setAccessory(ov::kit::Button& button) {
+  const SharedImages& images = sharedImages();
+  const bool night = OVPrefs::getObject().isOn(kNightVisionFlag, true);
+  button.setTitle("");
+  button.setTitleColor(Color::rgba(1, 0, 0));
+  button.setBackgroundColor(Color::clear());
+  button.setAlpha(1);
+  // Each application widens the tap area by 15 points a side around the centre.
+  const Rect f = button.frame();
+  const float h = f.height;
+  button.setFrame({f.x - kAccessoryGrowth, (height() - h + 1) / 2, f.width + 2 * kAccessoryGrowth, h});
+  if (&button == m_RightMostButton.get() && !m_AccessoryTargetSet) {
+    button.addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { selectAccessory(); });
+    m_AccessoryTargetSet = true;
+  }
+  const bool detail = m_Type == 2 || m_Type == 4 || m_Type == 5 || m_Type == 10;
+  button.setImage(detail ? (night ? images.detailRed : images.detailBlue)
+                         : (night ? images.chevronRed : images.chevronBlue));
+}
+
+void OVSearchCenterCustomCell::setValues(const std::string& name, const std::string* desc, int64_t typeNumber) {
+  m_Item->setText(m_Type == 3 && typeNumber == 2 ? "       " + name : name);
+  m_Desc->setText(desc ? *desc : std::string());
+}
+
+void OVSearchCenterCustomCell::registerDictionary(const ObjectRecord& r) {
+  m_Dict = &r;
+  const std::string name = nameOf(r);
+  const ov::Value* idValue = ov::find(r, "id");
+  const int64_t id = idValue ? idValue->toInt() : 0;
+  switch (m_Type) {
+    case 2: setValues(name, stringOf(r, "displaytype"), 0); break;
+    case 3: setValues(name, nullptr, ov::getInt(r, "type").value_or(0)); break;
+    case 4: setValues(name, stringOf(r, "shortdesc"), 0); break;
+    case 8: setValues(ov::getString(r, "monthname").value_or(""), nullptr, 0); break;
+    case 10: setValues(exoplanetLine(r), nullptr, 0); break;
+    default: setValues(name, nullptr, 0); break;
+  }
+  m_RightMostButton->setHidden(id == -1);
+  layoutCell();
+}
+
+void OVSearchCenterCustomCell::setMainTextColor(Color color) {
+  m_TextColor = color;
+  m_Item->setTextColor(color);
+}
+
+void OVSearchCenterCustomCell::setHighlighted(bool on) {
+  m_Item->setTextColor(on ? OVInfoStyle::ui(17, Color::white(1)) : OVInfoStyle::ui(18, Color::white(0.95f)));
+}
+
+void OVSearchCenterCustomCell::prepareForReuse() {
+  TableViewCell::prepareForReuse();
+  m_TextColor.reset();
+}
+
+void OVSearchCenterCustomCell::selectAccessory() {
+  if (m_Delegate && m_Dict) m_Delegate->selectAccessory(*m_Dict, *this);
+}
+
+// ------------------------------------------------------------ simple list
+
+namespace {
+// The reuse identifier of the first list that drew a cell, for every list.
+std::string& sharedCellType() {
+  static std::string type;
+  return type;
+}
+}  // namespace
+
+OVSimpleListViewController1::OVSimpleListViewController1(std::vector<ObjectRecord*> records, std::string cellType)
+    : m_Array(std::move(records)), m_CellType(std::move(cellType)) {}
+
+void OVSimpleListViewController1::loadView() {
+  TableViewController::loadView();
+  ov::kit::TableView& table = tableView();
+  table.setRowHeight(kRowHeight);
+  table.setSeparatorColor(OVInfoStyle::ui(2, Color::white(0.3f)));
+  table.setBackgroundColor(OVInfoStyle::ui(5, Color::rgba(0.05f, 0.07f, 0.12f)));
+  table.setAlpha(0.8f);
+  table.reloadData();
+}
+
+ov::kit::TableViewCell::Ptr OVSimpleListViewController1::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath p) {
+  if (sharedCellType().empty()) sharedCellType() = m_CellType;
+  auto reused = table.dequeueReusableCell(sharedCellType());
+  auto cell = reused ? std::static_pointer_cast<OVSearchCenterCustomCell>(reused)
+                     : ov::kit::View::make<OVSearchCenterCustomCell>(Rect{0, 0, 320, kRowHeight}, sharedCellType(),
+                                                                     this, cellKind());
+  table.setSeparatorColor(OVInfoStyle::ui(2, Color::white(0.3f)));
+  if (p.row >= 0 && p.row < static_cast<int>(m_Array.size())) cell->registerDictionary(*m_Array[p.row]);
+  return cell;
+}
+
+void OVSimpleListViewController1::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {
+  if (p.row < 0 || p.row >= static_cast<int>(m_Array.size())) return;
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, *m_Array[p.row]);
+}
+
+void OVSimpleListViewController1::selectAccessory(const ObjectRecord& record, ov::kit::TableViewCell&) {
+  if (!m_DataViewController) return;
+  m_DataViewController->registerDictionary(record);
+  if (navigationController()) navigationController()->pushViewController(m_DataViewController, true);
+}

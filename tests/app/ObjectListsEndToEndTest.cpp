@@ -1,0 +1,152 @@
+// The Find menu and its lists in the running program: "showFindDialog"
+// shows the menu, the Messier list aims the sky where an independent
+// ephemeris puts M31, M42's disclosure opens its pane and its tray's
+// favourite puts it in the favourites list.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ShellHarness.h"
+#include "catalogue/OVFavoritesManager.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVUtilsMisc.h"
+#include "info/OVCatalogLists.h"
+#include "info/OVDataPaneManager.h"
+#include "info/OVFavoritesList.h"
+#include "info/OVFindMenu.h"
+#include "info/OVInfoSummaryStrip.h"
+#include "platform/kit/Screen.h"
+#include "skyview/OVViewpointManager.h"
+
+namespace {
+
+constexpr double kDeg = M_PI / 180.0;
+constexpr int kW = 640, kH = 480;
+
+struct Place {
+  double latDeg = 0, lonDeg = 0, ra = 0, dec = 0;  // radians, of date
+};
+
+Place oracle(const std::string& body) {
+  std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "app" / "data" / "sky_oracle.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string kind, name;
+    double jd = 0, lat = 0, lon = 0, raH = 0, decDeg = 0;
+    if (f >> kind >> name >> jd >> lat >> lon >> raH >> decDeg && name == body)
+      return {lat, lon, raH * 15 * kDeg, decDeg * kDeg};
+  }
+  ADD_FAILURE() << body << " is not in sky_oracle.tsv";
+  return {};
+}
+
+int rowNamed(const OVObjectListParentFindViewController& list, const std::string& name) {
+  for (size_t i = 0; i < list.records().size(); ++i)
+    if (ov::getString(*list.records()[i], "bestname") == name) return static_cast<int>(i);
+  return -1;
+}
+
+int entryTagged(const OVFindViewController& menu, const std::string& tag) {
+  for (size_t i = 0; i < menu.entries().size(); ++i)
+    if (ov::getString(menu.entries()[i], "idtag") == tag) return static_cast<int>(i);
+  return -1;
+}
+
+OVFindCustomCell* cellOf(OVObjectListParentFindViewController& list, int row) {
+  ov::kit::TableView& table = list.tableView();
+  table.scrollToRow({0, row}, ov::kit::TableView::ScrollPosition::Top);
+  table.layoutSubviews();
+  return dynamic_cast<OVFindCustomCell*>(table.cellForRow({0, row}));
+}
+
+}  // namespace
+
+TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavourite) {
+  ShellHarness shell(kW, kH);
+  ASSERT_TRUE(shell.start());
+  OVPrefs& prefs = OVPrefs::getObject();
+  for (int flag : {96, 110, 92}) prefs.turnOff(flag);
+  const Place m31 = oracle("M31");
+  prefs.setLatLong(OVLocationHome, static_cast<float>(m31.latDeg * kDeg), static_cast<float>(m31.lonDeg * kDeg),
+                   std::nullopt);
+  ov::NotificationCenter::defaultCenter().post(
+      OVNotificationName::commandURL,
+      OVUtilsMisc::URLArgsToDictionary("orvane://commandURL?year=2025&month=1&day=1&hour=21&min=0&GMT=1"));
+  shell.frames(30);
+
+  // The menu item's notification shows the Find menu in its window.
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::showFindDialog);
+  shell.frames(30);
+  auto menu = OVFindViewController::getObject();
+  ASSERT_NE(menu->navigationController(), nullptr);
+  EXPECT_TRUE(menu->view()->isDescendantOf(ov::kit::Screen::main().rootView().get()));
+
+  // Every list of the edition opens; the catalogues hold their objects.
+  for (const ov::Dict& e : menu->entries()) {
+    const std::string tag = ov::getString(e, "idtag").value_or("");
+    if (tag != "favorites") EXPECT_NE(OVFindViewController::controllerForTag(tag), nullptr) << tag;
+  }
+  auto caldwell = std::dynamic_pointer_cast<OVDSOFindViewController>(OVFindViewController::controllerForTag("caldwell"));
+  ASSERT_NE(caldwell, nullptr);
+  caldwell->view();
+  EXPECT_EQ(caldwell->records().size(), 109u);
+
+  menu->didSelectRow(menu->tableView(), {0, entryTagged(*menu, "messier")});
+  shell.frames(30);
+  auto messier = std::dynamic_pointer_cast<OVDSOFindViewController>(menu->navigationController()->topViewController());
+  ASSERT_NE(messier, nullptr);
+  EXPECT_EQ(messier->title(), "Messier");
+  ASSERT_EQ(messier->records().size(), 110u);
+
+  // M31: the main view ends on it as the ephemeris places it.
+  const int m31Row = rowNamed(*messier, "M31");
+  ASSERT_GE(m31Row, 0);
+  messier->didSelectRow(messier->tableView(), {0, m31Row});
+  shell.frames(240);
+  double ra = 0, dec = 0;
+  OVViewpointManager::getObject().getRADecNew(0, ra, dec);
+  const double separation =
+      std::acos(std::clamp(std::sin(dec) * std::sin(m31.dec) + std::cos(dec) * std::cos(m31.dec) * std::cos(ra - m31.ra),
+                           -1.0, 1.0));
+  EXPECT_LT(separation / kDeg, 0.1) << "view RA " << ra / kDeg / 15 << " h, Dec " << dec / kDeg << " deg";
+  EXPECT_FALSE(prefs.isOn(126, true)) << "the Clear mode is off";
+
+  // M42: its disclosure pushes its pane.
+  const int m42Row = rowNamed(*messier, "M42");
+  ASSERT_GE(m42Row, 0);
+  OVFindCustomCell* cell = cellOf(*messier, m42Row);
+  ASSERT_NE(cell, nullptr);
+  cell->selectAccessory();
+  shell.frames(30);
+  auto pane = std::dynamic_pointer_cast<OVDSODataViewController>(menu->navigationController()->topViewController());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->rowTexts(0)[0].substr(0, 6), "ID=M42");
+  menu->navigationController()->popViewController(false);
+  shell.frames(10);
+
+  // Its tray's favourite lists it under the favourites.
+  cell = cellOf(*messier, m42Row);
+  ASSERT_NE(cell, nullptr);
+  cell->selectLeftmostButton();
+  shell.frames(30);
+  cell = cellOf(*messier, m42Row);
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(cell->isOpened());
+  cell->summaryStrip().selectFavorite();
+  shell.frames(30);
+  EXPECT_EQ(ov::getInt(*messier->records()[m42Row], "favorite"), 1) << "the collection's record is merged";
+  auto favorites = OVFavoritesManager::getObject(true)->getListController();
+  ASSERT_NE(favorites, nullptr);
+  auto list = std::dynamic_pointer_cast<OVFavoritesListViewController>(favorites);
+  ASSERT_NE(list, nullptr);
+  list->view();
+  shell.frames(5);
+  ASSERT_EQ(list->records().size(), 1u);
+  EXPECT_EQ(ov::getString(*list->records()[0], "bestname"), "M42");
+}

@@ -1,0 +1,639 @@
+// The object lists, their cells, the Find menu and the monthly guide, on
+// small record fixtures and on the shipped catalogue.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <thread>
+
+#include "InfoFixture.h"
+#include "catalogue/OVAttributedObjectsManager.h"
+#include "catalogue/OVConstData.h"
+#include "catalogue/OVDSOUtilities.h"
+#include "catalogue/OVDatabaseManager.h"
+#include "catalogue/OVFavoritesManager.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/RNBlurModalView.h"
+#include "info/OVCatalogLists.h"
+#include "info/OVFavoritesList.h"
+#include "info/OVFindMenu.h"
+#include "info/OVInfoStyle.h"
+#include "info/OVInfoSummaryStrip.h"
+#include "info/OVMonthlyGuide.h"
+#include "info/OVPlanetList.h"
+#include "platform/gl/GLSurface.h"
+#include "platform/kit/IndexedCollation.h"
+#include "ui/OVButton.h"
+#include "ui/OVPopupMenu.h"
+
+namespace N = OVNotificationName;
+using ov::kit::IndexPath;
+
+namespace {
+
+// A list over records the test owns.
+class FixtureList : public OVObjectListParentFindViewController {
+ public:
+  explicit FixtureList(std::vector<ObjectRecord> records, int64_t trayStyle = 1) : m_Records(std::move(records)) {
+    m_TrayStyle = trayStyle;
+  }
+  void viewDidLoad() override {
+    OVObjectListParentFindViewController::viewDidLoad();
+    for (auto& r : m_Records) m_ContentArray.push_back(&r);
+    observeListNotifications();
+  }
+  std::vector<ObjectRecord> m_Records;
+};
+
+// The Messier list over fixture records (the layer's collections need a GL context).
+class FixtureDSOList : public OVDSOFindViewController {
+ public:
+  void use(std::vector<ObjectRecord*> records) { m_ContentArray = std::move(records); }
+};
+
+class ObjectLists : public InfoTest {
+ protected:
+  void SetUp() override {
+    InfoTest::SetUp();
+    setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
+    OVDatabaseManager::resetForTesting();  // a fresh working copy: no attribute rows
+    OVAttributedObjectsManager::resetForTesting();
+    resetLists();
+  }
+  void TearDown() override {
+    resetLists();
+    OVAttributedObjectsManager::resetForTesting();
+    OVDatabaseManager::resetForTesting();
+    InfoTest::TearDown();
+  }
+  static void resetLists() {
+    OVCatalogListsResetForTesting();
+    OVPlanetSelectorViewController::resetForTesting();
+    OVFavoritesListViewController::resetForTesting();
+    OVFindViewController::resetForTesting();
+    OVMonthlySkyLightsData::resetForTesting();
+    OVMonthlyGuideViewController::resetForTesting();
+    OVMonthListViewController::resetForTesting();
+    OVPopupMenu::resetForTesting();
+    OVFavoritesManager::setListControllerMaker(nullptr);
+  }
+  // Puts the controller on screen under a navigation controller.
+  std::shared_ptr<ov::kit::NavigationController> host(std::shared_ptr<ov::kit::ViewController> root) {
+    auto nav = std::make_shared<ov::kit::NavigationController>(std::move(root));
+    nav->view()->setFrame({0, 0, 320, 600});
+    this->root().addSubview(nav->view());
+    advance(0.5);
+    return nav;
+  }
+  OVFindCustomCell* findCell(ov::kit::TableView& table, IndexPath p) {
+    table.layoutSubviews();
+    return dynamic_cast<OVFindCustomCell*>(table.cellForRow(p));
+  }
+  int alertsShown() {
+    int n = 0;
+    std::function<void(const ov::kit::View&)> walk = [&](const ov::kit::View& v) {
+      for (auto& s : v.subviews()) {
+        n += dynamic_cast<RNBlurModalView*>(s.get()) != nullptr;
+        walk(*s);
+      }
+    };
+    walk(root());
+    return n;
+  }
+};
+
+ObjectRecord rec(int64_t uuid, const char* best, int64_t type = 1) {
+  return ObjectRecord{{"uuid", uuid}, {"bestname", best}, {"datatype", type}, {"raRads", 1.0}, {"decRads", 0.2}};
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ base and find cell
+
+TEST_F(ObjectLists, OneTrayIsOpenAtATimeAndItsRowIs96High) {
+  auto list = std::make_shared<FixtureList>(std::vector<ObjectRecord>{rec(11, "A"), rec(12, "B"), rec(13, "C")});
+  auto nav = host(list);
+  ov::kit::TableView& table = list->tableView();
+  table.reloadData();
+  findCell(table, {0, 0})->selectLeftmostButton();
+  EXPECT_EQ(list->openedObjectUUID(), 11);
+  findCell(table, {0, 1})->selectLeftmostButton();
+  EXPECT_EQ(list->openedObjectUUID(), 12);
+  EXPECT_FLOAT_EQ(table.rectForRow({0, 0}).height, 47);
+  EXPECT_FLOAT_EQ(table.rectForRow({0, 1}).height, 96);
+  advance(0.5);
+  EXPECT_FLOAT_EQ(findCell(table, {0, 2})->presentedFrame().y, 47 + 96);
+  EXPECT_FALSE(findCell(table, {0, 0})->isOpened());
+  EXPECT_TRUE(findCell(table, {0, 1})->isOpened());
+  EXPECT_EQ(ov::getInt(findCell(table, {0, 1})->summaryStrip().createPortableDictionary(), "uuid"), 12)
+      << "the open tray's strip shows its row";
+  // Reloads keep it open; its own arrow closes it.
+  table.reloadData();
+  EXPECT_TRUE(findCell(table, {0, 1})->isOpened());
+  findCell(table, {0, 1})->selectLeftmostButton();
+  EXPECT_EQ(list->openedObjectUUID(), 0);
+  EXPECT_FLOAT_EQ(table.rectForRow({0, 1}).height, 47);
+}
+
+TEST_F(ObjectLists, TheViewedOnlyTrayHidesFavouriteAndLock) {
+  for (int64_t style : {1, 2}) {
+    auto list = std::make_shared<FixtureList>(std::vector<ObjectRecord>{rec(9910, "Perseids", 8)}, style);
+    auto nav = host(list);
+    OVFindCustomCell* cell = findCell(list->tableView(), {0, 0});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->summaryStrip().favoriteButton().isHidden(), style == 2) << style;
+    EXPECT_EQ(cell->summaryStrip().lockButton().isHidden(), style == 2) << style;
+    EXPECT_FALSE(cell->summaryStrip().viewedButton().isHidden());
+  }
+}
+
+TEST_F(ObjectLists, ACellShowsTheFirstNameAndDescriptionItHasAndIndentsMoons) {
+  const std::string gxy = [] {
+    const ov::Dict& config = OVDSOUtilities::getObject(true)->configuration();
+    return config.count("Gxy") ? std::string("Gxy") : config.begin()->first;
+  }();
+  const ov::Dict* entry = ov::find(OVDSOUtilities::getObject(true)->configuration(), gxy)->dict();
+  ASSERT_NE(entry, nullptr);
+  struct Case {
+    ObjectRecord record;
+    std::string name, desc;
+    float x;
+    bool hamburger, configColour;
+  };
+  const std::vector<Case> cases = {
+      {{{"uuid", 1}, {"comboname", "M31 Andromeda"}, {"displayname", "d"}, {"bestname", "b"}, {"displaytype", "Galaxy"},
+        {"shortdesc", "s"}, {"datatype", 1}, {"subClass", gxy}},
+       "M31 Andromeda", "Galaxy", 35, false, true},
+      {{{"uuid", 2}, {"comboname", ""}, {"bestname", "Vega"}, {"displaytype", ""}, {"shortdesc", "Star in Lyra"},
+        {"datatype", 3}, {"subClass", "NoSuchClass"}},
+       "Vega", "Star in Lyra", 35, false, false},
+      {{{"uuid", 3}, {"displayname", "Io"}, {"bestname", "io"}, {"moon", true}, {"datatype", 20}}, "Io", "", 50, true,
+       false},
+      {{{"uuid", 4}, {"bestname", "Mars"}, {"moon", false}, {"datatype", 4}}, "Mars", "", 35, true, false},
+      {{{"uuid", 5}, {"bestname", "Orion"}, {"datatype", 6}}, "Orion", "", 35, false, false},
+      {{{"uuid", 6}, {"bestname", "Comet"}, {"datatype", 14}}, "Comet", "", 35, true, false},
+      {{{"uuid", 7}, {"bestname", "Doom"}, {"datatype", 9}}, "Doom", "", 35, true, false},
+  };
+  std::vector<ObjectRecord> records;
+  for (const auto& c : cases) records.push_back(c.record);
+  auto list = std::make_shared<FixtureList>(records);
+  auto nav = host(list);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    list->tableView().scrollToRow({0, static_cast<int>(i)}, ov::kit::TableView::ScrollPosition::Top);
+    OVFindCustomCell* cell = findCell(list->tableView(), {0, static_cast<int>(i)});
+    ASSERT_NE(cell, nullptr) << i;
+    EXPECT_EQ(cell->nameLabel().text(), c.name) << i;
+    EXPECT_EQ(cell->descLabel().text(), c.desc) << i;
+    EXPECT_FLOAT_EQ(cell->nameLabel().frame().x, c.x) << i;
+    EXPECT_FLOAT_EQ(cell->descLabel().frame().x, c.x) << i;
+    EXPECT_EQ(!cell->getHamburgerButton().isHidden(), c.hamburger) << i;
+    const ov::kit::Color desc = cell->descLabel().textColor();
+    if (c.configColour) {
+      EXPECT_NEAR(desc.red, ov::getDouble(*entry, "pointred").value_or(0) * 0.75, 1e-5);
+      EXPECT_NEAR(desc.green, ov::getDouble(*entry, "pointgreen").value_or(0) * 0.75, 1e-5);
+      EXPECT_NEAR(desc.blue, ov::getDouble(*entry, "pointblue").value_or(0) * 0.75, 1e-5);
+    } else {
+      EXPECT_EQ(desc, OVInfoStyle::theme(28)) << i;
+    }
+  }
+}
+
+TEST_F(ObjectLists, MergingCopiesTheAttributeRowsMarksIntoTheRecordsInPlace) {
+  std::vector<ObjectRecord> rows = {
+      {{"uuid", 1}, {"favorite", 1}, {"viewed", 0}},
+      {{"uuid", 2}, {"viewed", 1}},                  // no favourite: a stale one goes
+      {{"uuid", 4}, {"favorite", 0}},
+      {{"uuid", 4}, {"favorite", 1}, {"viewed", 1}},  // the last row of a uuid wins
+  };
+  const OVAttributeIndex index = OVObjectListParentFindViewController::indexAttributes(rows);
+  struct Case {
+    ObjectRecord record;
+    std::optional<int64_t> favorite, viewed;
+  };
+  const std::vector<Case> cases = {
+      {{{"uuid", 1}}, 1, 0},
+      {{{"uuid", 2}, {"favorite", 1}}, std::nullopt, 1},
+      {{{"uuid", 3}, {"favorite", 1}, {"viewed", 1}}, 1, 1},  // no row: kept
+      {{{"uuid", 4}}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    ObjectRecord r = c.record;
+    OVObjectListParentFindViewController::mergeWithAttributes(r, index);
+    EXPECT_EQ(ov::getInt(r, "favorite"), c.favorite) << ov::getInt(r, "uuid").value_or(0);
+    EXPECT_EQ(ov::getInt(r, "viewed"), c.viewed) << ov::getInt(r, "uuid").value_or(0);
+  }
+}
+
+TEST_F(ObjectLists, AListRemergesOnTheMainLoopWhenTheRefreshComesFromAnotherThread) {
+  auto list = std::make_shared<FixtureList>(std::vector<ObjectRecord>{rec(9910, "Perseids", 8)}, 2);
+  auto nav = host(list);
+  OVDatabaseManager::getObject().setAttributes(9910, {{"uuid", 9910}, {"viewed", 1}, {"bestname", "Perseids"}});
+  std::thread poster([] { ov::NotificationCenter::defaultCenter().post(N::refreshAttributeDisplays); });
+  poster.join();
+  EXPECT_FALSE(ov::find(list->m_Records[0], "viewed")) << "nothing changes off the main loop";
+  advance(0.1);
+  EXPECT_EQ(ov::getInt(list->m_Records[0], "viewed"), 1);
+  EXPECT_EQ(findCell(list->tableView(), {0, 0})->viewedIndicator().getButtonState(), 1u);
+}
+
+// ------------------------------------------------------------ search-list cell
+
+TEST_F(ObjectLists, SearchCellsShowWhatTheirKindShows) {
+  const ObjectRecord full{{"comboname", "Combo"}, {"name", "Name"}, {"topic", "Topic"}, {"displaytype", "Disp"},
+                          {"shortdesc", "Short"}, {"monthname", "March"}, {"type", 2}, {"dsotype", "x"}};
+  struct Case {
+    int kind;
+    ObjectRecord record;
+    std::string item, desc;
+  };
+  const std::vector<Case> cases = {
+      {2, full, "Combo", "Disp"},
+      {3, full, "       Combo", ""},
+      {4, full, "Combo", "Short"},
+      {5, full, "Combo", ""},
+      {8, full, "March", ""},
+      {9, {{"topic", "Topic"}}, "Topic", ""},
+      {5, {{"name", "Name"}, {"topic", "Topic"}}, "Name", ""},
+      {10, {{"name", "Kepler-22"}, {"pl_letter", "b"}, {"planet_radius_formatted", "2.4 Earth radii"},
+            {"planet_distance_formatted", "620 ly"}},
+       "Planet Kepler-22 b, 2.4 Earth radii, 620 ly", ""},
+      {10, {{"name", "HD 1"}, {"pl_letter", "c"}, {"planet_radius_formatted", "n/a"},
+            {"planet_distance_formatted", "12 ly"}},
+       "Planet HD 1 c, 12 ly", ""},
+  };
+  for (const auto& c : cases) {
+    OVSearchCenterCustomCell cell({0, 0, 320, 40}, "t", nullptr, c.kind);
+    cell.registerDictionary(c.record);
+    EXPECT_EQ(cell.itemLabel().text(), c.item) << c.kind;
+    EXPECT_EQ(cell.descLabel().text(), c.desc) << c.kind;
+  }
+}
+
+TEST_F(ObjectLists, TheDisclosureIs92WideAtWMinus16AfterAnyReloadAndHiddenForIDMinusOne) {
+  const float w = OVSearchCenterCustomCell::layoutWidth();
+  std::vector<ObjectRecord> records = {{{"name", "A"}, {"id", 3}}, {{"name", "B"}, {"id", -1}}};
+  std::vector<ObjectRecord*> pointers = {&records[0], &records[1]};
+  auto list = std::make_shared<OVSimpleListViewController1>(pointers, "simple");
+  auto nav = host(list);
+  for (int reload = 0; reload < 3; ++reload) {
+    list->tableView().reloadData();
+    auto* a = dynamic_cast<OVSearchCenterCustomCell*>(list->tableView().cellForRow({0, 0}));
+    auto* b = dynamic_cast<OVSearchCenterCustomCell*>(list->tableView().cellForRow({0, 1}));
+    ASSERT_TRUE(a && b);
+    EXPECT_FLOAT_EQ(a->rightMostButton().frame().width, 92) << reload;
+    EXPECT_FLOAT_EQ(a->rightMostButton().frame().midX(), w - 16) << reload;
+    EXPECT_FALSE(a->rightMostButton().isHidden());
+    EXPECT_TRUE(b->rightMostButton().isHidden());
+  }
+  recordInfos({N::aimRADecl});
+  list->didSelectRow(list->tableView(), {0, 1});
+  EXPECT_EQ(ov::getString(lastInfo(N::aimRADecl), "name"), "B");
+}
+
+// ------------------------------------------------------------ catalogue lists
+
+TEST_F(ObjectLists, RowTapsTurnTheirKindOnAndAimInTheRightOrder) {
+  recordInfos({N::clearskies, N::aimRADecl, "prefsChanged"});
+  OVPrefs& p = prefs();
+  p.turnOn(126);  // Clear mode
+
+  std::vector<ObjectRecord> messier = {rec(10224, "M31")};
+  auto dso = std::make_shared<FixtureDSOList>();
+  dso->view();
+  dso->use({&messier[0]});
+  dso->didSelectRow(dso->tableView(), {0, 0});
+  ASSERT_GE(order.size(), 2u);
+  const auto clear = std::find(order.begin(), order.end(), N::clearskies);
+  const auto aim = std::find(order.begin(), order.end(), N::aimRADecl);
+  ASSERT_NE(clear, order.end());
+  ASSERT_NE(aim, order.end());
+  EXPECT_LT(clear - order.begin(), aim - order.begin()) << "the Clear mode goes before the view slews";
+  EXPECT_FALSE(p.isOn(126, true));
+  EXPECT_TRUE(p.isOn(50, true)) << "the deep-sky layer is on";
+  EXPECT_EQ(ov::getString(lastInfo(N::aimRADecl), "bestname"), "M31");
+
+  // Other objects: aim first, then flag 54, with no notification of its own.
+  p.turnOff(54);
+  order.clear();
+  auto other = OVOtherStuffViewController::getObject();
+  other->view();
+  ASSERT_FALSE(other->records().empty());
+  bool aimedWithFlagOff = false;
+  ov::ObserverToken watch;
+  watch.observe({N::aimRADecl}, [&](const ov::Notification&) { aimedWithFlagOff = !p.isOn(54, true); });
+  other->didSelectRow(other->tableView(), {0, 0});
+  EXPECT_TRUE(aimedWithFlagOff);
+  EXPECT_TRUE(p.isOn(54, true));
+  EXPECT_EQ(order, std::vector<std::string>{N::aimRADecl});
+}
+
+TEST_F(ObjectLists, TheConstellationListHoldsTheCatalogueInCollationSectionsInCatalogueOrder) {
+  auto list = OVConstFindViewController::getObject();
+  auto nav = host(list);
+  const auto& catalogue = OVConstData::getObject().getArray();
+  ASSERT_EQ(catalogue.size(), 89u);
+  ASSERT_NE(list->indexArray(), nullptr);
+  const auto& sections = *list->indexArray();
+  ASSERT_EQ(sections.size(), 27u);
+  size_t rows = 0;
+  const auto& collation = ov::kit::IndexedCollation::current();
+  for (size_t s = 0; s < sections.size(); ++s) {
+    const ObjectRecord* previous = nullptr;
+    for (const OVDataWrapper& w : sections[s]) {
+      EXPECT_EQ(collation.sectionForName(w.name), static_cast<int>(s)) << w.name;
+      EXPECT_GE(w.info, catalogue.data()) << "the catalogue's own records";
+      EXPECT_LT(w.info, catalogue.data() + catalogue.size());
+      if (previous) EXPECT_LT(previous, w.info) << "catalogue order within a section";
+      previous = w.info;
+      ++rows;
+    }
+  }
+  EXPECT_EQ(rows, 89u);
+  EXPECT_EQ(list->tableView().sectionIndexBar() != nullptr, true);
+  EXPECT_EQ(list->title(), "Constellations");
+}
+
+TEST_F(ObjectLists, AMeteorShowersFavouriteShowsOnItsRowAfterTheRefresh) {
+  auto list = OVMeteorFindViewController::getObject();
+  auto nav = host(list);
+  ASSERT_FALSE(list->records().empty());
+  ObjectRecord* first = list->records().front();
+  const int64_t uuid = ov::getInt(*first, "uuid").value_or(0);
+  OVAttributedObjectsManager::getObject(true);
+  ov::NotificationCenter::defaultCenter().post(
+      N::userChangedAttributes, ov::Dict{{"uuid", uuid}, {"favorite", 1}, {"viewed", 1}, {"datatype", 8},
+                                         {"bestname", ov::getString(*first, "bestname").value_or("")}});
+  advance(0.1);
+  EXPECT_EQ(ov::getInt(*first, "favorite"), 1) << "the layer's own record carries the mark";
+  EXPECT_EQ(findCell(list->tableView(), {0, 0})->viewedIndicator().getButtonState(), 1u);
+  OVAttributedObjectsManager::resetForTesting();
+}
+
+// ------------------------------------------------------------ planet list and menu
+
+TEST_F(ObjectLists, ThePlanetMenuPostsEachActionsNotification) {
+  ObjectRecord mars{{"uuid", 499}, {"bestname", "Mars"}, {"name", "Mars"}, {"searchname", "mars"}, {"datatype", 4}};
+  ObjectRecord noSearch{{"uuid", 599}, {"bestname", "Jupiter"}, {"name", "Jupiter"}, {"datatype", 4}};
+  struct Case {
+    const char* item;
+    std::vector<std::string> posts;
+    bool wholeRecord;
+  };
+  const std::vector<Case> cases = {
+      {"centerObject", {N::centerSolarSystemObject}, false},
+      {"hoverOverTarget", {N::hoverOverTarget}, false},
+      {"shadowTarget", {N::shadowTarget}, false},
+      {"fixedFlight", {N::fixedInSpace}, false},
+      {"lockOnTarget", {N::lockTarget}, true},
+      {"flybyTarget", {N::switchingToSpaceflight, N::flybyTarget}, false},
+  };
+  const std::vector<std::string> names = {N::centerSolarSystemObject, N::hoverOverTarget, N::shadowTarget,
+                                          N::fixedInSpace, N::lockTarget, N::switchingToSpaceflight,
+                                          N::flybyTarget, N::popToFront};
+  recordInfos(names);
+  for (const ObjectRecord* body : {&mars, &noSearch}) {
+    for (const auto& c : cases) {
+      auto menu = OVPlanetSelectorActionMenu::initWithFile(OVPlanetSelectorActionMenu::kMenuFile);
+      menu->registerDictionary(*body);
+      auto row = menu->rowNamed(c.item);
+      ASSERT_NE(row, nullptr) << c.item;
+      order.clear();
+      infos.clear();
+      menu->handleMenuItem(*row);
+      EXPECT_EQ(order, c.posts) << c.item;
+      const ov::Dict& info = lastInfo(c.posts.back());
+      if (c.wholeRecord)
+        EXPECT_EQ(info, *body);
+      else
+        EXPECT_EQ(ov::getString(info, "searchname"),
+                  body == &mars ? std::string("mars") : std::string("Jupiter"))
+            << "without a searchname the bestname goes";
+    }
+  }
+  // Every item name of the menu file is one the menu acts on.
+  auto menu = OVPlanetSelectorActionMenu::initWithFile(OVPlanetSelectorActionMenu::kMenuFile);
+  EXPECT_EQ(menu->menuItems().size(), 7u) << "the title and six items";
+}
+
+TEST_F(ObjectLists, OnAPhoneEveryActionFirstPostsPopToFront) {
+  usePhone(375);
+  recordInfos({N::popToFront, N::shadowTarget});
+  auto menu = OVPlanetSelectorActionMenu::initWithFile(OVPlanetSelectorActionMenu::kMenuFile);
+  menu->registerDictionary({{"bestname", "Mars"}});
+  menu->handleMenuItem(*menu->rowNamed("shadowTarget"));
+  EXPECT_EQ(order, (std::vector<std::string>{N::popToFront, N::shadowTarget}));
+}
+
+TEST_F(ObjectLists, ATornOffMenuStaysOpenUntilItsTitleIsTapped) {
+  auto list = OVPlanetSelectorViewController::getObject();
+  auto nav = host(list);
+  ASSERT_GE(list->records().size(), 5u);
+  OVFindCustomCell* first = findCell(list->tableView(), {0, 2});
+  ASSERT_NE(first, nullptr);
+  ASSERT_FALSE(first->getHamburgerButton().isHidden()) << "bodies show their menu button";
+  first->selectHamburger();
+  const std::string firstName = ov::getString(*first->getDictionary(), "bestname").value_or("");
+  OVPlanetSelectorActionMenu* menu = list->menus().menuFor(firstName);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->isShown());
+  menu->beginDragging();  // torn off
+  findCell(list->tableView(), {0, 3})->selectHamburger();
+  EXPECT_TRUE(menu->isShown()) << "another row's menu leaves a torn-off one open";
+  menu->handleMenuItem(*menu->rowNamed("centerObject"));
+  EXPECT_TRUE(menu->isShown()) << "and its actions too";
+  menu->handleMenuItem(*menu->menuItems().front());
+  EXPECT_FALSE(menu->isShown()) << "a tap on its title closes it";
+}
+
+// ------------------------------------------------------------ favourites and Find menu
+
+TEST_F(ObjectLists, TheFindMenuReadsItsEditionsListAndOpensByTag) {
+  EXPECT_EQ(OVFindViewController::findListName(3), "combinedFindList");
+  EXPECT_EQ(OVFindViewController::findListName(5), "combinedFindList");
+  EXPECT_EQ(OVFindViewController::findListName(1), "combinedFindList_lite");
+  EXPECT_EQ(OVFindViewController::findListName(6), "combinedFindList_VR");
+
+  auto menu = OVFindViewController::getObject();
+  auto nav = host(menu);
+  ASSERT_FALSE(menu->entries().empty());
+  for (size_t i = 0; i < menu->entries().size(); ++i) {
+    const std::string tag = ov::getString(menu->entries()[i], "idtag").value_or("");
+    EXPECT_NE(tag, "monthlyhighlights") << "the guide opens from nowhere";
+    if (tag == "favorites" || tag == "messier" || tag == "caldwell") continue;  // below; the layer needs GL
+    EXPECT_NE(OVFindViewController::controllerForTag(tag), nullptr) << tag;
+  }
+  EXPECT_EQ(OVFindViewController::controllerForTag("monthlyhighlights"), nullptr);
+  EXPECT_EQ(OVFindViewController::controllerForTag("noSuchTag"), nullptr);
+
+  // A chevron unless the entry suppresses it.
+  ov::kit::TableView& table = menu->tableView();
+  table.layoutSubviews();
+  ASSERT_NE(table.cellForRow({0, 0}), nullptr);
+  EXPECT_EQ(table.cellForRow({0, 0})->accessoryType(), ov::kit::TableViewCellAccessory::DisclosureIndicator);
+
+  // The accessory acts as the row: planets are pushed.
+  const auto planets = std::find_if(menu->entries().begin(), menu->entries().end(), [](const ov::Dict& e) {
+    return ov::getString(e, "idtag") == std::string("planets");
+  });
+  ASSERT_NE(planets, menu->entries().end());
+  menu->accessoryButtonTapped(table, {0, static_cast<int>(planets - menu->entries().begin())});
+  EXPECT_EQ(nav->topViewController(), OVPlanetSelectorViewController::getObject());
+}
+
+TEST_F(ObjectLists, WithoutFavouritesTheFindMenuAlertsAndPushesNothing) {
+  OVFavoritesListViewController::registerWithFavoritesManager();
+  auto menu = OVFindViewController::getObject();
+  auto nav = host(menu);
+  const auto favorites = std::find_if(menu->entries().begin(), menu->entries().end(), [](const ov::Dict& e) {
+    return ov::getString(e, "idtag") == std::string("favorites");
+  });
+  ASSERT_NE(favorites, menu->entries().end());
+  const int row = static_cast<int>(favorites - menu->entries().begin());
+  menu->didSelectRow(menu->tableView(), {0, row});
+  advance(0.5);
+  EXPECT_EQ(alertsShown(), 1);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+
+  // With one, the list is pushed; a tap on a deep-sky row turns the layer on before centring.
+  OVDatabaseManager::getObject().setAttributes(10224, {{"uuid", 10224}, {"favorite", 1}, {"datatype", 1},
+                                                       {"bestname", "M31"}});
+  recordInfos({N::centerWithUUID, "prefsChanged"});
+  menu->didSelectRow(menu->tableView(), {0, row});
+  auto list = OVFavoritesListViewController::getObject();
+  ASSERT_EQ(nav->topViewController(), list);
+  ASSERT_EQ(list->records().size(), 1u);
+  prefs().turnOff(50);
+  list->didSelectRow(list->tableView(), {0, 0});
+  EXPECT_TRUE(prefs().isOn(50, true));
+  EXPECT_EQ(ov::getInt(lastInfo(N::centerWithUUID), "uuid"), 10224);
+
+  // Cleared elsewhere: the row goes at the refresh.
+  OVDatabaseManager::getObject().setAttributes(10224, {{"uuid", 10224}, {"favorite", 0}});
+  ov::NotificationCenter::defaultCenter().post(N::refreshAttributeDisplays);
+  advance(0.1);
+  EXPECT_EQ(list->records().size(), 0u);
+  EXPECT_EQ(list->tableView().numberOfRows(0), 0);
+}
+
+TEST_F(ObjectLists, AFavouriteFromTheCloudWithoutANameHasNoMenuAndAnUnknownOneOpensNothing) {
+  OVDatabaseManager::getObject().setAttributes(499, {{"uuid", 499}, {"favorite", 1}, {"datatype", 4}});
+  OVDatabaseManager::getObject().setAttributes(77777777, {{"uuid", 77777777}, {"favorite", 1}, {"datatype", 42},
+                                                          {"bestname", "Mystery"}});
+  auto list = OVFavoritesListViewController::getObject();
+  auto nav = host(list);
+  ASSERT_EQ(list->records().size(), 2u);
+  for (int r = 0; r < 2; ++r) {
+    OVFindCustomCell* cell = findCell(list->tableView(), {0, r});
+    ASSERT_NE(cell, nullptr);
+    const int64_t uuid = cell->getRegisteredObjectUUID();
+    if (uuid == 499) EXPECT_TRUE(cell->getHamburgerButton().isHidden()) << "a planet without bestname";
+    const size_t before = nav->viewControllers().size();
+    cell->selectAccessory();
+    EXPECT_EQ(nav->viewControllers().size(), before + (uuid == 499 ? 1 : 0)) << "no record, no pane: " << uuid;
+  }
+}
+
+// ------------------------------------------------------------ monthly guide
+
+TEST_F(ObjectLists, ABodyIsInTheEveningSkyByTheDuskRule) {
+  struct Case {
+    double rise, set, sunSet;
+    bool nearSun, visible;
+  };
+  const Case cases[] = {
+      {20.0, 8.0, 17.0, false, true},   // rises after dusk (17.75)
+      {17.5, 8.0, 17.0, false, true},   // up at dusk (17.75), sets after midnight
+      {17.5, 17.6, 17.0, false, false}, // rises and sets before dusk
+      {10.0, 21.0, 17.0, false, true},  // sets after dusk, before midnight
+      {10.0, 17.5, 17.0, false, false}, // sets before dusk
+      {6.0, 17.5, 17.0, true, true},    // Mercury: dusk at 17.333
+      {6.0, 17.2, 17.0, true, false},
+      {16.0, 2.0, 17.0, false, true},   // up at dusk, sets after midnight
+      {24.5, 3.0, 17.0, false, false},  // never rises that day
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OVMonthlySkyLightsData::isVisibleInEvening(c.rise, c.set, c.sunSet, c.nearSun), c.visible)
+        << c.rise << " " << c.set << " near " << c.nearSun;
+}
+
+TEST_F(ObjectLists, EveryMonthlyItemOpensItsRecordAndAStarItemIsServed) {
+  const auto& months = OVMonthlySkyLightsData::getObject().getArray();
+  ASSERT_EQ(months.size(), 12u);
+  int items = 0, stars = 0;
+  for (const ov::Dict& month : months) {
+    const ov::Value* objects = ov::find(month, "objects");
+    ASSERT_TRUE(objects && objects->array());
+    for (const ov::Value& v : *objects->array()) {
+      const ov::Dict& item = *v.dict();
+      const int type = static_cast<int>(ov::getInt(item, "type").value_or(0));
+      const int catalog = ov::getString(item, "catalog") == std::string("caldwell") ? 3 : 1;
+      auto full = OVMonthlySkyLightsData::getFullDataForItem(type, ov::getInt(item, "id").value_or(0), catalog);
+      EXPECT_TRUE(full) << ov::getString(item, "name").value_or("?") << " type " << type;
+      ++items;
+      stars += type == OVDataTypeNamedStar;
+    }
+  }
+  EXPECT_GT(items, 100);
+  EXPECT_GT(stars, 0);
+
+  // A star row aims, with no "Hey! Stop that!".
+  auto guide = OVMonthlyGuideViewController::getObject();
+  auto nav = host(guide);
+  guide->registerArray(*ov::find(months[0], "objects")->array(), "January");
+  recordInfos({N::aimRADecl});
+  for (int s = 0; s < guide->numberOfSections(guide->tableView()); ++s)
+    for (int r = 0; r < guide->numberOfRows(guide->tableView(), s); ++r) guide->didSelectRow(guide->tableView(), {s, r});
+  advance(0.5);
+  EXPECT_EQ(alertsShown(), 0);
+  EXPECT_EQ(order.size(), static_cast<size_t>(ov::find(months[0], "objects")->array()->size()));
+}
+
+// ------------------------------------------------------------ drawn
+
+// The Find menu, the constellations with a tray open and the planets with a
+// body's menu, side by side as the screen composites them. With
+// OV_INFO_SNAPSHOTS set to a folder the frame is written there as
+// object_lists.png to look at.
+TEST_F(ObjectLists, TheMenuAListAndThePlanetMenuDraw) {
+  auto surface = ov::GLSurface::createHeadless(1024, 768);
+  if (!surface) GTEST_SKIP() << "no EGL surface";
+  auto place = [&](std::shared_ptr<ov::kit::ViewController> c, float x) {
+    auto nav = std::make_shared<ov::kit::NavigationController>(std::move(c));
+    nav->view()->setFrame({x, 20, 320, 720});
+    root().addSubview(nav->view());
+    return nav;
+  };
+  auto menu = place(OVFindViewController::getObject(), 10);
+  auto constellations = OVConstFindViewController::getObject();
+  auto lists = place(constellations, 350);
+  auto planets = OVPlanetSelectorViewController::getObject();
+  auto planetNav = place(planets, 690);
+  advance(0.5);
+  findCell(constellations->tableView(), {0, 1})->selectLeftmostButton();
+  OVPopupMenu::setHostViewProvider([this] { return screen().rootView(); });
+  findCell(planets->tableView(), {0, 4})->selectHamburger();
+  advance(1);
+
+  surface->makeCurrent();
+  glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer());
+  glViewport(0, 0, 1024, 768);
+  glClearColor(0.0f, 0.0f, 0.1f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  screen().composite(surface->framebuffer(), 1024, 768, 1.0f);
+  const ov::Image image = surface->readPixels();
+  if (const char* dir = std::getenv("OV_INFO_SNAPSHOTS")) image.savePNG(std::string(dir) + "/object_lists.png");
+  auto litPixels = [&](int x0, int y0, int x1, int y1) {
+    int lit = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) lit += image.pixel(x, y)[0] > 150 || image.pixel(x, y)[1] > 150;
+    return lit;
+  };
+  EXPECT_GT(litPixels(20, 70, 320, 400), 300) << "the menu's rows";
+  EXPECT_GT(litPixels(360, 70, 660, 400), 300) << "the constellations";
+  EXPECT_GT(litPixels(700, 70, 1000, 400), 300) << "the planets";
+  screen().releaseGraphics();
+  OVPopupMenu::resetForTesting();
+}
