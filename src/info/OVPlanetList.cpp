@@ -123,7 +123,15 @@ void OVPlanetSelectorViewController::viewDidLoad() {
   auto& rows = PlanetsAndMoonsTable::instance().getArray();
   m_ContentArray.clear();
   m_ContentArray.reserve(rows.size());
-  for (auto& r : rows) m_ContentArray.push_back(&r);
+  for (auto& r : rows) {
+    // The table names each body's parent: a body that circles a planet is
+    // a moon, shown indented under it.
+    if (!ov::find(r, "moon")) {
+      const std::string parent = ov::getString(r, "parent").value_or("");
+      r["moon"] = !parent.empty() && parent != "<none>" && parent != "sun" && parent != "Sun";
+    }
+    m_ContentArray.push_back(&r);
+  }
   getConsolidatedArray();
   m_PlanetActionMenuDict.clear();
 }

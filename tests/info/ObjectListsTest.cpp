@@ -1,6 +1,7 @@
 // The object lists, their cells, the Find menu and the monthly guide, on
 // small record fixtures and on the shipped catalogue.
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -434,6 +435,15 @@ TEST_F(ObjectLists, ATornOffMenuStaysOpenUntilItsTitleIsTapped) {
   OVFindCustomCell* first = findCell(list->tableView(), {0, 2});
   ASSERT_NE(first, nullptr);
   ASSERT_FALSE(first->getHamburgerButton().isHidden()) << "bodies show their menu button";
+  // Moons stand indented under their planets.
+  for (int r = 0; r < static_cast<int>(list->records().size()); ++r) {
+    const ObjectRecord& body = *list->records()[r];
+    const std::string parent = ov::getString(body, "parent").value_or("");
+    EXPECT_EQ(ov::find(body, "moon")->toBool(), parent == "earth" || parent == "mars" || parent == "jupiter" ||
+                                                    parent == "saturn" || parent == "uranus" ||
+                                                    parent == "neptune" || parent == "pluto")
+        << ov::getString(body, "bestname").value_or("?") << " of " << parent;
+  }
   first->selectHamburger();
   const std::string firstName = ov::getString(*first->getDictionary(), "bestname").value_or("");
   OVPlanetSelectorActionMenu* menu = list->menus().menuFor(firstName);
