@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "BenchSupport.h"
+#include "TableFling.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVState.h"
 #include "info/OVCatalogLists.h"
@@ -129,30 +129,7 @@ void BM_NGCListFling(benchmark::State& state) {
     if (y < 0 || y > end) v = -v;
     table.setContentOffset({0, y});
   };
-  for (int i = 0; i < 10; ++i) {
-    step();
-    frame();
-  }
-  double tableSeconds = 0;
-  long tableAllocations = 0, frameAllocations = 0, frames = 0;
-  const uint64_t rasters = Screen::main().rasterCount();
-  for (auto _ : state) {
-    for (int f = 0; f < 600; ++f) {
-      const long a0 = ovbench::allocations();
-      const auto t0 = std::chrono::steady_clock::now();
-      step();
-      tableSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      tableAllocations += ovbench::allocations() - a0;
-      frame();
-      frameAllocations += ovbench::allocations() - a0;
-      ++frames;
-    }
-  }
-  state.counters["table_ms/frame"] = tableSeconds * 1000 / double(frames);
-  state.counters["table_new/frame"] = double(tableAllocations) / double(frames);
-  state.counters["new/frame"] = double(frameAllocations) / double(frames);
-  state.counters["rasters/frame"] = double(Screen::main().rasterCount() - rasters) / double(frames);
-  state.counters["cells"] = double(table.cellCountForTesting());
+  ovbench::measureFling(state, table, step, frame);
   list->view()->removeFromSuperview();
 }
 BENCHMARK(BM_NGCListFling)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "TableFling.h"
 #include "info/OVDataPaneManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -147,30 +147,7 @@ void BM_TableFling(benchmark::State& state) {
     if (y < 0 || y > 13000 * 44 - kHeight) v = -v;
     table->setContentOffset({0, y});
   };
-  for (int i = 0; i < 10; ++i) {
-    step();
-    stage.frame();
-  }
-  double tableSeconds = 0;
-  long tableAllocations = 0, frameAllocations = 0, frames = 0;
-  const uint64_t rasters = Screen::main().rasterCount();
-  for (auto _ : state) {
-    for (int f = 0; f < 600; ++f) {
-      const long a0 = ovbench::allocations();
-      const auto t0 = std::chrono::steady_clock::now();
-      step();
-      tableSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      tableAllocations += ovbench::allocations() - a0;
-      stage.frame();
-      frameAllocations += ovbench::allocations() - a0;
-      ++frames;
-    }
-  }
-  state.counters["table_ms/frame"] = tableSeconds * 1000 / double(frames);
-  state.counters["table_new/frame"] = double(tableAllocations) / double(frames);
-  state.counters["new/frame"] = double(frameAllocations) / double(frames);
-  state.counters["rasters/frame"] = double(Screen::main().rasterCount() - rasters) / double(frames);
-  state.counters["cells"] = double(table->cellCountForTesting());
+  ovbench::measureFling(state, *table, step, [&] { stage.frame(); });
 }
 BENCHMARK(BM_TableFling)->Unit(benchmark::kMillisecond)->Iterations(1);
 

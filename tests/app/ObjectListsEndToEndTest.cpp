@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "ShellHarness.h"
+#include "SkyOracle.h"
 #include "catalogue/OVFavoritesManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -27,24 +25,6 @@ namespace {
 
 constexpr double kDeg = M_PI / 180.0;
 constexpr int kW = 640, kH = 480;
-
-struct Place {
-  double latDeg = 0, lonDeg = 0, ra = 0, dec = 0;  // radians, of date
-};
-
-Place oracle(const std::string& body) {
-  std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "app" / "data" / "sky_oracle.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream f(line);
-    std::string kind, name;
-    double jd = 0, lat = 0, lon = 0, raH = 0, decDeg = 0;
-    if (f >> kind >> name >> jd >> lat >> lon >> raH >> decDeg && name == body)
-      return {lat, lon, raH * 15 * kDeg, decDeg * kDeg};
-  }
-  ADD_FAILURE() << body << " is not in sky_oracle.tsv";
-  return {};
-}
 
 int rowNamed(const OVObjectListParentFindViewController& list, const std::string& name) {
   for (size_t i = 0; i < list.records().size(); ++i)
@@ -72,7 +52,7 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
   for (int flag : {96, 110, 92}) prefs.turnOff(flag);
-  const Place m31 = oracle("M31");
+  const skyoracle::Place m31 = skyoracle::place("M31");
   prefs.setLatLong(OVLocationHome, static_cast<float>(m31.latDeg * kDeg), static_cast<float>(m31.lonDeg * kDeg),
                    std::nullopt);
   ov::NotificationCenter::defaultCenter().post(

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "ShellHarness.h"
+#include "SkyOracle.h"
 #include "astro/OVAstroLib.h"
 #include "gfx/MATRIX.h"
 #include "catalogue/OVDatabaseManager.h"
@@ -29,24 +30,8 @@ namespace {
 constexpr int kW = 512, kH = 384;
 constexpr double kDeg = M_PI / 180.0;
 
-struct Place {
-  double latDeg = 0, lonDeg = 0;
-  double ra = 0, dec = 0;  // radians, of date
-};
-
-Place oracle(const std::string& body) {
-  std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "app" / "data" / "sky_oracle.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream f(line);
-    std::string kind, name;
-    double jd = 0, lat = 0, lon = 0, raH = 0, decDeg = 0;
-    if (f >> kind >> name >> jd >> lat >> lon >> raH >> decDeg && name == body)
-      return {lat, lon, raH * 15 * kDeg, decDeg * kDeg};
-  }
-  ADD_FAILURE() << body << " is not in sky_oracle.tsv";
-  return {};
-}
+using Place = skyoracle::Place;
+Place oracle(const std::string& body) { return skyoracle::place(body); }
 
 using Point = ShellHarness::Point;
 

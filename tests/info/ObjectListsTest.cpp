@@ -1,7 +1,6 @@
 // The object lists, their cells, the Find menu and the monthly guide, on
 // small record fixtures and on the shipped catalogue.
 
-#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -627,14 +626,7 @@ TEST_F(ObjectLists, TheMenuAListAndThePlanetMenuDraw) {
   findCell(planets->tableView(), {0, 4})->selectHamburger();
   advance(1);
 
-  surface->makeCurrent();
-  glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer());
-  glViewport(0, 0, 1024, 768);
-  glClearColor(0.0f, 0.0f, 0.1f, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  screen().composite(surface->framebuffer(), 1024, 768, 1.0f);
-  const ov::Image image = surface->readPixels();
-  if (const char* dir = std::getenv("OV_INFO_SNAPSHOTS")) image.savePNG(std::string(dir) + "/object_lists.png");
+  const ov::Image image = compositeFrame(*surface, "object_lists.png");
   auto litPixels = [&](int x0, int y0, int x1, int y1) {
     int lit = 0;
     for (int y = y0; y < y1; ++y)
