@@ -19,6 +19,7 @@
 #include "TableFling.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVState.h"
+#include "gfx/OVFontManager.h"
 #include "info/OVCatalogLists.h"
 #include "layers/CGLDSOCollection.h"
 #include "layers/OVDSOManager.h"
@@ -46,6 +47,7 @@ ov::GLSurface* setUp() {
     Animator::shared().resetForTesting();
     Screen::resetForTesting();
     Screen::main().setSize({float(kWidth), float(kHeight)});
+    OVFontManager::getObject(true);
     OVDSOFindViewController::registerWithDSOManager();
     return made;
   }();
@@ -75,7 +77,7 @@ void BM_OpenNGCList(benchmark::State& state) {
     }
     CGLDSOCollection* ngc = OVDSOManager::getObject().getCollection("NGC");
     auto list = openNGC(*ngc);
-    rows = list->records().size();
+    rows = list->recordCount();
     state.PauseTiming();
     list.reset();
     state.ResumeTiming();
@@ -92,15 +94,13 @@ void BM_MergeThousandAttributeRows(benchmark::State& state) {
   CGLDSOCollection* ngc = OVDSOManager::getObject().getCollection("NGC");
   auto list = openNGC(*ngc);
   std::vector<ObjectRecord> rows;
+  const size_t n = list->recordCount();
   for (size_t i = 0; i < 1000; ++i) {
-    const ObjectRecord* r = list->records()[i * list->records().size() / 1000];
-    rows.push_back({{"uuid", *ov::find(*r, "uuid")}, {"favorite", int(i % 2)}, {"viewed", int(i % 3 == 0)}});
+    const int64_t uuid = ngc->recordNumber(i * n / 1000, "uuid").value_or(0);
+    rows.push_back({{"uuid", uuid}, {"favorite", int(i % 2)}, {"viewed", int(i % 3 == 0)}});
   }
-  for (auto _ : state) {
-    const OVAttributeIndex index = OVObjectListParentFindViewController::indexAttributes(rows);
-    for (ObjectRecord* r : list->records()) OVObjectListParentFindViewController::mergeWithAttributes(*r, index);
-  }
-  state.counters["rows"] = double(list->records().size());
+  for (auto _ : state) list->mergeAttributeRows(rows);
+  state.counters["rows"] = double(n);
 }
 BENCHMARK(BM_MergeThousandAttributeRows)->Unit(benchmark::kMillisecond);
 

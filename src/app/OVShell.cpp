@@ -26,6 +26,7 @@
 #include "core/OVUtilsMisc.h"
 #include "gfx/CGLShaderManager.h"
 #include "gfx/OVFontManager.h"
+#include "info/OVFindMenu.h"
 #include "info/OVWhatsUpSlots.h"
 #include "online/OVAPNManager.h"
 #include "online/OVHelpManager.h"
@@ -248,6 +249,7 @@ void OVShell::resetForTesting() {
   // still current (the caller keeps the shell's surface until afterwards).
   OVToolbarManager::resetForTesting();
   OVPopupMenu::resetForTesting();
+  OVFindViewController::resetForTesting();  // the Find menu and its lists
   OVDisplayManager::resetForTesting();
   OVStatusManager::resetForTesting();
   OVHUDManager::resetForTesting();

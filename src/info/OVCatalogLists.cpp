@@ -205,14 +205,29 @@ void OVDSOFindViewController::registerCollection(CGLDSOCollection& collection, c
 void OVDSOFindViewController::viewDidLoad() {
   OVObjectListParentFindViewController::viewDidLoad();
   observeListNotifications();
-  m_ContentArray.clear();
-  if (m_Collection) {
-    const size_t n = m_Collection->recordCount();
-    m_ContentArray.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-      if (ObjectRecord* r = m_Collection->objectAtIndex(i)) m_ContentArray.push_back(r);
-  }
   getConsolidatedArray();
+}
+
+ObjectRecord* OVDSOFindViewController::recordAt(ov::kit::IndexPath p) const {
+  if (!m_Collection) return OVObjectListParentFindViewController::recordAt(p);
+  return p.row >= 0 ? m_Collection->objectAtIndex(static_cast<size_t>(p.row)) : nullptr;
+}
+
+size_t OVDSOFindViewController::recordCount() const {
+  return m_Collection ? m_Collection->recordCount() : OVObjectListParentFindViewController::recordCount();
+}
+
+void OVDSOFindViewController::mergeAttributeRows(const std::vector<ObjectRecord>& rows) {
+  if (!m_Collection) {
+    OVObjectListParentFindViewController::mergeAttributeRows(rows);
+    return;
+  }
+  const OVAttributeIndex index = indexAttributes(rows);
+  const size_t n = m_Collection->recordCount();
+  for (size_t i = 0; i < n; ++i) {
+    const std::optional<int64_t> uuid = m_Collection->recordNumber(i, "uuid");
+    if (uuid && index.count(*uuid)) mergeWithAttributes(*m_Collection->objectAtIndex(i), index);
+  }
 }
 
 void OVDSOFindViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {

@@ -59,6 +59,11 @@ class OVDSOFindViewController : public OVObjectListParentFindViewController {
   void didSelectRow(ov::kit::TableView&, ov::kit::IndexPath path) override;
   void selectAccessory(const ObjectRecord& record, ov::kit::TableViewCell& cell) override;
   CGLDSOCollection* collection() const { return m_Collection; }
+  // The collection's records, each unpacked when its row first shows (an
+  // NGC list holds some 12,700); the merge unpacks only records with a row.
+  ObjectRecord* recordAt(ov::kit::IndexPath path) const override;
+  size_t recordCount() const override;
+  void mergeAttributeRows(const std::vector<ObjectRecord>& rows) override;
 
  private:
   CGLDSOCollection* m_Collection = nullptr;

@@ -5,9 +5,11 @@
 #include "catalogue/OVFindManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
+#include "core/OVThemeManager.h"
 #include "info/OVCatalogLists.h"
 #include "info/OVFavoritesList.h"
 #include "info/OVInfoStyle.h"
+#include "info/OVMonthlyGuide.h"
 #include "info/OVPlanetList.h"
 #include "layers/OVDSOManager.h"
 #include "platform/foundation/Localization.h"
@@ -25,6 +27,8 @@ std::shared_ptr<OVFindViewController>& instance() {
   static std::shared_ptr<OVFindViewController> menu;
   return menu;
 }
+
+constexpr float kWindowMargin = 20;
 
 std::unique_ptr<OVDraggable>& window() {
   static std::unique_ptr<OVDraggable> w;
@@ -56,11 +60,28 @@ std::shared_ptr<OVFindViewController> OVFindViewController::getObject() {
 void OVFindViewController::resetForTesting() {
   window().reset();
   instance().reset();
+  OVCatalogListsResetForTesting();
+  OVPlanetSelectorViewController::resetForTesting();
+  OVFavoritesListViewController::resetForTesting();
+  OVMonthlySkyLightsData::resetForTesting();
+  OVMonthlyGuideViewController::resetForTesting();
+  OVMonthListViewController::resetForTesting();
 }
 
 void OVFindViewController::registerWithFindManager() {
+  // The find manager makes the window at start: a window of the menu's own
+  // size, so it takes no place of the dialogs' cascade before it is shown.
   OVFindManager::setFindWindowFactory([]() -> std::shared_ptr<ov::kit::View> {
-    if (!window()) window() = std::make_unique<OVDraggable>(getObject());
+    if (!window()) {
+      float w = 320, h = 480;
+      int kind = 0;
+      getPopoverSize(w, h, kind);
+      auto navigation = std::make_shared<ov::kit::NavigationController>(getObject());
+      window() = std::make_unique<OVDraggable>(navigation, OVDraggableView::kSized, w > 0 ? w : 320,
+                                               (h > 0 ? h : 480) + ov::kit::NavigationController::kBarHeight);
+      const auto& view = window()->getDraggableView();
+      view->setOrigin({kWindowMargin, static_cast<float>(OVThemeManager::getObject().getMetricD(4)) + kWindowMargin});
+    }
     return window()->getDraggableView();
   });
 }

@@ -22,6 +22,7 @@ class OVFindViewController : public OVParentTableViewController,
   static constexpr const char* kCellIdentifier = "otherCoolStuff";
 
   static std::shared_ptr<OVFindViewController> getObject();
+  // Forgets the menu, its window and every list and guide screen (tests).
   static void resetForTesting();
   // The find manager's window: the menu in a navigation window.
   static void registerWithFindManager();

@@ -36,10 +36,6 @@ const std::string* nonEmpty(const ObjectRecord& r, const char* key) {
   return s && !s->empty() ? s : nullptr;
 }
 
-// An image of the bundle tinted for a template button.
-ov::kit::Bitmap::Ptr tintedImage(const char* name, int themeColor) {
-  return OVTintedImage::imageNamed(name, OVInfoStyle::theme(themeColor), OVTintedImage::kBlendSourceIn);
-}
 
 }  // namespace
 
@@ -284,7 +280,7 @@ int OVObjectListParentFindViewController::numberOfRows(ov::kit::TableView&, int 
     return section >= 0 && section < static_cast<int>(m_IndexArray->size())
                ? static_cast<int>((*m_IndexArray)[section].size())
                : 0;
-  return static_cast<int>(m_ContentArray.size());
+  return static_cast<int>(recordCount());
 }
 
 ObjectRecord* OVObjectListParentFindViewController::recordAt(ov::kit::IndexPath p) const {
@@ -371,9 +367,11 @@ void OVObjectListParentFindViewController::mergeWithAttributes(ObjectRecord& rec
 }
 
 void OVObjectListParentFindViewController::getConsolidatedArray() {
-  auto rows = getAttributedObjectsFromSQL();
-  if (!rows) return;
-  const OVAttributeIndex index = indexAttributes(*rows);
+  if (auto rows = getAttributedObjectsFromSQL()) mergeAttributeRows(*rows);
+}
+
+void OVObjectListParentFindViewController::mergeAttributeRows(const std::vector<ObjectRecord>& rows) {
+  const OVAttributeIndex index = indexAttributes(rows);
   for (ObjectRecord* r : m_ContentArray) mergeWithAttributes(*r, index);
 }
 

@@ -146,9 +146,13 @@ class OVObjectListParentFindViewController : public OVParentTableViewController,
   static void mergeWithAttributes(ObjectRecord& record, const OVAttributeIndex& index);
   // Merges the attribute table into every record of the list.
   void getConsolidatedArray();
+  // Merges these attribute rows into the records that have one.
+  virtual void mergeAttributeRows(const std::vector<ObjectRecord>& rows);
 
   // The record of a row (with the index when the list is indexed).
-  ObjectRecord* recordAt(ov::kit::IndexPath path) const;
+  virtual ObjectRecord* recordAt(ov::kit::IndexPath path) const;
+  // The number of records of a plain list.
+  virtual size_t recordCount() const { return m_ContentArray.size(); }
   const std::vector<ObjectRecord*>& records() const { return m_ContentArray; }
   const std::vector<std::vector<OVDataWrapper>>* indexArray() const {
     return m_IndexArray ? &*m_IndexArray : nullptr;

@@ -142,6 +142,8 @@ class CGLDSOCollection {
   const std::string& getPrefix() const { return m_Prefix; }
   // The first record with that "uuid", or none.
   ObjectRecord* getObjectForUUID(int64_t uuid);
+  // A number of the record at `index`, read without unpacking it.
+  std::optional<int64_t> recordNumber(size_t index, std::string_view key) const { return recordInt(index, key); }
   // The last record with that "messierID", or none.
   ObjectRecord* getImageWithID(int64_t messierID);
   const std::vector<_DSOVertex>& getVertexList() const { return m_VertexList; }

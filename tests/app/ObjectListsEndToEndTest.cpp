@@ -27,8 +27,8 @@ constexpr double kDeg = M_PI / 180.0;
 constexpr int kW = 640, kH = 480;
 
 int rowNamed(const OVObjectListParentFindViewController& list, const std::string& name) {
-  for (size_t i = 0; i < list.records().size(); ++i)
-    if (ov::getString(*list.records()[i], "bestname") == name) return static_cast<int>(i);
+  for (size_t i = 0; i < list.recordCount(); ++i)
+    if (ov::getString(*list.recordAt({0, static_cast<int>(i)}), "bestname") == name) return static_cast<int>(i);
   return -1;
 }
 
@@ -75,14 +75,14 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
   auto caldwell = std::dynamic_pointer_cast<OVDSOFindViewController>(OVFindViewController::controllerForTag("caldwell"));
   ASSERT_NE(caldwell, nullptr);
   caldwell->view();
-  EXPECT_EQ(caldwell->records().size(), 109u);
+  EXPECT_EQ(caldwell->recordCount(), 109u);
 
   menu->didSelectRow(menu->tableView(), {0, entryTagged(*menu, "messier")});
   shell.frames(30);
   auto messier = std::dynamic_pointer_cast<OVDSOFindViewController>(menu->navigationController()->topViewController());
   ASSERT_NE(messier, nullptr);
   EXPECT_EQ(messier->title(), "Messier");
-  ASSERT_EQ(messier->records().size(), 110u);
+  ASSERT_EQ(messier->recordCount(), 110u);
 
   // M31: the main view ends on it as the ephemeris places it.
   const int m31Row = rowNamed(*messier, "M31");
@@ -120,7 +120,7 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
   ASSERT_TRUE(cell->isOpened());
   cell->summaryStrip().selectFavorite();
   shell.frames(30);
-  EXPECT_EQ(ov::getInt(*messier->records()[m42Row], "favorite"), 1) << "the collection's record is merged";
+  EXPECT_EQ(ov::getInt(*messier->recordAt({0, m42Row}), "favorite"), 1) << "the collection's record is merged";
   auto favorites = OVFavoritesManager::getObject(true)->getListController();
   ASSERT_NE(favorites, nullptr);
   auto list = std::dynamic_pointer_cast<OVFavoritesListViewController>(favorites);
