@@ -13,6 +13,7 @@
 #include "catalogue/OVCloudManager.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/OVFavoritesManager.h"
+#include "catalogue/OVFindManager.h"
 #include "core/OVAppDelegate.h"
 #include "core/OVBaseViewController.h"
 #include "core/OVError.h"
@@ -250,6 +251,7 @@ void OVShell::resetForTesting() {
   OVToolbarManager::resetForTesting();
   OVPopupMenu::resetForTesting();
   OVFindViewController::resetForTesting();  // the Find menu and its lists
+  OVFindManager::resetForTesting();         // and the find manager holding its window
   OVDisplayManager::resetForTesting();
   OVStatusManager::resetForTesting();
   OVHUDManager::resetForTesting();

@@ -1,5 +1,7 @@
 #include "settings/OVPrefsCell2.h"
 
+#include <utility>
+
 #include "core/OVPrefs.h"
 #include "settings/OVSettingsStyle.h"
 
@@ -29,7 +31,8 @@ constexpr float kInset = 15, kAccessorySide = 22;
 
 }  // namespace
 
-OVPrefsCell2::OVPrefsCell2() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {
+OVPrefsCell2::OVPrefsCell2(std::string reuseIdentifier)
+    : TableViewCell(TableViewCellStyle::Default, std::move(reuseIdentifier)) {
   setSelectionShown(false);
   m_ItemLabel = View::make<Label>();
   m_ItemLabel->setFont(Font::boldSystem(17));
@@ -89,8 +92,8 @@ void OVPrefsCell2::setHighlighted(bool highlighted, bool) {
   m_DescLabel->setAlpha(alpha);
 }
 
-std::shared_ptr<OVPrefsCell2> OVCustomPrefsCell2ViewController::makeCell() {
-  auto cell = View::make<OVPrefsCell2>();
+std::shared_ptr<OVPrefsCell2> OVCustomPrefsCell2ViewController::makeCell(const std::string& reuseIdentifier) {
+  auto cell = View::make<OVPrefsCell2>(reuseIdentifier);
   cell->init();
   return cell;
 }

@@ -17,7 +17,7 @@ class OVPrefsCell2 : public ov::kit::TableViewCell {
   static constexpr const char* kReuseIdentifier = "OVPrefsCell2";
   enum Accessory : int { kCheck = 1, kChevron = 2, kDetailDisclosure = 3, kNone = 4 };
 
-  OVPrefsCell2();
+  explicit OVPrefsCell2(std::string reuseIdentifier = kReuseIdentifier);
 
   // Colours from the preference store (background 33, title 18,
   // description 14, highlighted text 17), enabled, no accessory.
@@ -47,6 +47,6 @@ class OVPrefsCell2 : public ov::kit::TableViewCell {
 
 class OVCustomPrefsCell2ViewController {
  public:
-  // A new cell with its colours applied (init).
-  static std::shared_ptr<OVPrefsCell2> makeCell();
+  // A new cell with its colours applied (init), reused under the given name.
+  static std::shared_ptr<OVPrefsCell2> makeCell(const std::string& reuseIdentifier = OVPrefsCell2::kReuseIdentifier);
 };

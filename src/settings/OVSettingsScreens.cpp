@@ -4,10 +4,33 @@
 #include "settings/OVDateTimeViewController.h"
 #include "settings/OVImageListController.h"
 #include "settings/OVLocationViewController.h"
+#include "settings/OVPrefsCell2.h"
 #include "settings/OVSettingsChoosers.h"
 #include "settings/OVSettingsWindow.h"
+#include "ui/OVPrefsCellSlot.h"
 
 namespace OVSettingsScreens {
+
+namespace {
+
+// The Find menu's rows are settings rows: title over description, chevron or no mark.
+void offerTheRowCell() {
+  OVPrefsCellSlot::setFactory(
+      [](const std::string& reuseIdentifier) -> ov::kit::TableViewCell::Ptr {
+        return OVCustomPrefsCell2ViewController::makeCell(reuseIdentifier);
+      },
+      [](ov::kit::TableViewCell& cell, const OVPrefsCellSlot::Row& row) {
+        auto* prefsCell = dynamic_cast<OVPrefsCell2*>(&cell);
+        if (!prefsCell) return;
+        prefsCell->itemLabel().setText(row.title);
+        prefsCell->itemLabel().setTextColor(row.titleColor);
+        prefsCell->descLabel().setText(row.detail);
+        prefsCell->descLabel().setTextColor(row.detailColor);
+        prefsCell->setAccessory(row.accessoryKind);
+      });
+}
+
+}  // namespace
 
 void registerAtStart() {
   OVSettingsWindow::registerMaker();
@@ -17,6 +40,7 @@ void registerAtStart() {
   OVSettingsChoosers::setMaker(Chooser::DateTime, [] { return OVDateTimeViewController::getObject(); });
   OVSettingsChoosers::setMaker(Chooser::LensFlare,
                                [] { return std::make_shared<OVLensFlareSelectorViewController>(); });
+  offerTheRowCell();
 }
 
 }  // namespace OVSettingsScreens
