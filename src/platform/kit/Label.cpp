@@ -58,7 +58,10 @@ float Label::drawnFontSize() const {
   if (!m_Shrink || m_Lines != 1 || m_Text.empty() || width() <= 0) return m_Font.size;
   const float natural = measureText(m_Text, m_Font, 0, 1, false).width;
   if (natural <= width()) return m_Font.size;
-  const float factor = std::max(m_MinScale, width() / natural);
+  // Text widths do not scale exactly with the font size (glyph advances are
+  // rounded per size), so shrink a little further than the plain ratio, or the
+  // last letters would be cut by an ellipsis.
+  const float factor = std::max(m_MinScale, 0.97f * width() / natural);
   return m_Font.size * factor;
 }
 
