@@ -19,7 +19,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "BenchSupport.h"
+#include "SolarStage.h"
 #include "astro/OVAstroLib.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -37,63 +37,12 @@
 
 namespace {
 
-constexpr int kWidth = 1024, kHeight = 768;
+using ovbench::lookFrom;
+using ovbench::residentMB;
+constexpr int kWidth = ovbench::kStageWidth, kHeight = ovbench::kStageHeight;
 constexpr double kDegree = 0.017453292519943295;
 
-double residentMB() {
-  long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * 4096.0 / (1 << 20);
-}
-
-ov::GLSurface* surface() {
-  static std::unique_ptr<ov::GLSurface> made = [] {
-    ovbench::startWithOwnUserFolders();
-    setJulianDate(2460676.5);
-    setSkyJD(2460676.5);
-    auto s = ov::GLSurface::createHeadless(kWidth, kHeight);
-    setScreenScale(1);
-    setScreenSize(2, kWidth, kHeight);
-    OVFontManager::getObject(true);  // the bodies' labels
-    CGLViewState::holdForTesting(true);
-    CGLViewState& view = CGLViewState::current();
-    view.screenWidth = view.viewportWidth = kWidth;
-    view.screenHeight = view.viewportHeight = kHeight;
-    return s;
-  }();
-  return made.get();
-}
-
-// A view from `eye` toward `target`.
-Visual lookFrom(const Vec3D& eye, const Vec3D& target, double fov) {
-  const Vec3D f = [&] {
-    const double x = target.x - eye.x, y = target.y - eye.y, z = target.z - eye.z, l = std::sqrt(x * x + y * y + z * z);
-    return Vec3D{x / l, y / l, z / l};
-  }();
-  const Vec3D s = [&] {
-    const double x = -f.z, z = f.x, l = std::sqrt(x * x + z * z);  // f x (0, 1, 0)
-    return Vec3D{x / l, 0, z / l};
-  }();
-  const Vec3D u{s.y * f.z - s.z * f.y, s.z * f.x - s.x * f.z, s.x * f.y - s.y * f.x};
-  Visual v;
-  MATRIXD r, t, p;
-  matrixIdentityD(r);
-  r.f[0] = s.x, r.f[4] = s.y, r.f[8] = s.z, r.f[1] = u.x, r.f[5] = u.y, r.f[9] = u.z;
-  r.f[2] = -f.x, r.f[6] = -f.y, r.f[10] = -f.z;
-  matrixIdentityD(t);
-  t.f[12] = -eye.x, t.f[13] = -eye.y, t.f[14] = -eye.z;
-  matrixPerspectiveD(p, false, fov, static_cast<double>(kWidth) / kHeight, 0.0005, 25000);
-  v.cumulativeRotation = r;
-  matrixMultiplyD(v.modelview, r, t);
-  matrixMultiplyD(v.modelviewProjection, p, v.modelview);
-  v.eclipticToEquatorMVP = v.modelviewProjection;
-  v.projection = p;
-  matrixRotateXD(v.equatorToEcliptic, 0.40913805867057845);
-  return v;
-}
+ov::GLSurface* surface() { return ovbench::solarStage(2460676.5); }
 
 CGLSolarSystemVR& scene() {
   surface();

@@ -11,6 +11,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
+#include "platform/foundation/Utf8.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/MATRIX.h"
 #include "gfx/OVFont.h"
@@ -64,21 +65,7 @@ void appendUTF16(std::string& out, const uint8_t* units, int count) {
       }
     }
     if (c >= 0xD800 && c <= 0xDFFF) c = '?';
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    ov::appendUtf8(out, c);
   }
 }
 

@@ -3,26 +3,12 @@
 #include <cctype>
 #include <cstdint>
 
+#include "platform/foundation/Utf8.h"
+
 namespace {
 
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+// NUL and what is no scalar value read as U+FFFD.
+void appendUtf8(std::string& out, uint32_t c) { ov::appendUtf8(out, c == 0 ? 0xFFFD : c); }
 
 std::string lower(std::string_view s) {
   std::string out(s);
