@@ -8,6 +8,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "ui/OVScreenSlots.h"
 
 using OVInfoStyle::text;
 using OVInfoStyle::textOrNA;
@@ -226,8 +227,11 @@ std::shared_ptr<ov::kit::View> OVStarPIDataViewController::viewForHeader(ov::kit
   if (m_Headers.empty()) {
     for (int s = 0; s < 5; ++s) {
       OVInfoStyle::Header h = OVInfoStyle::makeHeader(320);
-      // The help button of the topic; pages open once the help screens are in.
+      // The help button of the topic opens its built-in page.
       auto help = OVInfoStyle::makeHeaderButton("?", {290, 0, 30, 25});
+      help->addTarget(ov::kit::ControlEvent::TouchUpInside, [this, s](ov::kit::Control&) {
+        OVScreenSlots::showHelpPage(this, helpStub(s), headerTitle(s));
+      });
       h.view->addSubview(help);
       m_Headers.push_back(h);
     }

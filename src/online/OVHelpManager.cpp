@@ -13,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "settings/OVSettingsChoosers.h"
 #include "platform/foundation/Localization.h"
 #include "ui/OVDisplayManager.h"
 #include "ui/OVDraggable.h"
@@ -49,6 +50,13 @@ void OVHelpManager::registerSlots() {
     OVHelpManager::getObject().showView(host, nav);
   });
   OVScreenSlots::addMadeAtStart([] { OVHelpManager::getObject(); });
+  // The help buttons of the object panes and of the star settings open their built-in pages.
+  OVScreenSlots::setHelpPage([](ov::kit::ViewController* sender, const std::string& stub, const std::string& title) {
+    OVHelpManager::getObject().showHelpPageWithStub(sender, stub, title);
+  });
+  OVSettingsChoosers::setHelpOpener([](const std::string& page, const std::string& title) {
+    OVHelpManager::getObject().showHelpPageWithStub(nullptr, page, title);
+  });
 }
 
 OVHelpManager::OVHelpManager() {

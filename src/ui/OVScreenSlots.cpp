@@ -16,6 +16,7 @@ struct Slots {
   OVScreenSlots::ScreenShower help, news, onboarding;
   OVScreenSlots::TickerMaker ticker;
   std::function<void()> tutorial;
+  OVScreenSlots::HelpPageShower helpPage;
   std::vector<std::function<void()>> madeAtStart;
   std::array<bool, static_cast<size_t>(Slot::Count)> emptyLogged{};
 };
@@ -50,6 +51,7 @@ const char* OVScreenSlots::slotName(Slot slot) {
     case Slot::Ticker: return "news ticker";
     case Slot::Onboarding: return "onboarding";
     case Slot::Tutorial: return "tutorial";
+    case Slot::HelpPage: return "help page";
     case Slot::Count: break;
   }
   return "?";
@@ -64,6 +66,7 @@ void OVScreenSlots::setNews(ScreenShower shower) { slots().news = std::move(show
 void OVScreenSlots::setOnboarding(ScreenShower shower) { slots().onboarding = std::move(shower); }
 void OVScreenSlots::setTicker(TickerMaker maker) { slots().ticker = std::move(maker); }
 void OVScreenSlots::setTutorial(std::function<void()> show) { slots().tutorial = std::move(show); }
+void OVScreenSlots::setHelpPage(HelpPageShower shower) { slots().helpPage = std::move(shower); }
 
 std::shared_ptr<ov::kit::ViewController> OVScreenSlots::whatsUpChart() {
   return ready(slots().whatsUp, Slot::WhatsUpChart) ? slots().whatsUp() : nullptr;
@@ -110,6 +113,10 @@ void OVScreenSlots::showTutorial() {
   if (ready(slots().tutorial, Slot::Tutorial)) slots().tutorial();
 }
 
+void OVScreenSlots::showHelpPage(ov::kit::ViewController* sender, const std::string& stub, const std::string& title) {
+  if (ready(slots().helpPage, Slot::HelpPage)) slots().helpPage(sender, stub, title);
+}
+
 bool OVScreenSlots::isFilled(Slot slot) {
   const Slots& s = slots();
   switch (slot) {
@@ -122,6 +129,7 @@ bool OVScreenSlots::isFilled(Slot slot) {
     case Slot::Ticker: return bool(s.ticker);
     case Slot::Onboarding: return bool(s.onboarding);
     case Slot::Tutorial: return bool(s.tutorial);
+    case Slot::HelpPage: return bool(s.helpPage);
     case Slot::Count: break;
   }
   return false;

@@ -58,6 +58,7 @@ class OVScreenSlots {
     Ticker,
     Onboarding,
     Tutorial,
+    HelpPage,
     Count
   };
   static const char* slotName(Slot slot);
@@ -70,6 +71,9 @@ class OVScreenSlots {
   // on the navigation controller (none in the large-screen layout).
   using ScreenShower = std::function<void(const std::shared_ptr<ov::kit::View>& host, ov::kit::NavigationController* nav)>;
   using TickerMaker = std::function<std::shared_ptr<OVTickerSlot>(ov::kit::Rect frame)>;
+  // Shows the built-in page "help/<stub>.htm" titled `title`, from `sender`'s screen.
+  using HelpPageShower =
+      std::function<void(ov::kit::ViewController* sender, const std::string& stub, const std::string& title)>;
 
   // The What's Up chart's controller (one for the run: the maker answers the same one).
   static void setWhatsUpChart(ControllerMaker maker);
@@ -81,6 +85,7 @@ class OVScreenSlots {
   static void setOnboarding(ScreenShower shower);
   static void setTicker(TickerMaker maker);
   static void setTutorial(std::function<void()> show);
+  static void setHelpPage(HelpPageShower shower);
   // Managers the display manager makes as it sets the screen up (the help
   // manager), in the order they were added.
   static void addMadeAtStart(std::function<void()> maker);
@@ -99,6 +104,7 @@ class OVScreenSlots {
   static void showOnboarding(const std::shared_ptr<ov::kit::View>& host, ov::kit::NavigationController* nav);
   static std::shared_ptr<OVTickerSlot> makeTicker(ov::kit::Rect frame);
   static void showTutorial();
+  static void showHelpPage(ov::kit::ViewController* sender, const std::string& stub, const std::string& title);
 
   static bool isFilled(Slot slot);
   // Tests: every slot empty again, the log notes forgotten.

@@ -9,7 +9,9 @@
 #include "core/OVPrefs.h"
 #include "info/OVInfoTexts.h"
 #include "platform/foundation/Paths.h"
+#include "platform/kit/Button.h"
 #include "ui/OVDraggable.h"
+#include "ui/OVScreenSlots.h"
 
 namespace N = OVNotificationName;
 
@@ -362,4 +364,29 @@ TEST_F(DataPanes, ExoplanetPanesReadArchiveRecords) {
   ASSERT_NE(pane->planetPane(), nullptr);
   EXPECT_EQ(pane->planetPane()->rowTexts(0).size(), 11u);
   pane->selectAccessory(5);  // beyond the list: nothing
+}
+
+// Each topic's "?" in the star pane opens that topic's built-in page, titled
+// as its header.
+TEST_F(DataPanes, TheStarPanesHelpButtonsOpenTheirTopicsPage) {
+  std::vector<std::pair<std::string, std::string>> opened;
+  OVScreenSlots::setHelpPage([&](ov::kit::ViewController*, const std::string& stub, const std::string& title) {
+    opened.emplace_back(stub, title);
+  });
+  auto pane = manager().getStarPIDataViewController(true);
+  pane->registerDictionary(ObjectRecord{{"name", "Alp Ori"}, {"propername", "Betelgeuse"}});
+  ov::kit::TableView table;
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (int s = 0; s < 5; ++s) {
+    const auto header = pane->viewForHeader(table, s);
+    ASSERT_TRUE(header);
+    for (const auto& child : header->subviews())
+      if (auto* button = dynamic_cast<ov::kit::Button*>(child.get()); button && button->title(0) == "?")
+        button->sendActions(ov::kit::ControlEvent::TouchUpInside);
+    expected.emplace_back(OVStarPIDataViewController::helpStub(s), pane->headerTitle(s));
+    EXPECT_TRUE(std::filesystem::exists(ov::Paths::resourcePath(std::string("help/") + expected.back().first + ".htm")))
+        << expected.back().first;
+  }
+  EXPECT_EQ(opened, expected);
+  OVScreenSlots::resetForTesting();
 }

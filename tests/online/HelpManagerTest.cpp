@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "HelpFixture.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -13,7 +15,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/kit/HtmlView.h"
+#include "settings/OVSettingsChoosers.h"
 #include "ui/OVDraggable.h"
+#include "ui/OVScreenSlots.h"
 
 namespace {
 void post(const char* name) { ov::NotificationCenter::defaultCenter().post(name); }
@@ -171,4 +175,27 @@ TEST_F(HelpTest, URLPagesAreShownOrHandedOn) {
   post(OVNotificationName::showURL, ov::Dict{{"URL", "javascript:alert(1)"}});
   post(OVNotificationName::showURL, ov::Dict{{"title", "no address"}});
   EXPECT_EQ(launched.size(), 1u);
+}
+
+// The help buttons of the object panes and of the star settings reach their
+// built-in pages through what the help manager registers.
+TEST_F(HelpTest, PaneAndSettingsHelpButtonsShowTheirPages) {
+  OVHelpManager::registerSlots();
+  const struct {
+    std::function<void()> press;
+    const char* file;
+    const char* title;
+  } cases[] = {
+      {[] { OVScreenSlots::showHelpPage(nullptr, "star_identifiers", "Identifiers"); }, "help/star_identifiers.htm",
+       "Identifiers"},
+      {[] { OVSettingsChoosers::openHelp("starpreferences", "Details"); }, "help/starpreferences.htm", "Details"},
+  };
+  for (const auto& c : cases) {
+    c.press();
+    const auto& page = OVHelpViewController::getObject();
+    EXPECT_EQ(OVHelpViewController::bundledPath(page->url()), ov::Paths::resourcePath(c.file)) << c.file;
+    EXPECT_EQ(page->title(), c.title);
+  }
+  OVScreenSlots::resetForTesting();
+  OVSettingsChoosers::resetForTesting();
 }
