@@ -248,6 +248,31 @@ bool menuArt(const std::string& dir) {
     }
     cairo_stroke(cr);
   });
+  // A frame with handles on its corners: the sky-image placement tool (developer row).
+  ok &= icon("menu_placement.png", [&](cairo_t* cr) {
+    cairo_rectangle(cr, 5, 5, 14, 14);
+    cairo_stroke(cr);
+    for (double x : {5.0, 19.0})
+      for (double y : {5.0, 19.0}) cairo_rectangle(cr, x - 2.5, y - 2.5, 5, 5);
+    cairo_fill(cr);
+  });
+  // A flask: the test routines (developer rows).
+  ok &= icon("menu_test.png", [&](cairo_t* cr) {
+    cairo_move_to(cr, 9, 3);
+    cairo_line_to(cr, 9, 10);
+    cairo_line_to(cr, 4, 20);
+    cairo_line_to(cr, 20, 20);
+    cairo_line_to(cr, 15, 10);
+    cairo_line_to(cr, 15, 3);
+    line(cr, 7, 3, 17, 3);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 6.5, 15);
+    cairo_line_to(cr, 17.5, 15);
+    cairo_line_to(cr, 20, 20);
+    cairo_line_to(cr, 4, 20);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
   // A signpost: the quick tour.
   ok &= icon("menu_tour.png", [&](cairo_t* cr) {
     line(cr, 8, 3, 8, 21);

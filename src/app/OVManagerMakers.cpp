@@ -10,6 +10,7 @@
 #include "catalogue/OVFindManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVSupervisor.h"
+#include "devtools/OVTest.h"
 #include "info/OVFavoritesDropdown.h"
 #include "info/OVCatalogLists.h"
 #include "info/OVDataPaneManager.h"
@@ -63,6 +64,7 @@ void registerManagerMakers() {
   OVSupervisor::registerManagerMaker(
       Slot::Catalogue, [] { OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename); });
   OVSupervisor::registerManagerMaker(Slot::ViewpointManager, [] { OVViewpointManager::getObject(); });
+  OVTest::registerWithSupervisor();  // the test harness: its five names, nothing loaded
 
   // The object-information screens fill the pick manager's popup and data-pane slots.
   OVInfoPickPopup::registerFactory();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "app/OVManagerMakers.h"
 #include "astro/OVTimeManager.h"
@@ -25,6 +26,7 @@
 #include "core/OVSupervisor.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsMisc.h"
+#include "devtools/OVTest.h"
 #include "gfx/CGLShaderManager.h"
 #include "gfx/OVFontManager.h"
 #include "info/OVFindMenu.h"
@@ -117,6 +119,9 @@ bool OVShell::start() {
   // The delegate prepares the global state and schedules the launch step,
   // which makes the managers (registered here), starts the clock and posts
   // "doneLaunching".
+  // The developer rows of the menus, read once a start.
+  const char* developer = std::getenv("ORVANE_DEVELOPER");
+  OVPopupMenu::setShowsDeveloperRows(developer && std::string_view(developer) == "1");
   registerManagerMakers();
   registerSkyLayers();
   if (m_SkyLayersHook) m_SkyLayersHook();
@@ -261,6 +266,7 @@ void OVShell::resetForTesting() {
   OVHelpManager::resetForTesting();
   OVTutorialManager::resetForTesting();
   OVAPNManager::resetForTesting();
+  OVTest::resetForTesting();
   OVPickManager::resetForTesting();
   OVPickDataManager::resetForTesting();
   OVTimeWidgetView::resetForTesting();

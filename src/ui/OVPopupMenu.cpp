@@ -22,6 +22,11 @@ std::function<std::shared_ptr<ov::kit::View>()>& hostProvider() {
   return provider;
 }
 
+bool& developerRows() {
+  static bool on = false;
+  return on;
+}
+
 // Whether any popup menu of the process has been shown.
 bool& shownOnce() {
   static bool shown = false;
@@ -49,8 +54,13 @@ void OVPopupMenu::setHostViewProvider(std::function<std::shared_ptr<ov::kit::Vie
   hostProvider() = std::move(provider);
 }
 
+void OVPopupMenu::setShowsDeveloperRows(bool on) { developerRows() = on; }
+
+bool OVPopupMenu::showsDeveloperRows() { return developerRows(); }
+
 void OVPopupMenu::resetForTesting() {
   hostProvider() = nullptr;
+  developerRows() = false;
   shownOnce() = false;
   KxMenu::resetForTesting();
 }
@@ -90,6 +100,8 @@ void OVPopupMenu::createMenuWithFile(const std::string& fileName) {
       for (const ov::Value& value : *rows->second.array()) {
         const ov::Dict* item = value.dict();
         if (!item) continue;
+        const std::string* developer = stringAt(*item, "developer");
+        if (developer && *developer == "1" && !developerRows()) continue;
         const std::string* label = stringAt(*item, "label");
         const std::string* name = stringAt(*item, "name");
         const std::string* icon = stringAt(*item, "iconsmall");

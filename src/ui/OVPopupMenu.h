@@ -88,6 +88,10 @@ class OVPopupMenu : public KxMenuTarget, public OVDraggableDelegate, public std:
   // while there is none). Tests may give another.
   static std::shared_ptr<ov::kit::View> hostView();
   static void setHostViewProvider(std::function<std::shared_ptr<ov::kit::View>()> provider);
+  // Rows marked developer="1" in a menu file are built only while this is on
+  // (the program turns it on at start under ORVANE_DEVELOPER=1).
+  static void setShowsDeveloperRows(bool on);
+  static bool showsDeveloperRows();
   static void resetForTesting();
 
  protected:

@@ -47,6 +47,7 @@ void resize(ShellHarness& shell, int w, int h) {
 }  // namespace
 
 TEST(MenusEndToEnd, HamburgerOpensTheMenuAndRowsAct) {
+  unsetenv("ORVANE_DEVELOPER");
   ShellHarness shell(1024, 768);
   shell.showToolbar();
   ASSERT_TRUE(shell.start());
@@ -82,6 +83,9 @@ TEST(MenusEndToEnd, HamburgerOpensTheMenuAndRowsAct) {
   shell.frames(30);
   auto extras = menus().extrasMenu();
   ASSERT_TRUE(extras && extras->isShown());
+  // The developer rows only with ORVANE_DEVELOPER=1 (DeveloperMenuEndToEnd).
+  for (const char* row : {N::adjustSkyImageTool, N::testSomethingB, N::testSomethingC})
+    EXPECT_EQ(extras->rowNamed(row), nullptr) << row;
   EXPECT_NE(extras->kxMenu().getView()->arrowDirection(), KxMenuView::kArrowNone);
   shell.click(rowPoint(*extras, "demos"));
   shell.frames(30);

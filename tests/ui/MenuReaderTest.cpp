@@ -116,10 +116,13 @@ TEST(MenuReader, ShippedFilesAreWhole) {
       EXPECT_FALSE(ov::Paths::resourcePath(text("iconsmall")).empty()) << text("iconsmall");
     }
     // The title row and the file's rows, 40 points each (the row font is
-    // lower than that), with an arrow for submenus.
-    const size_t n = rows.size() + 1;
-    const float height = 14 + n * 40.0f + 2 * (n - 1) + 12;
-    EXPECT_LE(m.top + height, m.windowHeight) << m.file;
+    // lower than that), with an arrow for submenus. The developer rows
+    // (ORVANE_DEVELOPER=1) need a phone held upright.
+    size_t developerRows = 0;
+    for (const ov::Value& row : rows) developerRows += row.dict()->count("developer") ? 1 : 0;
+    auto height = [](size_t n) { return 14 + n * 40.0f + 2 * (n - 1) + 12; };
+    EXPECT_LE(m.top + height(rows.size() + 1 - developerRows), m.windowHeight) << m.file;
+    EXPECT_LE(m.top + height(rows.size() + 1), std::max(m.windowHeight, 667.0f)) << m.file;
   }
   // The small phone's Extras leave out what layout class 3 does not have.
   CGLToolbarReader phone;
