@@ -5,8 +5,13 @@
 // "iphone5Tutorial" (667 x 375). The scripts of editions 3 and 6 list the
 // pictures in page order.
 //
+// It also makes the sample onboarding's pictures (resources/onboarding/):
+// the photo page's picture, a part of a snapshot at two pixels a point, and
+// the still that stands in for the video "OVVROnboarding.WhatsUp.004". With
+// "onboarding" as a third argument it makes only those.
+//
 //   cmake --build build --target make_tutorial_pictures
-//   build/tools/make_tutorial_pictures build/src/app/orvane resources
+//   build/tools/make_tutorial_pictures build/src/app/orvane resources [onboarding]
 //
 // The snapshots run with user folders of their own (a started-before run, so
 // no first-run question covers the sky).
@@ -127,6 +132,39 @@ bool captioned(const std::string& snapshot, const char* caption, const std::stri
   return ok;
 }
 
+// A part of the snapshot (pixels), as it is.
+bool cropped(const std::string& snapshot, int x, int y, int w, int h, const std::string& out) {
+  cairo_surface_t* shot = cairo_image_surface_create_from_png(snapshot.c_str());
+  if (cairo_surface_status(shot) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_surface(cr, shot, -x, -y);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  const bool ok = tools::writeCairoJpeg(s, out, 80);
+  cairo_surface_destroy(s);
+  cairo_surface_destroy(shot);
+  return ok;
+}
+
+// The onboarding's photo and video still: the start of a fresh program (the
+// What's Up chart of the evening) on a tablet.
+bool makeOnboarding(const std::string& orvane, const fs::path& resources, const std::string& work) {
+  const fs::path folder = resources / "onboarding";
+  fs::create_directories(folder);
+  const std::string url = std::string("orvane://commandURL?") + kDate;
+  const std::string wide = work + "/onboarding-wide.png", tablet = work + "/onboarding-tablet.png";
+  if (!run({orvane, "--headless", "--frames", "70", "--size", "1800x1200", "--device", "tablet", "--snapshot", wide, url},
+           work) ||
+      !run({orvane, "--headless", "--frames", "70", "--size", "1024x768", "--device", "tablet", "--snapshot", tablet,
+            url},
+           work))
+    return false;
+  // Cygnus, the comet and Cassiopeia: 300 x 200 points.
+  return cropped(wide, 220, 110, 600, 400, (folder / "onboarding_photo@2x.jpg").string()) &&
+         cropped(tablet, 0, 0, 1024, 768, (folder / "OVVROnboarding.WhatsUp.004.jpg").string());
+}
+
 void writeScript(const std::string& path) {
   std::ofstream out(path);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -140,8 +178,8 @@ void writeScript(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s ORVANE_BINARY RESOURCES_DIR\n", argv[0]);
+  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "onboarding")) {
+    std::fprintf(stderr, "usage: %s ORVANE_BINARY RESOURCES_DIR [onboarding]\n", argv[0]);
     return 2;
   }
   const std::string orvane = argv[1];
@@ -151,6 +189,14 @@ int main(int argc, char** argv) {
   fs::create_directories(work);
   // One run to settle the user folders (the first run asks its question).
   run({orvane, "--headless", "--frames", "2", "--size", "320x240"}, work);
+  if (!makeOnboarding(orvane, argv[2], work)) {
+    std::fprintf(stderr, "the onboarding pictures failed\n");
+    return 1;
+  }
+  if (argc == 4) {
+    fs::remove_all(work);
+    return 0;
+  }
   for (const Device& d : kDevices) {
     fs::create_directories(root / d.folder);
     const std::string size = std::to_string(d.width) + "x" + std::to_string(d.height);

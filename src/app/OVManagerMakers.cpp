@@ -20,6 +20,7 @@
 #include "info/OVWhatsUpSlots.h"
 #include "online/OVAPNManager.h"
 #include "online/OVHelpManager.h"
+#include "online/OVOnboardingManager.h"
 #include "online/OVTutorial.h"
 #include "layers/CGLCometCollection.h"
 #include "layers/CGLSkyPassSteps.h"
@@ -49,6 +50,7 @@ void registerManagerMakers() {
   OVWhatsUpSlots::registerSlots();  // the display manager's What's Up chart, mini window and legend
   OVHelpManager::registerSlots();   // the display manager's help list, and the help manager made at start
   OVTutorialManager::registerSlots();  // the first start's tutorial
+  OVOnboardingManager::registerSlots();  // "showOnboarding": the pager the help topic built
   OVAPNManager::registerSlots();       // the message inbox: the window title's unread badge from the start
   OVSupervisor::registerManagerMaker(Slot::TimeManager, [] { OVTimeManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::SensorManager, [] { OVSensorManager::getObject(); });

@@ -33,6 +33,7 @@
 #include "info/OVWhatsUpSlots.h"
 #include "online/OVAPNManager.h"
 #include "online/OVHelpManager.h"
+#include "online/OVOnboardingManager.h"
 #include "online/OVTutorial.h"
 #include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
@@ -265,6 +266,7 @@ void OVShell::resetForTesting() {
   OVNewsManager::resetForTesting();
   OVHelpManager::resetForTesting();
   OVTutorialManager::resetForTesting();
+  OVOnboardingManager::resetForTesting();
   OVAPNManager::resetForTesting();
   OVTest::resetForTesting();
   OVPickManager::resetForTesting();

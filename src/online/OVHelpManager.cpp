@@ -8,6 +8,7 @@
 #include "online/OVHelpTopicViewController.h"
 #include "online/OVHelpViewController.h"
 #include "online/OVInboxViewController.h"
+#include "online/OVOnboardingManager.h"
 #include "online/OVTutorial.h"
 #include "platform/kit/HtmlView.h"
 #include "platform/foundation/Log.h"
@@ -181,6 +182,10 @@ void OVHelpManager::openTopicScreen(const std::string& type, ov::kit::Navigation
   }
   if (type == "overview") {
     OVTutorialManager::getObject().showTutorial(type);
+    return;
+  }
+  if (type == "onboardingTest") {
+    OVOnboardingManager::getObject(true)->testWithVideoInsert();
     return;
   }
   OV_LOG_INFO("help topic type %s has no screen in this build", type.c_str());

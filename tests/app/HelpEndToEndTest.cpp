@@ -1,18 +1,25 @@
 // The help front in the whole program: the menu's "showHelp" floats the
 // topic window over the sky on a tablet and pushes the topic list on a
 // phone; the first start's "Yes" opens the tutorial, whose closing posts
-// "startLocationServices".
+// "startLocationServices"; the topic row "onboardingTest" shows the sample
+// onboarding over the sky.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "ShellHarness.h"
 #include "core/OVNotificationName.h"
 #include "core/RNBlurModalView.h"
 #include "online/OVHelpManager.h"
 #include "online/OVHelpTopicViewController.h"
+#include "online/OVOnboardingManager.h"
 #include "online/OVTutorial.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/TableView.h"
 #include "ui/OVDisplayManager.h"
 #include "ui/OVDraggable.h"
 
@@ -20,6 +27,25 @@ namespace N = OVNotificationName;
 
 namespace {
 void post(const char* name) { ov::NotificationCenter::defaultCenter().post(name); }
+
+ov::kit::TableView* findTable(ov::kit::View& v) {
+  if (auto* t = dynamic_cast<ov::kit::TableView*>(&v)) return t;
+  for (const auto& sub : v.subviews())
+    if (auto* t = findTable(*sub)) return t;
+  return nullptr;
+}
+
+// Pixels of the rectangle (window points = pixels off-screen) brighter than
+// `level` in all three colours.
+int brightPixels(const ov::Image& picture, ov::kit::Rect r, int level) {
+  int n = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.maxY()); ++y)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.maxX()); ++x) {
+      const uint8_t* p = picture.pixel(x, y);
+      n += p[0] > level && p[1] > level && p[2] > level;
+    }
+  return n;
+}
 }  // namespace
 
 TEST(HelpEndToEnd, ShowHelpFloatsOnATabletAndPushesOnAPhone) {
@@ -66,4 +92,37 @@ TEST(HelpEndToEnd, FirstStartYesOpensTheTutorialAndClosingStartsLocationServices
   shell.frames(60);
   EXPECT_EQ(tutorial->view()->superview(), nullptr);
   EXPECT_EQ(located, 1);
+}
+
+TEST(HelpEndToEnd, TheOnboardingTopicRowShowsTheSampleOverTheSky) {
+  ShellHarness shell(1024, 768);
+  ASSERT_TRUE(shell.start());
+  post(N::showHelp);
+  shell.frames(30);
+  // A click on the row "onboardingTest" of the floating topic list.
+  ov::kit::View& window = *OVHelpManager::getObject().draggable()->getDraggableView();
+  ov::kit::TableView* table = findTable(window);
+  ASSERT_NE(table, nullptr);
+  const auto& topics = OVHelpTopicViewController::getObject()->topics();
+  const auto row = std::find_if(topics.begin(), topics.end(),
+                                [](const ov::Value& t) { return ov::getString(*t.dict(), "type") == "onboardingTest"; });
+  ASSERT_NE(row, topics.end());
+  const ov::kit::Rect cell = table->rectForRow({0, static_cast<int>(row - topics.begin())});
+  const ov::kit::Point at = table->convertToWindow({cell.midX(), cell.midY() - table->bounds().y});
+  shell.click({at.x, at.y});
+  shell.frames(40);
+
+  OVOnboardingManager* manager = OVOnboardingManager::getObject(false);
+  ASSERT_NE(manager, nullptr);
+  const auto& pager = manager->onboardingVC();
+  ASSERT_TRUE(pager);
+  EXPECT_EQ(pager->view()->superview(), OVDisplayManager::getObject().rootView().get());
+  EXPECT_FLOAT_EQ(pager->view()->alpha(), 1);
+  const ov::Image picture = shell.picture();
+  if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) picture.savePNG(std::string(dir) + "/onboarding.png");
+  // The white title over the sky, and the photo above it.
+  auto& page = *pager->viewControllers()[0];
+  const ov::kit::Rect title = page.titleLabel().frame();
+  EXPECT_GT(brightPixels(picture, title, 200), 200) << "the title shows";
+  EXPECT_GT(brightPixels(picture, page.iconImageView().frame(), 60), 100) << "the photo shows";
 }

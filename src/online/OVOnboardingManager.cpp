@@ -1,0 +1,124 @@
+#include "online/OVOnboardingManager.h"
+
+#include "core/OVNotificationName.h"
+#include "core/OVState.h"
+#include "core/OVUtilsUI.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/kit/Animation.h"
+#include "ui/OVScreenSlots.h"
+
+namespace N = OVNotificationName;
+
+namespace {
+std::unique_ptr<OVOnboardingManager>& sharedManager() {
+  static std::unique_ptr<OVOnboardingManager> m;
+  return m;
+}
+}  // namespace
+
+OVOnboardingManager* OVOnboardingManager::getObject(bool create) {
+  auto& m = sharedManager();
+  if (!m && create) m = std::make_unique<OVOnboardingManager>();
+  return m.get();
+}
+
+void OVOnboardingManager::resetForTesting() { sharedManager().reset(); }
+
+void OVOnboardingManager::registerSlots() {
+  OVScreenSlots::setOnboarding([](const std::shared_ptr<ov::kit::View>& view, ov::kit::NavigationController* nav) {
+    getObject(true)->showView(view, nav);
+  });
+}
+
+std::string OVOnboardingManager::videoURL(const std::string& name) {
+  return "file://" + ov::Paths::resourcesDir() + "/onboarding/" + name + ".mp4";
+}
+
+void OVOnboardingManager::testWithVideoInsert() {
+  auto photoPage = OnboardingContentViewController::contentWithImage(
+      ov::localized("What A Beautiful Photo"), ov::localized("This evening sky was drawn by Orvane itself."),
+      ov::kit::Bitmap::named("onboarding/onboarding_photo@2x.jpg"), ov::localized("Enable Location Services"),
+      OnboardingContentViewController::action([] {}));
+  auto videoPage = OnboardingContentViewController::contentWithVideo(
+      "", "", videoURL("OVVROnboarding.WhatsUp.004"), ov::localized("Keep Exploring"), {});
+  videoPage->movesToNextViewController = true;
+  videoPage->viewDidAppearBlock = [] {};
+
+  auto pager = OnboardingViewController::onboardWithBackgroundImage(nullptr, {photoPage, videoPage});
+  pager->shouldFadeTransitions = true;
+  pager->fadePageControlOnLastPage = false;
+  pager->fadeCancelButtonOnLastPage = false;
+  pager->allowCancelling = true;
+  std::weak_ptr<OnboardingViewController> weak = pager;
+  pager->CancelHandler = [this, weak] {
+    if (auto p = weak.lock()) dismiss(p);
+  };
+  pager->ReplayHandler = [weak] {
+    if (auto p = weak.lock()) p->replayVideo();
+  };
+  m_OnboardingVC = pager;
+  ov::NotificationCenter::defaultCenter().post(N::showOnboarding);
+}
+
+void OVOnboardingManager::testWithVideoBackground() {
+  auto first = OnboardingContentViewController::contentWithImage(
+      ov::localized("What A Beautiful Photo"), ov::localized("This evening sky was drawn by Orvane itself."),
+      ov::kit::Bitmap::named("onboarding/onboarding_photo@2x.jpg"), ov::localized("Next"), {});
+  first->movesToNextViewController = true;
+  auto second = OnboardingContentViewController::contentWithImage(
+      ov::localized("What's Up Tonight"), ov::localized("The chart shows what stands above your horizon."),
+      ov::kit::Bitmap::named("onboarding/onboarding_photo@2x.jpg"), ov::localized("Done"), {});
+  auto pager =
+      OnboardingViewController::onboardWithBackgroundVideoURL(videoURL("OVVROnboarding.WhatsUp.001"), {first, second});
+  pager->shouldFadeTransitions = true;
+  pager->fadePageControlOnLastPage = true;
+  pager->allowCancelling = true;
+  pager->CancelHandler = [this] { handleOnboardingCompletion(); };
+  m_OnboardingVC = pager;
+}
+
+void OVOnboardingManager::handleOnboardingCompletion() {
+  if (m_OnboardingVC) dismiss(m_OnboardingVC);
+}
+
+void OVOnboardingManager::handleOnboardingVideoReplay() {
+  if (m_OnboardingVC) m_OnboardingVC->replayVideo();
+}
+
+void OVOnboardingManager::dismiss(const std::shared_ptr<OnboardingViewController>& pager) {
+  // Pushed (the phone layout): back to the screen below it.
+  if (ov::kit::NavigationController* nav = pager->navigationController()) {
+    if (nav->topViewController() == pager) nav->popViewController(true);
+    return;
+  }
+  std::weak_ptr<OnboardingViewController> weak = pager;
+  ov::kit::animate(kCancelDuration, [] {}, [weak](bool) {
+    if (auto p = weak.lock()) {
+      p->viewWillDisappear();
+      p->view()->removeFromSuperview();
+    }
+  });
+}
+
+void OVOnboardingManager::showView(const std::shared_ptr<ov::kit::View>& view, ov::kit::NavigationController* nav) {
+  if (!m_OnboardingVC) {
+    OV_LOG_INFO("showOnboarding: no onboarding has been built");
+    return;
+  }
+  if (getLayoutClass(false) == 3) {
+    if (!nav || m_OnboardingVC->navigationController()) return;
+    nav->setNavigationBarHidden(false, false);
+    m_OnboardingVC->viewWillAppear();
+    nav->pushViewController(m_OnboardingVC, true);
+    return;
+  }
+  if (!view) return;
+  ov::kit::View& pagerView = *m_OnboardingVC->view();
+  pagerView.setFrame(view->bounds());
+  m_OnboardingVC->viewWillAppear();
+  view->addSubview(m_OnboardingVC->view());
+  OVUtilsUI::fadeIntoView(pagerView, kFadeDuration);
+}
