@@ -104,6 +104,7 @@ void CGLPlanet3DSVR::drawMesh(const Visual& visual) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     m_MapRepeats = true;
   }
+  loadGlobeMaps();
   if (m_TopographyTexture) {
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, m_TopographyTexture);

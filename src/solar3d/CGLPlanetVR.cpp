@@ -158,16 +158,29 @@ void CGLPlanetVR::loadShaders() {
 void CGLPlanetVR::buildGlobeMeshes() {
   m_CurrentModel = nullptr;
   if (!m_Description.modelfile.empty()) return;
+  // Each level's sphere is built the first time it is chosen: most bodies
+  // only ever show their coarsest level, many none.
+  m_CurrentModel = &m_Levels[0];
+}
+
+GlobeLevel& CGLPlanetVR::builtLevel(int i) {
+  GlobeLevel& level = m_Levels[i];
+  if (level.globe) return level;
   const double shellRadius = m_DisplayRadius * m_Description.atmomultiplier;
   const int mode = static_cast<int>(m_Description.textureResolutionMode);
-  for (int i = 0; i < 3; ++i) {
-    const double step = (1 << i) * m_Description.resolution;
-    GlobeLevel& level = m_Levels[i];
-    level.globe = std::make_unique<CGLSphereVR>(mode, m_DisplayRadius, step);
-    if (shellRadius > 0) level.shell = std::make_unique<CGLSphereVR>(mode, shellRadius, step);
-    initializeVAO(level);
-  }
-  m_CurrentModel = &m_Levels[0];
+  const double step = (1 << i) * m_Description.resolution;
+  level.globe = std::make_unique<CGLSphereVR>(mode, m_DisplayRadius, step);
+  if (shellRadius > 0) level.shell = std::make_unique<CGLSphereVR>(mode, shellRadius, step);
+  GLint program = 0, vertexArray = 0, buffer = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+  initializeVAO(level);
+  // Built in the middle of a draw: the caller's program and arrays stay bound.
+  glUseProgram(static_cast<GLuint>(program));
+  glBindVertexArray(static_cast<GLuint>(vertexArray));
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
+  return level;
 }
 
 void CGLPlanetVR::lookUpAttributes() {
@@ -399,6 +412,20 @@ uint32_t CGLPlanetVR::loadBundleTexture(const std::string& file, int unit) {
 void CGLPlanetVR::loadTextures() {
   glActiveTexture(GL_TEXTURE0);
   m_SurfaceTexture = m_SurfaceTexture2 = colourTexture(m_Description.point);
+  m_RingTexture = loadBundleTexture(m_Description.ringtextmap, 5);
+  glActiveTexture(GL_TEXTURE0);
+  if (!m_Description.pointTexture.empty()) {
+    m_PointTexture = CGLTexture2D::initWithImageFile(m_Description.pointTexture);
+    if (m_PointTexture) m_PointTexture->setColor(m_Description.point[0], m_Description.point[1], m_Description.point[2], 1);
+  }
+}
+
+void CGLPlanetVR::loadGlobeMaps() {
+  if (m_GlobeMapsLoaded) return;
+  m_GlobeMapsLoaded = true;
+  GLint unit = 0, bound = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   m_NightTexture = loadBundleTexture(m_Description.nighttextmap, 1);
   m_TopographyTexture = loadBundleTexture(m_Description.bumpmap, 2);
   if (!m_Description.cloudtextmap.empty()) {
@@ -406,12 +433,8 @@ void CGLPlanetVR::loadTextures() {
     if (!m_CloudTexture && !ov::Paths::resourcePath(m_Description.cloudtextmap).empty())
       m_CloudTexture = loadBundleTexture(m_Description.cloudtextmap, 3);
   }
-  m_RingTexture = loadBundleTexture(m_Description.ringtextmap, 5);
-  glActiveTexture(GL_TEXTURE0);
-  if (!m_Description.pointTexture.empty()) {
-    m_PointTexture = CGLTexture2D::initWithImageFile(m_Description.pointTexture);
-    if (m_PointTexture) m_PointTexture->setColor(m_Description.point[0], m_Description.point[1], m_Description.point[2], 1);
-  }
+  glActiveTexture(static_cast<GLenum>(unit));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 std::optional<std::string> CGLPlanetVR::cloudMapProblem(const std::vector<uint8_t>& bytes, ov::Image& decoded) {
@@ -522,7 +545,8 @@ Vec3D CGLPlanetVR::turnedByParentPole(const Vec3D& offset) const {
   return CGLBodyMatrices::rotate(turn, offset);
 }
 
-void CGLPlanetVR::beginGlobe() const {
+void CGLPlanetVR::beginGlobe() {
+  loadGlobeMaps();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
@@ -566,8 +590,8 @@ void CGLPlanetVR::chooseLevelOfDetail() {
   if (!m_CurrentModel) return;
   const CGLViewState& view = CGLViewState::current();
   const double r = getAngularSizeFrom(view.viewer) / view.fovRadians;
-  GlobeLevel& level = m_Levels[levelForApparentSize(r, m_CurrentModel->shellVAO != 0)];
-  m_CurrentModel = level.globe ? &level : &m_Levels[0];
+  // A level has its shell's vertex array whenever the body has a sky program.
+  m_CurrentModel = &builtLevel(levelForApparentSize(r, m_SkyProgram != 0));
 }
 
 int CGLPlanetVR::currentLevel() const { return m_CurrentModel ? static_cast<int>(m_CurrentModel - m_Levels) : -1; }

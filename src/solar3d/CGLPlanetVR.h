@@ -9,7 +9,8 @@
 //
 // The surface map is decoded the first time the body is drawn more than a
 // few pixels wide; until then the body wears a 1 x 1 texture of its colour,
-// so start-up decodes no map. Main thread, GL context current.
+// so start-up decodes no map. Likewise a level of detail's sphere is built
+// the first time that level is chosen. Main thread, GL context current.
 
 #include <array>
 #include <cstdint>
@@ -180,6 +181,10 @@ class CGLPlanetVR : public CGLSystem {
   static constexpr size_t kMaxCloudMapBytes = 16u << 20;
   static constexpr int kMaxCloudMapWidth = 4096;
   static std::optional<std::string> cloudMapProblem(const std::vector<uint8_t>& bytes, ov::Image& decoded);
+  // The maps only a drawn globe wears (night lights, topography, clouds),
+  // loaded by the first globe draw (beginGlobe), once; the active texture
+  // unit and its binding stay as they were.
+  void loadGlobeMaps();
   // Wears another texture in place of the surface map (the body owns it).
   void replaceSurfaceTexture(uint32_t texture);
 
@@ -192,8 +197,8 @@ class CGLPlanetVR : public CGLSystem {
   // the ecliptic scene frame (by the planet's pole and the ecliptic tilt).
   Vec3D turnedByParentPole(const Vec3D& offset) const;
   // The GL state of a globe: depth test (less or equal), no blending, back
-  // faces culled, the surface map on unit 0.
-  void beginGlobe() const;
+  // faces culled, the surface map on unit 0 (the globe's other maps loaded).
+  void beginGlobe();
   // Back to the state around the bodies: blending on, no culling.
   static void endGlobe();
   static void sendMatrix(int32_t location, const MATRIXD& m);
@@ -213,6 +218,7 @@ class CGLPlanetVR : public CGLSystem {
            m_TopographyTexture = 0, m_RingTexture = 0;
   bool m_SurfaceMapLoaded = false;
   bool m_SurfaceMapFailed = false;
+  bool m_GlobeMapsLoaded = false;
   std::unique_ptr<CGLSkyLabel> m_Label;
   std::unique_ptr<CGLTexture2D> m_PointTexture;
   GlobeLevel m_Levels[3];
@@ -231,6 +237,8 @@ class CGLPlanetVR : public CGLSystem {
   void loadDescriptionFile(const char* descriptionName);
   void loadShaders();
   void buildGlobeMeshes();
+  // Level i of the globe, its spheres and vertex arrays built on first use.
+  GlobeLevel& builtLevel(int i);
   void initializeVAO(GlobeLevel& level);
   void initializeShadowPrograms();
   void buildRings();

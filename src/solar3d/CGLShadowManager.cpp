@@ -78,7 +78,8 @@ void CGLShadowManager::resetForTesting() { instance().reset(); }
 
 CGLShadowManager::CGLShadowManager() {
   initVisual();
-  ensureShadowFBO();
+  // The target is made by the first pass (createShadowMapIfNeeded): until
+  // then the rings and globes read texture 0, which holds no shadow either.
   GLint bound = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
   auto flicker = std::make_unique<CGLRingFlicker>();

@@ -7,8 +7,8 @@
 // then look their fragments up in the map (texture unit 4): where the map
 // holds the globe, the ring is in the globe's shadow.
 //
-// The target is the size of the drawable and is made again when that size
-// changes (a turned device). Main thread, GL context current; nothing
+// The target is the size of the drawable, made by the first pass and made
+// again when that size changes (a turned device). Main thread, GL context current; nothing
 // allocates per frame.
 
 #include <cstdint>

@@ -344,7 +344,12 @@ TEST_F(Atmosphere, TheEarthWearsADownloadedCloudMapOnlyWhenItIsWhole) {
                 static_cast<std::streamsize>(cut ? whole.size() - 40 : whole.size()));
     }
     CGLEarthVR earth;
+    // Start-up loads none of the globe's maps: the first globe draw does.
+    EXPECT_EQ(earth.getCloudTexture(), 0u);
+    EXPECT_EQ(earth.getNightTexture(), 0u);
+    earth.loadGlobeMaps();
     EXPECT_EQ(earth.getCloudTexture() != 0, !cut);
+    EXPECT_NE(earth.getNightTexture(), 0u);
   }
   std::remove(path.c_str());
 }

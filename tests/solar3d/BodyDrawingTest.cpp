@@ -11,6 +11,7 @@
 #include "SceneFixture.h"
 #include "astro/OVAstroLib.h"
 #include "core/OVState.h"
+#include "gfx/CGLSphereVR.h"
 #include "solar3d/CGLBodyRoster.h"
 #include "solar3d/CGLMoonVR.h"
 
@@ -224,7 +225,11 @@ double subsolarLongitude(double jdUT) {
 // An Earth whose night map a test may replace.
 class TestEarth : public CGLEarthVR {
  public:
-  void wearNight(uint32_t texture) { m_NightTexture = texture; }
+  void wearNight(uint32_t texture) {
+    loadGlobeMaps();
+    if (m_NightTexture) glDeleteTextures(1, &m_NightTexture);
+    m_NightTexture = texture;
+  }
 };
 
 }  // namespace
@@ -297,4 +302,33 @@ TEST_F(BodyDrawing, TheEarthsNightLightsShowOnlyOnItsNightSide) {
     EXPECT_GT(angleBetween(d.litAngle, sunAngle), 165 * kDegree)
         << "lights at " << d.litAngle / kDegree << ", the Sun at " << sunAngle / kDegree;
   }
+}
+
+// A level of detail's sphere is built the first time the view calls for it
+// and kept: finer levels have more vertices, and a level chosen again is the
+// same mesh, with its program's vertex array.
+TEST_F(BodyDrawing, ALevelOfDetailIsBuiltWhenTheViewFirstCallsForItAndKept) {
+  placeAt(2460310.5);
+  auto* mercury = dynamic_cast<CGLPlanetVR*>(scene->getObjectByName("mercury"));
+  ASSERT_TRUE(mercury);
+  ASSERT_EQ(mercury->getSkyProgram(), 0u);  // the thresholds of a body without air
+  const double angular = mercury->getAngularSizeFrom(earth);
+  struct Case {
+    double fieldOverSize;  // the field of view in apparent sizes of the body
+    int level;
+  };
+  const GlobeLevel* models[3] = {};
+  for (const Case& c : {Case{100, 2}, Case{2, 0}, Case{10, 1}, Case{100, 2}, Case{2, 0}}) {
+    SCOPED_TRACE(c.fieldOverSize);
+    look(earth, mercury->getPositionD(), angular * c.fieldOverSize);
+    mercury->chooseLevelOfDetail();
+    ASSERT_EQ(mercury->currentLevel(), c.level);
+    const GlobeLevel* model = mercury->getCurrentModel();
+    ASSERT_TRUE(model && model->globe);
+    EXPECT_NE(model->globeVAO, 0u);
+    if (models[c.level]) EXPECT_EQ(models[c.level]->globe.get(), model->globe.get());
+    models[c.level] = model;
+  }
+  EXPECT_GT(models[0]->globe->getVertexCount(), models[1]->globe->getVertexCount());
+  EXPECT_GT(models[1]->globe->getVertexCount(), models[2]->globe->getVertexCount());
 }

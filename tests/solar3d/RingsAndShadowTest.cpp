@@ -292,6 +292,8 @@ TEST_F(RingsAndShadow, NoPassBelowTenPixelsNorWithoutSaturnAndTheDrawableStaysBo
     double pixels;
     bool pass;
   };
+  // The target is made by the first pass, not with the manager.
+  const auto targetMade = [&] { return manager->getShadowFBOName() != 0; };
   for (const Case& c : {Case{9.9, false}, Case{10.02, true}, Case{40, true}}) {
     // A field of view that shows Saturn `pixels` across on the 64-pixel screen.
     const double distance = 1;
@@ -305,7 +307,9 @@ TEST_F(RingsAndShadow, NoPassBelowTenPixelsNorWithoutSaturnAndTheDrawableStaysBo
     ASSERT_NEAR(saturn->getPixelSizeForMainViewpoint(), c.pixels, 0.01);
     GLint before = -1, after = -2;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &before);
+    const bool madeBefore = targetMade();
     EXPECT_EQ(manager->createShadowMapIfNeeded(scene), c.pass) << c.pixels;
+    EXPECT_EQ(targetMade(), madeBefore || c.pass) << c.pixels;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &after);
     EXPECT_EQ(after, before);
   }
