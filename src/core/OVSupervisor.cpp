@@ -238,7 +238,7 @@ void OVSupervisor::formatLocalTime(double date) {
   const double second = std::floor(date);
   if (second == m_LocalTimeSecond) return;
   m_LocalTimeSecond = second;
-  m_LocalTime = ov::DateTime::format(date, "%x %X %Z");
+  ov::DateTime::format(date, "%x %X %Z", m_LocalTime);
   setStatusString(m_LocalTime);
 }
 

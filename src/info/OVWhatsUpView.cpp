@@ -20,6 +20,7 @@
 #include "platform/kit/Animation.h"
 #include "platform/kit/Font.h"
 #include "skyview/OVSensorManager.h"
+#include "ui/OVStatusManager.h"
 #include "ui/OVTimeWidgetView.h"
 
 namespace {
@@ -487,8 +488,8 @@ void OVWhatsUpView::handleNotifications(const ov::Notification& note) {
     placeBottomToolBar();
     placeLunarPhaseView();
   } else if (name == N::statusPacketUpdated) {
-    if (const ov::Value* state = ov::find(note.info(), "statusTextState")) {
-      if (auto c = OVPrefs::getObject().getColor(static_cast<int>(state->toInt()))) {
+    if (const std::optional<int> state = OVStatusManager::packetOf(note).state) {
+      if (auto c = OVPrefs::getObject().getColor(*state)) {
         m_DateTimeLocationDisplay->setTextColor({c->red, c->green, c->blue, c->alpha});
       }
     }

@@ -102,12 +102,19 @@ void OVVRStatusViewController::remove() {
   if (m_View) m_View->removeFromSuperview();
 }
 
-void OVVRStatusViewController::update(const ov::Dict& packet) {
+void OVVRStatusViewController::update(const OVStatusManager::Packet& packet) {
   view();
-  auto text = [&](const char* key) { return ov::getString(packet, key).value_or(""); };
-  m_RADecValueLabel->setText(text("ra") + "/" + text("dec"));
-  m_AzElValueLabel->setText(text("azimuth") + "/" + text("elevation"));
-  m_DateTimeValueLabel->setText(text("datetime"));
+  auto pair = [this](const std::string* a, const std::string* b) -> const std::string& {
+    m_Scratch.clear();
+    if (a) m_Scratch += *a;
+    m_Scratch += '/';
+    if (b) m_Scratch += *b;
+    return m_Scratch;
+  };
+  m_RADecValueLabel->setText(pair(packet.ra, packet.dec));
+  m_AzElValueLabel->setText(pair(packet.azimuth, packet.elevation));
+  static const std::string kNone;
+  m_DateTimeValueLabel->setText(packet.datetime ? *packet.datetime : kNone);
   const float shown = currentMajorMode() == 2 ? 1.0f : 0.0f;
   m_AzElTitleLabel->setAlpha(shown);
   m_AzElValueLabel->setAlpha(shown);
@@ -123,7 +130,7 @@ void OVVRStatusViewController::setCompassVisibility() {
 
 void OVVRStatusViewController::handleNotifications(const ov::Notification& n) {
   if (n.name == N::statusPacketUpdated)
-    update(n.info());
+    update(OVStatusManager::packetOf(n));
   else if (n.name == N::chartMode || n.name == N::majorModeChanged)
     setCompassVisibility();
 }

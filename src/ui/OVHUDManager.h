@@ -13,6 +13,7 @@
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/ViewController.h"
+#include "ui/OVStatusManager.h"
 
 class OVVRStatusViewController : public ov::kit::ViewController {
  public:
@@ -27,7 +28,7 @@ class OVVRStatusViewController : public ov::kit::ViewController {
   void stop();
   void remove();
   bool isRunning() const { return m_CompassTimer && m_CompassTimer->isValid(); }
-  void update(const ov::Dict& packet);
+  void update(const OVStatusManager::Packet& packet);
   void setCompassVisibility();
   void handleNotifications(const ov::Notification& notification);
 
@@ -43,6 +44,7 @@ class OVVRStatusViewController : public ov::kit::ViewController {
   std::shared_ptr<ov::kit::ImageView> m_CompassImageView;
   ov::TimerHandle m_CompassTimer;
   ov::ObserverToken m_Observer;
+  std::string m_Scratch;  // the "a/b" texts, made here without allocating once grown
 };
 
 class OVHUDManager {

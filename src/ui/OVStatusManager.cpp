@@ -149,7 +149,22 @@ void OVStatusManager::createSystemStatusString() {
   m_Posted = true;
   ++m_Posts;
   ov::NotificationCenter::defaultCenter().post(
-      OVNotificationName::statusPacketUpdated,
-      ov::Dict{{"statustext", m_Text}, {"statusTextState", m_State}, {"azimuth", m_Az}, {"elevation", m_El},
-               {"ra", m_RA}, {"dec", m_Dec}, {"datetime", m_Date}});
+      ov::Notification{OVNotificationName::statusPacketUpdated, std::nullopt, this});
+}
+
+OVStatusManager::Packet OVStatusManager::packetOf(const ov::Notification& n) {
+  Packet p;
+  if (const OVStatusManager* manager = existing(); manager && n.object == manager && !n.userInfo) {
+    p = {&manager->m_Text, &manager->m_Az, &manager->m_El, &manager->m_RA, &manager->m_Dec, &manager->m_Date,
+         manager->m_State};
+    return p;
+  }
+  const ov::Dict& info = n.info();
+  auto text = [&](std::string_view key) {
+    const ov::Value* v = ov::find(info, key);
+    return v ? v->string() : nullptr;
+  };
+  p = {text("statustext"), text("azimuth"), text("elevation"), text("ra"), text("dec"), text("datetime")};
+  if (const ov::Value* state = ov::find(info, "statusTextState")) p.state = static_cast<int>(state->toInt());
+  return p;
 }

@@ -2,11 +2,15 @@
 // The status line: on every "statusChanged" (the sky view posts one a frame)
 // the field of view, the look angle and the date become one line of text
 // that fits the device and its orientation, and the packet of separate
-// values; "statusPacketUpdated" is posted with them only when something in
-// the packet changed. The manager also owns the status icon panel and keeps
+// values; "statusPacketUpdated" is posted only when something in the packet
+// changed. The manager posts it with itself as the object and no user info
+// (the packet stays in the manager, so an update allocates nothing); others
+// (the sensors, tests) post the packet as user info. Observers read either
+// through `packetOf`. The manager also owns the status icon panel and keeps
 // it in the bottom-right corner of the sky view. Main thread only.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -38,6 +42,16 @@ class OVStatusManager {
   };
   // The line and its colour number (22, 23 or 46) into `text` (its buffer reused).
   static int compose(const Inputs& in, std::string& text);
+
+  // The values of a "statusPacketUpdated": the manager's own when it posted
+  // it, else the user info's; a value the packet lacks is nullptr. Valid
+  // while the notification is delivered.
+  struct Packet {
+    const std::string *text = nullptr, *azimuth = nullptr, *elevation = nullptr, *ra = nullptr, *dec = nullptr,
+                      *datetime = nullptr;
+    std::optional<int> state;
+  };
+  static Packet packetOf(const ov::Notification& notification);
 
   // Places the icon panel (position 3: bottom right), then adds it to the view.
   void addToView(ov::kit::View& view, int position);

@@ -11,6 +11,7 @@
 #include "platform/kit/Animation.h"
 #include "skyview/OVViewpointManager.h"
 #include "ui/OVFadable.h"
+#include "ui/OVStatusManager.h"
 
 namespace {
 
@@ -198,10 +199,9 @@ void OVTopBarView::updateToolbars() {
 
 void OVTopBarView::handleNotifications(const ov::Notification& n) {
   if (n.name == N::statusPacketUpdated) {
-    const ov::Dict& packet = n.info();
-    if (auto text = ov::getString(packet, "statustext"); text && !text->empty()) m_StatusLabel->setText(*text);
-    const ov::Value* state = ov::find(packet, "statusTextState");
-    m_StatusLabel->setTextColor(uiColour(state ? static_cast<int>(state->toInt()) : 22));
+    const OVStatusManager::Packet packet = OVStatusManager::packetOf(n);
+    if (packet.text && !packet.text->empty()) m_StatusLabel->setText(*packet.text);
+    m_StatusLabel->setTextColor(uiColour(packet.state.value_or(22)));
   } else if (n.name == N::changeViewpointIdiom || n.name == N::returnToEarth || n.name == N::chartMode) {
     setTitle();
     updateToolbars();

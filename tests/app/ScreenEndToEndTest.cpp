@@ -119,6 +119,8 @@ TEST(ScreenEndToEnd, StatusLineHeadUpDisplayAndIcons) {
   statusChanged();
   EXPECT_EQ(status.postCount(), posts + 1);
   EXPECT_NE(status.statusText().find("FOV: 40.11"), std::string::npos) << status.statusText();
+  // The packet stays in the manager; the top bar reads it from there.
+  EXPECT_EQ(OVDisplayManager::existing()->topBar()->statusLabel()->text(), status.statusText());
   statusChanged();  // the same view, the same minute: nothing new to tell
   EXPECT_EQ(status.postCount(), posts + 1);
 
@@ -146,7 +148,13 @@ TEST(ScreenEndToEnd, StatusLineHeadUpDisplayAndIcons) {
   EXPECT_TRUE(hud.leftPanel()->isRunning());
   EXPECT_TRUE(hud.dial()->isHidden());
   shell.frames(5);
-  EXPECT_FALSE(hud.leftPanel()->raDecValue()->text().empty());
+  // "RA/Dec" and the date from the manager's packet.
+  const std::string raDec = hud.leftPanel()->raDecValue()->text();
+  const size_t slash = raDec.find('/');
+  ASSERT_NE(slash, std::string::npos) << raDec;
+  EXPECT_GT(slash, 0u) << raDec;
+  EXPECT_LT(slash + 1, raDec.size()) << raDec;
+  EXPECT_FALSE(hud.leftPanel()->dateValue()->text().empty());
   const std::weak_ptr<OVVRStatusViewController> before = hud.leftPanel();
   ov::NotificationCenter::defaultCenter().post(N::updatedVRMode);
   EXPECT_EQ(hud.leftPanel(), nullptr);

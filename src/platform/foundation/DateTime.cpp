@@ -99,6 +99,12 @@ std::string DateTime::localZoneAbbreviation(double unixSeconds) {
 }
 
 std::string DateTime::format(double unixSeconds, const std::string& pattern, bool gmt) {
+  std::string text;
+  format(unixSeconds, pattern.c_str(), text, gmt);
+  return text;
+}
+
+void DateTime::format(double unixSeconds, const char* pattern, std::string& out, bool gmt) {
   std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
   std::tm tm{};
   if (gmt) {
@@ -111,8 +117,8 @@ std::string DateTime::format(double unixSeconds, const std::string& pattern, boo
   // Take the locale's time conventions from the environment.
   std::setlocale(LC_TIME, "");
   char buffer[256];
-  size_t n = std::strftime(buffer, sizeof buffer, pattern.c_str(), &tm);
-  return std::string(buffer, n);
+  size_t n = std::strftime(buffer, sizeof buffer, pattern, &tm);
+  out.assign(buffer, n);
 }
 
 bool DateTime::localeUses24HourClock() {

@@ -34,6 +34,8 @@ class DateTime {
 
   // strftime of the moment in the local zone (or GMT) under the locale of LC_TIME.
   static std::string format(double unixSeconds, const std::string& pattern, bool gmt = false);
+  // The same into `out`, whose buffer is reused (no allocation once it holds the text).
+  static void format(double unixSeconds, const char* pattern, std::string& out, bool gmt = false);
 
   // Whether the locale's time format (LC_TIME) shows a 24-hour clock.
   static bool localeUses24HourClock();
