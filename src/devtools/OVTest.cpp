@@ -1,9 +1,15 @@
 #include "devtools/OVTest.h"
 
 #include <EGL/egl.h>
+#include <GLES3/gl3.h>
 
 #include "astro/OVUtilsAngle.h"
+#include "gfx/CGLDebugGroup.h"
+#include "gfx/CGLTexture2D.h"
 #include "layers/CGLCometCollection.h"
+#include "layers/CGLFlare.h"
+#include "ui/OVScreenSlots.h"
+#include "platform/kit/ShapeView.h"
 
 #include "core/OVNotificationName.h"
 #include "core/OVSounds.h"
@@ -81,7 +87,19 @@ bool OVTest::testCGTexture2D() {
     OV_LOG_INFO("test harness: no GL context, so the sprite test draws nothing");
     return false;
   }
-  return false;
+  if (!m_SpriteFlare) {
+    m_Sprite = CGLTexture2D::initWithImageFile(kSpriteImage, 1);
+    m_SpriteFlare = CGLFlare::make(1, m_Sprite, 16, 0, 1, 0, 1, 1);
+  }
+  m_Sprite->setMainIntensity(1.0);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  {
+    CGLDebugGroup group("Drawing SMALL cursor image");
+    m_SpriteFlare->drawFlareAt({100, 400}, {500, 500}, 1, 1);
+  }
+  CGLDebugGroup after("Drawing LARGE cursor image");
+  return true;
 }
 
 void OVTest::testHaptic() { OVSounds::getObject().bounce(0); }

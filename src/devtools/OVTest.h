@@ -23,6 +23,33 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "platform/kit/View.h"
+
+class OVDatabaseManager;
+class DatabaseManager;
+namespace ov::cloud {
+class CloudDatabase;
+}
+namespace ov::kit {
+class ShapeView;
+}
+class OVScreenPanel;
+class CGLTexture2D;
+class CGLFlare;
+
+// Where the writing routines write. Every one is the caller's choice; a
+// routine whose store is not given logs that and writes nothing.
+struct OVTestStores {
+  // testCloudStore 0 posts its favourite here (on the program's own centre
+  // it would become the user's favourite).
+  ov::NotificationCenter* center = nullptr;
+  // The cloud database of testCloudStore 1 (its emulator, or "off").
+  ov::cloud::CloudDatabase* cloud = nullptr;
+  // The file of the key-value test (testCloudStore 2).
+  std::string keyValueFile;
+  // The user database whose background connection testCloudStore 3 uses.
+  DatabaseManager* userDatabase = nullptr;
+};
 
 class OVTest {
  public:
@@ -51,11 +78,86 @@ class OVTest {
   // the current framebuffer; without a GL context it logs that and draws nothing.
   // Answers whether it drew.
   bool testCGTexture2D();
+  static constexpr const char* kSpriteImage = "VerticalImage.jpg";
   void testHaptic();
   void testDSOSkyImageAdjustTool();
+
+  // ---- Views and windows
+  // The mini What's Up legend window and the mini What's Up window.
+  void testBasicHostedView();
+  void testMiniWhatsUp();
+  // The club-event list at (100, 100), 320 x 480: fills those keys into the
+  // dictionary and posts "showNSNList" with it.
+  void testNSN(ov::Dict& info);
+  // A dashed red figure of four lines in a shape view added to `view` the
+  // first time; every call moves three ends by one step of 0..149.
+  void testBezierPath(const std::shared_ptr<ov::kit::View>& view);
+  int bezierStep() const { return m_BezierStep; }
+  // The themed two-button alert.
+  void testCustomDialog();
+  // The user-interface utilities' simple alert.
+  void testAlertController();
+  // The observatory status panel on `view`, flag 120 on.
+  void testVexoManager(const std::shared_ptr<ov::kit::View>& view);
+  // The splash screen on `view`, taken away 5 s later.
+  void testSplashScreen(const std::shared_ptr<ov::kit::View>& view);
+  // The observatory status panel on `view` the first time; then a sample
+  // status post of "vexo1obs" parsed and posted as "vexoStatusUpdate".
+  void testObservatoryStatusPost(const std::shared_ptr<ov::kit::View>& view);
+  // Two tinted image views on `view` (once): the observatory button's
+  // picture and the test shape of tools/make_gfx_fallback.py.
+  static constexpr const char* kTintImageA = "Observatory.128.png";
+  static constexpr const char* kTintImageB = "testTint.png";
+  void testUIViewTinting(const std::shared_ptr<ov::kit::View>& view);
+
+  // ---- The sky and the camera
+  struct Direction {
+    double x = 0, y = 0, z = 0;           // world difference vector, camera to body
+    double heading = 0, elevation = 0;    // degrees
+    double ra = 0, dec = 0;               // radians
+  };
+  // From the main camera to Jupiter, logged under "SFMode RA//Dec test:";
+  // false without the solar system.
+  bool testSFModeRADec(Direction& out);
+  // Makes the guide-star catalogue once and starts it.
+  void testGSC();
+  // Flag 141 on, the roadster marker at RA 0, Dec 0 and the view aimed at it.
+  void testRoadster();
+  // Flag 70 (slew) off; a locked main view is unlocked, else locked on Orion.
+  void testLock();
+  // Viewpoint 1 in idiom 6 (shadow) and the primary viewpoint asked to be 1.
+  void testGotoSunForShadowMap();
+  // Idiom 1: hover over the body at 4 times its shown radius; other idioms:
+  // free flight to the body shifted along x. Then testSetDebugTitle.
+  void testFreeflight(int64_t idiom, const std::string& target);
+  // In idiom 6: hover over the Moon; else idiom 6. Then testSetDebugTitle.
+  void testSpaceflight();
+  // "setTitleString" with "Orvane (Chart|Local[ - Freeflight])".
+  void testSetDebugTitle();
+  // The deep-sky manager's Messier load check; answers its count.
+  int testSQLite();
+
+  // ---- Data
+  // The catalogue's developer routines, on the catalogue the caller names.
+  static void updateDSODatabase(OVDatabaseManager& catalogue);
+  static void generateConstellationDatabase(OVDatabaseManager& catalogue);
+  static void generateNamedStarDatabase(OVDatabaseManager& catalogue);
+  // 0: the favourite {M42, 171717, 1.234} posted as "setFavorite" on the
+  // stores' centre; 1: the favourites fetched from the stores' cloud
+  // database; 2: the key-value test 0 in the stores' file; 3: the
+  // save/restore test 0 on the stores' user database. Others: nothing.
+  void testCloudStore(int which, const OVTestStores& stores);
 
  private:
   OVTest();
 
   ov::ObserverToken m_Observer;
+  std::shared_ptr<ov::kit::ShapeView> m_BezierView;
+  int m_BezierStep = 0;
+  bool m_ObservatoryPanelShown = false;
+  bool m_TintingShown = false;
+  bool m_GSCStarted = false;
+  std::shared_ptr<OVScreenPanel> m_MiniWindow, m_Legend;
+  std::shared_ptr<CGLTexture2D> m_Sprite;
+  std::unique_ptr<CGLFlare> m_SpriteFlare;
 };

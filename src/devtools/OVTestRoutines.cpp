@@ -1,0 +1,276 @@
+// The test harness's library of checks: routines nothing in the program
+// calls, run by a developer (or a test) by hand.
+
+#include <EGL/egl.h>
+
+#include <cmath>
+
+#include "astro/OVSolarSystemQueries.h"
+#include "astro/OVUtilsAngle.h"
+#include "catalogue/OVDatabaseManager.h"
+#include "core/OVError.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "core/OVPrefsManager.h"
+#include "core/OVState.h"
+#include "devtools/OVCloudStoreTests.h"
+#include "devtools/OVTest.h"
+#include "layers/CGLHubbleGSC.h"
+#include "layers/OVDSOManager.h"
+#include "layers/OVDelighterManager.h"
+#include "online/OVVexo.h"
+#include "platform/device/Device.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/kit/Bitmap.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/Screen.h"
+#include "platform/kit/ShapeView.h"
+#include "skyview/OVViewpointManager.h"
+#include "ui/OVScreenSlots.h"
+#include "ui/OVSplashManager.h"
+
+namespace N = OVNotificationName;
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / M_PI;
+// The mean obliquity of the ecliptic at J2000 (radians).
+constexpr double kObliquity = 23.4392911 / kDegreesPerRadian;
+
+constexpr char kStatusPost[] = "02:13:18UT Vexo 1; Tel ready";
+
+ov::NotificationCenter& center() { return ov::NotificationCenter::defaultCenter(); }
+
+bool haveGL() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
+}  // namespace
+
+// ------------------------------------------------------------------ views and windows
+
+void OVTest::testBasicHostedView() {
+  if (!m_Legend) m_Legend = OVScreenSlots::makeLegend();
+  if (m_Legend) m_Legend->show(ov::kit::Screen::main().rootView());
+  else OV_LOG_INFO("test harness: no mini What's Up legend in this build");
+}
+
+void OVTest::testMiniWhatsUp() {
+  if (!m_MiniWindow) m_MiniWindow = OVScreenSlots::makeMiniWindow();
+  if (m_MiniWindow) m_MiniWindow->show(ov::kit::Screen::main().rootView());
+  else OV_LOG_INFO("test harness: no mini What's Up window in this build");
+}
+
+void OVTest::testNSN(ov::Dict& info) {
+  info["originX"] = 100;
+  info["originY"] = 100;
+  info["width"] = 320;
+  info["height"] = 480;
+  center().post(N::showNSNList, info);
+}
+
+void OVTest::testBezierPath(const std::shared_ptr<ov::kit::View>& view) {
+  if (!view) return;
+  if (!m_BezierView) {
+    m_BezierView = std::make_shared<ov::kit::ShapeView>(view->bounds());
+    m_BezierView->setStrokeColor(ov::kit::Color::rgba(1, 0, 0));
+    m_BezierView->setFillColor(ov::kit::Color::clear());
+    m_BezierView->setLineWidth(1);
+    view->addSubview(m_BezierView);
+  }
+  const float k = static_cast<float>(m_BezierStep);
+  ov::kit::Path path;
+  static const float kDashes[] = {2, 6, 4, 2};
+  path.setLineDash(kDashes, 4, 3);
+  path.moveTo({100, 150});
+  path.lineTo({600, 50 + k});
+  path.moveTo({150, 250});
+  path.lineTo({400, 250 + k});
+  path.moveTo({200, 350});
+  path.lineTo({450, 360 - k});
+  path.moveTo({250, 380});
+  path.lineTo({400, 450 + k});
+  m_BezierView->setPath(path);
+  m_BezierStep = (m_BezierStep + 1) % 150;
+}
+
+void OVTest::testCustomDialog() {
+  OVError::alertTwoButtons(nullptr, "Title: Hey Now!", "this is the message", "Button One", "Button Two", nullptr);
+}
+
+void OVTest::testAlertController() { OVError::alert("Test Alert", "this is the message", "OK"); }
+
+void OVTest::testVexoManager(const std::shared_ptr<ov::kit::View>& view) {
+  OVVexoManager::getObject().addToView(view);
+  OVPrefs::getObject().turnOn(120);
+  OVVexoManager::getObject().setCurrentState();
+}
+
+void OVTest::testSplashScreen(const std::shared_ptr<ov::kit::View>& view) {
+  if (!view) return;
+  float w = 0, h = 0;
+  ov::Device::screenBounds(w, h);
+  auto splash = std::make_shared<OVSplashViewController>(OVSplashViewController::layoutName(getDeviceClass(), h));
+  view->addSubview(splash->view());
+  // The controller rides with the timer until the view goes.
+  ov::RunLoop::main().scheduleTimer(5.0, false, [splash](ov::Timer&) { splash->view()->removeFromSuperview(); });
+}
+
+void OVTest::testObservatoryStatusPost(const std::shared_ptr<ov::kit::View>& view) {
+  if (!m_ObservatoryPanelShown && view) {
+    m_ObservatoryPanelShown = true;
+    view->addSubview(OVVexoViewController::shared()->view());
+  }
+  const OVVexoStatusRecord status =
+      OVTwitterFeedController::parseVexoStatus(kStatusPost, "vexo1obs");
+  center().post(N::vexoStatusUpdate, ov::Dict{{"screen_name", "vexo1obs"}, {"text", kStatusPost}, {"status", status}});
+}
+
+void OVTest::testUIViewTinting(const std::shared_ptr<ov::kit::View>& view) {
+  if (m_TintingShown || !view) return;
+  m_TintingShown = true;
+  auto tinted = [&](const char* image, ov::kit::Rect frame, ov::kit::Color tint) {
+    auto v = std::make_shared<ov::kit::ImageView>(ov::kit::Bitmap::named(image), frame);
+    if (!v->image()) OV_LOG_INFO("test harness: no image %s", image);
+    v->setTemplate(true);
+    v->setTintColor(tint);
+    view->addSubview(v);
+  };
+  view->setTintColor(ov::kit::Color::rgba(0, 0, 1));
+  tinted(kTintImageA, {100, 250, 256, 256}, ov::kit::Color::rgba(0.5f, 0, 0.5f));
+  tinted(kTintImageB, {356, 250, 256, 256}, ov::kit::Color::rgba(1, 0, 1));
+}
+
+// ------------------------------------------------------------------ the sky and the camera
+
+bool OVTest::testSFModeRADec(Direction& out) {
+  OVSolarSystemQueries& scene = OVSolarSystemQueries::get();
+  float jupiter[3];
+  if (!scene.hasScene() || !scene.getWorldPosition("jupiter", jupiter)) {
+    OV_LOG_INFO("SFMode RA//Dec test: no solar system");
+    return false;
+  }
+  double cx = 0, cy = 0, cz = 0;
+  OVViewpointManager::getObject().getWorldLocation(0, cx, cy, cz);
+  out.x = jupiter[0] - cx;
+  out.y = jupiter[1] - cy;
+  out.z = jupiter[2] - cz;
+  // The scene is y up: ecliptic x, y, z = scene x, -z, y.
+  const double ex = out.x, ey = -out.z, ez = out.y;
+  const double r = std::sqrt(ex * ex + ey * ey + ez * ez);
+  if (r == 0) return false;
+  out.heading = std::atan2(ey, ex) * kDegreesPerRadian;
+  out.elevation = std::asin(ez / r) * kDegreesPerRadian;
+  const double qy = ey * std::cos(kObliquity) - ez * std::sin(kObliquity);
+  const double qz = ey * std::sin(kObliquity) + ez * std::cos(kObliquity);
+  out.ra = std::fmod(std::atan2(qy, ex) + 2 * M_PI, 2 * M_PI);
+  out.dec = std::asin(qz / r);
+  OV_LOG_INFO("SFMode RA//Dec test: (%.4f, %.4f, %.4f) heading %.3f elevation %.3f: %s", out.x, out.y, out.z,
+              out.heading, out.elevation, OVUtilsAngle::getRADecFormatted(out.ra, out.dec).c_str());
+  return true;
+}
+
+void OVTest::testGSC() {
+  if (!haveGL()) {
+    OV_LOG_INFO("test harness: no GL context, so the guide-star catalogue is not started");
+    return;
+  }
+  if (!m_GSCStarted) m_GSCStarted = CGLHubbleGSC::getHubbleGSC().initialize();
+}
+
+void OVTest::testRoadster() {
+  OVPrefs::getObject().turnOn(OVDelighterManager::kMarkerFlag);
+  OVDelighterManager* marker = OVDelighterManager::getObject(true);
+  marker->setLocation("Tesla", 0, 0);
+  marker->center();
+}
+
+void OVTest::testLock() {
+  OVPrefs::getObject().turnOff(70);
+  OVViewpointManager& viewpoints = OVViewpointManager::getObject();
+  if (viewpoints.isLockedOnObject(OVViewpointManager::kMainViewpointID)) {
+    viewpoints.unlockFromObject(OVViewpointManager::kMainViewpointID);  // posts "unlockedFromTarget"
+  } else {
+    const ObjectRecord orion{{"bestname", "Orion"}, {"raRads", "1.4137"}, {"decRads", "-0.010472"}};
+    viewpoints.lockOnObject(orion, OVViewpointManager::kMainViewpointID);  // posts "lockedTarget"
+  }
+}
+
+void OVTest::testGotoSunForShadowMap() {
+  OVViewpointManager::getObject().setViewpointIdiom(OVViewpointManager::kSpareViewpointID, 6);
+  center().post(N::setPrimaryViewpoint, ov::Dict{{"setPrimaryViewpoint", 1}});
+}
+
+void OVTest::testFreeflight(int64_t idiom, const std::string& target) {
+  OVSolarSystemQueries& scene = OVSolarSystemQueries::get();
+  OVViewpointManager& viewpoints = OVViewpointManager::getObject();
+  if (idiom == 1) {
+    const OVSceneBody body = scene.getObjectByName(target);
+    if (!body) {
+      OV_LOG_INFO("test harness: no body %s to hover over", target.c_str());
+    } else {
+      const double r = scene.getRadiusInUnits(body, OVSolarSystemQueries::kUnitScene, true);
+      viewpoints.setHoverParameters(0, target, 4 * r, viewpoints.getHoverScale(), true);
+    }
+  } else {
+    const double s = target == "saturn" ? 0.2 : 0.005;
+    viewpoints.setHoverScale(s);
+    float p[3];
+    if (scene.getWorldPosition(target, p))
+      viewpoints.setFreeflightParameters(0, p[0] + 6 * s, p[1], p[2], true);
+    else
+      OV_LOG_INFO("test harness: no body %s to fly to", target.c_str());
+  }
+  testSetDebugTitle();
+}
+
+void OVTest::testSpaceflight() {
+  OVViewpointManager& viewpoints = OVViewpointManager::getObject();
+  if (viewpoints.getViewpointIdiom(0) == 6)
+    viewpoints.setHoverParameters(0, "moon", -10, 1, true);
+  else
+    viewpoints.setViewpointIdiom(0, 6);
+  testSetDebugTitle();
+}
+
+void OVTest::testSetDebugTitle() {
+  const bool chart = OVPrefs::getObject().isOn(97, false);
+  const bool freeflight = OVPrefsManager::getObject().isOn(102, false);
+  const std::string title =
+      std::string("Orvane (") + (chart ? "Chart" : "Local") + (freeflight ? " - Freeflight" : "") + ")";
+  center().post(N::setTitleString, ov::Dict{{"title", title}});
+}
+
+int OVTest::testSQLite() { return OVDSOManager::getObject().testLoadMessier(); }
+
+// ------------------------------------------------------------------ data
+
+void OVTest::updateDSODatabase(OVDatabaseManager& catalogue) { catalogue.updateDSODatabase(); }
+
+void OVTest::generateConstellationDatabase(OVDatabaseManager& catalogue) { catalogue.generateConstellationDatabase(); }
+
+void OVTest::generateNamedStarDatabase(OVDatabaseManager& catalogue) { catalogue.generateNamedStarDatabase(); }
+
+void OVTest::testCloudStore(int which, const OVTestStores& stores) {
+  auto missing = [which](const char* store) {
+    OV_LOG_WARN("cloud-store test %d: no %s named, so nothing is written", which, store);
+  };
+  switch (which) {
+    case 0:
+      if (!stores.center) return missing("notification centre");
+      stores.center->post(N::setFavorite, ov::Dict{{"name", "M42"}, {"uuid", 171717}, {"rating", 1.234}});
+      break;
+    case 1:
+      if (!stores.cloud) return missing("cloud database");
+      OVCloudStoreTests::testFetchRecords(*stores.cloud);
+      break;
+    case 2:
+      if (stores.keyValueFile.empty()) return missing("key-value file");
+      OVCloudStoreTests::testKeyValueStore(stores.keyValueFile, 0);
+      break;
+    case 3:
+      if (!stores.userDatabase) return missing("user database");
+      OVCloudStoreTests::testSaveRestoreFavorites(*stores.userDatabase, 0);
+      break;
+    default: break;
+  }
+}
