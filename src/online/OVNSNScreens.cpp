@@ -1,16 +1,15 @@
 #include "online/OVNSNScreens.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
-#include <mutex>
 
+#include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsUI.h"
 #include "online/OVHtmlText.h"
+#include "online/OVNSNMapViewController.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/kit/ActivityIndicator.h"
@@ -18,8 +17,6 @@
 #include "platform/net/UrlService.h"
 #include "ui/OVDraggable.h"
 #include "ui/OVScreenSlots.h"
-
-extern char** environ;
 
 namespace {
 
@@ -54,24 +51,6 @@ bool parseDate(const std::string& date, int& y, int& m, int& d) {
 
 ov::kit::Color theme(int id) { return OVThemeManager::getObject().getColorForTheme(id); }
 
-bool defaultLaunch(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  // xdg-open hands the address on and ends; its child is not ours to wait for.
-  int status = 0;
-  waitpid(pid, &status, WNOHANG);
-  return true;
-}
-
-std::mutex g_LaunchLock;
-OVNSNEventViewController::Launcher& launcher() {
-  static OVNSNEventViewController::Launcher l = defaultLaunch;
-  return l;
-}
-
 std::unique_ptr<OVNewsManager>& managerInstance() {
   static auto* p = new std::unique_ptr<OVNewsManager>();
   return *p;
@@ -99,11 +78,6 @@ OVTableHeader::OVTableHeader(ov::kit::Rect frame) : ov::kit::ImageView(nullptr, 
 
 OVNSNEventViewController::OVNSNEventViewController() { setTitle(ov::localized("Event")); }
 
-void OVNSNEventViewController::setLauncherForTesting(Launcher l) {
-  std::lock_guard<std::mutex> lock(g_LaunchLock);
-  launcher() = l ? std::move(l) : Launcher(defaultLaunch);
-}
-
 void OVNSNEventViewController::loadView() {
   float w = 0, h = 0;
   getScreenSize(w, h);
@@ -126,6 +100,13 @@ void OVNSNEventViewController::loadView() {
   m_CityStateContentLabel = label(18, 14, false);
   m_DateContentLabel = label(18, 14, false);
   m_TimeContentLabel = label(18, 14, false);
+  // The map page has no way in: its button stays hidden.
+  m_EventMapButton = std::make_shared<ov::kit::Button>(ov::kit::Rect{40, y + 4, width - 80, 30});
+  m_EventMapButton->setTitle(ov::localized("Map"));
+  m_EventMapButton->setTitleColor(theme(3));
+  m_EventMapButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { gotoMapPage(); });
+  m_EventMapButton->setHidden(true);
+  m_View->addSubview(m_EventMapButton);
   m_EventPageButton = std::make_shared<ov::kit::Button>(ov::kit::Rect{40, y + 4, width - 80, 30});
   m_EventPageButton->setTitle(ov::localized("Event page"));
   m_EventPageButton->setTitleColor(theme(3));
@@ -158,18 +139,22 @@ void OVNSNEventViewController::refreshData() {
 
 bool OVNSNEventViewController::gotoEventWebPage() {
   const std::string url = textOr(m_Event, "eventurl");
+  // Web pages only (the opener would also take mail addresses).
   if (!ov::isWebAddress(url)) return false;
-  for (const char c : url) {
-    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;  // one argument, no control characters
+  return ov::UrlOpener::open(url) == ov::UrlOpener::Result::Opened;
+}
+
+void OVNSNEventViewController::gotoMapPage() {
+  if (!navigationController()) return;
+  const std::string address = textOr(m_Event, "locationaddress");
+  if (address.empty()) {
+    OVError::alert(std::string(), ov::localized("No map available for this event"), ov::localized("OK"));
+    return;
   }
-  Launcher l;
-  {
-    std::lock_guard<std::mutex> lock(g_LaunchLock);
-    l = launcher();
-  }
-  const bool opened = l({"xdg-open", url});
-  if (!opened) OV_LOG_WARN("the event's page cannot be opened: xdg-open did not start");
-  return opened;
+  std::shared_ptr<OVNSNMapViewController> map = OVNSNMapViewController::getObject();
+  navigationController()->pushViewController(map, true);
+  map->centerMapToAddress(address + ", " + textOr(m_Event, "locationcity") + ", " + textOr(m_Event, "locationstate"),
+                          textOr(m_Event, "locationname"));
 }
 
 std::string OVNSNEventViewController::titleText() const { return m_TitleLabel ? m_TitleLabel->text() : ""; }
@@ -358,7 +343,10 @@ void OVNewsManager::registerSlots() {
   });
 }
 
-void OVNewsManager::resetForTesting() { managerInstance().reset(); }
+void OVNewsManager::resetForTesting() {
+  managerInstance().reset();
+  OVNSNMapViewController::resetForTesting();
+}
 
 OVNewsManager::OVNewsManager() {
   namespace N = OVNotificationName;

@@ -4,6 +4,7 @@
 // floating window otherwise); the list groups the feed's events by day under
 // headers of weekday and date; a row opens the event page, whose "Event page"
 // button hands the event's web address (http or https only) to the desktop.
+// The page's map button stays hidden; gotoMapPage is its action.
 
 #include <memory>
 #include <string>
@@ -44,21 +45,20 @@ class OVNSNEventViewController : public ov::kit::ViewController {
   void refreshData();
   // Opens the event's web address; false (nothing opened) for anything but http(s).
   bool gotoEventWebPage();
+  // Pushes the map page for the event's address; without an address an
+  // alert says there is no map. Needs a navigation controller.
+  void gotoMapPage();
 
   // What the page shows, for tests.
   std::string titleText() const;
   std::string cityStateText() const;
   std::string descriptionText() const;
 
-  // Starts a program with an argument vector (tests replace xdg-open).
-  using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
-  static void setLauncherForTesting(Launcher launcher);
-
  private:
   OVNSNEventRecord m_Event;
   std::shared_ptr<ov::kit::Label> m_TitleLabel, m_LocationNameContentLabel, m_OrgLabel, m_AddressContentLabel,
       m_CityStateContentLabel, m_DateContentLabel, m_TimeContentLabel, m_DescriptionLabel;
-  std::shared_ptr<ov::kit::Button> m_EventPageButton;
+  std::shared_ptr<ov::kit::Button> m_EventMapButton, m_EventPageButton;
 };
 
 class OVNSNEventListViewController : public ov::kit::TableViewController {
@@ -114,6 +114,8 @@ class OVNewsManager {
   ~OVNewsManager();
   void showNSNNews(const std::shared_ptr<ov::kit::View>& parent, ov::kit::NavigationController* nav);
   const std::shared_ptr<OVNSNEventListViewController>& list() const { return m_NSNViewController; }
+  // The floating window of the tablet layout (nothing before its first showing).
+  OVDraggable* draggable() const { return m_Draggable.get(); }
   std::shared_ptr<ov::kit::View> getBestView();
 
  private:

@@ -11,6 +11,7 @@
 #include "core/OVState.h"
 #include "online/OVHtmlText.h"
 #include "online/OVNSNScreens.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sensors/SensorProvider.h"
 
@@ -178,7 +179,7 @@ TEST_F(ClubEventTest, FromTheFeedToTheEventPage) {
   EXPECT_EQ(list->header(0)->rightText(), "03/07/2026");
 
   std::vector<std::string> launched;
-  OVNSNEventViewController::setLauncherForTesting([&](const std::vector<std::string>& argv) {
+  ov::UrlOpener::setLauncherForTesting([&](const std::vector<std::string>& argv) {
     launched = argv;
     return true;
   });
@@ -194,11 +195,14 @@ TEST_F(ClubEventTest, FromTheFeedToTheEventPage) {
   list->didSelectRow(list->tableView(), {1, 0});
   EXPECT_EQ(page.cityStateText(), "LA, CA");
   EXPECT_FALSE(page.gotoEventWebPage()) << "no address";
-  page.registerEvent(OVNSNEventRecord{{"eventurl", "file:///etc/passwd"}});
-  EXPECT_FALSE(page.gotoEventWebPage());
-  page.registerEvent(OVNSNEventRecord{{"eventurl", "https://x.org/a b"}});
-  EXPECT_FALSE(page.gotoEventWebPage());
-  OVNSNEventViewController::setLauncherForTesting(nullptr);
+  // Web pages only, one argument: no other scheme, no blanks.
+  launched.clear();
+  for (const char* url : {"file:///etc/passwd", "mailto:club@example.org", "https://x.org/a b"}) {
+    page.registerEvent(OVNSNEventRecord{{"eventurl", url}});
+    EXPECT_FALSE(page.gotoEventWebPage()) << url;
+  }
+  EXPECT_TRUE(launched.empty());
+  ov::UrlOpener::setLauncherForTesting(nullptr);
 }
 
 // Every failure shows the one alert and posts "NSNerror", no body included.
