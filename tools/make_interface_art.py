@@ -179,6 +179,39 @@ def status_dot(size, rgb):
     return pixel
 
 
+def observatory(size, state):
+    """An observatory: a dome on a drum, white on clear. "outline": the
+    outlines only (closed, offline); "closed": filled, the shutter a thin
+    line; "opened": filled, the shutter open as a gap with the telescope's
+    tube showing in it. Four samples a pixel."""
+    cx, base, drum_top = size / 2, size * 0.86, size * 0.56
+    dome_r, drum_half = size * 0.34, size * 0.34
+    stroke = size / 24
+
+    def covered(px, py):
+        in_drum = abs(px - cx) <= drum_half and drum_top <= py <= base
+        d = ((px - cx) ** 2 + (py - drum_top) ** 2) ** 0.5
+        in_dome = d <= dome_r and py <= drum_top
+        if state == "outline":
+            edge_drum = in_drum and (abs(px - cx) >= drum_half - stroke or py >= base - stroke or py <= drum_top + stroke)
+            edge_dome = in_dome and d >= dome_r - stroke
+            door = abs(px - cx) <= size * 0.07 and base - size * 0.16 <= py <= base and abs(abs(px - cx) - size * 0.07) <= stroke / 2 + 0.5
+            return edge_drum or edge_dome or door
+        slit = abs(px - cx) <= (size * 0.06 if state == "opened" else stroke / 3) and py <= drum_top - stroke
+        if state == "opened":
+            # The tube leans out of the open shutter.
+            t = (px - cx) * 0.55 + (drum_top - size * 0.08 - py) * 0.83
+            n = abs((px - cx) * 0.83 - (drum_top - size * 0.08 - py) * 0.55)
+            if 0 <= t <= size * 0.42 and n <= size * 0.045:
+                return True
+        return (in_dome and not slit) or in_drum
+
+    def pixel(x, y):
+        n = sum(covered(x + (i + 0.5) / 2, y + (j + 0.5) / 2) for i in range(2) for j in range(2))
+        return (255, 255, 255, 255 * n / 4)
+    return pixel
+
+
 def solid_star(size):
     import math
     points = []
@@ -280,6 +313,10 @@ def main():
         "ATAStatusGray.48x48.png": (48, 48, status_dot(48, (140, 140, 140))),
         "ATAStatusRed.48x48.png": (48, 48, status_dot(48, (210, 50, 40))),
         "favoritesSolid.png": (64, 64, solid_star(64)),
+        # The observatory panel's telescope buttons (tinted by state).
+        "ObservatoryOutline.white.64x64.png": (64, 64, observatory(64, "outline")),
+        "ObservatoryClosed.white.64x64.png": (64, 64, observatory(64, "closed")),
+        "ObservatoryOpened.white.64x64.png": (64, 64, observatory(64, "opened")),
         "emptyImage.png": (1, 1, lambda x, y: (0, 0, 0, 0)),
         # The object lists' rows.
         "AccordianArrow.right.24x24.png": (24, 24, chevron((255, 255, 255), 24)),

@@ -15,6 +15,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/UrlService.h"
+#include "ui/OVTintedImage.h"
 
 namespace {
 
@@ -22,6 +23,22 @@ constexpr char kVexo1[] = "vexo1obs";
 constexpr char kVexo2[] = "vexo2obs";
 constexpr char kInstrumentTable[] = "online/VexoInstruments.plist";
 constexpr char kEventsPageKey[] = "vexoEventsPage";
+constexpr char kOutlineImage[] = "ObservatoryOutline.white.64x64.png";
+constexpr char kOpenedImage[] = "ObservatoryOpened.white.64x64.png";
+constexpr char kClosedImage[] = "ObservatoryClosed.white.64x64.png";
+constexpr float kPanelHeight = 112;
+
+// The badge's fill at a quarter strength: in the text's own colour it would hide the text.
+void tintBadge(ov::kit::BadgeView& badge, ov::kit::Color color) {
+  badge.setBadgeColor({color.red, color.green, color.blue, color.alpha * 0.25f});
+  badge.setTextColor(color);
+  badge.setOutline(1, color);
+}
+
+ov::kit::Color uiColor(int id) {
+  const auto c = OVPrefs::getObject().getColor(id);
+  return c ? OVThemeManager::toKit(*c) : ov::kit::Color::white(1);
+}
 
 const std::string* text(const ov::Dict& d, const char* key) {
   const ov::Value* v = ov::find(d, key);
@@ -172,6 +189,7 @@ OVVexoViewController::OVVexoViewController() {
                       OVNotificationName::mainScreenVisibility},
                      [this](const ov::Notification& n) {
                        if (n.name == OVNotificationName::vexoStatusUpdate) updateStatus(n.info());
+                       else if (n.name == OVNotificationName::orientationChanged) adjustToOrientation();
                      });
   const std::string path = ov::Paths::resourcePath(kInstrumentTable);
   if (auto table = path.empty() ? std::nullopt : ov::PropertyList::readFile(path); table && table->dict())
@@ -181,26 +199,94 @@ OVVexoViewController::OVVexoViewController() {
 }
 
 void OVVexoViewController::loadView() {
-  m_View = std::make_shared<ov::kit::View>(ov::kit::Rect{0, 0, 320, 120});
+  m_View = std::make_shared<ov::kit::View>(ov::kit::Rect{0, 0, 320, kPanelHeight});
+  m_View->setAutoresizingMask(ov::kit::FlexibleWidth);
   const ov::kit::Color titleColor = OVThemeManager::getObject().getColorForTheme(29);
-  float x = 10;
+  const ov::kit::Bitmap::Ptr closed =
+      OVTintedImage::imageNamed(kOutlineImage, uiColor(28), OVTintedImage::kBlendSourceIn);
   for (Telescope* t : {&m_Vexo1, &m_Vexo2}) {
-    t->button = std::make_shared<ov::kit::Button>(ov::kit::Rect{x, 10, 64, 64});
     const int number = t == &m_Vexo1 ? 1 : 2;
-    t->button->setTitle(std::to_string(number));
+    t->title = std::make_shared<ov::kit::Label>();
+    t->title->setFont(ov::kit::Font::boldSystem(14));
+    t->title->setText(ov::localized("Vexo") + " " + std::to_string(number));
+    t->button = std::make_shared<ov::kit::Button>(ov::kit::Rect{0, 0, 64, 64});
+    t->button->setImage(closed);
+    t->button->setAlpha(0.8f);
     t->button->addTarget(ov::kit::ControlEvent::TouchUpInside, [this, number](ov::kit::Control&) { showVexoInfo(number); });
+    t->badge = addBadge(*t->button, std::to_string(number), uiColor(28));
+    t->instrument = std::make_shared<ov::kit::Label>();
+    t->instrument->setFont(ov::kit::Font::boldSystem(15));
+    t->institution = std::make_shared<ov::kit::Label>();
+    t->institution->setFont(ov::kit::Font::system(13));
+    for (const auto& label : {t->title, t->instrument, t->institution}) {
+      label->setTextColor(titleColor);
+      m_View->addSubview(label);
+    }
     m_View->addSubview(t->button);
-    t->instrument = std::make_shared<ov::kit::Label>(ov::kit::Rect{x, 78, 140, 18});
-    t->institution = std::make_shared<ov::kit::Label>(ov::kit::Rect{x, 96, 140, 18});
-    t->instrument->setTextColor(titleColor);
-    t->institution->setTextColor(titleColor);
-    m_View->addSubview(t->instrument);
-    m_View->addSubview(t->institution);
-    x += 160;
   }
-  m_View->setAlpha(0.8f);
+  layOut(m_View->width());
+  adjustToOrientation();
   updateUI(m_Vexo1);
   updateUI(m_Vexo2);
+  m_View->setAlpha(0.8f);
+}
+
+std::shared_ptr<ov::kit::BadgeView> OVVexoViewController::addBadge(ov::kit::View& view, const std::string& text,
+                                                                    ov::kit::Color color) {
+  auto badge = std::make_shared<ov::kit::BadgeView>(ov::kit::Rect{15, 18, 20, 20});
+  tintBadge(*badge, color);
+  badge->setFont(ov::kit::Font::boldSystem(11));
+  badge->setWidthMode(ov::kit::BadgeView::FitWidth);
+  badge->setUserInteractionEnabled(false);
+  badge->setText(text);
+  view.addSubview(badge);
+  return badge;
+}
+
+// Two columns across the width: title above, the button on the left, the
+// instrument and the institution beside it.
+void OVVexoViewController::layOut(float width) {
+  const float column = width / 2;
+  float x = 0;
+  for (Telescope* t : {&m_Vexo1, &m_Vexo2}) {
+    t->title->setFrame({x + 10, 6, column - 20, 18});
+    t->button->setFrame({x + 10, 28, 64, 64});
+    t->instrument->setFrame({x + 82, 40, column - 90, 20});
+    t->institution->setFrame({x + 82, 62, column - 90, 18});
+    x += column;
+  }
+}
+
+void OVVexoViewController::adjustToOrientation() {
+  if (!m_View) return;
+  // A phone on its side keeps the height for the sky.
+  getOrientation();
+  m_View->setHidden(isIPhoneLandscape());
+  if (ov::kit::View* parent = m_View->superview()) {
+    m_View->setFrame({0, 0, parent->width(), parent->height() > 0 ? parent->height() : kPanelHeight});
+  }
+  layOut(m_View->width());
+}
+
+OVVexoViewController::Look OVVexoViewController::lookFor(int code, bool nightVision) {
+  switch (code) {
+    case 1:
+      return {kOpenedImage, nightVision ? 10 : 11};
+    case 2:
+      return {kClosedImage, nightVision ? 9 : 40};
+    case 4:
+      return {kClosedImage, nightVision ? 9 : 10};
+    default:
+      return {kOutlineImage, 28};
+  }
+}
+
+const std::shared_ptr<ov::kit::Button>& OVVexoViewController::button(int telescope) const {
+  return telescope == 1 ? m_Vexo1.button : m_Vexo2.button;
+}
+
+const std::shared_ptr<ov::kit::BadgeView>& OVVexoViewController::badge(int telescope) const {
+  return telescope == 1 ? m_Vexo1.badge : m_Vexo2.badge;
 }
 
 OVVexoViewController::Telescope* OVVexoViewController::telescopeFor(const std::string& account) {
@@ -257,6 +343,13 @@ void OVVexoViewController::updateUI(Telescope& t) {
   const std::string* institution = status ? text(*status, "institution") : nullptr;
   if (code == 2 && institution) t.institution->setText(*institution);
   else if (code == 0 && institution) t.institution->setText("");
+  // The state's picture and colour on the button, its badge and the instrument.
+  const Look look = lookFor(code, OVPrefs::getObject().isOn(74, true));
+  const ov::kit::Color color = uiColor(look.color);
+  t.button->setImage(OVTintedImage::imageNamed(look.image, color, OVTintedImage::kBlendSourceIn));
+  t.button->setAlpha(code == 0 ? 0.8f : 1.0f);
+  tintBadge(*t.badge, color);
+  t.instrument->setTextColor(code == 0 ? OVThemeManager::getObject().getColorForTheme(29) : color);
 }
 
 std::string OVVexoViewController::instrumentText(int telescope) const {
@@ -315,6 +408,7 @@ void OVVexoManager::addToView(const std::shared_ptr<ov::kit::View>& view) {
   if (view) {
     v->setFrame({0, 0, view->frame().width, view->frame().height});
     view->addSubview(v);
+    p->adjustToOrientation();
   }
   setCurrentState();
 }

@@ -13,6 +13,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
+#include "platform/kit/BadgeView.h"
+#include "platform/kit/Bitmap.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/ViewController.h"
@@ -59,6 +61,12 @@ class OVTwitterFeedController {
   ov::ObserverToken m_Observer;
 };
 
+// The status panel: for each telescope a button showing the observatory
+// (outline: offline; opened: shutter open; filled: ready or calibrating),
+// tinted by state, with the telescope's number as a badge, and labels for
+// the instrument (or the state) and the institution. It fills the width of
+// the view it is put in, the two telescopes side by side; a phone turned to
+// landscape hides it (the sky needs the height), portrait and tablets show it.
 class OVVexoViewController : public ov::kit::ViewController {
  public:
   static OVVexoViewController& getObject();
@@ -76,14 +84,27 @@ class OVVexoViewController : public ov::kit::ViewController {
   // The instrument page of a telescope's button (1 or 2); false when none
   // shows (an alert says so when no instrument is named).
   bool showVexoInfo(int telescope);
+  // Shows or hides the panel for the orientation and lays it out across its superview.
+  void adjustToOrientation();
+  // The image and colour a telescope's button shows for a state code.
+  struct Look {
+    const char* image;
+    int color;  // UI colour id
+  };
+  static Look lookFor(int code, bool nightVision);
+  const std::shared_ptr<ov::kit::Button>& button(int telescope) const;
+  const std::shared_ptr<ov::kit::BadgeView>& badge(int telescope) const;
+  static std::shared_ptr<ov::kit::BadgeView> addBadge(ov::kit::View& view, const std::string& text, ov::kit::Color color);
 
  private:
   struct Telescope {
     ov::Dict entry;
-    std::shared_ptr<ov::kit::Label> institution, instrument;
+    std::shared_ptr<ov::kit::Label> title, institution, instrument;
     std::shared_ptr<ov::kit::Button> button;
+    std::shared_ptr<ov::kit::BadgeView> badge;
   };
   void updateUI(Telescope& t);
+  void layOut(float width);
   Telescope* telescopeFor(const std::string& account);
 
   Telescope m_Vexo1, m_Vexo2;

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "OnlineFixture.h"
 #include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "platform/device/Device.h"
 
 namespace {
 
@@ -98,4 +102,76 @@ TEST_F(VexoTest, InstrumentPagesAndCommands) {
   const bool before = OVPrefs::getObject().isOn(120, true);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::vexoCommand, ov::Dict{{"subCommand", "prefsToggle"}});
   EXPECT_NE(OVPrefs::getObject().isOn(120, true), before);
+}
+
+// The telescope's button shows the state's picture in the state's colour
+// (night vision: the red variants), its badge and instrument the same colour.
+TEST_F(VexoTest, TheButtonsPictureFollowsTheState) {
+  struct Case {
+    int code;
+    bool night;
+    const char* image;
+    int color;
+  };
+  const Case cases[] = {{0, false, "ObservatoryOutline.white.64x64.png", 28},
+                        {1, false, "ObservatoryOpened.white.64x64.png", 11},
+                        {2, false, "ObservatoryClosed.white.64x64.png", 40},
+                        {4, false, "ObservatoryClosed.white.64x64.png", 10},
+                        {1, true, "ObservatoryOpened.white.64x64.png", 10},
+                        {2, true, "ObservatoryClosed.white.64x64.png", 9},
+                        {4, true, "ObservatoryClosed.white.64x64.png", 9}};
+  for (const Case& c : cases) {
+    const OVVexoViewController::Look look = OVVexoViewController::lookFor(c.code, c.night);
+    EXPECT_STREQ(look.image, c.image) << c.code << c.night;
+    EXPECT_EQ(look.color, c.color) << c.code << c.night;
+  }
+
+  OVVexoViewController& panel = OVVexoViewController::getObject();
+  panel.view();
+  EXPECT_EQ(panel.badge(1)->text(), "1");
+  EXPECT_EQ(panel.badge(2)->text(), "2");
+  // A pixel on the drum's left edge, in every picture: the tint's colour.
+  auto drumEdge = [&](int telescope) {
+    const ov::Image image = panel.button(telescope)->image(ov::kit::StateNormal)->toImage();
+    const uint8_t* p = image.pixel(11, 50);
+    return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(drumEdge(1), (std::array<int, 4>{153, 153, 153, 255})) << "offline: light grey";
+  update(OVTwitterFeedController::getObject().grabImportantStuff(post("vexo1obs", "Tel ready")));
+  EXPECT_EQ(drumEdge(1), (std::array<int, 4>{255, 255, 0, 255})) << "ready: yellow";
+  EXPECT_EQ(drumEdge(2), (std::array<int, 4>{153, 153, 153, 255}));
+  const ov::kit::Color badge = panel.badge(1)->borderColor();
+  EXPECT_FLOAT_EQ(badge.red, 1);
+  EXPECT_FLOAT_EQ(badge.blue, 0);
+}
+
+// A phone turned to landscape hides the panel; portrait and tablets show it
+// across the width of the view it is in.
+TEST_F(VexoTest, OrientationHidesThePanelOnlyOnAPhoneOnItsSide) {
+  const ov::Device::Idiom idiom = ov::Device::idiom();
+  float w = 0, h = 0;
+  ov::Device::screenBounds(w, h);
+  const float scale = ov::Device::screenScale();
+  auto host = std::make_shared<ov::kit::View>(ov::kit::Rect{0, 0, 600, 120});
+  OVVexoManager::getObject().addToView(host);
+  const auto& panel = OVVexoViewController::getObject().view();
+  EXPECT_EQ(panel->superview(), host.get());
+  EXPECT_FLOAT_EQ(panel->width(), 600);
+  EXPECT_FLOAT_EQ(OVVexoViewController::getObject().button(2)->left(), 310) << "the second telescope's half";
+  struct Case {
+    ov::Device::Idiom idiom;
+    float width, height;
+    bool hidden;
+  };
+  for (const Case& c : {Case{ov::Device::Idiom::Phone, 667, 375, true}, Case{ov::Device::Idiom::Phone, 375, 667, false},
+                        Case{ov::Device::Idiom::Tablet, 1024, 768, false}}) {
+    ov::Device::setIdiom(c.idiom);
+    initAppState();
+    ov::Device::setScreen(c.width, c.height, 1);
+    ov::NotificationCenter::defaultCenter().post(OVNotificationName::orientationChanged);
+    EXPECT_EQ(panel->isHidden(), c.hidden) << c.width << "x" << c.height;
+  }
+  ov::Device::setIdiom(idiom);
+  initAppState();
+  ov::Device::setScreen(w, h, scale);
 }
