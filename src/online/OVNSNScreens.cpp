@@ -4,6 +4,7 @@
 
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsUI.h"
@@ -15,6 +16,8 @@
 #include "platform/kit/ActivityIndicator.h"
 #include "platform/kit/Button.h"
 #include "platform/net/UrlService.h"
+#include "settings/OVPrefsCell2.h"
+#include "settings/OVSettingsStyle.h"
 #include "ui/OVDraggable.h"
 #include "ui/OVScreenSlots.h"
 
@@ -49,7 +52,10 @@ bool parseDate(const std::string& date, int& y, int& m, int& d) {
   return m >= 1 && m <= 12 && d >= 1 && d <= 31 && y > 0 && y < 10000;
 }
 
-ov::kit::Color theme(int id) { return OVThemeManager::getObject().getColorForTheme(id); }
+// The screens' colour numbers are the preference store's interface colours,
+// as for the settings screens (through the theme table the texts would be
+// olive at 40% on steel blue).
+ov::kit::Color uiColor(int id) { return OVSettingsStyle::prefsColor(id); }
 
 std::unique_ptr<OVNewsManager>& managerInstance() {
   static auto* p = new std::unique_ptr<OVNewsManager>();
@@ -60,16 +66,16 @@ std::unique_ptr<OVNewsManager>& managerInstance() {
 
 // ---- header ----
 
-OVTableHeader::OVTableHeader(ov::kit::Rect frame) : ov::kit::ImageView(nullptr, frame) {
-  setBackgroundColor(theme(1));
+OVTableHeader::OVTableHeader(ov::kit::Rect frame)
+    : ov::kit::ImageView(ov::kit::Bitmap::named(OVPrefs::getObject().getImage(1)), frame) {
   m_LeftLabel = std::make_shared<ov::kit::Label>(ov::kit::Rect{10, 2, frame.width / 2, frame.height});
   m_LeftLabel->setFont(ov::kit::Font::boldSystem(14));
-  m_LeftLabel->setTextColor(theme(46));
+  m_LeftLabel->setTextColor(uiColor(46));
   m_LeftLabel->setText("Monday");
   addSubview(m_LeftLabel);
   m_RightLabel = std::make_shared<ov::kit::Label>(ov::kit::Rect{frame.width - 100, 0, 100, frame.height});
   m_RightLabel->setFont(ov::kit::Font::system(14));
-  m_RightLabel->setTextColor(theme(28));
+  m_RightLabel->setTextColor(uiColor(28));
   m_RightLabel->setText("12-12-12");
   addSubview(m_RightLabel);
 }
@@ -83,12 +89,13 @@ void OVNSNEventViewController::loadView() {
   getScreenSize(w, h);
   const float width = std::min(w, 480.0f);
   m_View = std::make_shared<ov::kit::View>(ov::kit::Rect{0, 0, width, 480});
-  m_View->setBackgroundColor(theme(32));
+  m_View->setBackgroundColor(uiColor(32));
   float y = 10;
   auto label = [&](int color, float size, bool bold, float height = 22) {
     auto l = std::make_shared<ov::kit::Label>(ov::kit::Rect{12, y, width - 24, height});
     l->setFont(bold ? ov::kit::Font::boldSystem(size) : ov::kit::Font::system(size));
-    l->setTextColor(theme(color));
+    l->setTextColor(uiColor(color));
+    l->setAutoresizingMask(ov::kit::FlexibleWidth);
     m_View->addSubview(l);
     y += height + 2;
     return l;
@@ -103,13 +110,19 @@ void OVNSNEventViewController::loadView() {
   // The map page has no way in: its button stays hidden.
   m_EventMapButton = std::make_shared<ov::kit::Button>(ov::kit::Rect{40, y + 4, width - 80, 30});
   m_EventMapButton->setTitle(ov::localized("Map"));
-  m_EventMapButton->setTitleColor(theme(3));
+  m_EventMapButton->setTitleColor(uiColor(3));
   m_EventMapButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { gotoMapPage(); });
   m_EventMapButton->setHidden(true);
   m_View->addSubview(m_EventMapButton);
   m_EventPageButton = std::make_shared<ov::kit::Button>(ov::kit::Rect{40, y + 4, width - 80, 30});
   m_EventPageButton->setTitle(ov::localized("Event page"));
-  m_EventPageButton->setTitleColor(theme(3));
+  m_EventPageButton->setTitleColor(uiColor(3));
+  for (const auto& button : {m_EventMapButton, m_EventPageButton}) {
+    button->setBackgroundImage(ov::kit::Bitmap::named(OVPrefs::getObject().getImage(3)));
+    button->setCornerRadius(6);
+    button->setClipsToBounds(true);
+    button->setAutoresizingMask(ov::kit::FlexibleWidth);
+  }
   m_EventPageButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { gotoEventWebPage(); });
   m_View->addSubview(m_EventPageButton);
   y += 40;
@@ -134,6 +147,9 @@ void OVNSNEventViewController::refreshData() {
   m_DateContentLabel->setText(startDate(m_Event));
   m_TimeContentLabel->setText(startTime(m_Event));
   m_DescriptionLabel->setText(htmlToText(textOr(m_Event, "description")));
+  // The text from the top of its place down, as far as the page goes.
+  m_DescriptionLabel->autoHeight();
+  if (m_View) m_DescriptionLabel->setHeight(std::min(m_DescriptionLabel->height(), m_View->height() - m_DescriptionLabel->top()));
   m_EventPageButton->setHidden(!ov::isWebAddress(textOr(m_Event, "eventurl")));
 }
 
@@ -179,7 +195,7 @@ void OVNSNEventListViewController::loadView() {
   m_Observer.observe({N::fetchNSNData, N::NSNDataReady, N::NSNerror, N::notInUS},
                      [this](const ov::Notification& n) { handleNotifications(n); });
   tableView().setSeparatorColor(ov::kit::Color::clear());
-  tableView().setBackgroundColor(theme(5));
+  tableView().setBackgroundColor(uiColor(5));
   float w = 0, h = 0;
   getScreenSize(w, h);
   const bool tablet = getLayoutClass(false) != 3;
@@ -286,18 +302,16 @@ int OVNSNEventListViewController::numberOfRows(ov::kit::TableView&, int section)
 }
 
 ov::kit::TableViewCell::Ptr OVNSNEventListViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath path) {
-  auto cell = table.dequeueReusableCell("nsnCell");
+  auto cell = std::dynamic_pointer_cast<OVPrefsCell2>(table.dequeueReusableCell("nsnCell"));
   if (!cell) {
-    cell = std::make_shared<ov::kit::TableViewCell>(ov::kit::TableViewCellStyle::Subtitle, "nsnCell");
-    cell->setSelectionShown(false);
+    cell = OVCustomPrefsCell2ViewController::makeCell("nsnCell");
+    cell->contentView().setBackgroundColor(ov::kit::Color::clear());
     cell->setBackgroundColor(ov::kit::Color::clear());
-    cell->setAccessoryType(ov::kit::TableViewCellAccessory::DisclosureIndicator);
-    cell->textLabel().setTextColor(theme(18));
-    if (cell->detailTextLabel()) cell->detailTextLabel()->setTextColor(theme(21));
+    cell->setAccessory(OVPrefsCell2::kChevron);
   }
   const OVNSNEventRecord& event = m_NSNDataPerDay.at(static_cast<size_t>(path.section)).at(static_cast<size_t>(path.row));
-  cell->textLabel().setText(textOr(event, "title"));
-  if (cell->detailTextLabel()) cell->detailTextLabel()->setText(textOr(event, "clubname"));
+  cell->itemLabel().setText(textOr(event, "title"));
+  cell->descLabel().setText(textOr(event, "clubname"));
   return cell;
 }
 
@@ -346,6 +360,7 @@ void OVNewsManager::registerSlots() {
 void OVNewsManager::resetForTesting() {
   managerInstance().reset();
   OVNSNMapViewController::resetForTesting();
+  OVNightSkyNetwork::resetForTesting();
 }
 
 OVNewsManager::OVNewsManager() {
