@@ -28,9 +28,11 @@ constexpr char kOpenedImage[] = "ObservatoryOpened.white.64x64.png";
 constexpr char kClosedImage[] = "ObservatoryClosed.white.64x64.png";
 constexpr float kPanelHeight = 112;
 
-// The badge's fill at a quarter strength: in the text's own colour it would hide the text.
+// The badge's outline and number in the colour on a dark fill: filled with
+// the colour itself it would hide its number, and it sits on the picture of
+// the same colour.
 void tintBadge(ov::kit::BadgeView& badge, ov::kit::Color color) {
-  badge.setBadgeColor({color.red, color.green, color.blue, color.alpha * 0.25f});
+  badge.setBadgeColor(ov::kit::Color::white(0.05f, 0.85f));
   badge.setTextColor(color);
   badge.setOutline(1, color);
 }
