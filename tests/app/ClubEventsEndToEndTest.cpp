@@ -1,0 +1,189 @@
+// The club events in the whole program, with the event calendar on a
+// loopback server: "showNSNList" floats the list in a window on a tablet and
+// pushes it on a phone; the days stand under their headers; a tap on a row
+// opens the event page (in the window, or pushed), whose "Event page" button
+// hands the address to the desktop; the hidden map page shows the place the
+// geocoder found as a pin on the Earth map.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "ShellHarness.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "online/OVNSNMapViewController.h"
+#include "online/OVNSNScreens.h"
+#include "online/OVNightSkyNetwork.h"
+#include "platform/device/UrlOpener.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kit/Button.h"
+#include "support/LoopbackServer.h"
+#include "support/ScriptedGeocoder.h"
+#include "ui/OVDisplayManager.h"
+#include "ui/OVDraggable.h"
+
+namespace {
+
+constexpr double kRadians = 1 / 57.29577951308232;
+const char* kDate = "orvane://commandURL?year=2026&month=3&day=6&hour=20&min=0&GMT=1";
+
+std::string event(const std::string& id, const std::string& date, const std::string& title, const std::string& club,
+                  const std::string& extra = "") {
+  return "<event id='" + id + "' startdate='" + date + "' starttime='7:30 PM'><eventclub id='" + club + "'/><title>" +
+         title + "</title><clubname>" + club + " Astronomers</clubname>" + extra + "</event>";
+}
+
+const std::string kCalendar =
+    "<?xml version='1.0'?><calendar>" +
+    event("1", "2026-03-07", "Star party at the Observatory", "Griffith",
+          "<locationname>Griffith Observatory</locationname><locationaddress>2800 E Observatory Rd</locationaddress>"
+          "<locationcity>Los Angeles</locationcity><locationstate>CA</locationstate>"
+          "<eventurl>https://example.org/events/1</eventurl>"
+          "<description>&lt;p&gt;Telescopes on the lawn from dusk. &lt;b&gt;Free&lt;/b&gt;.&lt;/p&gt;</description>") +
+    event("2", "2026-03-07", "Moon walk", "Pasadena") + event("3", "2026-03-08", "Members only", "21") +
+    event("4", "2026-03-08", "Messier marathon talk", "Santa Monica") +
+    event("5", "2026-03-14", "Pi day under the stars", "Valley") + "</calendar>";
+
+// Turns frames until `done` holds (false after 10 s of real time).
+bool framesUntil(ShellHarness& shell, const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    shell.frames(1);
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+ShellHarness::Point centre(const ov::kit::View& v, ov::kit::Rect r) {
+  const ov::kit::Point p = v.convertToWindow({r.midX(), r.midY()});
+  return {p.x, p.y};
+}
+
+class ClubEventsEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    web.server.Get("/nsn/event-calendar-xml.cfm", [this](const httplib::Request& req, httplib::Response& res) {
+      asked = req.get_param_value("EventAfterDate");
+      res.set_content(kCalendar, "text/xml");
+    });
+  }
+  void TearDown() override { ov::UrlOpener::setLauncherForTesting(nullptr); }
+  // The program in Los Angeles with the calendar's address set; the list asked for.
+  std::shared_ptr<OVNSNEventListViewController> showList(ShellHarness& shell) {
+    if (!shell.start()) return nullptr;
+    ov::UserDefaults::standard().set(OVNightSkyNetwork::kServerKey, web.url("/nsn"));
+    // At home, no device fix.
+    OVPrefs& prefs = OVPrefs::getObject();
+    prefs.turnOff(96);
+    prefs.turnOff(110);
+    prefs.setLatLong(OVLocationHome, static_cast<float>(34.05 * kRadians), static_cast<float>(-118.25 * kRadians),
+                     std::nullopt);
+    shell.frames(2);
+    ov::NotificationCenter::defaultCenter().post(OVNotificationName::showNSNList);
+    auto list = OVNewsManager::getObject().list();
+    if (!list || !framesUntil(shell, [&] { return list->sectionCount() > 0; })) return nullptr;
+    shell.frames(30);
+    return list;
+  }
+  // Taps the row and lets the page slide in.
+  void tapRow(ShellHarness& shell, OVNSNEventListViewController& list, int section, int row) {
+    ov::kit::TableView& table = list.tableView();
+    shell.click(centre(table, table.rectForRow({section, row})));
+    shell.frames(30);
+  }
+
+  ovtest::LoopbackServer web;
+  std::string asked;
+};
+
+}  // namespace
+
+TEST_F(ClubEventsEndToEnd, OnATabletTheListFloatsAndARowOpensTheEventPageInItsWindow) {
+  ShellHarness shell(1024, 768, kDate);
+  auto list = showList(shell);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(asked, "2026-3-6");
+  OVDraggable* window = OVNewsManager::getObject().draggable();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->getDraggableView()->superview(), nullptr);
+  EXPECT_FLOAT_EQ(window->getDraggableView()->alpha(), 1);
+  EXPECT_FALSE(list->isSpinning());
+  ASSERT_EQ(list->sectionCount(), 3);
+  EXPECT_EQ(list->days()[0].size(), 2u);
+  EXPECT_EQ(list->days()[1].size(), 1u) << "club 21 is left out";
+  EXPECT_EQ(list->header(0)->leftText(), "Saturday");
+  EXPECT_EQ(list->header(0)->rightText(), "03/07/2026");
+  EXPECT_EQ(list->header(2)->leftText(), "Saturday");
+  EXPECT_EQ(list->header(2)->rightText(), "03/14/2026");
+  EXPECT_EQ(list->title(), "March 2026");
+  shell.picture().savePNG(::testing::TempDir() + "orvane-club-events-tablet.png");
+
+  tapRow(shell, *list, 0, 0);
+  ASSERT_EQ(window->navigationController()->topViewController(), list->eventPage());
+  OVNSNEventViewController& page = *list->eventPage();
+  EXPECT_EQ(page.titleText(), "Star party at the Observatory");
+  EXPECT_EQ(page.cityStateText(), "Los Angeles, CA");
+  EXPECT_EQ(page.descriptionText(), "Telescopes on the lawn from dusk. Free.");
+  shell.picture().savePNG(::testing::TempDir() + "orvane-club-event-page.png");
+}
+
+TEST_F(ClubEventsEndToEnd, OnAPhoneTheListIsPushedAndTheEventPageAfterIt) {
+  ShellHarness shell(375, 667, kDate, /*phone=*/true);
+  auto list = showList(shell);
+  ASSERT_TRUE(list);
+  ov::kit::NavigationController* nav = OVDisplayManager::getObject().navController();
+  ASSERT_NE(nav, nullptr);
+  EXPECT_EQ(nav->topViewController(), list);
+  EXPECT_EQ(OVNewsManager::getObject().draggable(), nullptr) << "no floating window on a phone";
+  ASSERT_EQ(list->sectionCount(), 3);
+  shell.picture().savePNG(::testing::TempDir() + "orvane-club-events-phone.png");
+
+  tapRow(shell, *list, 1, 0);
+  ASSERT_EQ(nav->topViewController(), list->eventPage());
+  OVNSNEventViewController& page = *list->eventPage();
+  EXPECT_EQ(page.titleText(), "Messier marathon talk");
+  EXPECT_EQ(page.cityStateText(), "") << "no state";
+
+  // The first event's web page goes to the desktop.
+  nav->popViewController(false);
+  shell.frames(2);
+  tapRow(shell, *list, 0, 0);
+  std::vector<std::string> launched;
+  ov::UrlOpener::setLauncherForTesting([&](const std::vector<std::string>& argv) {
+    launched = argv;
+    return true;
+  });
+  const ov::kit::View* button = nullptr;
+  for (const auto& v : page.view()->subviews())
+    if (auto* b = dynamic_cast<ov::kit::Button*>(v.get()); b && !b->isHidden()) button = b;
+  ASSERT_NE(button, nullptr);
+  shell.click(centre(*button, button->bounds()));
+  shell.frames(2);
+  EXPECT_EQ(launched, (std::vector<std::string>{"xdg-open", "https://example.org/events/1"}));
+
+  // The hidden map page: the place found stands as a pin in the middle of the Earth map.
+  ovtest::ScriptedGeocoding geocoding;
+  geocoding.places["2800 E Observatory Rd, Los Angeles, CA"] = {
+      {34.1184, -118.3004, 0.01, 0.01, "United States", {{"country", "United States"}}}};
+  page.gotoMapPage();
+  auto map = OVNSNMapViewController::getObject();
+  ASSERT_TRUE(framesUntil(shell, [&] { return map->mapView().annotations().size() == 1; }));
+  shell.frames(30);
+  EXPECT_EQ(nav->topViewController(), map);
+  const ov::Image picture = shell.picture();
+  picture.savePNG(::testing::TempDir() + "orvane-club-event-map.png");
+  // The pin's red head just above the middle of the map.
+  const ov::kit::Point tip = map->mapView().convertToWindow(map->mapView().pointForCoordinate({34.1184, -118.3004}));
+  int red = 0;
+  for (int y = static_cast<int>(tip.y) - 26; y < static_cast<int>(tip.y) - 12; ++y)
+    for (int x = static_cast<int>(tip.x) - 6; x <= static_cast<int>(tip.x) + 6; ++x) {
+      const uint8_t* p = picture.pixel(x, y);
+      if (p[0] > 180 && p[1] < 60 && p[2] < 60) ++red;
+    }
+  EXPECT_GT(red, 20);
+}
