@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "ShellHarness.h"
 #include "core/OVNotificationName.h"
@@ -47,17 +45,6 @@ const std::string kCalendar =
     event("2", "2026-03-07", "Moon walk", "Pasadena") + event("3", "2026-03-08", "Members only", "21") +
     event("4", "2026-03-08", "Messier marathon talk", "Santa Monica") +
     event("5", "2026-03-14", "Pi day under the stars", "Valley") + "</calendar>";
-
-// Turns frames until `done` holds (false after 10 s of real time).
-bool framesUntil(ShellHarness& shell, const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < until) {
-    shell.frames(1);
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
 
 ShellHarness::Point centre(const ov::kit::View& v, ov::kit::Rect r) {
   const ov::kit::Point p = v.convertToWindow({r.midX(), r.midY()});

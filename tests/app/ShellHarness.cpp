@@ -2,7 +2,9 @@
 
 #include <GLES3/gl3.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "app/OVShellOptions.h"
 #include "astro/OVAstroLib.h"
@@ -147,4 +149,14 @@ std::optional<ShellHarness::Point> brightSpot(const ov::Image& picture, int thre
       }
   if (n == 0) return std::nullopt;
   return ShellHarness::Point{static_cast<float>(sx / n), static_cast<float>(sy / n)};
+}
+
+bool framesUntil(ShellHarness& shell, const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    shell.frames(1);
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }

@@ -14,6 +14,7 @@
 // Points are window points with the origin at the upper left; off-screen a
 // point is a pixel.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -105,6 +106,10 @@ class PointLayer : public OVSkyLayer {
   bool m_J2000;
   std::optional<ShellHarness::Point> m_Last;
 };
+
+// Turns frames until `done` holds, for work off the main thread (a loopback
+// server's answer); false after 10 s of real time.
+bool framesUntil(ShellHarness& shell, const std::function<bool()>& done);
 
 // The centre of the pixels brighter than `threshold` in red (nothing when none).
 std::optional<ShellHarness::Point> brightSpot(const ov::Image& picture, int threshold = 200);

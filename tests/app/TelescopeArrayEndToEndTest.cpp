@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "ShellHarness.h"
 #include "core/OVNotificationName.h"
@@ -32,17 +30,6 @@ const char* kFieldCentre = "orvane://commandURL?year=2026&month=3&day=7&hour=6&m
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Turns frames until `done` holds (false after 10 s of real time).
-bool framesUntil(ShellHarness& shell, const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < until) {
-    shell.frames(1);
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
 }
 
 // Green pixels (the observing beam's crosshair and name) within a box around a point.
