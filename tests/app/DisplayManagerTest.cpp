@@ -95,6 +95,9 @@ class DisplayManagerRouting : public ::testing::Test {
     delete s_Shell;
     s_Shell = nullptr;
   }
+  // Each case starts with empty screen slots, whatever the program's start
+  // or an earlier test filled.
+  void SetUp() override { OVScreenSlots::resetForTesting(); }
   void TearDown() override {
     OVScreenSlots::resetForTesting();
     OVDisplayManager::setNotchedPhoneTest(nullptr);
