@@ -37,7 +37,11 @@ CGLMilkyWay::CGLMilkyWay() {
 
 bool CGLMilkyWay::pictureReady() {
   if (!m_Loading) return true;
-  const bool wait = BackgroundReads::passWaits(m_PassesWhileDecoding++);
+  const int pass = m_PassesWhileDecoding++;
+  const bool wait = BackgroundReads::passWaits(pass);
+  // A first pass that does not wait leaves the texture (32 MiB in GL) and
+  // its first bands to the next: the first frame does not draw it anyway.
+  if (pass == 0 && !wait) return false;
   glActiveTexture(GL_TEXTURE0 + kTextureUnit);
   const ov::BandedTextureLoad::State state = m_Loading->pump(wait);
   glActiveTexture(GL_TEXTURE0);

@@ -8,9 +8,10 @@
 //
 // Intensity 1.0 with flag 53 (enhanced Milky Way), else 0.35; times 0.3 in
 // night vision (flag 74). The picture is decoded on a worker thread a band of
-// rows at a time and each pass uploads the bands decoded so far (see
-// BackgroundReads for the passes that wait); the passes before the last band
-// draw no Milky Way. Owned by the star engine; main thread only.
+// rows at a time and each pass from the second on (the first too when it
+// waits) uploads the bands decoded so far (see BackgroundReads for the passes
+// that wait); the passes before the last band draw no Milky Way. Owned by the
+// star engine; main thread only.
 
 #include <cstdint>
 #include <memory>

@@ -92,6 +92,17 @@ TEST_F(MilkyWay, BrightTowardsTheGalacticCentreDarkAtThePolesAndTheCloudsInPlace
   EXPECT_GT(core / n, 100);
 }
 
+// Off-screen the first pass goes without the Milky Way (its texture is not
+// made yet) and the second waits for the whole picture.
+TEST_F(MilkyWay, OffScreenTheFirstPassGoesWithoutItAndTheSecondShowsItWhole) {
+  BackgroundReads::setWait(BackgroundReads::Wait::AfterTheFirstPass);
+  prefs().turnOn(53);
+  prefs().turnOff(74);
+  CGLMilkyWay milkyWay;
+  EXPECT_EQ(meanAt(milkyWay, 266.405, -28.936, 30), 0);
+  EXPECT_GT(meanAt(milkyWay, 266.405, -28.936, 30), 60);
+}
+
 TEST_F(MilkyWay, IntensityFollowsTheEnhancedSettingAndNightVision) {
   CGLMilkyWay milkyWay;
   const struct {
