@@ -1,12 +1,22 @@
 // orvane: the planetarium.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/OVShell.h"
 
+// Blocks of 256 KiB and more (decoded pictures and their bands, file
+// contents, GL's texture stores) are mapped for themselves and handed back
+// when freed. A fixed threshold also stops the C library from raising it
+// after such a block is freed, which kept every later large block in the
+// heap once freed (some 25 MB of the resident memory).
+constexpr int kMapAtLeastBytes = 256 * 1024;
+
 int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, kMapAtLeastBytes);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = OVShellOptions::parse(args, error);
