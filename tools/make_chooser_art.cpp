@@ -1,4 +1,5 @@
-// Builds the settings screens' generated pictures (MIT, like the program):
+// Builds the settings choosers' generated pictures (MIT, like the program; the
+// settings rows' icons come from make_settings_icons.py):
 //
 //  * images/lensflare_style_<n>.png (n 1..7): a thumbnail of each lens-flare
 //    style, composed from the style's own flare sprites (resources/flares/)

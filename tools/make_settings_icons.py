@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Generates the settings screens' art in resources/settings: the chevron
+"""Generates the settings rows' icons in resources/settings: the chevron
 accessory (white on clear, tinted where it is shown) and the star size and
 star texture segment images (a dot in four sizes, an orange-centred star, a
 six-spiked star, a red halo and a soft yellow glow). Deterministic: the same
 script writes the same bytes.
 
-    python3 tools/make_settings_art.py [resources/settings]
+    python3 tools/make_settings_icons.py [resources/settings]
 """
 import math
 import os
