@@ -7,8 +7,10 @@
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
 #include "gfx/MATRIX.h"
+#include "layers/CGLAsterisms.h"
 #include "layers/CGLConstellations.h"
 #include "layers/CGLHubbleGSC.h"
+#include "layers/CGLPlacedImages.h"
 #include "layers/StarInfoBuilder.h"
 #include "skyview/Visual.h"
 
@@ -53,6 +55,12 @@ void CGLStarEngine::resetForTesting() {
   instance().reset();
   CGLStarGlobeTerravue::resetForTesting();
   CGLHubbleGSC::resetForTesting();
+  // The passes the engine's layers drew hold fonts and GL objects of this
+  // program's context: the next program makes its own.
+  CGLConstellations::resetForTesting();
+  CGLAsterisms::resetForTesting();
+  CGLMiscSkyObjects::resetForTesting();
+  CGLConstArtwork::resetForTesting();
 }
 
 CGLStarEngine::CGLStarEngine() : m_StarEngine(std::make_unique<StarEngine>()) {

@@ -23,7 +23,8 @@ class CGLStarEngine : public OVPickDelegate {
   // With create on, makes the engine on the first call (loading the star
   // catalogue); otherwise nullptr until then.
   static CGLStarEngine* getObject(bool create);
-  // Tests: drop the engine and its GL objects (GL context current).
+  // Tests: drop the engine, the layers that draw in its passes
+  // (constellations, asterisms, sky images) and their GL objects (GL context current).
   static void resetForTesting();
   // The sky view's star slot (made at its start, with the GL context): makes
   // the engine and draws it with each pass's record, first in every view.

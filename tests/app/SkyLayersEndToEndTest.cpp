@@ -20,6 +20,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVUtilsMisc.h"
 #include "layers/CGLHubbleGSC.h"
+#include "platform/foundation/UserDefaults.h"
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
 #include "support/LogCapture.h"
@@ -276,4 +277,38 @@ TEST(SkyLayersEndToEnd, SaturnWithItsRingsAndTheStereoPairOfIt) {
   ASSERT_GT(right.length, 20) << "the right eye shows Saturn";
   EXPECT_NEAR(left.x, right.x, 2);
   EXPECT_NEAR(left.y, right.y, 2);
+}
+
+// A program started with the constellation names already on (saved by an
+// earlier program that ran in this process and quit) draws them, and turning
+// them off takes them away: the constellation layers of the first program
+// must not outlive it with its fonts and GL objects.
+TEST(SkyLayersEndToEnd, ConstellationNamesShowInAProgramStartedWithThemOn) {
+  const std::string wide = "orvane://commandURL?year=2025&month=1&day=1&hour=21&min=0&GMT=1&ra=5.6&dec=3&fov=60";
+  std::string home;
+  {
+    ShellHarness first(kW, kH);
+    startInParisAndSend(first, kOrion);
+    OVPrefs::getObject().turnOn(40);
+    first.frames(2);
+    home = std::getenv("HOME");
+  }  // quits as the program does, saving the settings
+  ShellHarness second(kW, kH);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  setenv("HOME", home.c_str(), 1);
+  ov::UserDefaults::resetStandardForTesting();
+  ASSERT_TRUE(second.start());
+  OVPrefs& prefs = OVPrefs::getObject();
+  ASSERT_TRUE(prefs.isOn(40, true)) << "saved by the first program";
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(wide));
+  second.frames(100);
+  for (int flag : {30, 41, 42, 43, 44}) prefs.turnOff(flag);
+  second.frames(2);
+  const ov::Image named = second.picture();
+  prefs.turnOff(40);
+  second.frames(2);
+  const ov::Image plain = second.picture();
+  if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR")) named.savePNG(std::string(dir) + "/constellation_names.png");
+  EXPECT_GT(brighterPixels(named, plain), 200) << "the names are drawn";
 }
