@@ -6,6 +6,7 @@
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
+#include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsUI.h"
 #include "platform/kit/Animation.h"
@@ -18,6 +19,11 @@ std::unique_ptr<OVFindManager>& instance() {
   static std::unique_ptr<OVFindManager> p;
   return p;
 }
+OVFindManager::SmallScreenPresenter& smallScreenPresenter() {
+  static OVFindManager::SmallScreenPresenter p;
+  return p;
+}
+
 OVFindManager::FindWindowFactory& windowFactory() {
   static OVFindManager::FindWindowFactory f;
   return f;
@@ -63,9 +69,14 @@ void OVFindManager::resetForTesting() {
   std::lock_guard<std::mutex> guard(g_lock);
   instance().reset();
   windowFactory() = nullptr;
+  smallScreenPresenter() = nullptr;
 }
 
 void OVFindManager::setFindWindowFactory(FindWindowFactory factory) { windowFactory() = std::move(factory); }
+
+void OVFindManager::setSmallScreenPresenter(SmallScreenPresenter presenter) {
+  smallScreenPresenter() = std::move(presenter);
+}
 
 OVFindManager::OVFindManager() {
   namespace N = OVNotificationName;
@@ -87,7 +98,11 @@ std::shared_ptr<ov::kit::View> OVFindManager::getBestView() {
   return m_DraggableView;
 }
 
-void OVFindManager::showFindView(ov::kit::View& hostView) {
+void OVFindManager::showFindView(ov::kit::View& hostView, ov::kit::NavigationController* smallScreenNav) {
+  if (getLayoutClass(false) == 3) {
+    if (smallScreenNav && smallScreenPresenter()) smallScreenPresenter()(*smallScreenNav);
+    return;
+  }
   auto view = getBestView();
   if (!view) return;
   hostView.addSubview(view);

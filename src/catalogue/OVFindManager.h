@@ -16,6 +16,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 namespace ov::kit {
+class NavigationController;
 class View;
 }
 
@@ -34,6 +35,9 @@ class OVFindManager {
   // What makes the Find menu's window (its view, shown over the host view).
   using FindWindowFactory = std::function<std::shared_ptr<ov::kit::View>()>;
   static void setFindWindowFactory(FindWindowFactory factory);
+  // What shows the Find menu on the shell's navigation in the small layout.
+  using SmallScreenPresenter = std::function<void(ov::kit::NavigationController&)>;
+  static void setSmallScreenPresenter(SmallScreenPresenter presenter);
 
   OVFindManager(const OVFindManager&) = delete;
   OVFindManager& operator=(const OVFindManager&) = delete;
@@ -42,10 +46,10 @@ class OVFindManager {
   void initRootController();
   // The window faded in over 0.2 s; nothing without a window.
   std::shared_ptr<ov::kit::View> getBestView();
-  // Adds the window to the host view and fades it in over 0.25 s (the large
-  // layout; the small one pushes the menu on the shell's navigation, which
-  // the shell does itself).
-  void showFindView(ov::kit::View& hostView);
+  // In the small layout (class 3) the menu goes on the shell's navigation
+  // (the presenter shows the bar and pushes it); otherwise the window is
+  // added to the host view and fades in over 0.25 s.
+  void showFindView(ov::kit::View& hostView, ov::kit::NavigationController* smallScreenNav = nullptr);
 
   // Centres the sky on the record (see the implementation for the rules).
   void centerObject(const ObjectRecord& record);

@@ -1,5 +1,7 @@
 #include "info/OVFindMenu.h"
 
+#include <algorithm>
+
 #include "catalogue/OVFavoritesManager.h"
 #include "catalogue/OVFindByNameController.h"
 #include "catalogue/OVFindManager.h"
@@ -49,6 +51,17 @@ std::vector<ov::Dict> readFindList(const std::string& name) {
   return out;
 }
 
+// The menu's table. Pushed on the shell's navigation (the small layout),
+// the menu hides the bar again when it leaves the stack for the sky.
+class MenuTable : public ov::kit::TableView {
+ public:
+  using TableView::TableView;
+  std::function<void()> left;
+  void didMoveToSuperview() override {
+    if (!superview() && left) left();
+  }
+};
+
 }  // namespace
 
 std::shared_ptr<OVFindViewController> OVFindViewController::getObject() {
@@ -71,7 +84,9 @@ void OVFindViewController::resetForTesting() {
 void OVFindViewController::registerWithFindManager() {
   // The find manager makes the window at start: a window of the menu's own
   // size, so it takes no place of the dialogs' cascade before it is shown.
+  OVFindManager::setSmallScreenPresenter(&OVFindViewController::pushOnSmallScreen);
   OVFindManager::setFindWindowFactory([]() -> std::shared_ptr<ov::kit::View> {
+    if (getLayoutClass(false) == 3) return nullptr;  // pushed on the shell's navigation instead
     if (!window()) {
       float w = 320, h = 480;
       int kind = 0;
@@ -84,6 +99,25 @@ void OVFindViewController::registerWithFindManager() {
     }
     return window()->getDraggableView();
   });
+}
+
+void OVFindViewController::pushOnSmallScreen(ov::kit::NavigationController& nav) {
+  const auto menu = getObject();
+  nav.setNavigationBarHidden(false, true);
+  if (menu->navigationController() == &nav) {  // already on it: back to the menu
+    while (nav.topViewController() != menu && nav.viewControllers().size() > 1) nav.popViewController(false);
+    return;
+  }
+  auto& table = static_cast<MenuTable&>(menu->tableView());
+  table.left = [owner = nav.weak_from_this(), weakMenu = std::weak_ptr<OVFindViewController>(menu)] {
+    const auto navigation = std::static_pointer_cast<ov::kit::NavigationController>(owner.lock());
+    const auto shown = weakMenu.lock();
+    if (!navigation || !shown) return;
+    const auto& stack = navigation->viewControllers();
+    if (std::find(stack.begin(), stack.end(), shown) != stack.end()) return;  // a list over it
+    navigation->setNavigationBarHidden(true, true);
+  };
+  nav.pushViewController(menu, true);
 }
 
 std::string OVFindViewController::findListName(int edition) {
@@ -104,7 +138,7 @@ void OVFindViewController::loadView() {
   float w = 320, h = 480;
   int kind = 0;
   getPopoverSize(w, h, kind);
-  auto table = ov::kit::View::make<ov::kit::TableView>(ov::kit::Rect{0, 0, w > 0 ? w : 320, h > 0 ? h : 480});
+  auto table = ov::kit::View::make<MenuTable>(ov::kit::Rect{0, 0, w > 0 ? w : 320, h > 0 ? h : 480});
   table->setAutoresizingMask(ov::kit::FlexibleSize);
   table->setDataSource(this);
   table->setDelegate(this);

@@ -4,7 +4,8 @@
 // VR edition's own files). A row (or its accessory) opens its list on the
 // menu's navigation stack by the entry's "idtag"; the favourites row opens
 // nothing and shows the favourites manager's alert while there are none.
-// The find manager shows the menu in a floating window. Main thread only.
+// The find manager shows the menu in a floating window, or on a phone pushes
+// it on the shell's navigation. Main thread only.
 
 #include <memory>
 #include <string>
@@ -24,8 +25,12 @@ class OVFindViewController : public OVParentTableViewController,
   static std::shared_ptr<OVFindViewController> getObject();
   // Forgets the menu, its window and every list and guide screen (tests).
   static void resetForTesting();
-  // The find manager's window: the menu in a navigation window.
+  // The find manager's window (the menu in a navigation window) and its push
+  // on the shell's navigation in the small layout.
   static void registerWithFindManager();
+  // Shows the bar and pushes the menu (or goes back to it when it is on the
+  // stack already); back at the sky, the bar hides again.
+  static void pushOnSmallScreen(ov::kit::NavigationController& nav);
   // The find list of an edition ("combinedFindList" and the edition's variants).
   static std::string findListName(int edition);
 

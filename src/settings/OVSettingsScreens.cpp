@@ -27,6 +27,9 @@ void offerTheRowCell() {
         prefsCell->descLabel().setText(row.detail);
         prefsCell->descLabel().setTextColor(row.detailColor);
         prefsCell->setAccessory(row.accessoryKind);
+        // Clear behind the content, as in the settings' own tables (a white
+        // strip showed at the right of rows wider than the content).
+        cell.setBackgroundColor(ov::kit::Color::clear());
       });
 }
 

@@ -196,7 +196,11 @@ void OVDisplayManager::hostInViewController(const std::shared_ptr<OVEmptyViewCon
   m_TopInfoBarView = OVTopBarView::make({0, 0, w, kTopBarHeight});
   if (m_MainViewNavController) m_MainViewNavController->setNavigationBarHidden(true, false);
   view.addSubview(m_TopInfoBarView);
-  if (m_MainViewNavController) m_MainViewNavController->navigationBar().setFrame({0, 0, w, 44});
+  // The main navigation's bar spans its own view (not the screen size stored
+  // now), so it follows that view when the screen takes another size: a bar
+  // set wider than its view shrank to nothing, title and all.
+  if (m_MainViewNavController)
+    m_MainViewNavController->navigationBar().setFrame({0, 0, m_MainViewNavController->view()->width(), 44});
   setToolbarHeight(static_cast<int>(kTopBarHeight));
   if (OVPrefs::getObject().isOn(74, true)) m_TopInfoBarView->setAlpha(0.8f);
 }
@@ -476,7 +480,7 @@ void OVDisplayManager::handleNotifications(const ov::Notification& n) {
   } else if (name == N::showPrefs) {
     OVPrefsManager::getObject().showView(m_GLSkyView, nav);
   } else if (name == N::showFindDialog) {
-    OVFindManager::getObject().showFindView(*m_GLSkyView);
+    OVFindManager::getObject().showFindView(*m_GLSkyView, nav);
   } else if (name == N::updatedVRMode) {
     showVR();
   } else if (name == N::refreshAttributeDisplays) {

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "ShellHarness.h"
 #include "SkyOracle.h"
 #include "catalogue/OVFavoritesManager.h"
+#include "catalogue/OVFindManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVUtilsMisc.h"
@@ -129,4 +132,59 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
   shell.frames(5);
   ASSERT_EQ(list->records().size(), 1u);
   EXPECT_EQ(ov::getString(*list->records()[0], "bestname"), "M42");
+}
+
+// On a phone the Find menu goes on the shell's navigation under its bar,
+// titled "Find" (no floating window); a list pushes over it, the menu item
+// again brings the menu back, and Back returns to the sky with the bar hidden.
+TEST(ObjectListsEndToEnd, OnAPhoneTheFindMenuIsPushedOnTheMainNavigation) {
+  constexpr int kPhoneW = 375, kPhoneH = 667;
+  ShellHarness shell(kPhoneW, kPhoneH, {}, true);
+  ASSERT_TRUE(shell.start());
+  shell.frames(10);
+  const ov::Image sky = shell.picture();
+
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::showFindDialog);
+  shell.frames(40);
+  auto menu = OVFindViewController::getObject();
+  ov::kit::NavigationController* nav = menu->navigationController();
+  ASSERT_NE(nav, nullptr) << "the menu is pushed";
+  EXPECT_EQ(nav->topViewController(), menu);
+  EXPECT_FALSE(nav->isNavigationBarHidden());
+  EXPECT_EQ(OVFindManager::getObject().draggableView(), nullptr) << "no floating window on a phone";
+  const ov::Image shown = shell.picture();
+  if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR")) shown.savePNG(std::string(dir) + "/find_menu_phone.png");
+  // The title in the middle of the bar: light text on the dark bar.
+  const ov::kit::Point bar = nav->navigationBar().convertToWindow({0, 0});
+  int light = 0;
+  for (int y = static_cast<int>(bar.y) + 4; y < static_cast<int>(bar.y + ov::kit::NavigationController::kBarHeight) - 4; ++y)
+    for (int x = kPhoneW / 2 - 40; x < kPhoneW / 2 + 40; ++x) light += shown.pixel(x, y)[0] > 180;
+  EXPECT_GT(light, 20) << "the bar shows the menu's title";
+  const ov::kit::TableView& rows = menu->tableView();
+  const ov::kit::Point right = rows.convertToWindow({rows.width() - 4, rows.rectForRow({0, 0}).midY()});
+  EXPECT_LT(shown.pixel(static_cast<int>(right.x), static_cast<int>(right.y))[0], 100) << "dark up to the right edge";
+
+  // A tap on the Messier row pushes its list over the menu.
+  ov::kit::TableView& table = menu->tableView();
+  table.layoutIfNeeded();
+  const ov::kit::Rect row = table.rectForRow({0, entryTagged(*menu, "messier")});
+  const ov::kit::Point at = table.convertToWindow({row.midX(), row.midY()});
+  shell.click({at.x, at.y});
+  shell.frames(30);
+  auto messier = std::dynamic_pointer_cast<OVDSOFindViewController>(nav->topViewController());
+  ASSERT_NE(messier, nullptr);
+  EXPECT_EQ(messier->title(), "Messier");
+
+  // The menu item again: back to the menu, not a second one.
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::showFindDialog);
+  shell.frames(30);
+  EXPECT_EQ(nav->topViewController(), menu);
+  EXPECT_EQ(std::count(nav->viewControllers().begin(), nav->viewControllers().end(), menu), 1);
+
+  // Back: the sky again, without the bar.
+  shell.click({bar.x + 30, bar.y + ov::kit::NavigationController::kBarHeight / 2});
+  shell.frames(30);
+  EXPECT_EQ(menu->navigationController(), nullptr);
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  EXPECT_NE(nav->topViewController(), menu);
 }
