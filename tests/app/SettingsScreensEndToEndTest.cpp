@@ -1,8 +1,10 @@
 // The settings in the running program, on a tablet (a floating window) and a
 // phone (pushed over the sky): "showPrefs", then taps on Markers > Celestial
 // Grid and Constellations > Names, a drag of the magnitude slider and Night
-// Vision (answered "No"). The grid, fewer stars and the red sky show, the
-// saved files hold the changes after the quit, and a second start draws them.
+// Vision (answered "No"), and System > Select Nearest City with a city found
+// by typing in its search field (answered "Yes"). The grid, the names, fewer
+// stars, the red sky and the sky of the new place show, the saved files hold
+// the changes after the quit, and a second start draws them.
 
 #include <gtest/gtest.h>
 
@@ -22,10 +24,13 @@
 #include "platform/kit/Screen.h"
 #include "platform/kit/ViewController.h"
 #include "settings/OVMarkerPrefsViewController.h"
+#include "settings/OVCityViewController.h"
 #include "settings/OVConstPrefsViewController.h"
 #include "settings/OVDisplayPrefsViewController.h"
 #include "settings/OVPrefsTopicViewController.h"
 #include "settings/OVStarPrefsViewController.h"
+#include "settings/OVSystemPrefsViewController.h"
+#include "platform/sensors/TownList.h"
 #include "skyview/OVViewpointManager.h"
 
 namespace {
@@ -126,9 +131,9 @@ class SettingsScreensEndToEnd : public testing::TestWithParam<bool> {
     const ov::kit::Point o = v->convertToWindow({0, 0});
     return ov::kit::Rect{o.x, o.y, v->width(), v->height()}.insetBy(-24, -24);
   }
-  void tapRow(ShellHarness& shell, ov::kit::TableView& table, int row) {
+  void tapRow(ShellHarness& shell, ov::kit::TableView& table, int row, int section = 0) {
     table.layoutIfNeeded();
-    shell.click(centre(table, table.rectForRow({0, row})));
+    shell.click(centre(table, table.rectForRow({section, row})));
     shell.frames(30);  // the next screen slides in
   }
   void back(ShellHarness& shell) {
@@ -147,15 +152,18 @@ class SettingsScreensEndToEnd : public testing::TestWithParam<bool> {
 }  // namespace
 
 TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveARestart) {
-  std::string home;
-  ov::Image final;
+  std::string home, pics;
+  ov::Image final, before;
   ov::kit::Rect hole;  // the settings window on a tablet
   {
     ShellHarness shell(width(), height(), kDateURL, phone());
     begin(shell, true);
     home = std::getenv("HOME");
-    const ov::Image before = shell.picture();
-    before.savePNG(home + "/0-before.png");
+    // The pictures go to ORVANE_SNAPSHOT_DIR when it is set, else the run's home.
+    const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR");
+    pics = dir ? std::string(dir) + (phone() ? "/settings-phone-" : "/settings-tablet-") : home + "/";
+    before = shell.picture();
+    before.savePNG(pics + "0-before.png");
 
     ov::NotificationCenter::defaultCenter().post(OVNotificationName::showPrefs);
     shell.frames(40);
@@ -163,7 +171,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     ASSERT_NE(topics, nullptr);
     ASSERT_EQ(settingsNav().topViewController().get(), topics) << "the topic list shows";
     hole = windowHole();
-    shell.picture().savePNG(home + "/1-topics.png");
+    shell.picture().savePNG(pics + "1-topics.png");
 
     // Markers > Celestial Grid.
     tapRow(shell, topics->tableView(), 4);
@@ -172,7 +180,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     tapRow(shell, markers->tableView(), rowOf(*markers, "celestial_grid"));
     EXPECT_TRUE(OVPrefs::getObject().isOn(65, true)) << "the grid's row was tapped";
     const ov::Image grid = sky(shell);
-    grid.savePNG(home + "/2-grid.png");
+    grid.savePNG(pics + "2-grid.png");
     if (!phone()) {
       EXPECT_GT(changed(before, grid, hole), 300) << "the grid shows beside the window";
     }
@@ -185,9 +193,10 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     tapRow(shell, constellations->tableView(), rowOf(*constellations, "cnames"));
     EXPECT_TRUE(OVPrefs::getObject().isOn(40, true));
     const ov::Image names = sky(shell);
-    names.savePNG(home + "/3-names.png");
-    // (Whether the names are drawn is the constellation layer's: in a
-    // process that ran other programs before, it draws none; see the note.)
+    names.savePNG(pics + "3-names.png");
+    if (!phone()) {
+      EXPECT_GT(changed(grid, names, hole), 200) << "the constellation names show beside the window";
+    }
     back(shell);
 
     // Stars: the magnitude slider dragged down to about 3.
@@ -201,7 +210,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     shell.drag({thumb.x, thumb.y}, {thumb.x - 3.5f * perMagnitude, thumb.y}, 10, 2);
     EXPECT_NEAR(OVPrefs::getObject().getStarLimitingMagnitude(), 3.0f, 0.3f);
     const ov::Image fewer = sky(shell);
-    fewer.savePNG(home + "/4-fewer-stars.png");
+    fewer.savePNG(pics + "4-fewer-stars.png");
     if (!phone()) {
       EXPECT_LT(count(fewer, hole).stars, count(names, hole).stars) << "fewer stars";
     }
@@ -221,15 +230,52 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     };
     RNBlurModalView* question = find(*ov::kit::Screen::main().rootView());
     ASSERT_NE(question, nullptr) << "the restart question";
-    shell.picture().savePNG(home + "/5-question.png");
+    shell.picture().savePNG(pics + "5-question.png");
     shell.click(centre(*question->button2(), question->button2()->bounds()));
     shell.frames(30);
     EXPECT_TRUE(OVPrefs::getObject().isOn(74, true)) << "\"No\" keeps night vision on";
     back(shell);
 
+    // System > Select Nearest City: "sydney au" typed into the search field,
+    // the Sydney row tapped and the question answered "Yes".
+    const ov::Image home40 = sky(shell);
+    tapRow(shell, topics->tableView(), 8);
+    auto system = std::dynamic_pointer_cast<OVSystemPrefsViewController>(settingsNav().topViewController());
+    ASSERT_NE(system, nullptr);
+    tapRow(shell, system->tableView(), rowOf(*system, "select_city"));
+    auto city = std::dynamic_pointer_cast<OVCityViewController>(settingsNav().topViewController());
+    ASSERT_NE(city, nullptr) << "the city chooser is pushed";
+    shell.click(centre(city->searchField(), city->searchField().bounds()));
+    shell.type("sydney au");
+    shell.frames(2);
+    EXPECT_EQ(city->filterText(), "sydney au");
+    constexpr int kPacific = 4;
+    int sydney = -1;
+    for (int r = 0; r < city->numberOfRows(city->tableView(), kPacific); ++r)
+      if (ov::TownList::builtIn().displayName(city->placeAt({kPacific, r})) == "Sydney, AU") sydney = r;
+    ASSERT_GE(sydney, 0) << "the search keeps Sydney";
+    shell.picture().savePNG(pics + "6-city-search.png");
+    tapRow(shell, city->tableView(), sydney, kPacific);
+    RNBlurModalView* ask = find(*ov::kit::Screen::main().rootView());
+    ASSERT_NE(ask, nullptr) << "the chooser asks first";
+    shell.click(centre(*ask->button1(), ask->button1()->bounds()));
+    shell.frames(30);
+    float lat = 0, lon = 0;
+    OVPrefs::getObject().getLatLong(OVLocationCurrent, lat, lon, nullptr);
+    EXPECT_NEAR(lat / kDeg, -33.87, 0.01);
+    EXPECT_NEAR(lon / kDeg, 151.21, 0.01);
+    EXPECT_EQ(city->title(), "Sydney, AU") << "the chooser's title names the place";
+    const ov::Image moved = sky(shell);
+    moved.savePNG(pics + "7-sydney.png");
+    if (!phone()) {
+      EXPECT_GT(changed(home40, moved, hole), 300) << "the southern sky at the same look angle";
+    }
+    back(shell);
+    back(shell);
+
     if (phone()) back(shell);  // back to the sky
     final = sky(shell);
-    final.savePNG(home + "/6-after.png");
+    final.savePNG(pics + "8-after.png");
     const Counts b = count(final, hole);
     EXPECT_GT(changed(before, final, hole), 500) << "grid and names";
     EXPECT_GT(b.red, 2 * (b.green + 1)) << "night vision draws in red";
@@ -247,15 +293,48 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     EXPECT_TRUE(prefs.isOn(40, true));
     EXPECT_TRUE(prefs.isOn(74, true));
     EXPECT_NEAR(prefs.getStarLimitingMagnitude(), 3.0f, 0.3f);
+    float lat = 0, lon = 0;
+    std::string place;
+    prefs.getLatLong(OVLocationCurrent, lat, lon, &place);
+    EXPECT_NEAR(lat / kDeg, -33.87, 0.01);
+    EXPECT_NEAR(lon / kDeg, 151.21, 0.01);
+    EXPECT_EQ(place, "Sydney, AU");
     const ov::Image again = sky(shell);
-    again.savePNG(home + "/7-second-start.png");
-    // The grid, the fainter sky and night vision again (the constellation
-    // names are not drawn after a start with flag 40 on: see the note).
+    again.savePNG(pics + "9-second-start.png");
+    // The grid, the names, the fainter sky and night vision again: the
+    // picture of the first program's end.
     const Counts c = count(again, hole), f = count(final, hole);
     EXPECT_GT(c.red, 2 * (c.green + 1)) << "night vision";
     EXPECT_NEAR(static_cast<double>(c.lit), static_cast<double>(f.lit), 0.3 * static_cast<double>(f.lit) + 100)
         << "the grid and the stars";
+    EXPECT_LT(changed(final, again, hole), changed(before, final, hole) / 10) << "the same sky as at the quit";
   }
+}
+
+// The phone's bar titles the topic list, also when the screen was first made
+// at another size than the window's (here: a tablet program ran before in
+// this process): the bar follows its navigation view.
+TEST(SettingsScreensOnAPhone, TheBarTitlesTheTopicListWhenTheScreenFirstHadAnotherSize) {
+  {
+    ShellHarness tablet(1024, 768);
+    ASSERT_TRUE(tablet.start());
+  }
+  ShellHarness shell(375, 667, {}, true);
+  ASSERT_TRUE(shell.start());
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::showPrefs);
+  shell.frames(40);
+  ov::kit::ViewController* topics = OVPrefsManager::getObject().getBestViewController();
+  ASSERT_NE(topics, nullptr);
+  ov::kit::NavigationController* nav = topics->navigationController();
+  ASSERT_NE(nav, nullptr);
+  EXPECT_EQ(nav->navigationBar().width(), nav->view()->width());
+  const ov::Image shown = shell.picture();
+  if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR")) shown.savePNG(std::string(dir) + "/settings_phone_topics.png");
+  const ov::kit::Point bar = nav->navigationBar().convertToWindow({0, 0});
+  int light = 0;  // the title's letters in the middle of the dark bar
+  for (int y = static_cast<int>(bar.y) + 4; y < static_cast<int>(bar.y + ov::kit::NavigationController::kBarHeight) - 4; ++y)
+    for (int x = 375 / 2 - 50; x < 375 / 2 + 50; ++x) light += shown.pixel(x, y)[0] > 180;
+  EXPECT_GT(light, 30) << "\"Preferences\" over the list";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SettingsScreensEndToEnd, testing::Values(false, true),

@@ -108,6 +108,19 @@ void ShellHarness::wheel(Point at, float steps) {
   frames();
 }
 
+void ShellHarness::type(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;  // one UTF-8 character
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    ov::SurfaceEvent e;
+    e.kind = ov::SurfaceEvent::Kind::TextInput;
+    text.copy(e.text, n, i);
+    m_Shell->surface().queueEvent(e);
+    frames();
+    i += n;
+  }
+}
+
 ov::Image ShellHarness::picture() { return m_Shell->surface().readPixels(); }
 
 void PointLayer::draw(const Visual& visual, const OVSkyPass&) {

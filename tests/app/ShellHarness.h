@@ -73,6 +73,8 @@ class ShellHarness {
   void doubleClick(Point at);
   // Wheel steps over a point (positive away from the user).
   void wheel(Point at, float steps);
+  // Text typed into the control that takes the keyboard, a character a frame.
+  void type(const std::string& text);
 
   // What the screen shows now.
   ov::Image picture();
