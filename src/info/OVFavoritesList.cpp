@@ -1,5 +1,6 @@
 #include "info/OVFavoritesList.h"
 
+#include "catalogue/OVDSOUtilities.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/OVFavoritesManager.h"
 #include "core/OVError.h"
@@ -111,4 +112,53 @@ void OVFavoritesListViewController::selectHamburger(OVFindCustomCell& cell) {
   if (best.empty()) return;
   m_PlanetActionMenuDict.open(*r, best, best, cell.getHamburgerButton(), view(),
                               getDeviceClass() == OVDeviceClassTablet);
+}
+
+// ------------------------------------------------------------ offered row preparation
+
+namespace {
+
+void prepare(ObjectRecord& row, const std::string& typeText) {
+  row["displayname"] = OVFavoritesListViewController::bestName(row);
+  row["displaytype"] = typeText;
+}
+
+}  // namespace
+
+std::string OVFavoritesListViewController::bestName(const ObjectRecord& row) {
+  return ov::getString(row, "bestname").value_or("");
+}
+
+void OVFavoritesListViewController::setDSOCell(ObjectRecord& row) {
+  if (OVDSOUtilities* dso = OVDSOUtilities::getObject(true)) dso->massageData(row);
+  const std::string kind = ov::getString(row, "objClass").value_or("");
+  prepare(row, kind.empty() ? ov::localized("Deep-sky object") : kind);
+}
+
+void OVFavoritesListViewController::setStarCell(ObjectRecord& row) { prepare(row, ov::localized("Star")); }
+
+void OVFavoritesListViewController::setConstCell(ObjectRecord& row) { prepare(row, ov::localized("Constellation")); }
+
+void OVFavoritesListViewController::setPlanetCell(OVFindCustomCell& cell, const ObjectRecord& row) {
+  const std::string best = bestName(row);
+  if (best.empty()) return;  // no name to key or title a menu with
+  m_PlanetActionMenuDict.make(row, best, best);
+  cell.showHamburger(true);
+}
+
+std::vector<ObjectRecord> OVFavoritesListViewController::getFavoritesFromSQL() {
+  std::vector<ObjectRecord> out;
+  OVDatabaseManager* db = OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename);
+  if (!db) return out;
+  auto rows = db->loadDataFromDB(
+      "SELECT ngcID, bestname, propername, safepropername, subClass, uuid, rating, datatype, RA_HHMMSS, "
+      "DEC_DDMMSS, visualMag, longdesc, favorite, viewed, distanceKLY, constellationAbbr, objClass, sizeMxM, "
+      "skyImageFile, mediumGeneralImage FROM DSO WHERE favorite = 1 ORDER BY bestname");
+  if (!rows) return out;
+  OVDSOUtilities* dso = OVDSOUtilities::getObject(true);
+  for (ObjectRecord& row : *rows) {
+    if (dso) dso->massageData(row);
+    out.push_back(std::move(row));
+  }
+  return out;
 }

@@ -7,6 +7,7 @@
 // planet action menu. Main thread only.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "info/OVObjectListBase.h"
@@ -31,6 +32,20 @@ class OVFavoritesListViewController : public OVObjectListParentFindViewControlle
   void selectAccessory(const ObjectRecord& record, ov::kit::TableViewCell& cell) override;
   void selectHamburger(OVFindCustomCell& cell) override;
   OVPlanetActionMenus& menus() { return m_PlanetActionMenuDict; }
+
+  // Row preparation by kind, offered for rows read straight from the
+  // catalogue (the list's own rows come from the attribute table):
+  // "displayname" from "bestname" and "displaytype" the kind's text; a
+  // deep-sky row also gets its radians from its position texts.
+  static std::string bestName(const ObjectRecord& row);
+  static void setDSOCell(ObjectRecord& row);
+  static void setStarCell(ObjectRecord& row);
+  static void setConstCell(ObjectRecord& row);
+  // A solar-system row: its menu made under its name, the menu button shown.
+  void setPlanetCell(OVFindCustomCell& cell, const ObjectRecord& row);
+  // The deep-sky rows marked favourite in the catalogue itself, by name,
+  // prepared for display (the catalogue ships with none marked).
+  static std::vector<ObjectRecord> getFavoritesFromSQL();
 
  protected:
   void refreshAttributes() override;

@@ -95,6 +95,7 @@ void OVFindViewController::registerWithFindManager() {
       window() = std::make_unique<OVDraggable>(navigation, OVDraggableView::kSized, w > 0 ? w : 320,
                                                (h > 0 ? h : 480) + ov::kit::NavigationController::kBarHeight);
       const auto& view = window()->getDraggableView();
+      view->setContentDelegate(getObject().get());
       view->setOrigin({kWindowMargin, static_cast<float>(OVThemeManager::getObject().getMetricD(4)) + kWindowMargin});
     }
     return window()->getDraggableView();
@@ -118,6 +119,10 @@ void OVFindViewController::pushOnSmallScreen(ov::kit::NavigationController& nav)
     navigation->setNavigationBarHidden(true, true);
   };
   nav.pushViewController(menu, true);
+}
+
+void OVFindViewController::startDragging() {
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::findWindowStateChange);
 }
 
 std::string OVFindViewController::findListName(int edition) {

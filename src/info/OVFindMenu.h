@@ -8,16 +8,19 @@
 // it on the shell's navigation. Main thread only.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalogue/ObjectRecord.h"
 #include "platform/kit/TableView.h"
+#include "ui/OVDraggableView.h"
 #include "ui/OVHostViewControllers.h"
 
 class OVFindViewController : public OVParentTableViewController,
                              public ov::kit::TableViewDataSource,
-                             public ov::kit::TableViewDelegate {
+                             public ov::kit::TableViewDelegate,
+                             public OVDraggableViewDelegate {
  public:
   static constexpr float kRowHeight = 47;
   static constexpr const char* kCellIdentifier = "otherCoolStuff";
@@ -48,7 +51,17 @@ class OVFindViewController : public OVParentTableViewController,
   // the favourites manager, for "monthlyhighlights" and unknown tags).
   static std::shared_ptr<ov::kit::ViewController> controllerForTag(const std::string& tag);
   const std::vector<ov::Dict>& entries() const { return m_Array; }
+  // A touch began on the menu's window: "findWindowStateChange".
+  void startDragging() override;
 
  private:
   std::vector<ov::Dict> m_Array;
+};
+
+// Finding by name or number through this object finds nothing: the find
+// screens and the find manager do the finding.
+class OVFind {
+ public:
+  std::optional<ObjectRecord> findByName(const std::string&) const { return std::nullopt; }
+  std::optional<ObjectRecord> findByID(int64_t) const { return std::nullopt; }
 };

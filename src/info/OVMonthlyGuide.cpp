@@ -82,6 +82,42 @@ const ov::Dict* OVMonthlySkyLightsData::getListForMonth(size_t month) const {
   return month < m_Array.size() ? &m_Array[month] : nullptr;
 }
 
+namespace {
+
+const ov::Array* itemsOf(const ov::Dict* month) {
+  const ov::Value* objects = month ? ov::find(*month, "objects") : nullptr;
+  return objects ? objects->array() : nullptr;
+}
+
+}  // namespace
+
+void OVMonthlySkyLightsData::getSummaryListForMonth(size_t month, ov::Array& out, int type,
+                                                    size_t maxPerType) const {
+  const ov::Array* items = itemsOf(getListForMonth(month));
+  if (!items) return;
+  size_t taken = 0;
+  for (const ov::Value& item : *items) {
+    if (taken >= maxPerType) break;
+    const ov::Dict* d = item.dict();
+    if (!d || ov::getInt(*d, "type").value_or(-1) != type) continue;
+    out.push_back(item);
+    ++taken;
+  }
+}
+
+const ov::Dict* OVMonthlySkyLightsData::getDataForItem(size_t month, int itemID) {
+  const ov::Array* items = itemsOf(getListForMonth(month));
+  if (!items || items->empty()) return nullptr;
+  const long n = static_cast<long>(items->size());
+  long next = 0;
+  if (itemID == -1) next = m_Cursor + 1;
+  else if (itemID == -2) next = m_Cursor < 0 ? n - 1 : m_Cursor - 1;
+  else next = static_cast<long>(itemID) + 1;
+  m_Cursor = ((next % n) + n) % n;
+  m_CurrentObject = (*items)[static_cast<size_t>(m_Cursor)].dict();
+  return m_CurrentObject;
+}
+
 bool OVMonthlySkyLightsData::isVisibleInEvening(double rise, double set, double sunSet, bool nearSun) {
   const double dusk = sunSet + (nearSun ? kNearSunDusk : kDusk);
   const double setAfter = set < rise ? set + 24 : set;

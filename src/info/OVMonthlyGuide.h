@@ -33,6 +33,14 @@ class OVMonthlySkyLightsData {
   const std::vector<ov::Dict>& getArray() const { return m_Array; }
   // The month entry (0 January), or none past the end.
   const ov::Dict* getListForMonth(size_t month) const;
+  // Appends at most `maxPerType` of the month's items of that type to `out`.
+  void getSummaryListForMonth(size_t month, ov::Array& out, int type, size_t maxPerType) const;
+  // Steps through the month's items: -1 the next one after the cursor, -2
+  // the one before it (both wrap; the cursor starts before the first item),
+  // any other n the item n + 1 (wrapping). The item becomes the current
+  // object and the cursor's place; none for a month without items.
+  const ov::Dict* getDataForItem(size_t month, int itemID);
+  const ov::Dict* getCurrentObject() const { return m_CurrentObject; }
 
  private:
   OVMonthlySkyLightsData();
@@ -40,6 +48,8 @@ class OVMonthlySkyLightsData {
   void addPlanets();
   std::vector<ov::Dict> m_Array;
   std::vector<ov::Dict> m_PlanetArray;
+  const ov::Dict* m_CurrentObject = nullptr;
+  long m_Cursor = -1;
 };
 
 // One month's guide: the items in sections by kind.

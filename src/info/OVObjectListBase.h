@@ -38,6 +38,8 @@ class OVListDelegate {
   virtual ~OVListDelegate() = default;
   virtual void selectAccessory(const ObjectRecord& record, ov::kit::TableViewCell& cell) {}
   virtual void selectHamburger(OVFindCustomCell& cell) {}
+  // The menu button of another row cell, with the row's record.
+  virtual void selectHamburgerOf(const ObjectRecord& record, ov::kit::TableViewCell& cell) {}
   virtual void selectOpenDrawerButton(OVFindCustomCell& cell, bool openTray) {}
 };
 

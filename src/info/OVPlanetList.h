@@ -40,6 +40,8 @@ class OVPlanetActionMenus {
   // screen (`overSky`), else in and after the list's view.
   void open(const ObjectRecord& record, const std::string& key, const std::string& title, ov::kit::View& button,
             const std::shared_ptr<ov::kit::View>& listView, bool overSky);
+  // The row's menu under its key, made on first use, titled and holding the record.
+  OVPlanetSelectorActionMenu& make(const ObjectRecord& record, const std::string& key, const std::string& title);
   void clear() { m_Menus.clear(); }
   OVPlanetSelectorActionMenu* menuFor(const std::string& key) const;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "catalogue/OVDSOUtilities.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/OVFavoritesManager.h"
+#include "catalogue/OVFindManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/RNBlurModalView.h"
@@ -21,11 +23,13 @@
 #include "info/OVFindMenu.h"
 #include "info/OVInfoStyle.h"
 #include "info/OVInfoSummaryStrip.h"
+#include "info/OVListCells.h"
 #include "info/OVMonthlyGuide.h"
 #include "info/OVPlanetList.h"
 #include "platform/gl/GLSurface.h"
 #include "platform/kit/IndexedCollation.h"
 #include "ui/OVButton.h"
+#include "ui/OVDraggableView.h"
 #include "ui/OVPopupMenu.h"
 
 namespace N = OVNotificationName;
@@ -240,6 +244,94 @@ TEST_F(ObjectLists, AListRemergesOnTheMainLoopWhenTheRefreshComesFromAnotherThre
 }
 
 // ------------------------------------------------------------ search-list cell
+
+// The offered row cells: the planet row's buttons by kind and edition, its
+// menu and disclosure reported with the row's record and its extra buttons'
+// posts; the constellation row's disclosure beside the index bar; the
+// two-line row's faint accessory by night vision.
+TEST_F(ObjectLists, TheOfferedRowCellsPlaceTheirButtonsAndReportTheirRow) {
+  struct Owner : OVListDelegate {
+    std::vector<std::string> calls;
+    void selectAccessory(const ObjectRecord& r, ov::kit::TableViewCell&) override {
+      calls.push_back("accessory " + ov::getString(r, "bestname").value_or(""));
+    }
+    void selectHamburgerOf(const ObjectRecord& r, ov::kit::TableViewCell&) override {
+      calls.push_back("menu " + ov::getString(r, "bestname").value_or(""));
+    }
+  } owner;
+  const ObjectRecord mars{{"bestname", "Mars"}, {"displaytype", "Planet"}, {"uuid", 499}, {"datatype", 4}};
+  using ov::kit::ControlEvent;
+
+  setAppType(3);
+  OVPlanetFindCell withDisclosure({0, 0, 320, 47}, "planet", &owner, 3), plain({0, 0, 320, 47}, "planet", &owner, 2);
+  withDisclosure.registerDictionary(mars);
+  EXPECT_EQ(withDisclosure.nameLabel().text(), "Mars");
+  EXPECT_EQ(withDisclosure.secondLabel().text(), "Planet");
+  EXPECT_EQ(withDisclosure.nameLabel().frame().origin(), (ov::kit::Point{7, 10}));
+  EXPECT_EQ(withDisclosure.secondLabel().frame().origin(), (ov::kit::Point{32, 32}));
+  ASSERT_NE(withDisclosure.disclosureButton(), nullptr);
+  EXPECT_EQ(plain.disclosureButton(), nullptr) << "kind 3 only";
+  ASSERT_NE(withDisclosure.hamburgerButton(), nullptr);
+  EXPECT_EQ(withDisclosure.hamburgerButton()->frame().size(), (ov::kit::Size{47, 47}));
+  EXPECT_FLOAT_EQ(withDisclosure.hamburgerButton()->alpha(), 0.75f);
+  withDisclosure.hamburgerButton()->sendActions(ControlEvent::TouchUpInside);
+  withDisclosure.disclosureButton()->sendActions(ControlEvent::TouchUpInside);
+  EXPECT_EQ(owner.calls, (std::vector<std::string>{"menu Mars", "accessory Mars"}));
+
+  auto go = ov::kit::View::make<ov::kit::Button>(), lock = ov::kit::View::make<ov::kit::Button>(),
+       other = ov::kit::View::make<ov::kit::Button>();
+  withDisclosure.setGotoButton(go);
+  withDisclosure.setLockButton(lock);
+  for (auto& b : {go, lock, other}) withDisclosure.setExtraButton(*b, "icon_just_the_check.24x24.png", " .png");
+  EXPECT_FLOAT_EQ(go->alpha(), 0.75f);
+  record({N::gotoTarget, N::lockTarget});
+  go->sendActions(ControlEvent::TouchUpInside);
+  lock->sendActions(ControlEvent::TouchUpInside);
+  other->sendActions(ControlEvent::TouchUpInside);
+  EXPECT_EQ(postNames(), (std::vector<std::string>{N::gotoTarget, N::lockTarget})) << "an unknown button posts nothing";
+  withDisclosure.disable(true);
+  EXPECT_EQ(withDisclosure.nameLabel().textColor(), OVInfoStyle::ui(14, ov::kit::Color::white(0.5f)));
+
+  // Editions: the light one has no menu button; it and the observatory one no constellation disclosure.
+  struct Edition {
+    OVAppType edition;
+    bool menu, disclosure;
+  };
+  for (const Edition& e : {Edition{3, true, true}, Edition{1, false, false}, Edition{4, true, false}}) {
+    setAppType(e.edition);
+    OVPlanetFindCell planet({0, 0, 320, 47}, "planet", &owner, 2);
+    OVConstCenterCustomCell constellation({0, 0, 320, 47}, "const", &owner, false);
+    EXPECT_EQ(planet.hamburgerButton() != nullptr, e.menu) << "edition " << e.edition;
+    EXPECT_EQ(constellation.disclosureButton() != nullptr, e.disclosure) << "edition " << e.edition;
+  }
+  setAppType(3);
+  OVConstCenterCustomCell indexed({0, 0, 320, 47}, "const", &owner, true), unindexed({0, 0, 320, 47}, "const", &owner, false);
+  ASSERT_TRUE(indexed.disclosureButton() && unindexed.disclosureButton());
+  EXPECT_FLOAT_EQ(unindexed.disclosureButton()->frame().x - indexed.disclosureButton()->frame().x, 30);
+
+  struct Accessory {
+    int kind;
+    bool night;
+    const char* image;  // none for other kinds
+  };
+  for (const Accessory& a : {Accessory{3, true, "detail_disclosure_red.png"}, Accessory{3, false, " .png"},
+                             Accessory{0, true, nullptr}}) {
+    if (a.night) OVPrefs::getObject().turnOn(74);
+    else OVPrefs::getObject().turnOff(74);
+    OVTwoLineCell cell(a.kind);
+    EXPECT_EQ(cell.reuseIdentifier(), "OVTwoLineCell");
+    cell.setValues("Vega", "Lyra");
+    EXPECT_EQ(cell.descLabel().text(), "Lyra");
+    if (!a.image) {
+      EXPECT_EQ(cell.accessory(), nullptr);
+      continue;
+    }
+    ASSERT_NE(cell.accessory(), nullptr);
+    EXPECT_EQ(cell.accessory()->image(ov::kit::StateNormal), ov::kit::Bitmap::named(a.image)) << a.image;
+    EXPECT_FLOAT_EQ(cell.accessory()->alpha(), 0.5f);
+  }
+  OVPrefs::getObject().turnOff(74);
+}
 
 TEST_F(ObjectLists, SearchCellsShowWhatTheirKindShows) {
   const ObjectRecord full{{"comboname", "Combo"}, {"name", "Name"}, {"topic", "Topic"}, {"displaytype", "Disp"},
@@ -492,6 +584,28 @@ TEST_F(ObjectLists, TheFindMenuReadsItsEditionsListAndOpensByTag) {
   EXPECT_EQ(nav->topViewController(), OVPlanetSelectorViewController::getObject());
 }
 
+// A touch on the Find menu's window is announced (nothing in the program
+// listens); the plain finder object finds nothing, by name or by number.
+TEST_F(ObjectLists, ATouchOnTheFindWindowIsAnnouncedAndThePlainFinderFindsNothing) {
+  OVFindViewController::registerWithFindManager();
+  std::shared_ptr<ov::kit::View> window = OVFindManager::getObject().getBestView();
+  ASSERT_NE(window, nullptr);
+  root().addSubview(window);
+  advance(0.5);
+  EXPECT_EQ(std::static_pointer_cast<OVDraggableView>(window)->contentDelegate(), OVFindViewController::getObject().get());
+  record({N::findWindowStateChange});
+  const ov::kit::Point bar = window->convertToWindow({window->width() / 2, 30});
+  touch(ov::kit::Screen::PointerKind::Down, bar.x, bar.y);
+  EXPECT_EQ(postNames(), std::vector<std::string>{N::findWindowStateChange});
+  touch(ov::kit::Screen::PointerKind::Up, bar.x, bar.y);
+  window->removeFromSuperview();
+  OVFindManager::resetForTesting();
+
+  const OVFind finder;
+  EXPECT_FALSE(finder.findByName("M31"));
+  EXPECT_FALSE(finder.findByID(31));
+}
+
 TEST_F(ObjectLists, WithoutFavouritesTheFindMenuAlertsAndPushesNothing) {
   OVFavoritesListViewController::registerWithFavoritesManager();
   auto menu = OVFindViewController::getObject();
@@ -547,6 +661,50 @@ TEST_F(ObjectLists, AFavouriteFromTheCloudWithoutANameHasNoMenuAndAnUnknownOneOp
 
 // ------------------------------------------------------------ monthly guide
 
+// Rows read straight from the catalogue are prepared by kind; the
+// catalogue's own favourite marks are read by name (none ship); a
+// solar-system row gets its menu and the menu button.
+TEST_F(ObjectLists, TheFavouritesListPreparesCatalogueRowsByKind) {
+  using List = OVFavoritesListViewController;
+  ObjectRecord nebula{{"bestname", "M42"}, {"objClass", "Nebula"}, {"RA_HHMMSS", "05h 35m 18.0s"},
+                      {"DEC_DDMMSS", "-05d 23m 00s"}};
+  ObjectRecord star{{"bestname", "Vega"}}, constellation{{"bestname", "Lyra"}}, unnamed{{"uuid", 5}};
+  List::setDSOCell(nebula);
+  List::setStarCell(star);
+  List::setConstCell(constellation);
+  List::setStarCell(unnamed);
+  struct Case {
+    const ObjectRecord& row;
+    const char *name, *type;
+  };
+  for (const Case& c : {Case{nebula, "M42", "Nebula"}, Case{star, "Vega", "Star"},
+                        Case{constellation, "Lyra", "Constellation"}, Case{unnamed, "", "Star"}}) {
+    EXPECT_EQ(ov::getString(c.row, "displayname"), std::string(c.name));
+    EXPECT_EQ(ov::getString(c.row, "displaytype"), std::string(c.type));
+  }
+  EXPECT_NEAR(ov::getDouble(nebula, "raRads").value_or(0), (5 + 35 / 60.0 + 18 / 3600.0) * M_PI / 12, 1e-9);
+  EXPECT_NEAR(ov::getDouble(nebula, "decRads").value_or(0), -(5 + 23 / 60.0) * M_PI / 180, 1e-9);
+
+  EXPECT_TRUE(List::getFavoritesFromSQL().empty()) << "the catalogue ships with no marks";
+  OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename)
+      ->executeQuery("UPDATE DSO SET favorite = 1 WHERE bestname IN ('M42', 'M31')");
+  const std::vector<ObjectRecord> marked = List::getFavoritesFromSQL();
+  ASSERT_EQ(marked.size(), 2u);
+  EXPECT_EQ(ov::getString(marked[0], "bestname"), std::string("M31")) << "by name";
+  EXPECT_EQ(ov::getString(marked[1], "bestname"), std::string("M42"));
+  EXPECT_GT(ov::getDouble(marked[0], "decRads").value_or(0), 0.7) << "prepared: M31 at +41 degrees";
+
+  auto list = List::getObject();
+  auto nav = host(list);
+  OVFindCustomCell cell;
+  cell.showHamburger(false);
+  list->setPlanetCell(cell, unnamed);
+  EXPECT_TRUE(cell.getHamburgerButton().isHidden()) << "no name to key a menu with";
+  list->setPlanetCell(cell, ObjectRecord{{"bestname", "Mars"}, {"uuid", 499}, {"datatype", 4}});
+  EXPECT_FALSE(cell.getHamburgerButton().isHidden());
+  ASSERT_NE(list->menus().menuFor("Mars"), nullptr);
+}
+
 TEST_F(ObjectLists, ABodyIsInTheEveningSkyByTheDuskRule) {
   struct Case {
     double rise, set, sunSet;
@@ -598,6 +756,40 @@ TEST_F(ObjectLists, EveryMonthlyItemOpensItsRecordAndAStarItemIsServed) {
   advance(0.5);
   EXPECT_EQ(alertsShown(), 0);
   EXPECT_EQ(order.size(), static_cast<size_t>(ov::find(months[0], "objects")->array()->size()));
+}
+
+// The guide's item stepper walks a month's items forwards and backwards,
+// wrapping at both ends, and the summary takes at most so many of a type.
+TEST_F(ObjectLists, TheGuideStepsThroughAMonthAndSummarisesItByType) {
+  OVMonthlySkyLightsData& data = OVMonthlySkyLightsData::getObject();
+  const ov::Array& january = *ov::find(*data.getListForMonth(0), "objects")->array();
+  const size_t n = january.size();
+  ASSERT_GT(n, 4u);
+  struct Step {
+    int itemID;
+    size_t expected;
+  };
+  // Forward from before the first item, back over the start, item n + 1, past the end.
+  const Step steps[] = {{-1, 0}, {-1, 1}, {-2, 0}, {-2, n - 1}, {-1, 0}, {2, 3}, {-1, 4}, {static_cast<int>(n) - 1, 0}};
+  for (const Step& s : steps) {
+    const ov::Dict* item = data.getDataForItem(0, s.itemID);
+    ASSERT_NE(item, nullptr) << s.itemID;
+    EXPECT_EQ(item, january[s.expected].dict()) << "item id " << s.itemID;
+    EXPECT_EQ(data.getCurrentObject(), item);
+  }
+  EXPECT_EQ(data.getDataForItem(12, -1), nullptr) << "no thirteenth month";
+
+  ov::Array summary;
+  data.getSummaryListForMonth(0, summary, OVDataTypeDSO, 2);
+  data.getSummaryListForMonth(0, summary, OVDataTypeConstellation, 100);
+  size_t constellations = 0;
+  for (const ov::Value& v : january) constellations += ov::getInt(*v.dict(), "type") == OVDataTypeConstellation;
+  ASSERT_EQ(summary.size(), 2 + constellations);
+  EXPECT_EQ(ov::getInt(*summary[0].dict(), "type"), OVDataTypeDSO);
+  EXPECT_EQ(ov::getInt(*summary[1].dict(), "type"), OVDataTypeDSO);
+  EXPECT_EQ(ov::getInt(*summary[2].dict(), "type"), OVDataTypeConstellation);
+  data.getSummaryListForMonth(12, summary, OVDataTypeDSO, 2);
+  EXPECT_EQ(summary.size(), 2 + constellations) << "nothing from a month past the end";
 }
 
 // ------------------------------------------------------------ drawn

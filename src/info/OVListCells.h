@@ -1,0 +1,83 @@
+#pragma once
+// Three more list row cells, offered for lists that show a planet's row with
+// its menu and extra buttons, a constellation row beside the index bar, or
+// a plain two-line row. No list of this build makes them. Main thread only.
+
+#include <memory>
+#include <string>
+
+#include "catalogue/ObjectRecord.h"
+#include "info/OVObjectListBase.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/TableView.h"
+
+// A two-line row by kind: the name at (7, 10), the second line at (32, 32); a
+// disclosure for kind 3 and, outside the light edition, a menu button; extra
+// buttons may go to the row's record ("gotoTarget") or lock on it ("lockTarget").
+class OVPlanetFindCell : public ov::kit::TableViewCell {
+ public:
+  static constexpr float kHamburgerSize = 47, kButtonAlpha = 0.75f;
+  OVPlanetFindCell(ov::kit::Rect frame, std::string reuseIdentifier, OVListDelegate* delegate, int kind);
+
+  void registerDictionary(const ObjectRecord& record);
+  // Makes the button one of the row's extra buttons (go-to or lock), with its
+  // day and night-vision pictures.
+  void setExtraButton(ov::kit::Button& button, const std::string& mainImage, const std::string& nvImage);
+  void setGotoButton(std::shared_ptr<ov::kit::Button> button) { m_GotoButton = std::move(button); }
+  void setLockButton(std::shared_ptr<ov::kit::Button> button) { m_LockButton = std::move(button); }
+  // "gotoTarget" for the go-to button, "lockTarget" for the lock button, with the row's record.
+  void selectExtraButton(const ov::kit::Button& sender);
+  // The name in the store's dimmed colour (14), or back to its own.
+  void disable(bool off);
+
+  ov::kit::Label& nameLabel() { return *m_Name; }
+  ov::kit::Label& secondLabel() { return *m_Second; }
+  ov::kit::Button* disclosureButton() { return m_Disclosure.get(); }
+  ov::kit::Button* hamburgerButton() { return m_Hamburger.get(); }
+  const ObjectRecord* record() const { return m_Record; }
+
+ private:
+  int m_Kind;
+  OVListDelegate* m_Delegate;
+  const ObjectRecord* m_Record = nullptr;
+  std::shared_ptr<ov::kit::Label> m_Name, m_Second;
+  std::shared_ptr<ov::kit::Button> m_Disclosure, m_Hamburger, m_GotoButton, m_LockButton;
+};
+
+// A constellation row: name and italic description, and outside the light
+// and observatory editions a disclosure that stands 30 points further left
+// when the table shows an index bar.
+class OVConstCenterCustomCell : public ov::kit::TableViewCell {
+ public:
+  static constexpr float kIndexShift = 30;
+  OVConstCenterCustomCell(ov::kit::Rect frame, std::string reuseIdentifier, OVListDelegate* delegate, bool withIndex);
+  void registerDictionary(const ObjectRecord& record);
+  ov::kit::Label& nameLabel() { return *m_Name; }
+  ov::kit::Label& descLabel() { return *m_Desc; }
+  ov::kit::Button* disclosureButton() { return m_Disclosure.get(); }
+
+ private:
+  OVListDelegate* m_Delegate;
+  const ObjectRecord* m_Record = nullptr;
+  std::shared_ptr<ov::kit::Label> m_Name, m_Desc;
+  std::shared_ptr<ov::kit::Button> m_Disclosure;
+};
+
+// A plain two-line row with a faint accessory picture.
+class OVTwoLineCell : public ov::kit::TableViewCell {
+ public:
+  static constexpr const char* kIdentifier = "OVTwoLineCell";
+  static constexpr float kAccessoryAlpha = 0.5f;
+  explicit OVTwoLineCell(int accessoryKind = 0);
+  void setValues(const std::string& name, const std::string& desc);
+  ov::kit::Label& nameLabel() { return *m_Name; }
+  ov::kit::Label& descLabel() { return *m_Desc; }
+  // The accessory's picture ("detail_disclosure_red.png" for kind 3 in night
+  // vision, the blue one otherwise); none for other kinds.
+  ov::kit::Button* accessory() { return m_Accessory.get(); }
+
+ private:
+  std::shared_ptr<ov::kit::Label> m_Name, m_Desc;
+  std::shared_ptr<ov::kit::Button> m_Accessory;
+};
