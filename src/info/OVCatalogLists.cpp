@@ -213,6 +213,11 @@ ObjectRecord* OVDSOFindViewController::recordAt(ov::kit::IndexPath p) const {
   return p.row >= 0 ? m_Collection->objectAtIndex(static_cast<size_t>(p.row)) : nullptr;
 }
 
+std::optional<int64_t> OVDSOFindViewController::recordUUID(ov::kit::IndexPath p) const {
+  if (!m_Collection) return OVObjectListParentFindViewController::recordUUID(p);
+  return p.row >= 0 ? m_Collection->recordNumber(static_cast<size_t>(p.row), "uuid") : std::nullopt;
+}
+
 size_t OVDSOFindViewController::recordCount() const {
   return m_Collection ? m_Collection->recordCount() : OVObjectListParentFindViewController::recordCount();
 }

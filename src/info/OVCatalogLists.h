@@ -62,6 +62,7 @@ class OVDSOFindViewController : public OVObjectListParentFindViewController {
   // The collection's records, each unpacked when its row first shows (an
   // NGC list holds some 12,700); the merge unpacks only records with a row.
   ObjectRecord* recordAt(ov::kit::IndexPath path) const override;
+  std::optional<int64_t> recordUUID(ov::kit::IndexPath path) const override;
   size_t recordCount() const override;
   void mergeAttributeRows(const std::vector<ObjectRecord>& rows) override;
 

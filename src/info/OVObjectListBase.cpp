@@ -293,8 +293,16 @@ ObjectRecord* OVObjectListParentFindViewController::recordAt(ov::kit::IndexPath 
 }
 
 float OVObjectListParentFindViewController::heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) {
+  // The table asks every row's height when it loads: without an open tray no
+  // record is looked at, and with one only its uuid.
+  if (m_OpenedObjectUUID == 0) return kRowHeight;
+  return recordUUID(p) == m_OpenedObjectUUID ? kOpenRowHeight : kRowHeight;
+}
+
+std::optional<int64_t> OVObjectListParentFindViewController::recordUUID(ov::kit::IndexPath p) const {
   const ObjectRecord* r = recordAt(p);
-  return r && m_OpenedObjectUUID != 0 && integer(*r, "uuid") == m_OpenedObjectUUID ? kOpenRowHeight : kRowHeight;
+  if (!r) return std::nullopt;
+  return integer(*r, "uuid");
 }
 
 ov::kit::TableViewCell::Ptr OVObjectListParentFindViewController::cellForRow(ov::kit::TableView& table,

@@ -153,6 +153,9 @@ class OVObjectListParentFindViewController : public OVParentTableViewController,
 
   // The record of a row (with the index when the list is indexed).
   virtual ObjectRecord* recordAt(ov::kit::IndexPath path) const;
+  // The "uuid" of a row's record (a list whose records are kept packed reads
+  // it without unpacking the record).
+  virtual std::optional<int64_t> recordUUID(ov::kit::IndexPath path) const;
   // The number of records of a plain list.
   virtual size_t recordCount() const { return m_ContentArray.size(); }
   const std::vector<ObjectRecord*>& records() const { return m_ContentArray; }

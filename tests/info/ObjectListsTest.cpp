@@ -141,6 +141,28 @@ TEST_F(ObjectLists, OneTrayIsOpenAtATimeAndItsRowIs96High) {
   EXPECT_FLOAT_EQ(table.rectForRow({0, 1}).height, 47);
 }
 
+// Loading the table asks every row's height: no record is looked at for it
+// while no tray is open (a deep-sky list would unpack all its records), only
+// the records of the rows that show.
+TEST_F(ObjectLists, LoadingALongListLooksOnlyAtTheRowsThatShow) {
+  class Counting : public FixtureList {
+   public:
+    using FixtureList::FixtureList;
+    ObjectRecord* recordAt(IndexPath p) const override {
+      ++looks;
+      return FixtureList::recordAt(p);
+    }
+    mutable int looks = 0;
+  };
+  std::vector<ObjectRecord> many;
+  for (int i = 0; i < 2000; ++i) many.push_back(rec(1000 + i, "NGC"));
+  auto list = std::make_shared<Counting>(std::move(many));
+  auto nav = host(list);
+  list->tableView().layoutSubviews();
+  EXPECT_GT(list->looks, 0);
+  EXPECT_LT(list->looks, 100) << "600 points of 47-point rows";
+}
+
 TEST_F(ObjectLists, TheViewedOnlyTrayHidesFavouriteAndLock) {
   for (int64_t style : {1, 2}) {
     auto list = std::make_shared<FixtureList>(std::vector<ObjectRecord>{rec(9910, "Perseids", 8)}, style);
