@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -232,4 +233,65 @@ TEST_F(LunarGazetteer, UnreadableLinesAndFailedInsertsAreLoggedWithTheirNumbers)
   EXPECT_NE(failed.back().find("line 29 (Rimae Sirsalis)"), std::string::npos) << failed.back();
 
   EXPECT_EQ(CGLSurfaceFeatures::compileLunarFeatureList("/nonexistent/moon.txt", *catalogue), 0);
+}
+
+// The whole gazetteer as tools/make_lunar_gazetteer.py writes it from the
+// USGS table (made by the build): every line is read and written into the
+// scratch catalogue, and each row holds its feature's place and size as the
+// table gives them, to the columns' one decimal.
+TEST_F(LunarGazetteer, TheWholeGeneratedGazetteerFillsTheScratchCatalogue) {
+  std::map<std::string, std::array<double, 3>> usgs;  // diameter, latitude, longitude
+  std::ifstream tsv(kSourceRoot / "tools" / "inputs" / "moon_features.tsv");
+  ASSERT_TRUE(tsv);
+  std::string header;
+  std::getline(tsv, header);
+  for (std::string text; std::getline(tsv, text);) {
+    std::vector<std::string> cols;
+    std::stringstream s(text);
+    for (std::string c; std::getline(s, c, '\t');) cols.push_back(c);
+    ASSERT_GE(cols.size(), 4u) << text;
+    usgs[cols[0]] = {std::stod(cols[1]), std::stod(cols[2]), std::stod(cols[3])};
+  }
+  std::ifstream generated(OV_FULL_GAZETTEER);
+  ASSERT_TRUE(generated) << OV_FULL_GAZETTEER;
+  int lines = 0;
+  for (std::string text; std::getline(generated, text);) ++lines;
+  EXPECT_EQ(static_cast<size_t>(lines), usgs.size()) << "no name is left out";
+
+  const std::string imported = "parentObjectID=101 AND masterScale IS NULL";
+  const int64_t before = count(imported);
+  ov::setLogLevel(ov::LogLevel::Warning);  // a line of the log for each feature otherwise
+  {
+    ovtest::LogCapture warnings(ov::LogLevel::Warning);
+    EXPECT_EQ(CGLSurfaceFeatures::compileLunarFeatureList(OV_FULL_GAZETTEER, *catalogue), lines);
+    EXPECT_TRUE(warnings.lines().empty()) << warnings.lines().front();
+  }
+  ov::setLogLevel(ov::LogLevel::Info);
+  ASSERT_EQ(count(imported), before + lines);
+
+  auto rows = catalogue->loadDataFromDB("SELECT name, englishName, type, subtype, latitude, longitude, size "
+                                        "FROM SurfaceFeatures WHERE " + imported);
+  ASSERT_TRUE(rows);
+  const double halfStep = 0.05 + 1e-9;
+  std::map<int, int> types;
+  int matched = 0;
+  for (const ObjectRecord& r : *rows) {
+    const std::string name = ov::getString(r, "name").value_or("");
+    auto it = usgs.find(name);
+    if (it == usgs.end()) continue;  // a row the catalogue held before
+    ++matched;
+    EXPECT_NEAR(ov::getDouble(r, "size").value_or(1e9), it->second[0], halfStep) << name;
+    EXPECT_NEAR(ov::getDouble(r, "latitude").value_or(1e9), it->second[1], halfStep) << name;
+    EXPECT_NEAR(ov::getDouble(r, "longitude").value_or(1e9), it->second[2], halfStep) << name;
+    ++types[static_cast<int>(ov::getDouble(r, "type").value_or(-1))];
+  }
+  EXPECT_EQ(matched, lines);
+  // Craters, seas and bays, rilles, ridges, mountains, valleys, scarps and
+  // chains all arrive with their types.
+  for (int type : {1, 3, 4, 6, 7, 8, 9, 10, 11}) EXPECT_GT(types[type], 0) << "type " << type;
+  EXPECT_GT(types[1], lines / 2) << "most features are craters";
+  auto mare = row("Mare Imbrium");
+  ASSERT_TRUE(mare);
+  EXPECT_EQ(ov::getString(*mare, "englishName").value_or(""), "Sea of ");
+  EXPECT_EQ(ov::getDouble(*mare, "subtype").value_or(-1), 1);
 }
