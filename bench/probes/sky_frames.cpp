@@ -6,8 +6,10 @@
 // work too. Input, timers and the camera run as in a window; the clock is
 // the shell's virtual one (1/60 s a frame).
 //
-//   sky_frames [FRAMES] [WARM-UP] [overview]   (default 600 and 60; "overview"
-//                                               shows the mini What's Up window)
+//   sky_frames [FRAMES] [WARM-UP] [overview|loupe]   (default 600 and 60;
+//       "overview" shows the mini What's Up window; "loupe" measures the
+//       frames once more with the developer's loupe on the sky and prints
+//       the time it adds a frame and its allocations a frame)
 //
 // With ORVANE_TRACE_ALLOCATIONS set, every main-thread allocation of the
 // measured frames prints its call stack (raw addresses: addr2line -f -C -e).
@@ -69,6 +71,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #include "app/OVShell.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
+#include "devtools/OVZoomView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "skyview/OVSkyviewES2.h"
@@ -129,15 +132,19 @@ int main(int argc, char** argv) {
       void* warm[2];
       backtrace(warm, 2);
     }
+    // The measured frames, each one's time in milliseconds.
+    auto measure = [&](std::vector<double>& times) {
+      for (int i = 0; i < frames; ++i) {
+        t_Tracing = trace;
+        const auto t0 = std::chrono::steady_clock::now();
+        shell.turn();
+        glFinish();
+        t_Tracing = false;
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      }
+    };
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) {
-      t_Tracing = trace;
-      const auto t0 = std::chrono::steady_clock::now();
-      shell.turn();
-      glFinish();
-      t_Tracing = false;
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
+    measure(ms);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long allocations = g_Allocations.load() - allocationsBefore, mainAllocations = t_Allocations - mainBefore;
     const long drawn = shell.frameCount() - drawnBefore;
@@ -155,6 +162,38 @@ int main(int argc, char** argv) {
       glFinish();
     }
     const long skyAllocations = t_Allocations - skyBefore;
+
+    // With the loupe laid on the sky as the developer menu lays it: the same
+    // frames again, after a few to make its picture.
+    const bool loupe = argc > 3 && std::string(argv[3]) == "loupe";
+    if (loupe) {
+      auto zoom = std::make_shared<OVZoomView>(ov::kit::Rect{10, 20, 150, 150});
+      zoom->setBorderWidth(1);
+      zoom->setBorderColor(ov::kit::Color::black());
+      zoom->setCornerRadius(75);
+      sky.addSubview(zoom);
+      for (int i = 0; i < 10; ++i) {
+        shell.turn();
+        glFinish();
+      }
+      std::vector<double> with;
+      with.reserve(static_cast<size_t>(frames));
+      const long before = t_Allocations;
+      const uint64_t readsBefore = zoom->readbackCount();
+      measure(with);
+      const long loupeAllocations = t_Allocations - before;
+      const uint64_t reads = zoom->readbackCount() - readsBefore;
+      zoom->removeFromSuperview();
+      std::vector<double> plain = ms;
+      std::sort(plain.begin(), plain.end());
+      std::sort(with.begin(), with.end());
+      const double plainMedian = plain[plain.size() / 2], withMedian = with[with.size() / 2];
+      std::printf("loupe 150 x 150 at zoom 2: median %.2f ms (without %.2f ms): adds %.2f ms a frame; "
+                  "%llu read-backs in %d frames; main-thread heap allocations a frame %.2f (without %.2f)\n",
+                  withMedian, plainMedian, withMedian - plainMedian, static_cast<unsigned long long>(reads), frames,
+                  static_cast<double>(loupeAllocations) / frames, static_cast<double>(mainAllocations) / frames);
+      if (loupeAllocations > mainAllocations) status = 1;
+    }
 
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2];

@@ -26,6 +26,7 @@
 #include "core/OVSupervisor.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsMisc.h"
+#include "devtools/OVDSOSkyImagePlacementToolViewController.h"
 #include "devtools/OVTest.h"
 #include "gfx/CGLShaderManager.h"
 #include "gfx/OVFontManager.h"
@@ -282,6 +283,7 @@ void OVShell::resetForTesting() {
   CGLStereoView::resetForTesting();
   OVDSOManager::resetForTesting();
   CGLSkyPassSteps::resetForTesting();
+  OVDSOSkyImagePlacementToolViewController::resetForTesting();
   OVFontManager::resetForTesting();
   CGLShaderManager::resetForTesting();
   OVDemoManager::resetForTesting();

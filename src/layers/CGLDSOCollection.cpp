@@ -466,6 +466,16 @@ ObjectRecord* CGLDSOCollection::getImageWithID(int64_t messierID) {
   return nullptr;
 }
 
+CGLDSOCollection::SkyImage* CGLDSOCollection::getSkyImageWithID(int64_t messierID) {
+  for (size_t i = m_Records.size(); i-- > 0;)
+    if (recordInt(i, "messierID") == messierID) {
+      for (SkyImage& image : m_SkyImages)
+        if (image.record == i) return &image;
+      return nullptr;
+    }
+  return nullptr;
+}
+
 uint64_t CGLDSOCollection::getSubclassCode(const std::string& s) {
   static const std::map<std::string, uint64_t, std::less<>> codes = {
       {"Gxy", 1}, {"PN", 2},      {"Ast", 3},    {"OC", 4},   {"OC+Neb", 5}, {"GC", 6}, {"SNR", 7},

@@ -148,6 +148,9 @@ class CGLDSOCollection {
   ObjectRecord* getImageWithID(int64_t messierID);
   const std::vector<_DSOVertex>& getVertexList() const { return m_VertexList; }
   const std::vector<SkyImage>& getSkyImages() const { return m_SkyImages; }
+  // The sky image of the last record with that "messierID" (its corners
+  // and pictures, for the placement tool), or none.
+  SkyImage* getSkyImageWithID(int64_t messierID);
   CGLSkyLabels& getNames() { return m_DSONames; }
   CGLSkyLabels& getProperNames() { return m_DSOProperNames; }
   const Pass& lastPass() const { return m_Pass; }

@@ -61,6 +61,11 @@ const CGLPlacedImages::Entry* CGLPlacedImages::getEntry(std::string_view key) co
   return it == m_Entries.end() ? nullptr : &it->second;
 }
 
+CGLPlacedImages::Entry* CGLPlacedImages::getEntry(std::string_view key) {
+  auto it = m_Entries.find(key);
+  return it == m_Entries.end() ? nullptr : &it->second;
+}
+
 void CGLPlacedImages::loadTable(const std::string& name) {
   const std::string path = ov::Paths::resourcePath(name, "plist");
   if (path.empty()) return;

@@ -38,6 +38,9 @@ class CGLPlacedImages {
   static bool isDrawable(const CGLTexture3D* image) { return image && !image->isImageHidden(); }
 
   const Entry* getEntry(std::string_view key) const;
+  // The same for a change of the entry (the placement tool): re-place its
+  // image with setCornersToRectCoordsES2 after changing its corners.
+  Entry* getEntry(std::string_view key);
   const std::map<std::string, Entry, std::less<>>& getEntries() const { return m_Entries; }
   CGLTexture3D* getCurrentTexture() const { return m_CurrentTexture; }
 

@@ -33,6 +33,11 @@ std::function<void()>& timeStripUpdate() {
   return update;
 }
 
+std::function<void(unsigned)>& frameReadback() {
+  static std::function<void(unsigned)> readback;
+  return readback;
+}
+
 constexpr double kStartFOV = 1.1344640137963142;  // 65 degrees
 
 // Single-precision constants of the look-angle quadrants.
@@ -76,6 +81,10 @@ void OVSkyviewES2::resetForTesting() {
 
 void OVSkyviewES2::setTimeStripUpdate(std::function<void()> forceSyncedUpdate) {
   timeStripUpdate() = std::move(forceSyncedUpdate);
+}
+
+void OVSkyviewES2::setFrameReadback(std::function<void(unsigned framebuffer)> readback) {
+  frameReadback() = std::move(readback);
 }
 
 OVSkyviewES2::OVSkyviewES2(ov::kit::Rect frame) : View(frame) {
@@ -179,6 +188,7 @@ void OVSkyviewES2::drawRect() {
     drawUniverse(m_MainViewpointID, 1, 0);
     if (m_ShowPickPIP) drawPiP();
   }
+  if (frameReadback()) frameReadback()(static_cast<unsigned>(m_DefaultFrameBufferID));
 
   const int updates = m_FrameDriver.updatesForFrame(ov::Clock::current().monotonic());
   for (int i = 0; i < updates; ++i) handlePositionUpdates();

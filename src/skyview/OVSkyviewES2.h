@@ -149,6 +149,9 @@ class OVSkyviewES2 : public ov::kit::View {
   // The time strip brings its time up to date at once (late-bound; nothing
   // until the time strip registers).
   static void setTimeStripUpdate(std::function<void()> forceSyncedUpdate);
+  // Work that reads the frame's pixels once the sky is drawn (the loupe),
+  // given the framebuffer the frame went into; nothing until set.
+  static void setFrameReadback(std::function<void(unsigned framebuffer)> readback);
 
  private:
   // The slot's layer, made on first use (nullptr when the slot is empty).

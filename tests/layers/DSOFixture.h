@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/Animation.h"
+#include "platform/media/Image.h"
 #include "skyview/Visual.h"
 
 namespace dsotest {
@@ -68,6 +70,43 @@ inline const RADec kM42 = position("05h 35m 17.3s", "-05d 23m 28s");
 inline const RADec kM98 = position("12h 13m 48.3s", "+14d 54m 01s");
 inline const RADec kNGC891 = position("02h 22m 33.4s", "+42d 20m 57s");
 inline const RADec kNGC1 = position("00h 07m 15.8s", "+27d 42m 29s");
+
+// A picture of 8 x 8 pixels: the top half `top`, the bottom half `bottom`.
+inline void writePicture(const std::string& path, const uint8_t top[3], const uint8_t bottom[3]) {
+  ov::Image image;
+  image.width = image.height = 8;
+  image.pixels.resize(8 * 8 * 4);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const uint8_t* c = y < 4 ? top : bottom;
+      uint8_t* p = &image.pixels[static_cast<size_t>(y * 8 + x) * 4];
+      p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+    }
+  ASSERT_TRUE(image.savePNG(path));
+}
+
+// The sky images of M42 and M43 in a bundle: M42 a 2-degree square around
+// it (RA grows to the east, on the left) with a real picture red above and
+// green below, a blue enhanced one and a visibility range of 60 to 5
+// degrees; M43 with its real picture missing and no visibility range (the
+// square lies away from M42's).
+inline void writeSkyImages(const std::string& bundle) {
+  const std::string folder = bundle + "/DSOData/Messier/SkyImages/";
+  const uint8_t red[3] = {255, 0, 0}, green[3] = {0, 255, 0}, blue[3] = {0, 0, 255};
+  writePicture(folder + "M42_real.png", red, green);
+  writePicture(folder + "M42_enhanced.png", blue, blue);
+  const double ra = kM42.ra / kDegree, dec = kM42.dec / kDegree;
+  std::ofstream(folder + "M42.xml") << "<?xml version=\"1.0\"?>\n<skyImages>\n  <image objectType=\"nebula\" "
+                                       "realImage=\"M42_real.png\" enhancedImage=\"M42_enhanced.png\" "
+                                    << "ll_ra=\"" << ra + 1 << "\" ll_dec=\"" << dec - 1 << "\" ul_ra=\"" << ra + 1
+                                    << "\" ul_dec=\"" << dec + 1 << "\" lr_ra=\"" << ra - 1 << "\" lr_dec=\""
+                                    << dec - 1 << "\" ur_ra=\"" << ra - 1 << "\" ur_dec=\"" << dec + 1
+                                    << "\" visibilityRangeMaxFOV=\"60\" visibilityRangeMinFOV=\"5\" "
+                                       "maxIntensity=\"1\"/>\n</skyImages>\n";
+  std::ofstream(folder + "M43.xml") << "<image realImage=\"gone.png\" enhancedImage=\"M42_enhanced.png\" "
+                                       "ll_ra=\"91\" ll_dec=\"10\" ul_ra=\"91\" ul_dec=\"12\" lr_ra=\"90\" "
+                                       "lr_dec=\"10\" ur_ra=\"90\" ur_dec=\"12\"/>";
+}
 
 // A view centred on (ra, dec) with a vertical field of view of `fov` radians:
 // the catalogue model-view turns the drawing frame so that the direction

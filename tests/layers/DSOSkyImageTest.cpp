@@ -14,42 +14,11 @@ using dsotest::kDegree;
 
 namespace {
 
-// A picture of 8 x 8 pixels: the top half `top`, the bottom half `bottom`.
-void writePicture(const std::string& path, const uint8_t top[3], const uint8_t bottom[3]) {
-  ov::Image image;
-  image.width = image.height = 8;
-  image.pixels.resize(8 * 8 * 4);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      const uint8_t* c = y < 4 ? top : bottom;
-      uint8_t* p = &image.pixels[static_cast<size_t>(y * 8 + x) * 4];
-      p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
-    }
-  ASSERT_TRUE(image.savePNG(path));
-}
-
 class DSOSkyImageTest : public DSOTest {
  protected:
   void SetUp() override {
     DSOTest::SetUp();
-    const std::string folder = m_Bundle + "/DSOData/Messier/SkyImages/";
-    const uint8_t red[3] = {255, 0, 0}, green[3] = {0, 255, 0}, blue[3] = {0, 0, 255};
-    writePicture(folder + "M42_real.png", red, green);
-    writePicture(folder + "M42_enhanced.png", blue, blue);
-    // A 2-degree square around M42 (RA grows to the east, on the left).
-    const double ra = dsotest::kM42.ra / kDegree, dec = dsotest::kM42.dec / kDegree;
-    std::ofstream(folder + "M42.xml") << "<?xml version=\"1.0\"?>\n<skyImages>\n  <image objectType=\"nebula\" "
-                                         "realImage=\"M42_real.png\" enhancedImage=\"M42_enhanced.png\" "
-                                      << "ll_ra=\"" << ra + 1 << "\" ll_dec=\"" << dec - 1 << "\" ul_ra=\"" << ra + 1
-                                      << "\" ul_dec=\"" << dec + 1 << "\" lr_ra=\"" << ra - 1 << "\" lr_dec=\""
-                                      << dec - 1 << "\" ur_ra=\"" << ra - 1 << "\" ur_dec=\"" << dec + 1
-                                      << "\" visibilityRangeMaxFOV=\"60\" visibilityRangeMinFOV=\"5\" "
-                                         "maxIntensity=\"1\"/>\n</skyImages>\n";
-    // M43: its real picture is missing, and it has no visibility range (the
-    // square lies away from M42's).
-    std::ofstream(folder + "M43.xml") << "<image realImage=\"gone.png\" enhancedImage=\"M42_enhanced.png\" "
-                                         "ll_ra=\"91\" ll_dec=\"10\" ul_ra=\"91\" ul_dec=\"12\" lr_ra=\"90\" "
-                                         "lr_dec=\"10\" ur_ra=\"90\" ur_dec=\"12\"/>";
+    dsotest::writeSkyImages(m_Bundle);
     // Only the pictures: no points, symbols or names.
     OVPrefs::getObject().turnOff(CGLDSOCollection::kDeepSkyFlag);
   }
