@@ -10,6 +10,7 @@
 #include "catalogue/OVFindManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVSupervisor.h"
+#include "devtools/OVDSOSkyImagePlacementToolViewController.h"
 #include "devtools/OVTest.h"
 #include "info/OVFavoritesDropdown.h"
 #include "info/OVCatalogLists.h"
@@ -67,6 +68,7 @@ void registerManagerMakers() {
       Slot::Catalogue, [] { OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename); });
   OVSupervisor::registerManagerMaker(Slot::ViewpointManager, [] { OVViewpointManager::getObject(); });
   OVTest::registerWithSupervisor();  // the test harness: its five names, nothing loaded
+  OVDSOSkyImagePlacementToolViewController::registerWithHarness();  // "adjustSkyImageTool" shows it
 
   // The object-information screens fill the pick manager's popup and data-pane slots.
   OVInfoPickPopup::registerFactory();

@@ -7,6 +7,7 @@
 
 #include "core/OVError.h"
 #include "core/RNBlurModalView.h"
+#include "devtools/OVTest.h"
 #include "layers/CGLDSOCollection.h"
 #include "layers/CGLPlacedImages.h"
 #include "layers/OVDSOManager.h"
@@ -100,6 +101,10 @@ Tool& Tool::show() {
   ov::kit::Screen::main().rootView()->addSubview(view);
   tool->viewDidAppear();
   return *tool;
+}
+
+void Tool::registerWithHarness() {
+  OVTest::setPlacementToolOpener([] { show(); });
 }
 
 Tool* Tool::existing() { return toolInstance().get(); }

@@ -59,6 +59,8 @@ class OVDSOSkyImagePlacementToolViewController : public ov::kit::ViewController 
   // (20, 70) on the window's root view; later calls put the same view back
   // on top and unhide it.
   static OVDSOSkyImagePlacementToolViewController& show();
+  // Fills the test harness's opener: "adjustSkyImageTool" calls show.
+  static void registerWithHarness();
   // The tool made by show, or nullptr.
   static OVDSOSkyImagePlacementToolViewController* existing();
   static void resetForTesting();

@@ -1,9 +1,9 @@
 // The developer's sky-image placement tool and loupe in the whole program,
-// in-process and headless, started with ORVANE_DEVELOPER=1: the panel shows
-// over the sky (once, however often it is opened); kind 1 "orion" with a
-// step of 1 and RA + moves Orion's figure plate one degree east on the
-// screen and logs its corners; the loupe shows the sky under it magnified,
-// read once a frame while it is up.
+// in-process and headless, started with ORVANE_DEVELOPER=1: the harness's
+// "adjustSkyImageTool" shows the panel over the sky (once, however often it
+// is posted); kind 1 "orion" with a step of 1 and RA + moves Orion's figure
+// plate one degree east on the screen and logs its corners; the loupe shows
+// the sky under it magnified, read once a frame while it is up.
 // ORVANE_TEST_PICTURES=<folder> keeps the pictures.
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 #include "ShellHarness.h"
 #include "astro/OVAstroLib.h"
@@ -103,7 +102,6 @@ class SkyImageToolEndToEnd : public ::testing::Test {
     // behind the viewer.
     CGLConstArtwork& art = CGLConstArtwork::getObject();
     for (const auto& [key, entry] : art.getEntries()) {
-      m_Tables[key] = entry.table;
       if (key == "orion") continue;
       for (const char* corner : {"ul_ra", "ul_dec", "ur_ra", "ur_dec", "lr_ra", "lr_dec", "ll_ra", "ll_dec"})
         art.getEntry(key)->table[corner] = 0.0;
@@ -111,15 +109,7 @@ class SkyImageToolEndToEnd : public ::testing::Test {
     }
     m_Shell.frames(6);
   }
-  // The plates' table outlives the program in the process: it is put back.
-  void TearDown() override {
-    Tool::resetForTesting();
-    CGLConstArtwork& art = CGLConstArtwork::getObject();
-    for (const auto& [key, table] : m_Tables) {
-      art.setImageIntensity(key, 0);
-      art.getEntry(key)->table = table;
-    }
-  }
+
 
   // The pixels the figure plates add (the picture with them against one
   // without) and their centre.
@@ -143,7 +133,6 @@ class SkyImageToolEndToEnd : public ::testing::Test {
     return n ? Point{static_cast<float>(sx / n), static_cast<float>(sy / n)} : Point{};
   }
 
-  std::map<std::string, ov::Dict> m_Tables;
   DeveloperSwitch m_Developer;
   ShellHarness m_Shell{kW, kH};
 };
@@ -153,8 +142,9 @@ class SkyImageToolEndToEnd : public ::testing::Test {
 TEST_F(SkyImageToolEndToEnd, ThePanelMovesOrionsPlateOneDegreeEastAndLogsItsCorners) {
   const Point before = plateCentre();
 
-  Tool::show();
-  Tool::show();
+  auto& center = ov::NotificationCenter::defaultCenter();
+  center.post("adjustSkyImageTool");
+  center.post("adjustSkyImageTool");
   m_Shell.frames(2);
   Tool* tool = Tool::existing();
   ASSERT_NE(tool, nullptr);
