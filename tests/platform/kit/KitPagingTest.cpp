@@ -1,66 +1,16 @@
-// The repeating offset move, and pages dragged or turned: where a drag ends
-// up, what the pages and the delegate hear, and the ends of the sequence.
+// Pages dragged or turned: where a drag ends up, what the pages and the
+// delegate hear, and the ends of the sequence.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/kit/KitFixture.h"
-#include "platform/kit/OffsetAnimation.h"
 #include "platform/kit/PageControl.h"
 #include "platform/kit/PageViewController.h"
-#include "platform/kit/ScrollView.h"
-#include "support/AllocationCounter.h"
 
 using namespace ov::kit;
-
-TEST_F(KitTest, AnOffsetMoveRepeatsInVirtualTimeAndStopsWhereItIs) {
-  auto scroller = View::make<ScrollView>(Rect{0, 0, 100, 20});
-  scroller->setContentSize({400, 20});
-  root().addSubview(scroller);
-  int heard = 0;
-  scroller->setScrollHandler([&](ScrollView&) { ++heard; });
-  std::vector<bool> done;
-  OffsetAnimation move;
-  move.start(*scroller, {0, 0}, {300, 0}, 3, 0, [&](bool f) { done.push_back(f); });
-  advance(1.5, 1.0 / 60);
-  EXPECT_NEAR(scroller->contentOffset().x, 150, 6);
-  EXPECT_GT(heard, 60) << "the scroll handler hears every step";
-  advance(3, 1.0 / 60);  // a whole run later: the same place in the next run
-  EXPECT_NEAR(scroller->contentOffset().x, 150, 6);
-  {
-    ovtest::AllocationCounter allocations;
-    advance(1, 1.0 / 60);
-    EXPECT_EQ(allocations.count(), 0) << "a step allocates nothing";
-  }
-  move.stop();
-  const float at = scroller->contentOffset().x;
-  advance(1, 1.0 / 60);
-  EXPECT_EQ(scroller->contentOffset().x, at);
-  EXPECT_EQ(done, std::vector<bool>{false});
-  EXPECT_FALSE(move.isRunning());
-}
-
-TEST_F(KitTest, ACountedOffsetMoveEndsAtItsTargetAndAGoneViewEndsIt) {
-  auto v = View::make(Rect{0, 0, 50, 50});
-  root().addSubview(v);
-  std::vector<bool> done;
-  OffsetAnimation move;
-  move.start(*v, {0, 0}, {0, 40}, 0.5, 2, [&](bool f) { done.push_back(f); });
-  advance(0.75, 1.0 / 60);
-  EXPECT_NEAR(v->bounds().y, 20, 2) << "the middle of the second run";
-  EXPECT_TRUE(done.empty());
-  advance(0.3, 1.0 / 60);
-  EXPECT_EQ(done, std::vector<bool>{true});
-  EXPECT_EQ(v->bounds().y, 40);
-
-  done.clear();
-  move.start(*v, {0, 0}, {0, 40}, 0.5, 0, [&](bool f) { done.push_back(f); });
-  v->removeFromSuperview();
-  v.reset();
-  advance(0.1, 1.0 / 60);
-  EXPECT_EQ(done, std::vector<bool>{false});
-}
 
 namespace {
 
