@@ -36,8 +36,6 @@
 #include "online/OVHelpManager.h"
 #include "online/OVOnboardingManager.h"
 #include "online/OVTutorial.h"
-#include "layers/CGLConstellations.h"
-#include "layers/CGLPlacedImages.h"
 #include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/BackgroundReads.h"
@@ -279,13 +277,7 @@ void OVShell::resetForTesting() {
   OVSkyManager::resetForTesting();
   OVPIPManager::resetForTesting();
   OVSkyLayers::resetForTesting();
-  CGLStarEngine::resetForTesting();
-  // The constellations, their figure plates and the placed sky images hold
-  // GL objects of this program's context (and the developer tools edit the
-  // plates' table).
-  CGLConstellations::resetForTesting();
-  CGLConstArtwork::resetForTesting();
-  CGLMiscSkyObjects::resetForTesting();
+  CGLStarEngine::resetForTesting();  // with the constellations, plates and placed sky images it draws
   CGLSolarSystemVR::resetForTesting();
   CGLShadowManager::resetForTesting();
   CGLStereoView::resetForTesting();

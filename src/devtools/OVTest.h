@@ -36,6 +36,7 @@ class ShapeView;
 class OVScreenPanel;
 class CGLTexture2D;
 class CGLFlare;
+class OVZoomView;
 
 // Where the writing routines write. Every one is the caller's choice; a
 // routine whose store is not given logs that and writes nothing.
@@ -109,6 +110,11 @@ class OVTest {
   static constexpr const char* kTintImageA = "Observatory.128.png";
   static constexpr const char* kTintImageB = "testTint.png";
   void testUIViewTinting(const std::shared_ptr<ov::kit::View>& view);
+  // A loupe at (10, 20), 150 x 150, on `view` (the sky view): zoom 2,
+  // dragging on, a black 1-point edge rounded to a circle. While it is up a
+  // second call lays no second loupe.
+  void testZoomView(const std::shared_ptr<ov::kit::View>& view);
+  OVZoomView* zoomView() const { return m_ZoomView.get(); }
 
   // ---- The sky and the camera
   struct Direction {
@@ -153,6 +159,7 @@ class OVTest {
 
   ov::ObserverToken m_Observer;
   std::shared_ptr<ov::kit::ShapeView> m_BezierView;
+  std::shared_ptr<OVZoomView> m_ZoomView;
   int m_BezierStep = 0;
   bool m_ObservatoryPanelShown = false;
   bool m_TintingShown = false;

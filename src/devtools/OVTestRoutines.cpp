@@ -15,6 +15,7 @@
 #include "core/OVState.h"
 #include "devtools/OVCloudStoreTests.h"
 #include "devtools/OVTest.h"
+#include "devtools/OVZoomView.h"
 #include "layers/CGLHubbleGSC.h"
 #include "layers/OVDSOManager.h"
 #include "layers/OVDelighterManager.h"
@@ -138,6 +139,17 @@ void OVTest::testUIViewTinting(const std::shared_ptr<ov::kit::View>& view) {
   view->setTintColor(ov::kit::Color::rgba(0, 0, 1));
   tinted(kTintImageA, {100, 250, 256, 256}, ov::kit::Color::rgba(0.5f, 0, 0.5f));
   tinted(kTintImageB, {356, 250, 256, 256}, ov::kit::Color::rgba(1, 0, 1));
+}
+
+void OVTest::testZoomView(const std::shared_ptr<ov::kit::View>& view) {
+  if (!view || (m_ZoomView && m_ZoomView->superview())) return;
+  m_ZoomView = std::make_shared<OVZoomView>(ov::kit::Rect{10, 20, 150, 150});
+  m_ZoomView->setZoomScale(2);
+  m_ZoomView->setDragingEnabled(true);
+  m_ZoomView->setBorderWidth(1);
+  m_ZoomView->setBorderColor(ov::kit::Color::black());
+  m_ZoomView->setCornerRadius(75);
+  view->addSubview(m_ZoomView);
 }
 
 // ------------------------------------------------------------------ the sky and the camera

@@ -10,6 +10,7 @@
 #include "devtools/OVCustomDropdownViewController.h"
 #include "devtools/OVTest.h"
 #include "devtools/OVToolManager.h"
+#include "devtools/OVZoomView.h"
 #include "layers/CGLPlacedImages.h"
 #include "ui/UiFixture.h"
 
@@ -85,6 +86,7 @@ TEST_F(DeveloperAidsTest, TestViewsComeOnceAndTheSplashGoesAfterFiveSeconds) {
       {"bezier", [&] { harness.testBezierPath(host); }, 1},
       {"tinting", [&] { harness.testUIViewTinting(host); }, 2},
       {"observatory post", [&] { harness.testObservatoryStatusPost(host); }, 1},
+      {"loupe", [&] { harness.testZoomView(host); }, 1},
   };
   auto clear = [&] {
     while (!host->subviews().empty()) host->subviews().back()->removeFromSuperview();
@@ -96,6 +98,13 @@ TEST_F(DeveloperAidsTest, TestViewsComeOnceAndTheSplashGoesAfterFiveSeconds) {
     EXPECT_EQ(host->subviews().size(), c.viewsAfterTwo) << c.routine;
   }
   EXPECT_EQ(harness.bezierStep(), 2);
+  // The loupe as the harness lays it: at (10, 20), 150 points, zoom 2, on the host.
+  ASSERT_NE(harness.zoomView(), nullptr);
+  EXPECT_EQ(harness.zoomView()->frame().x, 10);
+  EXPECT_EQ(harness.zoomView()->frame().y, 20);
+  EXPECT_EQ(harness.zoomView()->frame().width, 150);
+  EXPECT_EQ(harness.zoomView()->zoomScale(), 2);
+  EXPECT_EQ(harness.zoomView()->parentView(), host.get());
 
   clear();
   harness.testSplashScreen(host);
