@@ -277,6 +277,19 @@ def cell_background(width, height):
     return pixel
 
 
+def triangle_arrow(rgb, width, height):
+    """A solid arrow head pointing right, filling the picture's height."""
+
+    def pixel(x, y):
+        n = 0
+        for i in range(4):
+            for j in range(4):
+                px, py = (x + (i + 0.5) / 4) / width, (y + (j + 0.5) / 4) / height
+                n += abs(py - 0.5) <= 0.5 * (1 - px)
+        return (*rgb, 255 * n / 16)
+    return pixel
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "images")
     os.makedirs(out, exist_ok=True)
@@ -327,6 +340,8 @@ def main():
         " .png": (32, 32, disclosure((93, 193, 228), 32)),
         "chevron-accessory-red.png": (32, 32, chevron((200, 0, 0), 32)),
         "chevron-accessory-blue.png": (32, 32, chevron((93, 193, 228), 32)),
+        # The news ticker's separator.
+        "purpleArrow.png": (12, 24, triangle_arrow((150, 90, 220), 12, 24)),
     }
     for name, (w, h, pixel) in sorted(art.items()):
         png(os.path.join(out, name), w, h, pixel)

@@ -30,6 +30,7 @@
 #include "layers/OVDelighterManager.h"
 #include "online/OVAllenTelescopeArray.h"
 #include "online/OVNSNScreens.h"
+#include "online/OVTickerView.h"
 #include "online/OVTelescopeArrayOverlay.h"
 #include "online/OVUserBeacons.h"
 #include "settings/OVSettingsScreens.h"
@@ -86,6 +87,7 @@ void registerManagerMakers() {
   OVAllenTelescopeArray::registerProvider();
   OVUserBeacons::registerProvider();
   OVNewsManager::registerSlots();
+  OVTickerView::registerProvider();  // the news ticker of the host's showTicker
 
   OVSupervisor::setTickAstronomy({
       .setJulianDate = [](double jd) { setJulianDate(jd); },

@@ -41,6 +41,7 @@
 #include "layers/BackgroundReads.h"
 #include "layers/OVDSOManager.h"
 #include "online/OVNSNScreens.h"
+#include "online/OVNewsSources.h"
 #include "online/OVUrlServices.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/Localization.h"
@@ -270,6 +271,7 @@ void OVShell::resetForTesting() {
   OVOnboardingManager::resetForTesting();
   OVAPNManager::resetForTesting();
   OVTest::resetForTesting();
+  OVAllNewsSources::resetForTesting();  // the ticker's model
   OVPickManager::resetForTesting();
   OVPickDataManager::resetForTesting();
   OVTimeWidgetView::resetForTesting();

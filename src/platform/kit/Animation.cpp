@@ -58,11 +58,16 @@ double curveValue(Curve curve, double t) {
 
 void animate(double duration, double delay, Curve curve, const std::function<void()>& changes,
              Completion completion) {
+  animateRepeating(duration, delay, curve, 1, changes, std::move(completion));
+}
+
+void animateRepeating(double duration, double delay, Curve curve, int repeatCount,
+                      const std::function<void()>& changes, Completion completion) {
   assertMainThread();
   Animator& a = Animator::shared();
   auto group = std::make_shared<Animator::Group>();
   group->completion = std::move(completion);
-  a.m_Contexts.push_back({std::max(duration, 0.0), std::max(delay, 0.0), curve, group});
+  a.m_Contexts.push_back({std::max(duration, 0.0), std::max(delay, 0.0), curve, group, repeatCount});
   if (changes) changes();
   a.m_Contexts.pop_back();
   // A block that changed nothing still completes, on the next turn of the loop.
@@ -214,6 +219,7 @@ void Animator::modelChanged(View& view, Property property) {
   track.start = Clock::current().monotonic() + c.delay;
   track.duration = c.duration;
   track.curve = c.curve;
+  track.repeat = c.repeat;
   track.group = c.group;
   ++c.group->remaining;
   m_Tracks.push_back(track);

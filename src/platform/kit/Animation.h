@@ -29,6 +29,14 @@ using Completion = std::function<void(bool finished)>;
 void animate(double duration, double delay, Curve curve, const std::function<void()>& changes,
              Completion completion = {});
 void animate(double duration, const std::function<void()>& changes, Completion completion = {});
+// As animate, with every value changed in the block running `repeatCount`
+// times from where it stood to its new value, each run starting again from
+// there (0 or less: without end, until the value is set again, which
+// completes the block with finished = false). A scrolling strip:
+//
+//   kit::animateRepeating(w / 40, 0, Curve::Linear, 0, [&] { strip->setBoundsOrigin({w, 0}); });
+void animateRepeating(double duration, double delay, Curve curve, int repeatCount,
+                      const std::function<void()>& changes, Completion completion = {});
 
 // Keyframes: the presented value passes evenly through `values` over
 // `duration`, and the run repeats `repeatCount` times (0 or less: without
@@ -67,6 +75,7 @@ class Animator {
 
  private:
   friend void animate(double, double, Curve, const std::function<void()>&, Completion);
+  friend void animateRepeating(double, double, Curve, int, const std::function<void()>&, Completion);
   friend void animateKeyframes(View&, KeyframeProperty, std::vector<float>, double, int, Completion);
   struct Group {
     Completion completion;
@@ -77,6 +86,7 @@ class Animator {
     double duration, delay;
     Curve curve;
     std::shared_ptr<Group> group;
+    int repeat = 1;
   };
   struct Track {
     std::weak_ptr<View> view;

@@ -1,7 +1,9 @@
 #include "platform/net/XmlEvents.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -40,6 +42,12 @@ size_t depthOf(const pugi::xml_node& root, size_t cap) {
   return deepest;
 }
 
+bool isOpen(const std::vector<pugi::xml_node>& open, const pugi::xml_node& node) {
+  return std::find(open.begin(), open.end(), node) != open.end();
+}
+
+XmlWalkResult walk(const void* data, size_t size, XmlEventHandler& handler, size_t maxDepth, bool prefix);
+
 }  // namespace
 
 std::optional<std::string_view> XmlAttributes::get(std::string_view name) const {
@@ -54,6 +62,16 @@ void XmlAttributes::forEach(const std::function<void(std::string_view, std::stri
 }
 
 XmlWalkResult walkXml(const void* data, size_t size, XmlEventHandler& handler, size_t maxDepth) {
+  return walk(data, size, handler, maxDepth, false);
+}
+
+XmlWalkResult walkXmlPrefix(const void* data, size_t size, XmlEventHandler& handler, size_t maxDepth) {
+  return walk(data, size, handler, maxDepth, true);
+}
+
+namespace {
+
+XmlWalkResult walk(const void* data, size_t size, XmlEventHandler& handler, size_t maxDepth, bool prefix) {
   XmlWalkResult result;
   if (!data || size == 0) {
     result.error = "no document";
@@ -61,14 +79,23 @@ XmlWalkResult walkXml(const void* data, size_t size, XmlEventHandler& handler, s
   }
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto);
+  std::string broken;
   if (!parsed) {
-    result.error = std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset);
-    return result;
+    broken = std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset);
+    if (!prefix) {
+      result.error = broken;
+      return result;
+    }
   }
+  // In a document that broke off, the node read last and its ancestors may
+  // still be open: none of them is ended.
+  std::vector<pugi::xml_node> open;
+  if (!broken.empty())
+    for (pugi::xml_node n = doc.last_child(); n; n = n.last_child()) open.push_back(n);
   int roots = 0;
   for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) roots += n.type() == pugi::node_element;
   if (roots != 1) {
-    result.error = roots == 0 ? "no root element" : "more than one root element";
+    result.error = roots == 0 ? (broken.empty() ? "no root element" : broken) : "more than one root element";
     return result;
   }
   if (depthOf(doc, maxDepth) > maxDepth) {
@@ -86,7 +113,7 @@ XmlWalkResult walkXml(const void* data, size_t size, XmlEventHandler& handler, s
       const std::string_view trimmed = trimXmlSpace(text);
       if (!trimmed.empty()) handler.text(node.name(), trimmed);
       descend = static_cast<bool>(node.first_child());
-      if (!descend) handler.endElement(node.name());
+      if (!descend && !isOpen(open, node)) handler.endElement(node.name());
     }
     if (descend) {
       node = node.first_child();
@@ -95,13 +122,16 @@ XmlWalkResult walkXml(const void* data, size_t size, XmlEventHandler& handler, s
     // Up to the next sibling, ending each element left on the way.
     while (node && !node.next_sibling()) {
       node = node.parent();
-      if (node && node.type() == pugi::node_element) handler.endElement(node.name());
+      if (node && node.type() == pugi::node_element && !isOpen(open, node)) handler.endElement(node.name());
     }
     if (node) node = node.next_sibling();
   }
-  result.ok = true;
+  result.ok = broken.empty();
+  result.error = broken;
   return result;
 }
+
+}  // namespace
 
 std::string_view trimXmlSpace(std::string_view text) {
   while (!text.empty() && isXmlSpace(text.front())) text.remove_prefix(1);

@@ -46,6 +46,13 @@ struct XmlWalkResult {
 inline constexpr size_t kMaxXmlDepth = 64;
 
 XmlWalkResult walkXml(const void* data, size_t size, XmlEventHandler& handler, size_t maxDepth = kMaxXmlDepth);
+// The same, but a document that breaks off (cut short, or an error part way)
+// is walked as far as it parsed before the result says why it failed: the
+// element read last and those around it get no end, as their ends cannot be
+// told apart from ends never read. For feeds that deliver each record whose
+// end was read. Too deep or more than one root still reports nothing.
+XmlWalkResult walkXmlPrefix(const void* data, size_t size, XmlEventHandler& handler,
+                            size_t maxDepth = kMaxXmlDepth);
 
 // Text with white space and line breaks removed at both ends.
 std::string_view trimXmlSpace(std::string_view text);

@@ -84,3 +84,30 @@ TEST_F(KitTest, ATouchCarriesTheWindowPointOfItsEventBefore) {
   EXPECT_EQ(v->seen[1].previous, (Point{10, 10}));
   EXPECT_EQ(v->seen[2].previous, (Point{12, 20}));
 }
+
+TEST_F(KitTest, ARepeatingScrollStartsEachRunAgainFromWhereItStood) {
+  auto v = View::make(Rect{0, 0, 100, 20});
+  root().addSubview(v);
+  std::vector<bool> done;
+  // Endless: 0 -> 400 points in 10 s, linear, again and again.
+  animateRepeating(10, 0, Curve::Linear, 0, [&] { v->setBoundsOrigin({400, 0}); },
+                   [&](bool f) { done.push_back(f); });
+  EXPECT_EQ(v->bounds().x, 400) << "the model value at once";
+  advance(2.5, 1.0 / 30);
+  EXPECT_NEAR(v->presentedBounds().x, 100, 2);
+  advance(10, 1.0 / 30);  // one run later: the same place in the next run
+  EXPECT_NEAR(v->presentedBounds().x, 100, 2);
+  EXPECT_TRUE(done.empty());
+  v->setBoundsOrigin({0, 0});
+  advance(0.02);
+  EXPECT_EQ(done, std::vector<bool>{false});
+  EXPECT_EQ(v->presentedBounds().x, 0);
+
+  // A count ends after that many runs, at the new value.
+  animateRepeating(1, 0, Curve::Linear, 2, [&] { v->setBoundsOrigin({50, 0}); }, [&](bool f) { done.push_back(f); });
+  advance(1.5, 1.0 / 30);
+  EXPECT_NEAR(v->presentedBounds().x, 25, 2);
+  advance(0.6, 1.0 / 30);
+  EXPECT_EQ(done, (std::vector<bool>{false, true}));
+  EXPECT_EQ(v->presentedBounds().x, 50);
+}

@@ -57,6 +57,37 @@ TEST(XmlEventsTest, ABrokenDocumentReportsNothing) {
   }
 }
 
+TEST(XmlEventsTest, APrefixWalkReportsWhatParsedAndEndsNothingStillOpen) {
+  struct Case {
+    std::string xml;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      // Cut inside the second record: the first ends, the second and its parents never do.
+      {"<f><r><t>one</t></r><r><t>tw", {"<f", "<r", "<t", "'t:one", ">t", ">r", "<r", "<t", "'t:tw"}},
+      // Cut just after a record's end: it was read last, so its end is not told.
+      {"<f><r>a</r>", {"<f", "<r", "'r:a"}},
+      // An error part way: what came before stands.
+      {"<f><r>a</r><r>b</x></f>", {"<f", "<r", "'r:a", ">r", "<r", "'r:b"}},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    const ov::XmlWalkResult result = ov::walkXmlPrefix(c.xml.data(), c.xml.size(), r);
+    EXPECT_FALSE(result.ok) << c.xml;
+    EXPECT_FALSE(result.error.empty()) << c.xml;
+    EXPECT_EQ(r.events, c.events) << c.xml;
+  }
+  // A whole document walks as walkXml does; nothing parsed, or two roots, is nothing.
+  Recorder whole;
+  EXPECT_TRUE(ov::walkXmlPrefix("<a>x</a>", 8, whole).ok);
+  EXPECT_EQ(whole.events, (std::vector<std::string>{"<a", "'a:x", ">a"}));
+  for (const std::string& xml : {std::string("{\"json\": 1}"), std::string("<a/><b/>"), std::string("")}) {
+    Recorder r;
+    EXPECT_FALSE(ov::walkXmlPrefix(xml.data(), xml.size(), r).ok) << xml;
+    EXPECT_TRUE(r.events.empty()) << xml;
+  }
+}
+
 TEST(XmlEventsTest, DeepNestingIsRefusedWithoutRecursion) {
   std::string deep;
   for (int i = 0; i < 100000; ++i) deep += "<a>";
