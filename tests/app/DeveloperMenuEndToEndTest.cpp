@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "MenuRows.h"
 #include "ShellHarness.h"
 #include "core/OVNotificationName.h"
 #include "devtools/OVTest.h"
@@ -31,14 +32,8 @@ class DeveloperEnvironment {
   ~DeveloperEnvironment() { unsetenv("ORVANE_DEVELOPER"); }
 };
 
-ShellHarness::Point rowPoint(const OVPopupMenu& menu, const std::string& name) {
-  const KxMenuView& view = *menu.kxMenu().getView();
-  const ov::kit::Rect f = menu.rowNamed(name) ? menu.rowNamed(name)->frame : menu.menuItems().front()->frame;
-  const ov::kit::Point p = view.contentView()->convertToWindow({f.midX(), f.midY()});
-  return {p.x, p.y};
-}
-
-OVPopupMainMenuManager& menus() { return OVToolbarManager::getObject().mainPopupMenuManager(); }
+using menurows::menus;
+using menurows::rowPoint;
 
 // Opens the main menu and its Extras; answers the Extras menu.
 std::shared_ptr<OVPopupMenu> openExtras(ShellHarness& shell) {

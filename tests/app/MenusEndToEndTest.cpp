@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "MenuRows.h"
 #include "ShellHarness.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -22,15 +23,8 @@ namespace {
 
 ShellHarness::Point middle(ov::kit::Rect r) { return {r.midX(), r.midY()}; }
 
-// The window point of a row's middle in a shown menu.
-ShellHarness::Point rowPoint(const OVPopupMenu& menu, const std::string& name) {
-  const KxMenuView& view = *menu.kxMenu().getView();
-  const ov::kit::Rect f = menu.rowNamed(name) ? menu.rowNamed(name)->frame : menu.menuItems().front()->frame;
-  const ov::kit::Point p = view.contentView()->convertToWindow({f.midX(), f.midY()});
-  return {p.x, p.y};
-}
-
-OVPopupMainMenuManager& menus() { return OVToolbarManager::getObject().mainPopupMenuManager(); }
+using menurows::menus;
+using menurows::rowPoint;
 
 bool inside(ov::kit::Rect r, float w, float h) { return r.x >= 0 && r.y >= 0 && r.maxX() <= w && r.maxY() <= h; }
 
