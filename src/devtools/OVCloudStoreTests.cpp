@@ -1,5 +1,6 @@
 #include "devtools/OVCloudStoreTests.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -117,6 +118,37 @@ ov::cloud::CloudError testAddFavoritesRecord(ov::cloud::CloudDatabase& cloud) {
   else
     OV_LOG_INFO("cloud test: the favourite M57 saved");
   return error;
+}
+
+bool testModifyRecord(ov::cloud::CloudDatabase& cloud) {
+  const ov::cloud::RecordID id{kModifiedRecordName, ov::cloud::ZoneID{kZoneName}};
+  std::promise<std::pair<std::vector<ov::cloud::CloudRecord>, ov::cloud::CloudError>> fetched;
+  auto found = fetched.get_future();
+  cloud.fetchRecords({id}, [&fetched](std::vector<ov::cloud::CloudRecord> records, ov::cloud::CloudError error) {
+    fetched.set_value({std::move(records), std::move(error)});
+  });
+  auto [records, fetchError] = found.get();
+  if (fetchError) {
+    logError("fetching the record 117", fetchError);
+    return false;
+  }
+  auto record = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.recordID == id; });
+  if (record == records.end()) {
+    OV_LOG_INFO("cloud test: no record 117, nothing changed");
+    return false;
+  }
+  record->fields["title"] = kModifiedTitle;
+  std::promise<ov::cloud::CloudError> saved;
+  auto result = saved.get_future();
+  cloud.modifyRecords({*record}, {}, [&saved](std::vector<ov::cloud::CloudRecord>, std::vector<ov::cloud::RecordID>,
+                                              ov::cloud::CloudError error) { saved.set_value(std::move(error)); });
+  const ov::cloud::CloudError error = result.get();
+  if (error) {
+    logError("saving the record 117", error);
+    return false;
+  }
+  OV_LOG_INFO("cloud test: the record 117 retitled %s", kModifiedTitle);
+  return true;
 }
 
 }  // namespace OVCloudStoreTests

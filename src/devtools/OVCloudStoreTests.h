@@ -39,5 +39,11 @@ std::vector<ov::Dict> testFetchRecords(ov::cloud::CloudDatabase& cloud);
 // Saves the favourite record "M57" (uuid 42, notes, rating 3) to the zone.
 // Answers the error (none when it was saved).
 ov::cloud::CloudError testAddFavoritesRecord(ov::cloud::CloudDatabase& cloud);
+// Fetches the record "117" of the zone and, when it is there, sets its
+// "title" to kModifiedTitle and saves it back. Answers whether it was saved;
+// a missing record changes nothing, and errors are logged.
+inline constexpr char kModifiedRecordName[] = "117";
+inline constexpr char kModifiedTitle[] = "Edward";
+bool testModifyRecord(ov::cloud::CloudDatabase& cloud);
 
 }  // namespace OVCloudStoreTests

@@ -6,6 +6,7 @@
 #include "astro/OVUtilsAngle.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLTexture2D.h"
+#include "gfx/CGLTexture3D.h"
 #include "layers/CGLCometCollection.h"
 #include "layers/CGLFlare.h"
 #include "ui/OVScreenSlots.h"

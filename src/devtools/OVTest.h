@@ -17,6 +17,7 @@
 // take the store they write to (OVTestStores); none reaches for the user's.
 // Main thread only.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,10 @@ class ShapeView;
 }
 class OVScreenPanel;
 class CGLTexture2D;
+class CGLTexture3D;
+class CGLStarGlobeTerravue;
+struct MATRIXD;
+struct Visual;
 class CGLFlare;
 class OVZoomView;
 
@@ -140,6 +145,32 @@ class OVTest {
   void testSpaceflight();
   // "setTitleString" with "Orvane (Chart|Local[ - Freeflight])".
   void testSetDebugTitle();
+  // The origin (0, 0, 0, 1) through the frame's model-view and projection:
+  // where the eye's own point lands in clip space. Logged and answered.
+  std::array<double, 4> testScreenCoords(const Visual& visual);
+  // The scene point kScreenTestPoint projected with the frame's model-view
+  // and projection to normalised device coordinates and brought back through
+  // the inverse; its direction as RA/Dec (radians, x, y, z taken as a z-up
+  // frame) and as a point on the sky sphere of radius 23936; then the
+  // extended record of star kScreenTestStar read from the star globe (a
+  // missing globe or star is logged). False, logged, when the matrices give
+  // no way back.
+  static constexpr double kScreenTestPoint[3] = {4668.766, -3414.645, -23226.6};
+  static constexpr int64_t kScreenTestStar = 153759;
+  struct ScreenRoundTrip {
+    double ra = 0, dec = 0;
+    double sphere[3] = {0, 0, 0};
+    bool starRead = false;
+  };
+  bool testScreenToRADec(const Visual& visual, const CGLStarGlobeTerravue* starGlobe, ScreenRoundTrip& out);
+  // A sky image of kSkyTestImage (the default shader) made the first time,
+  // its corners at RA/Dec (100, -12), (90, 22), (79.5, -16.5) and (60, 11)
+  // degrees on the sky sphere; every call shows it magenta at maximum
+  // intensity 0.5 and draws it with the two matrices. Without a GL context,
+  // or without its picture, it logs that and draws nothing.
+  static constexpr const char* kSkyTestImage = "testTint.png";
+  bool testDrawSkyImage(const MATRIXD& modelview, const MATRIXD& projection);
+  CGLTexture3D* skyTestImage() const { return m_SkyImage.get(); }
   // The deep-sky manager's Messier load check; answers its count.
   int testSQLite();
 
@@ -167,4 +198,5 @@ class OVTest {
   std::shared_ptr<OVScreenPanel> m_MiniWindow, m_Legend;
   std::shared_ptr<CGLTexture2D> m_Sprite;
   std::unique_ptr<CGLFlare> m_SpriteFlare;
+  std::unique_ptr<CGLTexture3D> m_SkyImage;
 };

@@ -3,8 +3,10 @@
 
 #include <EGL/egl.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "astro/MATRIXD.h"
 #include "astro/OVSolarSystemQueries.h"
 #include "astro/OVUtilsAngle.h"
 #include "catalogue/OVDatabaseManager.h"
@@ -16,7 +18,10 @@
 #include "devtools/OVCloudStoreTests.h"
 #include "devtools/OVTest.h"
 #include "devtools/OVZoomView.h"
+#include "gfx/CGLTexture3D.h"
 #include "layers/CGLHubbleGSC.h"
+#include "layers/CGLPlacedImages.h"
+#include "layers/CGLStarGlobeTerravue.h"
 #include "layers/OVDSOManager.h"
 #include "layers/OVDelighterManager.h"
 #include "online/OVVexo.h"
@@ -28,6 +33,7 @@
 #include "platform/kit/Screen.h"
 #include "platform/kit/ShapeView.h"
 #include "skyview/OVViewpointManager.h"
+#include "skyview/Visual.h"
 #include "ui/OVScreenSlots.h"
 #include "ui/OVSplashManager.h"
 
@@ -44,6 +50,43 @@ constexpr char kStatusPost[] = "02:13:18UT Vexo 1; Tel ready";
 ov::NotificationCenter& center() { return ov::NotificationCenter::defaultCenter(); }
 
 bool haveGL() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
+// a x b (b acts first).
+MATRIXD multiply(const MATRIXD& a, const MATRIXD& b) {
+  MATRIXD out{};
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      for (int k = 0; k < 4; ++k) out.f[4 * c + r] += a.f[4 * k + r] * b.f[4 * c + k];
+  return out;
+}
+
+// The inverse of any invertible 4x4 matrix (a projection included), by
+// Gauss-Jordan elimination with partial pivoting; false when it is singular.
+bool invert(const MATRIXD& m, MATRIXD& out) {
+  double a[4][8];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      a[r][c] = m.f[4 * c + r];
+      a[r][c + 4] = r == c ? 1 : 0;
+    }
+  for (int c = 0; c < 4; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+    if (std::fabs(a[pivot][c]) < 1e-300) return false;
+    std::swap(a[c], a[pivot]);
+    const double d = a[c][c];
+    for (double& v : a[c]) v /= d;
+    for (int r = 0; r < 4; ++r) {
+      if (r == c || a[r][c] == 0) continue;
+      const double k = a[r][c];
+      for (int j = 0; j < 8; ++j) a[r][j] -= k * a[c][j];
+    }
+  }
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) out.f[4 * c + r] = a[r][c + 4];
+  return true;
+}
 
 }  // namespace
 
@@ -250,6 +293,69 @@ void OVTest::testSetDebugTitle() {
   const std::string title =
       std::string("Orvane (") + (chart ? "Chart" : "Local") + (freeflight ? " - Freeflight" : "") + ")";
   center().post(N::setTitleString, ov::Dict{{"title", title}});
+}
+
+std::array<double, 4> OVTest::testScreenCoords(const Visual& visual) {
+  const double origin[4] = {0, 0, 0, 1};
+  double eye[4], clip[4];
+  matrixTransformVectorD(eye, origin, visual.modelview);
+  matrixTransformVectorD(clip, eye, visual.projection);
+  OV_LOG_INFO("screen coords test: (%.6f, %.6f, %.6f, %.6f)", clip[0], clip[1], clip[2], clip[3]);
+  return {clip[0], clip[1], clip[2], clip[3]};
+}
+
+bool OVTest::testScreenToRADec(const Visual& visual, const CGLStarGlobeTerravue* starGlobe, ScreenRoundTrip& out) {
+  const MATRIXD toClip = multiply(visual.projection, visual.modelview);
+  MATRIXD back;
+  const double point[4] = {kScreenTestPoint[0], kScreenTestPoint[1], kScreenTestPoint[2], 1};
+  double clip[4];
+  matrixTransformVectorD(clip, point, toClip);
+  if (clip[3] == 0 || !invert(toClip, back)) {
+    OV_LOG_INFO("screen to RA/Dec test: the frame's matrices give no way back");
+    return false;
+  }
+  double p[4] = {clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3], 1};  // the screen, normalised
+  matrixTransformVectorD(p, p, back);
+  if (p[3] == 0) return false;
+  const double x = p[0] / p[3], y = p[1] / p[3], z = p[2] / p[3];
+  const double r = std::sqrt(x * x + y * y + z * z);
+  if (r == 0) return false;
+  out.ra = std::fmod(std::atan2(y, x) + 2 * M_PI, 2 * M_PI);
+  out.dec = std::asin(std::clamp(z / r, -1.0, 1.0));
+  out.sphere[0] = CGLStarGlobeTerravue::kSkyRadius * x / r;
+  out.sphere[1] = CGLStarGlobeTerravue::kSkyRadius * y / r;
+  out.sphere[2] = CGLStarGlobeTerravue::kSkyRadius * z / r;
+  OV_LOG_INFO("screen to RA/Dec test: %s, on the sphere (%.3f, %.3f, %.3f)",
+              OVUtilsAngle::getRADecFormatted(out.ra, out.dec).c_str(), out.sphere[0], out.sphere[1], out.sphere[2]);
+  ExtendedStarRecordBytes record{};
+  out.starRead = starGlobe && starGlobe->readExtendedRecord(kScreenTestStar, record);
+  if (!starGlobe)
+    OV_LOG_INFO("screen to RA/Dec test: no star globe");
+  else if (!out.starRead)
+    OV_LOG_INFO("screen to RA/Dec test: no star %lld", static_cast<long long>(kScreenTestStar));
+  return true;
+}
+
+bool OVTest::testDrawSkyImage(const MATRIXD& modelview, const MATRIXD& projection) {
+  if (!haveGL()) {
+    OV_LOG_INFO("test harness: no GL context, so the sky image is not drawn");
+    return false;
+  }
+  if (!m_SkyImage) {
+    m_SkyImage = CGLTexture3D::initWithImageName(kSkyTestImage, "defaultShader", 1.0);
+    if (!m_SkyImage) {
+      OV_LOG_INFO("test harness: no image %s", kSkyTestImage);
+      return false;
+    }
+    const ov::Dict corners{{"ll_ra", 100.0}, {"ll_dec", -12.0}, {"ul_ra", 90.0},  {"ul_dec", 22.0},
+                           {"lr_ra", 79.5},  {"lr_dec", -16.5}, {"ur_ra", 60.0}, {"ur_dec", 11.0}};
+    CGLPlacedImages::setCornersToRectCoordsES2(*m_SkyImage, corners);
+  }
+  m_SkyImage->show();
+  m_SkyImage->setColor(1, 0, 1, 1);
+  m_SkyImage->setMaxIntensity(0.5);
+  m_SkyImage->draw(modelview, projection, -1);
+  return true;
 }
 
 int OVTest::testSQLite() { return OVDSOManager::getObject().testLoadMessier(); }

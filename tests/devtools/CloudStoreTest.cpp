@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "catalogue/CloudStackFixture.h"
 #include "core/OVNotificationName.h"
 #include "devtools/OVCloudStoreTests.h"
@@ -106,5 +108,43 @@ TEST_F(CloudStoreTest, CloudChecksOnTheEmulatorAndOff) {
   EXPECT_TRUE(OVCloudStoreTests::testAddFavoritesRecord(off).code != ov::cloud::kNoError);
   EXPECT_TRUE(OVCloudStoreTests::testFetchRecords(off).empty());
   ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(log.lines()[0].find("failed"), std::string::npos);
+}
+
+TEST_F(CloudStoreTest, ModifyRecordRetitlesOnlyAnExistingRecord) {
+  using OVCloudStoreTests::kModifiedTitle;
+  const ov::cloud::RecordID id{"117", ov::cloud::ZoneID{OVCloudStoreTests::kZoneName}};
+  auto fetch = [&] {
+    std::promise<std::vector<ov::cloud::CloudRecord>> done;
+    auto result = done.get_future();
+    m_Cloud->fetchRecords({id}, [&](std::vector<ov::cloud::CloudRecord> r, ov::cloud::CloudError) {
+      done.set_value(std::move(r));
+    });
+    return result.get();
+  };
+
+  // Missing: nothing is written.
+  EXPECT_FALSE(OVCloudStoreTests::testModifyRecord(*m_Cloud));
+  EXPECT_TRUE(fetch().empty());
+
+  ov::cloud::CloudRecord record;
+  record.recordType = "person";
+  record.recordID = id;
+  record.fields = {{"title", "Grace"}, {"age", 7}};
+  std::promise<ov::cloud::CloudError> saved;
+  auto savedResult = saved.get_future();
+  m_Cloud->modifyRecords({record}, {}, [&](auto, auto, ov::cloud::CloudError e) { saved.set_value(std::move(e)); });
+  ASSERT_FALSE(savedResult.get());
+
+  EXPECT_TRUE(OVCloudStoreTests::testModifyRecord(*m_Cloud));
+  const std::vector<ov::cloud::CloudRecord> after = fetch();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(ov::getString(after[0].fields, "title").value_or(""), kModifiedTitle);
+  EXPECT_EQ(ov::getInt(after[0].fields, "age").value_or(0), 7);
+
+  ov::cloud::CloudOff off;
+  ovtest::LogCapture log(ov::LogLevel::Warning);
+  EXPECT_FALSE(OVCloudStoreTests::testModifyRecord(off));
+  ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_NE(log.lines()[0].find("failed"), std::string::npos);
 }

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "astro/MATRIXD.h"
 #include "core/OVNotificationName.h"
 #include "devtools/OVTest.h"
 #include "layers/OVDelighterManager.h"
 #include "skyview/SkyviewFixture.h"
+#include "skyview/Visual.h"
+#include "support/LogCapture.h"
 
 namespace N = OVNotificationName;
 
@@ -124,4 +129,62 @@ TEST_F(RoutinesTest, SpaceflightStepsAndShadowViewpoint) {
   EXPECT_EQ(vm().getViewpointIdiom(1), 6);
   ASSERT_EQ(names(), std::vector<std::string>{N::setPrimaryViewpoint});
   EXPECT_EQ(ov::getInt(notes[0].second, "setPrimaryViewpoint").value_or(0), 1);
+}
+
+namespace {
+
+// A frame whose model-view turns by `angle` about y and then moves by (tx, ty, tz).
+Visual frameOf(double angle, double tx, double ty, double tz, const MATRIXD& projection) {
+  Visual v;
+  matrixRotateYD(v.modelview, angle);
+  v.modelview.f[12] = tx, v.modelview.f[13] = ty, v.modelview.f[14] = tz;
+  v.projection = projection;
+  return v;
+}
+
+}  // namespace
+
+TEST_F(RoutinesTest, ScreenCoordsIsTheEyesOwnPointInClipSpace) {
+  MATRIXD identity, scale;
+  matrixIdentityD(identity);
+  matrixScaleD(scale, 2, 3, 4);
+  struct Case {
+    Visual visual;
+    double expected[4];
+  } cases[] = {{frameOf(0, 0, 0, 0, identity), {0, 0, 0, 1}},
+               {frameOf(0.7, 0, 0, 0, scale), {0, 0, 0, 1}},  // a turn alone leaves the origin
+               {frameOf(0.7, 10, -20, 5, scale), {20, -60, 20, 1}}};
+  for (const Case& c : cases) {
+    const std::array<double, 4> got = harness().testScreenCoords(c.visual);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[static_cast<size_t>(i)], c.expected[i], 1e-12) << i;
+  }
+}
+
+TEST_F(RoutinesTest, ScreenToRADecGivesBackThePointsDirection) {
+  // The direction of the test point, reckoned here on its own.
+  const double* p = OVTest::kScreenTestPoint;
+  const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+  const double ra = std::atan2(p[1], p[0]) + 2 * M_PI, dec = std::asin(p[2] / r);
+  MATRIXD perspective, landscape, ortho;
+  matrixPerspectiveD(perspective, false, 1.0, 1.5, 1, 100000);
+  matrixPerspectiveD(landscape, true, 0.3, 0.75, 10, 50000);
+  matrixOrthoD(ortho, -30000, 30000, -20000, 20000, -50000, 50000);
+  const Visual frames[] = {frameOf(0, 0, 0, 0, perspective), frameOf(0.4, 120, -35, 800, landscape),
+                           frameOf(-2.5, -3000, 100, 0, ortho)};
+  for (const Visual& frame : frames) {
+    ovtest::LogCapture log;
+    OVTest::ScreenRoundTrip out;
+    ASSERT_TRUE(harness().testScreenToRADec(frame, nullptr, out));
+    EXPECT_NEAR(out.ra, ra, 1e-7);
+    EXPECT_NEAR(out.dec, dec, 1e-7);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(out.sphere[i], 23936 * p[i] / r, 1e-3);
+    // Without a star globe the star is logged as missing, not asserted.
+    EXPECT_FALSE(out.starRead);
+    bool noted = false;
+    for (const std::string& line : log.lines()) noted = noted || line.find("no star globe") != std::string::npos;
+    EXPECT_TRUE(noted);
+  }
+  // A frame with nothing in it gives no way back.
+  OVTest::ScreenRoundTrip out;
+  EXPECT_FALSE(harness().testScreenToRADec(Visual{}, nullptr, out));
 }

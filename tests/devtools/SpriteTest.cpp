@@ -8,6 +8,7 @@
 #include "devtools/OVTest.h"
 #include "gfx/GLFixture.h"
 #include "layers/CGLLensFlare.h"
+#include "layers/DSOFixture.h"
 
 namespace {
 
@@ -43,4 +44,32 @@ TEST_F(SpriteTest, TheMagentaSpriteAtItsPlace) {
   ASSERT_TRUE(OVTest::getObject().testCGTexture2D());
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_FALSE(logged("VerticalImage"));
+}
+
+TEST_F(SpriteTest, SkyImageDrawnMagentaAndMadeOnce) {
+  // The picture's corners span RA 60..100 and Dec -16.5..22 degrees: a view
+  // of 60 degrees aimed at RA 80, Dec 2 has it over its middle, its own
+  // corners clear.
+  MATRIXD modelview, projection;
+  dsotest::lookAt(80 * dsotest::kDegree, 2 * dsotest::kDegree, 60 * dsotest::kDegree, modelview, projection);
+  glDisable(GL_DEPTH_TEST);
+  CGLTexture3D* first = nullptr;
+  for (int call = 0; call < 2; ++call) {
+    clearTo(0, 0, 0, 1);
+    ASSERT_TRUE(OVTest::getObject().testDrawSkyImage(modelview, projection));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    if (call == 0) first = OVTest::getObject().skyTestImage();
+    EXPECT_EQ(OVTest::getObject().skyTestImage(), first);
+    int tinted = 0, green = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const std::vector<int> px = pixelAt(x, y);
+        if (px[0] > 8) ++tinted;
+        if (px[1] > 8) ++green;
+      }
+    EXPECT_GT(tinted, 200) << call;  // the picture's shape over the middle
+    EXPECT_EQ(pixelAt(0, 0)[0], 0) << call;  // outside its corners the sky stays clear
+    EXPECT_EQ(green, 0) << call;  // magenta: no green however bright the picture
+  }
+  EXPECT_FALSE(logged("testTint"));
 }
