@@ -17,17 +17,7 @@ namespace {
 class InfoSnapshot : public InfoTest {
  protected:
   // The screen composited over a dark blue sky; written to OV_INFO_SNAPSHOTS/name when set.
-  ov::Image draw(ov::GLSurface& surface, const char* name) {
-    surface.makeCurrent();
-    glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer());
-    glViewport(0, 0, 1024, 768);
-    glClearColor(0.0f, 0.0f, 0.1f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    screen().composite(surface.framebuffer(), 1024, 768, 1.0f);
-    ov::Image image = surface.readPixels();
-    if (const char* dir = std::getenv("OV_INFO_SNAPSHOTS")) image.savePNG(std::string(dir) + "/" + name);
-    return image;
-  }
+  ov::Image draw(ov::GLSurface& surface, const char* name) { return compositeFrame(surface, name); }
 };
 
 }  // namespace
