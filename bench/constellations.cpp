@@ -63,7 +63,9 @@ ov::GLSurface* setUp() {
     setScreenSize(2, 256, 256);
     OVFontManager::getObject(true);
     OVViewpointQueries::registerProvider(view());
-    for (int flag : {40, 41, 42, 43, 44}) OVPrefs::getObject().turnOn(flag);
+    for (OVPrefFlag flag : {OVPrefFlag::ConstellationNames, OVPrefFlag::ConstellationBorders, OVPrefFlag::Asterisms,
+                            OVPrefFlag::ConstellationFigures, OVPrefFlag::ConstellationOutlines})
+      OVPrefs::getObject().turnOn(flag);
     const auto start = std::chrono::steady_clock::now();
     CGLBorders::readMasterPointMap();
     g_PointMapMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

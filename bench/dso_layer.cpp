@@ -61,7 +61,9 @@ ov::GLSurface* setUp() {
     setScreenSize(2, 256, 256);
     OVFontManager::getObject(true);
     OVViewpointQueries::registerProvider(view());
-    for (int flag : {50, 51, 52, 56}) OVPrefs::getObject().turnOn(flag);
+    for (OVPrefFlag flag :
+         {OVPrefFlag::DeepSky, OVPrefFlag::DeepSkyNames, OVPrefFlag::DeepSkyCatalogueNumbers, OVPrefFlag::NGCObjects})
+      OVPrefs::getObject().turnOn(flag);
     return made;
   }();
   return surface;

@@ -45,8 +45,8 @@ void BM_MoonCloseUpWithFeatureLabels(benchmark::State& state) {
   const Vec3D earth = s.m_Earth->getPositionD();
   s.m_Earth->setDrawState(CGLEarthVR::kObserverOnEarth);
   CGLMoonVR& moon = *static_cast<CGLEarthVR*>(s.m_Earth)->getMoon();
-  OVPrefs::getObject().turnOff(24);
-  OVPrefs::getObject().turnOff(13);
+  OVPrefs::getObject().turnOff(OVPrefFlag::LunarFeatureLabels);
+  OVPrefs::getObject().turnOff(OVPrefFlag::LargeSunAndMoon);
   const double fov = moon.getAngularSizeFrom(earth) / 0.9 * kWidth / kHeight;
   CGLViewState::current().viewer = earth;
   CGLViewState::current().fovRadians = fov;
@@ -55,14 +55,14 @@ void BM_MoonCloseUpWithFeatureLabels(benchmark::State& state) {
   glViewport(0, 0, kWidth, kHeight);
   static const double featuresMB = [&] {
     s.m_Earth->draw(v, 0, 2);  // the Moon's map decoded
-    OVPrefs::getObject().turnOn(24);
+    OVPrefs::getObject().turnOn(OVPrefFlag::LunarFeatureLabels);
     OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename)
         ->loadDataFromDB("SELECT name FROM SurfaceFeatures LIMIT 1");  // the catalogue opened
     const double before = residentMB();
     s.m_Earth->draw(v, 0, 2);  // the label layers loaded
     return residentMB() - before;
   }();
-  OVPrefs::getObject().turnOn(24);
+  OVPrefs::getObject().turnOn(OVPrefFlag::LunarFeatureLabels);
   long allocations = 0;
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -48,10 +48,14 @@ ov::GLSurface* setUp() {
     setScreenScale(1);
     setScreenSize(2, kSize, kSize);
     OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(92);
-    prefs.turnOff(70);
+    prefs.turnOff(OVPrefFlag::CompassAiming);
+    prefs.turnOff(OVPrefFlag::Slew);
     prefs.setLatLong(OVLocationAway, 0.7f, -1.2f, std::nullopt);
-    for (int flag : {53, 60, 61, 62, 63, 64, 65, 74, 81, 82, 138, 142}) prefs.turnOn(flag);
+    for (OVPrefFlag flag :
+         {OVPrefFlag::EnhancedMilkyWay, OVPrefFlag::Ecliptic, OVPrefFlag::CelestialEquator, OVPrefFlag::SkyGrid,
+          OVPrefFlag::Meridian, OVPrefFlag::Horizon, OVPrefFlag::CelestialGrid, OVPrefFlag::NightVision,
+          OVPrefFlag::Ground, OVPrefFlag::Crosshair, OVPrefFlag::ZenithAndNadirMarkers, OVPrefFlag::Airglow})
+      prefs.turnOn(flag);
     setSkyLST(4.9f);
     setJulianDate(2460676.5);
     OVThemeManager::getObject();

@@ -76,8 +76,8 @@ void frames(benchmark::State& state, const std::string& url, double fovDeg, bool
     return;
   }
   OVPrefs& prefs = OVPrefs::getObject();
-  names ? prefs.turnOn(30) : prefs.turnOff(30);
-  deepStars ? prefs.turnOn(36) : prefs.turnOff(36);
+  names ? prefs.turnOn(OVPrefFlag::StarNames) : prefs.turnOff(OVPrefFlag::StarNames);
+  deepStars ? prefs.turnOn(OVPrefFlag::DeepStars) : prefs.turnOff(OVPrefFlag::DeepStars);
   if (!url.empty()) aim(url);
   if (fovDeg > 0) OVViewpointManager::getObject().setFOV(0, 1, fovDeg * kDeg);
   for (int i = 0; i < 10; ++i) s->turn();  // label layouts, deep-star segments, maps
@@ -105,9 +105,11 @@ void BM_MoonAndVenus20(benchmark::State& state) { frames(state, kMoon, 0, true, 
 void BM_Orion20WithConstellations(benchmark::State& state) {
   if (!shell()) return frames(state, kOrion, 0, false, false);
   OVPrefs& prefs = OVPrefs::getObject();
-  for (int flag : {40, 41, 42, 43, 44}) prefs.turnOn(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::ConstellationNames, OVPrefFlag::ConstellationBorders, OVPrefFlag::Asterisms,
+                          OVPrefFlag::ConstellationFigures, OVPrefFlag::ConstellationOutlines})
+    prefs.turnOn(flag);
   frames(state, kOrion, 0, false, false);
-  for (int flag : {41, 42}) prefs.turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::ConstellationBorders, OVPrefFlag::Asterisms}) prefs.turnOff(flag);
 }
 
 }  // namespace

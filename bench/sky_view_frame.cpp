@@ -19,7 +19,10 @@
 namespace {
 
 constexpr double kDegree = 0.017453292519943295;
-constexpr int kLayerFlags[] = {53, 60, 61, 62, 63, 64, 65, 74, 81, 82, 138, 142};
+constexpr OVPrefFlag kLayerFlags[] = {
+    OVPrefFlag::EnhancedMilkyWay, OVPrefFlag::Ecliptic,  OVPrefFlag::CelestialEquator,      OVPrefFlag::SkyGrid,
+    OVPrefFlag::Meridian,         OVPrefFlag::Horizon,   OVPrefFlag::CelestialGrid,         OVPrefFlag::NightVision,
+    OVPrefFlag::Ground,           OVPrefFlag::Crosshair, OVPrefFlag::ZenithAndNadirMarkers, OVPrefFlag::Airglow};
 
 void BM_SkyViewFrame(benchmark::State& state) {
   ovbench::startWithOwnUserFolders();
@@ -34,10 +37,10 @@ void BM_SkyViewFrame(benchmark::State& state) {
     return;
   }
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(92);
-  prefs.turnOff(70);
-  prefs.turnOff(97);
-  for (int flag : kLayerFlags) {
+  prefs.turnOff(OVPrefFlag::CompassAiming);
+  prefs.turnOff(OVPrefFlag::Slew);
+  prefs.turnOff(OVPrefFlag::ChartMode);
+  for (OVPrefFlag flag : kLayerFlags) {
     if (state.range(0))
       prefs.turnOn(flag);
     else

@@ -42,7 +42,7 @@ class OneBody : public OVSolarSystemQueries {
 void setUp() {
   static bool done = [] {
     ovbench::startWithOwnUserFolders();
-    OVPrefs::getObject().turnOff(92);
+    OVPrefs::getObject().turnOff(OVPrefFlag::CompassAiming);
     OVPrefs::getObject().setLatLong(OVLocationAway, 0.7f, -1.2f, std::nullopt);
     setSkyLST(2.5f);
     setJulianDate(2460676.5);

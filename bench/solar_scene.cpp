@@ -106,7 +106,7 @@ void BM_PlanetariumDraw(benchmark::State& state) {
   CGLViewState::current().viewer = earth;
   CGLViewState::current().fovRadians = 60 * kDegree;
   s.root().measureDistances(earth);
-  OVPrefs::getObject().turnOn(11);  // with the names
+  OVPrefs::getObject().turnOn(OVPrefFlag::PlanetNames);  // with the names
   const Visual v = lookFrom(earth, s.m_Jupiter->getPositionD(), 60 * kDegree);
   glViewport(0, 0, kWidth, kHeight);
   s.draw(v, 0, nullptr, 0);  // warm up
@@ -188,7 +188,7 @@ void BM_SkyLight(benchmark::State& state) {
   view.spaceflight = false;
   view.fovRadians = 60 * kDegree;
   s.root().measureDistances(earth);
-  OVPrefs::getObject().turnOn(12);
+  OVPrefs::getObject().turnOn(OVPrefFlag::SkyLight);
   Visual v = lookFrom(earth, s.m_Jupiter->getPositionD(), 60 * kDegree);
   matrixIdentityD(v.latLongDiurnal);
   matrixRotateXD(v.eclipticToEquator, -0.40913805867057845);
@@ -203,7 +203,7 @@ void BM_SkyLight(benchmark::State& state) {
     glFinish();
   }
   state.counters["allocations/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
-  OVPrefs::getObject().turnOff(12);
+  OVPrefs::getObject().turnOff(OVPrefFlag::SkyLight);
 }
 BENCHMARK(BM_SkyLight)->Unit(benchmark::kMicrosecond);
 
@@ -218,7 +218,7 @@ Visual saturnFromTheEarth() {
   CGLViewState::current().viewer = earth;
   CGLViewState::current().fovRadians = fov;
   s.root().measureDistances(earth);
-  OVPrefs::getObject().turnOff(11);
+  OVPrefs::getObject().turnOff(OVPrefFlag::PlanetNames);
   return lookFrom(earth, s.m_Saturn->getPositionD(), fov);
 }
 

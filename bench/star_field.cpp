@@ -96,16 +96,16 @@ void measure(benchmark::State& state, double raDeg, double decDeg, double fovDeg
 
 void BM_StarPassWide(benchmark::State& state) {
   OVPrefs& prefs = OVPrefs::getObject();
-  for (int flag : {30, 36, 143}) prefs.turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::StarNames, OVPrefFlag::DeepStars, OVPrefFlag::StarTags}) prefs.turnOff(flag);
   measure(state, 83, 2, 90);
 }
 BENCHMARK(BM_StarPassWide)->Unit(benchmark::kMillisecond);
 
 void BM_StarPassGreekTags(benchmark::State& state) {
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(36);
-  prefs.turnOn(30);
-  prefs.turnOn(143);
+  prefs.turnOff(OVPrefFlag::DeepStars);
+  prefs.turnOn(OVPrefFlag::StarNames);
+  prefs.turnOn(OVPrefFlag::StarTags);
   prefs.setStarTags(2);
   measure(state, 83, 2, 20);
 }
@@ -113,8 +113,8 @@ BENCHMARK(BM_StarPassGreekTags)->Unit(benchmark::kMillisecond);
 
 void BM_StarPassDeepStars(benchmark::State& state) {
   OVPrefs& prefs = OVPrefs::getObject();
-  for (int flag : {30, 143}) prefs.turnOff(flag);
-  prefs.turnOn(36);
+  for (OVPrefFlag flag : {OVPrefFlag::StarNames, OVPrefFlag::StarTags}) prefs.turnOff(flag);
+  prefs.turnOn(OVPrefFlag::DeepStars);
   measure(state, 305, 40, 8);
 }
 BENCHMARK(BM_StarPassDeepStars)->Unit(benchmark::kMillisecond);

@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  for (int n : {-1, 0, 1, 89, 1919, 1920}) (void)store.isOn(n);
-  store.toggle(7);
+  for (int n : {-1, 0, 1, 89, 1919, 1920}) (void)store.isOn(static_cast<OVPrefFlag>(n));
+  store.toggle(static_cast<OVPrefFlag>(7));
   store.save();
   return 0;
 }

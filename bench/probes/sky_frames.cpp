@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     initAppState();
     setAppType(3);
     OVPrefs::resetForTesting();
-    OVPrefs::getObject().turnOn(128);
+    OVPrefs::getObject().turnOn(OVPrefFlag::ObservatoryDisplayFirst);
     OVPrefs::getObject().savePrefs();
     OVPrefs::resetForTesting();
     resetAppStateForTesting();

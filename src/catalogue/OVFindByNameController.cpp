@@ -191,7 +191,7 @@ void OVFindByNameController::performSearch(ov::kit::TextField& field) {
     return;
   }
   if (searchKey(text) == "TESLA") {
-    OVPrefs::getObject().turnOn(kRoadsterFlag);
+    OVPrefs::getObject().turnOn(OVPrefFlag::RoadsterMarker);
     return;
   }
   std::optional<ObjectRecord> found = searchFor(text);

@@ -33,7 +33,6 @@ class OVFindByNameController : public OVBaseViewController {
  public:
   // Typing this turns the roadster marker on instead of searching.
   static constexpr char kRoadsterWord[] = "tesla";
-  static constexpr int kRoadsterFlag = 141;
 
   static OVFindByNameController& getObject();
   // The same screen, for a navigation controller to hold.

@@ -43,20 +43,6 @@ constexpr char kPositionByUUID[] =
     "UNION ALL SELECT RA_Radians, DEC_Radians, bestname, uuid FROM SimpleStarlikeObjects WHERE uuid = ?1 "
     "UNION ALL SELECT RA_Radians, DEC_Radians, sao, uuid FROM ICStars WHERE uuid = ?1";
 
-// Display flags turned on for a centred object's kind.
-enum Flag : int {
-  kPlanetNames = 11,
-  kMeteorShowers = 20,
-  kStarNames = 30,
-  kConstellationNames = 40,
-  kAsterisms = 42,
-  kDeepSky = 50,
-  kDeepSkyNames = 51,
-  kDeepSkyNumbers = 52,
-  kNGCObjects = 56,
-  kClear = 126,
-};
-
 }  // namespace
 
 OVFindManager& OVFindManager::getObject() {
@@ -118,7 +104,7 @@ void OVFindManager::centerObject(const ObjectRecord& record) {
 
   if (uuid >= kSolarSystemFirst && uuid <= kSolarSystemLast) {
     center.post(N::centerSolarSystemObject, record);
-    prefs.turnOn(kPlanetNames);
+    prefs.turnOn(OVPrefFlag::PlanetNames);
     return;
   }
 
@@ -132,24 +118,24 @@ void OVFindManager::centerObject(const ObjectRecord& record) {
     position = std::move(rows->front());
   }
 
-  prefs.turnOff(kClear);
+  prefs.turnOff(OVPrefFlag::Clear);
   const ov::Value* typeValue = ov::find(record, "datatype");
   switch (typeValue ? typeValue->toInt() : 0) {
-    case OVDataTypeStar: prefs.turnOn(kStarNames); break;
+    case OVDataTypeStar: prefs.turnOn(OVPrefFlag::StarNames); break;
     case OVDataTypeDSO: {
       const ov::Value* name = ov::find(record, "bestname");
-      if (name && name->toString().starts_with("NGC")) prefs.turnOn(kNGCObjects);
-      prefs.turnOn(kDeepSky);
-      prefs.turnOn(kDeepSkyNames);
-      prefs.turnOn(kDeepSkyNumbers);
-      prefs.turnOff(kClear);
+      if (name && name->toString().starts_with("NGC")) prefs.turnOn(OVPrefFlag::NGCObjects);
+      prefs.turnOn(OVPrefFlag::DeepSky);
+      prefs.turnOn(OVPrefFlag::DeepSkyNames);
+      prefs.turnOn(OVPrefFlag::DeepSkyCatalogueNumbers);
+      prefs.turnOff(OVPrefFlag::Clear);
       break;
     }
     case OVDataTypePlanet:
-    case OVDataTypeMoonOfPlanet: prefs.turnOn(kPlanetNames); break;
-    case OVDataTypeConstellation: prefs.turnOn(kConstellationNames); break;
-    case OVDataTypeAsterism: prefs.turnOn(kAsterisms); break;
-    case OVDataTypeMeteorShower: prefs.turnOn(kMeteorShowers); break;
+    case OVDataTypeMoonOfPlanet: prefs.turnOn(OVPrefFlag::PlanetNames); break;
+    case OVDataTypeConstellation: prefs.turnOn(OVPrefFlag::ConstellationNames); break;
+    case OVDataTypeAsterism: prefs.turnOn(OVPrefFlag::Asterisms); break;
+    case OVDataTypeMeteorShower: prefs.turnOn(OVPrefFlag::MeteorShowers); break;
     default: break;
   }
   center.post(N::refreshStatusbar);

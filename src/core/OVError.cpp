@@ -68,7 +68,7 @@ std::shared_ptr<RNBlurModalView> OVError::alertTwoButtons(ov::kit::ViewControlle
                          std::move(completion));
 }
 
-std::shared_ptr<RNBlurModalView> OVError::alertWithRestart(int flag) {
+std::shared_ptr<RNBlurModalView> OVError::alertWithRestart(OVPrefFlag flag) {
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::dismissPopover);
   return alertTwoButtons(nullptr, getAppName(),
                          ov::localized("App must exit and restart for the changes to take full effect. Go ahead?"),

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/OVPrefFlag.h"
 #include "core/RNBlurModalView.h"
 
 namespace ov::kit {
@@ -38,7 +39,7 @@ class OVError {
                                                           const std::string& title, const std::string& message,
                                                           Completion completion);
   // Asks to restart; on "Yes" toggles the flag and asks the program to quit.
-  static std::shared_ptr<RNBlurModalView> alertWithRestart(int flag);
+  static std::shared_ptr<RNBlurModalView> alertWithRestart(OVPrefFlag flag);
 
   static void resetForTesting();
 };

@@ -62,24 +62,27 @@ bool OVPrefSettings::validFlag(int n) {
   return false;
 }
 
-bool OVPrefSettings::isOn(int n) const {
+bool OVPrefSettings::isOn(OVPrefFlag f) const {
+  const int n = OVPrefFlags::number(f);
   if (!validFlag(n)) return false;
   return (m_StateFlags[n / 64] >> (n % 64)) & 1u;
 }
 
-void OVPrefSettings::turnOn(int n) {
+void OVPrefSettings::turnOn(OVPrefFlag f) {
+  const int n = OVPrefFlags::number(f);
   if (validFlag(n)) m_StateFlags[n / 64] |= uint64_t{1} << (n % 64);
 }
 
-void OVPrefSettings::turnOff(int n) {
+void OVPrefSettings::turnOff(OVPrefFlag f) {
+  const int n = OVPrefFlags::number(f);
   if (validFlag(n)) m_StateFlags[n / 64] &= ~(uint64_t{1} << (n % 64));
 }
 
-void OVPrefSettings::toggle(int n) {
-  if (isOn(n))
-    turnOff(n);
+void OVPrefSettings::toggle(OVPrefFlag f) {
+  if (isOn(f))
+    turnOff(f);
   else
-    turnOn(n);
+    turnOn(f);
 }
 
 void OVPrefSettings::setFloatValue(float value, const std::string& key) { m_Dictionary[key] = value; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/OVPrefFlag.h"
 #include "platform/foundation/Value.h"
 
 class OVPrefSettings {
@@ -16,6 +17,7 @@ class OVPrefSettings {
   static constexpr int kWords = 30;
   static constexpr int kBytes = kWords * 8;  // 240
   static constexpr int kMaxFlag = kWords * 64 - 1;  // 1919
+  static_assert(kMaxFlag == OVPrefFlags::kMaxNumber);
 
   // Every call makes a new, empty store for the name.
   static std::unique_ptr<OVPrefSettings> getObject(const std::string& name);
@@ -28,11 +30,11 @@ class OVPrefSettings {
   // (the old file then stays).
   bool save();
 
-  // Flag numbers outside 0..1919 answer NO and change nothing.
-  bool isOn(int n) const;
-  void turnOn(int n);
-  void turnOff(int n);
-  void toggle(int n);
+  // Flags numbered outside 0..1919 answer NO and change nothing.
+  bool isOn(OVPrefFlag f) const;
+  void turnOn(OVPrefFlag f);
+  void turnOff(OVPrefFlag f);
+  void toggle(OVPrefFlag f);
 
   void setFloatValue(float value, const std::string& key);
   void setDoubleValue(double value, const std::string& key);

@@ -14,22 +14,34 @@
 
 namespace {
 
+using enum OVPrefFlag;
+
 // Flags a fresh store turns on in editions 2, 3, 5 and 6.
-constexpr std::initializer_list<int> kFirstStartFlags = {
-    1,  11, 13, 14, 19, 21, 24, 36, 40, 42, 43, 44, 50, 51, 52, 53, 55, 61,
-    62, 64, 70, 71, 72, 76, 78, 79, 81, 83, 84, 92, 96, 113, 123, 133, 142};
+constexpr std::initializer_list<OVPrefFlag> kFirstStartFlags = {
+    Unread1, PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Unread19, Pluto, LunarFeatureLabels, DeepStars,
+    ConstellationNames, Asterisms, ConstellationFigures, ConstellationOutlines, DeepSky, DeepSkyNames,
+    DeepSkyCatalogueNumbers, EnhancedMilkyWay, EnhancedDeepSkyImages, CelestialEquator, SkyGrid, Horizon,
+    Slew, Unread71, RestoreLookAngle, Unread76, HideDeepSkyNamesWhileMoving, SoundEffects, Ground,
+    AutoZoomDuringSlews, LensFlare, CompassAiming, UseDevicePosition, TimeStrip, Unread123, CompassDial,
+    Airglow};
 
 // Flags that stay visible in Clear mode, editions 2, 3 and 6.
-constexpr std::initializer_list<int> kIgnoreClearFlags = {
-    11, 13, 14, 19, 21, 36, 40, 42, 43, 44, 53, 70, 71, 72,
-    76, 78, 79, 81, 83, 84, 92, 96, 123, 126, 127, 135, 142};
+constexpr std::initializer_list<OVPrefFlag> kIgnoreClearFlags = {
+    PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Unread19, Pluto, DeepStars, ConstellationNames,
+    Asterisms, ConstellationFigures, ConstellationOutlines, EnhancedMilkyWay, Slew, Unread71,
+    RestoreLookAngle, Unread76, HideDeepSkyNamesWhileMoving, SoundEffects, Ground, AutoZoomDuringSlews,
+    LensFlare, CompassAiming, UseDevicePosition, Unread123, Clear, ShyMode, SensitivePick, Airglow};
 
 // The same for edition 1; editions 4 and 5 have none.
-constexpr std::initializer_list<int> kIgnoreClearFlagsLite = {
-    11, 13, 14, 21, 40, 42, 43, 44, 53, 70, 71, 72, 76, 78, 79, 81, 83, 96, 123};
+constexpr std::initializer_list<OVPrefFlag> kIgnoreClearFlagsLite = {
+    PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Pluto, ConstellationNames, Asterisms,
+    ConstellationFigures, ConstellationOutlines, EnhancedMilkyWay, Slew, Unread71, RestoreLookAngle, Unread76,
+    HideDeepSkyNamesWhileMoving, SoundEffects, Ground, AutoZoomDuringSlews, UseDevicePosition, Unread123};
 
 // Flags barred while the view flies through space.
-constexpr std::initializer_list<int> kSpaceflightBarredFlags = {60, 76, 73, 71, 63, 62, 92, 121, 133};
+constexpr std::initializer_list<OVPrefFlag> kSpaceflightBarredFlags = {
+    Ecliptic, Unread76, LensFlareFollowsSun, Unread71, Meridian, SkyGrid, CompassAiming, Unread121,
+    CompassDial};
 
 constexpr const char* kDefaultLandscape = "lick_observatory_1024x512.png";
 
@@ -127,44 +139,44 @@ void OVPrefs::loadInterfaceImages() {
 
 void OVPrefs::restorePrefs() {
   if (!m_PrefSettings->restore()) initDefaultSettings();
-  m_PrefSettings->turnOff(89);
-  m_PrefSettings->turnOff(139);
+  m_PrefSettings->turnOff(VRSplitView);
+  m_PrefSettings->turnOff(FloatingWindowsCleared);
   if (isIPad())
-    m_PrefSettings->turnOn(137);
+    m_PrefSettings->turnOn(LargeScreenInterface);
   else if (isScaleBelow3Screen())
-    m_PrefSettings->turnOff(137);
+    m_PrefSettings->turnOff(LargeScreenInterface);
 }
 
 void OVPrefs::initDefaultSettings() {
   const int edition = getAppType();
   if (edition == 2 || edition == 3 || edition == 5 || edition == 6)
-    for (int flag : kFirstStartFlags) m_PrefSettings->turnOn(flag);
+    for (OVPrefFlag flag : kFirstStartFlags) m_PrefSettings->turnOn(flag);
   if (edition == 3)
-    m_PrefSettings->turnOn(101);
+    m_PrefSettings->turnOn(Unread101);
   else
-    m_PrefSettings->turnOff(101);
+    m_PrefSettings->turnOff(Unread101);
   m_StarTags = 4;
 }
 
-void OVPrefs::initNonPersistantSettings() { m_PrefSettings->turnOff(141); }
+void OVPrefs::initNonPersistantSettings() { m_PrefSettings->turnOff(RoadsterMarker); }
 
 void OVPrefs::initIgnoreClearSettings() {
   m_IgnoreClearSettings = OVPrefSettings::getObject("ignoreClearSettings");
   const int edition = getAppType();
   if (edition == 2 || edition == 3 || edition == 6)
-    for (int flag : kIgnoreClearFlags) m_IgnoreClearSettings->turnOn(flag);
+    for (OVPrefFlag flag : kIgnoreClearFlags) m_IgnoreClearSettings->turnOn(flag);
   else if (edition == 1)
-    for (int flag : kIgnoreClearFlagsLite) m_IgnoreClearSettings->turnOn(flag);
+    for (OVPrefFlag flag : kIgnoreClearFlagsLite) m_IgnoreClearSettings->turnOn(flag);
 }
 
 void OVPrefs::initFlagsNotAllowedInSpaceflightMode() {
   m_NotAllowedInSpaceflightMode = OVPrefSettings::getObject("notAllowedInSpaceflight");
   if (!m_NotAllowedInSpaceflightMode->restore())
-    for (int flag : kSpaceflightBarredFlags) m_NotAllowedInSpaceflightMode->turnOn(flag);
+    for (OVPrefFlag flag : kSpaceflightBarredFlags) m_NotAllowedInSpaceflightMode->turnOn(flag);
 }
 
 void OVPrefs::initAlwaysOnSettings() {
-  m_PrefSettings->turnOn(99);
+  m_PrefSettings->turnOn(QuickPickOnTap);
   m_PrefSettings->setFloatValue(5.0f, "quickPickMagLimit");
 }
 
@@ -194,23 +206,25 @@ void OVPrefs::saveOnExit() {
 
 // ------------------------------------------------------------------ flags
 
-void OVPrefs::turnOn(OVPrefFlag n) { m_PrefSettings->turnOn(static_cast<int16_t>(n)); }
-void OVPrefs::turnOff(OVPrefFlag n) { m_PrefSettings->turnOff(static_cast<int16_t>(n)); }
-void OVPrefs::toggle(OVPrefFlag n) { m_PrefSettings->toggle(static_cast<int16_t>(n)); }
+void OVPrefs::turnOn(OVPrefFlag f) { m_PrefSettings->turnOn(f); }
+void OVPrefs::turnOff(OVPrefFlag f) { m_PrefSettings->turnOff(f); }
+void OVPrefs::toggle(OVPrefFlag f) { m_PrefSettings->toggle(f); }
 
-bool OVPrefs::isOn(OVPrefFlag n, bool ignoreClear) const {
-  if (n == 70 && OVViewpointQueries::get().isLockedOnObject()) return false;
-  if (inSpaceflight() && m_NotAllowedInSpaceflightMode->isOn(n)) return false;
+bool OVPrefs::isOn(OVPrefFlag f, bool ignoreClear) const {
+  if (f == Slew && OVViewpointQueries::get().isLockedOnObject()) return false;
+  if (inSpaceflight() && m_NotAllowedInSpaceflightMode->isOn(f)) return false;
   bool candidate = false;
-  if (!m_PrefSettings->isOn(126) || m_IgnoreClearSettings->isOn(n) || ignoreClear)
-    candidate = m_PrefSettings->isOn(n);
-  if ((n == 84 || n == 53) && m_PrefSettings->isOn(136) && m_PrefSettings->isOn(89)) return false;
+  if (!m_PrefSettings->isOn(Clear) || m_IgnoreClearSettings->isOn(f) || ignoreClear)
+    candidate = m_PrefSettings->isOn(f);
+  if ((f == LensFlare || f == EnhancedMilkyWay) && m_PrefSettings->isOn(AugmentedReality) &&
+      m_PrefSettings->isOn(VRSplitView))
+    return false;
   return candidate;
 }
 
-bool OVPrefs::state(OVPrefFlag n) const { return !(inSpaceflight() && m_NotAllowedInSpaceflightMode->isOn(n)); }
+bool OVPrefs::state(OVPrefFlag f) const { return !(inSpaceflight() && m_NotAllowedInSpaceflightMode->isOn(f)); }
 
-double OVPrefs::getDoubleValue(OVPrefFlag n) const { return n == 134 ? 0.6 : 1.0; }
+double OVPrefs::getDoubleValue(OVPrefFlag f) const { return f == FadeTime ? 0.6 : 1.0; }
 
 // ------------------------------------------------------------------ session bits
 
@@ -257,12 +271,12 @@ void OVPrefs::setLatLong(int slot, float lat, float longt, const std::optional<s
   if (slot == OVLocationHome) {
     defaults.set("homeLat", lat);
     defaults.set("homeLong", longt);
-    turnOff(110);
+    turnOff(FixedLocation);
     defaults.synchronize();
   } else if (slot == OVLocationAway) {
     defaults.set("awayLat", lat);
     defaults.set("awayLong", longt);
-    turnOn(110);
+    turnOn(FixedLocation);
     defaults.synchronize();
   } else if (!(lat == 0 && longt == 0)) {
     m_Lat = lat;
@@ -275,9 +289,9 @@ void OVPrefs::setLatLong(int slot, float lat, float longt, const std::optional<s
 void OVPrefs::getLatLong(int slot, float& lat, float& longt, std::string* city) {
   ov::UserDefaults& defaults = ov::UserDefaults::standard();
   if (slot == OVLocationCurrent) {
-    if (m_PrefSettings->isOn(96))
+    if (m_PrefSettings->isOn(UseDevicePosition))
       slot = OVLocationDevice;
-    else if (m_PrefSettings->isOn(110))
+    else if (m_PrefSettings->isOn(FixedLocation))
       slot = OVLocationAway;
     else
       slot = OVLocationHome;
@@ -352,7 +366,7 @@ bool OVPrefs::isStarTagOn(int k) const {
   return m_StarTags == static_cast<uint32_t>(k);
 }
 
-double OVPrefs::getFastPickDelay() const { return isOn(135, true) ? 0.1 : 0.35; }
+double OVPrefs::getFastPickDelay() const { return isOn(SensitivePick, true) ? 0.1 : 0.35; }
 
 void OVPrefs::setFastPickDelay(double seconds) { m_PrefSettings->setDoubleValue(seconds, "fastPickSensitivity"); }
 
@@ -399,7 +413,7 @@ bool OVPrefs::isUpgrade() {
 
 // ------------------------------------------------------------------ colours
 
-bool OVPrefs::nightVision() const { return m_PrefSettings->isOn(74); }
+bool OVPrefs::nightVision() const { return m_PrefSettings->isOn(NightVision); }
 
 std::optional<OVColor> OVPrefs::getColor(OVPrefsColorID id) const {
   using C = OVColor;
@@ -426,7 +440,7 @@ std::optional<OVColor> OVPrefs::getColor(OVPrefsColorID id) const {
     case 10: return red;
     case 11: return green;
     case 13: case 15:
-      if (m_PrefSettings->isOn(75)) return veil;
+      if (m_PrefSettings->isOn(TranslucentWindows)) return veil;
       if (!night && isIPad()) return std::nullopt;
       return black;
     case 14: case 21: case 23: case 57: return pick(steelBlue, midRed);

@@ -11,10 +11,8 @@
 #include <string>
 
 #include "core/OVColor.h"
+#include "core/OVPrefFlag.h"
 #include "core/OVPrefSettings.h"
-
-// A flag number (1..145 are in use).
-using OVPrefFlag = int;
 
 // Time states the application clock follows.
 enum OVTimeState : int {
@@ -61,15 +59,15 @@ class OVPrefs {
   void saveOnExit();
 
   // Flags
-  void turnOn(OVPrefFlag n);
-  void turnOff(OVPrefFlag n);
-  void toggle(OVPrefFlag n);
-  // The effective state of flag n under the Clear, spaceflight, lock and
+  void turnOn(OVPrefFlag f);
+  void turnOff(OVPrefFlag f);
+  void toggle(OVPrefFlag f);
+  // The effective state of flag f under the Clear, spaceflight, lock and
   // augmented-reality rules.
-  bool isOn(OVPrefFlag n, bool ignoreClear) const;
-  // Whether a settings row for flag n is available now.
-  bool state(OVPrefFlag n) const;
-  double getDoubleValue(OVPrefFlag n) const;
+  bool isOn(OVPrefFlag f, bool ignoreClear) const;
+  // Whether a settings row for flag f is available now.
+  bool state(OVPrefFlag f) const;
+  double getDoubleValue(OVPrefFlag f) const;
 
   // Session bits
   void orSessionFlag(uint64_t bits);

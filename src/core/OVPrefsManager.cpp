@@ -83,33 +83,33 @@ void OVPrefsManager::showView(const std::shared_ptr<ov::kit::View>& host, ov::ki
   OVUtilsUI::fadeIntoView(*view, 0.25);
 }
 
-bool OVPrefsManager::isOn(int n, bool ignoreClear) const { return OVPrefs::getObject().isOn(n, ignoreClear); }
+bool OVPrefsManager::isOn(OVPrefFlag f, bool ignoreClear) const { return OVPrefs::getObject().isOn(f, ignoreClear); }
 
-double OVPrefsManager::getDoubleValue(int n) const { return OVPrefs::getObject().getDoubleValue(n); }
+double OVPrefsManager::getDoubleValue(OVPrefFlag f) const { return OVPrefs::getObject().getDoubleValue(f); }
 
-void OVPrefsManager::turnOn(int n, bool, const std::string& notification) {
-  OVPrefs::getObject().turnOn(n);
+void OVPrefsManager::turnOn(OVPrefFlag f, bool, const std::string& notification) {
+  OVPrefs::getObject().turnOn(f);
   if (!notification.empty()) center().post(notification, ov::Dict{{OVNotificationKey::flagState, 1}});
 }
 
-void OVPrefsManager::turnOff(int n, bool, const std::string& notification) {
-  OVPrefs::getObject().turnOff(n);
+void OVPrefsManager::turnOff(OVPrefFlag f, bool, const std::string& notification) {
+  OVPrefs::getObject().turnOff(f);
   if (!notification.empty()) center().post(notification, ov::Dict{{OVNotificationKey::flagState, 0}});
 }
 
-void OVPrefsManager::toggle(int n, bool, const std::string& notification) {
-  OVPrefs::getObject().toggle(n);
+void OVPrefsManager::toggle(OVPrefFlag f, bool, const std::string& notification) {
+  OVPrefs::getObject().toggle(f);
   if (!notification.empty()) center().post(notification);
 }
 
 void OVPrefsManager::syncPrefs() {
   const OVPrefs& p = OVPrefs::getObject();
-  if (p.isOn(92, true)) {
+  if (p.isOn(OVPrefFlag::CompassAiming, true)) {
     if (sensorMaker()) sensorMaker()();
     center().post(OVNotificationName::turnOnCompass, ov::Dict{{OVNotificationKey::ToggleState, ov::localized("No")}});
-  } else if (p.isOn(125, false)) {
+  } else if (p.isOn(OVPrefFlag::MainMenuMinimised, false)) {
     center().post(OVNotificationName::minimizeMainPopupmenu);
-  } else if (p.isOn(89, false)) {
+  } else if (p.isOn(OVPrefFlag::VRSplitView, false)) {
     center().post(OVNotificationName::updatedVRMode);
   }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/OVPrefFlag.h"
 #include "core/OVPrefsWindow.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -25,14 +26,14 @@ class OVPrefsManager {
   // Phone layout: pushes the topic list; otherwise adds the window to the host and fades it in.
   void showView(const std::shared_ptr<ov::kit::View>& host, ov::kit::NavigationController* navController);
 
-  bool isOn(int n, bool ignoreClear) const;
-  double getDoubleValue(int n) const;
+  bool isOn(OVPrefFlag f, bool ignoreClear) const;
+  double getDoubleValue(OVPrefFlag f) const;
   // The flag's stored bit always changes (ignoreClear changes nothing). A
   // non-empty name is posted: with {"flagState": 1 or 0} for turnOn/turnOff,
   // without user info for toggle.
-  void turnOn(int n, bool ignoreClear, const std::string& notification);
-  void turnOff(int n, bool ignoreClear, const std::string& notification);
-  void toggle(int n, bool ignoreClear, const std::string& notification);
+  void turnOn(OVPrefFlag f, bool ignoreClear, const std::string& notification);
+  void turnOff(OVPrefFlag f, bool ignoreClear, const std::string& notification);
+  void toggle(OVPrefFlag f, bool ignoreClear, const std::string& notification);
   // Posts at most one of "turnOnCompass", "minimizeMainPopupmenu", "updatedVRMode".
   void syncPrefs();
 

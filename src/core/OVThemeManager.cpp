@@ -119,7 +119,7 @@ void OVThemeManager::initThemes() {
   m_OffsetX = m_OffsetY = 2.2 * m_DialogOffsetDelta;
 }
 
-bool OVThemeManager::nightVision() const { return OVPrefs::getObject().isOn(74, true); }
+bool OVThemeManager::nightVision() const { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true); }
 
 void OVThemeManager::setTheme() { switchToTheme(nightVision() ? "nightvision" : "glassicalGlass"); }
 

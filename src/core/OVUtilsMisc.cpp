@@ -69,22 +69,25 @@ void OVUtilsMisc::turnOnObjectsByClass(int64_t dataType) {
   OVPrefs& prefs = OVPrefs::getObject();
   switch (dataType) {
     case 1:
-      OVPrefsManager::getObject().turnOff(126, false, OVNotificationName::clearskies);
-      for (int flag : {52, 50, 51}) prefs.turnOn(flag);
+      OVPrefsManager::getObject().turnOff(OVPrefFlag::Clear, false, OVNotificationName::clearskies);
+      for (OVPrefFlag flag : {OVPrefFlag::DeepSkyCatalogueNumbers, OVPrefFlag::DeepSky, OVPrefFlag::DeepSkyNames})
+        prefs.turnOn(flag);
       break;
     case 3:
-    case 13: prefs.turnOn(30); break;
-    case 4: prefs.turnOn(11); break;
+    case 13: prefs.turnOn(OVPrefFlag::StarNames); break;
+    case 4: prefs.turnOn(OVPrefFlag::PlanetNames); break;
     case 6:
-      if (prefs.isOn(126, true)) {
+      if (prefs.isOn(OVPrefFlag::Clear, true)) {
         OVError::clearAlert();
       } else {
-        for (int flag : {40, 44, 43}) prefs.turnOn(flag);
+        for (OVPrefFlag flag :
+             {OVPrefFlag::ConstellationNames, OVPrefFlag::ConstellationOutlines, OVPrefFlag::ConstellationFigures})
+          prefs.turnOn(flag);
       }
       break;
-    case 7: prefs.turnOn(42); break;
-    case 8: prefs.turnOn(20); break;
-    case 19: prefs.turnOn(54); break;
+    case 7: prefs.turnOn(OVPrefFlag::Asterisms); break;
+    case 8: prefs.turnOn(OVPrefFlag::MeteorShowers); break;
+    case 19: prefs.turnOn(OVPrefFlag::OtherObjects); break;
     default: break;
   }
 }

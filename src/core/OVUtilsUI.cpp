@@ -141,8 +141,8 @@ OVColor OVUtilsUI::enhanceColor(const OVColor& c, float factor) {
 
 bool OVUtilsUI::canWeMove() {
   const OVPrefs& p = OVPrefs::getObject();
-  if (!p.isOn(92, false)) return true;
-  return p.isOn(85, false);
+  if (!p.isOn(OVPrefFlag::CompassAiming, false)) return true;
+  return p.isOn(OVPrefFlag::Magnifier, false);
 }
 
 std::string OVUtilsUI::percentEncodeFragment(const std::string& text) {

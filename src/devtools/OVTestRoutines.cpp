@@ -145,7 +145,7 @@ void OVTest::testAlertController() { OVError::alert("Test Alert", "this is the m
 
 void OVTest::testVexoManager(const std::shared_ptr<ov::kit::View>& view) {
   OVVexoManager::getObject().addToView(view);
-  OVPrefs::getObject().turnOn(120);
+  OVPrefs::getObject().turnOn(OVPrefFlag::ObservatoryNews);
   OVVexoManager::getObject().setCurrentState();
 }
 
@@ -233,14 +233,14 @@ void OVTest::testGSC() {
 }
 
 void OVTest::testRoadster() {
-  OVPrefs::getObject().turnOn(OVDelighterManager::kMarkerFlag);
+  OVPrefs::getObject().turnOn(OVPrefFlag::RoadsterMarker);
   OVDelighterManager* marker = OVDelighterManager::getObject(true);
   marker->setLocation("Tesla", 0, 0);
   marker->center();
 }
 
 void OVTest::testLock() {
-  OVPrefs::getObject().turnOff(70);
+  OVPrefs::getObject().turnOff(OVPrefFlag::Slew);
   OVViewpointManager& viewpoints = OVViewpointManager::getObject();
   if (viewpoints.isLockedOnObject(OVViewpointManager::kMainViewpointID)) {
     viewpoints.unlockFromObject(OVViewpointManager::kMainViewpointID);  // posts "unlockedFromTarget"
@@ -288,8 +288,8 @@ void OVTest::testSpaceflight() {
 }
 
 void OVTest::testSetDebugTitle() {
-  const bool chart = OVPrefs::getObject().isOn(97, false);
-  const bool freeflight = OVPrefsManager::getObject().isOn(102, false);
+  const bool chart = OVPrefs::getObject().isOn(OVPrefFlag::ChartMode, false);
+  const bool freeflight = OVPrefsManager::getObject().isOn(OVPrefFlag::DebugTitle, false);
   const std::string title =
       std::string("Orvane (") + (chart ? "Chart" : "Local") + (freeflight ? " - Freeflight" : "") + ")";
   center().post(N::setTitleString, ov::Dict{{"title", title}});

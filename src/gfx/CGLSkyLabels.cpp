@@ -16,7 +16,6 @@
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr OVPrefFlag kNightVisionFlag = 74;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -181,7 +180,7 @@ void CGLSkyLabels::draw(const MATRIXD& modelview, const MATRIXD& projection) {
   // none either.
   static constexpr float kNightColor[4] = {0.5f, 0, 0, 0.5f};
   static constexpr float kWhite[4] = {1, 1, 1, 1};
-  const float* source = OVPrefs::getObject().isOn(kNightVisionFlag, true) ? kNightColor : m_Color;
+  const float* source = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true) ? kNightColor : m_Color;
   float width = 0, height = 0;
   getScreenSize(width, height);
 

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kClearFlag = 126, kOtherObjectsFlag = 54;
-
 std::mutex g_Lock;
 
 template <class T>
@@ -239,7 +237,7 @@ void OVDSOFindViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPa
   OVUtilsMisc::turnOnObjectsByClass(OVDataTypeDSO);
   const ObjectRecord* r = recordAt(p);
   if (!r) return;
-  OVPrefsManager::getObject().turnOff(kClearFlag, false, OVNotificationName::clearskies);
+  OVPrefsManager::getObject().turnOff(OVPrefFlag::Clear, false, OVNotificationName::clearskies);
   aim(*r);
 }
 
@@ -273,5 +271,5 @@ void OVOtherStuffViewController::loadView() {
 
 void OVOtherStuffViewController::didSelectRow(ov::kit::TableView& table, ov::kit::IndexPath p) {
   OVSimpleListViewController1::didSelectRow(table, p);
-  OVPrefs::getObject().turnOn(kOtherObjectsFlag);
+  OVPrefs::getObject().turnOn(OVPrefFlag::OtherObjects);
 }

@@ -83,8 +83,8 @@ void OVDataSummaryView::deployData(const ObjectRecord& record) {
 
 void OVDataSummaryView::clickedOnAnimatedButton(OVButton& button) {
   if (button.getID() == 1) {
-    OVPrefs::getObject().turnOn(55);
-    OVPrefs::getObject().turnOn(43);
+    OVPrefs::getObject().turnOn(OVPrefFlag::EnhancedDeepSkyImages);
+    OVPrefs::getObject().turnOn(OVPrefFlag::ConstellationFigures);
     return;
   }
   if (button.getID() != 2 || m_Dict.empty()) return;

@@ -15,9 +15,7 @@ using ov::kit::Rect;
 
 namespace {
 
-constexpr int kNightVisionFlag = 74;
-
-bool nightVision() { return OVPrefs::getObject().isOn(kNightVisionFlag, true); }
+bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true); }
 
 std::shared_ptr<Label> addLabel(ov::kit::View& content, Rect frame, const char* font, float size) {
   auto l = ov::kit::View::make<Label>(frame);

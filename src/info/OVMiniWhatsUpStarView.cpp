@@ -21,7 +21,7 @@ float currentLatitude() {
 
 OVMiniWhatsUpStarView::OVMiniWhatsUpStarView(ov::kit::Rect frame) : ov::kit::View(frame) {
   OVWhatsUpObjectsBridge::getObject();
-  m_NightVisionGradient = OVPrefs::getObject().isOn(74, true);
+  m_NightVisionGradient = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
   namespace N = OVNotificationName;
   m_Observer.observe({N::timeChangedManually, N::timeChanged, N::timeToNow},
                      [this](const ov::Notification& n) { handleNotifications(n); });

@@ -19,10 +19,9 @@ using ov::kit::Rect;
 
 namespace {
 
-constexpr int kNightVisionFlag = 74;
 constexpr float kDefaultWidth = 320;
 
-bool nightVision() { return OVPrefs::getObject().isOn(kNightVisionFlag, true); }
+bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true); }
 
 int64_t integer(const ObjectRecord& r, const char* key) {
   const ov::Value* v = ov::find(r, key);
@@ -35,7 +34,6 @@ const std::string* nonEmpty(const ObjectRecord& r, const char* key) {
   const std::string* s = v ? v->string() : nullptr;
   return s && !s->empty() ? s : nullptr;
 }
-
 
 }  // namespace
 

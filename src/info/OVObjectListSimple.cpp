@@ -13,7 +13,6 @@ using ov::kit::Rect;
 
 namespace {
 
-constexpr int kNightVisionFlag = 74;
 constexpr float kAccessoryGrowth = 15;
 
 struct SharedImages {
@@ -115,7 +114,7 @@ void OVSearchCenterCustomCell::setToColorMode() {
 
 void OVSearchCenterCustomCell::setAccessory(ov::kit::Button& button) {
   const SharedImages& images = sharedImages();
-  const bool night = OVPrefs::getObject().isOn(kNightVisionFlag, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
   button.setTitle("");
   button.setTitleColor(Color::rgba(1, 0, 0));
   button.setBackgroundColor(Color::clear());

@@ -94,7 +94,7 @@ OVWhatsUpView::OVWhatsUpView(Rect frame) : ov::kit::View(frame) {
   m_WhatsUpFlags = kInitialFlags;
   m_ConstellationArray = OVWhatsUpObjectsBridge::getObject().getConstellations();
   m_HasShadow = m_ScreenIdiom == 5;
-  m_NightVisionGradients = OVPrefs::getObject().isOn(74, true);
+  m_NightVisionGradients = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
   m_ShowGradient = true;
   setBackgroundColor(ov::kit::Color::black());
   createLunarPhaseView();
@@ -137,7 +137,7 @@ void OVWhatsUpView::draw(cairo_t* cr) const {
 
 void OVWhatsUpView::drawBackgroundAndMarkers(cairo_t* cr) const {
   const double w = width(), h = height();
-  const bool night = OVPrefs::getObject().isOn(74, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
   float x = 0, top = 0, horizon = 0, low = 0;
   convertAzElToScreenCoords(static_cast<float>(M_PI), static_cast<float>(M_PI / 2), x, top);
   convertAzElToScreenCoords(static_cast<float>(M_PI), 0, x, horizon);
@@ -291,10 +291,10 @@ void OVWhatsUpView::drawPlanets(cairo_t* cr) const {
   const bool tablet = m_ScreenIdiom == 5;
   const Font labelFont = Font::named("GillSans", tablet ? 18 : 14);
   OVPrefs& prefs = OVPrefs::getObject();
-  const bool nakedEyeOnly = prefs.isOn(15, true);
-  const bool pluto = prefs.isOn(21, true);
-  const bool names = prefs.isOn(14, true);
-  const bool night = prefs.isOn(74, true);
+  const bool nakedEyeOnly = prefs.isOn(OVPrefFlag::NakedEyePlanetsOnly, true);
+  const bool pluto = prefs.isOn(OVPrefFlag::Pluto, true);
+  const bool names = prefs.isOn(OVPrefFlag::WhatsUpPlanetNames, true);
+  const bool night = prefs.isOn(OVPrefFlag::NightVision, true);
   OVWhatsUpPlanetIcons& icons = OVWhatsUpPlanetIcons::getObject();
   m_Glints.clear();
   for (const OVWhatsUpBody& body : icons.getArray()) {

@@ -193,7 +193,7 @@ double CGLCometCollection::getAngleToSunRadsAzEl(double az, double el, double su
 double CGLCometCollection::getAngleToSunRads(double ra, double dec) const {
   double sunRA = 0, sunDec = 0;
   getSunRADec(sunRA, sunDec);  // the pair the solar system cached this frame
-  if (OVPrefs::getObject().isOn(kChartModeFlag, true)) return getAngleToSunRadsCEQ(ra, dec, sunRA, sunDec);
+  if (OVPrefs::getObject().isOn(OVPrefFlag::ChartMode, true)) return getAngleToSunRadsCEQ(ra, dec, sunRA, sunDec);
   double az = 0, el = 0, sunAz = 0, sunEl = 0;
   OVUtilsAngle::getAzEl(ra, dec, az, el);
   OVUtilsAngle::getAzEl(sunRA, sunDec, sunAz, sunEl);

@@ -34,7 +34,6 @@ class CGLCometCollection : public OVSkyLayer {
   static constexpr const char* kArgOfPerihelionKey = "argOfPerihelion_\U0001D6DA";
   static constexpr const char* kNodeKey = "LLAN_\u03A9";
   static constexpr const char* kInclinationKey = "inclination_i";
-  static constexpr int kChartModeFlag = 97;
 
   // The elements of the shown comet (degrees, AU, Julian date).
   struct Elements {

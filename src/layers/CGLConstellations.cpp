@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr OVPrefFlag kNamesFlag = 40, kBordersFlag = 41, kArtworkFlag = 43, kOutlinesFlag = 44, kNightVisionFlag = 74,
-                     kVRSplitFlag = 89, kClearFlag = 126;
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kNearCentroid = 0.5235987755982988;  // 30 degrees
 constexpr int kOutlineColor = 17, kNamesColor = 0, kZodiacalNamesColor = 14;
@@ -122,7 +120,7 @@ void CGLConstellations::initConstellationNames() {
 
 void CGLConstellations::setConstellationNamesScaling(CGLSkyLabels& labels) {
   double base = getDeviceClass() == OVDeviceClassTablet ? 0.8 : 0.6;
-  if (OVPrefs::getObject().isOn(kVRSplitFlag, true)) base /= 1.5;
+  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) base /= 1.5;
   labels.setScaleRange(base * 0.6, base * 5, 2.0943952);
 }
 
@@ -144,9 +142,9 @@ void CGLConstellations::draw(const Visual* visual) {
   if (edition == 3 || edition == 6)
     if (OVViewpointNew* main = OVViewpointManager::getObject().getViewpoint(OVViewpointManager::kMainViewpointID))
       mode = main->getMajorModeForIdiom();
-  if (prefs.isOn(kNamesFlag, false) && m_ConstNames && m_ConstNamesZodiacal) {
+  if (prefs.isOn(OVPrefFlag::ConstellationNames, false) && m_ConstNames && m_ConstNamesZodiacal) {
     float alpha = mode == 2 ? 0.75f : 0.65f;
-    if (prefs.isOn(kClearFlag, true)) alpha = 0.25f;
+    if (prefs.isOn(OVPrefFlag::Clear, true)) alpha = 0.25f;
     m_ConstNames->setAlpha(alpha);
     m_ConstNamesZodiacal->setAlpha(alpha);
     m_ConstNames->draw(visual->catalogueModelview, visual->projection);
@@ -154,14 +152,14 @@ void CGLConstellations::draw(const Visual* visual) {
   }
   drawOutlines(visual);
   if (m_DrawCounter % 3 == 0) setConstellationArtVisibility(visual);
-  if (prefs.isOn(kBordersFlag, false)) drawBorders(visual);
-  if (prefs.isOn(kArtworkFlag, false)) m_ConstArt->draw(visual);
+  if (prefs.isOn(OVPrefFlag::ConstellationBorders, false)) drawBorders(visual);
+  if (prefs.isOn(OVPrefFlag::ConstellationFigures, false)) m_ConstArt->draw(visual);
   ++m_DrawCounter;
 }
 
 void CGLConstellations::drawOutlines(const Visual* visual) {
   const OVPrefs& prefs = OVPrefs::getObject();
-  if (!m_ConstOutlines || !prefs.isOn(kOutlinesFlag, false)) return;
+  if (!m_ConstOutlines || !prefs.isOn(OVPrefFlag::ConstellationOutlines, false)) return;
   double fov = 0;
   currentFieldOfView(fov);
   const float f = static_cast<float>(fov);
@@ -169,7 +167,7 @@ void CGLConstellations::drawOutlines(const Visual* visual) {
   width = std::clamp(width, 4.0f, 18.0f);
   double fade = fieldFade(fov, 0.2617993877991494);
   if (fade < 0) fade = 0;
-  const double intensity = fade * (prefs.isOn(kClearFlag, true) ? 0.3 : 0.6);
+  const double intensity = fade * (prefs.isOn(OVPrefFlag::Clear, true) ? 0.3 : 0.6);
   m_ConstOutlines->setLineWidth(width);
   m_ConstOutlines->setIntensity(static_cast<float>(intensity));
   m_ConstOutlines->draw(visual->catalogueModelview, visual->projection);
@@ -183,9 +181,9 @@ void CGLConstellations::setConstellationArtVisibility(const Visual* visual) {
   // Only the main view's centre decides (not the picture-in-picture's).
   if (OVViewpointManager::getObject().getCurrentViewpointID(0) != OVViewpointManager::kMainViewpointID) return;
   const OVPrefs& prefs = OVPrefs::getObject();
-  const bool nightVision = prefs.isOn(kNightVisionFlag, true);
-  const bool clear = prefs.isOn(kClearFlag, true);
-  const bool artwork = prefs.isOn(kArtworkFlag, false);
+  const bool nightVision = prefs.isOn(OVPrefFlag::NightVision, true);
+  const bool clear = prefs.isOn(OVPrefFlag::Clear, true);
+  const bool artwork = prefs.isOn(OVPrefFlag::ConstellationFigures, false);
   double fov = 0;
   if (!OVViewpointQueries::get().mainFieldOfView(fov)) currentFieldOfView(fov);
   double ff = fieldFade(fov, 0.2617993950843811);

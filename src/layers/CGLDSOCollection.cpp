@@ -508,7 +508,7 @@ double CGLDSOCollection::updateScale(double F, int type, double L, double S, dou
 
 // --------------------------------------------------------------- drawing
 
-bool CGLDSOCollection::flag(int number) const { return OVPrefs::getObject().isOn(number, false); }
+bool CGLDSOCollection::flag(OVPrefFlag f) const { return OVPrefs::getObject().isOn(f, false); }
 
 bool CGLDSOCollection::beginPass() {
   m_Pass = Pass{};
@@ -520,7 +520,7 @@ bool CGLDSOCollection::beginPass() {
 
 void CGLDSOCollection::draw(const MATRIXD& modelview, const MATRIXD& projection, bool) {
   if (!beginPass()) return;
-  if (flag(kDeepSkyFlag) && m_SQLID != "ngcID") {
+  if (flag(OVPrefFlag::DeepSky) && m_SQLID != "ngcID") {
     drawPoints(modelview, projection);
     drawNames(modelview, projection);
     drawGlyphs(modelview, projection, 80, 2, 80, 10, 80);
@@ -556,11 +556,11 @@ void CGLDSOCollection::drawPointsWith(const MATRIXD& modelview, const MATRIXD& p
 
 void CGLDSOCollection::drawNames(const MATRIXD& modelview, const MATRIXD& projection) {
   CGLDebugGroup group("Drawing deep-sky names");
-  if (flag(kIdentifiersFlag)) {
+  if (flag(OVPrefFlag::DeepSkyCatalogueNumbers)) {
     m_DSONames.draw(modelview, projection);
     m_Pass.identifiers = true;
   }
-  if (flag(kNamesFlag)) {
+  if (flag(OVPrefFlag::DeepSkyNames)) {
     m_DSOProperNames.draw(modelview, projection);
     m_Pass.properNames = true;
   }
@@ -601,7 +601,7 @@ void CGLDSOCollection::drawGlyphs(const MATRIXD& modelview, const MATRIXD& proje
 
 void CGLDSOCollection::drawSkyImages(const MATRIXD& modelview, const MATRIXD& projection) {
   if (m_SkyImages.empty() || m_Pass.fov <= 0) return;
-  const bool enhanced = flag(kEnhancedImagesFlag);
+  const bool enhanced = flag(OVPrefFlag::EnhancedDeepSkyImages);
   CGLDebugGroup group("Drawing sky images");
   for (SkyImage& image : m_SkyImages) {
     CGLTexture3D* picture = enhanced ? image.enhancedImage.get() : image.realImage.get();

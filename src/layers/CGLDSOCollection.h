@@ -36,6 +36,7 @@
 #include "astro/MATRIXD.h"
 #include "catalogue/ObjectRecord.h"
 #include "catalogue/PackedRecords.h"
+#include "core/OVPrefFlag.h"
 #include "gfx/CGLShaderLocations.h"
 #include "gfx/CGLSkyLabels.h"
 #include "layers/CGLDSOGlyphBatch.h"
@@ -75,11 +76,6 @@ class CGLDSOCollection {
   static constexpr float kFaintMagnitude = 15;
   // Position and Color bound at 0 and 2.
   static constexpr unsigned kShaderAttributes = 17;
-  // Preference flags read by the collections.
-  enum Flag : int {
-    kDeepSkyFlag = 50, kNamesFlag = 51, kIdentifiersFlag = 52, kEnhancedImagesFlag = 55, kNGCFlag = 56,
-    kFastScrollFlag = 78,
-  };
 
   // A photograph of an object and where it lies: the dictionary read from its
   // file, the two pictures (either may be missing) and its visibility range.
@@ -215,7 +211,8 @@ class CGLDSOCollection {
   bool beginPass();
   // Uploads the matrices, PointSize and Intensity and draws every point.
   void drawPointsWith(const MATRIXD& modelview, const MATRIXD& projection, float pointSize, float intensity);
-  bool flag(int number) const;
+  // The flag as read for drawing (Clear counts).
+  bool flag(OVPrefFlag f) const;
 
   std::string m_Catalog, m_SQLID, m_Prefix;
   PackedRecords m_Records;

@@ -71,14 +71,15 @@ void CGLMarkerManager::spaceflightEclipticModelview(const Visual& visual, MATRIX
 void CGLMarkerManager::draw(const Visual* visual) {
   if (!visual) return;
   const OVPrefs& prefs = OVPrefs::getObject();
-  const bool clear = prefs.isOn(126, true);
+  const bool clear = prefs.isOn(OVPrefFlag::Clear, true);
   const MATRIXD& projection = visual->projection;
   const bool horizonFrame = CGLViewFacts::isLocalHorizon();
 
-  if (m_Layers.equator && prefs.isOn(61, false)) m_Layers.equator->draw(visual->celestialModelview, projection);
-  if (m_Layers.celestialGrid && !clear && prefs.isOn(65, false))
+  if (m_Layers.equator && prefs.isOn(OVPrefFlag::CelestialEquator, false))
+    m_Layers.equator->draw(visual->celestialModelview, projection);
+  if (m_Layers.celestialGrid && !clear && prefs.isOn(OVPrefFlag::CelestialGrid, false))
     m_Layers.celestialGrid->draw(visual->celestialModelview, projection);
-  if (m_Layers.ecliptic && prefs.isOn(60, false)) {
+  if (m_Layers.ecliptic && prefs.isOn(OVPrefFlag::Ecliptic, false)) {
     if (CGLViewFacts::isSpaceflight()) {
       MATRIXD modelview;
       spaceflightEclipticModelview(*visual, modelview);
@@ -87,16 +88,16 @@ void CGLMarkerManager::draw(const Visual* visual) {
       m_Layers.ecliptic->draw(visual->eclipticModelview, projection);
     }
   }
-  if (m_Layers.horizon && prefs.isOn(64, true) && horizonFrame)
+  if (m_Layers.horizon && prefs.isOn(OVPrefFlag::Horizon, true) && horizonFrame)
     m_Layers.horizon->draw(visual->azElRotation, projection);
   if (!clear) {
-    if (m_Layers.meridian && prefs.isOn(63, true) && horizonFrame)
+    if (m_Layers.meridian && prefs.isOn(OVPrefFlag::Meridian, true) && horizonFrame)
       m_Layers.meridian->draw(visual->azElRotation, projection);
-    if (m_Layers.localGrid && prefs.isOn(62, true) && horizonFrame)
+    if (m_Layers.localGrid && prefs.isOn(OVPrefFlag::SkyGrid, true) && horizonFrame)
       m_Layers.localGrid->draw(visual->azElRotation, projection);
-    if (prefs.isOn(82, false)) drawCrosshair();
+    if (prefs.isOn(OVPrefFlag::Crosshair, false)) drawCrosshair();
   }
-  if (prefs.isOn(138, true)) drawZenithNadir(visual->azElRotation, projection, 1.0);
+  if (prefs.isOn(OVPrefFlag::ZenithAndNadirMarkers, true)) drawZenithNadir(visual->azElRotation, projection, 1.0);
 }
 
 CGLRect CGLMarkerManager::crosshairRect(int width, int height) {

@@ -142,7 +142,7 @@ void CGLMeteorShowers::draw(const Visual& visual) {
 std::optional<ObjectRecord> CGLMeteorShowers::getClosestObjectToScreenLocation(const Visual& visual, double,
                                                                               double cursorX, double cursorY, double) {
   m_LastPick = -1;
-  if (!OVPrefs::getObject().isOn(kPrefsFlag, false)) return std::nullopt;
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::MeteorShowers, false)) return std::nullopt;
   double best = 1000;
   int bestIndex = -1;
   for (size_t i = 0; i < m_Array.size(); ++i) {

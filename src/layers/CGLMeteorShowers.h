@@ -33,7 +33,6 @@ class CGLMeteorShowers : public OVPickDelegate {
   static constexpr const char* kIconImage = "meteorIcon.heavy.1.128.png";
   static constexpr size_t kMaxShowers = 10;
   static constexpr double kPickRange = 20.0;
-  static constexpr int kPrefsFlag = 20;
   static constexpr int kColorNumber = 7;
 
   // The one layer, its records read on the first call.

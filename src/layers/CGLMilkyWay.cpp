@@ -62,8 +62,8 @@ CGLMilkyWay::~CGLMilkyWay() {
 
 float CGLMilkyWay::intensity() const {
   const OVPrefs& prefs = OVPrefs::getObject();
-  float i = prefs.isOn(53, true) ? m_EnhancedIntensity : m_PlainIntensity;
-  if (prefs.isOn(74, true)) i *= 0.3f;
+  float i = prefs.isOn(OVPrefFlag::EnhancedMilkyWay, true) ? m_EnhancedIntensity : m_PlainIntensity;
+  if (prefs.isOn(OVPrefFlag::NightVision, true)) i *= 0.3f;
   return i;
 }
 

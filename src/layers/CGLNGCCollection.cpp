@@ -44,9 +44,9 @@ float CGLNGCCollection::labelFactor(float magnitude, bool small) {
 
 void CGLNGCCollection::draw(const MATRIXD& modelview, const MATRIXD& projection, bool lookAngleIsMoving) {
   if (!beginPass()) return;
-  if (flag(kDeepSkyFlag) && flag(kNGCFlag)) {
+  if (flag(OVPrefFlag::DeepSky) && flag(OVPrefFlag::NGCObjects)) {
     drawPoints(modelview, projection);
-    if (flag(kIdentifiersFlag)) drawNames(modelview, projection, lookAngleIsMoving);
+    if (flag(OVPrefFlag::DeepSkyCatalogueNumbers)) drawNames(modelview, projection, lookAngleIsMoving);
     drawGlyphs(modelview, projection, m_ScaleWidestFOV, m_ScaleNarrowestFOV, m_IntensityWidestFOV,
                m_IntensityNarrowestFOV, m_DotsNarrowestFOV);
   }
@@ -56,7 +56,7 @@ void CGLNGCCollection::draw(const MATRIXD& modelview, const MATRIXD& projection,
 ObjectRecord* CGLNGCCollection::getClosestObjectToScreenLocation(const MATRIXD& modelview, const MATRIXD& projection,
                                                                  double magnitudeBias, double cursorX,
                                                                  double cursorY, double maxDistance) {
-  if (!flag(kNGCFlag)) return nullptr;
+  if (!flag(OVPrefFlag::NGCObjects)) return nullptr;
   return CGLDSOCollection::getClosestObjectToScreenLocation(modelview, projection, magnitudeBias, cursorX, cursorY,
                                                             maxDistance);
 }
@@ -70,7 +70,7 @@ void CGLNGCCollection::drawPoints(const MATRIXD& modelview, const MATRIXD& proje
 
 void CGLNGCCollection::drawNames(const MATRIXD& modelview, const MATRIXD& projection, bool lookAngleIsMoving) {
   const double F = m_Pass.fov;
-  if ((lookAngleIsMoving && OVPrefs::getObject().isOn(kFastScrollFlag, true)) || F > 20) return;
+  if ((lookAngleIsMoving && OVPrefs::getObject().isOn(OVPrefFlag::HideDeepSkyNamesWhileMoving, true)) || F > 20) return;
   const std::shared_ptr<OVFont> font = OVThemeManager::getObject().getFont(kFontName);
   float W = 0, H = 0;
   getScreenSize(W, H);

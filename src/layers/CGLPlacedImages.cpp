@@ -15,7 +15,6 @@
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr OVPrefFlag kEnhancedImagesFlag = 55;
 constexpr const char* kCorners[4] = {"ll", "ul", "lr", "ur"};
 
 std::unique_ptr<CGLConstArtwork>& artworkInstance() {
@@ -213,5 +212,5 @@ const ov::Dict* CGLMiscSkyObjects::getObjectDictionary(std::string_view key) con
 
 void CGLMiscSkyObjects::draw(const Visual* visual) {
   CGLDebugGroup group("Drawing sky images");
-  drawImages(*visual, OVPrefs::getObject().isOn(kEnhancedImagesFlag, false) ? 1.0 : 0.65);
+  drawImages(*visual, OVPrefs::getObject().isOn(OVPrefFlag::EnhancedDeepSkyImages, false) ? 1.0 : 0.65);
 }

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr OVPrefFlag kEnhancedColoursFlag = 145, kStarTagsFlag = 143, kClearFlag = 126;
 constexpr float kAutomaticLimit = 100;
 constexpr const char* kSpriteNames[5] = {"mediumDot.128.png", "starCenter.bw.64.png", "hexaSpike.3.png",
                                          "multiSpikey.bw.64.png", "fuzzyStar.64.png"};
@@ -219,7 +218,7 @@ bool CGLStarGlobeTerravue::getStarTagScale(float m, float f, float& scale, float
 // ---------------------------------------------------------------- buffers
 
 void CGLStarGlobeTerravue::createCellBuffers() {
-  const bool enhanced = OVPrefs::getObject().isOn(kEnhancedColoursFlag, true);
+  const bool enhanced = OVPrefs::getObject().isOn(OVPrefFlag::EnhancedStarColours, true);
   const auto& stars = m_Catalogue.stars();
   m_Vertices.resize(stars.size());
   for (size_t i = 0; i < stars.size(); ++i) {
@@ -293,7 +292,7 @@ void CGLStarGlobeTerravue::draw(const Visual& visual, const UniformLocations& u)
   double fov = 0;
   const bool haveView = currentFieldOfView(fov);
   drawStars(visual, u, haveView, fov);
-  if (haveView && fov * kDegreesPerRadian < 30 && !prefs.isOn(kClearFlag, true)) drawStarTags(visual);
+  if (haveView && fov * kDegreesPerRadian < 30 && !prefs.isOn(OVPrefFlag::Clear, true)) drawStarTags(visual);
 }
 
 void CGLStarGlobeTerravue::drawStars(const Visual& visual, const UniformLocations& u, bool haveView, double fov) {
@@ -343,7 +342,7 @@ void CGLStarGlobeTerravue::drawStarTags(const Visual& visual) {
   const OVPrefs& prefs = OVPrefs::getObject();
   const uint32_t kind = prefs.getStarTagFlags();
   double fov = 0;
-  if (!prefs.isOn(kStarTagsFlag, false) || kind == 0 || !currentFieldOfView(fov)) return;
+  if (!prefs.isOn(OVPrefFlag::StarTags, false) || kind == 0 || !currentFieldOfView(fov)) return;
   const std::shared_ptr<OVFont> font = OVThemeManager::getObject().getFont("ArialGreekMed");
   if (!font) return;
   OVColor colour;

@@ -193,7 +193,7 @@ void OVDSOManager::draw(const Visual& visual) {
 
 std::optional<ObjectRecord> OVDSOManager::getClosestObjectToScreenLocation(const Visual& visual, double bias,
                                                                            double cursorX, double cursorY, double) {
-  if (!OVPrefs::getObject().isOn(CGLDSOCollection::kDeepSkyFlag, false)) return std::nullopt;
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::DeepSky, false)) return std::nullopt;
   finishLoading();
   ObjectRecord* chosen = nullptr;
   double best = 1000000;
@@ -251,14 +251,14 @@ void OVDSOManager::placeLegend() {
 }
 
 void OVDSOManager::setLegendForClearState() {
-  const float alpha = OVPrefs::getObject().isOn(kClearFlag, true) ? 0.0f : kLegendAlpha;
+  const float alpha = OVPrefs::getObject().isOn(OVPrefFlag::Clear, true) ? 0.0f : kLegendAlpha;
   auto legend = m_LegendView;
   ov::kit::animate(kLegendAnimation, [&] { legend->setAlpha(alpha); });
   placeLegend();
 }
 
 void OVDSOManager::setLegendVisibility() {
-  m_LegendView->setHidden(!OVPrefs::getObject().isOn(kLegendFlag, true));
+  m_LegendView->setHidden(!OVPrefs::getObject().isOn(OVPrefFlag::DeepSkyLegend, true));
 }
 
 void OVDSOManager::handleNotifications(const ov::Notification& n) {

@@ -47,7 +47,6 @@ class OVDSOManager : public OVPickDelegate {
   static constexpr double kLegendAnimation = 0.6;
   // The records of the Messier, Caldwell and NGC collections.
   using CollectionRecords = std::array<PackedRecords, 3>;
-  enum Flag : int { kLegendFlag = 58, kClearFlag = 126 };
 
   // The one manager, made on the first call; its collections are ready on
   // return (made now, or, while their records are being read, once read).

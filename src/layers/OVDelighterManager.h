@@ -26,7 +26,6 @@ class OVDelighterManager : public OVSkyLayer {
   static constexpr const char* kTraceFile = "teslastarman.txt";
   static constexpr const char* kPictureA = "teslaMan.256.a.png";
   static constexpr const char* kPictureB = "teslaMan.256.b.png";
-  static constexpr int kMarkerFlag = 141;
   static constexpr double kScale = 0.035;
 
   // The manager, made on the first call with `create`; otherwise the

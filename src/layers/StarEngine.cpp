@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr OVPrefFlag kStarNamesFlag = 30, kDeepStarsFlag = 36, kAsterismsFlag = 42, kEnhancedImagesFlag = 55,
-                     kClearFlag = 126;
 constexpr float kAutomaticLimit = 100;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 // 12 and 17 degrees in single precision, as radians.
@@ -105,7 +103,7 @@ void StarEngine::drawStars(const Visual& visual) {
 
 void StarEngine::drawDeepStars(const Visual& visual) {
   const OVPrefs& prefs = OVPrefs::getObject();
-  if (!prefs.isOn(kDeepStarsFlag, false) || prefs.getStarLimitingMagnitude() != kAutomaticLimit) return;
+  if (!prefs.isOn(OVPrefFlag::DeepStars, false) || prefs.getStarLimitingMagnitude() != kAutomaticLimit) return;
   if (!m_DeepStars) {
     m_DeepStars = &CGLHubbleGSC::getHubbleGSC();
     m_DeepStars->initialize();
@@ -126,13 +124,13 @@ void StarEngine::draw(const Visual& visual) {
   runPass(Pass::Constellations, visual, true);
   drawStars(visual);
   drawDeepStars(visual);
-  if (prefs.isOn(kAsterismsFlag, false)) runPass(Pass::Asterisms, visual, true);
-  if (prefs.isOn(kStarNamesFlag, false)) {
+  if (prefs.isOn(OVPrefFlag::Asterisms, false)) runPass(Pass::Asterisms, visual, true);
+  if (prefs.isOn(OVPrefFlag::StarNames, false)) {
     labelState();
-    m_StarNames->setAlpha(prefs.isOn(kClearFlag, true) ? 0.25f : 0.75f);
+    m_StarNames->setAlpha(prefs.isOn(OVPrefFlag::Clear, true) ? 0.25f : 0.75f);
     m_StarNames->draw(visual.catalogueModelview, visual.projection);
   }
   runPass(Pass::SkyImages, visual, true);
-  if (prefs.isOn(kEnhancedImagesFlag, false)) runPass(Pass::SkyImages, visual, true);
+  if (prefs.isOn(OVPrefFlag::EnhancedDeepSkyImages, false)) runPass(Pass::SkyImages, visual, true);
   glBindVertexArray(0);
 }

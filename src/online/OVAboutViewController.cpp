@@ -158,9 +158,9 @@ void OVInfoViewController::viewWillAppear(bool) {
   prefs.getLatLong(OVLocationCurrent, lat, longt, &city);
   const std::string position = OVUtilsAngle::latLongString(lat, longt);
   std::string source;
-  if (prefs.isOn(96, true))
+  if (prefs.isOn(OVPrefFlag::UseDevicePosition, true))
     source = ov::localized("GPS");
-  else if (prefs.isOn(110, true))
+  else if (prefs.isOn(OVPrefFlag::FixedLocation, true))
     source = ov::localized("Fixed");
   if (!city.empty())
     row("Location").value->setText(position + " (" + city + ")");

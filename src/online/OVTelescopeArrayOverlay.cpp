@@ -171,7 +171,7 @@ void OVTelescopeArrayOverlay::draw(const Visual& visual, const OVSkyPass&) {
   adapter.loadCurrentMatrices(modelview, projection);
 
   const double fov = CGLViewFacts::fieldOfView();
-  const bool night = OVPrefs::getObject().isOn(74, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
   const float k = static_cast<float>(markerBrightness(fov, night));
   const float scale = static_cast<float>(markerScale(fov));
 

@@ -75,7 +75,7 @@ OVUserBeacons& OVUserBeacons::getObject() {
     }
     if (!made) return *p;
   }
-  if (OVPrefs::getObject().isOn(10, false)) made->registerUsersLocation();
+  if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false)) made->registerUsersLocation();
   made->startUpdate();
   return *made;
 }
@@ -210,7 +210,7 @@ std::vector<OVBeaconRecord> OVUserBeacons::getDataArray() const {
 
 void OVUserBeacons::setRunState(int) {
   OVViewpointNew* main = getMainViewpoint();
-  if (!main || !OVPrefs::getObject().isOn(10, false)) return;
+  if (!main || !OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false)) return;
   if (main->isSpaceflightMajorMode()) {
     getObject().startUpdate();
   } else {
@@ -220,14 +220,14 @@ void OVUserBeacons::setRunState(int) {
 
 void OVUserBeacons::handleNotifications(const ov::Notification& n) {
   if (n.name == OVNotificationName::beaconStateChanged) {
-    if (OVPrefs::getObject().isOn(10, false)) {
+    if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false)) {
       registerUsersLocation();
       startUpdate();
     } else {
       unregisterUsersLocation();
     }
   } else if (n.name == OVNotificationName::majorModeChanged) {
-    if (OVPrefs::getObject().isOn(10, false)) {
+    if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false)) {
       setRunState(static_cast<int>(ov::getInt(n.info(), "majorMode").value_or(0)));
     }
   }

@@ -346,7 +346,7 @@ void OVVexoViewController::updateUI(Telescope& t) {
   if (code == 2 && institution) t.institution->setText(*institution);
   else if (code == 0 && institution) t.institution->setText("");
   // The state's picture and colour on the button, its badge and the instrument.
-  const Look look = lookFor(code, OVPrefs::getObject().isOn(74, true));
+  const Look look = lookFor(code, OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true));
   const ov::kit::Color color = uiColor(look.color);
   t.button->setImage(OVTintedImage::imageNamed(look.image, color, OVTintedImage::kBlendSourceIn));
   t.button->setAlpha(code == 0 ? 0.8f : 1.0f);
@@ -424,7 +424,7 @@ void OVVexoManager::handleNotifications(const ov::Notification& n) {
                             static_cast<float>(ov::getDouble(info, "width").value_or(0)),
                             static_cast<float>(ov::getDouble(info, "height").value_or(0))};
   if (command == "prefsToggle") {
-    OVPrefs::getObject().toggle(120);
+    OVPrefs::getObject().toggle(OVPrefFlag::ObservatoryNews);
   } else if (command == ov::localized("Getting there")) {
     OVUtilsUI::showStandaloneHelpPageFile(n.object, "online/GettingToVexo.htm", ov::localized("Getting There"), frame);
   } else if (command == ov::localized("Events")) {

@@ -139,7 +139,7 @@ void OVCityViewController::alertView(int button) {
   if (button != 1 || m_SelectedCity < 0) return;
   const ov::Town place = m_Places.town(static_cast<size_t>(m_SelectedCity));
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(96);
+  prefs.turnOff(OVPrefFlag::UseDevicePosition);
   // The file's longitudes are east positive already, as the store keeps them.
   prefs.setLatLong(OVLocationAway, static_cast<float>(place.latitude / kDegreesPerRadian),
                    static_cast<float>(place.longitude / kDegreesPerRadian), place.displayName);

@@ -16,7 +16,7 @@ class OVDisplayPrefsViewController : public OVPrefsViewController {
   void viewDidLoad() override;
   void selectRow(const PrefsMenuEntry& row) override;
   // The name a flag's change is announced under (empty: "prefsChanged").
-  static std::string notificationFor(int flag);
+  static std::string notificationFor(OVPrefFlag flag);
   // Asks whether to restart now; "Yes" quits (the settings are saved on the way out).
   void handleNightvision();
 

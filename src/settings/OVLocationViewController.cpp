@@ -151,7 +151,7 @@ void OVLocationViewController::setActiveDomain() {
   float lat = 0, lon = 0;
   OVPrefs::getObject().getLatLong(kFixedCode, lat, lon, nullptr);
   setPickerValues(lat * kDegreesPerRadian, lon * kDegreesPerRadian);
-  domainSelected(OVPrefs::getObject().isOn(96, true) ? *m_GPSDomain : *m_FixedDomain);
+  domainSelected(OVPrefs::getObject().isOn(OVPrefFlag::UseDevicePosition, true) ? *m_GPSDomain : *m_FixedDomain);
   refreshLabels();
 }
 
@@ -196,12 +196,12 @@ void OVLocationViewController::useCoordinates(OVLocationDomainPanelViewControlle
   float lat = 0, lon = 0;
   prefs.getLatLong(panel.getDomainCode() == kFixedCode ? kFixedCode : OVLocationDevice, lat, lon, nullptr);
   if (panel.getDomainCode() == kFixedCode) {
-    prefs.turnOn(110);
-    prefs.turnOff(96);
+    prefs.turnOn(OVPrefFlag::FixedLocation);
+    prefs.turnOff(OVPrefFlag::UseDevicePosition);
     setPickerValues(lat * kDegreesPerRadian, lon * kDegreesPerRadian);
   } else {
-    prefs.turnOff(110);
-    prefs.turnOn(96);
+    prefs.turnOff(OVPrefFlag::FixedLocation);
+    prefs.turnOn(OVPrefFlag::UseDevicePosition);
   }
   ov::UserDefaults::standard().remove("city");
   panel.setCoordinateText(OVUtilsAngle::latLongString(lat, lon));
@@ -241,7 +241,7 @@ std::string OVLocationViewController::usingText() const { return m_UsingText ? m
 
 void OVLocationViewController::refreshLabels() {
   OVPrefs& prefs = OVPrefs::getObject();
-  m_UsingText->setText(prefs.isOn(96, true) ? ov::localized("GPS") : ov::localized("Fixed"));
+  m_UsingText->setText(prefs.isOn(OVPrefFlag::UseDevicePosition, true) ? ov::localized("GPS") : ov::localized("Fixed"));
   float lat = 0, lon = 0;
   prefs.getLatLong(OVLocationDevice, lat, lon, nullptr);
   m_GPSDomain->setCoordinateText(OVUtilsAngle::latLongString(lat, lon));
@@ -281,5 +281,5 @@ float OVLocationViewController::widthForComponent(PickerView&, int component) {
 
 void OVLocationViewController::didSelectRow(PickerView&, int, int) {
   saveCoordinates(*m_FixedDomain);
-  if (!OVPrefs::getObject().isOn(96, true)) useCoordinates(*m_FixedDomain);
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::UseDevicePosition, true)) useCoordinates(*m_FixedDomain);
 }

@@ -29,7 +29,7 @@ OVPrefsViewController::~OVPrefsViewController() {
   }
 }
 
-PrefsMenuEntry OVPrefsViewController::entry(const std::string& title, const std::string& command, int flag,
+PrefsMenuEntry OVPrefsViewController::entry(const std::string& title, const std::string& command, OVPrefFlag flag,
                                             const std::string& description, bool earthOnly) {
   PrefsMenuEntry e;
   e.title = ov::localized(title);
@@ -106,9 +106,9 @@ void OVPrefsViewController::configureCell(OVPrefsCell2& cell, const PrefsMenuEnt
   cell.setBackgroundColor(Color::clear());
 }
 
-int OVPrefsViewController::getCommandCode(const std::string& command) const {
+OVPrefFlag OVPrefsViewController::getCommandCode(const std::string& command) const {
   const PrefsMenuEntry* row = findRow(m_MenuList, command);
-  return row ? row->commandCode : 0;
+  return row ? row->commandCode : OVPrefFlag{};
 }
 
 bool OVPrefsViewController::isChecked(const std::string& command, const std::vector<PrefsMenuEntry>& list) const {
@@ -121,10 +121,11 @@ bool OVPrefsViewController::isActive(const std::string& command, const std::vect
   return row && OVPrefs::getObject().state(row->commandCode);
 }
 
-bool OVPrefsViewController::finalizeSelection(int flag, const std::string& notification,
+bool OVPrefsViewController::finalizeSelection(OVPrefFlag flag, const std::string& notification,
                                               const std::shared_ptr<ViewController>& target, bool) {
+  const bool numbered = OVPrefFlags::number(flag) >= 0;
   bool result = false;
-  if (flag >= 0 && !target) {
+  if (numbered && !target) {
     // The stored bit, not the reading the store's rules give (a flag barred
     // in spaceflight reads off there, yet the user can still turn it off).
     OVPrefs& prefs = OVPrefs::getObject();
@@ -138,7 +139,7 @@ bool OVPrefsViewController::finalizeSelection(int flag, const std::string& notif
     tableView().reloadData();
   }
   if (target) pushScreen(*this, target);
-  if (flag >= 0) {
+  if (numbered) {
     ov::NotificationCenter::defaultCenter().post(
         notification.empty() ? std::string(OVNotificationName::prefsChanged) : notification,
         OVFlagChangeInfo(flag, result ? 1 : 0));
@@ -146,9 +147,9 @@ bool OVPrefsViewController::finalizeSelection(int flag, const std::string& notif
   return result;
 }
 
-void OVPrefsViewController::finalizeChooser(int flag, const std::shared_ptr<ViewController>& chooser) {
+void OVPrefsViewController::finalizeChooser(OVPrefFlag flag, const std::shared_ptr<ViewController>& chooser) {
   if (chooser) pushScreen(*this, chooser);
-  if (flag >= 0)
+  if (OVPrefFlags::number(flag) >= 0)
     ov::NotificationCenter::defaultCenter().post(OVNotificationName::prefsChanged, OVFlagChangeInfo(flag, 0));
 }
 

@@ -39,7 +39,7 @@ class OVPrefsViewController : public OVParentTableViewController,
   std::vector<PrefsMenuEntry>& menuList() { return m_MenuList; }
   const std::vector<PrefsMenuEntry>& menuList() const { return m_MenuList; }
   // A row of the list built the screens' way (title and description localised).
-  static PrefsMenuEntry entry(const std::string& title, const std::string& command, int flag,
+  static PrefsMenuEntry entry(const std::string& title, const std::string& command, OVPrefFlag flag,
                               const std::string& description, bool earthOnly = false);
 
   int numberOfRows(ov::kit::TableView&, int) override { return static_cast<int>(m_MenuList.size()); }
@@ -51,8 +51,8 @@ class OVPrefsViewController : public OVParentTableViewController,
   virtual void selectRow(const PrefsMenuEntry& row);
 
   void configureCell(OVPrefsCell2& cell, const PrefsMenuEntry& row) const;
-  // The flag of the first row with the command, 0 when none has it.
-  int getCommandCode(const std::string& command) const;
+  // The flag of the first row with the command, flag 0 when none has it.
+  OVPrefFlag getCommandCode(const std::string& command) const;
   // Whether the flag of the first row of the list with the command reads on
   // (Clear ignored); no when none has it.
   bool isChecked(const std::string& command, const std::vector<PrefsMenuEntry>& list) const;
@@ -60,19 +60,19 @@ class OVPrefsViewController : public OVParentTableViewController,
   bool isActive(const std::string& command, const std::vector<PrefsMenuEntry>& list) const;
 
   // Switches the flag's stored bit (no target) or pushes the target on this
-  // screen's navigation controller; then, for a flag of 0 or more, posts the
+  // screen's navigation controller; then, for a flag numbered 0 or more, posts the
   // notification (none: "prefsChanged") with OVFlagChangeInfo. Answers the
   // flag's stored state (no, when a target was opened). Modal presentation
   // is a push here too.
-  bool finalizeSelection(int flag, const std::string& notification,
+  bool finalizeSelection(OVPrefFlag flag, const std::string& notification,
                          const std::shared_ptr<ov::kit::ViewController>& target, bool showAsModal);
-  bool finalizeSelection(int flag, const std::shared_ptr<ov::kit::ViewController>& target, bool showAsModal) {
+  bool finalizeSelection(OVPrefFlag flag, const std::shared_ptr<ov::kit::ViewController>& target, bool showAsModal) {
     return finalizeSelection(flag, {}, target, showAsModal);
   }
 
   // A row that opens a chooser: pushes it (when there is one) and posts
   // "prefsChanged" with the flag and flagState 0; the flag stays as it is.
-  void finalizeChooser(int flag, const std::shared_ptr<ov::kit::ViewController>& chooser);
+  void finalizeChooser(OVPrefFlag flag, const std::shared_ptr<ov::kit::ViewController>& chooser);
 
   // Pushes a screen on the navigation controller and tells it that it
   // appears; nothing without a navigation controller.

@@ -36,26 +36,30 @@ std::string OVSolSysPrefsViewController::cometName() {
 void OVSolSysPrefsViewController::viewDidLoad() {
   OVPrefsViewController::viewDidLoad();
   m_MenuList.clear();
-  PrefsMenuEntry names = entry("Names", "pnames", 11, "");
+  PrefsMenuEntry names = entry("Names", "pnames", OVPrefFlag::PlanetNames, "");
   names.title = "Names";  // shown as it stands
   m_MenuList.push_back(names);
-  m_MenuList.push_back(entry("Large Sun/Moon Images", "largeimages", 13, "•Makes sun/moon 5x normal size"));
-  m_MenuList.push_back(entry("Enhanced Moon", "enhancedmoon", 23, "•Brightens moon"));
-  m_MenuList.push_back(entry("Lunar Features", "lunarfeatures", 24, "•Shows names of lunar features"));
   m_MenuList.push_back(
-      entry("Use Latin for Lunar Features", "lunarfeaturesinlatin", 25, "•Shows features in the traditional Latin"));
+      entry("Large Sun/Moon Images", "largeimages", OVPrefFlag::LargeSunAndMoon, "•Makes sun/moon 5x normal size"));
+  m_MenuList.push_back(entry("Enhanced Moon", "enhancedmoon", OVPrefFlag::EnhancedMoon, "•Brightens moon"));
   m_MenuList.push_back(
-      entry("Show Only Naked-eye Planets", "nekkidplanets", 15, "•Removes Neptune, Uranus and Pluto"));
-  m_MenuList.push_back(entry("Meteor Showers", "meteorshowers", 20, "•Shows radiants of the major showers"));
+      entry("Lunar Features", "lunarfeatures", OVPrefFlag::LunarFeatureLabels, "•Shows names of lunar features"));
+  m_MenuList.push_back(entry("Use Latin for Lunar Features", "lunarfeaturesinlatin", OVPrefFlag::LatinLunarSeaNames,
+                             "•Shows features in the traditional Latin"));
+  m_MenuList.push_back(entry("Show Only Naked-eye Planets", "nekkidplanets", OVPrefFlag::NakedEyePlanetsOnly,
+                             "•Removes Neptune, Uranus and Pluto"));
+  m_MenuList.push_back(
+      entry("Meteor Showers", "meteorshowers", OVPrefFlag::MeteorShowers, "•Shows radiants of the major showers"));
   PrefsMenuEntry comet;
   comet.title = cometName();
   comet.command = "comets";
-  comet.commandCode = 22;
+  comet.commandCode = OVPrefFlag::Comets;
   comet.description = ov::localized("•Shows") + " " + comet.title + " " + ov::localized("and its trail");
   m_MenuList.push_back(comet);
-  m_MenuList.push_back(entry("Sky Light", "skylight", 12, "•Sky illumination from the sun"));
-  m_MenuList.push_back(entry("Lens-flare", "lensflare", 84, "•Turns on lens-flare for the sun"));
-  m_MenuList.push_back(entry("Lens-flare Style", "lensflare_selector", 87, "•Select from different lens-flares"));
+  m_MenuList.push_back(entry("Sky Light", "skylight", OVPrefFlag::SkyLight, "•Sky illumination from the sun"));
+  m_MenuList.push_back(entry("Lens-flare", "lensflare", OVPrefFlag::LensFlare, "•Turns on lens-flare for the sun"));
+  m_MenuList.push_back(entry("Lens-flare Style", "lensflare_selector", OVPrefFlag::LensFlareStyleChooser,
+                             "•Select from different lens-flares"));
 }
 
 ov::kit::TableViewCell::Ptr OVSolSysPrefsViewController::cellForRow(ov::kit::TableView& table,
@@ -69,21 +73,22 @@ ov::kit::TableViewCell::Ptr OVSolSysPrefsViewController::cellForRow(ov::kit::Tab
 
 void OVSolSysPrefsViewController::selectRow(const PrefsMenuEntry& row) {
   if (row.viewController) return;
-  const int flag = row.commandCode;
-  if (flag == 22) center().post(OVNotificationName::showComets);
-  if (flag == 10 && !OVPrefs::getObject().userSettings().isOn(10)) {
+  const OVPrefFlag flag = row.commandCode;
+  if (flag == OVPrefFlag::Comets) center().post(OVNotificationName::showComets);
+  if (flag == OVPrefFlag::ShareLocationAsBeacon &&
+      !OVPrefs::getObject().userSettings().isOn(OVPrefFlag::ShareLocationAsBeacon)) {
     askBeaconConsent();
     return;
   }
-  if (flag == 87) {
+  if (flag == OVPrefFlag::LensFlareStyleChooser) {
     if (!m_LensFlareSelectorViewController)
       m_LensFlareSelectorViewController = OVSettingsChoosers::make(OVSettingsChoosers::Chooser::LensFlare);
     finalizeChooser(flag, m_LensFlareSelectorViewController);
     return;
   }
   finalizeSelection(flag, nullptr, false);
-  if (flag == 15) center().post(OVNotificationName::showNekkidPlanets);
-  if (flag == 21) center().post(OVNotificationName::showPluto);
+  if (flag == OVPrefFlag::NakedEyePlanetsOnly) center().post(OVNotificationName::showNekkidPlanets);
+  if (flag == OVPrefFlag::Pluto) center().post(OVNotificationName::showPluto);
 }
 
 void OVSolSysPrefsViewController::askBeaconConsent() {
@@ -96,9 +101,9 @@ void OVSolSysPrefsViewController::askBeaconConsent() {
 
 void OVSolSysPrefsViewController::answerBeaconConsent(const std::string& answer) {
   if (answer != ov::localized("Yes")) return;  // "No" (or the box's own "didShow") changes nothing
-  OVPrefs::getObject().turnOn(10);
+  OVPrefs::getObject().turnOn(OVPrefFlag::ShareLocationAsBeacon);
   OVSettingsStyle::saveNow();
   if (isViewLoaded()) tableView().reloadData();
   center().post(OVNotificationName::beaconStateChanged);
-  center().post(OVNotificationName::prefsChanged, OVFlagChangeInfo(10, 1));
+  center().post(OVNotificationName::prefsChanged, OVFlagChangeInfo(OVPrefFlag::ShareLocationAsBeacon, 1));
 }

@@ -231,10 +231,10 @@ void OVStarPrefsViewController::setUIValues() {
   m_MaxMagLabel->setText(getLimitingMagnitdeText(magnitude));
   showCount(magnitude);
   m_LuminositySliderControl->setValue(prefs.getStellarLuminosity());
-  m_Checkbox->setOn(prefs.isOn(30, false));
-  m_ShowDeepStarsCheckbox->setOn(prefs.isOn(36, false));
-  m_MinitagCheckbox->setOn(prefs.isOn(143, false));
-  m_EnhancedColors->setOn(prefs.isOn(145, false));
+  m_Checkbox->setOn(prefs.isOn(OVPrefFlag::StarNames, false));
+  m_ShowDeepStarsCheckbox->setOn(prefs.isOn(OVPrefFlag::DeepStars, false));
+  m_MinitagCheckbox->setOn(prefs.isOn(OVPrefFlag::StarTags, false));
+  m_EnhancedColors->setOn(prefs.isOn(OVPrefFlag::EnhancedStarColours, false));
 }
 
 void OVStarPrefsViewController::viewWillAppear(bool animated) {
@@ -285,7 +285,7 @@ void OVStarPrefsViewController::selectStarTexture(int64_t index) {
 }
 
 namespace {
-void switchFlag(int flag, const CheckBox& box) {
+void switchFlag(OVPrefFlag flag, const CheckBox& box) {
   OVPrefs& prefs = OVPrefs::getObject();
   if (box.isOn())
     prefs.turnOn(flag);
@@ -295,12 +295,12 @@ void switchFlag(int flag, const CheckBox& box) {
 }
 }  // namespace
 
-void OVStarPrefsViewController::showStarNames() { switchFlag(30, *m_Checkbox); }
-void OVStarPrefsViewController::showDeepStars() { switchFlag(36, *m_ShowDeepStarsCheckbox); }
-void OVStarPrefsViewController::showMinitags() { switchFlag(143, *m_MinitagCheckbox); }
+void OVStarPrefsViewController::showStarNames() { switchFlag(OVPrefFlag::StarNames, *m_Checkbox); }
+void OVStarPrefsViewController::showDeepStars() { switchFlag(OVPrefFlag::DeepStars, *m_ShowDeepStarsCheckbox); }
+void OVStarPrefsViewController::showMinitags() { switchFlag(OVPrefFlag::StarTags, *m_MinitagCheckbox); }
 
 void OVStarPrefsViewController::showEnhancedColors() {
-  switchFlag(145, *m_EnhancedColors);
+  switchFlag(OVPrefFlag::EnhancedStarColours, *m_EnhancedColors);
   center().post(OVNotificationName::starColorUpdated);
 }
 

@@ -9,7 +9,7 @@ OVSystemPrefsViewController::OVSystemPrefsViewController() : OVPrefsViewControll
   m_Observer.observe({OVNotificationName::systemPrefsChanged, OVNotificationName::twitterLoginCanceled},
                      [this](const ov::Notification& n) {
                        if (n.name == OVNotificationName::twitterLoginCanceled) {
-                         OVPrefs::getObject().turnOff(91);
+                         OVPrefs::getObject().turnOff(OVPrefFlag::SocialLogin);
                          OVSettingsStyle::saveNow();
                        } else if (isViewLoaded()) {
                          tableView().reloadData();
@@ -21,9 +21,9 @@ void OVSystemPrefsViewController::viewDidLoad() {
   OVPrefsViewController::viewDidLoad();
   m_MenuList.clear();
   // These descriptions are shown as they stand.
-  PrefsMenuEntry city = entry("Select Nearest City", "select_city", 94, "");
+  PrefsMenuEntry city = entry("Select Nearest City", "select_city", OVPrefFlag::CityChooser, "");
   city.description = "•Sets nearby city if GPS is not available";
-  PrefsMenuEntry latLong = entry("Set Lat/Long", "set_lat_long", 95, "");
+  PrefsMenuEntry latLong = entry("Set Lat/Long", "set_lat_long", OVPrefFlag::LatLongChooser, "");
   latLong.description = "•Sets lat/long if GPS is not available";
   m_MenuList.push_back(city);
   m_MenuList.push_back(latLong);
@@ -31,7 +31,7 @@ void OVSystemPrefsViewController::viewDidLoad() {
 
 void OVSystemPrefsViewController::selectRow(const PrefsMenuEntry& row) {
   if (row.viewController) return;
-  int flag = getCommandCode(row.command);
+  OVPrefFlag flag = getCommandCode(row.command);
   if (row.command == "set_lat_long") {
     if (!m_LocationViewController)
       m_LocationViewController = OVSettingsChoosers::make(OVSettingsChoosers::Chooser::Location);
@@ -45,9 +45,9 @@ void OVSystemPrefsViewController::selectRow(const PrefsMenuEntry& row) {
     ov::NotificationCenter::defaultCenter().post(OVNotificationName::turnOnCompass);
     tableView().reloadData();
   } else if (row.command == "metric") {
-    flag = 77;
+    flag = OVPrefFlag::MetricUnits;
   } else if (row.command == "location_services") {
-    flag = 96;
+    flag = OVPrefFlag::UseDevicePosition;
   }
   finalizeSelection(flag, nullptr, false);
 }

@@ -8,8 +8,9 @@
 void OVTimePrefsViewController::viewDidLoad() {
   OVPrefsViewController::viewDidLoad();
   m_MenuList.clear();
-  m_MenuList.push_back(entry("Set Date/Time", "setTime", 114, "•Sets the date and time"));
-  m_MenuList.push_back(entry("Perpetual Motion", "perpmotion", 112, "•Time spins until stopped"));
+  m_MenuList.push_back(entry("Set Date/Time", "setTime", OVPrefFlag::DateTimeChooser, "•Sets the date and time"));
+  m_MenuList.push_back(
+      entry("Perpetual Motion", "perpmotion", OVPrefFlag::PerpetualTimeMotion, "•Time spins until stopped"));
 }
 
 ov::kit::TableViewCell::Ptr OVTimePrefsViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath path) {
@@ -21,14 +22,14 @@ ov::kit::TableViewCell::Ptr OVTimePrefsViewController::cellForRow(ov::kit::Table
 }
 
 void OVTimePrefsViewController::selectRow(const PrefsMenuEntry& row) {
-  const int flag = getCommandCode(row.command);
+  const OVPrefFlag flag = getCommandCode(row.command);
   std::shared_ptr<ov::kit::ViewController> target = row.viewController;
-  if (flag == 114) {
+  if (flag == OVPrefFlag::DateTimeChooser) {
     if (!m_DateTimeViewController)
       m_DateTimeViewController = OVSettingsChoosers::make(OVSettingsChoosers::Chooser::DateTime);
     finalizeChooser(flag, m_DateTimeViewController);
     return;
-  } else if (flag == 1) {
+  } else if (flag == OVPrefFlag::Unread1) {  // no row of this screen has it
     OVPrefs::getObject().setTimeState(OVTimeStateRealTime);
     tableView().reloadData();
     ov::NotificationCenter::defaultCenter().post(OVNotificationName::timeToNow);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/OVPrefFlag.h"
 #include "platform/foundation/Value.h"
 
 namespace ov::kit {
@@ -17,7 +18,7 @@ class ViewController;
 struct PrefsMenuEntry {
   std::string title;        // localised
   std::string command;      // the row's name inside its screen ("cborders")
-  int commandCode = 0;      // the flag the row switches
+  OVPrefFlag commandCode{};  // the flag the row switches
   std::string type = "item";
   std::optional<int> inactive;              // 1: disabled ("Turn Clear off to be visible")
   std::optional<std::string> description;   // localised; none shows an empty line
@@ -25,7 +26,7 @@ struct PrefsMenuEntry {
   std::shared_ptr<ov::kit::ViewController> viewController;  // a screen the row opens (none here)
 };
 
-// The user info of a flag change: {"flag": n, "flagState": 1 when now on, else 0}.
-inline ov::Dict OVFlagChangeInfo(int64_t flag, int64_t flagState) {
-  return ov::Dict{{"flag", flag}, {"flagState", flagState}};
+// The user info of a flag change: {"flag": its number, "flagState": 1 when now on, else 0}.
+inline ov::Dict OVFlagChangeInfo(OVPrefFlag flag, int64_t flagState) {
+  return ov::Dict{{"flag", int64_t{OVPrefFlags::number(flag)}}, {"flagState", flagState}};
 }

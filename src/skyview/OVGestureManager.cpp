@@ -36,13 +36,13 @@ void OVGestureManager::handleNotifications(const ov::Notification& n) {
 
 void OVGestureManager::ovDoubleTap() {
   OVPrefs& prefs = OVPrefs::getObject();
-  if (prefs.isOn(85, false)) {
-    prefs.turnOff(85);
+  if (prefs.isOn(OVPrefFlag::Magnifier, false)) {
+    prefs.turnOff(OVPrefFlag::Magnifier);
   } else {
     float w = 0, h = 0;
     getScreenSize(w, h);
     setTapPoint(true, w / 2, h / 2 - 60);
-    prefs.turnOn(85);
+    prefs.turnOn(OVPrefFlag::Magnifier);
     OVSkyManager::getObject().getSkyview(OVSkyManager::kMainSkyview)->stopMomentumSwipeMotion();
   }
   OVSounds::getObject().playMisc(8);

@@ -48,7 +48,7 @@ float screenHeight() {
   return h;
 }
 
-bool quickPickOn() { return OVPrefs::getObject().isOn(99, false); }
+bool quickPickOn() { return OVPrefs::getObject().isOn(OVPrefFlag::QuickPickOnTap, false); }
 
 // Touches pass through to the sky unless a child takes them.
 class PassThroughView : public ov::kit::View {
@@ -126,7 +126,7 @@ OVPickManager::OVPickManager() {
 
   // Picking starts quick, with the magnifier point off (the two keep step).
   setPickMode(kQuickPick);
-  OVPrefs::getObject().turnOff(85);
+  OVPrefs::getObject().turnOff(OVPrefFlag::Magnifier);
   // The sources that register on the notification do so on the main thread,
   // in the order they listen; a source made later registers when made.
   ov::dispatchMain([] {
@@ -179,7 +179,7 @@ void OVPickManager::handleNotifications(const ov::Notification& n) {
   } else if (n.name == N::clearSelectedObjects) {
     switchToPickMode(kQuickPick, -100, -100);
     removeAllObjects();
-    OVPrefs::getObject().turnOff(85);
+    OVPrefs::getObject().turnOff(OVPrefFlag::Magnifier);
   } else if (n.name == N::pickPopupClosed) {
     if (auto id = ov::getInt(info, OVNotificationKey::pickWindowID)) removeObject(*id);
   } else if (n.name == N::clearWindows) {
@@ -197,7 +197,7 @@ void OVPickManager::invalidateTimer() {
 }
 
 void OVPickManager::handleQuickPick(const Visual& visual, double sx, double sy, double maxDistance) {
-  if (OVPrefs::getObject().isOn(89, false)) return;  // no picks in the stereo split
+  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, false)) return;  // no picks in the stereo split
   invalidateTimer();
   m_BestPickedObjectDictionary.reset();
   m_CurrentObjectX = sx;

@@ -55,7 +55,7 @@ OVSensors::OVSensors()
   OVPrefs& prefs = OVPrefs::getObject();
   // Without a location service the stored place stands: no empty fix and no
   // "services off" alert at every start.
-  if (!m_Provider->locationServicesEnabled()) prefs.turnOff(96);
+  if (!m_Provider->locationServicesEnabled()) prefs.turnOff(OVPrefFlag::UseDevicePosition);
   // Without a compass, compass aiming would block every aim.
   isHeadingAvailable();
   setLocation();
@@ -82,7 +82,7 @@ void OVSensors::storeDefaultPlace() {
 
 void OVSensors::setLocation() {
   m_Provider->setDelegate(this);
-  if (!OVPrefs::getObject().isOn(96, true)) return;
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::UseDevicePosition, true)) return;
   if (m_Provider->locationServicesEnabled()) {
     m_Provider->requestWhenInUseAuthorization();
   } else {
@@ -100,7 +100,7 @@ void OVSensors::stopLocation() { m_Provider->stopUpdatingLocation(); }
 void OVSensors::didUpdateLocation(const ov::LocationFix& fix) {
   OVPrefs& prefs = OVPrefs::getObject();
   // A fix is the device place only while the user wants the device position.
-  if (prefs.isOn(96, true)) {
+  if (prefs.isOn(OVPrefFlag::UseDevicePosition, true)) {
     prefs.setLatLong(OVLocationDevice, static_cast<float>(fix.latitude / kDegreesPerRadian),
                      static_cast<float>(fix.longitude / kDegreesPerRadian), std::nullopt);
     m_AltitudeMeters = fix.altitude;
@@ -108,7 +108,7 @@ void OVSensors::didUpdateLocation(const ov::LocationFix& fix) {
   }
   stopLocation();
   statusChanged("", kStatusIdle);
-  if (!g_BeaconRegistered && prefs.isOn(10, false)) {
+  if (!g_BeaconRegistered && prefs.isOn(OVPrefFlag::ShareLocationAsBeacon, false)) {
     g_BeaconRegistered = true;
     // The registration waits for the network: never on the main thread.
     m_BeaconQueue->async([] { OVOnlineServices::get().registerUsersLocation(); });
@@ -154,7 +154,7 @@ void OVSensors::didFailWithError(int code) {
 void OVSensors::alertView(int button) {
   if (button == 1) {
     // Heading updates aim the view: only while the user wants compass aiming.
-    if (OVPrefs::getObject().isOn(92, true)) activateCompass(true);
+    if (OVPrefs::getObject().isOn(OVPrefFlag::CompassAiming, true)) activateCompass(true);
     startLocation();
   } else {
     stopLocation();
@@ -179,7 +179,7 @@ bool OVSensors::isHeadingAvailable() {
   const bool available = m_Provider->headingAvailable();
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.headingAvailable(available);
-  if (!available) prefs.turnOff(92);
+  if (!available) prefs.turnOff(OVPrefFlag::CompassAiming);
   return available;
 }
 
@@ -204,7 +204,7 @@ bool OVSensors::activateCompass(bool on) {
 }
 
 bool OVSensors::locationManagerShouldDisplayHeadingCalibration() const {
-  return !OVPrefs::getObject().isOn(89, true);
+  return !OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true);
 }
 
 // ------------------------------------------------------------------ motion and aiming

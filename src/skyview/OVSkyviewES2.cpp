@@ -180,8 +180,8 @@ void OVSkyviewES2::drawRect() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   // A VR split needs the stereo renderer; without one the view is drawn once.
-  const bool vrSplit = OVPrefs::getObject().isOn(89, true) && m_StereoView;
-  m_Mirrored = vrSplit && OVPrefsManager::getObject().isOn(136, true);
+  const bool vrSplit = OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true) && m_StereoView;
+  m_Mirrored = vrSplit && OVPrefsManager::getObject().isOn(OVPrefFlag::AugmentedReality, true);
   if (vrSplit) {
     drawVR(m_MainViewpointID, 3);
   } else {
@@ -251,15 +251,15 @@ void OVSkyviewES2::drawSkyForRealThisTime(Visual& visual, int displayType, int v
   drawLayer(S::ShadowMap, visual);
   if (majorMode == OVViewpointNew::kPlanetarium) {
     drawLayer(S::Comets, visual);
-    if (OVPrefsManager::getObject().isOn(141, true)) drawLayer(S::TraceMarker, visual);
+    if (OVPrefsManager::getObject().isOn(OVPrefFlag::RoadsterMarker, true)) drawLayer(S::TraceMarker, visual);
     drawLayer(S::TelescopeArray, visual);
   }
   if (displayType != 4) drawLayer(S::PickHighlight, visual);
-  if (prefs.isOn(81, false) && manager.isVisRefLocalHorizon(m_MainViewpointID)) {
+  if (prefs.isOn(OVPrefFlag::Ground, false) && manager.isVisRefLocalHorizon(m_MainViewpointID)) {
     drawLayer(S::Ground, visual);
-    if (prefs.isOn(142, false)) drawLayer(S::Airglow, visual);
+    if (prefs.isOn(OVPrefFlag::Airglow, false)) drawLayer(S::Airglow, visual);
   }
-  if (prefs.isOn(74, true)) drawLayer(S::NightVision, visual);
+  if (prefs.isOn(OVPrefFlag::NightVision, true)) drawLayer(S::NightVision, visual);
 }
 
 void OVSkyviewES2::finalizeDrawing(int displayType, int vrFrameToUpdate) {
@@ -302,7 +302,7 @@ void OVSkyviewES2::handlePositionUpdates() {
     updateStatusInfo();
     return;
   }
-  if (prefs.isOn(70, true) && manager.isSlewing()) {
+  if (prefs.isOn(OVPrefFlag::Slew, true) && manager.isSlewing()) {
     manager.updateSlew();
     return;
   }
@@ -311,8 +311,8 @@ void OVSkyviewES2::handlePositionUpdates() {
     return;
   }
   if (m_AnimatingMode == kMomentum) momentumSwipe();
-  if (prefs.isOn(92, true)) {
-    if (prefs.isOn(144, true)) momentumSwipe();
+  if (prefs.isOn(OVPrefFlag::CompassAiming, true)) {
+    if (prefs.isOn(OVPrefFlag::CompassHeadingOnly, true)) momentumSwipe();
     handleCompassUpdate();
   } else {
     lookangleChanged();
@@ -380,8 +380,9 @@ void OVSkyviewES2::handleNotifications(const ov::Notification& n) {
     const OVSceneBody neptune = scene.getObjectByName("neptune");
     const OVSceneBody pluto = scene.getObjectByName("pluto");
     if (uranus && neptune && pluto) {
-      const int state = OVPrefs::getObject().isOn(15, true) ? OVSolarSystemQueries::kDrawNakedEye
-                                                             : OVSolarSystemQueries::kDrawDefault;
+      const int state = OVPrefs::getObject().isOn(OVPrefFlag::NakedEyePlanetsOnly, true)
+                            ? OVSolarSystemQueries::kDrawNakedEye
+                            : OVSolarSystemQueries::kDrawDefault;
       scene.setDrawState(uranus, state);
       scene.setDrawState(neptune, state);
       scene.setDrawState(pluto, state);

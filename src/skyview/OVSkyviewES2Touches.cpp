@@ -223,16 +223,17 @@ void OVSkyviewES2::singleTap(Point location) {
   }
   if (OVPrefs::getObject().isSessionOn(8) && m_TimeGesture.isTouchInRect(location)) return;
   post(OVNotificationName::singleTap, location);
-  if (OVPrefs::getObject().isOn(85, false)) setTapPoint(true, location.x, location.y - 60);
+  if (OVPrefs::getObject().isOn(OVPrefFlag::Magnifier, false)) setTapPoint(true, location.x, location.y - 60);
 }
 
 void OVSkyviewES2::momentumSwipe() {
   OVPrefs& prefs = OVPrefs::getObject();
   m_AzimuthSign = currentIsHover() ? 1.0 : -1.0;
   const double x = m_xRotateSpeed - 0.019 * m_xRotateSpeed;
-  m_xRotateSpeed = prefs.isOn(92, true) && prefs.isOn(144, true) ? 0 : x;
+  m_xRotateSpeed =
+      prefs.isOn(OVPrefFlag::CompassAiming, true) && prefs.isOn(OVPrefFlag::CompassHeadingOnly, true) ? 0 : x;
   const double y = m_yRotateSpeed - 0.02 * m_yRotateSpeed;
-  if (prefs.isOn(140, false)) m_yRotateSpeed = y;
+  if (prefs.isOn(OVPrefFlag::SwipeMomentumDecays, false)) m_yRotateSpeed = y;
   const double dEl = getValidElevationDelta(y);
   OVViewpointManager::getObject().addToLookangleAzElForMainDisplay(x * m_AzimuthSign, dEl);
   if (std::fabs(m_yRotateSpeed) < kStopSpeed && std::fabs(m_xRotateSpeed) < kStopSpeed && canIdle()) {
@@ -260,6 +261,6 @@ double OVSkyviewES2::getValidElevationDelta(double d) {
   } else if (dec < -kHalfPi || dec > kHalfPi) {
     result = -d;
   }
-  if (!OVPrefs::getObject().isOn(140, false)) m_yRotateSpeed = result * 0.975;
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::SwipeMomentumDecays, false)) m_yRotateSpeed = result * 0.975;
   return result;
 }

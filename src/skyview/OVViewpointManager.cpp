@@ -253,7 +253,7 @@ void OVViewpointManager::setMainViewpointFOV(double radians) {
 
 void OVViewpointManager::setLookangle(int32_t viewpointID, double az, double el, int64_t aimProvider) {
   OVViewpointNew& viewpoint = requireViewpoint(viewpointID);
-  if (OVPrefs::getObject().isOn(144, true)) el = -100;
+  if (OVPrefs::getObject().isOn(OVPrefFlag::CompassHeadingOnly, true)) el = -100;
   viewpoint.setLookangle(aimProvider, az, el);
 }
 
@@ -518,7 +518,7 @@ void OVViewpointManager::aimAt(int context, double az, double el, double fov, bo
 void OVViewpointManager::aimAtAzEl(const void*, int context, double az, double el, double fov, bool) {
   if (m_MomentumStop) m_MomentumStop();
   if (!OVUtilsUI::canWeMove()) return;
-  if (OVPrefs::getObject().isOn(70, false)) {
+  if (OVPrefs::getObject().isOn(OVPrefFlag::Slew, false)) {
     slew(az, el, fov, context);
     return;
   }
@@ -619,7 +619,7 @@ void OVViewpointManager::centerSETITargets() {
     OVError::alert(std::nullopt, ov::localized("Allen Telescope Array is not currently active"), ov::localized("OK"));
     return;
   }
-  const double fov = OVPrefs::getObject().isOn(122, false) ? -1 : kSETIFOV;
+  const double fov = OVPrefs::getObject().isOn(OVPrefFlag::CentreOnTelescopeArrayTargets, false) ? -1 : kSETIFOV;
   // The array reports J2000 coordinates; the aim converts them for the frame.
   aimAtCatalogueRADec(nullptr, kCenterContext, ra, dec, fov, false, false);
 }
@@ -643,7 +643,7 @@ void OVViewpointManager::getCoordsOfSolarSystemObjectsInSpaceflightMode(const st
 void OVViewpointManager::slew(double az, double el, double finalFOV, int32_t context) {
   const double r = OVViewpointNew::kSlewRadius;
   const Vec3D direction{r * std::cos(el) * std::cos(az), r * std::sin(el), r * std::cos(el) * std::sin(az)};
-  const double zoomTo = OVPrefs::getObject().isOn(83, false) ? finalFOV : -1;
+  const double zoomTo = OVPrefs::getObject().isOn(OVPrefFlag::AutoZoomDuringSlews, false) ? finalFOV : -1;
   requireViewpoint(kCurrentViewpoint).beginSlew(direction, kAzElSlewLength, context, zoomTo);
 }
 
@@ -714,7 +714,7 @@ void OVViewpointManager::handleNotifications(const ov::Notification& n) {
     aimAtCatalogueRADec(nullptr, kCenterContext, floatOf(info, OVNotificationKey::ra),
                         floatOf(info, OVNotificationKey::dec), kDSOFOV, true, true);
   } else if (n.name == N::aimRADecl) {
-    OVPrefsManager::getObject().turnOff(92, false, N::turnOffCompass);
+    OVPrefsManager::getObject().turnOff(OVPrefFlag::CompassAiming, false, N::turnOffCompass);
     namespace K = OVNotificationKey;
     const float ra = floatOf(info, K::ra), dec = floatOf(info, K::dec);
     const float raRads = floatOf(info, K::raRads), decRads = floatOf(info, K::decRads), fov = floatOf(info, K::fov);
@@ -731,7 +731,7 @@ void OVViewpointManager::handleNotifications(const ov::Notification& n) {
     slewingStatus(2);
   } else if (n.name == N::lockTarget) {
     // A locked view follows its object; compass aiming would hold it still.
-    OVPrefsManager::getObject().turnOff(92, false, N::turnOffCompass);
+    OVPrefsManager::getObject().turnOff(OVPrefFlag::CompassAiming, false, N::turnOffCompass);
     lockOnObject(info, 0);
   } else if (n.name == N::turnOnCompass) {
     center().post(N::unlockFromTarget);

@@ -20,9 +20,6 @@
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr int kNamesFlag = 11;
-constexpr int kSkyLightFlag = 12;
-constexpr int kNightVisionFlag = 74;
 // The sky programs draw with this Mie asymmetry (and g2 as given, not g squared).
 constexpr float kSkyG = -0.9999f, kSkyG2 = 0.9998f;
 
@@ -31,7 +28,7 @@ using U = BodyUniform;
 Vec3D minus(const Vec3D& a, const Vec3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double length(const Vec3D& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-bool nightVision() { return OVPrefs::getObject().isOn(kNightVisionFlag, true); }
+bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true); }
 
 // The shared part of every sky program's look-up.
 void lookUpSky(_UniformHandles& u, uint32_t program) {
@@ -178,7 +175,7 @@ void CGLAtmoPlanetVR::draw(const Visual& visual, int, int flags) {
   storeParentPixelSize();
   const double pixels = getPixelSizeForMainViewpoint();
   int pass = 1;
-  if (OVPrefs::getObject().isOn(kNamesFlag, true)) {
+  if (OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames, true)) {
     pass = flags == 2 ? 0 : 2;
     drawLabelIfVisible(visual, pass);
   }
@@ -339,7 +336,7 @@ void CGLEarthVR::draw(const Visual& visual, int eyeFrame, int flags) {
   updatePosition(visual);
   storeParentPixelSize();
   int pass = 0;
-  if (OVPrefs::getObject().isOn(kNamesFlag, true)) {
+  if (OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames, true)) {
     pass = flags == 2 ? 0 : 2;
     drawLabelIfVisible(visual, pass);
   }
@@ -449,7 +446,7 @@ void CGLLocalAtmosphere::updatePosition(const Visual&) {
 void CGLLocalAtmosphere::draw(const Visual& visual, int, int) {
   chooseLevelOfDetail();
   const CGLViewState& view = CGLViewState::current();
-  if (view.spaceflight || !OVPrefs::getObject().isOn(kSkyLightFlag, true)) return;
+  if (view.spaceflight || !OVPrefs::getObject().isOn(OVPrefFlag::SkyLight, true)) return;
   CGLDebugGroup group("Drawing skylight");
   resetConstants();
   updatePosition(visual);

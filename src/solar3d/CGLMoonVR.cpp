@@ -18,10 +18,6 @@ namespace {
 
 constexpr double kObliquity = 0.40913805867057845;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr int kLargeSunAndMoonFlag = 13;
-constexpr int kEnhancedMoonFlag = 23;
-constexpr int kNightVisionFlag = 74;
-constexpr int kSurfaceFeaturesFlag = 24;
 constexpr int kMoonObjectID = 101;
 
 }  // namespace
@@ -102,9 +98,10 @@ void CGLMoonVR::draw(const Visual& visual, int, int flags) {
   const CGLViewState& view = CGLViewState::current();
   loadSurfaceMapIfWide(visual, getPixelSizeForMainViewpoint());
   OVPrefs& prefs = OVPrefs::getObject();
-  const double k = prefs.isOn(kLargeSunAndMoonFlag, true) ? m_SuperSizeScale : 1;
+  const double k = prefs.isOn(OVPrefFlag::LargeSunAndMoon, true) ? m_SuperSizeScale : 1;
   beginGlobe();
-  const double b = surfaceBrightness(prefs.isOn(kEnhancedMoonFlag, false), prefs.isOn(kNightVisionFlag, true));
+  const double b =
+      surfaceBrightness(prefs.isOn(OVPrefFlag::EnhancedMoon, false), prefs.isOn(OVPrefFlag::NightVision, true));
   glUseProgram(m_SurfaceProgram);
   const _UniformHandles& u = m_UniformHandles;
   using U = BodyUniform;
@@ -138,7 +135,7 @@ void CGLMoonVR::draw(const Visual& visual, int, int flags) {
   glDrawArrays(GL_TRIANGLE_STRIP, 0, m_CurrentModel->globe->getVertexCount());
   endGlobe();
   // The labels sit on the globe as drawn: its radius times k.
-  if (prefs.isOn(kSurfaceFeaturesFlag, false)) {
+  if (prefs.isOn(OVPrefFlag::LunarFeatureLabels, false)) {
     drawSurfaceFeatures(visual, a / kRadiansPerDegree, m_DisplayRadius * k);
   } else if (m_Craters) {
     m_Craters->clearDrawn();

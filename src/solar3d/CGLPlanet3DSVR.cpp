@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kNamesFlag = 11;
-constexpr int kNightVisionFlag = 74;
 constexpr double kHalfTurnDegrees = 180;
 
 }  // namespace
@@ -64,7 +62,7 @@ void CGLPlanet3DSVR::useMeshForTesting(const std::string& path) {
 }
 
 double CGLPlanet3DSVR::overallIntensity() {
-  return OVPrefs::getObject().isOn(kNightVisionFlag, true) ? kNightVisionIntensity : 1.0;
+  return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true) ? kNightVisionIntensity : 1.0;
 }
 
 Vec3D CGLPlanet3DSVR::cameraVector(bool hoveringOverThis, double cameraHeight, const Vec3D& viewer, const Vec3D& body) {
@@ -79,7 +77,7 @@ void CGLPlanet3DSVR::draw(const Visual& visual, int, int) {
 
 void CGLPlanet3DSVR::drawMeshBody(const Visual& visual) {
   CGLDebugGroup group(getDrawingText());
-  if (OVPrefs::getObject().isOn(kNamesFlag, true)) drawLabelIfVisible(visual, 0);
+  if (OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames, true)) drawLabelIfVisible(visual, 0);
   // The sprite and the mesh both: a mesh a few pixels wide is drawn over its sprite.
   drawPointSprite(visual, 0);
   drawMesh(visual);

@@ -30,8 +30,6 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kObliquity = 0.40913805867057845;
-constexpr int kNamesFlag = 11;
-constexpr int kClearFlag = 126;
 constexpr int kPlanetLabelColour = 4;
 constexpr int kMoonLabelColour = 5;
 constexpr GLsizei kVertexStride = 44;
@@ -653,7 +651,7 @@ void CGLPlanetVR::drawPointSprite(const Visual& visual, int pass) {
 }
 
 void CGLPlanetVR::drawLabelIfVisible(const Visual& visual, int pass) {
-  if (!m_Label || !OVPrefs::getObject().isOn(kNamesFlag, true)) return;
+  if (!m_Label || !OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames, true)) return;
   const CGLViewState& view = CGLViewState::current();
   const double p = getPixelSizeForMainViewpoint();
   const ScreenLocation s = getScreenLocation(CGLSceneFrame::projectionView(visual, view.spaceflight),
@@ -681,7 +679,7 @@ void CGLPlanetVR::drawLabel(int pass, double x, double y, double p) {
   }
   OVColor c;
   OVThemeManager::getObject().getColor(colour, c);
-  const float k = OVPrefs::getObject().isOn(kClearFlag, true) ? 0.5f : 1.0f;
+  const float k = OVPrefs::getObject().isOn(OVPrefFlag::Clear, true) ? 0.5f : 1.0f;
   m_Label->setColor(c.red * k, c.green * k, c.blue * k, c.alpha * k);
   m_Label->drawAtPoint(nullptr, m_LabelForced, static_cast<unsigned>(pass), x + p / 2,
                        view.viewportHeight - (y + p / 2), 1, scale);

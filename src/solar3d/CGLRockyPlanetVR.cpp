@@ -12,13 +12,6 @@
 #include "solar3d/CGLSceneFrame.h"
 #include "solar3d/CGLViewState.h"
 
-namespace {
-
-constexpr int kNamesFlag = 11;
-constexpr int kNightVisionFlag = 74;
-
-}  // namespace
-
 CGLRockyPlanetVR::CGLRockyPlanetVR(const char* descriptionName) : CGLPlanetVR(descriptionName) {
   if (!m_SurfaceProgram) return;
   glUseProgram(m_SurfaceProgram);
@@ -38,7 +31,7 @@ CGLRockyPlanetVR::CGLRockyPlanetVR(const char* descriptionName) : CGLPlanetVR(de
 }
 
 double CGLRockyPlanetVR::surfaceBrightness() {
-  return OVPrefs::getObject().isOn(kNightVisionFlag, true) ? kSurfaceBrightness * 0.66 : 1.0;
+  return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true) ? kSurfaceBrightness * 0.66 : 1.0;
 }
 
 void CGLRockyPlanetVR::draw(const Visual& visual, int eyeFrame, int flags) {
@@ -49,7 +42,7 @@ void CGLRockyPlanetVR::draw(const Visual& visual, int eyeFrame, int flags) {
 void CGLRockyPlanetVR::drawBody(const Visual& visual, int flags) {
   CGLDebugGroup group(getDrawingText());
   int pass = 0;
-  if (OVPrefs::getObject().isOn(kNamesFlag, true)) {
+  if (OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames, true)) {
     pass = flags == 2 ? 0 : 2;
     drawLabelIfVisible(visual, pass);
   }

@@ -21,11 +21,6 @@
 
 namespace {
 
-constexpr int kSkyLightFlag = 12;
-constexpr int kMeteorShowersFlag = 20;
-constexpr int kLargeSunAndMoonFlag = 13;
-constexpr int kLensFlareFlag = 84;
-
 std::unique_ptr<CGLSolarSystemVR>& instance() {
   static std::unique_ptr<CGLSolarSystemVR> p;
   return p;
@@ -172,12 +167,12 @@ void CGLSolarSystemVR::draw(const Visual& visual, int vrFrameToUpdate, void*, in
     return;
   }
   CGLViewState::refresh();
-  if (OVPrefs::getObject().isOn(kMeteorShowersFlag, false) && !CGLViewState::current().spaceflight)
+  if (OVPrefs::getObject().isOn(OVPrefFlag::MeteorShowers, false) && !CGLViewState::current().spaceflight)
     CGLMeteorShowers::getObject().draw(visual);
   drawSortedSolarsystem(visual, vrFrameToUpdate, 2);
   {
     CGLDebugGroup group("Drawing Local Atmosphere");
-    if (OVPrefs::getObject().isOn(kSkyLightFlag, true) && m_LocalAtmosphere)
+    if (OVPrefs::getObject().isOn(OVPrefFlag::SkyLight, true) && m_LocalAtmosphere)
       m_LocalAtmosphere->draw(visual, vrFrameToUpdate, flags);
   }
   // Without a Sun nothing is covered: the flare keeps its full light.
@@ -185,13 +180,13 @@ void CGLSolarSystemVR::draw(const Visual& visual, int vrFrameToUpdate, void*, in
   const CGLViewState& view = CGLViewState::current();
   isSunOccluded(view.viewer, CGLSceneFrame::projectionView(visual, view.spaceflight), covered);
   m_SunCovered = covered;
-  if (OVPrefs::getObject().isOn(kLensFlareFlag, true) && covered < 1) drawLensFlare(visual, covered);
+  if (OVPrefs::getObject().isOn(OVPrefFlag::LensFlare, true) && covered < 1) drawLensFlare(visual, covered);
 }
 
 void CGLSolarSystemVR::drawLensFlare(const Visual& visual, double covered) {
   CGLDebugGroup group("Drawing lensflare");
   const CGLViewState& view = CGLViewState::current();
-  const float scale = lensFlareScale(view.fovRadians, OVPrefs::getObject().isOn(kLargeSunAndMoonFlag, false));
+  const float scale = lensFlareScale(view.fovRadians, OVPrefs::getObject().isOn(OVPrefFlag::LargeSunAndMoon, false));
   const double width = view.viewportWidth, height = view.viewportHeight;
   const auto source = lensFlareSource(CGLSceneFrame::projectionView(visual, view.spaceflight), width, height);
   if (!source) return;  // the Sun behind the viewer

@@ -10,10 +10,6 @@
 #include "solar3d/CGLSceneFrame.h"
 #include "solar3d/CGLViewState.h"
 
-namespace {
-constexpr int kLargeSunAndMoonFlag = 13;
-}
-
 CGLSunVR::CGLSunVR() : CGLPlanetVR("sunVR") {
   if (!m_SurfaceProgram) return;
   glUseProgram(m_SurfaceProgram);
@@ -33,7 +29,7 @@ void CGLSunVR::draw(const Visual& visual, int, int) {
   chooseLevelOfDetail();
   if (!m_CurrentModel || !m_SurfaceProgram) return;
   loadSurfaceMapIfWide(visual, getPixelSizeForMainViewpoint());
-  const bool large = OVPrefs::getObject().isOn(kLargeSunAndMoonFlag, true);
+  const bool large = OVPrefs::getObject().isOn(OVPrefFlag::LargeSunAndMoon, true);
   MATRIXD m;
   sunMatrix(m, CGLSceneFrame::projectionView(visual, CGLViewState::current().spaceflight),
             large ? m_SuperSizeScale : 1);

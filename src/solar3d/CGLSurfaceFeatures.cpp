@@ -19,8 +19,6 @@
 
 namespace {
 constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr int kEnhancedMoonFlag = 23;
-constexpr int kLatinLunarNamesFlag = 25;
 constexpr double kLabelScale = 1.75;
 
 double dot(const Vec3D& a, const Vec3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -133,7 +131,7 @@ int CGLSurfaceFeatures::draw(const Visual& visual, double diurnalRotation, const
   const CGLViewState& view = CGLViewState::current();
   OVColor colour;
   OVThemeManager::getObject().getColor(m_StyleForObjectTitleColor, colour);
-  const double k = OVPrefs::getObject().isOn(kEnhancedMoonFlag, false) ? 3.0 : 2.75;
+  const double k = OVPrefs::getObject().isOn(OVPrefFlag::EnhancedMoon, false) ? 3.0 : 2.75;
   const MATRIXD& pv = CGLSceneFrame::projectionView(visual, view.spaceflight);
   MATRIXD turn;
   matrixRotateYD(turn, -diurnalRotation * kRadiansPerDegree);
@@ -210,7 +208,7 @@ double CGLLunarWaterFeatures::scaleFactorFor(bool tablet, bool landscape) const 
 }
 
 const std::vector<CGLSurfaceFeature>& CGLLunarWaterFeatures::rowsToDraw() const {
-  return OVPrefs::getObject().isOn(kLatinLunarNamesFlag, false) ? m_LatinFeatureArray : m_EnglishFeatureArray;
+  return OVPrefs::getObject().isOn(OVPrefFlag::LatinLunarSeaNames, false) ? m_LatinFeatureArray : m_EnglishFeatureArray;
 }
 
 CGLLunarLandingSites::CGLLunarLandingSites(int parentObjectID)

@@ -11,10 +11,9 @@ namespace {
 
 constexpr double kKilometresPerMile = 1.609344005794668;
 constexpr double kClosestViewingDistance = 0.000001;
-constexpr int kLargeSunAndMoonFlag = 13;
 
 double largeSunAndMoonScale(double superSizeScale, bool ignoreClear = false) {
-  return OVPrefs::getObject().isOn(kLargeSunAndMoonFlag, ignoreClear) ? superSizeScale : 1;
+  return OVPrefs::getObject().isOn(OVPrefFlag::LargeSunAndMoon, ignoreClear) ? superSizeScale : 1;
 }
 
 }  // namespace

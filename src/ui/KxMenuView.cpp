@@ -19,9 +19,7 @@ using ov::kit::View;
 
 namespace {
 
-constexpr int kTranslucencyFlag = 132;
-
-bool translucent() { return OVPrefs::getObject().isOn(kTranslucencyFlag, true); }
+bool translucent() { return OVPrefs::getObject().isOn(OVPrefFlag::TranslucentMenus, true); }
 
 // The panel's drop shadow: the body's shape in black, a little blurred,
 // offset down and right. It lies under the panel's background and takes no

@@ -111,7 +111,7 @@ OVDisplayManager::OVDisplayManager() {
   // 5. The status icons in the sky view's bottom-right corner.
   OVStatusManager::getObject().addToView(*m_GLSkyView, 3);
   // 6. The standard fade.
-  m_StandardScreenFadeTime = OVPrefsManager::getObject().getDoubleValue(134);
+  m_StandardScreenFadeTime = OVPrefsManager::getObject().getDoubleValue(OVPrefFlag::FadeTime);
   // The time strip: a locked sky steps its dial once a frame; demos bring it up.
   OVSkyviewES2::setTimeStripUpdate([] {
     if (OVTimeWidgetView* strip = OVTimeWidgetView::existing()) strip->forceSyncedUpdate();
@@ -202,7 +202,7 @@ void OVDisplayManager::hostInViewController(const std::shared_ptr<OVEmptyViewCon
   if (m_MainViewNavController)
     m_MainViewNavController->navigationBar().setFrame({0, 0, m_MainViewNavController->view()->width(), 44});
   setToolbarHeight(static_cast<int>(kTopBarHeight));
-  if (OVPrefs::getObject().isOn(74, true)) m_TopInfoBarView->setAlpha(0.8f);
+  if (OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true)) m_TopInfoBarView->setAlpha(0.8f);
 }
 
 void OVDisplayManager::makeVRCloseButtons(ov::kit::View& host) {
@@ -224,8 +224,8 @@ void OVDisplayManager::initOtherStuff() {
   m_ClockVisible = false;
   m_FavoriteObjectMenu.reset();
   OVPrefs& prefs = OVPrefs::getObject();
-  if (prefs.isOn(10, false)) OVOnlineServices::get().registerUsersLocation();
-  setTimeStripVisability(OVPrefsManager::getObject().isOn(113, true));
+  if (prefs.isOn(OVPrefFlag::ShareLocationAsBeacon, false)) OVOnlineServices::get().registerUsersLocation();
+  setTimeStripVisability(OVPrefsManager::getObject().isOn(OVPrefFlag::TimeStrip, true));
   OVSensors::getObject().setLocation();
   center().post(N::showPluto);
   center().post(N::showNekkidPlanets);
@@ -233,7 +233,7 @@ void OVDisplayManager::initOtherStuff() {
 }
 
 void OVDisplayManager::setPresentationMode() {
-  const bool on = OVPrefs::getObject().isOn(131, true);
+  const bool on = OVPrefs::getObject().isOn(OVPrefFlag::PresentationMode, true);
   ov::kit::Screen::main().setTouchMarkers(on, OVThemeManager::getObject().getColorForTheme(45, -1));
 }
 
@@ -252,8 +252,8 @@ void OVDisplayManager::fadeSplashToActiveScreen() {
 
 void OVDisplayManager::showBestDisplayAtLaunch() {
   OVPrefs& prefs = OVPrefs::getObject();
-  if (!prefs.isOn(128, true)) center().post(N::showWUFromObservatory);
-  if (prefs.isOn(133, true)) center().post(N::compassDialStateChanged);
+  if (!prefs.isOn(OVPrefFlag::ObservatoryDisplayFirst, true)) center().post(N::showWUFromObservatory);
+  if (prefs.isOn(OVPrefFlag::CompassDial, true)) center().post(N::compassDialStateChanged);
 }
 
 void OVDisplayManager::tutorialWelcome() {
@@ -276,7 +276,7 @@ void OVDisplayManager::fadeInHost() {
 
 void OVDisplayManager::finalizeDisplay(bool) {
   OVPrefs& prefs = OVPrefs::getObject();
-  if (prefs.isOn(130, false)) {
+  if (prefs.isOn(OVPrefFlag::FavouritesMenu, false)) {
     createPresentationViews();
     if (m_FavoriteObjectMenu && m_FavoriteObjectMenu->objectCount() > 0) turnOnFavoritesMenu();
   }
@@ -302,25 +302,25 @@ void OVDisplayManager::setTimeStripVisability(bool visible) {
   strip->show(1.0f, visible);
   OVPrefsManager& prefs = OVPrefsManager::getObject();
   if (visible)
-    prefs.turnOn(113, true, {});
+    prefs.turnOn(OVPrefFlag::TimeStrip, true, {});
   else
-    prefs.turnOff(113, true, {});
+    prefs.turnOff(OVPrefFlag::TimeStrip, true, {});
   m_ClockVisible = visible;
 }
 
 void OVDisplayManager::showVR() {
   OVPrefsManager& prefs = OVPrefsManager::getObject();
-  const bool augmented = prefs.isOn(136, true);
-  if (prefs.isOn(89, true)) {
-    prefs.turnOff(89, true, {});
-    prefs.turnOff(127, true, N::exitShyMode);
-    if (augmented) prefs.turnOff(126, false, N::clearskies);
+  const bool augmented = prefs.isOn(OVPrefFlag::AugmentedReality, true);
+  if (prefs.isOn(OVPrefFlag::VRSplitView, true)) {
+    prefs.turnOff(OVPrefFlag::VRSplitView, true, {});
+    prefs.turnOff(OVPrefFlag::ShyMode, true, N::exitShyMode);
+    if (augmented) prefs.turnOff(OVPrefFlag::Clear, false, N::clearskies);
   } else {
     if (!g_VRSwitchedOnBefore) OVViewpointManager::getObject().setFOV(-1, 1, std::numbers::pi / 3);
-    prefs.turnOn(89, true, {});
-    prefs.turnOn(127, true, N::enterShyMode);
-    prefs.turnOn(92, true, N::turnOnCompass);
-    if (augmented) prefs.turnOn(126, false, N::clearskies);
+    prefs.turnOn(OVPrefFlag::VRSplitView, true, {});
+    prefs.turnOn(OVPrefFlag::ShyMode, true, N::enterShyMode);
+    prefs.turnOn(OVPrefFlag::CompassAiming, true, N::turnOnCompass);
+    if (augmented) prefs.turnOn(OVPrefFlag::Clear, false, N::clearskies);
   }
   g_VRSwitchedOnBefore = true;
   placeVRCloseButtons();
@@ -391,7 +391,8 @@ void OVDisplayManager::popToFront() {
 }
 
 void OVDisplayManager::locationChanged() {
-  if (OVPrefs::getObject().isOn(10, false)) OVOnlineServices::get().registerUsersLocation();
+  if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false))
+    OVOnlineServices::get().registerUsersLocation();
 }
 
 ov::kit::Rect OVDisplayManager::adjustScreenSizeForIPhoneX() {
@@ -414,7 +415,7 @@ void OVDisplayManager::removeControlsForTesting() {
 
 void OVDisplayManager::placeVRCloseButtons() {
   if (!m_VRCloseButtonLeft) return;
-  if (!OVPrefs::getObject().isOn(89, true)) {
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) {
     m_VRCloseButtonLeft->setOrigin({-50, -50});
     m_VRCloseButtonRight->setOrigin({-50, -50});
     return;
@@ -462,7 +463,7 @@ void OVDisplayManager::handleNotifications(const ov::Notification& n) {
     if (notchedPhoneTest() && notchedPhoneTest()()) adjustScreenSizeForIPhoneX();
     placeVRCloseButtons();
   } else if (name == N::switchingToSpaceflight) {
-    OVPrefs::getObject().turnOff(92);
+    OVPrefs::getObject().turnOff(OVPrefFlag::CompassAiming);
     OVSensors::getObject().activateCompass(false);
     CGLLensFlare::getObject().hide();
   } else if (name == N::showWUFromObservatory) {
@@ -484,7 +485,7 @@ void OVDisplayManager::handleNotifications(const ov::Notification& n) {
   } else if (name == N::updatedVRMode) {
     showVR();
   } else if (name == N::refreshAttributeDisplays) {
-    if (OVPrefs::getObject().isOn(130, false)) {
+    if (OVPrefs::getObject().isOn(OVPrefFlag::FavouritesMenu, false)) {
       createPresentationViews();
       if (m_FavoriteObjectMenu && m_FavoriteObjectMenu->objectCount() > 0)
         turnOnFavoritesMenu();
@@ -492,7 +493,7 @@ void OVDisplayManager::handleNotifications(const ov::Notification& n) {
         m_FavoriteObjectMenu->fadeOut(0.3);
     }
   } else if (name == N::showFavoritesMenu) {
-    if (OVPrefs::getObject().isOn(130, false)) {
+    if (OVPrefs::getObject().isOn(OVPrefFlag::FavouritesMenu, false)) {
       createPresentationViews();
       if (m_FavoriteObjectMenu) {
         if (m_FavoriteObjectMenu->objectCount() == 0) {

@@ -86,7 +86,7 @@ void OVDraggable::createDraggableWindow(double width, double height) {
       nav->setBackgroundColor(Color::rgba(1, 0, 0));
       roundAndStretch(*nav);
       nav->setBorderWidth(2);
-      nav->setAlpha(OVPrefs::getObject().isOn(132, false) ? 0.85f : 1.0f);
+      nav->setAlpha(OVPrefs::getObject().isOn(OVPrefFlag::TranslucentMenus, false) ? 0.85f : 1.0f);
       m_NavigationController->navigationBar().setCornerRadius(10);
       base->addSubview(nav);
     }

@@ -121,7 +121,7 @@ void OVVRStatusViewController::update(const OVStatusManager::Packet& packet) {
 }
 
 void OVVRStatusViewController::setCompassVisibility() {
-  const bool hidden = currentMajorMode() != 2 || OVPrefs::getObject().isOn(97, false);
+  const bool hidden = currentMajorMode() != 2 || OVPrefs::getObject().isOn(OVPrefFlag::ChartMode, false);
   for (const std::shared_ptr<ov::kit::View>& v : {std::static_pointer_cast<ov::kit::View>(m_AzElTitleLabel),
                                                   std::static_pointer_cast<ov::kit::View>(m_AzElValueLabel),
                                                   std::static_pointer_cast<ov::kit::View>(m_CompassImageView)})
@@ -171,8 +171,9 @@ OVHUDManager::OVHUDManager() {
   m_CompassImageView = ov::kit::View::make<ov::kit::ImageView>(ov::kit::Bitmap::named(kCompassImage));
   m_CompassImageView->setTemplate(true);
   m_CompassImageView->setAlpha(0);
-  m_CompassImageView->setTintColor(OVPrefs::getObject().isOn(74, true) ? ov::kit::Color{0.7f, 0, 0, 1}
-                                                                        : ov::kit::Color{0.2f, 0.5f, 0.5f, 1});
+  m_CompassImageView->setTintColor(OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true)
+                                       ? ov::kit::Color{0.7f, 0, 0, 1}
+                                       : ov::kit::Color{0.2f, 0.5f, 0.5f, 1});
 }
 
 OVHUDManager::~OVHUDManager() {
@@ -189,7 +190,7 @@ void OVHUDManager::placeCompass() {
   std::shared_ptr<ov::kit::View> host = m_HostView.lock();
   if (!host) return;
   host->addSubview(m_CompassImageView);
-  if (OVPrefs::getObject().isOn(89, true)) {
+  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) {
     m_CompassImageView->setHidden(true);
   } else {
     const float s = dialSide(getDeviceClass());
@@ -214,19 +215,20 @@ void OVHUDManager::setHUDCompass(bool on) {
 void OVHUDManager::updateHUDCompassTimerProc() {
   double azimuth = 0;
   if (!currentAzimuth(azimuth)) return;  // start-up: no view yet
-  m_CompassImageView->setAlpha(OVPrefsManager::getObject().isOn(126, true) ? 0.25f : 0.5f);
+  m_CompassImageView->setAlpha(OVPrefsManager::getObject().isOn(OVPrefFlag::Clear, true) ? 0.25f : 0.5f);
   m_CompassImageView->setRotation(static_cast<float>(-azimuth));
 }
 
 void OVHUDManager::adjustDisplays() {
   OVPrefs& prefs = OVPrefs::getObject();
-  const bool shown = currentMajorMode() == 2 && !prefs.isOn(89, true) && !prefs.isOn(97, false);
+  const bool shown = currentMajorMode() == 2 && !prefs.isOn(OVPrefFlag::VRSplitView, true) &&
+                     !prefs.isOn(OVPrefFlag::ChartMode, false);
   m_CompassImageView->setHidden(!shown);
   placeVRStatusDisplay();
 }
 
 void OVHUDManager::placeVRStatusDisplay() {
-  if (!OVPrefs::getObject().isOn(89, true)) {
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) {
     VRStatusStopUpdating();
     return;
   }
@@ -256,7 +258,7 @@ void OVHUDManager::VRStatusStopUpdating() {
 
 void OVHUDManager::handleNotifications(const ov::Notification& n) {
   if (n.name == N::compassDialStateChanged)
-    setHUDCompass(OVPrefsManager::getObject().isOn(133, true));
+    setHUDCompass(OVPrefsManager::getObject().isOn(OVPrefFlag::CompassDial, true));
   else
     adjustDisplays();
 }

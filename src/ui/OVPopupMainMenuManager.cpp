@@ -20,9 +20,9 @@ void OVPopupMainMenuManager::handleNotifications(const ov::Notification& n) {
     if (it == n.info().end() || !it->second.string()) return;
     showSubmenu(*it->second.string(), OVUtilsUI::pointFromDict(n.info()));
   } else if (n.name == N::doneLaunching) {
-    if (prefs.isOn(129, true)) show();
+    if (prefs.isOn(OVPrefFlag::ToolbarMenus, true)) show();
   } else if (n.name == N::orientationChanged) {
-    if (prefs.isOn(129, true)) {
+    if (prefs.isOn(OVPrefFlag::ToolbarMenus, true)) {
       show();
       if (m_MainMenuCurrent) fitMenu(*m_MainMenuCurrent);
     }
@@ -73,7 +73,7 @@ void OVPopupMainMenuManager::show(bool) {
 
   OVPopupMainToolbarMenu& menu = *m_MainMenuCurrent;
   menu.setCenterInRect(false);
-  const bool minimised = OVPrefs::getObject().isOn(125, true);
+  const bool minimised = OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised, true);
   menu.setMinimization(minimised, minimised ? 50 : -1);
 
   float w = 0, h = 0;

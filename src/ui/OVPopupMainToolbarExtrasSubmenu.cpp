@@ -33,7 +33,7 @@ void OVPopupMainToolbarExtrasSubmenu::handleMenuItem(KxMenuItem& row) {
   } else if (name == "adjustSkyImageTool" || name == "testSomethingB" || name == "testSomethingC") {
     postFromRow(name, row, std::nullopt);
   } else if (name == "moonmap") {
-    OVPrefsManager::getObject().turnOn(24, true, "");
+    OVPrefsManager::getObject().turnOn(OVPrefFlag::LunarFeatureLabels, true, "");
     ov::NotificationCenter::defaultCenter().post(N::prefsChanged);
     postFromRow(N::demo, row, ov::Dict{{"demoFileName", "moonMapDemo"}});
   } else if (name == "overview") {

@@ -24,7 +24,7 @@ std::shared_ptr<OVPopupMainToolbarMenu> OVPopupMainToolbarMenu::initWithFile(con
 }
 
 void OVPopupMainToolbarMenu::minimizeIfNeeded() {
-  const bool minimised = OVPrefs::getObject().isOn(125, true);
+  const bool minimised = OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised, true);
   m_PreviousFrame = getFrame();
   m_KxMenu->setMinimization(minimised, 50);
   m_KxMenu->minimize(minimised, 50);
@@ -36,7 +36,7 @@ void OVPopupMainToolbarMenu::handleMenuItem(KxMenuItem& row) {
   if (row.isTitleItem) {
     dismissMenu();
     postFromRow(N::mainMenuXButtonSelected, row, std::nullopt);
-    OVPrefs::getObject().turnOff(129);
+    OVPrefs::getObject().turnOff(OVPrefFlag::ToolbarMenus);
     return;
   }
   if (row.subMenu) {
@@ -46,7 +46,7 @@ void OVPopupMainToolbarMenu::handleMenuItem(KxMenuItem& row) {
     return;
   }
   if (row.name == "minimize") {
-    OVPrefsManager::getObject().toggle(125, true, "");
+    OVPrefsManager::getObject().toggle(OVPrefFlag::MainMenuMinimised, true, "");
     postFromRow(mappedName(row.name), row, ov::Dict{});
   } else if (row.name == "overview") {
     postFromRow(N::overviewOn, row, ov::Dict{});

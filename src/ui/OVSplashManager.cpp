@@ -98,7 +98,7 @@ void OVSplashViewController::loadView() {
 void OVSplashViewController::viewDidLoad() {
   m_LoadingStuff->setAlpha(1);
   m_ActivityIndicator->setAlpha(1);
-  if (OVPrefs::getObject().isOn(74, true)) {
+  if (OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true)) {
     if (auto c = OVPrefs::getObject().getColor(18)) m_LoadingStuff->setTextColor(OVThemeManager::toKit(*c));
   }
   m_View->setHidden(false);

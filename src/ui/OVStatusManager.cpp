@@ -124,10 +124,10 @@ void OVStatusManager::createSystemStatusString() {
   in.spaceflight = main->getMajorMode() == 3;
   OVViewpointManager::getObject().getLookangleRADec(-1, in.azimuth, in.elevation, in.ra, in.dec);
   in.date = getStatusString();
-  in.gps = prefs.isOn(96, false);
-  in.fixedLocation = prefs.isOn(110, false);
+  in.gps = prefs.isOn(OVPrefFlag::UseDevicePosition, false);
+  in.fixedLocation = prefs.isOn(OVPrefFlag::FixedLocation, false);
   in.wide = isIPad() || isLandscape();
-  in.chartMode = prefs.isOn(97, false);
+  in.chartMode = prefs.isOn(OVPrefFlag::ChartMode, false);
   in.clockIsNow = prefs.getTimeState() == OVTimeStateRealTime;
 
   char az[32], el[32];

@@ -68,7 +68,7 @@ void OVStatusStateViewController::viewDidLoad() {
                       N::clearOn, N::updatedVRMode},
                      [this](const ov::Notification& n) { handleNotifications(n); });
   m_LastHoverObject = "earth";
-  const bool night = OVPrefs::getObject().isOn(74, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
   m_MaxIntensityScale = m_MinIntensityScale = night ? 1.5 : 1.0;
   m_MinAlpha = m_MinIntensityScale * 0.35;
   m_MaxAlpha = m_MaxIntensityScale;
@@ -76,7 +76,7 @@ void OVStatusStateViewController::viewDidLoad() {
 }
 
 void OVStatusStateViewController::initButtons() {
-  const bool night = OVPrefs::getObject().isOn(74, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
   const ov::kit::Color tint = night ? ov::kit::Color{0.75f, 0, 0, static_cast<float>(m_MinAlpha)}
                                     : OVThemeManager::getObject().getColorForTheme(23);
   m_ClearWindowButtonON = false;
@@ -98,16 +98,16 @@ void OVStatusStateViewController::setButtonStates() {
   OVViewpointManager& viewpoints = OVViewpointManager::getObject();
   const OVViewpointNew* current = viewpoints.getViewpoint(-1);
   show(Spaceflight, current && current->getMajorMode() == 3);
-  show(Compass, prefs.isOn(92, false));
+  show(Compass, prefs.isOn(OVPrefFlag::CompassAiming, false));
   show(Lock, viewpoints.isLockedOnObject(0));
-  show(Clear, OVPrefsManager::getObject().isOn(126, true));
+  show(Clear, OVPrefsManager::getObject().isOn(OVPrefFlag::Clear, true));
   m_Buttons[ClearWindows]->fadeIn(kFadeMode, kFadeSeconds,
                                   static_cast<float>(m_ClearWindowButtonON ? m_MaxAlpha : m_MinAlpha));
   const OVPickManager* picks = OVPickManager::existing();
   m_Buttons[Pick]->fadeIn(kFadeMode, kFadeSeconds,
                           static_cast<float>(!picks || picks->getNumberOfPickedObjects() < 1 ? m_MinAlpha : m_MaxAlpha));
-  show(VR, prefs.isOn(89, true));
-  show(Tesla, prefs.isOn(141, true));
+  show(VR, prefs.isOn(OVPrefFlag::VRSplitView, true));
+  show(Tesla, prefs.isOn(OVPrefFlag::RoadsterMarker, true));
 }
 
 void OVStatusStateViewController::handleNotifications(const ov::Notification& n) {
@@ -132,32 +132,32 @@ void OVStatusStateViewController::clickedOnAnimatedButton(OVButton& sender) {
   if (icon != Tesla) sounds.playBeep(12);
   switch (icon) {
     case Clear:
-      if (prefs.isOn(126, true))
-        prefs.turnOff(126, false, {});
+      if (prefs.isOn(OVPrefFlag::Clear, true))
+        prefs.turnOff(OVPrefFlag::Clear, false, {});
       else
-        prefs.turnOn(126, false, {});
+        prefs.turnOn(OVPrefFlag::Clear, false, {});
       center().post(N::clearskies);
       break;
     case ClearWindows:
-      if (prefs.isOn(139, true))
-        prefs.turnOff(139, true, {});
+      if (prefs.isOn(OVPrefFlag::FloatingWindowsCleared, true))
+        prefs.turnOff(OVPrefFlag::FloatingWindowsCleared, true, {});
       else
-        prefs.turnOn(139, true, {});
-      m_ClearWindowButtonON = prefs.isOn(139, true);
+        prefs.turnOn(OVPrefFlag::FloatingWindowsCleared, true, {});
+      m_ClearWindowButtonON = prefs.isOn(OVPrefFlag::FloatingWindowsCleared, true);
       center().post(N::clearWindows);
       break;
     case Compass:
-      if (OVPrefs::getObject().isOn(92, false))
-        prefs.turnOff(92, true, N::turnOffCompass);
+      if (OVPrefs::getObject().isOn(OVPrefFlag::CompassAiming, false))
+        prefs.turnOff(OVPrefFlag::CompassAiming, true, N::turnOffCompass);
       else
-        prefs.turnOn(92, true, N::turnOnCompass);
+        prefs.turnOn(OVPrefFlag::CompassAiming, true, N::turnOnCompass);
       break;
     case Lock:
       if (viewpoints.isLockedOnObject(0)) {
         viewpoints.unlockFromObject(0);
         center().post(N::unlockedFromTarget);
       } else {
-        prefs.turnOff(92, true, N::turnOffCompass);
+        prefs.turnOff(OVPrefFlag::CompassAiming, true, N::turnOffCompass);
         viewpoints.lockOnCurrentObject();
       }
       break;
@@ -185,11 +185,11 @@ void OVStatusStateViewController::clickedOnAnimatedButton(OVButton& sender) {
     case VR: center().post(N::updatedVRMode); break;
     case Tesla:
       sounds.playBeep(8);
-      if (prefs.isOn(141, true)) {
-        prefs.turnOff(141, false, {});
+      if (prefs.isOn(OVPrefFlag::RoadsterMarker, true)) {
+        prefs.turnOff(OVPrefFlag::RoadsterMarker, false, {});
       } else {
         if (OVDelighterManager* marker = OVDelighterManager::getObject(true)) marker->center();
-        prefs.turnOn(141, false, {});
+        prefs.turnOn(OVPrefFlag::RoadsterMarker, false, {});
       }
       setButtonStates();
       break;

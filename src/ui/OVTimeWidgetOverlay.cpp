@@ -24,9 +24,6 @@ using ov::kit::Rect;
 
 namespace {
 
-constexpr int kCompactStrip = 124;
-constexpr int kPerpetualMotion = 112;
-constexpr int kPointerLower = 73;
 constexpr double kDay = 86400;
 
 bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -61,7 +58,7 @@ OVTimeWidgetOverlay::OVTimeWidgetOverlay(Rect frame) : View(frame) {
   m_TimeGesture.initWithFrame(frame);
   m_Mode = kTimeMode;
   m_TimeStripSpeedScale = 0.5f;
-  const bool compact = OVPrefs::getObject().isOn(kCompactStrip, false);
+  const bool compact = OVPrefs::getObject().isOn(OVPrefFlag::CompactTimeWidget, false);
   m_TimeCellSpacing = compact ? 150 : 250;
   m_DateCellSpacing = compact ? 10 : 15;
   auto tap = std::make_shared<ov::kit::TapGestureRecognizer>([this](ov::kit::GestureRecognizer&) { tapHandler(); });
@@ -242,7 +239,9 @@ void OVTimeWidgetOverlay::draw(cairo_t* cr) const {
                getFadeValue(static_cast<float>(y + 11), top + half, m_DateFrame.height / 2));
     }
     if (m_Pointer) {
-      const float down = getDeviceClass() != 5 ? 11 : OVPrefs::getObject().isOn(kPointerLower, false) ? 3 : 5;
+      // On tablets the lens-flare flag (73) also sets how far the pointer sits below the date.
+      const bool flag73 = OVPrefs::getObject().isOn(OVPrefFlag::LensFlareFollowsSun, false);
+      const float down = getDeviceClass() != 5 ? 11 : flag73 ? 3 : 5;
       cairo_save(cr);
       cairo_translate(cr, m_DatePointerRect.x, m_DatePointerRect.y + down);
       cairo_set_source_surface(cr, m_Pointer->surface(), 0, 0);
@@ -397,7 +396,7 @@ void OVTimeWidgetOverlay::updateTime(bool fromTimer) {
     if (fromTimer) killSwipeTimer();
     return;
   }
-  const bool perpetual = OVPrefs::getObject().isOn(kPerpetualMotion, false);
+  const bool perpetual = OVPrefs::getObject().isOn(OVPrefFlag::PerpetualTimeMotion, false);
   if (!perpetual) m_TimeGesture.updateMomentumValues(0);
   double dt = 0, cx = 0, dy = 0;
   m_TimeGesture.getCappedDeltas(dt, cx, dy);

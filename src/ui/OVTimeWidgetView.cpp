@@ -16,8 +16,6 @@ using ov::kit::Rect;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kNightVision = 74;
-constexpr int kHideStripOnClear = 139;
 
 std::shared_ptr<OVTimeWidgetView>& instance() {
   static std::shared_ptr<OVTimeWidgetView> strip;
@@ -122,7 +120,7 @@ void OVTimeWidgetView::initAnimations(Rect r) {
 }
 
 void OVTimeWidgetView::initSFX() {
-  const bool night = OVPrefs::getObject().isOn(kNightVision, false);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, false);
   const float bgWidth = m_BackgroundStrip ? m_BackgroundStrip->width() : kWidth;
   if (!m_BlueGlint) {
     m_BlueGlint = std::make_shared<ov::kit::ImageView>(
@@ -229,7 +227,8 @@ void OVTimeWidgetView::handleNotifications(const ov::Notification& note) {
     setFrame({frame().x, frame().y, width(), sh});
     m_BackgroundStrip->setNeedsDisplay();
   } else if (note.name == N::clearWindows) {
-    const float to = OVPrefs::getObject().isOn(kHideStripOnClear, true) ? 0.0f : static_cast<float>(m_TimeWidgetAlpha);
+    const bool cleared = OVPrefs::getObject().isOn(OVPrefFlag::FloatingWindowsCleared, true);
+    const float to = cleared ? 0.0f : static_cast<float>(m_TimeWidgetAlpha);
     ov::kit::animate(0.5, [&] { setAlpha(to); });
   } else if (note.name == N::showWUFromObservatory) {
     initSFX();

@@ -171,7 +171,7 @@ void OVTopBarView::setTitle() {
     f.freeflight = vm.isFreeflightMode(0);
     f.target = capitalised(vm.getCurrentTargetName());
   } else {
-    f.chartMode = OVPrefs::getObject().isOn(97, false);
+    f.chartMode = OVPrefs::getObject().isOn(OVPrefFlag::ChartMode, false);
     f.locked = vm.isLockedOnObject(0);
     f.lockedName = vm.getLockedObject();
   }
@@ -183,7 +183,8 @@ void OVTopBarView::setTitle() {
 void OVTopBarView::updateToolbars() {
   OVPrefs& prefs = OVPrefs::getObject();
   float y = 0, a = 1;
-  placement(isIPad(), prefs.isOn(139, true), prefs.isOn(126, true), prefs.isOn(89, true), y, a);
+  placement(isIPad(), prefs.isOn(OVPrefFlag::FloatingWindowsCleared, true), prefs.isOn(OVPrefFlag::Clear, true),
+            prefs.isOn(OVPrefFlag::VRSplitView, true), y, a);
   float w = 0, h = 0;
   getScreenSize(w, h);
   ov::kit::animate(kLayoutSeconds, [&] {
@@ -225,7 +226,7 @@ void OVTopBarView::initGlints() {
     addSubview(m_Glint2);
   }
   if (!m_Glint1) {
-    const bool night = OVPrefs::getObject().isOn(74, true);
+    const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
     auto image = ov::kit::Bitmap::named(night ? "glintReddishRURizad-Horizontal.png" : "glintGreenRURizad-Horizontal.png");
     const float g = image ? image->size().height : 2;
     m_Glint1 = ov::kit::View::make<ov::kit::ImageView>(image, ov::kit::Rect{-200, H - g + 1, 400 * s, g / s});

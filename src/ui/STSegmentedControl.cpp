@@ -10,9 +10,7 @@ using ov::kit::Bitmap;
 
 namespace {
 
-constexpr int kNightVisionFlag = 74;
-
-bool nightVision() { return OVPrefs::getObject().isOn(kNightVisionFlag, true); }
+bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true); }
 
 Bitmap::Ptr segmentImage(const char* name, float leftCap) { return Bitmap::stretchable(Bitmap::named(name), leftCap); }
 

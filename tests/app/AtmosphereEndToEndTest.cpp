@@ -44,10 +44,16 @@ Mean mean(const ov::Image& picture, int top = 0, int bottom = kH) {
 void startInParis(ShellHarness& shell) {
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(96);
-  prefs.turnOff(110);
-  prefs.turnOff(92);
-  for (int flag : {11, 30, 40, 41, 42, 43, 44, 53, 60, 61, 62, 63, 64, 65, 81, 84, 138, 142}) prefs.turnOff(flag);
+  prefs.turnOff(OVPrefFlag::UseDevicePosition);
+  prefs.turnOff(OVPrefFlag::FixedLocation);
+  prefs.turnOff(OVPrefFlag::CompassAiming);
+  for (OVPrefFlag flag : {OVPrefFlag::PlanetNames, OVPrefFlag::StarNames, OVPrefFlag::ConstellationNames,
+                          OVPrefFlag::ConstellationBorders, OVPrefFlag::Asterisms, OVPrefFlag::ConstellationFigures,
+                          OVPrefFlag::ConstellationOutlines, OVPrefFlag::EnhancedMilkyWay, OVPrefFlag::Ecliptic,
+                          OVPrefFlag::CelestialEquator, OVPrefFlag::SkyGrid, OVPrefFlag::Meridian, OVPrefFlag::Horizon,
+                          OVPrefFlag::CelestialGrid, OVPrefFlag::Ground, OVPrefFlag::LensFlare,
+                          OVPrefFlag::ZenithAndNadirMarkers, OVPrefFlag::Airglow})
+    prefs.turnOff(flag);
   prefs.setLatLong(OVLocationHome, static_cast<float>(48.8566 * kDeg), static_cast<float>(2.3522 * kDeg),
                    std::nullopt);
 }
@@ -55,7 +61,10 @@ void startInParis(ShellHarness& shell) {
 void send(ShellHarness& shell, const std::string& url) {
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
   shell.frames(80);
-  for (int flag : {11, 30, 40, 41, 42, 43, 44}) OVPrefs::getObject().turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::PlanetNames, OVPrefFlag::StarNames, OVPrefFlag::ConstellationNames,
+                          OVPrefFlag::ConstellationBorders, OVPrefFlag::Asterisms, OVPrefFlag::ConstellationFigures,
+                          OVPrefFlag::ConstellationOutlines})
+    OVPrefs::getObject().turnOff(flag);
   shell.frames(2);
 }
 
@@ -64,7 +73,7 @@ void send(ShellHarness& shell, const std::string& url) {
 TEST(AtmosphereEndToEnd, TheSkyLightIsBlueAtNoonOverParisAndGoneAtMidnight) {
   ShellHarness shell(kW, kH);
   startInParis(shell);
-  OVPrefs::getObject().turnOn(12);
+  OVPrefs::getObject().turnOn(OVPrefFlag::SkyLight);
   // 2025-06-21: the Sun crosses the meridian at about 11:52 UT, 64 degrees up;
   // the view looks 40 degrees up in the south-east.
   send(shell, "orvane://commandURL?year=2025&month=6&day=21&hour=10&min=0&GMT=1&ra=4&dec=10&class=3");
@@ -80,7 +89,7 @@ TEST(AtmosphereEndToEnd, TheSkyLightIsBlueAtNoonOverParisAndGoneAtMidnight) {
   EXPECT_LT(mean(midnight).b, 40);
 
   // Without sky light the noon sky is dark.
-  OVPrefs::getObject().turnOff(12);
+  OVPrefs::getObject().turnOff(OVPrefFlag::SkyLight);
   send(shell, "orvane://commandURL?year=2025&month=6&day=21&hour=10&min=0&GMT=1&ra=4&dec=10&class=3");
   keep(shell.picture(), "skylight-off.png");
   EXPECT_LT(mean(shell.picture()).b, 60);

@@ -66,8 +66,8 @@ class ClubEventsEndToEnd : public ::testing::Test {
     ov::UserDefaults::standard().set(OVNightSkyNetwork::kServerKey, web.url("/nsn"));
     // At home, no device fix.
     OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(96);
-    prefs.turnOff(110);
+    prefs.turnOff(OVPrefFlag::UseDevicePosition);
+    prefs.turnOff(OVPrefFlag::FixedLocation);
     prefs.setLatLong(OVLocationHome, static_cast<float>(34.05 * kRadians), static_cast<float>(-118.25 * kRadians),
                      std::nullopt);
     shell.frames(2);

@@ -35,9 +35,9 @@ std::pair<double, double> centreAndAll(const ov::Image& picture, int half) {
 bool startOnTheDate(ShellHarness& shell) {
   if (!shell.start()) return false;
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(92);
-  prefs.turnOff(70);
-  prefs.turnOn(97);
+  prefs.turnOff(OVPrefFlag::CompassAiming);
+  prefs.turnOff(OVPrefFlag::Slew);
+  prefs.turnOn(OVPrefFlag::ChartMode);
   shell.frames(2);
   return true;
 }
@@ -70,11 +70,11 @@ TEST(CometAndMarkerEndToEnd, TheMarkerShowsWithFlag141OnATracedDate) {
   const double dec = -(23 + 18 / 60.0 + 34.02 / 3600) * M_PI / 180;
   ASSERT_TRUE(startOnTheDate(shell));
   lookAt(shell, ra, dec);
-  OVPrefs::getObject().turnOff(OVDelighterManager::kMarkerFlag);
+  OVPrefs::getObject().turnOff(OVPrefFlag::RoadsterMarker);
   shell.frames(2);
   EXPECT_EQ(OVDelighterManager::getObject(false), nullptr) << "not made without the flag";
   const double without = centreAndAll(shell.picture(), 10).first;
-  OVPrefs::getObject().turnOn(OVDelighterManager::kMarkerFlag);
+  OVPrefs::getObject().turnOn(OVPrefFlag::RoadsterMarker);
   shell.frames(2);
   OVDelighterManager* marker = OVDelighterManager::getObject(false);
   ASSERT_NE(marker, nullptr);

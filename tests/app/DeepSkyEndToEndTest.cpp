@@ -101,12 +101,11 @@ TEST(DeepSkyEndToEnd, M31AndM32LandWhereErfaPutsThem) {
   ShellHarness shell(kW, kH, "orvane://commandURL?year=2050&month=6&day=1&hour=12&GMT=1");
   ASSERT_TRUE(startWithTheDeepSkyOnly(shell));
   OVPrefs& prefs = OVPrefs::getObject();
-  for (int flag : std::initializer_list<int>{92, 70, 126, CGLDSOCollection::kNamesFlag,
-                                             CGLDSOCollection::kIdentifiersFlag, CGLDSOCollection::kNGCFlag,
-                                             OVDSOManager::kLegendFlag})
+  for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::DeepSkyNames,
+                          OVPrefFlag::DeepSkyCatalogueNumbers, OVPrefFlag::NGCObjects, OVPrefFlag::DeepSkyLegend})
     prefs.turnOff(flag);
-  prefs.turnOn(97);
-  prefs.turnOn(CGLDSOCollection::kDeepSkyFlag);
+  prefs.turnOn(OVPrefFlag::ChartMode);
+  prefs.turnOn(OVPrefFlag::DeepSky);
   shell.frames(2);
   ASSERT_TRUE(OVDSOManager::exists()) << "the sky view's first pass makes the deep-sky layer";
 
@@ -152,9 +151,10 @@ TEST(DeepSkyEndToEnd, ALongPressOnM31sSymbolPicksM31) {
   }
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
-  for (int flag : std::initializer_list<int>{92, 70, 126, CGLDSOCollection::kNGCFlag, OVDSOManager::kLegendFlag})
+  for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects,
+                          OVPrefFlag::DeepSkyLegend})
     prefs.turnOff(flag);
-  for (int flag : std::initializer_list<int>{97, 99, CGLDSOCollection::kDeepSkyFlag}) prefs.turnOn(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
   shell.frames(2);
   const Place m31 = erfaOfDate(hms(0, 42, 44.3, 41, 16, 9), OVSkyviewES2::getObject().visual().precessionJulianDate);
   OVViewpointManager& view = OVViewpointManager::getObject();
@@ -183,11 +183,11 @@ TEST(DeepSkyEndToEnd, ACommandURLShowsTheDeepSkyAndFlagsTakeItAway) {
                      "&class=1&ra=0.7123&dec=41.269");
   ASSERT_TRUE(startWithTheDeepSkyOnly(shell));
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOn(CGLDSOCollection::kNGCFlag);
-  prefs.turnOn(OVDSOManager::kLegendFlag);
+  prefs.turnOn(OVPrefFlag::NGCObjects);
+  prefs.turnOn(OVPrefFlag::DeepSkyLegend);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::prefsChanged);  // as the settings do
   shell.frames(60);  // the legend's 0.6 s fade
-  ASSERT_TRUE(prefs.isOn(CGLDSOCollection::kDeepSkyFlag, true));
+  ASSERT_TRUE(prefs.isOn(OVPrefFlag::DeepSky, true));
   const auto& legend = OVDSOManager::getObject().getLegendView();
   ASSERT_TRUE(legend);
   EXPECT_FALSE(legend->isHidden());
@@ -204,13 +204,13 @@ TEST(DeepSkyEndToEnd, ACommandURLShowsTheDeepSkyAndFlagsTakeItAway) {
   EXPECT_GT(litIn(withNGC, kW / 2 - 40, kH / 2 - 40, kW / 2 + 40, kH / 2 + 40).count, 50) << "M31, M32, M110";
   EXPECT_GT(legendPixels(withNGC), 200);
 
-  prefs.turnOff(CGLDSOCollection::kNGCFlag);
+  prefs.turnOff(OVPrefFlag::NGCObjects);
   shell.frames(2);
   const ov::Image withoutNGC = shell.picture();
   EXPECT_GT(outsideTheLegend(withoutNGC), 200);
   EXPECT_GT(outsideTheLegend(withNGC), outsideTheLegend(withoutNGC) + 50);
 
-  prefs.turnOff(CGLDSOCollection::kDeepSkyFlag);
+  prefs.turnOff(OVPrefFlag::DeepSky);
   shell.frames(2);
   const ov::Image off = shell.picture();
   EXPECT_EQ(outsideTheLegend(off), 0);

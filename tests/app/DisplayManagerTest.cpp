@@ -168,7 +168,7 @@ TEST_F(DisplayManagerRouting, RoutesTheScreenNamesToItsOperations) {
   const bool before = dm.clockVisible();
   post(N::showPlanetariumClock);
   EXPECT_EQ(dm.clockVisible(), !before);
-  EXPECT_EQ(prefs.isOn(113, true), !before);
+  EXPECT_EQ(prefs.isOn(OVPrefFlag::TimeStrip, true), !before);
   post(N::showPlanetariumClock);
   EXPECT_EQ(dm.clockVisible(), before);
 
@@ -178,10 +178,10 @@ TEST_F(DisplayManagerRouting, RoutesTheScreenNamesToItsOperations) {
   OVViewpointManager& vm = OVViewpointManager::getObject();
   vm.setFOV(-1, 1, 0.5);
   post(N::updatedVRMode);
-  EXPECT_TRUE(prefs.isOn(89, true));
+  EXPECT_TRUE(prefs.isOn(OVPrefFlag::VRSplitView, true));
   EXPECT_NEAR(vm.getFOV(-1, 2), std::numbers::pi / 3, 1e-9);
   post(N::updatedVRMode);
-  EXPECT_FALSE(prefs.isOn(89, true));
+  EXPECT_FALSE(prefs.isOn(OVPrefFlag::VRSplitView, true));
   vm.setFOV(-1, 1, 0.5);
   post(N::updatedVRMode);
   EXPECT_NEAR(vm.getFOV(-1, 2), 0.5, 1e-9);
@@ -204,10 +204,10 @@ TEST_F(DisplayManagerRouting, RoutesTheScreenNamesToItsOperations) {
   EXPECT_TRUE(dm.spinner()->isHidden());
 
   // "presentationMode": the touch markers follow flag 131.
-  prefs.turnOn(131);
+  prefs.turnOn(OVPrefFlag::PresentationMode);
   post(N::presentationMode);
   EXPECT_TRUE(ov::kit::Screen::main().touchMarkersOn());
-  prefs.turnOff(131);
+  prefs.turnOff(OVPrefFlag::PresentationMode);
   post(N::presentationMode);
   EXPECT_FALSE(ov::kit::Screen::main().touchMarkersOn());
 }
@@ -315,12 +315,12 @@ TEST_F(DisplayManagerRouting, OpensTheFavouritesDropDownOnlyWithFavourites) {
         return dropdown;
       });
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(130);
+  prefs.turnOff(OVPrefFlag::FavouritesMenu);
   post(N::showFavoritesMenu);
   post(N::refreshAttributeDisplays);
   EXPECT_EQ(display().favoritesDropdown(), nullptr);
 
-  prefs.turnOn(130);
+  prefs.turnOn(OVPrefFlag::FavouritesMenu);
   post(N::showFavoritesMenu);
   ASSERT_EQ(display().favoritesDropdown(), dropdown);
   EXPECT_EQ(madeAt, (ov::kit::Rect{80, 70, 128, 1000}));
@@ -335,7 +335,7 @@ TEST_F(DisplayManagerRouting, OpensTheFavouritesDropDownOnlyWithFavourites) {
   post(N::refreshAttributeDisplays);
   EXPECT_EQ(dropdown->calls, (std::vector<std::string>{"load 0", "fadeOut"}));
   dropdown->calls.clear();
-  prefs.turnOff(130);
+  prefs.turnOff(OVPrefFlag::FavouritesMenu);
   post(N::refreshAttributeDisplays);
   EXPECT_TRUE(dropdown->calls.empty());
   post(N::showFavoritesMenu);

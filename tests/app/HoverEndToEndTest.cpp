@@ -83,8 +83,11 @@ double luminance(const ov::Image& p, int x, int y) {
 void start(ShellHarness& shell, const std::string& url) {
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
-  for (int flag : {11, 13, 30, 40, 41, 42, 43, 44, 53, 60, 61, 62, 63, 64, 65, 81, 84, 92, 96, 110, 138, 142,
-                   static_cast<int>(CGLDSOCollection::kDeepSkyFlag)})
+  using enum OVPrefFlag;
+  for (OVPrefFlag flag : {PlanetNames, LargeSunAndMoon, StarNames, ConstellationNames, ConstellationBorders, Asterisms,
+                          ConstellationFigures, ConstellationOutlines, EnhancedMilkyWay, Ecliptic, CelestialEquator,
+                          SkyGrid, Meridian, Horizon, CelestialGrid, Ground, LensFlare, CompassAiming,
+                          UseDevicePosition, FixedLocation, ZenithAndNadirMarkers, Airglow, DeepSky})
     prefs.turnOff(flag);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
   shell.frames(80);
@@ -104,7 +107,7 @@ void hover(ShellHarness& shell, const std::string& name, double multiplier, Dir 
   OVViewpointManager& vm = OVViewpointManager::getObject();
   vm.setLookangles(0, std::atan2(look.x, -look.z) - 1.57, std::asin(look.y));
   vm.setFOV(0, 1, fovDegrees * kDeg);
-  for (int flag : {11, 30}) OVPrefs::getObject().turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::PlanetNames, OVPrefFlag::StarNames}) OVPrefs::getObject().turnOff(flag);
   shell.frames(4);
 }
 

@@ -32,9 +32,10 @@ TEST(InfoPanesEndToEnd, ALongPressOnM42ShowsItsPopupAndInfoOpensItsPane) {
   }
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
-  for (int flag : std::initializer_list<int>{92, 70, 126, CGLDSOCollection::kNGCFlag, OVDSOManager::kLegendFlag})
+  for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects,
+                          OVPrefFlag::DeepSkyLegend})
     prefs.turnOff(flag);
-  for (int flag : std::initializer_list<int>{97, 99, CGLDSOCollection::kDeepSkyFlag}) prefs.turnOn(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
   shell.frames(2);
   // M42 as the Messier list holds it (J2000), in the middle of a 4-degree view.
   OVViewpointManager::getObject().setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);

@@ -41,9 +41,15 @@ TEST(MoonFeaturesEndToEnd, ACloseMoonCarriesCraterAndMareLabelsWhileFlag24IsOn) 
   ShellHarness shell(kW, kH);
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
-  for (int flag : {53, 60, 61, 62, 63, 64, 65, 81, 84, 138, 142, 30, 40, 41, 42, 43, 44}) prefs.turnOff(flag);
-  prefs.turnOn(24);
-  prefs.turnOff(13);  // the Moon at its true size
+  for (OVPrefFlag flag :
+       {OVPrefFlag::EnhancedMilkyWay, OVPrefFlag::Ecliptic, OVPrefFlag::CelestialEquator, OVPrefFlag::SkyGrid,
+        OVPrefFlag::Meridian, OVPrefFlag::Horizon, OVPrefFlag::CelestialGrid, OVPrefFlag::Ground, OVPrefFlag::LensFlare,
+        OVPrefFlag::ZenithAndNadirMarkers, OVPrefFlag::Airglow, OVPrefFlag::StarNames, OVPrefFlag::ConstellationNames,
+        OVPrefFlag::ConstellationBorders, OVPrefFlag::Asterisms, OVPrefFlag::ConstellationFigures,
+        OVPrefFlag::ConstellationOutlines})
+    prefs.turnOff(flag);
+  prefs.turnOn(OVPrefFlag::LunarFeatureLabels);
+  prefs.turnOff(OVPrefFlag::LargeSunAndMoon);  // the Moon at its true size
   const std::string date = "year=2024&month=1&day=22&hour=20&min=0";
   aim(date, 5.9265 * 15 * kDeg, 28.141 * kDeg);  // near the Moon
   shell.frames(100);
@@ -68,7 +74,7 @@ TEST(MoonFeaturesEndToEnd, ACloseMoonCarriesCraterAndMareLabelsWhileFlag24IsOn) 
   EXPECT_GT(drawnLabels(moon->craters()), 20u);
   EXPECT_GT(drawnLabels(moon->waterFeatures()), 3u);
 
-  prefs.turnOff(24);
+  prefs.turnOff(OVPrefFlag::LunarFeatureLabels);
   shell.frames(2);
   const ov::Image plain = shell.picture();
   EXPECT_EQ(drawnLabels(moon->craters()), 0u);

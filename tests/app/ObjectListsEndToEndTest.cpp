@@ -54,7 +54,8 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
   ShellHarness shell(kW, kH);
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
-  for (int flag : {96, 110, 92}) prefs.turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::UseDevicePosition, OVPrefFlag::FixedLocation, OVPrefFlag::CompassAiming})
+    prefs.turnOff(flag);
   const skyoracle::Place m31 = skyoracle::place("M31");
   prefs.setLatLong(OVLocationHome, static_cast<float>(m31.latDeg * kDeg), static_cast<float>(m31.lonDeg * kDeg),
                    std::nullopt);
@@ -98,7 +99,7 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
       std::acos(std::clamp(std::sin(dec) * std::sin(m31.dec) + std::cos(dec) * std::cos(m31.dec) * std::cos(ra - m31.ra),
                            -1.0, 1.0));
   EXPECT_LT(separation / kDeg, 0.1) << "view RA " << ra / kDeg / 15 << " h, Dec " << dec / kDeg << " deg";
-  EXPECT_FALSE(prefs.isOn(126, true)) << "the Clear mode is off";
+  EXPECT_FALSE(prefs.isOn(OVPrefFlag::Clear, true)) << "the Clear mode is off";
 
   // M42: its disclosure pushes its pane.
   const int m42Row = rowNamed(*messier, "M42");

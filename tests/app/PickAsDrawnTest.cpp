@@ -58,10 +58,10 @@ class PickAsDrawn : public ::testing::Test {
     m_Shell.setLayer(OVSkyLayerSlot::PickHighlight, std::make_shared<OVPickHighlightLayer>());
     if (!m_Shell.start()) return false;
     OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(92);
-    prefs.turnOff(70);
-    prefs.turnOn(97);
-    prefs.turnOn(99);
+    prefs.turnOff(OVPrefFlag::CompassAiming);
+    prefs.turnOff(OVPrefFlag::Slew);
+    prefs.turnOn(OVPrefFlag::ChartMode);
+    prefs.turnOn(OVPrefFlag::QuickPickOnTap);
     OVPickDataManager::getObject(true)->registerPickDelegate(m_Marker.get());
     aim(kRA + 0.05, kDec - 0.04);
     return true;

@@ -61,10 +61,10 @@ TEST(PickStar, ALongPressWhereErfaPutsBetelgeusePicksBetelgeuseAsDrawn) {
   ShellHarness shell(kW, kH);
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(92);
-  prefs.turnOff(70);
-  prefs.turnOn(97);
-  prefs.turnOn(99);
+  prefs.turnOff(OVPrefFlag::CompassAiming);
+  prefs.turnOff(OVPrefFlag::Slew);
+  prefs.turnOn(OVPrefFlag::ChartMode);
+  prefs.turnOn(OVPrefFlag::QuickPickOnTap);
   shell.frames(2);
   double ra = 0, dec = 0;
   placeOfDate(getAstroJulianDate(), ra, dec);

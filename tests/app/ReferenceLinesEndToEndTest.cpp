@@ -32,7 +32,11 @@ constexpr float kLatitude = static_cast<float>(40 * kDeg), kLongitude = static_c
 
 // The flags of these layers, and of the sky light and the Sun's lens flare
 // of the solar system: every case starts with all of them off.
-constexpr int kLayerFlags[] = {53, 60, 61, 62, 63, 64, 65, 74, 81, 82, 138, 142, 12, 84};
+constexpr OVPrefFlag kLayerFlags[] = {
+    OVPrefFlag::EnhancedMilkyWay, OVPrefFlag::Ecliptic,  OVPrefFlag::CelestialEquator,      OVPrefFlag::SkyGrid,
+    OVPrefFlag::Meridian,         OVPrefFlag::Horizon,   OVPrefFlag::CelestialGrid,         OVPrefFlag::NightVision,
+    OVPrefFlag::Ground,           OVPrefFlag::Crosshair, OVPrefFlag::ZenithAndNadirMarkers, OVPrefFlag::Airglow,
+    OVPrefFlag::SkyLight,         OVPrefFlag::LensFlare};
 
 struct Place {
   double ra = 0, dec = 0;  // of date, radians
@@ -100,12 +104,12 @@ class ReferenceLinesEndToEnd : public testing::Test {
     if (!m_Shell.start()) return false;
     m_Shell.frames(2);  // the command URL's date
     OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(92);
-    prefs.turnOff(70);
-    prefs.turnOff(97);
-    prefs.turnOff(96);  // no device fix: the place chosen away from home
+    prefs.turnOff(OVPrefFlag::CompassAiming);
+    prefs.turnOff(OVPrefFlag::Slew);
+    prefs.turnOff(OVPrefFlag::ChartMode);
+    prefs.turnOff(OVPrefFlag::UseDevicePosition);  // no device fix: the place chosen away from home
     prefs.setLatLong(OVLocationAway, kLatitude, kLongitude, "Test");
-    for (int flag : kLayerFlags) prefs.turnOff(flag);
+    for (OVPrefFlag flag : kLayerFlags) prefs.turnOff(flag);
     m_Shell.frames(2);
     return true;
   }
@@ -145,17 +149,17 @@ TEST_F(ReferenceLinesEndToEnd, EachLineCrossesTheCentreWhenAimedWhereErfaPutsAPo
   const double offLine = 1.5;  // degrees off the line, across it
   const struct {
     const char* name;
-    int flag;
+    OVPrefFlag flag;
     Place (*place)(double across);  // a place `across` degrees off the line
   } cases[] = {
       // Azimuth 112.5 lies between the compass labels.
-      {"horizon", 64, [](double across) { return fromHorizon(112.5 * kDeg, across * kDeg); }},
+      {"horizon", OVPrefFlag::Horizon, [](double across) { return fromHorizon(112.5 * kDeg, across * kDeg); }},
       // The south meridian 35 degrees up, across it along the altitude circle.
-      {"meridian", 63,
+      {"meridian", OVPrefFlag::Meridian,
        [](double across) { return fromHorizon((180 + across / std::cos(35 * kDeg)) * kDeg, 35 * kDeg); }},
       // Longitude 30 lies between the month marks and away from the name
       // labels; across to the north, away from the month labels.
-      {"ecliptic", 60, [](double across) { return fromEcliptic(30 * kDeg, across * kDeg); }},
+      {"ecliptic", OVPrefFlag::Ecliptic, [](double across) { return fromEcliptic(30 * kDeg, across * kDeg); }},
   };
   // Within 8 pixels (1 degree) of the centre: the line's middle on the
   // centre, or nothing of a line 1.5 degrees away (12 pixels, 3 wide).
@@ -185,24 +189,24 @@ TEST_F(ReferenceLinesEndToEnd, TheSkyViewGatesTheGroundAirglowAndNightVision) {
   // Below the horizon 20 degrees, and just above it, at the centre.
   const struct {
     const char* name;
-    std::initializer_list<int> flags;
+    std::initializer_list<OVPrefFlag> flags;
     bool chart;
     double altitude;
     int r, g, b;
   } cases[] = {
-      {"ground", {81}, false, -20, 54, 71, 118},         // 2 x grey x tint x 0.7
-      {"ground in chart mode", {81}, true, -20, 128, 128, 128},
-      {"airglow without the ground", {142}, false, 3, 128, 128, 128},
-      {"night vision", {74}, false, 20, 255, 0, 0},     // the grey's red, doubled
-      {"night vision in chart mode", {74}, true, 20, 255, 0, 0},
+      {"ground", {OVPrefFlag::Ground}, false, -20, 54, 71, 118},  // 2 x grey x tint x 0.7
+      {"ground in chart mode", {OVPrefFlag::Ground}, true, -20, 128, 128, 128},
+      {"airglow without the ground", {OVPrefFlag::Airglow}, false, 3, 128, 128, 128},
+      {"night vision", {OVPrefFlag::NightVision}, false, 20, 255, 0, 0},  // the grey's red, doubled
+      {"night vision in chart mode", {OVPrefFlag::NightVision}, true, 20, 255, 0, 0},
   };
   for (const auto& c : cases) {
     aimAzEl(200 * kDeg, c.altitude * kDeg);
-    if (c.chart) prefs.turnOn(97);
-    for (int flag : c.flags) prefs.turnOn(flag);
+    if (c.chart) prefs.turnOn(OVPrefFlag::ChartMode);
+    for (OVPrefFlag flag : c.flags) prefs.turnOn(flag);
     const ov::Image shown = picture();
-    for (int flag : c.flags) prefs.turnOff(flag);
-    prefs.turnOff(97);
+    for (OVPrefFlag flag : c.flags) prefs.turnOff(flag);
+    prefs.turnOff(OVPrefFlag::ChartMode);
     const uint8_t* p = shown.pixel(kSize / 2, kSize / 2);
     EXPECT_NEAR(p[0], c.r, 3) << c.name;
     EXPECT_NEAR(p[1], c.g, 3) << c.name;
@@ -210,9 +214,9 @@ TEST_F(ReferenceLinesEndToEnd, TheSkyViewGatesTheGroundAirglowAndNightVision) {
   }
   // The airglow goes with the ground and adds blue just above the horizon.
   aimAzEl(200 * kDeg, 3 * kDeg);
-  prefs.turnOn(81);
+  prefs.turnOn(OVPrefFlag::Ground);
   const ov::Image ground = picture();
-  prefs.turnOn(142);
+  prefs.turnOn(OVPrefFlag::Airglow);
   const ov::Image glow = picture();
   EXPECT_GT(glow.pixel(kSize / 2, kSize / 2)[2], ground.pixel(kSize / 2, kSize / 2)[2] + 20);
 }
@@ -221,7 +225,7 @@ TEST_F(ReferenceLinesEndToEnd, TheStarEngineMadeBeforeTheMarkersDrawsTheMilkyWay
   m_Shell.setLayer(OVSkyLayerSlot::StarEngine, std::make_shared<StarsInTheirSlot>());
   ASSERT_TRUE(start());
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOn(53);
+  prefs.turnOn(OVPrefFlag::EnhancedMilkyWay);
   prefs.setStarLimitingMagnitude(-2);  // next to no stars
   auto meanAt = [&](double ra, double dec) {
     OVViewpointManager::getObject().aimAtCatalogueRADec(nullptr, 0, ra * kDeg, dec * kDeg, kFieldOfView, false,

@@ -126,15 +126,15 @@ TEST(ScreenEndToEnd, StatusLineHeadUpDisplayAndIcons) {
 
   OVPrefs& prefs = OVPrefs::getObject();
   OVHUDManager& hud = OVHUDManager::getObject();
-  prefs.turnOn(133);
+  prefs.turnOn(OVPrefFlag::CompassDial);
   ov::NotificationCenter::defaultCenter().post(N::compassDialStateChanged);
   ov::NotificationCenter::defaultCenter().post(N::compassDialStateChanged);
   EXPECT_TRUE(hud.dialTurning());
-  prefs.turnOn(126);
+  prefs.turnOn(OVPrefFlag::Clear);
   shell.frames(40);
   EXPECT_FLOAT_EQ(hud.dial()->alpha(), 0.25f);
-  prefs.turnOff(126);
-  prefs.turnOff(133);
+  prefs.turnOff(OVPrefFlag::Clear);
+  prefs.turnOff(OVPrefFlag::CompassDial);
   ov::NotificationCenter::defaultCenter().post(N::compassDialStateChanged);
   EXPECT_FALSE(hud.dialTurning());
   shell.frames(40);
@@ -182,10 +182,10 @@ TEST(ScreenEndToEnd, StatusLineHeadUpDisplayAndIcons) {
   EXPECT_FLOAT_EQ(icons.button(OVStatusStateViewController::Pick).alpha(), 0.35f);
 
   // With night vision at load the icons are stronger: off 0.525, on 1.5.
-  prefs.turnOn(74);
+  prefs.turnOn(OVPrefFlag::NightVision);
   OVStatusStateViewController night("OVStatusStateViewControllerIPad.horizontal");
   night.view();
   EXPECT_DOUBLE_EQ(night.minAlpha(), 0.525);
   EXPECT_DOUBLE_EQ(night.maxAlpha(), 1.5);
-  prefs.turnOff(74);
+  prefs.turnOff(OVPrefFlag::NightVision);
 }

@@ -53,7 +53,7 @@ TEST(SettingsEndToEnd, ACityFoundBySearchMovesTheSkyAndIsSaved) {
     ShellHarness shell(kW, kH, kSolstice);
     ASSERT_TRUE(shell.start());
     OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(96);
+    prefs.turnOff(OVPrefFlag::UseDevicePosition);
     prefs.setLatLong(OVLocationAway, static_cast<float>(51.5 / kDegree), 0, std::string("London, GB"));
     shell.frames(4);
     const ov::Image london = shell.picture();
@@ -107,7 +107,7 @@ TEST(SettingsEndToEnd, LocationAndDateTimeScreensShowTheirWheels) {
   ShellHarness shell(kW, kH, kSolstice);
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(96);
+  prefs.turnOff(OVPrefFlag::UseDevicePosition);
   prefs.setLatLong(OVLocationAway, static_cast<float>(40.5 / kDegree), static_cast<float>(-74.0 / kDegree),
                    std::nullopt);
   const ov::Image sky = shell.picture();

@@ -106,13 +106,22 @@ class SettingsScreensEndToEnd : public testing::TestWithParam<bool> {
     if (reset) {
       // The grid, names and night vision to be turned on, and the overlays
       // that would hide them.
-      for (int flag : {65, 40, 74, 92, 70, 96, 97, 12, 84, 81, 142, 60, 61, 62, 63, 64, 41, 42, 43, 44, 50, 51, 52,
-                       56, 58, 11, 20, 22, 30, 82, 138, 143})
+      for (OVPrefFlag flag : {OVPrefFlag::CelestialGrid, OVPrefFlag::ConstellationNames, OVPrefFlag::NightVision,
+                              OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::UseDevicePosition,
+                              OVPrefFlag::ChartMode, OVPrefFlag::SkyLight, OVPrefFlag::LensFlare, OVPrefFlag::Ground,
+                              OVPrefFlag::Airglow, OVPrefFlag::Ecliptic, OVPrefFlag::CelestialEquator,
+                              OVPrefFlag::SkyGrid, OVPrefFlag::Meridian, OVPrefFlag::Horizon,
+                              OVPrefFlag::ConstellationBorders, OVPrefFlag::Asterisms, OVPrefFlag::ConstellationFigures,
+                              OVPrefFlag::ConstellationOutlines, OVPrefFlag::DeepSky, OVPrefFlag::DeepSkyNames,
+                              OVPrefFlag::DeepSkyCatalogueNumbers, OVPrefFlag::NGCObjects, OVPrefFlag::DeepSkyLegend,
+                              OVPrefFlag::PlanetNames, OVPrefFlag::MeteorShowers, OVPrefFlag::Comets,
+                              OVPrefFlag::StarNames, OVPrefFlag::Crosshair, OVPrefFlag::ZenithAndNadirMarkers,
+                              OVPrefFlag::StarTags})
         prefs.turnOff(flag);
       prefs.setLatLong(OVLocationAway, static_cast<float>(40 * kDeg), static_cast<float>(-75 * kDeg), "Test");
       prefs.setStarLimitingMagnitude(6.5f);
-      prefs.turnOn(137);
-      if (phone()) prefs.turnOff(137);
+      prefs.turnOn(OVPrefFlag::LargeScreenInterface);
+      if (phone()) prefs.turnOff(OVPrefFlag::LargeScreenInterface);
     }
     OVViewpointManager::getObject().aimAt(0, 200 * kDeg, 35 * kDeg, 70 * kDeg, false);
     shell.frames(30);
@@ -178,7 +187,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     auto markers = std::dynamic_pointer_cast<OVMarkerPrefsViewController>(settingsNav().topViewController());
     ASSERT_NE(markers, nullptr);
     tapRow(shell, markers->tableView(), rowOf(*markers, "celestial_grid"));
-    EXPECT_TRUE(OVPrefs::getObject().isOn(65, true)) << "the grid's row was tapped";
+    EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::CelestialGrid, true)) << "the grid's row was tapped";
     const ov::Image grid = sky(shell);
     grid.savePNG(pics + "2-grid.png");
     if (!phone()) {
@@ -191,7 +200,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     auto constellations = std::dynamic_pointer_cast<OVConstPrefsViewController>(settingsNav().topViewController());
     ASSERT_NE(constellations, nullptr);
     tapRow(shell, constellations->tableView(), rowOf(*constellations, "cnames"));
-    EXPECT_TRUE(OVPrefs::getObject().isOn(40, true));
+    EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::ConstellationNames, true));
     const ov::Image names = sky(shell);
     names.savePNG(pics + "3-names.png");
     if (!phone()) {
@@ -221,7 +230,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     auto display = std::dynamic_pointer_cast<OVDisplayPrefsViewController>(settingsNav().topViewController());
     ASSERT_NE(display, nullptr);
     tapRow(shell, display->tableView(), rowOf(*display, "nightvision"));
-    EXPECT_TRUE(OVPrefs::getObject().isOn(74, true));
+    EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true));
     std::function<RNBlurModalView*(ov::kit::View&)> find = [&](ov::kit::View& v) -> RNBlurModalView* {
       if (auto* m = dynamic_cast<RNBlurModalView*>(&v)) return m;
       for (auto& s : v.subviews())
@@ -233,7 +242,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     shell.picture().savePNG(pics + "5-question.png");
     shell.click(centre(*question->button2(), question->button2()->bounds()));
     shell.frames(30);
-    EXPECT_TRUE(OVPrefs::getObject().isOn(74, true)) << "\"No\" keeps night vision on";
+    EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true)) << "\"No\" keeps night vision on";
     back(shell);
 
     // System > Select Nearest City: "sydney au" typed into the search field,
@@ -289,9 +298,9 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     ov::UserDefaults::resetStandardForTesting();
     begin(shell, false);
     OVPrefs& prefs = OVPrefs::getObject();
-    EXPECT_TRUE(prefs.isOn(65, true));
-    EXPECT_TRUE(prefs.isOn(40, true));
-    EXPECT_TRUE(prefs.isOn(74, true));
+    EXPECT_TRUE(prefs.isOn(OVPrefFlag::CelestialGrid, true));
+    EXPECT_TRUE(prefs.isOn(OVPrefFlag::ConstellationNames, true));
+    EXPECT_TRUE(prefs.isOn(OVPrefFlag::NightVision, true));
     EXPECT_NEAR(prefs.getStarLimitingMagnitude(), 3.0f, 0.3f);
     float lat = 0, lon = 0;
     std::string place;

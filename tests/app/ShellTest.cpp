@@ -111,7 +111,11 @@ constexpr int kSkyFrame = 61;
 // keep the sky dark: no lines, grids, ground, airglow, lens flare, enhanced
 // Milky Way or interface. Answers the home.
 std::string homeWithDarkSky() {
-  return ovtest::startedBeforeFolders({53, 60, 61, 62, 63, 64, 65, 81, 82, 84, 113, 133, 138, 142});
+  return ovtest::startedBeforeFolders({OVPrefFlag::EnhancedMilkyWay, OVPrefFlag::Ecliptic, OVPrefFlag::CelestialEquator,
+                                       OVPrefFlag::SkyGrid, OVPrefFlag::Meridian, OVPrefFlag::Horizon,
+                                       OVPrefFlag::CelestialGrid, OVPrefFlag::Ground, OVPrefFlag::Crosshair,
+                                       OVPrefFlag::LensFlare, OVPrefFlag::TimeStrip, OVPrefFlag::CompassDial,
+                                       OVPrefFlag::ZenithAndNadirMarkers, OVPrefFlag::Airglow});
 }
 
 std::string readText(const std::string& path) {
@@ -157,7 +161,7 @@ TEST(ShellHeadless, ADamagedSettingsFileIsReportedInAnAlert) {
   // The alert box covers the middle of the screen; the sky around is the
   // screen the defaults draw at that moment (the damaged settings' flag 128 is
   // lost with them, so the What's Up chart opens at launch in both).
-  const std::string clean = ovtest::startedBeforeFolders({128});
+  const std::string clean = ovtest::startedBeforeFolders({OVPrefFlag::ObservatoryDisplayFirst});
   auto sky = runHeadless(clean, kSkyFrame, "400x300", kFixedMoment);
   ASSERT_TRUE(sky);
   EXPECT_GT(meanDifferenceAround(*image, *sky, 200, 150, 40), 10);
@@ -196,9 +200,9 @@ TEST(ShellHeadless, ACommandURLAimsTheViewAndTheQuitSavesThatLookAngle) {
   ASSERT_EQ(getDocumentsPath().rfind(home, 0), 0u);
   OVPrefs::resetForTesting();
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(92);
-  prefs.turnOff(70);
-  prefs.turnOn(97);
+  prefs.turnOff(OVPrefFlag::CompassAiming);
+  prefs.turnOff(OVPrefFlag::Slew);
+  prefs.turnOn(OVPrefFlag::ChartMode);
   prefs.savePrefs();
   OVPrefs::resetForTesting();
   resetAppStateForTesting();
@@ -235,7 +239,10 @@ TEST(ShellHeadless, WithoutSensorsTheStoredPlaceStandsAndNoAlertShows) {
   ASSERT_TRUE(saved && saved->dict());
   const ov::Data* flags = saved->dict()->at("flag").data();
   ASSERT_TRUE(flags && flags->size() == 240);
-  for (int flag : {92, 96}) EXPECT_FALSE((*flags)[flag / 8] >> (flag % 8) & 1) << flag;
+  for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::UseDevicePosition}) {
+    const int n = OVPrefFlags::number(flag);  // bit n % 8 of byte n / 8
+    EXPECT_FALSE((*flags)[n / 8] >> (n % 8) & 1) << n;
+  }
   // The first start stored the time zone's city (TZ=UTC: Greenwich) as home.
   ov::UserDefaults defaults(home + "/config/orvane/defaults.plist");
   EXPECT_EQ(defaults.getString("city"), "Greenwich");

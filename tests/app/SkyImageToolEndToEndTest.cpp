@@ -85,8 +85,8 @@ class SkyImageToolEndToEnd : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_Shell.start());
     OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(96);
-    prefs.turnOff(92);
+    prefs.turnOff(OVPrefFlag::UseDevicePosition);
+    prefs.turnOff(OVPrefFlag::CompassAiming);
     ov::NotificationCenter::defaultCenter().post(
         OVNotificationName::commandURL,
         OVUtilsMisc::URLArgsToDictionary(
@@ -94,9 +94,14 @@ class SkyImageToolEndToEnd : public ::testing::Test {
     m_Shell.frames(100);
     // Stars and the figure plates (flag 43) at full strength (no clear
     // mode, 126): no names, figures, borders, deep-sky marks, lines or ground.
-    for (int flag : {30, 40, 41, 42, 44, 50, 53, 60, 61, 62, 63, 64, 65, 74, 81, 84, 126, 138, 142})
+    for (OVPrefFlag flag :
+         {OVPrefFlag::StarNames, OVPrefFlag::ConstellationNames, OVPrefFlag::ConstellationBorders,
+          OVPrefFlag::Asterisms, OVPrefFlag::ConstellationOutlines, OVPrefFlag::DeepSky, OVPrefFlag::EnhancedMilkyWay,
+          OVPrefFlag::Ecliptic, OVPrefFlag::CelestialEquator, OVPrefFlag::SkyGrid, OVPrefFlag::Meridian,
+          OVPrefFlag::Horizon, OVPrefFlag::CelestialGrid, OVPrefFlag::NightVision, OVPrefFlag::Ground,
+          OVPrefFlag::LensFlare, OVPrefFlag::Clear, OVPrefFlag::ZenithAndNadirMarkers, OVPrefFlag::Airglow})
       prefs.turnOff(flag);
-    prefs.turnOn(43);
+    prefs.turnOn(OVPrefFlag::ConstellationFigures);
     OVViewpointManager::getObject().setFOV(0, 1, 60 * kDeg);
     // Orion's plate alone: the other plates near it go to RA 0, Dec 0,
     // behind the viewer.
@@ -116,10 +121,10 @@ class SkyImageToolEndToEnd : public ::testing::Test {
   Point plateCentre() {
     OVPrefs& prefs = OVPrefs::getObject();
     const ov::Image with = m_Shell.picture();
-    prefs.turnOff(43);
+    prefs.turnOff(OVPrefFlag::ConstellationFigures);
     m_Shell.frames(2);
     const ov::Image without = m_Shell.picture();
-    prefs.turnOn(43);
+    prefs.turnOn(OVPrefFlag::ConstellationFigures);
     m_Shell.frames(6);
     double sx = 0, sy = 0;
     int n = 0;

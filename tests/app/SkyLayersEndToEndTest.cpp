@@ -87,12 +87,16 @@ int brighterPixels(const ov::Image& picture, const ov::Image& than) {
 void startInParisAndSend(ShellHarness& shell, const std::string& url) {
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(96);   // the stored place, not the device's
-  prefs.turnOff(110);  // home, not away
-  prefs.turnOff(92);   // no compass
+  prefs.turnOff(OVPrefFlag::UseDevicePosition);  // the stored place, not the device's
+  prefs.turnOff(OVPrefFlag::FixedLocation);      // home, not away
+  prefs.turnOff(OVPrefFlag::CompassAiming);      // no compass
   // A plain night: no reference lines, grids, ground, airglow, enhanced
   // Milky Way or the Sun's lens flare over the stars and bodies.
-  for (int flag : {53, 60, 61, 62, 63, 64, 65, 81, 84, 138, 142}) prefs.turnOff(flag);
+  for (OVPrefFlag flag :
+       {OVPrefFlag::EnhancedMilkyWay, OVPrefFlag::Ecliptic, OVPrefFlag::CelestialEquator, OVPrefFlag::SkyGrid,
+        OVPrefFlag::Meridian, OVPrefFlag::Horizon, OVPrefFlag::CelestialGrid, OVPrefFlag::Ground, OVPrefFlag::LensFlare,
+        OVPrefFlag::ZenithAndNadirMarkers, OVPrefFlag::Airglow})
+    prefs.turnOff(flag);
   const Place paris = oracle("Sun");
   prefs.setLatLong(OVLocationHome, static_cast<float>(paris.latDeg * kDeg), static_cast<float>(paris.lonDeg * kDeg),
                    std::nullopt);
@@ -100,7 +104,9 @@ void startInParisAndSend(ShellHarness& shell, const std::string& url) {
   shell.frames(100);
   // The stars' class turns their names on; they would cover the places, as
   // would the constellation names, figures, plates and asterisms.
-  for (int flag : {30, 40, 41, 42, 43, 44}) prefs.turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::StarNames, OVPrefFlag::ConstellationNames, OVPrefFlag::ConstellationBorders,
+                          OVPrefFlag::Asterisms, OVPrefFlag::ConstellationFigures, OVPrefFlag::ConstellationOutlines})
+    prefs.turnOff(flag);
   shell.frames(2);
 }
 
@@ -146,7 +152,8 @@ TEST(SkyLayersEndToEnd, DeepStarsAppearBelowTwelveDegreesAndTheirAbsenceStopsNot
     ShellHarness shell(kW, kH);
     startInParisAndSend(shell, kOrion);
     OVViewpointManager::getObject().setFOV(0, 1, 8 * kDeg);
-    deepStars ? OVPrefs::getObject().turnOn(36) : OVPrefs::getObject().turnOff(36);
+    deepStars ? OVPrefs::getObject().turnOn(OVPrefFlag::DeepStars)
+              : OVPrefs::getObject().turnOff(OVPrefFlag::DeepStars);
     shell.frames(3);
     ov::Image picture = shell.picture();
     CGLHubbleGSC::useFolder({});
@@ -218,7 +225,7 @@ TEST(SkyLayersEndToEnd, TheMoonStandsAtItsPlaceLitFromTheSunBesideVenus) {
       for (int x = int(venusPlace->x) + 6; x < int(venusPlace->x) + 70; ++x) n += luminance(p, x, y) > 40;
     return n;
   };
-  OVPrefs::getObject().turnOff(11);
+  OVPrefs::getObject().turnOff(OVPrefFlag::PlanetNames);
   shell.frames(2);
   const ov::Image unnamed = shell.picture();
   EXPECT_GT(nameBox(picture), nameBox(unnamed) + 20);
@@ -233,7 +240,7 @@ TEST(SkyLayersEndToEnd, SaturnWithItsRingsAndTheStereoPairOfIt) {
   ShellHarness shell(kW, kH);
   startInParisAndSend(shell,
                       "orvane://commandURL?year=2017&month=9&day=15&hour=20&min=0&GMT=1&ra=17.37441&dec=-22.0414&class=4");
-  OVPrefs::getObject().turnOff(11);  // no names
+  OVPrefs::getObject().turnOff(OVPrefFlag::PlanetNames);  // no names
   OVViewpointManager::getObject().setFOV(0, 1, 0.1 * kDeg);
   shell.frames(3);
   const ov::Image single = shell.picture();
@@ -268,7 +275,7 @@ TEST(SkyLayersEndToEnd, SaturnWithItsRingsAndTheStereoPairOfIt) {
   // At a quarter of a degree it stays within it, and its glow is the widest
   // thing in each eye (about 40 px; a star under 10).
   OVViewpointManager::getObject().setFOV(0, 1, 0.25 * kDeg);
-  OVPrefs::getObject().turnOn(89);
+  OVPrefs::getObject().turnOn(OVPrefFlag::VRSplitView);
   shell.frames(3);
   const ov::Image pair = shell.picture();
   if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) pair.savePNG(std::string(dir) + "/saturn_stereo.png");
@@ -289,7 +296,7 @@ TEST(SkyLayersEndToEnd, ConstellationNamesShowInAProgramStartedWithThemOn) {
   {
     ShellHarness first(kW, kH);
     startInParisAndSend(first, kOrion);
-    OVPrefs::getObject().turnOn(40);
+    OVPrefs::getObject().turnOn(OVPrefFlag::ConstellationNames);
     first.frames(2);
     home = std::getenv("HOME");
   }  // quits as the program does, saving the settings
@@ -300,13 +307,15 @@ TEST(SkyLayersEndToEnd, ConstellationNamesShowInAProgramStartedWithThemOn) {
   ov::UserDefaults::resetStandardForTesting();
   ASSERT_TRUE(second.start());
   OVPrefs& prefs = OVPrefs::getObject();
-  ASSERT_TRUE(prefs.isOn(40, true)) << "saved by the first program";
+  ASSERT_TRUE(prefs.isOn(OVPrefFlag::ConstellationNames, true)) << "saved by the first program";
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(wide));
   second.frames(100);
-  for (int flag : {30, 41, 42, 43, 44}) prefs.turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::StarNames, OVPrefFlag::ConstellationBorders, OVPrefFlag::Asterisms,
+                          OVPrefFlag::ConstellationFigures, OVPrefFlag::ConstellationOutlines})
+    prefs.turnOff(flag);
   second.frames(2);
   const ov::Image named = second.picture();
-  prefs.turnOff(40);
+  prefs.turnOff(OVPrefFlag::ConstellationNames);
   second.frames(2);
   const ov::Image plain = second.picture();
   if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR")) named.savePNG(std::string(dir) + "/constellation_names.png");

@@ -26,9 +26,9 @@ std::shared_ptr<PointLayer> startLookingAtThePoint(ShellHarness& shell) {
   shell.setLayer(OVSkyLayerSlot::StarEngine, point);
   if (!shell.start()) return nullptr;
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(92);
-  prefs.turnOff(70);
-  prefs.turnOn(97);
+  prefs.turnOff(OVPrefFlag::CompassAiming);
+  prefs.turnOff(OVPrefFlag::Slew);
+  prefs.turnOn(OVPrefFlag::ChartMode);
   OVViewpointManager::getObject().aimAtRADec(nullptr, 0, kRA, kDec, 0, false, false);
   // The view as it starts, whatever the start's slew has done meanwhile.
   OVViewpointManager::getObject().setFOV(0, 1, 65 * 0.017453292519943295);
@@ -101,11 +101,11 @@ TEST(SkyviewEndToEnd, ADoubleClickShowsTheMagnifierAndAHoldPicks) {
   token.observe({"doubleTap", "longPressStart", "longPressEnd"},
                 [&](const ov::Notification& n) { heard.emplace_back(n.name); });
   OVPrefs& prefs = OVPrefs::getObject();
-  const bool magnifier = prefs.isOn(85, false);
+  const bool magnifier = prefs.isOn(OVPrefFlag::Magnifier, false);
   shell.doubleClick({100, 100});
-  EXPECT_NE(prefs.isOn(85, false), magnifier);
+  EXPECT_NE(prefs.isOn(OVPrefFlag::Magnifier, false), magnifier);
   shell.doubleClick({100, 100});
-  EXPECT_EQ(prefs.isOn(85, false), magnifier);
+  EXPECT_EQ(prefs.isOn(OVPrefFlag::Magnifier, false), magnifier);
   shell.hold({100, 100}, 0.5);
   EXPECT_EQ(heard, (std::vector<std::string>{"doubleTap", "doubleTap", "longPressStart", "longPressEnd"}));
 }

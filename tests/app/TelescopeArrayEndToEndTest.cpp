@@ -68,9 +68,9 @@ class TelescopeArrayEndToEnd : public ::testing::Test {
     ov::UserDefaults::standard().set(OVAllenTelescopeArray::kServerKey, web.url("/ata"));
     ov::UserDefaults::standard().set(OVExoplanets::kServerKey, web.url("/archive"));
     OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(92);
-    prefs.turnOff(70);
-    prefs.turnOn(97);
+    prefs.turnOff(OVPrefFlag::CompassAiming);
+    prefs.turnOff(OVPrefFlag::Slew);
+    prefs.turnOn(OVPrefFlag::ChartMode);
     shell.frames(2);
     return true;
   }

@@ -79,7 +79,7 @@ TEST(AngleText, UnshowableAnglesGiveAPlaceholder) {
 class SkyPositionTest : public CoreTest {
  protected:
   void placeAt(float lat, float longt, float lst) {
-    prefs().turnOff(96);  // not the device's position fix
+    prefs().turnOff(OVPrefFlag::UseDevicePosition);  // not the device's position fix
     prefs().setLatLong(OVLocationAway, lat, longt, std::nullopt);
     float la = 0, lo = 0;
     prefs().getLatLong(3, la, lo, nullptr);

@@ -141,10 +141,10 @@ TEST_F(FindByName, TheScreenCentresOnWhatItFindsAndSaysWhenItCannot) {
 
   // The roadster: no search, nothing posted, whatever the case and blanks.
   for (const char* typed : {"Tesla", "TESLA", "tes la"}) {
-    prefs().turnOff(OVFindByNameController::kRoadsterFlag);
+    prefs().turnOff(OVPrefFlag::RoadsterMarker);
     field.setText(typed);
     screen().centerButton();
-    EXPECT_TRUE(prefs().userSettings().isOn(OVFindByNameController::kRoadsterFlag)) << typed;
+    EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::RoadsterMarker)) << typed;
     EXPECT_TRUE(posted().empty()) << typed;
   }
   EXPECT_TRUE(alerts().empty());

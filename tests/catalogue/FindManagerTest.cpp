@@ -9,12 +9,15 @@
 namespace {
 
 // The display flags centring may touch.
-const int kFlags[] = {11, 20, 30, 40, 42, 50, 51, 52, 56, 126};
+const OVPrefFlag kFlags[] = {
+    OVPrefFlag::PlanetNames, OVPrefFlag::MeteorShowers, OVPrefFlag::StarNames,    OVPrefFlag::ConstellationNames,
+    OVPrefFlag::Asterisms,   OVPrefFlag::DeepSky,       OVPrefFlag::DeepSkyNames, OVPrefFlag::DeepSkyCatalogueNumbers,
+    OVPrefFlag::NGCObjects,  OVPrefFlag::Clear};
 
-std::set<int> flagsOn() {
-  std::set<int> on;
-  for (int f : kFlags)
-    if (OVPrefs::getObject().userSettings().isOn(static_cast<int16_t>(f))) on.insert(f);
+std::set<OVPrefFlag> flagsOn() {
+  std::set<OVPrefFlag> on;
+  for (OVPrefFlag f : kFlags)
+    if (OVPrefs::getObject().userSettings().isOn(f)) on.insert(f);
   return on;
 }
 
@@ -25,45 +28,95 @@ TEST_F(FindTest, CentringTurnsTheObjectsKindOnAndAimsAtItsPosition) {
     const char* what;
     ov::Dict record;
     std::vector<std::string> posts;
-    std::set<int> flags;      // on afterwards (Clear, 126, starts on)
+    std::set<OVPrefFlag> flags;  // on afterwards (Clear starts on)
     const char* aimedName;    // "bestname" of the aimed record; nullptr: none aimed
     double aimedDec;
   };
   const std::vector<std::string> aims = {"refreshStatusbar", "aimRADecl"};
   const std::vector<std::string> body = {"centerSolarSystemObject"};
   const Case cases[] = {
-      {"uuid 99 is no body", {{"uuid", 99}, {"datatype", 5}, {"raRads", 0.0}, {"decRads", 0.5}}, aims, {}, nullptr, 0.5},
-      {"uuid 100 is the Sun", {{"uuid", 100}, {"datatype", 4}}, body, {11, 126}, nullptr, 0},
-      {"uuid 1499 is a body", {{"uuid", 1499}, {"datatype", 20}}, body, {11, 126}, nullptr, 0},
-      {"uuid 1500, data type 20 as 4", {{"uuid", 1500}, {"datatype", 20}, {"decRads", 0.5}}, aims, {11}, nullptr, 0.5},
-      {"data type 4", {{"uuid", 1600}, {"datatype", 4}, {"raRads", 1.0}, {"decRads", 0.0}}, aims, {11}, nullptr, 0},
+      {"uuid 99 is no body",
+       {{"uuid", 99}, {"datatype", 5}, {"raRads", 0.0}, {"decRads", 0.5}},
+       aims,
+       {},
+       nullptr,
+       0.5},
+      {"uuid 100 is the Sun",
+       {{"uuid", 100}, {"datatype", 4}},
+       body,
+       {OVPrefFlag::PlanetNames, OVPrefFlag::Clear},
+       nullptr,
+       0},
+      {"uuid 1499 is a body",
+       {{"uuid", 1499}, {"datatype", 20}},
+       body,
+       {OVPrefFlag::PlanetNames, OVPrefFlag::Clear},
+       nullptr,
+       0},
+      {"uuid 1500, data type 20 as 4",
+       {{"uuid", 1500}, {"datatype", 20}, {"decRads", 0.5}},
+       aims,
+       {OVPrefFlag::PlanetNames},
+       nullptr,
+       0.5},
+      {"data type 4",
+       {{"uuid", 1600}, {"datatype", 4}, {"raRads", 1.0}, {"decRads", 0.0}},
+       aims,
+       {OVPrefFlag::PlanetNames},
+       nullptr,
+       0},
       {"NGC 224 turns NGC objects on",
        {{"uuid", 10224}, {"datatype", 1}, {"bestname", "NGC 224"}, {"raRads", 0.18}, {"decRads", 0.72}},
-       aims, {50, 51, 52, 56}, "NGC 224", 0.72},
+       aims,
+       {OVPrefFlag::DeepSky, OVPrefFlag::DeepSkyNames, OVPrefFlag::DeepSkyCatalogueNumbers, OVPrefFlag::NGCObjects},
+       "NGC 224",
+       0.72},
       {"M31 does not",
        {{"uuid", 10224}, {"datatype", 1}, {"bestname", "M31"}, {"raRads", 0.18}, {"decRads", 0.72}},
-       aims, {50, 51, 52}, "M31", 0.72},
+       aims,
+       {OVPrefFlag::DeepSky, OVPrefFlag::DeepSkyNames, OVPrefFlag::DeepSkyCatalogueNumbers},
+       "M31",
+       0.72},
       {"nor does ngc in lower case",
        {{"uuid", 10224}, {"datatype", 1}, {"bestname", "ngc 224"}, {"raRads", 0.18}, {"decRads", 0.72}},
-       aims, {50, 51, 52}, "ngc 224", 0.72},
+       aims,
+       {OVPrefFlag::DeepSky, OVPrefFlag::DeepSkyNames, OVPrefFlag::DeepSkyCatalogueNumbers},
+       "ngc 224",
+       0.72},
       {"a deep-sky record without a position is looked up",
        {{"uuid", 10224}, {"datatype", 1}, {"bestname", "Andromeda"}, {"raRads", 0.0}, {"decRads", 0.0}},
-       aims, {50, 51, 52}, "M31", 0.5},
+       aims,
+       {OVPrefFlag::DeepSky, OVPrefFlag::DeepSkyNames, OVPrefFlag::DeepSkyCatalogueNumbers},
+       "M31",
+       0.5},
       {"a catalogue star carries its SAO number as its name",
-       {{"uuid", 132318}, {"datatype", 3}}, aims, {30}, "151881", -0.2917},
-      {"a named star", {{"uuid", 2}, {"datatype", 3}}, aims, {30}, "Sirius", -0.2917},
-      {"a constellation", {{"uuid", 9701}, {"datatype", 6}}, aims, {40}, "Antlia", -0.6},
-      {"an asterism", {{"uuid", 9805}, {"datatype", 7}}, aims, {42}, "Big Dipper", 0.9},
-      {"a meteor shower", {{"uuid", 9902}, {"datatype", 8}, {"raRads", 4.7}, {"decRads", 0.58}}, aims, {20}, nullptr,
+       {{"uuid", 132318}, {"datatype", 3}},
+       aims,
+       {OVPrefFlag::StarNames},
+       "151881",
+       -0.2917},
+      {"a named star", {{"uuid", 2}, {"datatype", 3}}, aims, {OVPrefFlag::StarNames}, "Sirius", -0.2917},
+      {"a constellation", {{"uuid", 9701}, {"datatype", 6}}, aims, {OVPrefFlag::ConstellationNames}, "Antlia", -0.6},
+      {"an asterism", {{"uuid", 9805}, {"datatype", 7}}, aims, {OVPrefFlag::Asterisms}, "Big Dipper", 0.9},
+      {"a meteor shower",
+       {{"uuid", 9902}, {"datatype", 8}, {"raRads", 4.7}, {"decRads", 0.58}},
+       aims,
+       {OVPrefFlag::MeteorShowers},
+       nullptr,
        0.58},
       {"data type 5 only leaves Clear", {{"uuid", 10224}, {"datatype", 5}}, aims, {}, "M31", 0.5},
-      {"an identifier in no table changes nothing", {{"uuid", 777777}, {"datatype", 3}}, {}, {126}, nullptr, 0},
-      {"no identifier at all changes nothing", {{"datatype", 1}}, {}, {126}, nullptr, 0},
+      {"an identifier in no table changes nothing",
+       {{"uuid", 777777}, {"datatype", 3}},
+       {},
+       {OVPrefFlag::Clear},
+       nullptr,
+       0},
+      {"no identifier at all changes nothing", {{"datatype", 1}}, {}, {OVPrefFlag::Clear}, nullptr, 0},
   };
   OVFindManager::getObject();
   for (const Case& c : cases) {
-    for (int f : kFlags) prefs().turnOff(f);
-    prefs().turnOn(126);
+    for (OVPrefFlag f : kFlags) prefs().turnOff(f);
+    prefs().turnOn(OVPrefFlag::Clear);
     posted();
     ov::NotificationCenter::defaultCenter().post("centerWithUUID", c.record);
     // The recorder heard "centerWithUUID" itself first.

@@ -58,7 +58,7 @@ using ApplicationClock = ApplicationClockLocal;
 // A kept sky date of 2000-01-01 12:00 UTC is JD 2451545.0 in every zone; the
 // record is in GMT and the sidereal time is stored before the table refreshes.
 TEST_F(ApplicationClockLocal, KeptDateGivesTheJulianDateInEveryZone) {
-  prefs().turnOff(96);  // the home place, not the device's fix
+  prefs().turnOff(OVPrefFlag::UseDevicePosition);  // the home place, not the device's fix
   prefs().setLatLong(OVLocationHome, 0.8f, -1.5f, std::nullopt);
   setSkyDate(ov::Date{kJ2000}, OVTimeStateSetTime);
   Counter ticks(OVNotificationName::timeChanged);

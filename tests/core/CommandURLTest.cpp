@@ -18,7 +18,7 @@ class CommandURLLocal : public SupervisorTest {
     SupervisorTest::SetUp();
     m_Errors = std::make_unique<ovtest::LogCapture>(ov::LogLevel::Error);
     OVCommandManager::getObject();
-    prefs().turnOff(126);
+    prefs().turnOff(OVPrefFlag::Clear);
   }
   void TearDown() override {
     m_Errors.reset();
@@ -66,37 +66,50 @@ TEST(URLArgs, SplitsDecodesAndKeepsTheLastOfAKey) {
 TEST_F(CommandURL, ObjectClassesTurnOnTheirFlags) {
   struct Case {
     int dataType;
-    std::vector<int> on;
+    std::vector<OVPrefFlag> on;
   };
-  const std::vector<Case> cases = {{3, {30}}, {13, {30}}, {4, {11}}, {6, {40, 44, 43}}, {7, {42}},
-                                   {8, {20}}, {19, {54}}, {5, {}},   {0, {}}};
-  const std::vector<int> watched = {11, 20, 30, 40, 42, 43, 44, 50, 51, 52, 54};
+  using enum OVPrefFlag;
+  const std::vector<Case> cases = {{3, {StarNames}},
+                                   {13, {StarNames}},
+                                   {4, {PlanetNames}},
+                                   {6, {ConstellationNames, ConstellationOutlines, ConstellationFigures}},
+                                   {7, {Asterisms}},
+                                   {8, {MeteorShowers}},
+                                   {19, {OtherObjects}},
+                                   {5, {}},
+                                   {0, {}}};
+  const std::vector<OVPrefFlag> watched = {
+      PlanetNames,           MeteorShowers, StarNames,    ConstellationNames,      Asterisms,   ConstellationFigures,
+      ConstellationOutlines, DeepSky,       DeepSkyNames, DeepSkyCatalogueNumbers, OtherObjects};
   for (const Case& c : cases) {
-    for (int f : watched) prefs().turnOff(f);
+    for (OVPrefFlag f : watched) prefs().turnOff(f);
     OVUtilsMisc::turnOnObjectsByClass(c.dataType);
-    for (int f : watched) {
+    for (OVPrefFlag f : watched) {
       const bool expected = std::find(c.on.begin(), c.on.end(), f) != c.on.end();
-      EXPECT_EQ(prefs().userSettings().isOn(f), expected) << "class " << c.dataType << " flag " << f;
+      EXPECT_EQ(prefs().userSettings().isOn(f), expected)
+          << "class " << c.dataType << " flag " << OVPrefFlags::number(f);
     }
   }
 
   // Deep-sky objects leave Clear mode first and say so.
-  prefs().turnOn(126);
+  prefs().turnOn(OVPrefFlag::Clear);
   std::vector<double> states;
   ov::ObserverToken token;
   token.observe({OVNotificationName::clearskies},
                 [&](const ov::Notification& n) { states.push_back(ov::getDouble(n.info(), "flagState").value_or(-1)); });
   OVUtilsMisc::turnOnObjectsByClass(1);
   EXPECT_EQ(states, std::vector<double>{0});
-  EXPECT_FALSE(prefs().userSettings().isOn(126));
-  for (int f : {50, 51, 52}) EXPECT_TRUE(prefs().userSettings().isOn(f)) << f;
+  EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::Clear));
+  for (OVPrefFlag f : {DeepSky, DeepSkyNames, DeepSkyCatalogueNumbers})
+    EXPECT_TRUE(prefs().userSettings().isOn(f)) << OVPrefFlags::number(f);
 
   // Constellations in Clear mode: the alert, and no flag changes.
-  prefs().turnOn(126);
-  for (int f : {40, 43, 44}) prefs().turnOff(f);
+  prefs().turnOn(OVPrefFlag::Clear);
+  for (OVPrefFlag f : {ConstellationNames, ConstellationFigures, ConstellationOutlines}) prefs().turnOff(f);
   OVUtilsMisc::turnOnObjectsByClass(6);
-  for (int f : {40, 43, 44}) EXPECT_FALSE(prefs().userSettings().isOn(f)) << f;
-  EXPECT_TRUE(prefs().userSettings().isOn(126));
+  for (OVPrefFlag f : {ConstellationNames, ConstellationFigures, ConstellationOutlines})
+    EXPECT_FALSE(prefs().userSettings().isOn(f)) << OVPrefFlags::number(f);
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::Clear));
 }
 
 // A GMT command is the same instant in every zone and season; a local one is
@@ -135,22 +148,24 @@ TEST_F(CommandURLLocal, DatesAreSetInTheirZoneAndTheClockTicksOnce) {
 }
 
 TEST_F(CommandURL, APositionMakesItsClassVisibleAndAimsThere) {
-  prefs().turnOn(126);
-  for (int f : {50, 51, 52}) prefs().turnOff(f);
+  prefs().turnOn(OVPrefFlag::Clear);
+  for (OVPrefFlag f : {OVPrefFlag::DeepSky, OVPrefFlag::DeepSkyNames, OVPrefFlag::DeepSkyCatalogueNumbers})
+    prefs().turnOff(f);
   Counter clear(OVNotificationName::clearskies);
   send("orvane://commandURL?ra=5.5&dec=-5.4&class=1");
   EXPECT_EQ(log, std::vector<std::string>{"aimRADec 1 5.500000 -5.400000 20 0 1"});
   EXPECT_EQ(clear.count, 1);
-  for (int f : {50, 51, 52}) EXPECT_TRUE(prefs().userSettings().isOn(f)) << f;
+  for (OVPrefFlag f : {OVPrefFlag::DeepSky, OVPrefFlag::DeepSkyNames, OVPrefFlag::DeepSkyCatalogueNumbers})
+    EXPECT_TRUE(prefs().userSettings().isOn(f)) << OVPrefFlags::number(f);
 
   // Without a class it only aims; without a position the class stays as it is.
   log.clear();
-  prefs().turnOff(11);
+  prefs().turnOff(OVPrefFlag::PlanetNames);
   send("orvane://commandURL?ra=0&dec=%2B89.5");
   send("orvane://commandURL?class=4");
   send("orvane://commandURL?ra=0&dec=0&class=4");
   EXPECT_EQ(log, std::vector<std::string>{"aimRADec 1 0.000000 89.500000 20 0 1"});
-  EXPECT_FALSE(prefs().userSettings().isOn(11));
+  EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::PlanetNames));
   EXPECT_EQ(clear.count, 1);
   EXPECT_TRUE(errors().empty());
 }
@@ -208,7 +223,8 @@ TEST_F(CommandURL, ABadValueChangesNothing) {
   for (const Case& c : cases) {
     setSkyDate(ov::Date{kStart}, OVTimeStateRealTime);
     prefs().setTimeState(OVTimeStateRealTime);
-    for (int f : {50, 51, 52}) prefs().turnOff(f);
+    for (OVPrefFlag f : {OVPrefFlag::DeepSky, OVPrefFlag::DeepSkyNames, OVPrefFlag::DeepSkyCatalogueNumbers})
+      prefs().turnOff(f);
     log.clear();
     errors().clear();
     Counter ticks(OVNotificationName::timeChanged);
@@ -217,7 +233,7 @@ TEST_F(CommandURL, ABadValueChangesNothing) {
     EXPECT_EQ(prefs().getTimeState(), OVTimeStateRealTime) << c.query;
     EXPECT_EQ(ticks.count, 0) << c.query;
     EXPECT_TRUE(log.empty()) << c.query;
-    EXPECT_FALSE(prefs().userSettings().isOn(50)) << c.query;
+    EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::DeepSky)) << c.query;
     ASSERT_EQ(errors().size(), 1u) << c.query;
     EXPECT_NE(errors()[0].find(c.named), std::string::npos) << errors()[0];
   }

@@ -121,8 +121,9 @@ TEST_F(AppDelegateTest, BeaconFollowsFlag10AndExitOnlyTakesDownOneThisRunPutUp) 
     ov::kit::Application::resetForTesting();
     OVAppDelegate d;
     app().setDelegate(&d);
-    cases[i].flag10 ? prefs().turnOn(10) : prefs().turnOff(10);
-    prefs().turnOff(126);
+    cases[i].flag10 ? prefs().turnOn(OVPrefFlag::ShareLocationAsBeacon)
+                    : prefs().turnOff(OVPrefFlag::ShareLocationAsBeacon);
+    prefs().turnOff(OVPrefFlag::Clear);
     online->beacon.clear();
     app().finishLaunching();
     app().becomeActive();

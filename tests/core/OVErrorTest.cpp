@@ -132,24 +132,24 @@ TEST_F(InterfaceTest, TheRestartPromptTogglesAndQuitsOnlyOnYes) {
   ov::ObserverToken token;
   token.observe({OVNotificationName::dismissPopover, OVNotificationName::quitApp},
                 [&](const ov::Notification& n) { posted.emplace_back(n.name); });
-  const bool before = prefs().userSettings().isOn(132);
+  const bool before = prefs().userSettings().isOn(OVPrefFlag::TranslucentMenus);
 
-  auto no = OVError::alertWithRestart(132);
+  auto no = OVError::alertWithRestart(OVPrefFlag::TranslucentMenus);
   EXPECT_EQ(posted, std::vector<std::string>{"dismissPopover"});
   advance(0.5);
   ASSERT_TRUE(no->button2());
   EXPECT_EQ(no->button2()->currentTitle(), "No");
   EXPECT_TRUE(tap(*no->button2()));
   advance(0.5);
-  EXPECT_EQ(prefs().userSettings().isOn(132), before);
+  EXPECT_EQ(prefs().userSettings().isOn(OVPrefFlag::TranslucentMenus), before);
   EXPECT_EQ(posted.size(), 1u);
 
-  auto yes = OVError::alertWithRestart(132);
+  auto yes = OVError::alertWithRestart(OVPrefFlag::TranslucentMenus);
   advance(0.5);
   EXPECT_TRUE(tap(*yes->button1()));
   EXPECT_EQ(posted.size(), 2u) << "only when the box is gone";
   advance(0.5);
-  EXPECT_NE(prefs().userSettings().isOn(132), before);
+  EXPECT_NE(prefs().userSettings().isOn(OVPrefFlag::TranslucentMenus), before);
   EXPECT_EQ(posted.back(), "quitApp");
 }
 

@@ -10,6 +10,9 @@
 using PrefSettingsTest = CoreTest;
 
 namespace {
+// The store is checked bit by bit, by the numbers it keeps.
+OVPrefFlag bit(int n) { return static_cast<OVPrefFlag>(n); }
+
 ov::Data storedFlag(const OVPrefSettings& s) {
   auto root = ov::PropertyList::readFile(s.filePath());
   EXPECT_TRUE(root && root->dict());
@@ -24,7 +27,7 @@ TEST_F(PrefSettingsTest, Flag126SetsOnlyBit6OfByte15) {
   ASSERT_TRUE(s->save());
   ov::Data before = storedFlag(*s);
   ASSERT_EQ(before.size(), 240u);
-  s->turnOn(126);
+  s->turnOn(bit(126));
   ASSERT_TRUE(s->save());
   ov::Data after = storedFlag(*s);
   ASSERT_EQ(after.size(), 240u);
@@ -33,28 +36,28 @@ TEST_F(PrefSettingsTest, Flag126SetsOnlyBit6OfByte15) {
 
 TEST_F(PrefSettingsTest, WordBoundariesAndToggle) {
   auto s = OVPrefSettings::getObject("bits");
-  s->turnOn(63);
-  s->turnOn(64);
-  s->turnOn(1919);
+  s->turnOn(bit(63));
+  s->turnOn(bit(64));
+  s->turnOn(bit(1919));
   ASSERT_TRUE(s->save());
   ov::Data bytes = storedFlag(*s);
   EXPECT_EQ(bytes[7], 0x80);   // flag 63: top bit of the first word
   EXPECT_EQ(bytes[8], 0x01);   // flag 64: bit 0 of the second word
   EXPECT_EQ(bytes[239], 0x80);
-  s->toggle(64);
-  s->toggle(64);
-  EXPECT_TRUE(s->isOn(64));
+  s->toggle(bit(64));
+  s->toggle(bit(64));
+  EXPECT_TRUE(s->isOn(bit(64)));
 }
 
 TEST_F(PrefSettingsTest, FlagNumbersOutsideTheBlockChangeNothing) {
   auto s = OVPrefSettings::getObject("range");
   ASSERT_TRUE(s->save());
   ov::Data before = storedFlag(*s);
-  for (int n : {-1, 1920, 40000, -32768}) {
-    s->turnOn(n);
-    s->toggle(n);
-    s->turnOn(n);
-    EXPECT_FALSE(s->isOn(n)) << n;
+  for (int n : {-1, 1920, 32767, -32768}) {  // a flag holds 16 bits
+    s->turnOn(bit(n));
+    s->toggle(bit(n));
+    s->turnOn(bit(n));
+    EXPECT_FALSE(s->isOn(bit(n))) << n;
   }
   ASSERT_TRUE(s->save());
   EXPECT_EQ(storedFlag(*s), before);
@@ -62,17 +65,17 @@ TEST_F(PrefSettingsTest, FlagNumbersOutsideTheBlockChangeNothing) {
 
 TEST_F(PrefSettingsTest, RestoreMergesValuesAndAShortBlockOverwritesOnlyItsBytes) {
   auto s = OVPrefSettings::getObject("merge");
-  s->turnOn(3);     // byte 0
-  s->turnOn(100);   // byte 12
+  s->turnOn(bit(3));    // byte 0
+  s->turnOn(bit(100));  // byte 12
   s->setIntValue(9, "kept");
   s->setFloatValue(1.5f, "replaced");
   // Another writer left a file with a 2-byte block and one value.
   ov::Dict file{{"flag", ov::Data{0x01, 0x00}}, {"replaced", 7.25}};
   ASSERT_TRUE(ov::PropertyList::writeFile(s->filePath(), ov::Value(file)));
   ASSERT_TRUE(s->restore());
-  EXPECT_TRUE(s->isOn(0));
-  EXPECT_FALSE(s->isOn(3));
-  EXPECT_TRUE(s->isOn(100));  // beyond the short block: unchanged
+  EXPECT_TRUE(s->isOn(bit(0)));
+  EXPECT_FALSE(s->isOn(bit(3)));
+  EXPECT_TRUE(s->isOn(bit(100)));  // beyond the short block: unchanged
   int kept = 0;
   EXPECT_TRUE(s->getIntValue(kept, "kept"));
   EXPECT_EQ(kept, 9);
@@ -98,12 +101,19 @@ TEST_F(PrefSettingsTest, TypedValuesConvertAndMissingOnesLeaveOrZeroTheOutput) {
 TEST_F(PrefSettingsTest, StoresOfTheSameNameAreIndependentAndMissingOrDamagedFilesRestoreNothing) {
   auto a = OVPrefSettings::getObject("twin");
   auto b = OVPrefSettings::getObject("twin");
-  a->turnOn(5);
-  EXPECT_FALSE(b->isOn(5));
+  a->turnOn(bit(5));
+  EXPECT_FALSE(b->isOn(bit(5)));
   EXPECT_FALSE(b->restore());  // no file yet
 
   std::ofstream(a->filePath()) << "garbage";
   EXPECT_FALSE(a->restore());
-  EXPECT_TRUE(a->isOn(5));
+  EXPECT_TRUE(a->isOn(bit(5)));
   EXPECT_FALSE(std::filesystem::exists(a->filePath()));  // set aside, not overwritten later unseen
+}
+
+TEST_F(PrefSettingsTest, ANumberBecomesAFlagOnlyInsideTheBlock) {
+  EXPECT_EQ(OVPrefFlags::fromNumber(92), OVPrefFlag::CompassAiming);
+  EXPECT_EQ(OVPrefFlags::number(*OVPrefFlags::fromNumber(0)), 0);
+  EXPECT_EQ(OVPrefFlags::number(*OVPrefFlags::fromNumber(1919)), 1919);
+  for (int n : {-1, 1920, 40000}) EXPECT_FALSE(OVPrefFlags::fromNumber(n)) << n;
 }

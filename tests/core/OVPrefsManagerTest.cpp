@@ -52,39 +52,40 @@ class PrefsManagerTest : public InterfaceTest {
 
 TEST_F(PrefsManagerTest, FlagChangesAreAnnouncedUnderTheCallersName) {
   auto& m = OVPrefsManager::getObject();
-  prefs().turnOn(126);  // Clear on: the stored bit changes all the same
-  m.turnOn(127, false, "clearskies");
-  EXPECT_TRUE(prefs().userSettings().isOn(127));
+  prefs().turnOn(OVPrefFlag::Clear);  // Clear on: the stored bit changes all the same
+  m.turnOn(OVPrefFlag::ShyMode, false, "clearskies");
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::ShyMode));
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].name, "clearskies");
   EXPECT_EQ(ov::getInt(posted[0].info(), "flagState"), 1);
   EXPECT_EQ(posted[0].info().size(), 1u);
-  m.turnOff(127, true, "x");
-  EXPECT_FALSE(prefs().userSettings().isOn(127));
+  m.turnOff(OVPrefFlag::ShyMode, true, "x");
+  EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::ShyMode));
   EXPECT_EQ(ov::getInt(posted[1].info(), "flagState"), 0);
-  m.toggle(127, false, "x");
-  EXPECT_TRUE(prefs().userSettings().isOn(127));
+  m.toggle(OVPrefFlag::ShyMode, false, "x");
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::ShyMode));
   EXPECT_FALSE(posted[2].userInfo.has_value()) << "a toggle carries no user info";
-  m.turnOn(128, false, "");
-  m.toggle(128, false, "");
+  m.turnOn(OVPrefFlag::ObservatoryDisplayFirst, false, "");
+  m.toggle(OVPrefFlag::ObservatoryDisplayFirst, false, "");
   EXPECT_EQ(posted.size(), 3u) << "no name, no announcement";
-  EXPECT_EQ(m.isOn(127, true), prefs().isOn(127, true));
-  EXPECT_EQ(m.getDoubleValue(134), 0.6);
-  EXPECT_EQ(m.getDoubleValue(1), 1.0);
+  EXPECT_EQ(m.isOn(OVPrefFlag::ShyMode, true), prefs().isOn(OVPrefFlag::ShyMode, true));
+  EXPECT_EQ(m.getDoubleValue(OVPrefFlag::FadeTime), 0.6);
+  EXPECT_EQ(m.getDoubleValue(OVPrefFlag::Unread1), 1.0);
 }
 
 TEST_F(PrefsManagerTest, SyncPrefsPostsTheFirstStateThatApplies) {
   struct Case {
-    std::vector<int> on;
+    std::vector<OVPrefFlag> on;
     std::string expect;
   };
-  const Case cases[] = {{{92, 89}, "turnOnCompass"},
-                        {{125, 89}, "minimizeMainPopupmenu"},
-                        {{89}, "updatedVRMode"},
+  using enum OVPrefFlag;
+  const Case cases[] = {{{CompassAiming, VRSplitView}, "turnOnCompass"},
+                        {{MainMenuMinimised, VRSplitView}, "minimizeMainPopupmenu"},
+                        {{VRSplitView}, "updatedVRMode"},
                         {{}, ""}};
   for (const Case& c : cases) {
-    for (int f : {92, 125, 89}) prefs().turnOff(f);
-    for (int f : c.on) prefs().turnOn(f);
+    for (OVPrefFlag f : {CompassAiming, MainMenuMinimised, VRSplitView}) prefs().turnOff(f);
+    for (OVPrefFlag f : c.on) prefs().turnOn(f);
     posted.clear();
     int sensorsMade = 0;
     OVPrefsManager::registerSensorManagerMaker([&] { ++sensorsMade; });

@@ -27,25 +27,26 @@ std::shared_ptr<ScriptedViewpoint> installViewpoint() {
 TEST_F(PrefsTest, FlagRuleTable) {
   struct Row {
     const char* what;
-    int flag;
+    OVPrefFlag flag;
     bool stored, clear, ignoreClear, spaceflight, locked, arvr;
     bool expected;
   };
+  using enum OVPrefFlag;
   const Row rows[] = {
-      {"plain on", 50, true, false, false, false, false, false, true},
-      {"plain off", 50, false, false, false, false, false, false, false},
-      {"Clear hides a flag outside the ignore set", 50, true, true, false, false, false, false, false},
-      {"ignore-Clear reads the stored bit", 50, true, true, true, false, false, false, true},
-      {"flag of the ignore set stays in Clear", 40, true, true, false, false, false, false, true},
-      {"Clear never turns a stored off on", 40, false, true, true, false, false, false, false},
-      {"lock bars the slew even with ignore-Clear", 70, true, false, true, false, true, false, false},
-      {"lock leaves other flags alone", 83, true, false, false, false, true, false, true},
-      {"spaceflight bars its set", 92, true, false, true, true, false, false, false},
-      {"spaceflight leaves others", 61, true, false, false, true, false, false, true},
-      {"spaceflight and Clear together", 62, true, true, true, true, false, false, false},
-      {"AR+VR bars the lens flare", 84, true, false, true, false, false, true, false},
-      {"AR+VR bars the enhanced Milky Way", 53, true, false, false, false, false, true, false},
-      {"AR+VR leaves the magnifier", 85, true, false, false, false, false, true, true},
+      {"plain on", DeepSky, true, false, false, false, false, false, true},
+      {"plain off", DeepSky, false, false, false, false, false, false, false},
+      {"Clear hides a flag outside the ignore set", DeepSky, true, true, false, false, false, false, false},
+      {"ignore-Clear reads the stored bit", DeepSky, true, true, true, false, false, false, true},
+      {"flag of the ignore set stays in Clear", ConstellationNames, true, true, false, false, false, false, true},
+      {"Clear never turns a stored off on", ConstellationNames, false, true, true, false, false, false, false},
+      {"lock bars the slew even with ignore-Clear", Slew, true, false, true, false, true, false, false},
+      {"lock leaves other flags alone", AutoZoomDuringSlews, true, false, false, false, true, false, true},
+      {"spaceflight bars its set", CompassAiming, true, false, true, true, false, false, false},
+      {"spaceflight leaves others", CelestialEquator, true, false, false, true, false, false, true},
+      {"spaceflight and Clear together", SkyGrid, true, true, true, true, false, false, false},
+      {"AR+VR bars the lens flare", LensFlare, true, false, true, false, false, true, false},
+      {"AR+VR bars the enhanced Milky Way", EnhancedMilkyWay, true, false, false, false, false, true, false},
+      {"AR+VR leaves the magnifier", Magnifier, true, false, false, false, false, true, true},
   };
   auto vp = installViewpoint();
   for (const Row& r : rows) {
@@ -53,10 +54,10 @@ TEST_F(PrefsTest, FlagRuleTable) {
     OVViewpointQueries::registerProvider(vp);
     OVPrefs& p = prefs();
     r.stored ? p.turnOn(r.flag) : p.turnOff(r.flag);
-    r.clear ? p.turnOn(126) : p.turnOff(126);
+    r.clear ? p.turnOn(OVPrefFlag::Clear) : p.turnOff(OVPrefFlag::Clear);
     if (r.arvr) {
-      p.turnOn(136);
-      p.turnOn(89);
+      p.turnOn(OVPrefFlag::AugmentedReality);
+      p.turnOn(OVPrefFlag::VRSplitView);
     }
     vp->majorMode = r.spaceflight ? 3 : 2;
     vp->locked = r.locked;
@@ -67,12 +68,12 @@ TEST_F(PrefsTest, FlagRuleTable) {
 TEST_F(PrefsTest, SpaceflightBarsSettingsRowsOnlyWithAViewpoint) {
   auto vp = installViewpoint();
   vp->majorMode = 3;
-  EXPECT_FALSE(prefs().state(92));
-  EXPECT_TRUE(prefs().state(61));
+  EXPECT_FALSE(prefs().state(OVPrefFlag::CompassAiming));
+  EXPECT_TRUE(prefs().state(OVPrefFlag::CelestialEquator));
   vp->exists = false;  // no current viewpoint: nothing is barred
-  prefs().turnOn(92);
-  EXPECT_TRUE(prefs().state(92));
-  EXPECT_TRUE(prefs().isOn(92, false));
+  prefs().turnOn(OVPrefFlag::CompassAiming);
+  EXPECT_TRUE(prefs().state(OVPrefFlag::CompassAiming));
+  EXPECT_TRUE(prefs().isOn(OVPrefFlag::CompassAiming, false));
 }
 
 TEST_F(PrefsTest, TimeStateRemembersTheStateBeforeSetTime) {
@@ -101,53 +102,54 @@ TEST_F(PrefsTest, FirstStartDefaultsPerEdition) {
   for (const Row& r : rows) {
     freshStart(ov::Device::Idiom::Phone, 2.0f, r.edition);
     OVPrefs& p = prefs();
-    for (int flag : {1, 11, 50, 61, 96, 142}) EXPECT_EQ(p.userSettings().isOn(flag), r.mainFlagsOn) << r.edition;
-    EXPECT_EQ(p.userSettings().isOn(101), r.flag101) << r.edition;
-    EXPECT_TRUE(p.userSettings().isOn(99));    // always on
-    EXPECT_FALSE(p.userSettings().isOn(137));  // phone below scale 3
-    EXPECT_EQ(p.ignoreClearSettings().isOn(40), r.ignoreClear40) << r.edition;
-    EXPECT_EQ(p.ignoreClearSettings().isOn(84), r.ignoreClear84) << r.edition;
+    for (OVPrefFlag flag : {OVPrefFlag::Unread1, OVPrefFlag::PlanetNames, OVPrefFlag::DeepSky,
+                            OVPrefFlag::CelestialEquator, OVPrefFlag::UseDevicePosition, OVPrefFlag::Airglow})
+      EXPECT_EQ(p.userSettings().isOn(flag), r.mainFlagsOn) << r.edition;
+    EXPECT_EQ(p.userSettings().isOn(OVPrefFlag::Unread101), r.flag101) << r.edition;
+    EXPECT_TRUE(p.userSettings().isOn(OVPrefFlag::QuickPickOnTap));         // always on
+    EXPECT_FALSE(p.userSettings().isOn(OVPrefFlag::LargeScreenInterface));  // phone below scale 3
+    EXPECT_EQ(p.ignoreClearSettings().isOn(OVPrefFlag::ConstellationNames), r.ignoreClear40) << r.edition;
+    EXPECT_EQ(p.ignoreClearSettings().isOn(OVPrefFlag::LensFlare), r.ignoreClear84) << r.edition;
     EXPECT_EQ(p.getStarTagFlags(), 4u);
-    EXPECT_TRUE(p.notAllowedInSpaceflight().isOn(133));
+    EXPECT_TRUE(p.notAllowedInSpaceflight().isOn(OVPrefFlag::CompassDial));
     float quick = 0;
     EXPECT_TRUE(p.userSettings().getFloatValue(quick, "quickPickMagLimit"));
     EXPECT_EQ(quick, 5.0f);
   }
   // Edition 1 turns on none of the table's numbered flags except 99.
   freshStart(ov::Device::Idiom::Phone, 2.0f, 1);
-  for (int flag = 1; flag <= 145; ++flag)
-    EXPECT_EQ(prefs().userSettings().isOn(flag), flag == 99) << flag;
+  for (int n = 1; n <= 145; ++n) EXPECT_EQ(prefs().userSettings().isOn(*OVPrefFlags::fromNumber(n)), n == 99) << n;
 }
 
 TEST_F(PrefsTest, StartRulesApplyOverTheStoredFlags) {
   OVPrefs& p = prefs();
-  p.turnOn(89);
-  p.turnOn(139);
-  p.turnOn(141);
-  p.turnOff(99);
-  p.turnOff(50);
+  p.turnOn(OVPrefFlag::VRSplitView);
+  p.turnOn(OVPrefFlag::FloatingWindowsCleared);
+  p.turnOn(OVPrefFlag::RoadsterMarker);
+  p.turnOff(OVPrefFlag::QuickPickOnTap);
+  p.turnOff(OVPrefFlag::DeepSky);
   relaunch(ov::Device::Idiom::Tablet, 2.0f);
   OVPrefs& again = prefs();
-  EXPECT_FALSE(again.userSettings().isOn(89));
-  EXPECT_FALSE(again.userSettings().isOn(139));
-  EXPECT_FALSE(again.userSettings().isOn(141));
-  EXPECT_TRUE(again.userSettings().isOn(99));
-  EXPECT_TRUE(again.userSettings().isOn(137));  // tablets
-  EXPECT_FALSE(again.userSettings().isOn(50));  // the user's choice survives
+  EXPECT_FALSE(again.userSettings().isOn(OVPrefFlag::VRSplitView));
+  EXPECT_FALSE(again.userSettings().isOn(OVPrefFlag::FloatingWindowsCleared));
+  EXPECT_FALSE(again.userSettings().isOn(OVPrefFlag::RoadsterMarker));
+  EXPECT_TRUE(again.userSettings().isOn(OVPrefFlag::QuickPickOnTap));
+  EXPECT_TRUE(again.userSettings().isOn(OVPrefFlag::LargeScreenInterface));  // tablets
+  EXPECT_FALSE(again.userSettings().isOn(OVPrefFlag::DeepSky));              // the user's choice survives
 }
 
 TEST_F(PrefsTest, LargeScreenFlagOnPhonesDependsOnScale) {
   freshStart(ov::Device::Idiom::Phone, 3.0f);
-  prefs().turnOn(137);
+  prefs().turnOn(OVPrefFlag::LargeScreenInterface);
   prefs().savePrefs();
   relaunch(ov::Device::Idiom::Phone, 3.0f);
-  EXPECT_TRUE(prefs().userSettings().isOn(137));
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::LargeScreenInterface));
   relaunch(ov::Device::Idiom::Phone, 2.0f);
-  EXPECT_FALSE(prefs().userSettings().isOn(137));
+  EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::LargeScreenInterface));
 }
 
 TEST_F(PrefsTest, ADamagedPreferenceFileGivesDefaultsAndIsKeptAside) {
-  prefs().turnOff(50);
+  prefs().turnOff(OVPrefFlag::DeepSky);
   prefs().savePrefs();
   const std::string path = prefs().userSettings().filePath();
   std::ofstream(path, std::ios::trunc) << "\x00\x01 broken";
@@ -156,7 +158,7 @@ TEST_F(PrefsTest, ADamagedPreferenceFileGivesDefaultsAndIsKeptAside) {
   ov::setLogSink([](ov::LogLevel level, const std::string&) { warnings += level == ov::LogLevel::Warning; });
   crashAndRelaunch();
   ov::setLogSink(nullptr);
-  EXPECT_TRUE(prefs().userSettings().isOn(50));  // first-start defaults
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::DeepSky));  // first-start defaults
   EXPECT_EQ(warnings, 1);
   int aside = 0;
   for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
@@ -186,27 +188,27 @@ TEST_F(PrefsTest, LocationSlotsRoundTripThroughARestart) {
   EXPECT_EQ(city, "Faraway");
 
   // Slot 3 follows the flags: fixed place (110) ...
-  q.turnOff(96);
-  EXPECT_TRUE(q.userSettings().isOn(110));
+  q.turnOff(OVPrefFlag::UseDevicePosition);
+  EXPECT_TRUE(q.userSettings().isOn(OVPrefFlag::FixedLocation));
   q.getLatLong(OVLocationCurrent, lat, lon, &city);
   EXPECT_FLOAT_EQ(lat, -0.5f);
   // ... the device position (96), reloaded from the last fix; its city is left alone
-  q.turnOn(96);
+  q.turnOn(OVPrefFlag::UseDevicePosition);
   city = "untouched";
   q.getLatLong(OVLocationCurrent, lat, lon, &city);
   EXPECT_FLOAT_EQ(lat, 0.7f);
   EXPECT_FLOAT_EQ(lon, 0.2f);
   EXPECT_EQ(city, "untouched");
   // ... else home.
-  q.turnOff(96);
-  q.turnOff(110);
+  q.turnOff(OVPrefFlag::UseDevicePosition);
+  q.turnOff(OVPrefFlag::FixedLocation);
   q.getLatLong(OVLocationCurrent, lat, lon, nullptr);
   EXPECT_FLOAT_EQ(lat, 0.6f);
 }
 
 TEST_F(PrefsTest, ADeviceFixKeepsTheCityAndBeforeAnyFixTheDeviceIsAtHome) {
   OVPrefs& p = prefs();
-  p.turnOn(96);
+  p.turnOn(OVPrefFlag::UseDevicePosition);
   p.setLatLong(OVLocationHome, 0.6f, -2.1f, std::string("Home Town"));
   float lat = 0, lon = 0;
   p.getLatLong(OVLocationCurrent, lat, lon, nullptr);
@@ -273,7 +275,7 @@ TEST_F(PrefsTest, StarValuesDefaultsAndLandscape) {
   p.setStarTags(0);
   EXPECT_FALSE(p.isStarTagOn(-1));
   EXPECT_DOUBLE_EQ(p.getFastPickDelay(), 0.35);
-  p.turnOn(135);
+  p.turnOn(OVPrefFlag::SensitivePick);
   EXPECT_DOUBLE_EQ(p.getFastPickDelay(), 0.1);
   EXPECT_EQ(p.getLandscapeFile(), "lick_observatory_1024x512.png");
   EXPECT_FALSE(p.newLandscape());
@@ -301,7 +303,7 @@ TEST_F(PrefsTest, InterfaceColoursInNormalAndNightVision) {
                       {0, steel, red},
                       {59, steel, red}};
   for (bool night : {false, true}) {
-    night ? prefs().turnOn(74) : prefs().turnOff(74);
+    night ? prefs().turnOn(OVPrefFlag::NightVision) : prefs().turnOff(OVPrefFlag::NightVision);
     for (const Row& r : rows) {
       auto c = prefs().getColor(r.id);
       ASSERT_TRUE(c) << r.id;
@@ -309,9 +311,9 @@ TEST_F(PrefsTest, InterfaceColoursInNormalAndNightVision) {
     }
   }
   // 13: no colour on a tablet in normal mode; black on phones; the veil with 75.
-  prefs().turnOff(74);
+  prefs().turnOff(OVPrefFlag::NightVision);
   EXPECT_FALSE(prefs().getColor(13));
-  prefs().turnOn(75);
+  prefs().turnOn(OVPrefFlag::TranslucentWindows);
   EXPECT_EQ(prefs().getColor(13), OVColor::rgba(0, 0, 0, 0.4f));
   freshStart(ov::Device::Idiom::Phone, 2.0f);
   EXPECT_EQ(prefs().getColor(15), black);
@@ -319,7 +321,7 @@ TEST_F(PrefsTest, InterfaceColoursInNormalAndNightVision) {
   float r = -1, g = -1, b = -1, a = -1;
   prefs().getColor(15, r, g, b, a);
   EXPECT_EQ(a, 0.8f);
-  prefs().turnOn(74);
+  prefs().turnOn(OVPrefFlag::NightVision);
   prefs().getColor(15, r, g, b, a);
   EXPECT_EQ(r, 1.0f);
   EXPECT_EQ(a, 1.0f);

@@ -36,7 +36,7 @@ TEST_F(SoundsTest, EveryBuiltInSoundIsRegisteredInItsSlot) {
                          "werp",   "shrtbeep", "bleeps", "werb",   "star1", "enter"};
   const char* misc[] = {"servo", "sipdot", "sparkles", "servo2", "zoom1", "harp",
                         "stop",  "",       "next",     "chops",  "whirbuz", "window_slide2"};
-  prefs().turnOn(79);
+  prefs().turnOn(OVPrefFlag::SoundEffects);
   auto& s = OVSounds::getObject();
   for (int i = 0; i < OVSounds::kBeepCount; ++i) {
     EXPECT_NE(s.beepSlot(i), 0u) << beeps[i];
@@ -53,19 +53,19 @@ TEST_F(SoundsTest, EveryBuiltInSoundIsRegisteredInItsSlot) {
 
 TEST_F(SoundsTest, TheSoundPreferenceGatesSoundsButNotTheTap) {
   auto& s = OVSounds::getObject();
-  prefs().turnOff(79);
+  prefs().turnOff(OVPrefFlag::SoundEffects);
   s.playBeep(6);
   s.playMisc(8);
   s.bounce(0);
   EXPECT_EQ(heard, std::vector<std::string>{"impact"});
-  prefs().turnOn(79);
+  prefs().turnOn(OVPrefFlag::SoundEffects);
   s.playBeep(6);
   s.playMisc(8);
   EXPECT_EQ(heard, (std::vector<std::string>{"impact", "plink", "next"}));
 }
 
 TEST_F(SoundsTest, IndicesOutsideTheTablesPlayNothing) {
-  prefs().turnOn(79);
+  prefs().turnOn(OVPrefFlag::SoundEffects);
   auto& s = OVSounds::getObject();
   for (int i : {-1, 13, 1000}) s.playBeep(i);
   for (int i : {-5, 7, 12, 13}) s.playMisc(i);

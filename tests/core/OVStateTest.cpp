@@ -50,7 +50,7 @@ TEST_F(StateTest, DeviceClassFollowsIdiomAndScale) {
   // A phone keeps its stored large-screen choice only at scale 3 or more,
   // and the layout class follows it.
   freshStart(ov::Device::Idiom::Phone, 3.0f);
-  prefs().turnOn(137);
+  prefs().turnOn(OVPrefFlag::LargeScreenInterface);
   EXPECT_EQ(getLayoutClass(false), 5);
   EXPECT_EQ(getLayoutClass(true), 4);
 }
@@ -85,7 +85,7 @@ TEST_F(StateTest, TapPointFlipsAgainstScreenHeightAndViewportHalvesInVRSplit) {
   float w = 0, h = 0;
   getViewportSize(w, h);
   EXPECT_EQ(w, 320);
-  prefs().turnOn(89);
+  prefs().turnOn(OVPrefFlag::VRSplitView);
   getViewportSize(w, h);
   EXPECT_EQ(w, 160);
   EXPECT_EQ(h, 480);
@@ -145,7 +145,7 @@ TEST_F(StateTest, SkyDateFillsTheGMTRecordAndSetsTheTimeState) {
 
 TEST_F(StateTest, OutlineAlphaDimsInClearMode) {
   EXPECT_EQ(getOutlineAlpha(), 1.0f);
-  prefs().turnOn(126);
+  prefs().turnOn(OVPrefFlag::Clear);
   EXPECT_FLOAT_EQ(getOutlineAlpha(), 0.3f);
 }
 

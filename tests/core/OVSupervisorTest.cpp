@@ -43,7 +43,7 @@ class StartUpTest : public SupervisorTest {
 }  // namespace
 
 TEST_F(StartUpTest, RunsItsStepsInOrderWithTheManagersInSlotOrder) {
-  prefs().turnOff(72);
+  prefs().turnOff(OVPrefFlag::RestoreLookAngle);
   // Registered in reverse: the order is the slots', not the registration's.
   for (int i = static_cast<int>(Slot::Count) - 1; i >= 0; --i) {
     const Slot slot = static_cast<Slot>(i);
@@ -112,9 +112,9 @@ TEST_F(StartUpTest, FirstLookAngleFollowsTheRestoreAndCompassFlags) {
     ov::UserDefaults::standard().set("elevation", 0.5);
     ov::UserDefaults::standard().set("fov", 0.2);
     OVPrefs::resetForTesting();  // the start direction is read when the preferences start
-    c.restore ? prefs().turnOn(72) : prefs().turnOff(72);
-    c.compass ? prefs().turnOn(92) : prefs().turnOff(92);
-    prefs().turnOff(126);
+    c.restore ? prefs().turnOn(OVPrefFlag::RestoreLookAngle) : prefs().turnOff(OVPrefFlag::RestoreLookAngle);
+    c.compass ? prefs().turnOn(OVPrefFlag::CompassAiming) : prefs().turnOff(OVPrefFlag::CompassAiming);
+    prefs().turnOff(OVPrefFlag::Clear);
     log.clear();
     supervisor().initLookangle();
     EXPECT_EQ(log, c.aims) << "restore " << c.restore << " compass " << c.compass;

@@ -42,7 +42,7 @@ TEST_F(InterfaceTest, ThemeColoursInNormalAndNightVision) {
       {60, -1, 1, 0, 1, 1, 1, 1},  // beyond the table
   };
   for (const Row& r : rows) expectColor(color(r.id, r.alpha), r.r, r.g, r.b, r.a, "normal " + std::to_string(r.id));
-  prefs().turnOn(74);
+  prefs().turnOn(OVPrefFlag::NightVision);
   for (const Row& r : rows) expectColor(color(r.id, r.alpha), r.nightRed, 0, 0, r.nightA, "night " + std::to_string(r.id));
   // The platform colour is the same record.
   EXPECT_EQ(OVThemeManager::getObject().getColorForTheme(22), (ov::kit::Color{0.6f, 0, 0, 1}));
@@ -110,7 +110,7 @@ TEST_F(InterfaceTest, ThemesSetTheInterfaceAppearance) {
   EXPECT_EQ(a.barFont.name, "Arial-Bold");
   EXPECT_EQ(a.toolbarImage, "toolbar_background_dark_blue_inverted_alpha3_horiz_short.50x44.png");
   EXPECT_TRUE(a.navigationBarImage.empty()) << "clear bars on a tablet";
-  prefs().turnOn(74);
+  prefs().turnOn(OVPrefFlag::NightVision);
   t.setTheme();
   EXPECT_EQ(t.getThemeName(), "nightvision");
   EXPECT_EQ(a.tintColor, tint(10));

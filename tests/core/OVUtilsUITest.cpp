@@ -145,8 +145,8 @@ TEST_F(InterfaceTest, EnhancedColoursCapAtOne) {
 TEST_F(InterfaceTest, TouchMovesTheSkyUnlessCompassAimingWithoutTheMagnifier) {
   for (bool f92 : {false, true})
     for (bool f85 : {false, true}) {
-      f92 ? prefs().turnOn(92) : prefs().turnOff(92);
-      f85 ? prefs().turnOn(85) : prefs().turnOff(85);
+      f92 ? prefs().turnOn(OVPrefFlag::CompassAiming) : prefs().turnOff(OVPrefFlag::CompassAiming);
+      f85 ? prefs().turnOn(OVPrefFlag::Magnifier) : prefs().turnOff(OVPrefFlag::Magnifier);
       EXPECT_EQ(OVUtilsUI::canWeMove(), !f92 || f85) << f92 << f85;
     }
 }

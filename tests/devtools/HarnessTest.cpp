@@ -60,7 +60,7 @@ class HarnessTest : public UiTest {
   }
   std::bitset<160> flags() {
     std::bitset<160> b;
-    for (int i = 0; i < 160; ++i) b[i] = prefs().userSettings().isOn(static_cast<int16_t>(i));
+    for (int i = 0; i < 160; ++i) b[i] = prefs().userSettings().isOn(*OVPrefFlags::fromNumber(i));
     return b;
   }
   int m_Taps = 0;

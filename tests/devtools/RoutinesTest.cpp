@@ -54,8 +54,8 @@ TEST_F(RoutinesTest, DebugTitleFollowsChartModeAndFreeFlight) {
                {false, true, "Orvane (Local - Freeflight)"},
                {true, true, "Orvane (Chart - Freeflight)"}};
   for (const Case& c : cases) {
-    c.chart ? prefs().turnOn(97) : prefs().turnOff(97);
-    c.freeflight ? prefs().turnOn(102) : prefs().turnOff(102);
+    c.chart ? prefs().turnOn(OVPrefFlag::ChartMode) : prefs().turnOff(OVPrefFlag::ChartMode);
+    c.freeflight ? prefs().turnOn(OVPrefFlag::DebugTitle) : prefs().turnOff(OVPrefFlag::DebugTitle);
     notes.clear();
     harness().testSetDebugTitle();
     ASSERT_EQ(names(), std::vector<std::string>{N::setTitleString}) << c.title;
@@ -76,9 +76,9 @@ TEST_F(RoutinesTest, ClubEventListPayloadKeepsTheCallersKeys) {
 }
 
 TEST_F(RoutinesTest, LockLocksOnOrionThenUnlocks) {
-  prefs().turnOn(70);
+  prefs().turnOn(OVPrefFlag::Slew);
   harness().testLock();
-  EXPECT_FALSE(prefs().userSettings().isOn(70));  // slewing off
+  EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::Slew));  // slewing off
   EXPECT_TRUE(vm().isLockedOnObject(0));
   EXPECT_EQ(vm().getLockedObject(), "Orion");
   // A new lock first lets go of any earlier one.
@@ -96,9 +96,9 @@ TEST_F(RoutinesTest, LockLocksOnOrionThenUnlocks) {
 }
 
 TEST_F(RoutinesTest, RoadsterMarkerAtTheOriginAndAimedAt) {
-  prefs().turnOff(OVDelighterManager::kMarkerFlag);
+  prefs().turnOff(OVPrefFlag::RoadsterMarker);
   harness().testRoadster();
-  EXPECT_TRUE(prefs().userSettings().isOn(141));
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::RoadsterMarker));
   ASSERT_NE(OVDelighterManager::getObject(false), nullptr);
   EXPECT_EQ(OVDelighterManager::getObject(false)->getRARads(), 0);
   ASSERT_EQ(names(), std::vector<std::string>{N::aimRADecl});

@@ -114,7 +114,7 @@ void report(int64_t uuid) {
   std::printf("sidebar favorite=%d\n", sidebar->showsFavorite() ? 1 : 0);
 
   // The favourites drop-down, shown as the favourites button shows it.
-  OVPrefs::getObject().turnOn(130);
+  OVPrefs::getObject().turnOn(OVPrefFlag::FavouritesMenu);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::showFavoritesMenu);
   const auto& slot = OVDisplayManager::getObject().favoritesDropdown();
   auto dropdown = slot ? std::dynamic_pointer_cast<OVObjectDropdown>(slot->view()) : nullptr;

@@ -229,12 +229,12 @@ TEST_F(BitmapFont, AStringDrawnWithAFontOfTheProgramLandsWhereItsMetricsSay) {
 
   // Split view: the projection spans half the screen, so the text lands
   // twice as far to the right and twice as wide.
-  prefs().turnOn(89);
+  prefs().turnOn(OVPrefFlag::VRSplitView);
   clearTo(0, 0, 0, 1);
   medium->drawStringAt(CGLPoint{5, 30}, "H");
   litBox(left, right, top, bottom);
   EXPECT_NEAR(left, 2 * (5 + h->xOffset), 2);
-  prefs().turnOff(89);
+  prefs().turnOff(OVPrefFlag::VRSplitView);
 }
 
 TEST(ImageSprite, SubImageCoordinatesFlipsAndCorners) {

@@ -88,10 +88,10 @@ TEST_F(ScreenProjection, SkyAndScenePointsLandOnTheStoredScreen) {
   EXPECT_DOUBLE_EQ(dz, 1);
 
   // The split view halves the width.
-  prefs().turnOn(89);
+  prefs().turnOn(OVPrefFlag::VRSplitView);
   projectToScreen(identity, identity, 1, 0, 0, x, y, z);
   EXPECT_FLOAT_EQ(x, 200);
-  prefs().turnOff(89);
+  prefs().turnOff(OVPrefFlag::VRSplitView);
 
   // A point in the camera plane stays finite and lies behind (clip z < 0).
   matrixPerspectiveD(projection, false, 1.0, 2.0, 0.1, 100);

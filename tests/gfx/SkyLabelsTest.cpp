@@ -238,10 +238,14 @@ TEST_F(LabelListTest, ColourOfTheDrawnLabels) {
   };
   viewWithFOV(20);  // half faded
   for (const Case& c : cases) {
-    if (c.nightVision) prefs().turnOn(74);
-    else prefs().turnOff(74);
-    if (c.clear) prefs().turnOn(126);
-    else prefs().turnOff(126);
+    if (c.nightVision)
+      prefs().turnOn(OVPrefFlag::NightVision);
+    else
+      prefs().turnOff(OVPrefFlag::NightVision);
+    if (c.clear)
+      prefs().turnOn(OVPrefFlag::Clear);
+    else
+      prefs().turnOff(OVPrefFlag::Clear);
     CGLSkyLabels list;
     if (c.commonColour) list.setColor(0, 1, 0, 1);
     list.setAlpha(c.listAlpha);

@@ -56,13 +56,13 @@ TEST_F(Sprite, FlaresKeepTheTextureShapeAndFollowTheSplitView) {
   EXPECT_NEAR(bottom - top, 31, 1);
 
   // Split view: W is halved before every ratio, so x = W/2 is the right edge.
-  prefs().turnOn(89);
+  prefs().turnOn(OVPrefFlag::VRSplitView);
   clearTo(0, 0, 0, 1);
   flare->drawFlareAt(CGLPoint{16, 0}, 2.5f, 1, 0, 0, 1, 0);
   litExtent(left, right, top, bottom);
   EXPECT_NEAR(left, 48, 1);
   EXPECT_EQ(right, 63);
-  prefs().turnOff(89);
+  prefs().turnOff(OVPrefFlag::VRSplitView);
   glDisable(GL_BLEND);
 }
 
@@ -85,13 +85,13 @@ TEST_F(Sprite, RectangleDrawsFillTheRectangleFromTheTopLeft) {
   for (int i = 0; i < 32; ++i) EXPECT_EQ(seven->getSquareVertexData()[i], sprite->getSquareVertexData()[i]);
 
   // The split view draws into the left half and leaves the viewport so.
-  prefs().turnOn(89);
+  prefs().turnOn(OVPrefFlag::VRSplitView);
   sprite->drawInRect(CGLRect{0, 0, 8, 8});
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], kSize / 2);
   EXPECT_EQ(viewport[3], kSize);
-  prefs().turnOff(89);
+  prefs().turnOff(OVPrefFlag::VRSplitView);
 
   // A sprite without its picture draws nothing and does not fail.
   auto missing = CGLTexture2D::initWithImageFile("noSuchSprite.png");

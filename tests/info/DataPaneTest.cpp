@@ -187,9 +187,9 @@ TEST_F(DataPanes, PlanetRowsFollowTheBodyAndTheUnits) {
   auto pane = manager().getPlanetDataViewController(true);
   for (const auto& c : cases) {
     if (c.metric)
-      OVPrefs::getObject().turnOn(77);
+      OVPrefs::getObject().turnOn(OVPrefFlag::MetricUnits);
     else
-      OVPrefs::getObject().turnOff(77);
+      OVPrefs::getObject().turnOff(OVPrefFlag::MetricUnits);
     pane->registerDictionary(*c.record);
     EXPECT_EQ(row(*pane, 0, c.row), c.expect);
   }
@@ -330,7 +330,7 @@ TEST_F(DataPanes, GoPostsTheAimAndTurnsOnTheLayerOfTheKind) {
   recordInfos({N::aimRADecl});
   auto general = manager().getMiscDataViewController(true);
   general->registerDictionary(ObjectRecord{{"displayname", "M42"}, {"datatype", 1}, {"raRads", 1.46}, {"decRads", -0.09}});
-  OVPrefs::getObject().turnOff(43);
+  OVPrefs::getObject().turnOff(OVPrefFlag::ConstellationFigures);
   general->center();
   ASSERT_EQ(order, std::vector<std::string>{N::aimRADecl});
   EXPECT_EQ(ov::getString(lastInfo(N::aimRADecl), "displayname"), "M42");

@@ -139,11 +139,11 @@ TEST_F(MiniWhatsUpTest, LegendOnceItsCloseOnlyItself) {
 
 TEST_F(MiniWhatsUpTest, LegendTintFollowsNightVisionEachTime) {
   const ov::kit::Color before = ov::kit::Appearance::current().tintColor;
-  prefs().turnOn(74);
+  prefs().turnOn(OVPrefFlag::NightVision);
   legend().show(root());
   EXPECT_EQ(ov::kit::Appearance::current().tintColor, ov::kit::Color::rgba(1, 0, 0, 1));
   EXPECT_EQ(root().tintColor(), ov::kit::Color::rgba(1, 0, 0, 1));
-  prefs().turnOff(74);
+  prefs().turnOff(OVPrefFlag::NightVision);
   legend().show(root());
   EXPECT_EQ(ov::kit::Appearance::current().tintColor, before);
 }

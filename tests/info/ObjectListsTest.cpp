@@ -338,8 +338,10 @@ TEST_F(ObjectLists, TheOfferedRowCellsPlaceTheirButtonsAndReportTheirRow) {
   };
   for (const Accessory& a : {Accessory{3, true, "detail_disclosure_red.png"}, Accessory{3, false, " .png"},
                              Accessory{0, true, nullptr}}) {
-    if (a.night) OVPrefs::getObject().turnOn(74);
-    else OVPrefs::getObject().turnOff(74);
+    if (a.night)
+      OVPrefs::getObject().turnOn(OVPrefFlag::NightVision);
+    else
+      OVPrefs::getObject().turnOff(OVPrefFlag::NightVision);
     OVTwoLineCell cell(a.kind);
     EXPECT_EQ(cell.reuseIdentifier(), "OVTwoLineCell");
     cell.setValues("Vega", "Lyra");
@@ -352,7 +354,7 @@ TEST_F(ObjectLists, TheOfferedRowCellsPlaceTheirButtonsAndReportTheirRow) {
     EXPECT_EQ(cell.accessory()->image(ov::kit::StateNormal), ov::kit::Bitmap::named(a.image)) << a.image;
     EXPECT_FLOAT_EQ(cell.accessory()->alpha(), 0.5f);
   }
-  OVPrefs::getObject().turnOff(74);
+  OVPrefs::getObject().turnOff(OVPrefFlag::NightVision);
 }
 
 TEST_F(ObjectLists, SearchCellsShowWhatTheirKindShows) {
@@ -412,7 +414,7 @@ TEST_F(ObjectLists, TheDisclosureIs92WideAtWMinus16AfterAnyReloadAndHiddenForIDM
 TEST_F(ObjectLists, RowTapsTurnTheirKindOnAndAimInTheRightOrder) {
   recordInfos({N::clearskies, N::aimRADecl, "prefsChanged"});
   OVPrefs& p = prefs();
-  p.turnOn(126);  // Clear mode
+  p.turnOn(OVPrefFlag::Clear);  // Clear mode
 
   std::vector<ObjectRecord> messier = {rec(10224, "M31")};
   auto dso = std::make_shared<FixtureDSOList>();
@@ -425,22 +427,23 @@ TEST_F(ObjectLists, RowTapsTurnTheirKindOnAndAimInTheRightOrder) {
   ASSERT_NE(clear, order.end());
   ASSERT_NE(aim, order.end());
   EXPECT_LT(clear - order.begin(), aim - order.begin()) << "the Clear mode goes before the view slews";
-  EXPECT_FALSE(p.isOn(126, true));
-  EXPECT_TRUE(p.isOn(50, true)) << "the deep-sky layer is on";
+  EXPECT_FALSE(p.isOn(OVPrefFlag::Clear, true));
+  EXPECT_TRUE(p.isOn(OVPrefFlag::DeepSky, true)) << "the deep-sky layer is on";
   EXPECT_EQ(ov::getString(lastInfo(N::aimRADecl), "bestname"), "M31");
 
   // Other objects: aim first, then flag 54, with no notification of its own.
-  p.turnOff(54);
+  p.turnOff(OVPrefFlag::OtherObjects);
   order.clear();
   auto other = OVOtherStuffViewController::getObject();
   other->view();
   ASSERT_FALSE(other->records().empty());
   bool aimedWithFlagOff = false;
   ov::ObserverToken watch;
-  watch.observe({N::aimRADecl}, [&](const ov::Notification&) { aimedWithFlagOff = !p.isOn(54, true); });
+  watch.observe({N::aimRADecl},
+                [&](const ov::Notification&) { aimedWithFlagOff = !p.isOn(OVPrefFlag::OtherObjects, true); });
   other->didSelectRow(other->tableView(), {0, 0});
   EXPECT_TRUE(aimedWithFlagOff);
-  EXPECT_TRUE(p.isOn(54, true));
+  EXPECT_TRUE(p.isOn(OVPrefFlag::OtherObjects, true));
   EXPECT_EQ(order, std::vector<std::string>{N::aimRADecl});
 }
 
@@ -650,9 +653,9 @@ TEST_F(ObjectLists, WithoutFavouritesTheFindMenuAlertsAndPushesNothing) {
   auto list = OVFavoritesListViewController::getObject();
   ASSERT_EQ(nav->topViewController(), list);
   ASSERT_EQ(list->records().size(), 1u);
-  prefs().turnOff(50);
+  prefs().turnOff(OVPrefFlag::DeepSky);
   list->didSelectRow(list->tableView(), {0, 0});
-  EXPECT_TRUE(prefs().isOn(50, true));
+  EXPECT_TRUE(prefs().isOn(OVPrefFlag::DeepSky, true));
   EXPECT_EQ(ov::getInt(lastInfo(N::centerWithUUID), "uuid"), 10224);
 
   // Cleared elsewhere: the row goes at the refresh.

@@ -145,9 +145,9 @@ TEST_F(PickPopup, OnAPhoneLockAlsoBringsTheSkyToTheFront) {
 TEST_F(PickPopup, TranslucencyDropsTheDarkBackgroundButKeepsTheBorder) {
   for (bool translucent : {false, true}) {
     if (translucent)
-      OVPrefs::getObject().turnOn(75);
+      OVPrefs::getObject().turnOn(OVPrefFlag::TranslucentWindows);
     else
-      OVPrefs::getObject().turnOff(75);
+      OVPrefs::getObject().turnOff(OVPrefFlag::TranslucentWindows);
     OVInfoPickPopup popup;
     EXPECT_FLOAT_EQ(popup.getView()->backgroundColor().alpha, translucent ? 0.0f : 0.45f);
     EXPECT_FLOAT_EQ(popup.getView()->borderWidth(), 2);
@@ -290,11 +290,11 @@ TEST_F(PickPopup, TheSummaryViewPlacesItsPartsAndShowsAnObject) {
   EXPECT_EQ(pane->view()->superview(), nullptr);
   auto first = ov::kit::View::make<OVButton>();
   first->setWithFrame({0, 0, 10, 10}, "", nullptr, nullptr, 1, 12);
-  OVPrefs::getObject().turnOff(55);
-  OVPrefs::getObject().turnOff(43);
+  OVPrefs::getObject().turnOff(OVPrefFlag::EnhancedDeepSkyImages);
+  OVPrefs::getObject().turnOff(OVPrefFlag::ConstellationFigures);
   view->clickedOnAnimatedButton(*first);
-  EXPECT_TRUE(OVPrefs::getObject().isOn(55, true));
-  EXPECT_TRUE(OVPrefs::getObject().isOn(43, true));
+  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::EnhancedDeepSkyImages, true));
+  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::ConstellationFigures, true));
 
   ov::NotificationCenter::defaultCenter().post(N::showDataSummary, ov::Dict{{"name", "x"}});
   ASSERT_NE(view->featuredLabel(), nullptr);

@@ -153,9 +153,9 @@ TEST_F(WhatsUpChartTest, BodyGatesAndLabels) {
       {false, true, false, {}},
   };
   for (const Case& c : cases) {
-    c.nakedEye ? prefs().turnOn(15) : prefs().turnOff(15);
-    c.pluto ? prefs().turnOn(21) : prefs().turnOff(21);
-    c.names ? prefs().turnOn(14) : prefs().turnOff(14);
+    c.nakedEye ? prefs().turnOn(OVPrefFlag::NakedEyePlanetsOnly) : prefs().turnOff(OVPrefFlag::NakedEyePlanetsOnly);
+    c.pluto ? prefs().turnOn(OVPrefFlag::Pluto) : prefs().turnOff(OVPrefFlag::Pluto);
+    c.names ? prefs().turnOn(OVPrefFlag::WhatsUpPlanetNames) : prefs().turnOff(OVPrefFlag::WhatsUpPlanetNames);
     Picture picture(chart());
     std::vector<std::string> drawn;
     for (const auto& b : chart().lastDraw().bodies) {

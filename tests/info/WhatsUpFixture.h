@@ -77,8 +77,8 @@ class WhatsUpTest : public UiTest {
   }
   // The sky at a place (degrees) and Julian date (UT), as a clock tick sets it.
   void setSky(double latDeg, double lonDeg, double jd) {
-    prefs().turnOff(96);
-    prefs().turnOn(110);
+    prefs().turnOff(OVPrefFlag::UseDevicePosition);
+    prefs().turnOn(OVPrefFlag::FixedLocation);
     prefs().setLatLong(OVLocationAway, static_cast<float>(latDeg * kDeg), static_cast<float>(lonDeg * kDeg),
                        std::nullopt);
     setJulianDate(jd);

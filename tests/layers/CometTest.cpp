@@ -236,7 +236,7 @@ class CometDrawTest : public layertest::LayerTest {
 }  // namespace
 
 TEST_F(CometDrawTest, TheTailPointsAwayFromTheSunOnTheScreen) {
-  prefs().turnOn(CGLCometCollection::kChartModeFlag);
+  prefs().turnOn(OVPrefFlag::ChartMode);
   CGLCometCollection comet{tableWith(2460581.23798, 0.39145, 308.48893, 21.55904, 139.11387)};
   struct Case {
     const char* where;
@@ -277,7 +277,7 @@ TEST_F(CometDrawTest, DrawsItsNameAndRemembersItsPlace) {
   CGLCometCollection comet{kAtlas};
   double ra = 0, dec = 0;
   ASSERT_TRUE(comet.calcPosition(getSkyJD(), ra, dec));
-  prefs().turnOn(CGLCometCollection::kChartModeFlag);
+  prefs().turnOn(OVPrefFlag::ChartMode);
   setSunRADec(ra + 20 * kDeg, dec);  // tail to the right, under the name
   clearTo(0, 0, 0, 1);
   comet.draw(lookingAt(ra / kDeg, dec / kDeg, 120));

@@ -35,7 +35,11 @@ class ConstellationLayerTest : public LayerTest {
  protected:
   void SetUp() override {
     LayerTest::SetUp();
-    for (OVPrefFlag f : {40, 41, 42, 43, 44, 55, 74, 89, 126}) prefs().turnOff(f);
+    for (OVPrefFlag f :
+         {OVPrefFlag::ConstellationNames, OVPrefFlag::ConstellationBorders, OVPrefFlag::Asterisms,
+          OVPrefFlag::ConstellationFigures, OVPrefFlag::ConstellationOutlines, OVPrefFlag::EnhancedDeepSkyImages,
+          OVPrefFlag::NightVision, OVPrefFlag::VRSplitView, OVPrefFlag::Clear})
+      prefs().turnOff(f);
   }
   void TearDown() override {
     CGLConstellations::resetForTesting();
@@ -83,12 +87,12 @@ TEST_F(ConstellationLayerTest, WidthsAndStrengthsFollowTheFieldOfViewAndClear) {
       {4, false, 18, 0, 18, 0},
       {60, true, 4, 0.3f, 4, 0.2f},
   };
-  prefs().turnOn(44);
-  prefs().turnOn(42);
+  prefs().turnOn(OVPrefFlag::ConstellationOutlines);
+  prefs().turnOn(OVPrefFlag::Asterisms);
   Visual visual;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fov << (c.clear ? " Clear" : ""));
-    c.clear ? prefs().turnOn(126) : prefs().turnOff(126);
+    c.clear ? prefs().turnOn(OVPrefFlag::Clear) : prefs().turnOff(OVPrefFlag::Clear);
     aimRADec(visual, kOrionCentre[0], kOrionCentre[1], c.fov);
     layer().drawOutlines(&visual);
     EXPECT_NEAR(layer().getOutlines()->getLineWidth(), c.outlineWidth, 1e-3);
@@ -118,14 +122,14 @@ TEST_F(ConstellationLayerTest, NameScaleFollowsModeClearAndEdition) {
       {3, OVViewpointNew::kBound, true, 0.25f},  {6, OVViewpointNew::kHover, false, 0.65f},
       {4, OVViewpointNew::kHover, false, 0.75f},
   };
-  prefs().turnOn(40);
+  prefs().turnOn(OVPrefFlag::ConstellationNames);
   Visual visual;
   aimRADec(visual, kOrionCentre[0], kOrionCentre[1], 60);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "edition " << c.edition << " idiom " << c.idiom << " clear " << c.clear);
     setAppType(c.edition);
     vm().getViewpoint(0)->setIdiom(c.idiom);
-    c.clear ? prefs().turnOn(126) : prefs().turnOff(126);
+    c.clear ? prefs().turnOn(OVPrefFlag::Clear) : prefs().turnOff(OVPrefFlag::Clear);
     layer().draw(&visual);
     EXPECT_FLOAT_EQ(layer().getNames()->getAlpha(), c.alpha);
     EXPECT_FLOAT_EQ(layer().getZodiacalNames()->getAlpha(), c.alpha);
@@ -133,7 +137,7 @@ TEST_F(ConstellationLayerTest, NameScaleFollowsModeClearAndEdition) {
 }
 
 TEST_F(ConstellationLayerTest, TheNearestCentroidSetsBorderAndPlateIntensities) {
-  prefs().turnOn(43);
+  prefs().turnOn(OVPrefFlag::ConstellationFigures);
   const auto unit = [](double ra, double dec) {
     return std::array<double, 3>{std::cos(dec * kDeg) * std::cos(ra * kDeg), std::cos(dec * kDeg) * std::sin(ra * kDeg),
                                  std::sin(dec * kDeg)};
@@ -154,8 +158,8 @@ TEST_F(ConstellationLayerTest, TheNearestCentroidSetsBorderAndPlateIntensities) 
                {4, false, false, 0.01}, {60, true, false, 0.35}, {60, false, true, 0.3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fov << " clear " << c.clear << " night " << c.nightVision);
-    c.clear ? prefs().turnOn(126) : prefs().turnOff(126);
-    c.nightVision ? prefs().turnOn(74) : prefs().turnOff(74);
+    c.clear ? prefs().turnOn(OVPrefFlag::Clear) : prefs().turnOff(OVPrefFlag::Clear);
+    c.nightVision ? prefs().turnOn(OVPrefFlag::NightVision) : prefs().turnOff(OVPrefFlag::NightVision);
     aimRADec(visual, kOrionCentre[0], kOrionCentre[1], c.fov);
     layer().setConstellationArtVisibility(&visual);
     // (the aim lands within a few hundredths of a degree of the centroid)
@@ -167,8 +171,8 @@ TEST_F(ConstellationLayerTest, TheNearestCentroidSetsBorderAndPlateIntensities) 
     EXPECT_EQ(borders.getBorder("SCO")->proximityIntensity(), 0) << "never near";
   }
   // Looking away keeps what was set last; a key without a border does nothing.
-  prefs().turnOff(126);
-  prefs().turnOff(74);
+  prefs().turnOff(OVPrefFlag::Clear);
+  prefs().turnOff(OVPrefFlag::NightVision);
   aimRADec(visual, kOrionCentre[0], kOrionCentre[1], 60);
   layer().setConstellationArtVisibility(&visual);
   aimRADec(visual, 150, 60, 60);
@@ -218,7 +222,7 @@ TEST_F(ConstellationLayerTest, TheBetelgeuseBellatrixLineFollowsFlag44) {
   ASSERT_TRUE(project(visual.catalogueModelview, visual.projection, mid, x, y));
   for (bool on : {true, false}) {
     SCOPED_TRACE(on);
-    on ? prefs().turnOn(44) : prefs().turnOff(44);
+    on ? prefs().turnOn(OVPrefFlag::ConstellationOutlines) : prefs().turnOff(OVPrefFlag::ConstellationOutlines);
     clearTo(0, 0, 0, 1);
     layer().draw(&visual);
     EXPECT_EQ(litNear(frame(), x, y, 1), on);
@@ -267,7 +271,7 @@ TEST_F(ConstellationLayerTest, PlacedImagesFromATable) {
   Visual visual;
   aimRADec(visual, 77, 0, 60);
   for (bool enhanced : {true, false}) {
-    enhanced ? prefs().turnOn(55) : prefs().turnOff(55);
+    enhanced ? prefs().turnOn(OVPrefFlag::EnhancedDeepSkyImages) : prefs().turnOff(OVPrefFlag::EnhancedDeepSkyImages);
     images.draw(&visual);
     EXPECT_FLOAT_EQ(a->image->getMainIntensity(), enhanced ? 1.0f : 0.65f);
   }

@@ -114,7 +114,7 @@ TEST(DSOSubclassCodes, EachClassHasItsCode) {
 // degrees in, NGC points rising from 80 to 35 and gone at 30, NGC symbols
 // from 35 in, NGC names from 20 in.
 TEST_F(DSOTest, PassesFollowTheFieldOfView) {
-  OVPrefs::getObject().turnOn(CGLDSOCollection::kNGCFlag);
+  OVPrefs::getObject().turnOn(OVPrefFlag::NGCObjects);
   struct Case {
     double fov;
     float messierPoints;
@@ -168,7 +168,7 @@ TEST(DSOFadeRules, ScaleAndIntensityEdges) {
 
 TEST_F(DSOTest, DeepSkyFlagsTurnPointsNamesSymbolsAndPicksOff) {
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOn(CGLDSOCollection::kNGCFlag);
+  prefs.turnOn(OVPrefFlag::NGCObjects);
   Visual& v = aim(dsotest::kM98, 10);
   const double mid = GLTest::kSize / 2.0;
   auto drawAll = [&] {
@@ -182,7 +182,7 @@ TEST_F(DSOTest, DeepSkyFlagsTurnPointsNamesSymbolsAndPicksOff) {
   EXPECT_TRUE(manager().getClosestObjectToScreenLocation(v, 0, mid, mid, 15));
 
   // NGC off: the NGC collection draws and answers nothing, the others stay.
-  prefs.turnOff(CGLDSOCollection::kNGCFlag);
+  prefs.turnOff(OVPrefFlag::NGCObjects);
   drawAll();
   EXPECT_EQ(collection("NGC").lastPass().glyphs, 0u);
   EXPECT_EQ(collection("NGC").lastPass().names, 0u);
@@ -191,8 +191,8 @@ TEST_F(DSOTest, DeepSkyFlagsTurnPointsNamesSymbolsAndPicksOff) {
   EXPECT_GT(collection("Messier").lastPass().glyphs, 0u);
 
   // Deep sky off: nothing drawn, nothing picked.
-  prefs.turnOn(CGLDSOCollection::kNGCFlag);
-  prefs.turnOff(CGLDSOCollection::kDeepSkyFlag);
+  prefs.turnOn(OVPrefFlag::NGCObjects);
+  prefs.turnOff(OVPrefFlag::DeepSky);
   drawAll();
   for (const auto& [catalog, c] : manager().getCollections()) {
     SCOPED_TRACE(catalog);
@@ -210,8 +210,9 @@ TEST_F(DSOTest, NamesFollowTheIdentifierAndNameFlags) {
   CGLDSOCollection& messier = collection("Messier");
   const std::pair<bool, bool> cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
   for (const auto& [identifiers, properNames] : cases) {
-    identifiers ? prefs.turnOn(CGLDSOCollection::kIdentifiersFlag) : prefs.turnOff(CGLDSOCollection::kIdentifiersFlag);
-    properNames ? prefs.turnOn(CGLDSOCollection::kNamesFlag) : prefs.turnOff(CGLDSOCollection::kNamesFlag);
+    identifiers ? prefs.turnOn(OVPrefFlag::DeepSkyCatalogueNumbers)
+                : prefs.turnOff(OVPrefFlag::DeepSkyCatalogueNumbers);
+    properNames ? prefs.turnOn(OVPrefFlag::DeepSkyNames) : prefs.turnOff(OVPrefFlag::DeepSkyNames);
     messier.draw(v.catalogueModelview, v.projection, false);
     EXPECT_EQ(messier.lastPass().identifiers, identifiers);
     EXPECT_EQ(messier.lastPass().properNames, properNames);
@@ -235,7 +236,7 @@ TEST_F(DSOTest, NGCNamesByMagnitudeClassAndMotion) {
     EXPECT_FLOAT_EQ(CGLNGCCollection::labelFactor(magnitude, small), f) << magnitude << " " << small;
 
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOn(CGLDSOCollection::kNGCFlag);
+  prefs.turnOn(OVPrefFlag::NGCObjects);
   CGLDSOCollection& ngc = collection("NGC");
   // NGC 1 (no magnitude: 15) and NGC 2 (18.5) lie in view; NGC 3 ("NF") lies
   // 20 degrees south.
@@ -259,13 +260,13 @@ TEST_F(DSOTest, NGCNamesByMagnitudeClassAndMotion) {
 
   // Moving with fast scroll on hides only the names.
   aim(dsotest::kNGC1, 10);
-  prefs.turnOn(CGLDSOCollection::kFastScrollFlag);
+  prefs.turnOn(OVPrefFlag::HideDeepSkyNamesWhileMoving);
   ngc.draw(v.catalogueModelview, v.projection, true);
   EXPECT_EQ(ngc.lastPass().names, 0u);
   EXPECT_GT(ngc.lastPass().glyphs, 0u);
   ngc.draw(v.catalogueModelview, v.projection, false);
   EXPECT_EQ(ngc.lastPass().names, 1u);
-  prefs.turnOff(CGLDSOCollection::kFastScrollFlag);
+  prefs.turnOff(OVPrefFlag::HideDeepSkyNamesWhileMoving);
   ngc.draw(v.catalogueModelview, v.projection, true);
   EXPECT_EQ(ngc.lastPass().names, 1u);
 }
@@ -295,7 +296,7 @@ TEST_F(DSOTest, APickTakesTheNearestObjectAndTheFirstOfATie) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(best(*r), "M98");
   // So do C99 and NGC 4190: the collection asked first (Messier) keeps it.
-  OVPrefs::getObject().turnOn(CGLDSOCollection::kNGCFlag);
+  OVPrefs::getObject().turnOn(OVPrefFlag::NGCObjects);
   auto chosen = manager().getClosestObjectToScreenLocation(v, 0, 32, 32, 15);
   ASSERT_TRUE(chosen);
   EXPECT_EQ(best(*chosen), "M98");

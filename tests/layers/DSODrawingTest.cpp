@@ -37,8 +37,8 @@ Lit litAround(ov::GLSurface& surface, int cx, int cy, int half, int threshold = 
 
 TEST_F(DSOTest, AMessierSymbolLandsOnItsObject) {
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(CGLDSOCollection::kIdentifiersFlag);
-  prefs.turnOff(CGLDSOCollection::kNamesFlag);
+  prefs.turnOff(OVPrefFlag::DeepSkyCatalogueNumbers);
+  prefs.turnOff(OVPrefFlag::DeepSkyNames);
   // A field of half a degree, 0.1 degree north of M31: M31's galaxy symbol
   // lies 13 points below the centre, its neighbours M32 and M110 beyond
   // the edges.
@@ -59,7 +59,7 @@ TEST_F(DSOTest, AMessierSymbolLandsOnItsObject) {
 }
 
 TEST_F(DSOTest, AnNGCPointLandsOnItsObject) {
-  OVPrefs::getObject().turnOn(CGLDSOCollection::kNGCFlag);
+  OVPrefs::getObject().turnOn(OVPrefFlag::NGCObjects);
   // At 50 degrees the NGC points show at two thirds of their strength and
   // no NGC symbol is drawn.
   Visual& v = aim(dsotest::kNGC891, 50);
@@ -85,7 +85,7 @@ TEST_F(DSOTest, MessierPointsHaveTheirSizeAtWideFields) {
 }
 
 TEST_F(DSOTest, SymbolsAreBatchedOneDrawAPicture) {
-  OVPrefs::getObject().turnOn(CGLDSOCollection::kNGCFlag);
+  OVPrefs::getObject().turnOn(OVPrefFlag::NGCObjects);
   // At M98: M98 and M99 share the galaxy symbol; C99 is a dark nebula; NGC
   // 4190 a galaxy of the NGC collection.
   Visual& v = aim(dsotest::kM98, 10);
@@ -99,7 +99,7 @@ TEST_F(DSOTest, SymbolsAreBatchedOneDrawAPicture) {
 
 TEST_F(DSOTest, AFrameAllocatesNothing) {
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOn(CGLDSOCollection::kNGCFlag);
+  prefs.turnOn(OVPrefFlag::NGCObjects);
   const double fovs[] = {90, 50, 30, 10};
   for (double fov : fovs) {
     SCOPED_TRACE(fov);

@@ -34,8 +34,8 @@ TEST_F(DSOTest, ARightAscensionChangeAloneIsStillAndAnyFieldChangeMoves) {
 
 TEST_F(DSOTest, TheManagersMotionHidesNGCNamesWithFastScroll) {
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOn(CGLDSOCollection::kNGCFlag);
-  prefs.turnOn(CGLDSOCollection::kFastScrollFlag);
+  prefs.turnOn(OVPrefFlag::NGCObjects);
+  prefs.turnOn(OVPrefFlag::HideDeepSkyNamesWhileMoving);
   Visual& v = aim(dsotest::kNGC1, 10);
   manager().draw(v);
   EXPECT_EQ(collection("NGC").lastPass().names, 0u) << "a new view moved";
@@ -71,17 +71,17 @@ TEST_F(DSOTest, TheLegendSitsBottomLeftFadesInClearModeAndHidesWithItsFlag) {
   EXPECT_TRUE(legend->isHidden()) << "flag 58 is off";
 
   auto post = [](const char* name) { ov::NotificationCenter::defaultCenter().post(name); };
-  prefs.turnOn(OVDSOManager::kLegendFlag);
+  prefs.turnOn(OVPrefFlag::DeepSkyLegend);
   post(OVNotificationName::prefsChanged);
   EXPECT_FALSE(legend->isHidden());
 
   // Clear mode fades it out in place; its own flag still reads on.
-  prefs.turnOn(OVDSOManager::kClearFlag);
+  prefs.turnOn(OVPrefFlag::Clear);
   post(OVNotificationName::clearskies);
   EXPECT_FLOAT_EQ(legend->alpha(), 0.0f);
   EXPECT_FALSE(legend->isHidden());
   EXPECT_EQ(legend->frame().y, 768 - 275 - 20);
-  prefs.turnOff(OVDSOManager::kClearFlag);
+  prefs.turnOff(OVPrefFlag::Clear);
   post(OVNotificationName::clearskies);
   EXPECT_FLOAT_EQ(legend->alpha(), 0.55f);
   // The animations take 0.6 seconds of the clock.
@@ -97,7 +97,7 @@ TEST_F(DSOTest, TheLegendSitsBottomLeftFadesInClearModeAndHidesWithItsFlag) {
   post(OVNotificationName::orientationChanged);
   EXPECT_EQ(legend->frame().y, 1024 - 275 - 20);
 
-  prefs.turnOff(OVDSOManager::kLegendFlag);
+  prefs.turnOff(OVPrefFlag::DeepSkyLegend);
   post(OVNotificationName::prefsChanged);
   EXPECT_TRUE(legend->isHidden()) << "at once";
 }

@@ -20,7 +20,7 @@ class DSOSkyImageTest : public DSOTest {
     DSOTest::SetUp();
     dsotest::writeSkyImages(m_Bundle);
     // Only the pictures: no points, symbols or names.
-    OVPrefs::getObject().turnOff(CGLDSOCollection::kDeepSkyFlag);
+    OVPrefs::getObject().turnOff(OVPrefFlag::DeepSky);
   }
 
   void drawMessier(double fovDegrees) {
@@ -95,7 +95,7 @@ TEST_F(DSOSkyImageTest, ImagesAreReadWithTheirOwnRangesAndMissingPicturesLeftOut
 
 TEST_F(DSOSkyImageTest, ImagesDrawWithDeepSkyOffUpsideUpAndSwapWithTheEnhancedFlag) {
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(CGLDSOCollection::kEnhancedImagesFlag);
+  prefs.turnOff(OVPrefFlag::EnhancedDeepSkyImages);
   drawMessier(10);
   EXPECT_EQ(collection("Messier").lastPass().skyImages, 2u - 1u) << "M43 has no real picture";
   // The 2-degree square spans 12.8 points at 10 degrees: red above, green
@@ -104,7 +104,7 @@ TEST_F(DSOSkyImageTest, ImagesDrawWithDeepSkyOffUpsideUpAndSwapWithTheEnhancedFl
   EXPECT_PIXEL_NEAR(pixelAt(32, 35), 0, 191, 0, 255, 3);
   EXPECT_PIXEL_NEAR(pixelAt(32, 45), 0, 0, 0, 255, 0);  // nothing outside the square
 
-  prefs.turnOn(CGLDSOCollection::kEnhancedImagesFlag);
+  prefs.turnOn(OVPrefFlag::EnhancedDeepSkyImages);
   drawMessier(10);
   EXPECT_EQ(collection("Messier").lastPass().skyImages, 2u);
   EXPECT_PIXEL_NEAR(pixelAt(32, 29), 0, 0, 191, 255, 3);

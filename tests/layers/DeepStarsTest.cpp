@@ -46,8 +46,8 @@ class DeepStars : public StarFieldTest {
  protected:
   void SetUp() override {
     StarFieldTest::SetUp();
-    prefs().turnOff(30);
-    prefs().turnOff(143);
+    prefs().turnOff(OVPrefFlag::StarNames);
+    prefs().turnOff(OVPrefFlag::StarTags);
   }
   int loggedLines(const std::string& fragment) {
     int n = 0;
@@ -99,7 +99,7 @@ TEST_F(DeepStars, WithoutIndexFilesNothingIsDrawnAndTheProgramGoesOn) {
 }
 
 TEST_F(DeepStars, TheEngineDrawsThemBelowTwelveDegreesAndReleasesThemBeyondSeventeen) {
-  prefs().turnOn(36);
+  prefs().turnOn(OVPrefFlag::DeepStars);
   engineWith({{305, 40, 60, 20}});
   aim(305, 40, 8);  // toward Cygnus, on the committed files
   drawFrame();
@@ -124,7 +124,7 @@ TEST_F(DeepStars, TheEngineDrawsThemBelowTwelveDegreesAndReleasesThemBeyondSeven
 }
 
 TEST_F(DeepStars, WithoutTheFolderOnlyTheMainStarsAreDrawn) {
-  prefs().turnOn(36);
+  prefs().turnOn(OVPrefFlag::DeepStars);
   CGLHubbleGSC::useFolder(ovtest::makeTempDir("nogsc") + "/gsc");
   engineWith({{305, 40, 60, 20}});
   aim(305, 40, 8);

@@ -65,9 +65,9 @@ class LayerTest : public GLTest {
     OVThemeManager::resetForTesting();
     OVThemeManager::getObject();
     OVFontManager::getObject(true);
-    prefs().turnOff(70);  // aims turn at once
-    prefs().turnOff(92);
-    prefs().turnOff(96);
+    prefs().turnOff(OVPrefFlag::Slew);  // aims turn at once
+    prefs().turnOff(OVPrefFlag::CompassAiming);
+    prefs().turnOff(OVPrefFlag::UseDevicePosition);
     setJulianDate(kJulianDate);
     setSkyJD(kJulianDate);
     placeAt(40, -75, 1.0f);

@@ -135,8 +135,10 @@ TEST_F(LensFlare, NightVisionCapsTheStrengthButNotTheEdgeAndCentreFades) {
     float strength, plain;
   } cases[] = {{false, 1, 1}, {true, 1, 0.1f}, {true, 0.05f, 0.05f}};
   for (const Case& c : cases) {
-    if (c.night) prefs().turnOn(74);
-    else prefs().turnOff(74);
+    if (c.night)
+      prefs().turnOn(OVPrefFlag::NightVision);
+    else
+      prefs().turnOff(OVPrefFlag::NightVision);
     const std::vector<CGLFlareSprite> s = drawn(flare, sunOffLeft, c.strength);
     ASSERT_EQ(s.size(), 3u);
     EXPECT_FLOAT_EQ(s[0].alpha, c.plain);
@@ -211,8 +213,10 @@ TEST_F(LensFlare, TheSolarFlareLightsTheViewAndNightVisionDimsIt) {
   CGLLensFlare& flare = CGLLensFlare::getObject();
   glEnable(GL_CULL_FACE);  // as the Milky Way leaves it, first in the frame
   auto lit = [&](bool night) {
-    if (night) prefs().turnOn(74);
-    else prefs().turnOff(74);
+    if (night)
+      prefs().turnOn(OVPrefFlag::NightVision);
+    else
+      prefs().turnOff(OVPrefFlag::NightVision);
     clearTo(0, 0, 0, 1);
     flare.draw(CGLRect{0, 0, 640, 640}, {560, 120}, 0.4f, 1);
     return brightness();

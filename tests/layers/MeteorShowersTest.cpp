@@ -50,7 +50,7 @@ class MeteorShowersTest : public layertest::LayerTest {
  protected:
   void SetUp() override {
     LayerTest::SetUp();
-    prefs().turnOn(CGLMeteorShowers::kPrefsFlag);
+    prefs().turnOn(OVPrefFlag::MeteorShowers);
   }
   void TearDown() override {
     CGLMeteorShowers::resetForTesting();
@@ -160,7 +160,7 @@ TEST_F(MeteorShowersTest, PicksWithinTwentyPointsTheFirstOnATie) {
       EXPECT_EQ(ov::getString(*picked, "name"), ov::getString(showers.getArray()[c.want], "name"));
     }
   }
-  prefs().turnOff(CGLMeteorShowers::kPrefsFlag);
+  prefs().turnOff(OVPrefFlag::MeteorShowers);
   EXPECT_FALSE(showers.getClosestObjectToScreenLocation(v, 0, 32, 32, 0)) << "flag 20 off";
 }
 

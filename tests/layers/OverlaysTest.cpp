@@ -148,7 +148,7 @@ TEST_F(OverlaysTest, OutlinesAndTheirNamesShareTheFrameAndFadeWithClear) {
   CGLOutlineNew outlines{ov::Value(ov::Array{entry, ov::Dict{{"name", ""}}}), -1, 0, 0, 0};
   ASSERT_EQ(outlines.entries().size(), 2u);
 
-  prefs().turnOff(126);
+  prefs().turnOff(OVPrefFlag::Clear);
   ov::Dict unnamed = entry;
   unnamed["name"] = "";
   CGLOutlineNew linesOnly{ov::Value(ov::Array{unnamed}), -1, 0, 0, 0};
@@ -184,7 +184,7 @@ TEST_F(OverlaysTest, OutlinesAndTheirNamesShareTheFrameAndFadeWithClear) {
     EXPECT_GT(named, 10) << "the name shows";
   }
   // With Clear on, lines and names at 0.3 of their strength.
-  prefs().turnOn(126);
+  prefs().turnOn(OVPrefFlag::Clear);
   clearTo(0, 0, 0, 1);
   outlines.draw();
   EXPECT_NEAR(lit(5).maxRed, 0.3 * lines.maxRed, 0.05 * lines.maxRed);

@@ -93,7 +93,10 @@ class MarkerManagerGates : public LayerTest {
     return names;
   }
   void allOn() {
-    for (int flag : {60, 61, 62, 63, 64, 65, 82, 138}) prefs().turnOn(flag);
+    for (OVPrefFlag flag :
+         {OVPrefFlag::Ecliptic, OVPrefFlag::CelestialEquator, OVPrefFlag::SkyGrid, OVPrefFlag::Meridian,
+          OVPrefFlag::Horizon, OVPrefFlag::CelestialGrid, OVPrefFlag::Crosshair, OVPrefFlag::ZenithAndNadirMarkers})
+      prefs().turnOn(flag);
   }
   std::vector<Drawn> m_Log;
 };
@@ -121,28 +124,29 @@ TEST_F(MarkerManagerGates, FlagsClearModeAndTheFrameOfReferenceDecide) {
 
   // Clear mode: never the grids, the meridian or the crosshair; the horizon
   // and the zenith and nadir keep to their own flags.
-  prefs().turnOn(126);
+  prefs().turnOn(OVPrefFlag::Clear);
   Names clear = drawnWith(visual);
   for (const char* gone : {"celestialGrid", "meridian", "localGrid", "crosshair"})
     EXPECT_EQ(std::count(clear.begin(), clear.end(), gone), 0) << gone;
   for (const char* kept : {"horizon", "zenithNadir"}) EXPECT_EQ(std::count(clear.begin(), clear.end(), kept), 1) << kept;
-  prefs().turnOff(126);
+  prefs().turnOff(OVPrefFlag::Clear);
 
   // Chart mode puts the view in the equatorial frame: nothing of the
   // horizon's frame but the zenith and nadir labels.
-  prefs().turnOn(97);
+  prefs().turnOn(OVPrefFlag::ChartMode);
   EXPECT_EQ(drawnWith(visual), (Names{"equator", "celestialGrid", "ecliptic", "crosshair", "zenithNadir"}));
-  prefs().turnOff(97);
+  prefs().turnOff(OVPrefFlag::ChartMode);
 
   // Each flag off takes its own layer away.
-  for (auto [flag, layer] : std::vector<std::pair<int, std::string>>{{61, "equator"},
-                                                                     {65, "celestialGrid"},
-                                                                     {60, "ecliptic"},
-                                                                     {64, "horizon"},
-                                                                     {63, "meridian"},
-                                                                     {62, "localGrid"},
-                                                                     {82, "crosshair"},
-                                                                     {138, "zenithNadir"}}) {
+  using enum OVPrefFlag;
+  for (auto [flag, layer] : std::vector<std::pair<OVPrefFlag, std::string>>{{CelestialEquator, "equator"},
+                                                                            {CelestialGrid, "celestialGrid"},
+                                                                            {Ecliptic, "ecliptic"},
+                                                                            {Horizon, "horizon"},
+                                                                            {Meridian, "meridian"},
+                                                                            {SkyGrid, "localGrid"},
+                                                                            {Crosshair, "crosshair"},
+                                                                            {ZenithAndNadirMarkers, "zenithNadir"}}) {
     prefs().turnOff(flag);
     Names names = drawnWith(visual);
     EXPECT_EQ(std::count(names.begin(), names.end(), layer), 0) << layer;
@@ -157,7 +161,7 @@ TEST_F(MarkerManagerGates, InSpaceflightTheEclipticTurnsWithTheViewRotation) {
   OVPrefs::resetForTesting();
   allOn();
   vm().setViewpointIdiom(0, OVViewpointNew::kFreeflight);
-  ASSERT_TRUE(prefs().isOn(60, false));
+  ASSERT_TRUE(prefs().isOn(OVPrefFlag::Ecliptic, false));
   const Visual visual = distinctVisual();
   drawnWith(visual);
   const MATRIXD expected = times(visual.cumulativeRotation, visual.diurnal);
@@ -348,7 +352,7 @@ TEST_F(ReferenceLayers, HourLabelsShowTheirStripUprightAndTurnedForTheSouth) {
     EXPECT_PIXEL_NEAR(pixelAt(right, down), 10 * (k + 1), 255, 255, 255, 1);
   }
   // Chart mode reads for a northern observer again.
-  prefs().turnOn(97);
+  prefs().turnOn(OVPrefFlag::ChartMode);
   equator.draw(lookAt(0, 0), perspective(60));
   clearTo(0, 0, 0, 1);
   drawHourLabel(equator, 3, sheet);
@@ -359,7 +363,7 @@ TEST_F(ReferenceLayers, HourLabelsShowTheirStripUprightAndTurnedForTheSouth) {
 TEST_F(ReferenceLayers, TheEquatorDrawsItsLineAndLabelsAndFadesWhenZoomedIn) {
   CGLCelestialEquator equator;
   Visual visual;
-  prefs().turnOn(97);  // the equatorial frame: the equator lies across the middle
+  prefs().turnOn(OVPrefFlag::ChartMode);  // the equatorial frame: the equator lies across the middle
   vm().setFOV(0, 2, 30);
   const MATRIXD view = lookAt(100, 0);
   clearTo(0, 0, 0, 1);
@@ -379,8 +383,10 @@ TEST_F(ReferenceLayers, TheEquatorDrawsItsLineAndLabelsAndFadesWhenZoomedIn) {
 }
 
 TEST_F(ReferenceLayers, TheCrosshairSitsInTheMiddleOfTheView) {
-  for (int flag : {60, 61, 62, 63, 64, 65, 138}) prefs().turnOff(flag);
-  prefs().turnOn(82);
+  for (OVPrefFlag flag : {OVPrefFlag::Ecliptic, OVPrefFlag::CelestialEquator, OVPrefFlag::SkyGrid, OVPrefFlag::Meridian,
+                          OVPrefFlag::Horizon, OVPrefFlag::CelestialGrid, OVPrefFlag::ZenithAndNadirMarkers})
+    prefs().turnOff(flag);
+  prefs().turnOn(OVPrefFlag::Crosshair);
   Visual visual;
   aimAzEl(visual, 0, 30, 60);
   clearTo(0, 0, 0, 1);

@@ -42,8 +42,8 @@ class MilkyWay : public LayerTest {
 };
 
 TEST_F(MilkyWay, BrightTowardsTheGalacticCentreDarkAtThePolesAndTheCloudsInPlace) {
-  prefs().turnOn(53);
-  prefs().turnOff(74);
+  prefs().turnOn(OVPrefFlag::EnhancedMilkyWay);
+  prefs().turnOff(OVPrefFlag::NightVision);
   CGLMilkyWay milkyWay;
   ASSERT_NE(milkyWay.sphere().program(), 0u);
   EXPECT_EQ(milkyWay.sphere().vertexCount(), 72);
@@ -96,8 +96,8 @@ TEST_F(MilkyWay, BrightTowardsTheGalacticCentreDarkAtThePolesAndTheCloudsInPlace
 // made yet) and the second waits for the whole picture.
 TEST_F(MilkyWay, OffScreenTheFirstPassGoesWithoutItAndTheSecondShowsItWhole) {
   BackgroundReads::setWait(BackgroundReads::Wait::AfterTheFirstPass);
-  prefs().turnOn(53);
-  prefs().turnOff(74);
+  prefs().turnOn(OVPrefFlag::EnhancedMilkyWay);
+  prefs().turnOff(OVPrefFlag::NightVision);
   CGLMilkyWay milkyWay;
   EXPECT_EQ(meanAt(milkyWay, 266.405, -28.936, 30), 0);
   EXPECT_GT(meanAt(milkyWay, 266.405, -28.936, 30), 60);
@@ -112,10 +112,14 @@ TEST_F(MilkyWay, IntensityFollowsTheEnhancedSettingAndNightVision) {
   Visual visual;
   aimAzEl(visual, 0, 30, 60);
   for (const auto& c : cases) {
-    if (c.enhanced) prefs().turnOn(53);
-    else prefs().turnOff(53);
-    if (c.night) prefs().turnOn(74);
-    else prefs().turnOff(74);
+    if (c.enhanced)
+      prefs().turnOn(OVPrefFlag::EnhancedMilkyWay);
+    else
+      prefs().turnOff(OVPrefFlag::EnhancedMilkyWay);
+    if (c.night)
+      prefs().turnOn(OVPrefFlag::NightVision);
+    else
+      prefs().turnOff(OVPrefFlag::NightVision);
     milkyWay.draw(&visual);
     GLfloat sent = -1;
     glGetUniformfv(milkyWay.sphere().program(), milkyWay.sphere().uniforms().Intensity, &sent);
@@ -129,8 +133,8 @@ TEST_F(MilkyWay, IntensityFollowsTheEnhancedSettingAndNightVision) {
 }
 
 TEST_F(MilkyWay, TheStarEngineDrawsItFirstOnceAttached) {
-  prefs().turnOn(53);
-  prefs().turnOff(74);
+  prefs().turnOn(OVPrefFlag::EnhancedMilkyWay);
+  prefs().turnOff(OVPrefFlag::NightVision);
   prefs().setStarLimitingMagnitude(-2);  // next to no stars: the background shows
   CGLStarEngine& stars = *CGLStarEngine::getObject(true);
   Visual visual;
@@ -202,7 +206,7 @@ TEST_F(GroundLayers, NightVisionKeepsOnlyTheRedDoubled) {
     EXPECT_PIXEL_NEAR(pixelAt(2, kSize - 3), c.red, 0, 0, 255, 1);
   }
   // The globe covers the view in every frame of reference.
-  prefs().turnOn(97);
+  prefs().turnOn(OVPrefFlag::ChartMode);
   aimAzEl(visual, 0, 30, 60);
   clearTo(1, 1, 1, 1);
   OVNightVision::getObject().draw(&visual);

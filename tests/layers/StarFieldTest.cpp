@@ -18,10 +18,10 @@ class StarField : public StarFieldTest {
  protected:
   void SetUp() override {
     StarFieldTest::SetUp();
-    prefs().turnOff(30);   // star names
-    prefs().turnOff(36);   // deep stars
-    prefs().turnOff(143);  // tags
-    prefs().turnOff(145);  // enhanced colours
+    prefs().turnOff(OVPrefFlag::StarNames);            // star names
+    prefs().turnOff(OVPrefFlag::DeepStars);            // deep stars
+    prefs().turnOff(OVPrefFlag::StarTags);             // tags
+    prefs().turnOff(OVPrefFlag::EnhancedStarColours);  // enhanced colours
   }
 };
 
@@ -54,7 +54,7 @@ TEST_F(StarField, ClassColoursAndTheirRecolouring) {
   for (bool enhanced : {false, true}) {
     SCOPED_TRACE(enhanced ? "enhanced" : "normal");
     if (enhanced) {
-      prefs().turnOn(145);
+      prefs().turnOn(OVPrefFlag::EnhancedStarColours);
       ov::NotificationCenter::defaultCenter().post(OVNotificationName::starColorUpdated);
     }
     drawFrame();
@@ -223,8 +223,9 @@ TEST_F(StarField, PassesRunInTheirOrderAndByTheirFlags) {
       {false, true, {"milky way", "constellations", "images", "images"}},
   };
   for (const Case& c : cases) {
-    c.asterisms ? prefs().turnOn(42) : prefs().turnOff(42);
-    c.enhancedImages ? prefs().turnOn(55) : prefs().turnOff(55);
+    c.asterisms ? prefs().turnOn(OVPrefFlag::Asterisms) : prefs().turnOff(OVPrefFlag::Asterisms);
+    c.enhancedImages ? prefs().turnOn(OVPrefFlag::EnhancedDeepSkyImages)
+                     : prefs().turnOff(OVPrefFlag::EnhancedDeepSkyImages);
     order.clear();
     drawFrame();
     EXPECT_EQ(order, c.order);
@@ -236,7 +237,7 @@ TEST_F(StarField, PassesRunInTheirOrderAndByTheirFlags) {
 }
 
 TEST_F(StarField, StarNamesShowAboveFourteenDegreesAndGoBelowTen) {
-  prefs().turnOn(30);
+  prefs().turnOn(OVPrefFlag::StarNames);
   engineWith({{0, 0, 40, 20}});  // no star near Sirius: whatever is lit there is its name
   const struct {
     double fovDeg;
@@ -255,7 +256,7 @@ TEST_F(StarField, StarNamesShowAboveFourteenDegreesAndGoBelowTen) {
 TEST_F(StarField, AFrameAllocatesNothing) {
   CGLStarEngine::resetForTesting();
   CGLStarEngine& engine = *CGLStarEngine::getObject(true);  // the committed catalogues
-  for (int flag : {30, 36, 143}) prefs().turnOn(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::StarNames, OVPrefFlag::DeepStars, OVPrefFlag::StarTags}) prefs().turnOn(flag);
   prefs().setStarTags(2);
   for (double fov : {90.0, 20.0, 8.0}) {
     aim(83, 2, fov);

@@ -40,8 +40,8 @@ class StarPlaces : public StarFieldTest {
  protected:
   void SetUp() override {
     StarFieldTest::SetUp();
-    for (int flag : {30, 36, 143}) prefs().turnOff(flag);
-    prefs().turnOff(96);  // the stored place, not the device's
+    for (OVPrefFlag flag : {OVPrefFlag::StarNames, OVPrefFlag::DeepStars, OVPrefFlag::StarTags}) prefs().turnOff(flag);
+    prefs().turnOff(OVPrefFlag::UseDevicePosition);  // the stored place, not the device's
     OVViewpointManager::resetForTesting();
   }
   void TearDown() override {

@@ -62,8 +62,8 @@ TEST_F(HelpTest, TellAFriendAddressByEdition) {
 
 TEST_F(HelpTest, AboutShowsTheSkyAndThePlace) {
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(96);
-  prefs.turnOff(110);
+  prefs.turnOff(OVPrefFlag::UseDevicePosition);
+  prefs.turnOff(OVPrefFlag::FixedLocation);
   defaults().remove("city");
   defaults().set("homeLat", 48.85);
   defaults().set("homeLong", 2.35);
@@ -95,7 +95,7 @@ TEST_F(HelpTest, AboutShowsTheSkyAndThePlace) {
   EXPECT_EQ(about->value("Date"), ov::DateTime::format(m_Clock->wallTime(), "%b %d, %Y"));
   EXPECT_NE(about->value("Location").find("(Paris)"), std::string::npos);
   defaults().remove("city");
-  prefs.turnOn(96);
+  prefs.turnOn(OVPrefFlag::UseDevicePosition);
   about->viewWillAppear(false);
   EXPECT_NE(about->value("Location").find("(GPS)"), std::string::npos);
 

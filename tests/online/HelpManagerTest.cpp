@@ -118,7 +118,7 @@ TEST_F(HelpTest, ShowHelpPushesOnAPhoneAndFloatsOnATablet) {
   auto host = ov::kit::View::make(ov::kit::Rect{0, 0, 1024, 768});
   auto nav = std::make_shared<ov::kit::NavigationController>(std::make_shared<ov::kit::ViewController>());
   nav->view();
-  OVPrefs::getObject().turnOn(137);  // the large-screen layout
+  OVPrefs::getObject().turnOn(OVPrefFlag::LargeScreenInterface);  // the large-screen layout
   OVHelpManager& help = OVHelpManager::getObject();
   help.showView(host, nav.get());
   const auto& window = help.draggable()->getDraggableView();
@@ -127,7 +127,7 @@ TEST_F(HelpTest, ShowHelpPushesOnAPhoneAndFloatsOnATablet) {
   advance(0.5);
   EXPECT_FLOAT_EQ(window->alpha(), 1);
 
-  OVPrefs::getObject().turnOff(137);  // the phone layout
+  OVPrefs::getObject().turnOff(OVPrefFlag::LargeScreenInterface);  // the phone layout
   help.showView(host, nav.get());
   EXPECT_EQ(nav->topViewController(), OVHelpTopicViewController::getObject());
   EXPECT_FALSE(nav->isNavigationBarHidden());
@@ -137,7 +137,7 @@ TEST_F(HelpTest, ShowHelpPushesOnAPhoneAndFloatsOnATablet) {
 
 TEST_F(HelpTest, ClearWindowsTogglesTheTopicWindow) {
   auto host = ov::kit::View::make(ov::kit::Rect{0, 0, 1024, 768});
-  OVPrefs::getObject().turnOn(137);
+  OVPrefs::getObject().turnOn(OVPrefFlag::LargeScreenInterface);
   OVHelpManager& help = OVHelpManager::getObject();
   const auto& window = help.draggable()->getDraggableView();
   // At alpha 0, not faded by the manager: nothing happens.
@@ -159,7 +159,7 @@ TEST_F(HelpTest, ClearWindowsTogglesTheTopicWindow) {
 }
 
 TEST_F(HelpTest, URLPagesAreShownOrHandedOn) {
-  OVPrefs::getObject().turnOn(137);
+  OVPrefs::getObject().turnOn(OVPrefFlag::LargeScreenInterface);
   OVHelpManager& help = OVHelpManager::getObject();
   ov::Dict payload{{"URL", "file://" + ov::Paths::resourcePath("help/sky_view.htm")}, {"title", "Sky"},
                    {"originX", 100}, {"originY", 120}, {"width", 400}, {"height", 500}};

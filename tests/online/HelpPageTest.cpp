@@ -242,7 +242,7 @@ TEST_F(HelpTest, PageScreenShowsThePageAfterEachStepWithTheNightFilter) {
   EXPECT_TRUE(page->pageView()->isHidden());
   // The page fills the screen's view (the navigation bar lies outside it).
   EXPECT_EQ(page->pageView()->frame(), page->view()->bounds());
-  OVPrefs::getObject().turnOn(74);
+  OVPrefs::getObject().turnOn(OVPrefFlag::NightVision);
   page->setURL(fileURL(ov::Paths::resourcePath("help/faq.htm")), "FAQ");
   EXPECT_TRUE(page->pageView()->isHidden());
   advance(0.25);
@@ -250,7 +250,7 @@ TEST_F(HelpTest, PageScreenShowsThePageAfterEachStepWithTheNightFilter) {
   EXPECT_FALSE(page->filterView()->isHidden());
   EXPECT_FLOAT_EQ(page->filterView()->alpha(), 0.5f);
   EXPECT_EQ(page->title(), "FAQ");
-  OVPrefs::getObject().turnOff(74);
+  OVPrefs::getObject().turnOff(OVPrefFlag::NightVision);
   page->showWebView();
   EXPECT_TRUE(page->filterView()->isHidden());
 }

@@ -30,7 +30,7 @@ class BeaconTest : public onlinetest::OnlineTest {
   void TearDown() override {
     OVUserBeacons::resetForTesting();
     OVOnlineServices::registerProvider(nullptr);
-    OVPrefs::getObject().turnOff(10);
+    OVPrefs::getObject().turnOff(OVPrefFlag::ShareLocationAsBeacon);
     OnlineTest::TearDown();
   }
   std::vector<std::string> tasks() {
@@ -67,7 +67,7 @@ TEST(BeaconPaths, AListGivesNumbersAndTheDeviceText) {
 
 // Consent off: making the client and the consent change only remove the user.
 TEST_F(BeaconTest, WithoutConsentOnlyTheRemovalGoesOut) {
-  OVPrefs::getObject().turnOff(10);
+  OVPrefs::getObject().turnOff(OVPrefFlag::ShareLocationAsBeacon);
   OVUserBeacons& beacons = OVUserBeacons::getObject();
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::beaconStateChanged);
   beacons.drainRegistrations();
@@ -79,7 +79,7 @@ TEST_F(BeaconTest, WithoutConsentOnlyTheRemovalGoesOut) {
 }
 
 TEST_F(BeaconTest, ConsentRegistersAfterRemovingAndTheListSwapsInWhole) {
-  OVPrefs::getObject().turnOn(10);
+  OVPrefs::getObject().turnOn(OVPrefFlag::ShareLocationAsBeacon);
   OVUserBeacons::registerProvider();
   OVOnlineServices::get().registerUsersLocation();  // as the display manager does at start
   OVUserBeacons& beacons = OVUserBeacons::getObject();
@@ -118,7 +118,7 @@ TEST_F(BeaconTest, ConsentRegistersAfterRemovingAndTheListSwapsInWhole) {
 
 TEST_F(BeaconTest, AZeroUserIDIsReplacedBeforeTheFirstRequest) {
   ov::UserDefaults::standard().set("userID", int64_t{0});
-  OVPrefs::getObject().turnOn(10);
+  OVPrefs::getObject().turnOn(OVPrefFlag::ShareLocationAsBeacon);
   OVUserBeacons& beacons = OVUserBeacons::getObject();
   ASSERT_TRUE(waitFor([&] {
     beacons.drainRegistrations();

@@ -99,9 +99,9 @@ TEST_F(VexoTest, InstrumentPagesAndCommands) {
   EXPECT_TRUE(posted("showStandaloneHelpURL"));
 
   OVVexoManager::getObject();
-  const bool before = OVPrefs::getObject().isOn(120, true);
+  const bool before = OVPrefs::getObject().isOn(OVPrefFlag::ObservatoryNews, true);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::vexoCommand, ov::Dict{{"subCommand", "prefsToggle"}});
-  EXPECT_NE(OVPrefs::getObject().isOn(120, true), before);
+  EXPECT_NE(OVPrefs::getObject().isOn(OVPrefFlag::ObservatoryNews, true), before);
 }
 
 // The telescope's button shows the state's picture in the state's colour

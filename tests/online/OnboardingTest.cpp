@@ -246,7 +246,7 @@ TEST_F(OnboardingTest, TheSampleFromItsHelpTopicFloatsOnATabletAndCancelTakesItA
 
   auto host = ov::kit::View::make(ov::kit::Rect{0, 0, 1024, 768});
   root().addSubview(host);
-  OVPrefs::getObject().turnOn(137);  // the large-screen layout
+  OVPrefs::getObject().turnOn(OVPrefFlag::LargeScreenInterface);  // the large-screen layout
   manager->showView(host, nullptr);
   EXPECT_EQ(sample->view()->superview(), host.get());
   EXPECT_EQ(sample->view()->frame(), host->bounds());
@@ -281,7 +281,7 @@ TEST_F(OnboardingTest, OnAPhoneTheSampleIsPushedAndCancelPopsIt) {
   auto nav = std::make_shared<ov::kit::NavigationController>(std::make_shared<ov::kit::ViewController>());
   nav->view();
   nav->setNavigationBarHidden(true, false);
-  OVPrefs::getObject().turnOff(137);  // the phone layout
+  OVPrefs::getObject().turnOff(OVPrefFlag::LargeScreenInterface);  // the phone layout
   OVOnboardingManager& manager = *OVOnboardingManager::getObject(true);
   manager.showView(nullptr, nav.get());
   EXPECT_EQ(nav->viewControllers().size(), 1u) << "nothing built yet: nothing shown";

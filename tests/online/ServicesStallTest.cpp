@@ -34,7 +34,7 @@ TEST_F(ServicesStall, TheMainLoopTurnsAndQuitEndsEveryTransfer) {
   for (const char* key : {OVAllenTelescopeArray::kServerKey, OVExoplanets::kServerKey, OVUserBeacons::kServerKey,
                           OVNightSkyNetwork::kServerKey})
     d.set(key, web.url("/s"));
-  OVPrefs::getObject().turnOn(10);
+  OVPrefs::getObject().turnOn(OVPrefFlag::ShareLocationAsBeacon);
 
   const auto start = std::chrono::steady_clock::now();
   OVAllenTelescopeArray::getObject();
@@ -48,7 +48,7 @@ TEST_F(ServicesStall, TheMainLoopTurnsAndQuitEndsEveryTransfer) {
   EXPECT_EQ(OVAllenTelescopeArray::getObject().getATAState(), 4);
 
   const auto quitting = std::chrono::steady_clock::now();
-  OVPrefs::getObject().turnOff(10);
+  OVPrefs::getObject().turnOff(OVPrefFlag::ShareLocationAsBeacon);
   OVUrlServices::quitAll();
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - quitting).count(), 30.0);
   EXPECT_FALSE(OVNightSkyNetwork::getObject().fetchXMLDataAsync(web.url("/s/x"), 1, "after quit"));

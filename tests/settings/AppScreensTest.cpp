@@ -26,7 +26,7 @@ TEST_F(SettingsTest, TheExtrasRowsFollowTheEdition) {
 
 TEST_F(SettingsTest, SoundEffectsBeepWhenTurnedOnAndTheCompassDialHasItsOwnNotice) {
   auto extras = show(std::make_shared<OVExtrasPrefsViewController>());
-  prefs().turnOff(79);
+  prefs().turnOff(OVPrefFlag::SoundEffects);
   tapRow(*extras, "sfx");
   advance(0.1);
   EXPECT_EQ(sounds, 1) << "turning sound effects on is heard";
@@ -41,16 +41,16 @@ TEST_F(SettingsTest, SoundEffectsBeepWhenTurnedOnAndTheCompassDialHasItsOwnNotic
 TEST_F(SettingsTest, NightVisionSwitchesAtOnceAndAsksToRestart) {
   auto display = show(std::make_shared<OVDisplayPrefsViewController>());
   for (const char* answer : {"No", "Yes"}) {
-    prefs().turnOff(74);
+    prefs().turnOff(OVPrefFlag::NightVision);
     changes.clear();
     tapRow(*display, "nightvision");
-    EXPECT_TRUE(stored(74)) << "before any answer";
+    EXPECT_TRUE(stored(OVPrefFlag::NightVision)) << "before any answer";
     EXPECT_EQ(changes, (std::vector<Change>{{"dismissPopover"}, {"nightvision", 74, 1}}));
     RNBlurModalView* box = question();
     ASSERT_NE(box, nullptr);
     std::string(answer) == "Yes" ? box->button1Clicked() : box->button2Clicked();
     advance(0.5);
-    EXPECT_TRUE(stored(74)) << answer;
+    EXPECT_TRUE(stored(OVPrefFlag::NightVision)) << answer;
     EXPECT_EQ(changes.back().name, std::string(answer) == "Yes" ? "quitApp" : "nightvision") << answer;
   }
   changes.clear();
@@ -62,9 +62,9 @@ TEST_F(SettingsTest, ADisabledRowTakesNoTap) {
   setAppType(5);
   auto display = show(std::make_shared<OVDisplayPrefsViewController>());
   ASSERT_GE(rowOf(*display, "shownews"), 0);
-  prefs().turnOff(120);
+  prefs().turnOff(OVPrefFlag::ObservatoryNews);
   tapRow(*display, "shownews");
-  EXPECT_FALSE(stored(120));
+  EXPECT_FALSE(stored(OVPrefFlag::ObservatoryNews));
   EXPECT_TRUE(changes.empty());
 }
 
@@ -72,15 +72,15 @@ TEST_F(SettingsTest, TheTimeAndSystemRowsOpenTheirChoosersAndKeepThem) {
   struct Case {
     std::function<std::shared_ptr<OVPrefsViewController>()> make;
     const char* command;
-    int flag;
+    OVPrefFlag flag;
     OVSettingsChoosers::Chooser chooser;
   };
   const Case cases[] = {
-      {[] { return std::make_shared<OVTimePrefsViewController>(); }, "setTime", 114,
+      {[] { return std::make_shared<OVTimePrefsViewController>(); }, "setTime", OVPrefFlag::DateTimeChooser,
        OVSettingsChoosers::Chooser::DateTime},
-      {[] { return std::make_shared<OVSystemPrefsViewController>(); }, "select_city", 94,
+      {[] { return std::make_shared<OVSystemPrefsViewController>(); }, "select_city", OVPrefFlag::CityChooser,
        OVSettingsChoosers::Chooser::City},
-      {[] { return std::make_shared<OVSystemPrefsViewController>(); }, "set_lat_long", 95,
+      {[] { return std::make_shared<OVSystemPrefsViewController>(); }, "set_lat_long", OVPrefFlag::LatLongChooser,
        OVSettingsChoosers::Chooser::Location},
   };
   for (const Case& c : cases) {
@@ -89,7 +89,7 @@ TEST_F(SettingsTest, TheTimeAndSystemRowsOpenTheirChoosersAndKeepThem) {
     changes.clear();
     tapRow(*screen, c.command);
     EXPECT_FALSE(stored(c.flag)) << c.command;
-    EXPECT_EQ(changes, (std::vector<Change>{{"prefsChanged", c.flag, 0}})) << c.command;
+    EXPECT_EQ(changes, (std::vector<Change>{{"prefsChanged", OVPrefFlags::number(c.flag), 0}})) << c.command;
     OVSettingsChoosers::resetForTesting();
     auto chooser = fillChooser(c.chooser);
     OVSettingsChoosers::setMaker(c.chooser, [chooser, n = 0]() mutable {
@@ -102,7 +102,7 @@ TEST_F(SettingsTest, TheTimeAndSystemRowsOpenTheirChoosersAndKeepThem) {
       tapRow(*again, c.command);
       EXPECT_EQ(nav().topViewController(), chooser) << c.command << ": the same chooser on every visit";
       EXPECT_FALSE(stored(c.flag)) << c.command;
-      EXPECT_EQ(changes, (std::vector<Change>{{"prefsChanged", c.flag, 0}})) << c.command;
+      EXPECT_EQ(changes, (std::vector<Change>{{"prefsChanged", OVPrefFlags::number(c.flag), 0}})) << c.command;
       nav().popViewController(false);
     }
     OVSettingsChoosers::resetForTesting();

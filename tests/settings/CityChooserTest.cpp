@@ -93,16 +93,16 @@ TEST_F(CityChooserTest, TheFilterKeepsPlacesWhoseWordsStartWithTheTypedOnes) {
 }
 
 TEST_F(CityChooserTest, ChoosingAPlaceAsksThenStoresItAsTheFixedPositionAndSaves) {
-  prefs().turnOn(96);
+  prefs().turnOn(OVPrefFlag::UseDevicePosition);
   choose("san francisco us", "No");
   EXPECT_EQ(posted, std::vector<std::string>{"dismissPopover"}) << "No stores nothing";
-  EXPECT_TRUE(prefs().userSettings().isOn(96));
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::UseDevicePosition));
 
   posted.clear();
   choose("san francisco us", "Yes");
   EXPECT_EQ(posted, (std::vector<std::string>{"dismissPopover", "locationChanged"}));
-  EXPECT_FALSE(prefs().userSettings().isOn(96));
-  EXPECT_TRUE(prefs().userSettings().isOn(110));
+  EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::UseDevicePosition));
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::FixedLocation));
   float lat = 0, lon = 0;
   std::string city;
   prefs().getLatLong(OVLocationAway, lat, lon, &city);
@@ -116,8 +116,8 @@ TEST_F(CityChooserTest, ChoosingAPlaceAsksThenStoresItAsTheFixedPositionAndSaves
   prefs().getLatLong(OVLocationAway, lat, lon, &city);
   EXPECT_NEAR(lon * kDegree, -122.42, 0.005);
   EXPECT_EQ(city, "San Francisco, US");
-  EXPECT_FALSE(prefs().userSettings().isOn(96));
-  EXPECT_TRUE(prefs().userSettings().isOn(110));
+  EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::UseDevicePosition));
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::FixedLocation));
 }
 
 TEST_F(CityChooserTest, ASouthernAndEasternPlaceKeepsItsSigns) {

@@ -127,7 +127,7 @@ TEST_F(DateTimeScreenLocal, TheJumpSegmentsAndASecondOpening) {
 }
 
 TEST_F(DateTimeScreenLocal, NoSunriseInThePolarNightLeavesTheSky) {
-  prefs().turnOff(96);
+  prefs().turnOff(OVPrefFlag::UseDevicePosition);
   prefs().setLatLong(OVLocationAway, static_cast<float>(80 / 57.29577951308232), 0, std::nullopt);
   m_Clock->setWallTime(1703073600);  // 2023-12-20 12:00 UT
   open();

@@ -61,7 +61,7 @@ TEST_F(ImageListChooserTest, TheLensFlareListShowsEveryStyleWithACheckOnTheOneIn
   EXPECT_EQ(checkedRows(*chooser), std::vector<int>{2});
   auto cell = std::dynamic_pointer_cast<OVImageWithCheckCell>(chooser->cellForRow(table, {0, 2}));
   EXPECT_EQ(cell->checkImageView().image(), ov::kit::Bitmap::named("check-accessory-blue.png"));
-  prefs().turnOn(74);
+  prefs().turnOn(OVPrefFlag::NightVision);
   cell = std::dynamic_pointer_cast<OVImageWithCheckCell>(chooser->cellForRow(table, {0, 2}));
   EXPECT_EQ(cell->checkImageView().image(), ov::kit::Bitmap::named("check-accessory-red.png"));
 }

@@ -52,7 +52,7 @@ class LocationScreenTest : public InterfaceTest {
 }  // namespace
 
 TEST_F(LocationScreenTest, TheWheelsStoreWhatTheyShow) {
-  prefs().turnOff(96);
+  prefs().turnOff(OVPrefFlag::UseDevicePosition);
   open();
   auto& lat = screen->latPicker();
   auto& lon = screen->longPicker();
@@ -89,7 +89,7 @@ TEST_F(LocationScreenTest, TheWheelsStoreWhatTheyShow) {
 }
 
 TEST_F(LocationScreenTest, WithGPSInUseTheWheelsOnlyStoreTheFixedPosition) {
-  prefs().turnOn(96);
+  prefs().turnOn(OVPrefFlag::UseDevicePosition);
   open();
   EXPECT_EQ(screen->usingText(), "GPS");
   EXPECT_EQ(ov::UserDefaults::standard().get("city"), std::nullopt) << "opening removes the city name";
@@ -97,32 +97,32 @@ TEST_F(LocationScreenTest, WithGPSInUseTheWheelsOnlyStoreTheFixedPosition) {
   EXPECT_EQ(before, 1) << "opening posts once";
   turn(screen->latPicker(), 0, 10 + 182);
   EXPECT_EQ(changes, before) << "GPS stays the source: nothing posted";
-  EXPECT_TRUE(prefs().userSettings().isOn(110));
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::FixedLocation));
   EXPECT_EQ(screen->usingText(), "GPS");
   screen->viewWillDisappear();
   EXPECT_EQ(changes, before + 1) << "leaving posts";
 }
 
 TEST_F(LocationScreenTest, CheckingAPanelMakesItTheSource) {
-  prefs().turnOn(96);
+  prefs().turnOn(OVPrefFlag::UseDevicePosition);
   open();
   EXPECT_TRUE(screen->gpsDomain().isActive());
   tap(screen->fixedDomain().checkbox());
   EXPECT_TRUE(screen->fixedDomain().isActive());
   EXPECT_FALSE(screen->gpsDomain().isActive());
-  EXPECT_FALSE(prefs().userSettings().isOn(96));
-  EXPECT_TRUE(prefs().userSettings().isOn(110));
+  EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::UseDevicePosition));
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::FixedLocation));
   EXPECT_EQ(screen->usingText(), "Fixed");
   screen->gpsDomain().useCoordinates();
-  EXPECT_TRUE(prefs().userSettings().isOn(96));
-  EXPECT_FALSE(prefs().userSettings().isOn(110));
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::UseDevicePosition));
+  EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::FixedLocation));
   // Saved at once.
   crashAndRelaunch();
-  EXPECT_TRUE(prefs().userSettings().isOn(96));
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::UseDevicePosition));
 }
 
 TEST_F(LocationScreenTest, ACityChosenElsewhereShowsOnTheWheels) {
-  prefs().turnOff(96);
+  prefs().turnOff(OVPrefFlag::UseDevicePosition);
   prefs().setLatLong(OVLocationAway, static_cast<float>(37.77493 / kDegree), static_cast<float>(-122.41942 / kDegree),
                      std::string("San Francisco, US"));
   open();

@@ -20,7 +20,7 @@ class RowsScreen : public OVPrefsViewController {
   }
 };
 
-PrefsMenuEntry row(const char* command, int flag, bool earthOnly = false, bool inactive = false) {
+PrefsMenuEntry row(const char* command, OVPrefFlag flag, bool earthOnly = false, bool inactive = false) {
   PrefsMenuEntry e = OVPrefsViewController::entry(command, command, flag, std::string("•about ") + command, earthOnly);
   if (inactive) e.inactive = 1;
   return e;
@@ -32,10 +32,10 @@ TEST_F(SettingsTest, ARowShowsItsTextCheckAndStateForTheModeOfTheView) {
   auto viewpoint = std::make_shared<ScriptedViewpoint>();
   OVViewpointQueries::registerProvider(viewpoint);
   auto screen = std::make_shared<RowsScreen>();
-  screen->rows = {row("plain", 41), row("meridian", 63, true), row("news", 120, false, true),
-                  row("both", 64, true, true)};
-  prefs().turnOn(41);
-  for (int off : {63, 64, 120}) prefs().turnOff(off);
+  screen->rows = {row("plain", OVPrefFlag::ConstellationBorders), row("meridian", OVPrefFlag::Meridian, true),
+                  row("news", OVPrefFlag::ObservatoryNews, false, true), row("both", OVPrefFlag::Horizon, true, true)};
+  prefs().turnOn(OVPrefFlag::ConstellationBorders);
+  for (OVPrefFlag off : {OVPrefFlag::Meridian, OVPrefFlag::Horizon, OVPrefFlag::ObservatoryNews}) prefs().turnOff(off);
   show(screen);
 
   struct Case {
@@ -67,58 +67,68 @@ TEST_F(SettingsTest, ATapSwitchesTheStoredBitAndAnnouncesWhatIsStored) {
   auto viewpoint = std::make_shared<ScriptedViewpoint>();
   OVViewpointQueries::registerProvider(viewpoint);
   auto screen = std::make_shared<RowsScreen>();
-  screen->rows = {row("grid", 65), row("meridian", 63, true), row("slew", 70), row("flare", 84), row("first", 41),
-                  row("first", 42)};
+  screen->rows = {row("grid", OVPrefFlag::CelestialGrid),
+                  row("meridian", OVPrefFlag::Meridian, true),
+                  row("slew", OVPrefFlag::Slew),
+                  row("flare", OVPrefFlag::LensFlare),
+                  row("first", OVPrefFlag::ConstellationBorders),
+                  row("first", OVPrefFlag::Asterisms)};
   show(screen);
-  const bool barred = prefs().notAllowedInSpaceflight().isOn(63);
+  const bool barred = prefs().notAllowedInSpaceflight().isOn(OVPrefFlag::Meridian);
   ASSERT_TRUE(barred) << "the fixture needs a flag barred in spaceflight";
 
   struct Case {
     const char* what;
     std::function<void()> setUp;
     const char* command;
-    int flag;
+    OVPrefFlag flag;
     bool storedBefore;
     bool storedAfter;
   };
   const Case cases[] = {
-      {"off to on", [] {}, "grid", 65, false, true},
-      {"on to off", [] {}, "grid", 65, true, false},
-      {"hidden by Clear: the stored bit turns off", [&] { prefs().turnOn(126); }, "grid", 65, true, false},
-      {"barred in spaceflight, stored on: turns off", [&] { viewpoint->majorMode = 3; }, "meridian", 63, true, false},
-      {"barred in spaceflight, stored off: turns on", [&] { viewpoint->majorMode = 3; }, "meridian", 63, false, true},
-      {"slewing while locked on an object: turns off", [&] { viewpoint->locked = true; }, "slew", 70, true, false},
-      {"lens flare under AR and VR: turns off", [&] {
-         prefs().turnOn(136);
-         prefs().turnOn(89);
-       }, "flare", 84, true,
-       false},
-      {"two rows of one command: the first one's flag", [] {}, "first", 41, false, true},
+      {"off to on", [] {}, "grid", OVPrefFlag::CelestialGrid, false, true},
+      {"on to off", [] {}, "grid", OVPrefFlag::CelestialGrid, true, false},
+      {"hidden by Clear: the stored bit turns off", [&] { prefs().turnOn(OVPrefFlag::Clear); }, "grid",
+       OVPrefFlag::CelestialGrid, true, false},
+      {"barred in spaceflight, stored on: turns off", [&] { viewpoint->majorMode = 3; }, "meridian",
+       OVPrefFlag::Meridian, true, false},
+      {"barred in spaceflight, stored off: turns on", [&] { viewpoint->majorMode = 3; }, "meridian",
+       OVPrefFlag::Meridian, false, true},
+      {"slewing while locked on an object: turns off", [&] { viewpoint->locked = true; }, "slew", OVPrefFlag::Slew,
+       true, false},
+      {"lens flare under AR and VR: turns off",
+       [&] {
+         prefs().turnOn(OVPrefFlag::AugmentedReality);
+         prefs().turnOn(OVPrefFlag::VRSplitView);
+       },
+       "flare", OVPrefFlag::LensFlare, true, false},
+      {"two rows of one command: the first one's flag", [] {}, "first", OVPrefFlag::ConstellationBorders, false, true},
   };
   for (const Case& c : cases) {
     viewpoint->majorMode = 2;
     viewpoint->locked = false;
-    for (int f : {126, 136, 89}) prefs().turnOff(f);
+    for (OVPrefFlag f : {OVPrefFlag::Clear, OVPrefFlag::AugmentedReality, OVPrefFlag::VRSplitView}) prefs().turnOff(f);
     c.storedBefore ? prefs().turnOn(c.flag) : prefs().turnOff(c.flag);
     c.setUp();
     changes.clear();
     tapRow(*screen, c.command);
     EXPECT_EQ(stored(c.flag), c.storedAfter) << c.what;
     ASSERT_EQ(changes.size(), 1u) << c.what;
-    EXPECT_EQ(changes[0], (Change{"prefsChanged", c.flag, c.storedAfter ? 1 : 0})) << c.what;
+    EXPECT_EQ(changes[0], (Change{"prefsChanged", OVPrefFlags::number(c.flag), c.storedAfter ? 1 : 0})) << c.what;
   }
-  EXPECT_EQ(screen->getCommandCode("nothing"), 0);
+  EXPECT_EQ(OVPrefFlags::number(screen->getCommandCode("nothing")), 0);
   EXPECT_FALSE(screen->isChecked("nothing", screen->menuList()));
 }
 
 TEST_F(SettingsTest, ARowThatOpensAScreenPushesItAndLeavesItsFlag) {
   auto screen = std::make_shared<RowsScreen>();
-  screen->rows = {row("chooser", 87), row("nothing", -1)};
+  const auto noFlag = static_cast<OVPrefFlag>(-1);  // a row that carries no flag
+  screen->rows = {row("chooser", OVPrefFlag::LensFlareStyleChooser), row("nothing", noFlag)};
   screen->target = std::make_shared<OVParentTableViewController>();
   show(screen);
-  prefs().turnOn(87);
+  prefs().turnOn(OVPrefFlag::LensFlareStyleChooser);
   tapRow(*screen, "chooser");
-  EXPECT_TRUE(stored(87));
+  EXPECT_TRUE(stored(OVPrefFlag::LensFlareStyleChooser));
   EXPECT_EQ(nav().topViewController(), screen->target);
   EXPECT_EQ(changes, (std::vector<Change>{{"prefsChanged", 87, 0}}));
 
@@ -129,7 +139,7 @@ TEST_F(SettingsTest, ARowThatOpensAScreenPushesItAndLeavesItsFlag) {
 
   // Without a navigation controller nothing shows, and the flag is still announced.
   auto alone = std::make_shared<RowsScreen>();
-  alone->rows = {row("chooser", 87)};
+  alone->rows = {row("chooser", OVPrefFlag::LensFlareStyleChooser)};
   alone->target = std::make_shared<OVParentTableViewController>();
   alone->view();
   changes.clear();
@@ -140,11 +150,11 @@ TEST_F(SettingsTest, ARowThatOpensAScreenPushesItAndLeavesItsFlag) {
 
 TEST_F(SettingsTest, AChangeIsInTheSavedSettingsAtOnceSoACrashKeepsIt) {
   auto screen = std::make_shared<RowsScreen>();
-  screen->rows = {row("grid", 65)};
+  screen->rows = {row("grid", OVPrefFlag::CelestialGrid)};
   show(screen);
   tapRow(*screen, "grid");
   crashAndRelaunch();
-  EXPECT_TRUE(prefs().isOn(65, true));
+  EXPECT_TRUE(prefs().isOn(OVPrefFlag::CelestialGrid, true));
 }
 
 TEST_F(SettingsTest, TheCellsMarkFollowsItsKindWhenTheTableReusesIt) {

@@ -106,7 +106,7 @@ class SettingsTest : public UiTest {
     EXPECT_NE(cell, nullptr) << command;
     return static_cast<OVPrefsCell2&>(*cell);
   }
-  bool stored(int flag) { return prefs().userSettings().isOn(flag); }
+  bool stored(OVPrefFlag flag) { return prefs().userSettings().isOn(flag); }
 
   std::vector<Change> changes;
 

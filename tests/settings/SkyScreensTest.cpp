@@ -44,7 +44,7 @@ TEST_F(SettingsTest, TheCometRowAnnouncesTheCometFirstAndTheLensFlareStyleRowOpe
   EXPECT_FALSE(comet.title.empty()) << "the row is named after the comet the sky shows";
   EXPECT_EQ(comet.description, "•Shows " + comet.title + " and its trail");
 
-  prefs().turnOff(22);
+  prefs().turnOff(OVPrefFlag::Comets);
   tapRow(*solar, "comets");
   EXPECT_EQ(changes, (std::vector<Change>{{"showComets"}, {"prefsChanged", 22, 1}}));
 
@@ -56,10 +56,10 @@ TEST_F(SettingsTest, TheCometRowAnnouncesTheCometFirstAndTheLensFlareStyleRowOpe
   // announced with state 0; the same chooser on the next visit.
   auto chooser = fillChooser(OVSettingsChoosers::Chooser::LensFlare);
   EXPECT_EQ(cellOf(*solar, "lensflare_selector").accessory(), OVPrefsCell2::kChevron);
-  const bool before = stored(87);
+  const bool before = stored(OVPrefFlag::LensFlareStyleChooser);
   changes.clear();
   tapRow(*solar, "lensflare_selector");
-  EXPECT_EQ(stored(87), before);
+  EXPECT_EQ(stored(OVPrefFlag::LensFlareStyleChooser), before);
   EXPECT_EQ(nav().topViewController(), chooser);
   EXPECT_EQ(changes, (std::vector<Change>{{"prefsChanged", 87, 0}}));
   nav().popViewController(false);
@@ -67,8 +67,9 @@ TEST_F(SettingsTest, TheCometRowAnnouncesTheCometFirstAndTheLensFlareStyleRowOpe
   EXPECT_EQ(nav().topViewController(), chooser);
 
   // A change made elsewhere shows in the checks.
-  prefs().turnOn(12);
-  ov::NotificationCenter::defaultCenter().post(OVNotificationName::prefsChanged, OVFlagChangeInfo(12, 1));
+  prefs().turnOn(OVPrefFlag::SkyLight);
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::prefsChanged,
+                                               OVFlagChangeInfo(OVPrefFlag::SkyLight, 1));
   EXPECT_EQ(cellOf(*solar, "skylight").accessory(), OVPrefsCell2::kCheck);
 }
 
@@ -88,12 +89,12 @@ TEST_F(SettingsTest, TheHorizonCanOnlyBeTurnedOnInTheLocalHorizonFrame) {
       {"equatorial frame: on can go off", true, true, false, true, false},
   };
   for (const Case& c : cases) {
-    c.chartMode ? prefs().turnOn(97) : prefs().turnOff(97);
-    c.horizonBefore ? prefs().turnOn(64) : prefs().turnOff(64);
+    c.chartMode ? prefs().turnOn(OVPrefFlag::ChartMode) : prefs().turnOff(OVPrefFlag::ChartMode);
+    c.horizonBefore ? prefs().turnOn(OVPrefFlag::Horizon) : prefs().turnOff(OVPrefFlag::Horizon);
     changes.clear();
     OVError::resetForTesting();
     tapRow(*markers, "horizon");
-    EXPECT_EQ(stored(64), c.horizonAfter) << c.what;
+    EXPECT_EQ(stored(OVPrefFlag::Horizon), c.horizonAfter) << c.what;
     EXPECT_EQ(!changes.empty(), c.announced) << c.what;
     RNBlurModalView* box = question();
     EXPECT_EQ(box != nullptr, c.alert) << c.what;
@@ -113,21 +114,21 @@ TEST_F(SettingsTest, SharingTheLocationIsAskedBeforeAnythingChanges) {
       {"Yes", true, {{"dismissPopover"}, {"beaconStateChanged"}, {"prefsChanged", 10, 1}}},
   };
   for (const Case& c : cases) {
-    prefs().turnOff(10);
+    prefs().turnOff(OVPrefFlag::ShareLocationAsBeacon);
     changes.clear();
-    solar->selectRow(OVPrefsViewController::entry("Share", "beacon", 10, ""));
-    EXPECT_FALSE(stored(10)) << "nothing before the answer";
+    solar->selectRow(OVPrefsViewController::entry("Share", "beacon", OVPrefFlag::ShareLocationAsBeacon, ""));
+    EXPECT_FALSE(stored(OVPrefFlag::ShareLocationAsBeacon)) << "nothing before the answer";
     EXPECT_EQ(changes, (std::vector<Change>{{"dismissPopover"}}));
     RNBlurModalView* box = question();
     ASSERT_NE(box, nullptr);
     std::string(c.answer) == "Yes" ? box->button1Clicked() : box->button2Clicked();
     advance(0.5);
-    EXPECT_EQ(stored(10), c.on) << c.answer;
+    EXPECT_EQ(stored(OVPrefFlag::ShareLocationAsBeacon), c.on) << c.answer;
     EXPECT_EQ(changes, c.after) << c.answer;
   }
   // Turning it off asks nothing.
   changes.clear();
-  solar->selectRow(OVPrefsViewController::entry("Share", "beacon", 10, ""));
-  EXPECT_FALSE(stored(10));
+  solar->selectRow(OVPrefsViewController::entry("Share", "beacon", OVPrefFlag::ShareLocationAsBeacon, ""));
+  EXPECT_FALSE(stored(OVPrefFlag::ShareLocationAsBeacon));
   EXPECT_EQ(changes, (std::vector<Change>{{"prefsChanged", 10, 0}}));
 }

@@ -66,23 +66,24 @@ TEST_F(SettingsTest, TheStarBoxesAndSegmentsSetTheStoreWithoutAFlagChangeNotice)
   auto screen = show(OVStarPrefsViewController::getObject());
   struct Box {
     ov::kit::CheckBox& box;
-    int flag;
+    OVPrefFlag flag;
   };
-  const Box boxes[] = {{screen->starNamesCheckbox(), 30},
-                       {screen->deepStarsCheckbox(), 36},
-                       {screen->minitagCheckbox(), 143},
-                       {screen->enhancedColorsCheckbox(), 145}};
+  const Box boxes[] = {{screen->starNamesCheckbox(), OVPrefFlag::StarNames},
+                       {screen->deepStarsCheckbox(), OVPrefFlag::DeepStars},
+                       {screen->minitagCheckbox(), OVPrefFlag::StarTags},
+                       {screen->enhancedColorsCheckbox(), OVPrefFlag::EnhancedStarColours}};
   for (const Box& b : boxes) {
+    const int number = OVPrefFlags::number(b.flag);
     const bool was = prefs().isOn(b.flag, false);
-    EXPECT_EQ(b.box.isOn(), was) << b.flag;
+    EXPECT_EQ(b.box.isOn(), was) << number;
     changes.clear();
     b.box.setOn(!was);
     b.box.sendActions(ov::kit::ControlEvent::ValueChanged);
-    EXPECT_EQ(stored(b.flag), !was) << b.flag;
-    if (b.flag == 145)
+    EXPECT_EQ(stored(b.flag), !was) << number;
+    if (b.flag == OVPrefFlag::EnhancedStarColours)
       EXPECT_EQ(changes, (std::vector<Change>{{"starColorUpdated"}}));
     else
-      EXPECT_TRUE(changes.empty()) << b.flag;
+      EXPECT_TRUE(changes.empty()) << number;
   }
   screen->starSizeControl().setSelectedSegmentIndex(3);
   EXPECT_EQ(prefs().getStarRenderScale(), 3);

@@ -99,7 +99,7 @@ TEST_F(SettingsTest, ThePreferencesManagerFloatsTheWindowOnATabletAndPushesTheLi
   OVPrefsManager::resetForTesting();
 
   usePhone(375);
-  prefs().turnOff(137);  // the phone layout
+  prefs().turnOff(OVPrefFlag::LargeScreenInterface);  // the phone layout
   auto main = std::make_shared<ov::kit::NavigationController>(std::make_shared<ov::kit::ViewController>());
   main->view();
   main->setNavigationBarHidden(true, false);
@@ -115,11 +115,11 @@ TEST_F(SettingsTest, ThePreferencesManagerFloatsTheWindowOnATabletAndPushesTheLi
   advance(0.5);
   EXPECT_FALSE(main->isNavigationBarHidden());
   main->popViewController(false);
-  prefs().turnOn(65);
+  prefs().turnOn(OVPrefFlag::CelestialGrid);
   main->popViewController(false);
   EXPECT_TRUE(main->isNavigationBarHidden());
   crashAndRelaunch(ov::Device::Idiom::Phone);
-  EXPECT_TRUE(prefs().isOn(65, true)) << "closing the settings saved them";
+  EXPECT_TRUE(prefs().isOn(OVPrefFlag::CelestialGrid, true)) << "closing the settings saved them";
   OVPrefsManager::resetForTesting();
   OVPrefsWindow::registerMaker(nullptr);
 }

@@ -212,7 +212,7 @@ TEST_F(SensorsTest, AGeoClueFixBecomesTheDevicePlaceOnTheMainThread) {
   ov::SensorProvider::install(geoclue);
   OVSensorManager::getObject();
   OVSensors& sensors = OVSensors::getObject();
-  EXPECT_TRUE(prefs().userSettings().isOn(96));
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::UseDevicePosition));
   NotificationRecorder status({OVNotificationName::statusChanged});
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::startLocationServices);
   ASSERT_TRUE(pumpUntil([&] { return !status.heard.empty(); }));

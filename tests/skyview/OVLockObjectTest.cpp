@@ -48,7 +48,7 @@ TEST_F(SkyviewTest, BodiesComeFromThePlanetsTableAndInSpaceflightFromTheCamera) 
   EXPECT_EQ(str(vm().getLockObject().getObjectDictionary(), "bestname"), "Moon");
 
   // Locked on the Moon's row the view goes to its place of date, unprecessed.
-  prefs().turnOff(70);
+  prefs().turnOff(OVPrefFlag::Slew);
   EXPECT_TRUE(vm().lockOnObject(moonRow, 0));
   vm().aimAtLockedObject();
   double lookRa = 0, lookDec = 0;

@@ -34,14 +34,14 @@ TEST_F(SensorsTest, TurningOnTheCompassUnlocksTheViewFirst) {
 
 TEST_F(SensorsTest, StartingLocationServicesStartsPositionUpdatesOnly) {
   OVSensorManager::getObject();
-  prefs().turnOn(92);
+  prefs().turnOn(OVPrefFlag::CompassAiming);
   NotificationRecorder recorder({N::compassStateChanged, N::statusChanged, N::unlockFromTarget});
   ov::NotificationCenter::defaultCenter().post(N::startLocationServices);
   EXPECT_TRUE(provider->isUpdatingLocation());
   EXPECT_EQ(provider->locationStarts, 1);
   EXPECT_EQ(provider->headingStarts, 0);
   EXPECT_TRUE(recorder.heard.empty());
-  EXPECT_TRUE(prefs().userSettings().isOn(92));
+  EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::CompassAiming));
 }
 
 TEST_F(SensorsTest, WithoutACompassOnlyTheDirectRequestSaysSo) {
@@ -50,7 +50,7 @@ TEST_F(SensorsTest, WithoutACompassOnlyTheDirectRequestSaysSo) {
   ov::NotificationCenter::defaultCenter().post(N::turnOnCompass);
   EXPECT_TRUE(alerts().empty()) << "the notification path shows nothing";
   EXPECT_FALSE(provider->isUpdatingHeading());
-  EXPECT_FALSE(prefs().userSettings().isOn(92));
+  EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::CompassAiming));
   manager.turnOnCompass();
   auto up = alerts();
   ASSERT_EQ(up.size(), 1u);
@@ -78,7 +78,7 @@ TEST_F(SensorsTest, TheNearestTownOfTheStoredPlaceIsFoundOnTheMainLoop) {
   };
   for (const Case& c : cases) {
     OVSensorManager::resetForTesting();
-    prefs().turnOff(96);
+    prefs().turnOff(OVPrefFlag::UseDevicePosition);
     prefs().setLatLong(OVLocationHome, c.latDeg / 57.29577951308232f, c.lonDeg / 57.29577951308232f, std::nullopt);
     OVSensorManager& manager = OVSensorManager::getObject();
     EXPECT_FALSE(manager.getClosestMunicipality()) << "not before the answer";

@@ -116,7 +116,7 @@ TEST_F(SensorsTest, TryAgainRestartsTheCompassOnlyWhileCompassAimingIsOn) {
     resetInterface();
     ov::kit::Screen::main().setSize({1024, 768});
     OVSensors& sensors = OVSensors::getObject();
-    aiming ? prefs().turnOn(92) : prefs().turnOff(92);
+    aiming ? prefs().turnOn(OVPrefFlag::CompassAiming) : prefs().turnOff(OVPrefFlag::CompassAiming);
     sensors.stopCompass();
     const int headingStarts = provider->headingStarts, locationStarts = provider->locationStarts;
     sensors.startLocation();
@@ -148,7 +148,7 @@ TEST_F(SensorsTest, AFixIsTheDevicePlaceOnlyWhileTheDevicePositionIsWanted) {
     freshStart(ov::Device::Idiom::Tablet, 2.0f);
     OVSensors& sensors = OVSensors::getObject();
     prefs().setLatLong(OVLocationHome, 0.6f, -2.1f, std::string("Home Town"));
-    wanted ? prefs().turnOn(96) : prefs().turnOff(96);
+    wanted ? prefs().turnOn(OVPrefFlag::UseDevicePosition) : prefs().turnOff(OVPrefFlag::UseDevicePosition);
     NotificationRecorder status({OVNotificationName::statusChanged});
     sensors.startLocation();
     ASSERT_TRUE(provider->deliverFix({48.8566, 2.3522, 35}));
@@ -185,12 +185,12 @@ TEST_F(SensorsTest, TheBeaconIsRegisteredOnceAProcessOffTheMainThread) {
   std::atomic<int>& registered = beacons->registered;
   std::atomic<bool>& onMain = beacons->onMain;
   OVSensors& sensors = OVSensors::getObject();
-  prefs().turnOff(10);
+  prefs().turnOff(OVPrefFlag::ShareLocationAsBeacon);
   sensors.startLocation();
   provider->deliverFix({10, 10, 0});
   sensors.drainBeaconWork();
   EXPECT_EQ(registered, 0) << "sharing the location is off";
-  prefs().turnOn(10);
+  prefs().turnOn(OVPrefFlag::ShareLocationAsBeacon);
   for (int fix = 0; fix < 2; ++fix) {
     sensors.startLocation();
     ASSERT_TRUE(provider->deliverFix({10, 10, 0}));
@@ -215,13 +215,15 @@ TEST_F(SensorsTest, CreationTurnsOffWhatTheMachineLacks) {
     freshStart(ov::Device::Idiom::Tablet, 2.0f);
     resetInterface();
     ov::kit::Screen::main().setSize({1024, 768});
-    ASSERT_TRUE(prefs().userSettings().isOn(92) && prefs().userSettings().isOn(96)) << "on at first start";
+    ASSERT_TRUE(prefs().userSettings().isOn(OVPrefFlag::CompassAiming) &&
+                prefs().userSettings().isOn(OVPrefFlag::UseDevicePosition))
+        << "on at first start";
     provider->setLocationServicesEnabled(c.services);
     provider->setHeadingAvailable(c.compass);
     const int asked = provider->authorizationRequests;
     OVSensors::getObject();
-    EXPECT_EQ(prefs().userSettings().isOn(96), c.flag96) << c.machine;
-    EXPECT_EQ(prefs().userSettings().isOn(92), c.flag92) << c.machine;
+    EXPECT_EQ(prefs().userSettings().isOn(OVPrefFlag::UseDevicePosition), c.flag96) << c.machine;
+    EXPECT_EQ(prefs().userSettings().isOn(OVPrefFlag::CompassAiming), c.flag92) << c.machine;
     EXPECT_EQ(prefs().isHeadingAvailable(), c.compass) << c.machine;
     EXPECT_EQ(provider->authorizationRequests - asked, c.services ? 1 : 0) << c.machine;
     EXPECT_EQ(provider->motionInterval(), 1.0 / 60) << c.machine;
@@ -229,7 +231,7 @@ TEST_F(SensorsTest, CreationTurnsOffWhatTheMachineLacks) {
   }
   // Turned on again later without a location service, the device position is
   // refused with an alert at each setLocation.
-  prefs().turnOn(96);
+  prefs().turnOn(OVPrefFlag::UseDevicePosition);
   provider->setLocationServicesEnabled(false);
   OVSensors::getObject().setLocation();
   auto up = alerts();
@@ -240,13 +242,13 @@ TEST_F(SensorsTest, CreationTurnsOffWhatTheMachineLacks) {
 
 TEST_F(SensorsTest, StartingTheCompassWithoutOneTurnsCompassAimingOff) {
   OVSensors& sensors = OVSensors::getObject();
-  prefs().turnOn(92);
+  prefs().turnOn(OVPrefFlag::CompassAiming);
   provider->setHeadingAvailable(false);
   sensors.startCompass();
   provider->startUpdatingHeading();
   EXPECT_FALSE(sensors.activateCompass(true));
   EXPECT_FALSE(provider->isUpdatingHeading()) << "stopped";
-  EXPECT_FALSE(prefs().userSettings().isOn(92));
+  EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::CompassAiming));
   EXPECT_TRUE(sensors.activateCompass(false));
 }
 

@@ -26,7 +26,8 @@ std::vector<std::string> split(const std::string& words) {
 
 TEST_F(SkyFrameTest, LayersAreMadeAtStartOrOnFirstUseAndEmptySlotsAreSkipped) {
   missing = {"airglow"};
-  for (int flag : {141, 81, 142, 74}) prefs().turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::RoadsterMarker, OVPrefFlag::Ground, OVPrefFlag::Airglow, OVPrefFlag::NightVision})
+    prefs().turnOff(flag);
   makeSkyview();
   EXPECT_EQ(made, split("star markers solar shadow"));
 
@@ -36,9 +37,9 @@ TEST_F(SkyFrameTest, LayersAreMadeAtStartOrOnFirstUseAndEmptySlotsAreSkipped) {
   EXPECT_EQ(log.calls.front(), "update star 1 0");
 
   made.clear();
-  prefs().turnOn(141);
-  prefs().turnOn(81);
-  prefs().turnOn(142);
+  prefs().turnOn(OVPrefFlag::RoadsterMarker);
+  prefs().turnOn(OVPrefFlag::Ground);
+  prefs().turnOn(OVPrefFlag::Airglow);
   frame();
   frame();
   // Asked once each; the slot that answered nothing is skipped without a fuss.
@@ -50,23 +51,26 @@ TEST_F(SkyFrameTest, TheLayerRulesOfOneView) {
   OVSkyviewES2& sky = makeSkyview();
   struct Case {
     const char* what;
-    std::vector<int> flagsOn;
+    std::vector<OVPrefFlag> flagsOn;
     bool spaceflight;
     const char* draws;
   };
+  using enum OVPrefFlag;
   const Case cases[] = {
       {"planetarium", {}, false, "star deep markers solar shadow comets pick"},
-      {"trace marker", {141}, false, "star deep markers solar shadow comets trace pick"},
-      {"ground", {81}, false, "star deep markers solar shadow comets pick ground"},
-      {"ground and airglow", {81, 142}, false, "star deep markers solar shadow comets pick ground airglow"},
-      {"no airglow without the ground", {142}, false, "star deep markers solar shadow comets pick"},
-      {"chart mode has no ground", {97, 81, 142}, false, "star deep markers solar shadow comets pick"},
-      {"night vision", {74, 81}, false, "star deep markers solar shadow comets pick ground night"},
-      {"spaceflight", {81, 141, 142}, true, "star deep markers solar shadow pick"},
+      {"trace marker", {RoadsterMarker}, false, "star deep markers solar shadow comets trace pick"},
+      {"ground", {Ground}, false, "star deep markers solar shadow comets pick ground"},
+      {"ground and airglow", {Ground, Airglow}, false, "star deep markers solar shadow comets pick ground airglow"},
+      {"no airglow without the ground", {Airglow}, false, "star deep markers solar shadow comets pick"},
+      {"chart mode has no ground", {ChartMode, Ground, Airglow}, false, "star deep markers solar shadow comets pick"},
+      {"night vision", {NightVision, Ground}, false, "star deep markers solar shadow comets pick ground night"},
+      {"spaceflight", {Ground, RoadsterMarker, Airglow}, true, "star deep markers solar shadow pick"},
   };
   for (const Case& c : cases) {
-    for (int flag : {141, 81, 142, 74, 97}) prefs().turnOff(flag);
-    for (int flag : c.flagsOn) prefs().turnOn(flag);
+    for (OVPrefFlag flag : {OVPrefFlag::RoadsterMarker, OVPrefFlag::Ground, OVPrefFlag::Airglow,
+                            OVPrefFlag::NightVision, OVPrefFlag::ChartMode})
+      prefs().turnOff(flag);
+    for (OVPrefFlag flag : c.flagsOn) prefs().turnOn(flag);
     vm().setViewpointIdiom(0, c.spaceflight ? OVViewpointNew::kFreeflight : OVViewpointNew::kBound);
     log.clear();
     frame();
@@ -83,9 +87,10 @@ TEST_F(SkyFrameTest, TheLayerRulesOfOneView) {
 }
 
 TEST_F(SkyFrameTest, AVRSplitDrawsBothEyesAndMirrorsWithAugmentedReality) {
-  for (int flag : {141, 81, 142, 74}) prefs().turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::RoadsterMarker, OVPrefFlag::Ground, OVPrefFlag::Airglow, OVPrefFlag::NightVision})
+    prefs().turnOff(flag);
   OVSkyviewES2& sky = makeSkyview(true);
-  prefs().turnOn(89);
+  prefs().turnOn(OVPrefFlag::VRSplitView);
   post("showPPIP");  // not drawn in a split view
   frame();
   std::vector<std::string> shown;
@@ -96,29 +101,31 @@ TEST_F(SkyFrameTest, AVRSplitDrawsBothEyesAndMirrorsWithAugmentedReality) {
   EXPECT_EQ(layers[OVSkyLayerSlot::StarEngine]->lastViewport, (OVViewportRect{0, 0, 32, 48}));
   EXPECT_FALSE(sky.isMirrored());
 
-  prefs().turnOn(136);
+  prefs().turnOn(OVPrefFlag::AugmentedReality);
   log.clear();
   frame();
   EXPECT_NE(std::find(log.calls.begin(), log.calls.end(), "show 2 -1 mirrored"), log.calls.end());
   EXPECT_TRUE(sky.isMirrored());
-  prefs().turnOff(89);
-  prefs().turnOff(136);
+  prefs().turnOff(OVPrefFlag::VRSplitView);
+  prefs().turnOff(OVPrefFlag::AugmentedReality);
 }
 
 TEST_F(SkyFrameTest, AVRSplitWithoutAStereoRendererDrawsOneView) {
   makeSkyview(false);
-  prefs().turnOn(89);
-  prefs().turnOn(136);
+  prefs().turnOn(OVPrefFlag::VRSplitView);
+  prefs().turnOn(OVPrefFlag::AugmentedReality);
   frame();
   EXPECT_EQ(layers[OVSkyLayerSlot::StarEngine]->lastViewport, (OVViewportRect{0, 0, 64, 48}));
   EXPECT_EQ(log.draws(true).front(), "star 1 0");
   EXPECT_FALSE(OVSkyviewES2::getObject().isMirrored());
-  prefs().turnOff(89);
-  prefs().turnOff(136);
+  prefs().turnOff(OVPrefFlag::VRSplitView);
+  prefs().turnOff(OVPrefFlag::AugmentedReality);
 }
 
 TEST_F(SkyFrameTest, ThePictureInPictureTogglesAndLeavesTheMainRecordCurrent) {
-  for (int flag : {141, 81, 142, 74, 89}) prefs().turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::RoadsterMarker, OVPrefFlag::Ground, OVPrefFlag::Airglow, OVPrefFlag::NightVision,
+                          OVPrefFlag::VRSplitView})
+    prefs().turnOff(flag);
   OVSkyviewES2& sky = makeSkyview();
   post("showPPIP");
   OVPIPManager* pip = OVPIPManager::getObject(false);
@@ -146,7 +153,7 @@ TEST_F(SkyFrameTest, ThePictureInPictureTogglesAndLeavesTheMainRecordCurrent) {
 }
 
 TEST_F(SkyFrameTest, WithPickMode0TheFrameIsDrawnButTheCameraStaysPut) {
-  prefs().turnOn(70);
+  prefs().turnOn(OVPrefFlag::Slew);
   OVSkyviewES2& sky = makeSkyview();
   int statusPosts = 0;
   ov::ObserverToken status;
@@ -247,13 +254,13 @@ TEST_F(SkyFrameTest, NotificationsTheViewAnswers) {
   post("showNekkidPlanets");
   m_Scene->bodies.push_back({"uranus", {}, 0.02});
   m_Scene->bodies.push_back({"neptune", {}, 0.02});
-  prefs().turnOn(15);
+  prefs().turnOn(OVPrefFlag::NakedEyePlanetsOnly);
   post("showNekkidPlanets");
   EXPECT_EQ(m_Scene->find("uranus")->drawState, 1);
   m_Scene->bodies.push_back({"pluto", {}, 0.001});
   post("showNekkidPlanets");
   for (const char* name : {"uranus", "neptune", "pluto"}) EXPECT_EQ(m_Scene->find(name)->drawState, 3) << name;
-  prefs().turnOff(15);
+  prefs().turnOff(OVPrefFlag::NakedEyePlanetsOnly);
   post("showNekkidPlanets");
   for (const char* name : {"uranus", "neptune", "pluto"}) EXPECT_EQ(m_Scene->find(name)->drawState, 1) << name;
 

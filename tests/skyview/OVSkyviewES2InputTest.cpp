@@ -17,7 +17,7 @@ class SkyInputTest : public SkyFrameTest {
  protected:
   void SetUp() override {
     SkyFrameTest::SetUp();
-    prefs().turnOff(97);
+    prefs().turnOff(OVPrefFlag::ChartMode);
     m_Touches.observe({"longPressStart", "longPressEnd", "doubleTap"}, [this](const ov::Notification& n) {
       std::string text(n.name);
       if (n.userInfo)
@@ -95,9 +95,9 @@ TEST_F(SkyInputTest, AHoldIsALongPressAfterTheFastPickDelay) {
     touches.clear();
     OVSkyviewES2::resetForTesting();
     if (c.sensitivePick)
-      prefs().turnOn(135);
+      prefs().turnOn(OVPrefFlag::SensitivePick);
     else
-      prefs().turnOff(135);
+      prefs().turnOff(OVPrefFlag::SensitivePick);
     OVSkyviewES2& sky = showSky();
     EXPECT_DOUBLE_EQ(sky.fastPickDelay(), c.delay);
     send(K::PointerDown, 300, 200);
@@ -124,14 +124,14 @@ TEST_F(SkyInputTest, AHoldIsALongPressAfterTheFastPickDelay) {
 TEST_F(SkyInputTest, ADoubleClickTogglesTheMagnifierPointAndTwoLeaveItAsItWas) {
   showSky();
   OVGestureManager::getObject();
-  prefs().turnOff(85);
+  prefs().turnOff(OVPrefFlag::Magnifier);
   m_Heard.clear();
 
   click(200, 100);
   EXPECT_TRUE(touches.empty());  // one click is no double tap
   click(203, 102);
   EXPECT_EQ(touches, std::vector<std::string>{"doubleTap 203,102"});
-  EXPECT_TRUE(prefs().isOn(85, false));
+  EXPECT_TRUE(prefs().isOn(OVPrefFlag::Magnifier, false));
   // The magnifier sits at the middle of the screen, 60 points up (GL, origin lower left).
   float x = 0, y = 0;
   getTapPoint(x, y);
@@ -140,7 +140,7 @@ TEST_F(SkyInputTest, ADoubleClickTogglesTheMagnifierPointAndTwoLeaveItAsItWas) {
 
   click(500, 400);
   click(500, 400);
-  EXPECT_FALSE(prefs().isOn(85, false));
+  EXPECT_FALSE(prefs().isOn(OVPrefFlag::Magnifier, false));
   EXPECT_EQ(m_Heard.size(), 2u);
 
   // Clicks too far apart in time or place are two single clicks.
@@ -260,8 +260,8 @@ TEST_F(SkyInputTest, KitViewsOnTheSkyKeepTheirTouches) {
 
 TEST_F(SkyInputTest, AMirroredViewTurnsTouchesLeftForRight) {
   OVSkyviewES2& sky = showSky(true);
-  prefs().turnOn(89);
-  prefs().turnOn(136);
+  prefs().turnOn(OVPrefFlag::VRSplitView);
+  prefs().turnOn(OVPrefFlag::AugmentedReality);
   frame();
   ASSERT_TRUE(sky.isMirrored());
   click(100, 50);

@@ -17,7 +17,7 @@ class SkyTouchTest : public SkyFrameTest {
   void SetUp() override {
     SkyFrameTest::SetUp();
     sky = &makeSkyview();
-    prefs().turnOff(97);
+    prefs().turnOff(OVPrefFlag::ChartMode);
     m_Touches.observe({"longPressStart", "longPressEnd", "doubleTap", "singleTap", "dragMove"},
                       [this](const ov::Notification& n) {
                         std::string text(n.name);
@@ -117,7 +117,7 @@ TEST_F(SkyTouchTest, AFlickSetsSpeedsByDeviceAndHoverAndTheyDecayToAStop) {
   resetManagers();
   OVSkyviewES2::resetForTesting();
   sky = &makeSkyview();
-  prefs().turnOn(140);
+  prefs().turnOn(OVPrefFlag::SwipeMomentumDecays);
   main().setLookangle(0, 1.0, 0.2);
   sky->onTouchDown({0, 0}, {0, 0});
   sky->onTouchUp({0, 0}, {0, 0}, {1200, 0});
@@ -154,19 +154,19 @@ TEST_F(SkyTouchTest, TheElevationMomentumKeepsOffThePoles) {
     resetManagers();
     OVSkyviewES2::resetForTesting();
     sky = &makeSkyview();
-    if (c.chart) prefs().turnOn(97);
+    if (c.chart) prefs().turnOn(OVPrefFlag::ChartMode);
     if (c.hover) hover();
     main().setLookangle(0, 2.0, c.elevation);
-    prefs().turnOff(140);
+    prefs().turnOff(OVPrefFlag::SwipeMomentumDecays);
     EXPECT_DOUBLE_EQ(sky->getValidElevationDelta(c.delta), c.result) << c.what;
     EXPECT_DOUBLE_EQ(main().getStoredElevation(), c.elevationAfter) << c.what;
     if (!c.hover) {
       EXPECT_DOUBLE_EQ(sky->yRotateSpeed(), c.result * 0.975) << c.what;
     }
-    prefs().turnOff(97);
+    prefs().turnOff(OVPrefFlag::ChartMode);
   }
   // With flag 140 the guard leaves the speed alone.
-  prefs().turnOn(140);
+  prefs().turnOn(OVPrefFlag::SwipeMomentumDecays);
   sky->onTouchDown({0, 0}, {0, 0});
   sky->onTouchUp({0, 0}, {0, 0}, {0, 900});
   const double y = sky->yRotateSpeed();

@@ -252,7 +252,7 @@ TEST_F(SkyviewTest, ProjectionsAndViewportsPerDisplayType) {
 }
 
 TEST_F(SkyviewTest, ALockedViewIsReaimedAsItIsBuilt) {
-  prefs().turnOff(70);
+  prefs().turnOff(OVPrefFlag::Slew);
   OVViewMatrixBuilder builder;
   Visual visual;
   const double ra = 5.2, dec = -0.6;  // J2000

@@ -38,7 +38,7 @@ TEST_F(SkyviewTest, ViewpointsAndTheFieldOfViewTypeQuirk) {
 }
 
 TEST_F(SkyviewTest, AimsPutTheObjectInTheMiddleInEveryFrameOfReference) {
-  prefs().turnOff(70);
+  prefs().turnOff(OVPrefFlag::Slew);
   OVViewMatrixBuilder builder;
   Visual visual;
   struct Frame {
@@ -48,7 +48,7 @@ TEST_F(SkyviewTest, AimsPutTheObjectInTheMiddleInEveryFrameOfReference) {
   };
   const Frame frames[] = {{"local horizon", false, false}, {"chart", true, false}, {"spaceflight", false, true}};
   for (const Frame& f : frames) {
-    if (f.chart) prefs().turnOn(97);
+    if (f.chart) prefs().turnOn(OVPrefFlag::ChartMode);
     if (f.spaceflight) vm().setFreeflightParameters(0, 0, 0, 0, true);  // at the Sun: no parallax on the sky
     for (double ra : {0.3, 2.0, 4.5, 6.2})
       for (double dec : {-0.9, -0.2, 0.1, 1.1}) {
@@ -63,7 +63,7 @@ TEST_F(SkyviewTest, AimsPutTheObjectInTheMiddleInEveryFrameOfReference) {
       }
   }
   // In the celestial-equator frame the look azimuth is 2 pi - alpha.
-  prefs().turnOn(97);
+  prefs().turnOn(OVPrefFlag::ChartMode);
   vm().moveEyepointHome();
   vm().aimAtRADec(nullptr, 2, 1.25, 0.5, 0, false, false);
   EXPECT_EQ(main().getStoredAzimuth(), static_cast<float>(OVViewpointNew::kTwoPi - 1.25));
@@ -72,9 +72,9 @@ TEST_F(SkyviewTest, AimsPutTheObjectInTheMiddleInEveryFrameOfReference) {
 
 TEST_F(SkyviewTest, AimRADeclChoosesItsKeysPrecessesCatalogueRecordsAndTurnsTheCompassOff) {
   vm();
-  prefs().turnOn(97);  // chart mode: azimuth 2 pi - alpha, elevation delta
-  prefs().turnOff(70);
-  prefs().turnOn(92);  // the compass would hold the view
+  prefs().turnOn(OVPrefFlag::ChartMode);  // chart mode: azimuth 2 pi - alpha, elevation delta
+  prefs().turnOff(OVPrefFlag::Slew);
+  prefs().turnOn(OVPrefFlag::CompassAiming);  // the compass would hold the view
   struct Case {
     const char* what;
     ov::Dict info;
@@ -91,7 +91,7 @@ TEST_F(SkyviewTest, AimRADeclChoosesItsKeysPrecessesCatalogueRecordsAndTurnsTheC
   for (const Case& c : cases) {
     posted();
     post("aimRADecl", c.info);
-    EXPECT_FALSE(prefs().isOn(92, true)) << c.what;
+    EXPECT_FALSE(prefs().isOn(OVPrefFlag::CompassAiming, true)) << c.what;
     double ra = static_cast<float>(c.ra), dec = static_cast<float>(c.dec);
     if (c.precessed) ofDate(ra, dec);
     EXPECT_NEAR(circleDiff(OVViewpointNew::kTwoPi - main().getStoredAzimuth(), ra), 0.0, 1e-6) << c.what;
@@ -108,7 +108,7 @@ TEST_F(SkyviewTest, AimRADeclChoosesItsKeysPrecessesCatalogueRecordsAndTurnsTheC
 }
 
 TEST_F(SkyviewTest, WithoutSlewsTheFieldOfViewChangesOnlyWhenAPositiveOneIsGiven) {
-  prefs().turnOff(70);
+  prefs().turnOff(OVPrefFlag::Slew);
   struct Case {
     double fov;
     double expected;
@@ -124,19 +124,19 @@ TEST_F(SkyviewTest, WithoutSlewsTheFieldOfViewChangesOnlyWhenAPositiveOneIsGiven
   // Compass aiming holds the view (but the momentum still stops).
   int stops = 0;
   vm().setMomentumStop([&stops] { ++stops; });
-  prefs().turnOn(92);
+  prefs().turnOn(OVPrefFlag::CompassAiming);
   vm().aimAt(1, 3.0, 0.1, 0.5, false);
   EXPECT_EQ(main().getStoredAzimuth(), 2.0f);
   EXPECT_EQ(stops, 1);
   // With flag 70 the aim is a slew.
-  prefs().turnOff(92);
-  prefs().turnOn(70);
+  prefs().turnOff(OVPrefFlag::CompassAiming);
+  prefs().turnOn(OVPrefFlag::Slew);
   vm().aimAt(1, 3.0, 0.1, 0.5, false);
   EXPECT_TRUE(vm().isSlewing());
 }
 
 TEST_F(SkyviewTest, CentringBodies) {
-  prefs().turnOff(70);
+  prefs().turnOff(OVPrefFlag::Slew);
   vm();
   // Not the Earth from the Earth.
   post("centerSolarSystemObject", {{"searchname", "earth"}});
@@ -166,7 +166,7 @@ TEST_F(SkyviewTest, CentringBodies) {
 }
 
 TEST_F(SkyviewTest, TelescopeArrayTargets) {
-  prefs().turnOff(70);
+  prefs().turnOff(OVPrefFlag::Slew);
   vm().centerSETITargets();
   EXPECT_EQ(alerts(), std::vector<std::string>{"Allen Telescope Array is not currently active"});
 
@@ -191,7 +191,7 @@ TEST_F(SkyviewTest, TelescopeArrayTargets) {
   array->beam = true;
 
   array->state = OVTelescopeArrayStatus::kObserving;
-  prefs().turnOn(97);
+  prefs().turnOn(OVPrefFlag::ChartMode);
   vm().centerSETITargets();
   double ra = array->ra, dec = array->dec;
   ofDate(ra, dec);
@@ -199,7 +199,7 @@ TEST_F(SkyviewTest, TelescopeArrayTargets) {
   EXPECT_NEAR(main().getStoredElevation(), dec, 1e-6);
   EXPECT_NEAR(main().getFOV(1), 4.0, 1e-6);
   // Flag 122 keeps the field.
-  prefs().turnOn(122);
+  prefs().turnOn(OVPrefFlag::CentreOnTelescopeArrayTargets);
   vm().setFOV(0, 1, 0.9);
   vm().centerSETITargets();
   EXPECT_EQ(main().getFOV(2), 0.9);
@@ -296,8 +296,8 @@ TEST_F(SkyviewTest, TheManagerAnswersTheCoreAndAQuitSavesItsLookAngle) {
   EXPECT_DOUBLE_EQ(defaults.getDouble("fov"), 0.9);
 
   // Through the core's face a command URL aims at J2000 coordinates.
-  prefs().turnOff(70);
-  prefs().turnOn(97);
+  prefs().turnOff(OVPrefFlag::Slew);
+  prefs().turnOn(OVPrefFlag::ChartMode);
   OVViewpointActions::get().aimAtRADec(1, 2.0, -0.3, 0.35, false, true);
   double r = 2.0, d = -0.3;
   ofDate(r, d);

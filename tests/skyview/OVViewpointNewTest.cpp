@@ -54,8 +54,8 @@ TEST_F(SkyviewTest, DeltasAddWhenReadAndFoldOnRequest) {
 
   // The augmented-reality split view mirrors the elevation about 30 degrees
   // and turns the azimuth half round.
-  prefs().turnOn(136);
-  prefs().turnOn(89);
+  prefs().turnOn(OVPrefFlag::AugmentedReality);
+  prefs().turnOn(OVPrefFlag::VRSplitView);
   v.getLookangle(nullptr, az, el, nullptr);
   EXPECT_DOUBLE_EQ(el, 0.5235987755982988 - 3.3);
   EXPECT_DOUBLE_EQ(az, v.getStoredAzimuth() + M_PI);
@@ -69,14 +69,14 @@ TEST_F(SkyviewTest, FieldOfViewFrameOfReferenceAndIdiomTests) {
   EXPECT_TRUE(v.isBound());
 
   EXPECT_EQ(v.getFrameOfReference(), OVViewpointNew::kLocalHorizon);
-  prefs().turnOn(97);
+  prefs().turnOn(OVPrefFlag::ChartMode);
   EXPECT_EQ(v.getFrameOfReference(), OVViewpointNew::kCelestialEquator);
   for (int64_t idiom : {1, 2, 3, 4}) {
     v.setIdiom(idiom);
     EXPECT_EQ(v.getFrameOfReference(), OVViewpointNew::kEcliptic) << idiom;
     EXPECT_EQ(v.getMajorModeForIdiom(), 3);
   }
-  prefs().turnOff(97);
+  prefs().turnOff(OVPrefFlag::ChartMode);
   EXPECT_EQ(v.getFrameOfReference(), OVViewpointNew::kEcliptic);
 
   v.setIdiom(OVViewpointNew::kHover);

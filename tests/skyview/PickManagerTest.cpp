@@ -78,8 +78,8 @@ class PickTest : public SkyviewTest {
     OVPickDataPopup::setFactory({});
     OVPickHighlightCursor::setBodyLocator({});
     setScreenSize(2, 1024, 768);  // landscape, as the shell records it
-    prefs().turnOn(99);
-    prefs().turnOff(89);
+    prefs().turnOn(OVPrefFlag::QuickPickOnTap);
+    prefs().turnOff(OVPrefFlag::VRSplitView);
     m_Host = std::make_shared<ov::kit::View>(ov::kit::Rect{0, 0, 1024, 768});
     ov::kit::Screen::main().rootView()->addSubview(m_Host);
     m_Picks.observe({OVNotificationName::pickObjectsSelected, OVNotificationName::pickNoMoreObjects,
@@ -242,8 +242,8 @@ TEST_F(PickTest, FlagsAndKindsThatPickNothing) {
     OVPickManager::resetForTesting();
     m_Sources.clear();
     FakeSource& source = addSource(record(9701, c.dataType));
-    c.vrSplit ? prefs().turnOn(89) : prefs().turnOff(89);
-    c.quickPick ? prefs().turnOn(99) : prefs().turnOff(99);
+    c.vrSplit ? prefs().turnOn(OVPrefFlag::VRSplitView) : prefs().turnOff(OVPrefFlag::VRSplitView);
+    c.quickPick ? prefs().turnOn(OVPrefFlag::QuickPickOnTap) : prefs().turnOff(OVPrefFlag::QuickPickOnTap);
     manager();
     pickPosts();
     press(300, 200);
@@ -327,10 +327,10 @@ TEST_F(PickTest, OnlyClosingTheLastPopupPostsNoMoreObjects) {
   EXPECT_EQ(manager().getNumberOfPickedObjects(), 1);
   EXPECT_TRUE(pickPosts().empty());
   // Closing needs quick picking on.
-  prefs().turnOff(99);
+  prefs().turnOff(OVPrefFlag::QuickPickOnTap);
   m_Popups[1]->delegate->closedDraggable();
   EXPECT_EQ(manager().getNumberOfPickedObjects(), 1);
-  prefs().turnOn(99);
+  prefs().turnOn(OVPrefFlag::QuickPickOnTap);
   m_Popups[1]->delegate->closedDraggable();
   EXPECT_EQ(manager().getNumberOfPickedObjects(), 0);
   EXPECT_EQ(pickPosts(), std::vector<std::string>{"pickNoMoreObjects"});
@@ -341,20 +341,20 @@ TEST_F(PickTest, OnlyClosingTheLastPopupPostsNoMoreObjects) {
 
 TEST_F(PickTest, ClearingTheSelectionRemovesEveryCursorAndEndsFinePickingAndTheMagnifier) {
   addSource(record(10224, 1));
-  prefs().turnOn(85);
+  prefs().turnOn(OVPrefFlag::Magnifier);
   OVPickManager::resetForTesting();
   manager();
-  EXPECT_FALSE(prefs().isOn(85, true));  // off at start, as the pick mode is quick
+  EXPECT_FALSE(prefs().isOn(OVPrefFlag::Magnifier, true));  // off at start, as the pick mode is quick
   press(300, 200);
   press(400, 200);
   post(OVNotificationName::doubleTap, {{OVNotificationKey::screenPointX, 500.0},
                                        {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
   EXPECT_EQ(getPickMode(), OVPickManager::kFinePick);
-  prefs().turnOn(85);
+  prefs().turnOn(OVPrefFlag::Magnifier);
   post(OVNotificationName::clearSelectedObjects);
   EXPECT_EQ(manager().getNumberOfPickedObjects(), 0);
   EXPECT_EQ(getPickMode(), OVPickManager::kQuickPick);
-  EXPECT_FALSE(prefs().isOn(85, true));
+  EXPECT_FALSE(prefs().isOn(OVPrefFlag::Magnifier, true));
   step(0.5);
   EXPECT_FALSE(manager().finePickCursor()->superview());
 }
@@ -533,7 +533,7 @@ TEST_F(PickTest, TheConnectingLinesAreDashedAndDrawnOnlyWithQuickPickOn) {
   EXPECT_EQ(std::vector<float>(drawn.dashes(), drawn.dashes() + 4), (std::vector<float>{2, 6, 4, 2}));
   EXPECT_EQ(drawn.dashPhase(), 3);
   EXPECT_EQ(m.shapeLayer()->lineWidth(), 5);
-  prefs().turnOff(99);
+  prefs().turnOff(OVPrefFlag::QuickPickOnTap);
   m.drawPickHighlight();
   EXPECT_TRUE(m.shapeLayer()->path().isEmpty());
 }

@@ -164,7 +164,7 @@ class SkyviewTest : public CatalogueTest {
     setAppType(3);
     OVPrefs::getObject();
     OVThemeManager::getObject();
-    prefs().turnOn(79);  // sounds, heard through the player's recorder
+    prefs().turnOn(OVPrefFlag::SoundEffects);  // sounds, heard through the player's recorder
     ov::SoundPlayer::resetForTesting();
     ov::SoundPlayer::shared().setOutputEnabled(false);
     ov::SoundPlayer::shared().setRecorder([this](const ov::SoundPlayer::Event& e) {
@@ -178,7 +178,7 @@ class SkyviewTest : public CatalogueTest {
     ov::kit::Screen::resetForTesting();
     ov::kit::Screen::main().setSize({1024, 768});
 
-    prefs().turnOff(92);  // no compass here
+    prefs().turnOff(OVPrefFlag::CompassAiming);  // no compass here
     setJulianDate(kJulianDate);
     setSkyJD(kJulianDate);
     placeAt(0.7f, -1.2f, 2.5f);
@@ -219,7 +219,7 @@ class SkyviewTest : public CatalogueTest {
   }
 
   void placeAt(float lat, float longt, float lst) {
-    prefs().turnOff(96);
+    prefs().turnOff(OVPrefFlag::UseDevicePosition);
     prefs().setLatLong(OVLocationAway, lat, longt, std::nullopt);
     setSkyLST(lst);
   }

@@ -91,9 +91,9 @@ TEST_F(SkyviewTest, AutoZoomWidensNarrowViewsThenNarrowsTowardsTheFinalField) {
   const Case cases[] = {{true, 65, 65}, {true, 12, 12 * std::pow(1.035, 24)}, {false, 65, 65}};
   for (const Case& c : cases) {
     if (c.flag83)
-      prefs().turnOn(83);
+      prefs().turnOn(OVPrefFlag::AutoZoomDuringSlews);
     else
-      prefs().turnOff(83);
+      prefs().turnOff(OVPrefFlag::AutoZoomDuringSlews);
     vm().setFOV(0, 2, c.startDegrees);
     vm().setLookangles(0, 0.0, 0.0);
     vm().aimAt(2, 2.5, 0.3, ten, false);
@@ -169,12 +169,12 @@ TEST_F(SkyviewTest, AnyObservedNotificationReleasesTheLockFirst) {
 
 TEST_F(SkyviewTest, ALockedViewFollowsItsObjectEvenWhenCompassAimingWasOn) {
   vm();
-  prefs().turnOn(92);
+  prefs().turnOn(OVPrefFlag::CompassAiming);
   ASSERT_FALSE(OVUtilsUI::canWeMove());
   // A catalogue star, J2000: the view turns to its place of date.
   const double ra = 1.5, dec = 0.4;
   post("lockTarget", {{"uuid", 1000123}, {"datatype", 3}, {"bestname", "Zeta"}, {"raRads", ra}, {"decRads", dec}});
-  EXPECT_FALSE(prefs().isOn(92, true));
+  EXPECT_FALSE(prefs().isOn(OVPrefFlag::CompassAiming, true));
   const std::vector<std::string> names = posted();
   EXPECT_EQ(names, (std::vector<std::string>{"turnOffCompass", "unlockedFromTarget", "lockedTarget"}));
   ASSERT_TRUE(vm().isLockedOnObject(0));

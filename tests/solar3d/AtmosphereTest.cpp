@@ -96,7 +96,7 @@ class Atmosphere : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    prefs().turnOff(11);
+    prefs().turnOff(OVPrefFlag::PlanetNames);
     groups().clear();
     CGLDebugGroup::setObserver([](const char* text, void*) { groups().push_back(text); }, nullptr);
     setJulianDate(kJan2024);
@@ -185,9 +185,9 @@ TEST_F(Atmosphere, NightVisionDimsTheGroundAndFarCamerasDropTheAir) {
   for (const Case& c : {Case{false, 20, -1, 0}, Case{true, 20, 0.25f, 0}, Case{false, 101, -1, 1}}) {
     SCOPED_TRACE(testing::Message() << "night vision " << c.nightVision << ", " << c.radii << " radii");
     if (c.nightVision)
-      prefs().turnOn(74);
+      prefs().turnOn(OVPrefFlag::NightVision);
     else
-      prefs().turnOff(74);
+      prefs().turnOff(OVPrefFlag::NightVision);
     const Visual v = lookAt(jupiter, c.radii);
     jupiter.CGLAtmoPlanetVR::draw(v, 0, 2);
     EXPECT_EQ(uniformOf(jupiter.getSurfaceProgram(), "OverallIntensity"), c.overall);
@@ -261,9 +261,9 @@ TEST_F(Atmosphere, TheEarthsIntensitiesFollowNightVisionAndHovering) {
                         Case{false, true, planet, air}}) {
     SCOPED_TRACE(testing::Message() << "night vision " << c.nightVision << ", hover " << c.hover);
     if (c.nightVision)
-      prefs().turnOn(74);
+      prefs().turnOn(OVPrefFlag::NightVision);
     else
-      prefs().turnOff(74);
+      prefs().turnOff(OVPrefFlag::NightVision);
     Visual v = lookAt(earth, 4);
     CGLViewState::current().hover = c.hover;
     earth.setHoverTarget(c.hover);
@@ -290,9 +290,9 @@ TEST_F(Atmosphere, TheSkyLightDrawsOnlyOutsideSpaceflightWithFlagTwelveAndItsOwn
     groups().clear();
     CGLViewState::current().spaceflight = c.spaceflight;
     if (c.flag12)
-      prefs().turnOn(12);
+      prefs().turnOn(OVPrefFlag::SkyLight);
     else
-      prefs().turnOff(12);
+      prefs().turnOff(OVPrefFlag::SkyLight);
     sky.setPosition(0, 0, 0);
     scene->draw(v, 0, nullptr, 0);
     EXPECT_EQ(opened("Drawing skylight"), c.drawn);

@@ -58,7 +58,7 @@ class BodyDrawing : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    prefs().turnOff(11);  // no names
+    prefs().turnOff(OVPrefFlag::PlanetNames);  // no names
     scene = CGLSolarSystemVR::getObject(true);
   }
 

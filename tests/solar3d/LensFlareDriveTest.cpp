@@ -20,8 +20,8 @@ class LensFlareDrive : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    prefs().turnOff(11);
-    prefs().turnOff(13);
+    prefs().turnOff(OVPrefFlag::PlanetNames);
+    prefs().turnOff(OVPrefFlag::LargeSunAndMoon);
     CGLLensFlare::resetForTesting();
     CGLLensFlare::getObject();
     ov::NotificationCenter::defaultCenter().post("lensFlareChanged", ov::Dict{{"id", 7}});
@@ -49,7 +49,7 @@ class LensFlareDrive : public SceneTest {
 };
 
 TEST_F(LensFlareDrive, TheSunInViewDrawsTheChosenFlare) {
-  prefs().turnOn(84);
+  prefs().turnOn(OVPrefFlag::LensFlare);
   drawLooking(Vec3D{}, 25);  // the Sun in the middle
   ASSERT_EQ(sprites.size(), CGLLensFlare::getObject().flares().size());
   ASSERT_FALSE(sprites.empty());
@@ -64,10 +64,10 @@ TEST_F(LensFlareDrive, TheSunInViewDrawsTheChosenFlare) {
   // A narrower view scales it up; large Sun and Moon five times more.
   drawLooking(Vec3D{}, 12.5);
   EXPECT_NEAR(sprites[0].size, 1.8, 1e-4);
-  prefs().turnOn(13);
+  prefs().turnOn(OVPrefFlag::LargeSunAndMoon);
   drawLooking(Vec3D{}, 12.5);
   EXPECT_NEAR(sprites[0].size, 9, 1e-3);
-  prefs().turnOff(13);
+  prefs().turnOff(OVPrefFlag::LargeSunAndMoon);
 
   // The Sun off to one side (about 15 degrees): its flare starts there.
   const double across = 40 / std::hypot(earth.x, earth.z);
@@ -77,7 +77,7 @@ TEST_F(LensFlareDrive, TheSunInViewDrawsTheChosenFlare) {
 }
 
 TEST_F(LensFlareDrive, ABodyInFrontOfTheSunDimsItsFlare) {
-  prefs().turnOn(84);
+  prefs().turnOn(OVPrefFlag::LensFlare);
   // Venus in front of the Sun, 2012 June 6.
   prefs().setLatLong(3, 0, 0, std::nullopt);
   const double jd = 2456084.5 + 1.5 / 24;
@@ -94,10 +94,10 @@ TEST_F(LensFlareDrive, ABodyInFrontOfTheSunDimsItsFlare) {
 }
 
 TEST_F(LensFlareDrive, NoFlareWithoutTheFlagOrWithTheSunBehind) {
-  prefs().turnOff(84);
+  prefs().turnOff(OVPrefFlag::LensFlare);
   drawLooking(Vec3D{}, 25);
   EXPECT_TRUE(sprites.empty());
-  prefs().turnOn(84);
+  prefs().turnOn(OVPrefFlag::LensFlare);
   const Vec3D away{2 * earth.x, 2 * earth.y, 2 * earth.z};
   drawLooking(away, 25);
   EXPECT_TRUE(sprites.empty());

@@ -70,7 +70,7 @@ class MeshBody : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    prefs().turnOff(11);  // no names
+    prefs().turnOff(OVPrefFlag::PlanetNames);  // no names
   }
 
   // The body's axes in the scene: x the longest, y the pole, z the middle.
@@ -217,7 +217,7 @@ TEST_F(MeshBody, NightVisionDimsItAndWithoutABumpMapTextureUnitTwoIsLeftAlone) {
   hyperion.draw(v, 0, 0);  // the map is decoded at the first draw
   double day = 0;
   for (const bool night : {false, true}) {
-    night ? prefs().turnOn(74) : prefs().turnOff(74);
+    night ? prefs().turnOn(OVPrefFlag::NightVision) : prefs().turnOff(OVPrefFlag::NightVision);
     clearTo(0, 0, 0, 1);
     hyperion.draw(v, 0, 0);
     EXPECT_FLOAT_EQ(uniform(hyperion, "fOverallIntensity"), night ? 0.4f : 1.0f);

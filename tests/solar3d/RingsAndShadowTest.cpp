@@ -50,7 +50,7 @@ class RingsAndShadow : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    prefs().turnOff(11);  // no names
+    prefs().turnOff(OVPrefFlag::PlanetNames);  // no names
     scene = CGLSolarSystemVR::getObject(true);
     saturn = static_cast<CGLPlanetVR*>(scene->m_Saturn);
   }

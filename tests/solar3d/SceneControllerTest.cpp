@@ -27,7 +27,7 @@ class SceneController : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    prefs().turnOff(11);
+    prefs().turnOff(OVPrefFlag::PlanetNames);
     scene = CGLSolarSystemVR::getObject(true);
   }
   void placeAt(double jd) {
@@ -89,10 +89,10 @@ TEST_F(SceneController, TheTreeHoldsTheRosterUnderTheRoot) {
   EXPECT_TRUE(OVSolarSystemQueries::get().hasScene());
   const OVSceneBody moon = OVSolarSystemQueries::get().getObjectByName("moon");
   EXPECT_EQ(OVSolarSystemQueries::get().getNodeName(moon), "moon");
-  prefs().turnOff(13);
+  prefs().turnOff(OVPrefFlag::LargeSunAndMoon);
   EXPECT_NEAR(OVSolarSystemQueries::get().getRadiusInUnits(moon, OVSolarSystemQueries::kUnitScene, true), 0.0017374,
               1e-9);
-  prefs().turnOn(13);  // "large Sun and Moon": three times
+  prefs().turnOn(OVPrefFlag::LargeSunAndMoon);  // "large Sun and Moon": three times
   EXPECT_NEAR(OVSolarSystemQueries::get().getRadiusInUnits(moon, OVSolarSystemQueries::kUnitScene, true), 0.0052122,
               1e-9);
   OVSolarSystemQueries::get().setDrawState(moon, 2);
@@ -115,7 +115,7 @@ TEST_F(SceneController, TheSunIsCoveredByTheMoonInATotalEclipseAndNotByVenusBehi
       // Venus behind the Sun at superior conjunction, 2024 June 4.
       {"Venus behind the Sun", 2460465.5 + 15.0 / 24, 0, 0, 0, 0, false},
   };
-  prefs().turnOff(13);  // the Sun and the Moon at their true sizes
+  prefs().turnOff(OVPrefFlag::LargeSunAndMoon);  // the Sun and the Moon at their true sizes
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     prefs().setLatLong(3, c.latitudeDegrees * static_cast<float>(kDegree), c.longitudeDegrees * static_cast<float>(kDegree),
@@ -211,9 +211,9 @@ TEST_F(SceneController, SmallBodiesShowTheirGlowAndTheirNames) {
   ASSERT_LT(static_cast<CGLPlanetVR*>(scene->m_Jupiter)->getPixelSizeForMainViewpoint(), 1);
   auto litWith = [&](bool names) {
     if (names)
-      prefs().turnOn(11);
+      prefs().turnOn(OVPrefFlag::PlanetNames);
     else
-      prefs().turnOff(11);
+      prefs().turnOff(OVPrefFlag::PlanetNames);
     clearTo(0, 0, 0, 1);
     scene->m_Jupiter->draw(v, 0, 2);
     return litPixels();
@@ -233,9 +233,9 @@ TEST_F(SceneController, MeteorRadiantsAreDrawnWithFlag20OutsideSpaceflight) {
   for (const Case& c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
     CGLMeteorShowers::resetForTesting();
     if (c.flag) {
-      prefs().turnOn(CGLMeteorShowers::kPrefsFlag);
+      prefs().turnOn(OVPrefFlag::MeteorShowers);
     } else {
-      prefs().turnOff(CGLMeteorShowers::kPrefsFlag);
+      prefs().turnOff(OVPrefFlag::MeteorShowers);
     }
     CGLViewState::current().spaceflight = c.spaceflight;
     scene->draw(v, 0, nullptr, 0);

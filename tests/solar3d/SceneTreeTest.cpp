@@ -122,13 +122,13 @@ TEST_F(SceneTree, RadiusUnitsAndScales) {
   };
   for (const Case& c : cases) {
     if (c.largeSunAndMoon)
-      prefs().turnOn(13);
+      prefs().turnOn(OVPrefFlag::LargeSunAndMoon);
     else
-      prefs().turnOff(13);
+      prefs().turnOff(OVPrefFlag::LargeSunAndMoon);
     EXPECT_NEAR(body.getRadiusInUnits(c.unit, c.scaled), c.radius, c.radius * 1e-12)
         << "unit " << c.unit << " scaled " << c.scaled << " large " << c.largeSunAndMoon;
   }
-  prefs().turnOff(13);
+  prefs().turnOff(OVPrefFlag::LargeSunAndMoon);
   EXPECT_EQ(body.getDisplayRadius(), 0.0034748);
   EXPECT_EQ(body.getRadius(true), body.getRadiusInUnits(kRadiusSceneUnits, true));
 }
@@ -144,7 +144,7 @@ TEST_F(SceneTree, AngularSizeAndPixels) {
   EXPECT_NEAR(sun.getPixelSize(Vec3D{149.6, 0, 0}, 60 / 57.29577951308232, 1024), fromEarth / (60 / 57.29577951308232) * 1024,
               1e-9);
   EXPECT_EQ(sun.getPixelSize(Vec3D{149.6, 0, 0}, 0, 1024), 0);
-  prefs().turnOn(13);
+  prefs().turnOn(OVPrefFlag::LargeSunAndMoon);
   Body big("sun", 0.6957, 1, 10);
   EXPECT_NEAR(std::tan(big.getAngularSize(149.6, 0, 0) / 2), 10 * std::tan(fromEarth / 2), 1e-12);
 }

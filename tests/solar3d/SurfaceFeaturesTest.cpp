@@ -25,8 +25,6 @@ using namespace scenetest;
 
 namespace {
 
-constexpr int kSurfaceFeaturesFlag = 24;
-constexpr int kLatinNamesFlag = 25;
 constexpr double kGibbous = 2460332.0;        // 2024-01-22, waxing, 85 % lit
 constexpr double kFirstQuarter = 2460327.667;  // 2024-01-18 04:00
 constexpr double kLastQuarter = 2460343.47;    // 2024-02-02 23:18
@@ -46,9 +44,9 @@ class SurfaceFeatures : public SceneTest {
   }
   void SetUp() override {
     SceneTest::SetUp();
-    prefs().turnOff(11);  // no body names
-    prefs().turnOff(13);  // the Moon at its true size
-    prefs().turnOn(kSurfaceFeaturesFlag);
+    prefs().turnOff(OVPrefFlag::PlanetNames);      // no body names
+    prefs().turnOff(OVPrefFlag::LargeSunAndMoon);  // the Moon at its true size
+    prefs().turnOn(OVPrefFlag::LunarFeatureLabels);
     OVFontManager::getObject(true);  // the labels' fonts
     scene = CGLSolarSystemVR::getObject(true);
     moon = static_cast<CGLEarthVR*>(scene->m_Earth)->getMoon();
@@ -79,11 +77,11 @@ class SurfaceFeatures : public SceneTest {
     collect(moon->waterFeatures());
     collect(moon->landingSites());
     if (globe) {
-      prefs().turnOff(kSurfaceFeaturesFlag);
+      prefs().turnOff(OVPrefFlag::LunarFeatureLabels);
       clearTo(0, 0, 0, 1);
       scene->m_Earth->draw(v, 0, 2);
       *globe = readFrame(kSize);
-      prefs().turnOn(kSurfaceFeaturesFlag);
+      prefs().turnOn(OVPrefFlag::LunarFeatureLabels);
     }
     return placed;
   }
@@ -293,21 +291,21 @@ TEST_F(SurfaceFeatures, CraterLabelsNeedTheMoonToFillMoreThanHalfTheHeight) {
 
 TEST_F(SurfaceFeatures, TheMariaAreNamedInLatinOnlyWhileLatinNamesAreOn) {
   const Visual v = viewMoon(kGibbous, 0.85);
-  prefs().turnOn(kLatinNamesFlag);
+  prefs().turnOn(OVPrefFlag::LatinLunarSeaNames);
   std::vector<Placed> placed = drawMoon(v);
   EXPECT_NE(find(placed, "Mare Crisium"), nullptr);
   EXPECT_EQ(find(placed, "Sea of Crises"), nullptr);
-  prefs().turnOff(kLatinNamesFlag);
+  prefs().turnOff(OVPrefFlag::LatinLunarSeaNames);
   placed = drawMoon(v);
   EXPECT_EQ(find(placed, "Mare Crisium"), nullptr);
   EXPECT_NE(find(placed, "Sea of Crises"), nullptr);
-  prefs().turnOff(kSurfaceFeaturesFlag);
+  prefs().turnOff(OVPrefFlag::LunarFeatureLabels);
   placed = drawMoon(v);
   EXPECT_TRUE(placed.empty());
 }
 
 TEST_F(SurfaceFeatures, MareCrisiumSitsOnTheSkyWestHalfOverDarkMapAndTychoInTheSouth) {
-  prefs().turnOn(kLatinNamesFlag);
+  prefs().turnOn(OVPrefFlag::LatinLunarSeaNames);
   const Visual v = viewMoon(kGibbous, 0.85);
   Frame globe;
   const std::vector<Placed> placed = drawMoon(v, &globe);
@@ -338,7 +336,7 @@ TEST_F(SurfaceFeatures, MareCrisiumSitsOnTheSkyWestHalfOverDarkMapAndTychoInTheS
 }
 
 TEST_F(SurfaceFeatures, NoLabelStandsOnTheNightSide) {
-  prefs().turnOn(kLatinNamesFlag);
+  prefs().turnOn(OVPrefFlag::LatinLunarSeaNames);
   struct Case {
     const char* phase;
     double jd;

@@ -18,7 +18,8 @@
 namespace ovtest {
 
 // The flags are changed too (off, then on) before the settings are written.
-inline std::string startedBeforeFolders(std::initializer_list<int> off = {}, std::initializer_list<int> on = {}) {
+inline std::string startedBeforeFolders(std::initializer_list<OVPrefFlag> off = {},
+                                        std::initializer_list<OVPrefFlag> on = {}) {
   const std::string home = isolateUserFolders();
   ov::UserDefaults& defaults = ov::UserDefaults::standard();
   defaults.set("firsttime", true);
@@ -27,9 +28,9 @@ inline std::string startedBeforeFolders(std::initializer_list<int> off = {}, std
   setAppType(3);
   OVPrefs::resetForTesting();
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOn(128);
-  for (int flag : off) prefs.turnOff(flag);
-  for (int flag : on) prefs.turnOn(flag);
+  prefs.turnOn(OVPrefFlag::ObservatoryDisplayFirst);
+  for (OVPrefFlag flag : off) prefs.turnOff(flag);
+  for (OVPrefFlag flag : on) prefs.turnOn(flag);
   prefs.savePrefs();
   OVPrefs::resetForTesting();
   resetAppStateForTesting();

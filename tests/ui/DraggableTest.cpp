@@ -143,7 +143,7 @@ TEST_F(DraggableWindows, WithDraggingOffPansDoNothingAndTouchesGoToTheSuperview)
 }
 
 TEST_F(DraggableWindows, CloseBeepsFadesOutInPointFourSecondsAndTellsTheContent) {
-  prefs().turnOn(79);
+  prefs().turnOn(OVPrefFlag::SoundEffects);
   auto content = std::make_shared<Content>();
   OVDraggable window(content);
   auto w = window.getDraggableView();

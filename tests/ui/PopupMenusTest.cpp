@@ -85,13 +85,13 @@ TEST_F(PopupMenusTest, TitleRowClosesTheMenuAndTheSubmenusNotTornOff) {
   EXPECT_EQ(extras->kxMenu().getView()->arrowDirection(), KxMenuView::kArrowRight);
   EXPECT_LE(extras->getFrame().x, manager().mainMenuCurrent()->getFrame().x);
 
-  OVPrefs::getObject().turnOn(129);
+  OVPrefs::getObject().turnOn(OVPrefFlag::ToolbarMenus);
   watch({N::popupMenuDismissed, N::mainMenuXButtonSelected});
   chooseTitle(*manager().mainMenuCurrent());
   EXPECT_FALSE(manager().mainMenuCurrent()->isShown());
   EXPECT_FALSE(extras->isShown());
   EXPECT_FALSE(demos->isShown());
-  EXPECT_FALSE(OVPrefs::getObject().isOn(129, true));
+  EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus, true));
   // One cascade: main, then Extras (Demos posts no dismissal), then the title row's news.
   EXPECT_EQ(noteNames(), (std::vector<std::string>{N::popupMenuDismissed, N::popupMenuDismissed,
                                                    N::mainMenuXButtonSelected}));
@@ -129,9 +129,9 @@ TEST_F(PopupMenusTest, ExtrasRows) {
   watch({N::prefsChanged, N::demo, N::overviewOn, N::showWUFromObservatory, N::presentationMode, N::updatedVRMode,
          N::overviewLegendOn, N::showOnboarding});
   // The Moon map: lunar features on (posting nothing), then "prefsChanged", then the demo.
-  OVPrefs::getObject().turnOff(24);
+  OVPrefs::getObject().turnOff(OVPrefFlag::LunarFeatureLabels);
   choose(*extras, "moonmap");
-  EXPECT_TRUE(OVPrefs::getObject().isOn(24, true));
+  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::LunarFeatureLabels, true));
   ASSERT_EQ(noteNames(), (std::vector<std::string>{N::prefsChanged, N::demo}));
   EXPECT_EQ(notes[0].object, nullptr);
   EXPECT_EQ(notes[1].info.at("demoFileName").toString(), "moonMapDemo");
@@ -182,17 +182,17 @@ TEST_F(PopupMenusTest, DemosRowsPlay) {
 TEST_F(PopupMenusTest, MinimizeFlipsFlag125) {
   OVPopupMainToolbarMenu& main = openMain();
   const float wide = main.getFrame().width;
-  OVPrefs::getObject().turnOff(125);
+  OVPrefs::getObject().turnOff(OVPrefFlag::MainMenuMinimised);
   watch({N::minimizeMainPopupmenu, N::prefsChanged});
   choose(main, "minimize");
-  EXPECT_TRUE(OVPrefs::getObject().isOn(125, true));
+  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised, true));
   // The shipped map asks the menu to shrink at once.
   EXPECT_EQ(noteNames(), std::vector<std::string>{N::minimizeMainPopupmenu});
   advance(0.6);
   EXPECT_FLOAT_EQ(main.getFrame().width, 50);
   choose(main, "minimize");
   advance(0.6);
-  EXPECT_FALSE(OVPrefs::getObject().isOn(125, true));
+  EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised, true));
   EXPECT_FLOAT_EQ(main.getFrame().width, wide);
 
   // Without a map entry the row only flips the flag.
@@ -200,7 +200,7 @@ TEST_F(PopupMenusTest, MinimizeFlipsFlag125) {
   const_cast<ov::Dict&>(bare->menuMapper()).erase("minimize");
   notes.clear();
   choose(*bare, "minimize");
-  EXPECT_TRUE(OVPrefs::getObject().isOn(125, true));
+  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised, true));
   EXPECT_TRUE(notes.empty());
 }
 
@@ -221,7 +221,7 @@ TEST_F(PopupMenusTest, DraggedMainMenuSettlesAndKeepsItsPlace) {
 
   // A rotation with the menu open re-places it by its fractions (and clear
   // of the left edge again).
-  OVPrefs::getObject().turnOn(129);
+  OVPrefs::getObject().turnOn(OVPrefFlag::ToolbarMenus);
   resizeTo(768, 1024);
   advance(0.6);
   EXPECT_NEAR(main.getFrame().x, 75, 0.5);
@@ -230,7 +230,7 @@ TEST_F(PopupMenusTest, DraggedMainMenuSettlesAndKeepsItsPlace) {
 
 TEST_F(PopupMenusTest, ReopensAtLaunchWhenItWasOpen) {
   manager();
-  OVPrefs::getObject().turnOn(129);
+  OVPrefs::getObject().turnOn(OVPrefFlag::ToolbarMenus);
   ov::NotificationCenter::defaultCenter().post(N::doneLaunching);
   advance(0.3);
   ASSERT_TRUE(manager().mainMenuCurrent());
@@ -272,7 +272,7 @@ TEST_F(PopupMenusTest, MenusByDeviceClassAndOrientation) {
   manager().show();
   const OVPopupMenu* parent = manager().extrasMenu()->parentMenu();
   EXPECT_EQ(parent, manager().mainMenuMedium().get());
-  OVPrefs::getObject().turnOn(129);
+  OVPrefs::getObject().turnOn(OVPrefFlag::ToolbarMenus);
   resizeTo(667, 375);
   EXPECT_EQ(manager().mainMenuCurrent(), manager().mainMenuSmall());
   EXPECT_EQ(manager().extrasMenu()->parentMenu(), parent);
@@ -320,14 +320,14 @@ TEST_F(PopupMenusTest, TranslucencyClearWindowsAndShyMode) {
       {"clear windows off", true, false, N::clearWindows, 0.75f},
   };
   for (const Case& c : cases) {
-    c.translucent ? prefs.turnOn(132) : prefs.turnOff(132);
-    c.clear ? prefs.turnOn(139) : prefs.turnOff(139);
+    c.translucent ? prefs.turnOn(OVPrefFlag::TranslucentMenus) : prefs.turnOff(OVPrefFlag::TranslucentMenus);
+    c.clear ? prefs.turnOn(OVPrefFlag::FloatingWindowsCleared) : prefs.turnOff(OVPrefFlag::FloatingWindowsCleared);
     center.post(c.note);
     advance(0.5);
     EXPECT_FLOAT_EQ(panel->presentedAlpha(), c.alpha) << c.what;
   }
   // Shy mode fades the panel out and back; a faded menu is not refitted on rotation.
-  prefs.turnOff(132);
+  prefs.turnOff(OVPrefFlag::TranslucentMenus);
   center.post(N::enterShyMode);
   advance(0.6);
   EXPECT_FLOAT_EQ(panel->presentedAlpha(), 0);

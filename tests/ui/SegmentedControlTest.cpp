@@ -90,9 +90,9 @@ TEST_F(SegmentedControlTest, MomentaryClearsTheHighlight) {
 }
 
 TEST_F(SegmentedControlTest, NightVisionImagesAreChosenAtCreation) {
-  OVPrefs::getObject().turnOn(74);
+  OVPrefs::getObject().turnOn(OVPrefFlag::NightVision);
   auto red = make({0, 0, 300, 30}, -1, {"a", "b"});
-  OVPrefs::getObject().turnOff(74);
+  OVPrefs::getObject().turnOff(OVPrefFlag::NightVision);
   auto flat = make({0, 0, 300, 30}, -1, {"a", "b"});
   EXPECT_EQ(red->normalImageLeft->size().width, 13);
   EXPECT_NE(red->normalImageLeft->surface(), flat->normalImageLeft->surface());

@@ -77,7 +77,7 @@ TEST_F(TimeStripTest, DraggingTheTimeDialStepsTheClockByItsSpacing) {
       {false, {-5}, -72},
   };
   for (const Case& c : cases) {
-    c.compact ? prefs().turnOn(124) : prefs().turnOff(124);
+    c.compact ? prefs().turnOn(OVPrefFlag::CompactTimeWidget) : prefs().turnOff(OVPrefFlag::CompactTimeWidget);
     auto d = dial();
     setClock(kNoon);
     drag(30, 600, c.moves);
@@ -125,7 +125,7 @@ TEST_F(TimeStripTest, AQuickFlickKeepsTheClockMovingAndASlowDragDoesNot) {
 }
 
 TEST_F(TimeStripTest, NowBeepsAndPostsTimeChangedManuallyThenTimeToNow) {
-  prefs().turnOn(79);
+  prefs().turnOn(OVPrefFlag::SoundEffects);
   auto d = dial();
   record({OVNotificationName::timeChangedManually, OVNotificationName::timeToNow});
   const Rect now = d->nowFrame();
@@ -148,7 +148,7 @@ TEST_F(TimeStripTest, AccelTimeRunsOneDampedMomentumStepATenthOfASecondLater) {
   };
   record({OVNotificationName::timeChangedManually});
   for (const Case& c : cases) {
-    c.perpetual ? prefs().turnOn(112) : prefs().turnOff(112);
+    c.perpetual ? prefs().turnOn(OVPrefFlag::PerpetualTimeMotion) : prefs().turnOff(OVPrefFlag::PerpetualTimeMotion);
     auto d = dial();
     if (c.flickFirst) {
       d->tracker().setDampers(0.97, 0.97);
@@ -304,7 +304,7 @@ TEST_F(TimeStripView, StartsAtPointEightComesBackAtOneAfterShyModeAndClearsWindo
   centre.post(OVNotificationName::clearWindows);
   advance(0.51);
   EXPECT_EQ(strip->presentedAlpha(), 1.0f) << "tablets: 1.0";
-  prefs().turnOn(139);
+  prefs().turnOn(OVPrefFlag::FloatingWindowsCleared);
   centre.post(OVNotificationName::clearWindows);
   advance(0.51);
   EXPECT_EQ(strip->presentedAlpha(), 0);

@@ -41,20 +41,20 @@ TEST_F(ToolbarManagerTest, HamburgerCornerByDeviceClass) {
 }
 
 TEST_F(ToolbarManagerTest, StartsInvisibleWhenTheMenuWasOpen) {
-  OVPrefs::getObject().turnOn(129);
+  OVPrefs::getObject().turnOn(OVPrefFlag::ToolbarMenus);
   EXPECT_FLOAT_EQ(hamburger().alpha(), 0);
 }
 
 TEST_F(ToolbarManagerTest, TapOpensTheMenuAndEndsShyMode) {
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOn(127);
+  prefs.turnOn(OVPrefFlag::ShyMode);
   watch({N::exitShyMode});
   const ov::kit::Rect f = hamburger().frame();
   advance(0.1);
   tap(f.midX(), f.midY());
   advance(0.6);
-  EXPECT_TRUE(prefs.isOn(129, true));
-  EXPECT_FALSE(prefs.isOn(127, true));
+  EXPECT_TRUE(prefs.isOn(OVPrefFlag::ToolbarMenus, true));
+  EXPECT_FALSE(prefs.isOn(OVPrefFlag::ShyMode, true));
   EXPECT_EQ(noteNames(), std::vector<std::string>{N::exitShyMode});
   ASSERT_TRUE(toolbar().mainPopupMenuManager().mainMenuCurrent());
   EXPECT_TRUE(toolbar().mainPopupMenuManager().mainMenuCurrent()->isShown());
@@ -63,7 +63,7 @@ TEST_F(ToolbarManagerTest, TapOpensTheMenuAndEndsShyMode) {
   // The title row closes the menu and brings the button back.
   toolbar().mainPopupMenuManager().mainMenuCurrent()->menuItems().front()->performAction();
   advance(0.6);
-  EXPECT_FALSE(prefs.isOn(129, true));
+  EXPECT_FALSE(prefs.isOn(OVPrefFlag::ToolbarMenus, true));
   EXPECT_FLOAT_EQ(hamburger().presentedAlpha(), 0.5f);
 }
 
@@ -74,7 +74,7 @@ TEST_F(ToolbarManagerTest, ShyModeFadesTheButton) {
   advance(0.6);
   EXPECT_FLOAT_EQ(hamburger().presentedAlpha(), 0);
   // With the menu open, the end of shy mode still brings it back (its own fader).
-  OVPrefs::getObject().turnOn(129);
+  OVPrefs::getObject().turnOn(OVPrefFlag::ToolbarMenus);
   center.post(N::exitShyMode);
   advance(0.6);
   EXPECT_FLOAT_EQ(hamburger().presentedAlpha(), 0.5f);
