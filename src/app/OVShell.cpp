@@ -9,82 +9,49 @@
 #include <string_view>
 
 #include "app/OVManagerMakers.h"
-#include "astro/OVTimeManager.h"
-#include "catalogue/OVAttributedObjectsManager.h"
 #include "catalogue/OVCloudManager.h"
-#include "catalogue/OVDatabaseManager.h"
-#include "catalogue/OVFavoritesManager.h"
-#include "catalogue/OVFindManager.h"
 #include "core/OVAppDelegate.h"
 #include "core/OVBaseViewController.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
-#include "core/OVPrefsManager.h"
-#include "core/OVSounds.h"
 #include "core/OVState.h"
 #include "core/OVSupervisor.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsMisc.h"
-#include "devtools/OVDSOSkyImagePlacementToolViewController.h"
-#include "devtools/OVTest.h"
-#include "gfx/CGLShaderManager.h"
 #include "gfx/OVFontManager.h"
-#include "info/OVFindMenu.h"
 #include "info/OVWhatsUpSlots.h"
-#include "online/OVAPNManager.h"
-#include "online/OVHelpManager.h"
-#include "online/OVOnboardingManager.h"
-#include "online/OVTutorial.h"
-#include "layers/CGLSkyPassSteps.h"
-#include "layers/CGLStarEngine.h"
 #include "layers/BackgroundReads.h"
 #include "layers/OVDSOManager.h"
-#include "online/OVNSNScreens.h"
-#include "online/OVNewsSources.h"
 #include "online/OVUrlServices.h"
+#include "platform/cloud/CloudDatabase.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Compositor.h"
 #include "platform/kit/Screen.h"
 #include "platform/media/SoundPlayer.h"
 #include "skyview/OVDemoManager.h"
-#include "skyview/OVGestureManager.h"
-#include "skyview/OVPIPManager.h"
-#include "skyview/OVPickDataManager.h"
-#include "skyview/OVPickManager.h"
-#include "skyview/OVSensorManager.h"
-#include "skyview/OVSensors.h"
 #include "skyview/OVSkyLayer.h"
-#include "skyview/OVSkyManager.h"
 #include "skyview/OVSkyviewES2.h"
-#include "skyview/OVSpaceflightManager.h"
-#include "skyview/OVViewpointManager.h"
-#include "solar3d/CGLShadowManager.h"
-#include "solar3d/CGLSolarSystemVR.h"
-#include "solar3d/CGLStereoView.h"
 #include "ui/OVPopupMenu.h"
 #include "ui/OVDisplayManager.h"
-#include "ui/OVHUDManager.h"
-#include "ui/OVStatusManager.h"
 #include "ui/OVHostViewControllers.h"
 #include "ui/OVScreenSlots.h"
-#include "ui/OVSplashManager.h"
-#include "ui/OVTimeWidgetView.h"
-#include "ui/OVToolbarManager.h"
 
 OVShell::OVShell(OVShellOptions options) : m_Options(std::move(options)) {}
 
 OVShell::~OVShell() {
-  if (m_Surface) {
-    m_Surface->makeCurrent();
-    ov::kit::Screen::main().releaseGraphics();
+  if (m_Surface) m_Surface->makeCurrent();
+  // After a reset for tests there is no screen left to let go of.
+  if (ov::kit::Screen* screen = ov::kit::Screen::existing()) {
+    if (m_Surface) screen->releaseGraphics();
+    screen->compositor().setGLContentView(nullptr);
   }
-  ov::kit::Screen::main().compositor().setGLContentView(nullptr);
   m_Skyview.reset();
   if (m_FrameClock) ov::Clock::install(nullptr);
   ov::kit::Application::shared().setDelegate(nullptr);
@@ -254,61 +221,20 @@ void OVShell::finish() {
 }
 
 void OVShell::resetForTesting() {
-  // The program's singletons, those holding GL objects while a context is
-  // still current (the caller keeps the shell's surface until afterwards).
-  OVToolbarManager::resetForTesting();
+  // What the screen's slots and menus hold goes first, as it did in the program.
   OVPopupMenu::resetForTesting();
-  OVFindViewController::resetForTesting();  // the Find menu and its lists
-  OVFindManager::resetForTesting();         // and the find manager holding its window
-  OVDisplayManager::resetForTesting();
-  OVStatusManager::resetForTesting();
-  OVHUDManager::resetForTesting();
   OVScreenSlots::resetForTesting();
-  OVWhatsUpSlots::resetForTesting();
-  OVNewsManager::resetForTesting();
-  OVHelpManager::resetForTesting();
-  OVTutorialManager::resetForTesting();
-  OVOnboardingManager::resetForTesting();
-  OVAPNManager::resetForTesting();
-  OVTest::resetForTesting();
-  OVAllNewsSources::resetForTesting();  // the ticker's model
-  OVPickManager::resetForTesting();
-  OVPickDataManager::resetForTesting();
-  OVTimeWidgetView::resetForTesting();
-  OVSkyviewES2::resetForTesting();
-  OVSkyManager::resetForTesting();
-  OVPIPManager::resetForTesting();
+  // Every singleton the run made, the newest first; those holding GL objects
+  // go while the context is still current (the caller keeps the shell's
+  // surface until afterwards).
+  ov::Singletons::resetAllForTesting();
+  // State that belongs to no instance.
   OVSkyLayers::resetForTesting();
-  CGLStarEngine::resetForTesting();  // with the constellations, plates and placed sky images it draws
-  CGLSolarSystemVR::resetForTesting();
-  CGLShadowManager::resetForTesting();
-  CGLStereoView::resetForTesting();
-  OVDSOManager::resetForTesting();
-  CGLSkyPassSteps::resetForTesting();
-  OVDSOSkyImagePlacementToolViewController::resetForTesting();
-  OVFontManager::resetForTesting();
-  CGLShaderManager::resetForTesting();
-  OVDemoManager::resetForTesting();
-  OVGestureManager::resetForTesting();
-  OVSensorManager::resetForTesting();
-  OVSensors::resetForTesting();
-  OVViewpointManager::resetForTesting();
-  OVSpaceflightManager::resetForTesting();
-  OVTimeManager::resetForTesting();
-  OVCloudManager::shutdown();
-  OVAttributedObjectsManager::resetForTesting();
-  OVFavoritesManager::resetForTesting();
-  OVDatabaseManager::resetForTesting();
-  OVSupervisor::resetForTesting();
-  OVPrefsManager::resetForTesting();
-  OVThemeManager::resetForTesting();
-  OVSounds::resetForTesting();
+  OVWhatsUpSlots::resetForTesting();  // the southern view
   OVError::resetForTesting();
-  OVPrefs::resetForTesting();
+  ov::cloud::CloudDatabase::setShared(nullptr);
   resetAppStateForTesting();
-  ov::kit::Screen::resetForTesting();
   ov::kit::Application::resetForTesting();
-  ov::SoundPlayer::resetForTesting();
   ov::RunLoop::main().reset();
   ov::UserDefaults::resetStandardForTesting();
 }

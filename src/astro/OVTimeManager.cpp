@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 #include "astro/OVAstroLib.h"
 #include "core/OVNotificationName.h"
@@ -10,28 +9,20 @@
 #include "core/OVState.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
-
-std::mutex g_lock;
-std::unique_ptr<OVTimeManager>& instance() {
-  static std::unique_ptr<OVTimeManager> p;
-  return p;
-}
 
 double now() { return ov::Clock::current().wallTime(); }
 
 }  // namespace
 
 OVTimeManager& OVTimeManager::getObject() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (!instance()) instance().reset(new OVTimeManager());
-  return *instance();
+  return ov::Singleton<OVTimeManager>::get([] { return new OVTimeManager(); });
 }
 
 void OVTimeManager::resetForTesting() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  instance().reset();
+  ov::Singleton<OVTimeManager>::reset();
   setSunPositionProvider(nullptr);
 }
 

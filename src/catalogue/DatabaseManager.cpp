@@ -1,7 +1,5 @@
 #include "catalogue/DatabaseManager.h"
 
-#include <mutex>
-
 #include "catalogue/OVAttributedObject.h"
 #include "catalogue/OVCloudSyncManager.h"
 #include "core/OVNotificationName.h"
@@ -9,38 +7,26 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
-
-std::mutex g_Lock;
-std::unique_ptr<DatabaseManager> g_Manager;
 
 OVDatabaseRootObject* asRecord(ov::cloud::StoreObject& object) { return dynamic_cast<OVDatabaseRootObject*>(&object); }
 
 }  // namespace
 
 void DatabaseManager::initialize(const std::set<std::string>& collections) {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  if (!g_Manager) g_Manager = std::make_unique<DatabaseManager>(collections);
+  ov::Singleton<DatabaseManager>::get([&] { return std::make_unique<DatabaseManager>(collections); });
 }
 
-DatabaseManager* DatabaseManager::sharedInstance() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  return g_Manager.get();
-}
+DatabaseManager* DatabaseManager::sharedInstance() { return ov::Singleton<DatabaseManager>::existing(); }
 
-void DatabaseManager::resetForTesting() {
-  std::unique_ptr<DatabaseManager> old;
-  {
-    std::lock_guard<std::mutex> lock(g_Lock);
-    old.swap(g_Manager);
-  }
-}
+void DatabaseManager::resetForTesting() { ov::Singleton<DatabaseManager>::reset(); }
 
 std::string DatabaseManager::databasePath() { return ov::Paths::documentsDir() + "/" + kFilename; }
 
 DatabaseManager::DatabaseManager(const std::set<std::string>& collections) {
-  OV_ASSERT(g_Manager == nullptr);
+  OV_ASSERT(ov::Singleton<DatabaseManager>::existing() == nullptr);
   setupDatabase(collections);
 }
 

@@ -1,17 +1,12 @@
 #include "catalogue/OVAsterismData.h"
 
 #include <memory>
-#include <mutex>
 
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/OVPositionTexts.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
-std::mutex g_lock;
-std::unique_ptr<OVAsterismData>& instance() {
-  static std::unique_ptr<OVAsterismData> p;
-  return p;
-}
 double number(const ObjectRecord& r, const char* key) {
   const ov::Value* v = ov::find(r, key);
   return v ? v->toDouble() : 0.0;
@@ -19,15 +14,10 @@ double number(const ObjectRecord& r, const char* key) {
 }  // namespace
 
 OVAsterismData& OVAsterismData::getObject() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (!instance()) instance().reset(new OVAsterismData());
-  return *instance();
+  return ov::Singleton<OVAsterismData>::get([] { return new OVAsterismData(); });
 }
 
-void OVAsterismData::resetForTesting() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  instance().reset();
-}
+void OVAsterismData::resetForTesting() { ov::Singleton<OVAsterismData>::reset(); }
 
 OVAsterismData::OVAsterismData() {
   auto rows = OVDatabaseManager::getObject().loadDataFromDB("SELECT * from Constellations WHERE datatype=7 ORDER BY bestname asc");

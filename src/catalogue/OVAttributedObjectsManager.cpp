@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <mutex>
 
 #include "catalogue/OVAttributedObject.h"
 #include "catalogue/OVCloudManager.h"
@@ -11,11 +10,9 @@
 #include "core/OVNotificationName.h"
 #include "platform/cloud/CloudRecord.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
-
-std::mutex g_Lock;
-std::unique_ptr<OVAttributedObjectsManager> g_Manager;
 
 // The object identifier of a record name "ATTR<uuid>"; 0 for anything else.
 int64_t uuidOfRecordName(const std::string& name) {
@@ -33,18 +30,11 @@ int64_t uuidOfRecordName(const std::string& name) {
 }  // namespace
 
 OVAttributedObjectsManager* OVAttributedObjectsManager::getObject(bool create) {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  if (!g_Manager && create) g_Manager.reset(new OVAttributedObjectsManager);
-  return g_Manager.get();
+  using Instance = ov::Singleton<OVAttributedObjectsManager>;
+  return create ? &Instance::get([] { return new OVAttributedObjectsManager; }) : Instance::existing();
 }
 
-void OVAttributedObjectsManager::resetForTesting() {
-  std::unique_ptr<OVAttributedObjectsManager> old;
-  {
-    std::lock_guard<std::mutex> lock(g_Lock);
-    old.swap(g_Manager);
-  }
-}
+void OVAttributedObjectsManager::resetForTesting() { ov::Singleton<OVAttributedObjectsManager>::reset(); }
 
 OVAttributedObjectsManager::OVAttributedObjectsManager() {
   OVCloudManager::plugIntoCatalogue();

@@ -7,13 +7,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
-std::mutex g_lock;
-std::unique_ptr<OVCatalogLookup>& instanceSlot() {
-  static std::unique_ptr<OVCatalogLookup> p;
-  return p;
-}
 // Loads are rare and short; one lock covers them.
 std::mutex g_loadLock;
 
@@ -38,15 +34,10 @@ std::optional<std::vector<ObjectRecord>> loadList(const char* name) {
 }  // namespace
 
 OVCatalogLookup& OVCatalogLookup::instance() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (!instanceSlot()) instanceSlot().reset(new OVCatalogLookup());
-  return *instanceSlot();
+  return ov::Singleton<OVCatalogLookup>::get([] { return new OVCatalogLookup(); });
 }
 
-void OVCatalogLookup::resetForTesting() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  instanceSlot().reset();
-}
+void OVCatalogLookup::resetForTesting() { ov::Singleton<OVCatalogLookup>::reset(); }
 
 const std::vector<ObjectRecord>* OVCatalogLookup::getCatalog(int catalogType) {
   std::optional<std::vector<ObjectRecord>>* slot =

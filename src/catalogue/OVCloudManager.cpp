@@ -8,23 +8,27 @@
 #include "catalogue/OVCloudManagerLink.h"
 #include "catalogue/OVCloudSyncManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
 
-std::mutex g_Lock;
-std::unique_ptr<OVCloudManager> g_Manager;
+// Held while the manager is made and while it shuts down, so that neither
+// runs into the other.
+std::mutex g_CloudManagerLock;
 
 }  // namespace
 
 OVCloudManager* OVCloudManager::getObject(bool create) {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  if (!g_Manager && create) {
-    g_Manager.reset(new OVCloudManager);
+  using Instance = ov::Singleton<OVCloudManager>;
+  std::lock_guard<std::mutex> lock(g_CloudManagerLock);
+  if (!create) return Instance::existing();
+  return &Instance::get([] {
+    auto manager = std::unique_ptr<OVCloudManager>(new OVCloudManager);
     // The synchronisation takes the user database's connection: this order.
     DatabaseManager::initialize({DatabaseManager::kFavoriteCollection, DatabaseManager::kAttributedObjectCollection});
     OVCloudSyncManager::initialize();
-  }
-  return g_Manager.get();
+    return manager;
+  });
 }
 
 void OVCloudManager::plugIntoCatalogue() {
@@ -32,7 +36,7 @@ void OVCloudManager::plugIntoCatalogue() {
 }
 
 void OVCloudManager::shutdown() {
-  std::lock_guard<std::mutex> lock(g_Lock);
+  std::lock_guard<std::mutex> lock(g_CloudManagerLock);
   OVCloudSyncManager* sync = OVCloudSyncManager::sharedInstance();
   DatabaseManager* db = DatabaseManager::sharedInstance();
   if (sync) sync->stop();
@@ -59,7 +63,7 @@ void OVCloudManager::shutdown() {
   OVCloudSyncManager::resetForTesting();
   DatabaseManager::resetForTesting();
   ov::cloud::CloudDatabase::setShared(nullptr);
-  g_Manager.reset();
+  ov::Singleton<OVCloudManager>::reset();
 }
 
 OVCloudManager::OVCloudManager() = default;

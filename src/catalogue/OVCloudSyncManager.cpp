@@ -10,13 +10,11 @@
 #include "platform/kit/Application.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 
 using namespace ov::cloud;
 
 namespace {
-
-std::mutex g_Lock;
-std::unique_ptr<OVCloudSyncManager> g_Manager;
 
 std::mutex g_HooksLock;
 std::function<bool()> g_Reachability;
@@ -48,24 +46,17 @@ ov::Value storedRecordValue(const OVDatabaseRootObject& stored, const CloudRecor
 // ==================================================================== singleton and hooks
 
 void OVCloudSyncManager::initialize() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  if (g_Manager) return;
-  g_Manager = std::make_unique<OVCloudSyncManager>();
-  g_Manager->configureCloud();
+  ov::Singleton<OVCloudSyncManager>::get([] {
+    auto manager = std::make_unique<OVCloudSyncManager>();
+    manager->configureCloud();
+    return manager;
+  });
 }
 
-OVCloudSyncManager* OVCloudSyncManager::sharedInstance() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  return g_Manager.get();
-}
+OVCloudSyncManager* OVCloudSyncManager::sharedInstance() { return ov::Singleton<OVCloudSyncManager>::existing(); }
 
 void OVCloudSyncManager::resetForTesting() {
-  std::unique_ptr<OVCloudSyncManager> old;
-  {
-    std::lock_guard<std::mutex> lock(g_Lock);
-    old.swap(g_Manager);
-  }
-  if (old) old->stop();
+  if (std::shared_ptr<OVCloudSyncManager> old = ov::Singleton<OVCloudSyncManager>::take()) old->stop();
 }
 
 void OVCloudSyncManager::setReachability(std::function<bool()> probe) {
@@ -88,7 +79,7 @@ void OVCloudSyncManager::setAccountAlertPresenter(std::function<void()> presente
 }
 
 OVCloudSyncManager::OVCloudSyncManager() {
-  OV_ASSERT(g_Manager == nullptr);
+  OV_ASSERT(ov::Singleton<OVCloudSyncManager>::existing() == nullptr);
   DatabaseManager& db = userDatabase();
   m_Cloud = db.cloud();
   m_DatabaseConnection = &db.bgDatabaseConnection();

@@ -1,17 +1,12 @@
 #include "catalogue/OVConstData.h"
 
 #include <memory>
-#include <mutex>
 
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/OVPositionTexts.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
-std::mutex g_lock;
-std::unique_ptr<OVConstData>& instance() {
-  static std::unique_ptr<OVConstData> p;
-  return p;
-}
 double number(const ObjectRecord& r, const char* key) {
   const ov::Value* v = ov::find(r, key);
   return v ? v->toDouble() : 0.0;
@@ -19,15 +14,10 @@ double number(const ObjectRecord& r, const char* key) {
 }  // namespace
 
 OVConstData& OVConstData::getObject() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (!instance()) instance().reset(new OVConstData());
-  return *instance();
+  return ov::Singleton<OVConstData>::get([] { return new OVConstData(); });
 }
 
-void OVConstData::resetForTesting() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  instance().reset();
-}
+void OVConstData::resetForTesting() { ov::Singleton<OVConstData>::reset(); }
 
 OVConstData::OVConstData() {
   auto rows = OVDatabaseManager::getObject().loadDataFromDB("SELECT * from Constellations WHERE datatype=6");

@@ -4,21 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
 #include "astro/OVUtilsAngle.h"
 #include "catalogue/OVConstellationNames.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
-
-std::mutex g_lock;
-std::unique_ptr<OVDSOUtilities>& instance() {
-  static std::unique_ptr<OVDSOUtilities> p;
-  return p;
-}
 
 // The number in text[pos, pos + len): blanks around it, an optional sign
 // when `sign`, digits and (when `fraction`) one decimal point. Nothing when
@@ -60,15 +54,11 @@ std::string text(const ObjectRecord& r, const char* key) {
 }  // namespace
 
 OVDSOUtilities* OVDSOUtilities::getObject(bool create) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (!instance() && create) instance().reset(new OVDSOUtilities());
-  return instance().get();
+  return create ? &ov::Singleton<OVDSOUtilities>::get([] { return new OVDSOUtilities(); })
+                : ov::Singleton<OVDSOUtilities>::existing();
 }
 
-void OVDSOUtilities::resetForTesting() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  instance().reset();
-}
+void OVDSOUtilities::resetForTesting() { ov::Singleton<OVDSOUtilities>::reset(); }
 
 OVDSOUtilities::OVDSOUtilities() {
   const std::string path = ov::Paths::resourcePath("dso_config", "plist");

@@ -18,6 +18,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Singleton.h"
 
 namespace fs = std::filesystem;
 
@@ -172,6 +173,11 @@ std::map<std::string, std::unique_ptr<OVDatabaseManager>>& registry() {
   static auto* managers = new std::map<std::string, std::unique_ptr<OVDatabaseManager>>();
   return *managers;
 }
+// The managers' one entry among the program's singletons (0: none made).
+uint64_t& databaseManagersEntry() {
+  static uint64_t entry = 0;
+  return entry;
+}
 
 std::mutex& starSourceLock() {
   static std::mutex lock;
@@ -292,6 +298,10 @@ OVDatabaseManager* OVDatabaseManager::getObjectFactory(const std::string& filena
     if (!slot) {
       slot = std::make_unique<OVDatabaseManager>(filename);
       created = true;
+      uint64_t& entry = databaseManagersEntry();
+      if (entry == 0)
+        entry = ov::Singletons::noteMade(typeid(OVDatabaseManager).name(), &OVDatabaseManager::resetForTesting,
+                                         &OVDatabaseManager::resetForTesting);
     }
     manager = slot.get();
   }
@@ -305,10 +315,13 @@ OVDatabaseManager& OVDatabaseManager::getObject() { return *getObjectFactory(kCa
 
 void OVDatabaseManager::resetForTesting() {
   std::map<std::string, std::unique_ptr<OVDatabaseManager>> old;
+  uint64_t entry = 0;
   {
     std::lock_guard<std::mutex> lock(registryLock());
     old.swap(registry());
+    entry = std::exchange(databaseManagersEntry(), 0);
   }
+  if (entry) ov::Singletons::noteGone(entry);
 }
 
 void OVDatabaseManager::setStarRecordSource(StarRecordSource source) {

@@ -6,29 +6,24 @@
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVError.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
 
-std::mutex g_Lock;
-std::unique_ptr<OVFavoritesManager> g_Manager;
+std::mutex g_ListMakerLock;
 OVFavoritesManager::ListControllerMaker g_ListMaker;
 
 }  // namespace
 
 OVFavoritesManager* OVFavoritesManager::getObject(bool create) {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  if (!g_Manager && create) g_Manager.reset(new OVFavoritesManager);
-  return g_Manager.get();
+  using Instance = ov::Singleton<OVFavoritesManager>;
+  return create ? &Instance::get([] { return new OVFavoritesManager; }) : Instance::existing();
 }
 
-void OVFavoritesManager::resetForTesting() {
-  std::unique_ptr<OVFavoritesManager> old;
-  std::lock_guard<std::mutex> lock(g_Lock);
-  old.swap(g_Manager);
-}
+void OVFavoritesManager::resetForTesting() { ov::Singleton<OVFavoritesManager>::reset(); }
 
 void OVFavoritesManager::setListControllerMaker(ListControllerMaker maker) {
-  std::lock_guard<std::mutex> lock(g_Lock);
+  std::lock_guard<std::mutex> lock(g_ListMakerLock);
   g_ListMaker = std::move(maker);
 }
 
@@ -75,7 +70,7 @@ std::shared_ptr<ov::kit::ViewController> OVFavoritesManager::getListController()
   }
   ListControllerMaker maker;
   {
-    std::lock_guard<std::mutex> lock(g_Lock);
+    std::lock_guard<std::mutex> lock(g_ListMakerLock);
     maker = g_ListMaker;
   }
   return maker ? maker() : nullptr;

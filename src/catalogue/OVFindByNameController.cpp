@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <mutex>
 
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
@@ -14,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/TextField.h"
@@ -21,12 +21,6 @@
 using ov::kit::Rect;
 
 namespace {
-
-std::mutex g_lock;
-std::shared_ptr<OVFindByNameController>& instance() {
-  static std::shared_ptr<OVFindByNameController> p;
-  return p;
-}
 
 // The name search: each branch compares the stored names exactly as the
 // catalogue's name-key indexes spell them (upper(replace(x, ' ', '')) for a
@@ -85,22 +79,13 @@ std::string stringFrom(const ov::Dict& dict, const char* key) {
 
 }  // namespace
 
-OVFindByNameController& OVFindByNameController::getObject() {
-  std::lock_guard<std::mutex> guard(g_lock);
-  if (!instance()) instance() = std::make_shared<OVFindByNameController>();
-  return *instance();
-}
+OVFindByNameController& OVFindByNameController::getObject() { return ov::Singleton<OVFindByNameController>::get(); }
 
 std::shared_ptr<OVFindByNameController> OVFindByNameController::getShared() {
-  getObject();
-  std::lock_guard<std::mutex> guard(g_lock);
-  return instance();
+  return ov::Singleton<OVFindByNameController>::getShared();
 }
 
-void OVFindByNameController::resetForTesting() {
-  std::lock_guard<std::mutex> guard(g_lock);
-  instance().reset();
-}
+void OVFindByNameController::resetForTesting() { ov::Singleton<OVFindByNameController>::reset(); }
 
 OVFindByNameController::OVFindByNameController() {
   const std::string path = ov::Paths::resourcePath("searchByName", "plist");

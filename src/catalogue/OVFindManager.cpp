@@ -1,6 +1,5 @@
 #include "catalogue/OVFindManager.h"
 
-#include <mutex>
 #include <string>
 
 #include "catalogue/OVDatabaseManager.h"
@@ -9,16 +8,12 @@
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsUI.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/View.h"
 
 namespace {
 
-std::mutex g_lock;
-std::unique_ptr<OVFindManager>& instance() {
-  static std::unique_ptr<OVFindManager> p;
-  return p;
-}
 OVFindManager::SmallScreenPresenter& smallScreenPresenter() {
   static OVFindManager::SmallScreenPresenter p;
   return p;
@@ -46,14 +41,11 @@ constexpr char kPositionByUUID[] =
 }  // namespace
 
 OVFindManager& OVFindManager::getObject() {
-  std::lock_guard<std::mutex> guard(g_lock);
-  if (!instance()) instance().reset(new OVFindManager());
-  return *instance();
+  return ov::Singleton<OVFindManager>::get([] { return new OVFindManager(); });
 }
 
 void OVFindManager::resetForTesting() {
-  std::lock_guard<std::mutex> guard(g_lock);
-  instance().reset();
+  ov::Singleton<OVFindManager>::reset();
   windowFactory() = nullptr;
   smallScreenPresenter() = nullptr;
 }

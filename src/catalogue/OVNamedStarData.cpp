@@ -2,29 +2,16 @@
 
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 #include "catalogue/OVDatabaseManager.h"
 #include "platform/foundation/Log.h"
-
-namespace {
-std::mutex g_lock;
-std::unique_ptr<OVNamedStarData>& instance() {
-  static std::unique_ptr<OVNamedStarData> p;
-  return p;
-}
-}  // namespace
+#include "platform/foundation/Singleton.h"
 
 OVNamedStarData& OVNamedStarData::getObject() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (!instance()) instance().reset(new OVNamedStarData());
-  return *instance();
+  return ov::Singleton<OVNamedStarData>::get([] { return new OVNamedStarData(); });
 }
 
-void OVNamedStarData::resetForTesting() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  instance().reset();
-}
+void OVNamedStarData::resetForTesting() { ov::Singleton<OVNamedStarData>::reset(); }
 
 OVNamedStarData::OVNamedStarData() {
   auto rows = OVDatabaseManager::getObject().loadDataFromDB(

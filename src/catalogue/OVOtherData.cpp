@@ -1,30 +1,17 @@
 #include "catalogue/OVOtherData.h"
 
 #include <memory>
-#include <mutex>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
-
-namespace {
-std::mutex g_lock;
-std::unique_ptr<OVOtherData>& instance() {
-  static std::unique_ptr<OVOtherData> p;
-  return p;
-}
-}  // namespace
+#include "platform/foundation/Singleton.h"
 
 OVOtherData& OVOtherData::getObject() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (!instance()) instance().reset(new OVOtherData());
-  return *instance();
+  return ov::Singleton<OVOtherData>::get([] { return new OVOtherData(); });
 }
 
-void OVOtherData::resetForTesting() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  instance().reset();
-}
+void OVOtherData::resetForTesting() { ov::Singleton<OVOtherData>::reset(); }
 
 OVOtherData::OVOtherData() {
   const std::string path = ov::Paths::resourcePath("othercoolobjects", "plist");

@@ -17,13 +17,9 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
-
-std::unique_ptr<PlanetsAndMoonsTable>& slot() {
-  static std::unique_ptr<PlanetsAndMoonsTable> p;
-  return p;
-}
 
 constexpr double kMilesPerKilometre = 0.621371192;
 // Light covers 0.299792 million km a second.
@@ -72,14 +68,11 @@ void textOf(const ObjectRecord& r, const char* key, std::string& out) {
 }  // namespace
 
 PlanetsAndMoonsTable& PlanetsAndMoonsTable::instance() {
-  if (!slot()) {
-    slot().reset(new PlanetsAndMoonsTable());
-    slot()->update();
-  }
-  return *slot();
+  return ov::Singleton<PlanetsAndMoonsTable>::get([] { return new PlanetsAndMoonsTable(); },
+                                                  [](PlanetsAndMoonsTable& table) { table.update(); });
 }
 
-void PlanetsAndMoonsTable::resetForTesting() { slot().reset(); }
+void PlanetsAndMoonsTable::resetForTesting() { ov::Singleton<PlanetsAndMoonsTable>::reset(); }
 
 PlanetsAndMoonsTable::PlanetsAndMoonsTable() { loadRows(); }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 #include "core/Date_str.h"
 #include "core/OVNotificationName.h"
@@ -14,6 +13,7 @@
 #include "core/OVViewpointActions.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
 
@@ -21,12 +21,6 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kAimFieldOfView = 0.3490658503988659;  // 20 degrees
 // The years of the sky's calendar the engine can show.
 constexpr int64_t kFirstYear = -4712, kLastYear = 32767;
-
-std::mutex g_lock;
-std::unique_ptr<OVCommandManager>& instance() {
-  static std::unique_ptr<OVCommandManager> p;
-  return p;
-}
 
 // The value as it may go into a log line: printable ASCII, at most 40 characters.
 std::string shown(const ov::Value& value) {
@@ -126,15 +120,10 @@ class Reader {
 }  // namespace
 
 OVCommandManager& OVCommandManager::getObject() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (!instance()) instance().reset(new OVCommandManager());
-  return *instance();
+  return ov::Singleton<OVCommandManager>::get([] { return new OVCommandManager(); });
 }
 
-void OVCommandManager::resetForTesting() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  instance().reset();
-}
+void OVCommandManager::resetForTesting() { ov::Singleton<OVCommandManager>::reset(); }
 
 OVCommandManager::OVCommandManager() {
   m_Observer.observe({OVNotificationName::commandURL}, [this](const ov::Notification& n) { handleNotifications(n); });

@@ -9,6 +9,7 @@
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/Image.h"
 
@@ -66,16 +67,6 @@ constexpr std::initializer_list<const char*> kInterfaceImages = {
     "redNoise_1.png",
 };
 
-std::unique_ptr<OVPrefs>& instance() {
-  static std::unique_ptr<OVPrefs> prefs;
-  return prefs;
-}
-
-std::mutex& classLock() {
-  static std::mutex lock;
-  return lock;
-}
-
 bool inSpaceflight() {
   const OVViewpointQueries& vp = OVViewpointQueries::get();
   return vp.hasCurrentViewpoint() && vp.currentMajorMode() == 3;
@@ -89,18 +80,14 @@ double numberOr(const ov::UserDefaults& d, const char* key, double fallback) {
 }  // namespace
 
 OVPrefs& OVPrefs::getObject() {
-  std::lock_guard<std::mutex> lock(classLock());
-  if (!instance()) {
-    instance() = std::make_unique<OVPrefs>();
-    instance()->init();
-  }
-  return *instance();
+  return ov::Singleton<OVPrefs>::get([] {
+    auto prefs = std::make_unique<OVPrefs>();
+    prefs->init();
+    return prefs;
+  });
 }
 
-void OVPrefs::resetForTesting() {
-  std::lock_guard<std::mutex> lock(classLock());
-  instance().reset();
-}
+void OVPrefs::resetForTesting() { ov::Singleton<OVPrefs>::reset(); }
 
 OVPrefs::OVPrefs() = default;
 

@@ -1,27 +1,15 @@
 #include "core/OVPrefsManager.h"
 
-#include <mutex>
-
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsUI.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/View.h"
 
 namespace {
-std::unique_ptr<OVPrefsManager>& instance() {
-  // The manager observes notifications: the centre must outlive it at exit.
-  static ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
-  (void)center;
-  static std::unique_ptr<OVPrefsManager> m;
-  return m;
-}
-std::mutex& classLock() {
-  static std::mutex lock;
-  return lock;
-}
 std::function<void()>& sensorMaker() {
   static std::function<void()> maker;
   return maker;
@@ -29,17 +17,9 @@ std::function<void()>& sensorMaker() {
 ov::NotificationCenter& center() { return ov::NotificationCenter::defaultCenter(); }
 }  // namespace
 
-OVPrefsManager& OVPrefsManager::getObject() {
-  std::lock_guard<std::mutex> guard(classLock());
-  auto& m = instance();
-  if (!m) m = std::make_unique<OVPrefsManager>();
-  return *m;
-}
+OVPrefsManager& OVPrefsManager::getObject() { return ov::Singleton<OVPrefsManager>::get(); }
 
-void OVPrefsManager::resetForTesting() {
-  std::lock_guard<std::mutex> guard(classLock());
-  instance().reset();
-}
+void OVPrefsManager::resetForTesting() { ov::Singleton<OVPrefsManager>::reset(); }
 
 void OVPrefsManager::registerSensorManagerMaker(std::function<void()> maker) { sensorMaker() = std::move(maker); }
 

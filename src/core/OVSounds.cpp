@@ -2,24 +2,15 @@
 
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
 #include "core/OVPrefs.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/media/SoundPlayer.h"
 
 namespace {
-
-std::unique_ptr<OVSounds>& instance() {
-  static std::unique_ptr<OVSounds> sounds;
-  return sounds;
-}
-std::mutex& classLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 constexpr const char* kBeepFiles[OVSounds::kBeepCount] = {"cursor", "cursor1", "planbeep", "blip_1", "boing",
                                                           "next2",  "plink",   "werp",     "shrtbeep", "bleeps",
@@ -31,17 +22,9 @@ constexpr const char* kMiscFiles[OVSounds::kMiscCount] = {"servo", "sipdot", "sp
 
 }  // namespace
 
-OVSounds& OVSounds::getObject() {
-  std::lock_guard<std::mutex> guard(classLock());
-  auto& s = instance();
-  if (!s) s = std::make_unique<OVSounds>();
-  return *s;
-}
+OVSounds& OVSounds::getObject() { return ov::Singleton<OVSounds>::get(); }
 
-void OVSounds::resetForTesting() {
-  std::lock_guard<std::mutex> guard(classLock());
-  instance().reset();
-}
+void OVSounds::resetForTesting() { ov::Singleton<OVSounds>::reset(); }
 
 OVSounds::OVSounds() {
   // Other parts of the program draw from the process-wide generator.

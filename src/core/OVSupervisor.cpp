@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 #include "core/OVCommandManager.h"
 #include "core/OVDisplayManagerLink.h"
@@ -16,6 +15,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Application.h"
 #include "platform/media/Image.h"
@@ -35,12 +35,6 @@ struct Registry {
 Registry& registry() {
   static Registry r;
   return r;
-}
-
-std::mutex g_lock;
-std::unique_ptr<OVSupervisor>& instance() {
-  static std::unique_ptr<OVSupervisor> p;
-  return p;
 }
 
 double now() { return ov::Clock::current().wallTime(); }
@@ -107,18 +101,11 @@ void OVSupervisor::setTickAstronomy(TickAstronomy astronomy) { registry().astron
 // ------------------------------------------------------------------ instance
 
 OVSupervisor& OVSupervisor::getObject() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (!instance()) instance().reset(new OVSupervisor());
-  return *instance();
+  return ov::Singleton<OVSupervisor>::get([] { return new OVSupervisor(); });
 }
 
 void OVSupervisor::resetForTesting() {
-  std::unique_ptr<OVSupervisor> old;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    old = std::move(instance());
-  }
-  old.reset();
+  ov::Singleton<OVSupervisor>::reset();
   registry() = Registry{};
   OVCommandManager::resetForTesting();
 }

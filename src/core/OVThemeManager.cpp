@@ -1,26 +1,17 @@
 #include "core/OVThemeManager.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "core/OVFontSource.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Appearance.h"
 #include "platform/kit/Bitmap.h"
 #include "platform/kit/ImageView.h"
 
 namespace {
-
-std::unique_ptr<OVThemeManager>& instance() {
-  static std::unique_ptr<OVThemeManager> manager;
-  return manager;
-}
-std::mutex& classLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 struct ThemeColor {
   float r, g, b, a;
@@ -99,16 +90,10 @@ constexpr CursorImage kCursorImages[] = {
 
 }  // namespace
 
-OVThemeManager& OVThemeManager::getObject() {
-  std::lock_guard<std::mutex> guard(classLock());
-  auto& m = instance();
-  if (!m) m = std::make_unique<OVThemeManager>();
-  return *m;
-}
+OVThemeManager& OVThemeManager::getObject() { return ov::Singleton<OVThemeManager>::get(); }
 
 void OVThemeManager::resetForTesting() {
-  std::lock_guard<std::mutex> guard(classLock());
-  instance().reset();
+  ov::Singleton<OVThemeManager>::reset();
   ov::kit::Appearance::setCurrent(ov::kit::Appearance{});
 }
 

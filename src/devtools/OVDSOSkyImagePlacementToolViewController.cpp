@@ -13,6 +13,7 @@
 #include "layers/OVDSOManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
@@ -32,11 +33,6 @@ using Tool = OVDSOSkyImagePlacementToolViewController;
 
 constexpr const char* kCornerNames[4] = {"ul", "ur", "lr", "ll"};
 constexpr float kRowHeight = 30, kMargin = 8;
-
-std::shared_ptr<Tool>& toolInstance() {
-  static std::shared_ptr<Tool> tool;
-  return tool;
-}
 
 // A finite decimal number filling the whole text (spaces around allowed).
 std::optional<double> finiteNumber(const std::string& text) {
@@ -92,28 +88,23 @@ Tool::Sources Tool::Sources::layers() {
 }
 
 Tool& Tool::show() {
-  auto& tool = toolInstance();
-  const bool first = !tool;
-  if (first) tool = std::make_shared<Tool>();
-  const auto& view = tool->view();
-  if (first) view->setOrigin({kOriginX, kOriginY});
+  Tool& tool = ov::Singleton<Tool>::get([] { return std::make_shared<Tool>(); },
+                                        [](Tool& made) { made.view()->setOrigin({kOriginX, kOriginY}); });
   // Added again: on top of whatever opened since.
-  ov::kit::Screen::main().rootView()->addSubview(view);
-  tool->viewDidAppear();
-  return *tool;
+  ov::kit::Screen::main().rootView()->addSubview(tool.view());
+  tool.viewDidAppear();
+  return tool;
 }
 
 void Tool::registerWithHarness() {
   OVTest::setPlacementToolOpener([] { show(); });
 }
 
-Tool* Tool::existing() { return toolInstance().get(); }
+Tool* Tool::existing() { return ov::Singleton<Tool>::existing(); }
 
 void Tool::resetForTesting() {
-  if (auto& tool = toolInstance()) {
+  if (std::shared_ptr<Tool> tool = ov::Singleton<Tool>::take())
     if (tool->isViewLoaded()) tool->view()->removeFromSuperview();
-    tool.reset();
-  }
 }
 
 Tool::OVDSOSkyImagePlacementToolViewController() : Tool(Sources::layers()) {}

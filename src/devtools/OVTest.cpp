@@ -9,6 +9,7 @@
 #include "gfx/CGLTexture3D.h"
 #include "layers/CGLCometCollection.h"
 #include "layers/CGLFlare.h"
+#include "platform/foundation/Singleton.h"
 #include "ui/OVScreenSlots.h"
 #include "platform/kit/ShapeView.h"
 
@@ -24,7 +25,6 @@ namespace {
 constexpr double kCometTestJD = 2443502.5;
 
 struct Harness {
-  std::unique_ptr<OVTest> instance;
   OVTest::Opener placementTool;
   bool placementToolMissingLogged = false;
 };
@@ -37,18 +37,19 @@ Harness& harness() {
 }  // namespace
 
 OVTest& OVTest::getObject() {
-  Harness& h = harness();
-  if (!h.instance) h.instance.reset(new OVTest());
-  return *h.instance;
+  return ov::Singleton<OVTest>::get([] { return new OVTest(); });
 }
 
-OVTest* OVTest::existing() { return harness().instance.get(); }
+OVTest* OVTest::existing() { return ov::Singleton<OVTest>::existing(); }
 
 void OVTest::registerWithSupervisor() {
   OVSupervisor::registerManagerMaker(OVSupervisor::Slot::TestHarness, [] { OVTest::getObject(); });
 }
 
-void OVTest::resetForTesting() { harness() = Harness{}; }
+void OVTest::resetForTesting() {
+  ov::Singleton<OVTest>::reset();
+  harness() = Harness{};
+}
 
 void OVTest::setPlacementToolOpener(Opener opener) { harness().placementTool = std::move(opener); }
 

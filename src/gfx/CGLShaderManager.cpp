@@ -1,19 +1,13 @@
 #include "gfx/CGLShaderManager.h"
 
-namespace {
-std::unique_ptr<CGLShaderManager>& instance() {
-  static std::unique_ptr<CGLShaderManager> shared;
-  return shared;
-}
-}  // namespace
+#include "platform/foundation/Singleton.h"
 
 CGLShaderManager* CGLShaderManager::getObject(bool create) {
-  auto& shared = instance();
-  if (!shared && create) shared.reset(new CGLShaderManager());
-  return shared.get();
+  using Instance = ov::Singleton<CGLShaderManager>;
+  return create ? &Instance::get([] { return new CGLShaderManager(); }) : Instance::existing();
 }
 
-void CGLShaderManager::resetForTesting() { instance().reset(); }
+void CGLShaderManager::resetForTesting() { ov::Singleton<CGLShaderManager>::reset(); }
 
 CGLShaderManager::CGLShaderManager() { initializeShaderDictionary(); }
 

@@ -3,15 +3,9 @@
 #include "core/OVFontSource.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Singleton.h"
 
 #include <GLES3/gl3.h>
-
-namespace {
-std::unique_ptr<OVFontManager>& instance() {
-  static std::unique_ptr<OVFontManager> shared;
-  return shared;
-}
-}  // namespace
 
 namespace {
 
@@ -27,16 +21,14 @@ class ManagerFontSource final : public OVFontSource {
 }  // namespace
 
 OVFontManager* OVFontManager::getObject(bool create) {
-  auto& shared = instance();
-  if (!shared && create) {
-    shared.reset(new OVFontManager());
-    OVFontSource::registerProvider(std::make_shared<ManagerFontSource>());
-  }
-  return shared.get();
+  using Instance = ov::Singleton<OVFontManager>;
+  if (!create) return Instance::existing();
+  return &Instance::get([] { return new OVFontManager(); },
+                        [](OVFontManager&) { OVFontSource::registerProvider(std::make_shared<ManagerFontSource>()); });
 }
 
 void OVFontManager::resetForTesting() {
-  instance().reset();
+  ov::Singleton<OVFontManager>::reset();
   OVFontSource::registerProvider(nullptr);
 }
 

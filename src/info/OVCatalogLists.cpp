@@ -1,7 +1,5 @@
 #include "info/OVCatalogLists.h"
 
-#include <mutex>
-
 #include "catalogue/OVAsterismData.h"
 #include "catalogue/OVConstData.h"
 #include "catalogue/OVNamedStarData.h"
@@ -17,25 +15,9 @@
 #include "layers/OVDSOManager.h"
 #include "layers/StarInfoBuilder.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
-
-std::mutex g_Lock;
-
-template <class T>
-std::shared_ptr<T>& slot() {
-  static std::shared_ptr<T> instance;
-  return instance;
-}
-
-// The one list of a class, made on first use.
-template <class T>
-std::shared_ptr<T> single() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  auto& s = slot<T>();
-  if (!s) s = std::make_shared<T>();
-  return s;
-}
 
 void aim(const ObjectRecord& record) {
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, record);
@@ -54,18 +36,17 @@ OVDataPaneManager& panes() { return OVDataPaneManager::getObject(); }
 }  // namespace
 
 void OVCatalogListsResetForTesting() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  slot<OVConstFindViewController>().reset();
-  slot<OVAsterismFindViewController>().reset();
-  slot<OVNamedStarViewController>().reset();
-  slot<OVMeteorFindViewController>().reset();
-  slot<OVOtherStuffViewController>().reset();
+  ov::Singleton<OVConstFindViewController>::reset();
+  ov::Singleton<OVAsterismFindViewController>::reset();
+  ov::Singleton<OVNamedStarViewController>::reset();
+  ov::Singleton<OVMeteorFindViewController>::reset();
+  ov::Singleton<OVOtherStuffViewController>::reset();
 }
 
 // ------------------------------------------------------------ constellations
 
 std::shared_ptr<OVConstFindViewController> OVConstFindViewController::getObject() {
-  return single<OVConstFindViewController>();
+  return ov::Singleton<OVConstFindViewController>::getShared();
 }
 
 void OVConstFindViewController::viewDidLoad() {
@@ -93,7 +74,7 @@ void OVConstFindViewController::selectAccessory(const ObjectRecord& record, ov::
 // ------------------------------------------------------------ asterisms
 
 std::shared_ptr<OVAsterismFindViewController> OVAsterismFindViewController::getObject() {
-  return single<OVAsterismFindViewController>();
+  return ov::Singleton<OVAsterismFindViewController>::getShared();
 }
 
 void OVAsterismFindViewController::viewDidLoad() {
@@ -120,7 +101,7 @@ void OVAsterismFindViewController::selectAccessory(const ObjectRecord& record, o
 // ------------------------------------------------------------ named stars
 
 std::shared_ptr<OVNamedStarViewController> OVNamedStarViewController::getObject() {
-  return single<OVNamedStarViewController>();
+  return ov::Singleton<OVNamedStarViewController>::getShared();
 }
 
 void OVNamedStarViewController::viewDidLoad() {
@@ -161,7 +142,7 @@ void OVNamedStarViewController::selectAccessory(const ObjectRecord& record, ov::
 // ------------------------------------------------------------ meteor showers
 
 std::shared_ptr<OVMeteorFindViewController> OVMeteorFindViewController::getObject() {
-  return single<OVMeteorFindViewController>();
+  return ov::Singleton<OVMeteorFindViewController>::getShared();
 }
 
 OVMeteorFindViewController::OVMeteorFindViewController() { m_TrayStyle = 2; }
@@ -250,7 +231,7 @@ void OVDSOFindViewController::selectAccessory(const ObjectRecord& record, ov::ki
 // ------------------------------------------------------------ other objects
 
 std::shared_ptr<OVOtherStuffViewController> OVOtherStuffViewController::getObject() {
-  return single<OVOtherStuffViewController>();
+  return ov::Singleton<OVOtherStuffViewController>::getShared();
 }
 
 OVOtherStuffViewController::OVOtherStuffViewController()

@@ -10,26 +10,19 @@
 #include "layers/CGLMeteorShowers.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Screen.h"
 #include "skyview/OVPickManager.h"
 #include "ui/OVDraggable.h"
 
-namespace {
-std::unique_ptr<OVDataPaneManager>& slot() {
-  static std::unique_ptr<OVDataPaneManager> s;
-  return s;
-}
-}  // namespace
-
 OVDataPaneManager& OVDataPaneManager::getObject() {
   ov::kit::assertMainThread();
-  if (!slot()) slot().reset(new OVDataPaneManager());
-  return *slot();
+  return ov::Singleton<OVDataPaneManager>::get([] { return new OVDataPaneManager(); });
 }
 
-OVDataPaneManager* OVDataPaneManager::existing() { return slot().get(); }
+OVDataPaneManager* OVDataPaneManager::existing() { return ov::Singleton<OVDataPaneManager>::existing(); }
 
-void OVDataPaneManager::resetForTesting() { slot().reset(); }
+void OVDataPaneManager::resetForTesting() { ov::Singleton<OVDataPaneManager>::reset(); }
 
 void OVDataPaneManager::registerWithPickManager() {
   OVPickManager::setDataPaneOpener([](const ObjectRecord& record) -> std::shared_ptr<ov::kit::View> {

@@ -10,13 +10,9 @@
 #include "info/OVDataPaneManager.h"
 #include "info/OVInfoStyle.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
-
-std::shared_ptr<OVFavoritesListViewController>& instance() {
-  static std::shared_ptr<OVFavoritesListViewController> list;
-  return list;
-}
 
 int64_t integer(const ObjectRecord& r, const char* key) {
   const ov::Value* v = ov::find(r, key);
@@ -26,12 +22,10 @@ int64_t integer(const ObjectRecord& r, const char* key) {
 }  // namespace
 
 std::shared_ptr<OVFavoritesListViewController> OVFavoritesListViewController::getObject() {
-  auto& list = instance();
-  if (!list) list = std::make_shared<OVFavoritesListViewController>();
-  return list;
+  return ov::Singleton<OVFavoritesListViewController>::getShared();
 }
 
-void OVFavoritesListViewController::resetForTesting() { instance().reset(); }
+void OVFavoritesListViewController::resetForTesting() { ov::Singleton<OVFavoritesListViewController>::reset(); }
 
 void OVFavoritesListViewController::registerWithFavoritesManager() {
   OVFavoritesManager::setListControllerMaker(

@@ -18,17 +18,13 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 #include "ui/OVDraggable.h"
 #include "ui/OVPrefsCellSlot.h"
 
 using ov::kit::Color;
 
 namespace {
-
-std::shared_ptr<OVFindViewController>& instance() {
-  static std::shared_ptr<OVFindViewController> menu;
-  return menu;
-}
 
 constexpr float kWindowMargin = 20;
 
@@ -65,14 +61,12 @@ class MenuTable : public ov::kit::TableView {
 }  // namespace
 
 std::shared_ptr<OVFindViewController> OVFindViewController::getObject() {
-  auto& menu = instance();
-  if (!menu) menu = std::make_shared<OVFindViewController>();
-  return menu;
+  return ov::Singleton<OVFindViewController>::getShared();
 }
 
 void OVFindViewController::resetForTesting() {
   window().reset();
-  instance().reset();
+  ov::Singleton<OVFindViewController>::reset();
   OVCatalogListsResetForTesting();
   OVPlanetSelectorViewController::resetForTesting();
   OVFavoritesListViewController::resetForTesting();

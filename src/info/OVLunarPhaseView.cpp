@@ -6,22 +6,15 @@
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
 #include "core/OVUtilsUI.h"
-
-namespace {
-std::shared_ptr<OVLunarPhaseView>& instance() {
-  static std::shared_ptr<OVLunarPhaseView> one;
-  return one;
-}
-}  // namespace
+#include "platform/foundation/Singleton.h"
 
 std::shared_ptr<OVLunarPhaseView> OVLunarPhaseView::getObject(ov::kit::Rect frame, double fontSize) {
-  if (!instance()) instance() = std::make_shared<OVLunarPhaseView>(frame, fontSize);
-  return instance();
+  return ov::Singleton<OVLunarPhaseView>::getShared(
+      [&] { return std::make_shared<OVLunarPhaseView>(frame, fontSize); });
 }
 
 void OVLunarPhaseView::resetForTesting() {
-  if (instance()) instance()->removeFromSuperview();
-  instance().reset();
+  if (std::shared_ptr<OVLunarPhaseView> old = ov::Singleton<OVLunarPhaseView>::take()) old->removeFromSuperview();
 }
 
 OVLunarPhaseView::OVLunarPhaseView(ov::kit::Rect frame, double fontSize) : ov::kit::ImageView(nullptr, frame) {

@@ -1,35 +1,24 @@
 #include "info/OVMiniWhatsUp.h"
 
-#include <mutex>
-
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
 #include "core/OVUtilsUI.h"
 #include "info/OVMiniWhatsUpStarView.h"
 #include "info/OVMiniWhatsUpView.h"
 #include "info/OVMiniWhatsUpViewController.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
 namespace N = OVNotificationName;
 
-std::unique_ptr<OVMiniWhatsUp>& instance() {
-  static std::unique_ptr<OVMiniWhatsUp> one;
-  return one;
-}
-std::mutex& creationLock() {
-  static std::mutex lock;
-  return lock;
-}
 }  // namespace
 
 OVMiniWhatsUp* OVMiniWhatsUp::getObject(bool create) {
-  std::lock_guard<std::mutex> guard(creationLock());
-  if (!instance() && create) instance() = std::make_unique<OVMiniWhatsUp>();
-  return instance().get();
+  return create ? &ov::Singleton<OVMiniWhatsUp>::get() : ov::Singleton<OVMiniWhatsUp>::existing();
 }
 
 void OVMiniWhatsUp::resetForTesting() {
-  instance().reset();
+  ov::Singleton<OVMiniWhatsUp>::reset();
   OVMiniWhatsUpView::resetForTesting();
 }
 

@@ -3,7 +3,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 
 #include "core/OVNotificationName.h"
@@ -12,20 +11,13 @@
 #include "core/OVUtilsUI.h"
 #include "info/OVMiniWhatsUpView.h"
 #include "info/OVMiniWhatsUpViewController.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Appearance.h"
 #include "platform/kit/ImageView.h"
 
 namespace {
 namespace N = OVNotificationName;
 
-std::unique_ptr<OVMiniWhatsUpLegend>& instance() {
-  static std::unique_ptr<OVMiniWhatsUpLegend> one;
-  return one;
-}
-std::mutex& creationLock() {
-  static std::mutex lock;
-  return lock;
-}
 // The appearance's tint before night vision turned it red, while it is red.
 std::optional<ov::kit::Color>& savedTint() {
   static std::optional<ov::kit::Color> tint;
@@ -72,13 +64,11 @@ std::shared_ptr<ov::kit::ViewController> OVMiniWhatsUpLegendViewController::load
 // ------------------------------------------------------------------ host
 
 OVMiniWhatsUpLegend* OVMiniWhatsUpLegend::getObject(bool create) {
-  std::lock_guard<std::mutex> guard(creationLock());
-  if (!instance() && create) instance() = std::make_unique<OVMiniWhatsUpLegend>();
-  return instance().get();
+  return create ? &ov::Singleton<OVMiniWhatsUpLegend>::get() : ov::Singleton<OVMiniWhatsUpLegend>::existing();
 }
 
 void OVMiniWhatsUpLegend::resetForTesting() {
-  instance().reset();
+  ov::Singleton<OVMiniWhatsUpLegend>::reset();
   savedTint().reset();
 }
 

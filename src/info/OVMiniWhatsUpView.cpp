@@ -9,6 +9,7 @@
 #include "info/OVViewpointManagerBridge.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Font.h"
 #include "platform/kit/ImageView.h"
 
@@ -19,11 +20,6 @@ using ov::kit::Font;
 using ov::kit::Point;
 
 const Color kMarkerText = Color::rgba(0.25f, 0.5f, 0.76f, 1);
-
-std::shared_ptr<OVMiniWhatsUpView>& instance() {
-  static std::shared_ptr<OVMiniWhatsUpView> one;
-  return one;
-}
 
 // Text centred on a point, over a soft offset shadow (the marker text style).
 void centredText(cairo_t* cr, const std::string& text, const Font& font, Point centre, Point shadowOffset,
@@ -63,14 +59,10 @@ ov::kit::Bitmap::Ptr makeCloseCross(float side, Color colour, float opacity) {
   });
 }
 
-const std::shared_ptr<OVMiniWhatsUpView>& OVMiniWhatsUpView::shared() {
-  if (!instance()) instance() = std::make_shared<OVMiniWhatsUpView>();
-  return instance();
-}
+std::shared_ptr<OVMiniWhatsUpView> OVMiniWhatsUpView::shared() { return ov::Singleton<OVMiniWhatsUpView>::getShared(); }
 
 void OVMiniWhatsUpView::resetForTesting() {
-  if (instance()) instance()->removeFromSuperview();
-  instance().reset();
+  if (std::shared_ptr<OVMiniWhatsUpView> old = ov::Singleton<OVMiniWhatsUpView>::take()) old->removeFromSuperview();
 }
 
 OVMiniWhatsUpView::OVMiniWhatsUpView()

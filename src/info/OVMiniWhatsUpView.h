@@ -27,7 +27,7 @@ class OVMiniWhatsUpView : public ov::kit::View {
   // The named colour "AccentBlue".
   static ov::kit::Color accentBlue() { return ov::kit::Color::rgba(0.2f, 0.55f, 1.0f, 1); }
 
-  static const std::shared_ptr<OVMiniWhatsUpView>& shared();
+  static std::shared_ptr<OVMiniWhatsUpView> shared();
   static void resetForTesting();
 
   OVMiniWhatsUpView();

@@ -17,6 +17,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 
 using ov::kit::Color;
 
@@ -24,11 +25,6 @@ namespace {
 
 constexpr int64_t kSunUUID = 100, kMercuryUUID = 199, kVenusUUID = 299;
 constexpr double kNearSunDusk = 0.333, kDusk = 0.75;
-
-std::unique_ptr<OVMonthlySkyLightsData>& data() {
-  static std::unique_ptr<OVMonthlySkyLightsData> d;
-  return d;
-}
 
 std::vector<ov::Dict> readDicts(const char* name) {
   std::vector<ov::Dict> out;
@@ -67,11 +63,10 @@ int sectionOfType(int64_t type) {
 // ------------------------------------------------------------ data
 
 OVMonthlySkyLightsData& OVMonthlySkyLightsData::getObject() {
-  if (!data()) data().reset(new OVMonthlySkyLightsData);
-  return *data();
+  return ov::Singleton<OVMonthlySkyLightsData>::get([] { return new OVMonthlySkyLightsData; });
 }
 
-void OVMonthlySkyLightsData::resetForTesting() { data().reset(); }
+void OVMonthlySkyLightsData::resetForTesting() { ov::Singleton<OVMonthlySkyLightsData>::reset(); }
 
 OVMonthlySkyLightsData::OVMonthlySkyLightsData()
     : m_Array(readDicts("monthly_guide")), m_PlanetArray(readDicts("monthly_guide_planets")) {
@@ -172,23 +167,11 @@ std::optional<ObjectRecord> OVMonthlySkyLightsData::getFullDataForItem(int type,
 
 // ------------------------------------------------------------ guide screen
 
-namespace {
-std::shared_ptr<OVMonthlyGuideViewController>& guide() {
-  static std::shared_ptr<OVMonthlyGuideViewController> g;
-  return g;
-}
-std::shared_ptr<OVMonthListViewController>& monthList() {
-  static std::shared_ptr<OVMonthListViewController> m;
-  return m;
-}
-}  // namespace
-
 std::shared_ptr<OVMonthlyGuideViewController> OVMonthlyGuideViewController::getObject() {
-  if (!guide()) guide() = std::make_shared<OVMonthlyGuideViewController>();
-  return guide();
+  return ov::Singleton<OVMonthlyGuideViewController>::getShared();
 }
 
-void OVMonthlyGuideViewController::resetForTesting() { guide().reset(); }
+void OVMonthlyGuideViewController::resetForTesting() { ov::Singleton<OVMonthlyGuideViewController>::reset(); }
 
 void OVMonthlyGuideViewController::loadView() {
   TableViewController::loadView();
@@ -284,11 +267,10 @@ void OVMonthlyGuideViewController::selectAccessory(const ObjectRecord& item, ov:
 // ------------------------------------------------------------ month list
 
 std::shared_ptr<OVMonthListViewController> OVMonthListViewController::getObject() {
-  if (!monthList()) monthList() = std::make_shared<OVMonthListViewController>();
-  return monthList();
+  return ov::Singleton<OVMonthListViewController>::getShared();
 }
 
-void OVMonthListViewController::resetForTesting() { monthList().reset(); }
+void OVMonthListViewController::resetForTesting() { ov::Singleton<OVMonthListViewController>::reset(); }
 
 void OVMonthListViewController::loadView() {
   TableViewController::loadView();

@@ -5,17 +5,13 @@
 #include "core/OVState.h"
 #include "info/OVDataPaneManager.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/OVViewpointManager.h"
 #include "skyview/OVViewpointNew.h"
 
 namespace N = OVNotificationName;
 
 namespace {
-
-std::shared_ptr<OVPlanetSelectorViewController>& instance() {
-  static std::shared_ptr<OVPlanetSelectorViewController> list;
-  return list;
-}
 
 // "searchname", else "bestname".
 ov::Dict searchNameInfo(const ObjectRecord& r) {
@@ -115,12 +111,10 @@ void OVPlanetActionMenus::open(const ObjectRecord& record, const std::string& ke
 // ------------------------------------------------------------ list
 
 std::shared_ptr<OVPlanetSelectorViewController> OVPlanetSelectorViewController::getObject() {
-  auto& list = instance();
-  if (!list) list = std::make_shared<OVPlanetSelectorViewController>();
-  return list;
+  return ov::Singleton<OVPlanetSelectorViewController>::getShared();
 }
 
-void OVPlanetSelectorViewController::resetForTesting() { instance().reset(); }
+void OVPlanetSelectorViewController::resetForTesting() { ov::Singleton<OVPlanetSelectorViewController>::reset(); }
 
 void OVPlanetSelectorViewController::viewDidLoad() {
   OVObjectListParentFindViewController::viewDidLoad();

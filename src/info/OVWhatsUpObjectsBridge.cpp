@@ -4,20 +4,11 @@
 #include "astro/OVUtilsAngle.h"
 #include "core/OVState.h"
 #include "layers/CGLCometCollection.h"
+#include "platform/foundation/Singleton.h"
 
-namespace {
-std::unique_ptr<OVWhatsUpObjectsBridge>& instance() {
-  static std::unique_ptr<OVWhatsUpObjectsBridge> one;
-  return one;
-}
-}  // namespace
+OVWhatsUpObjectsBridge& OVWhatsUpObjectsBridge::getObject() { return ov::Singleton<OVWhatsUpObjectsBridge>::get(); }
 
-OVWhatsUpObjectsBridge& OVWhatsUpObjectsBridge::getObject() {
-  if (!instance()) instance() = std::make_unique<OVWhatsUpObjectsBridge>();
-  return *instance();
-}
-
-void OVWhatsUpObjectsBridge::resetForTesting() { instance().reset(); }
+void OVWhatsUpObjectsBridge::resetForTesting() { ov::Singleton<OVWhatsUpObjectsBridge>::reset(); }
 
 OVWhatsUpConstellations* OVWhatsUpObjectsBridge::getConstellations() {
   if (!m_ConstellationArray) m_ConstellationArray = OVWhatsUpConstellations::loadBundled();

@@ -3,20 +3,11 @@
 #include "core/OVPrefs.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 
-namespace {
-std::unique_ptr<OVWhatsUpPlanetIcons>& instance() {
-  static std::unique_ptr<OVWhatsUpPlanetIcons> one;
-  return one;
-}
-}  // namespace
+OVWhatsUpPlanetIcons& OVWhatsUpPlanetIcons::getObject() { return ov::Singleton<OVWhatsUpPlanetIcons>::get(); }
 
-OVWhatsUpPlanetIcons& OVWhatsUpPlanetIcons::getObject() {
-  if (!instance()) instance() = std::make_unique<OVWhatsUpPlanetIcons>();
-  return *instance();
-}
-
-void OVWhatsUpPlanetIcons::resetForTesting() { instance().reset(); }
+void OVWhatsUpPlanetIcons::resetForTesting() { ov::Singleton<OVWhatsUpPlanetIcons>::reset(); }
 
 OVWhatsUpPlanetIcons::OVWhatsUpPlanetIcons() {
   const std::string path = ov::Paths::resourcePath("whatsupplanets", "plist");

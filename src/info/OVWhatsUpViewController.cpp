@@ -6,24 +6,17 @@
 #include "info/OVWhatsUpPlanetIcons.h"
 #include "info/OVWhatsUpView.h"
 #include "platform/foundation/Localization.h"
-
-namespace {
-std::shared_ptr<OVWhatsUpViewController>& instance() {
-  static std::shared_ptr<OVWhatsUpViewController> one;
-  return one;
-}
-}  // namespace
+#include "platform/foundation/Singleton.h"
 
 OVWhatsUpViewController& OVWhatsUpViewController::getObject() { return *getShared(); }
 
 std::shared_ptr<OVWhatsUpViewController> OVWhatsUpViewController::getShared() {
-  if (!instance()) instance() = std::make_shared<OVWhatsUpViewController>();
-  return instance();
+  return ov::Singleton<OVWhatsUpViewController>::getShared();
 }
 
 void OVWhatsUpViewController::resetForTesting() {
-  if (instance() && instance()->isViewLoaded()) instance()->view()->removeFromSuperview();
-  instance().reset();
+  if (std::shared_ptr<OVWhatsUpViewController> old = ov::Singleton<OVWhatsUpViewController>::take())
+    if (old->isViewLoaded()) old->view()->removeFromSuperview();
   OVLunarPhaseView::resetForTesting();
   OVWhatsUpPlanetIcons::resetForTesting();
   OVWhatsUpObjectsBridge::resetForTesting();

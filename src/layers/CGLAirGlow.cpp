@@ -3,10 +3,10 @@
 #include <GLES3/gl3.h>
 
 #include <cmath>
-#include <mutex>
 
 #include "gfx/CGLDebugGroup.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/gl/TextureLoader.h"
 #include "skyview/Visual.h"
 
@@ -14,24 +14,11 @@ namespace {
 
 constexpr double kDegree = M_PI / 180;
 
-std::mutex g_Lock;
-std::unique_ptr<CGLAirGlow>& instance() {
-  static std::unique_ptr<CGLAirGlow> shared;
-  return shared;
-}
-
 }  // namespace
 
-CGLAirGlow& CGLAirGlow::getObject() {
-  std::lock_guard<std::mutex> hold(g_Lock);
-  if (!instance()) instance() = std::make_unique<CGLAirGlow>();
-  return *instance();
-}
+CGLAirGlow& CGLAirGlow::getObject() { return ov::Singleton<CGLAirGlow>::get(); }
 
-void CGLAirGlow::resetForTesting() {
-  std::lock_guard<std::mutex> hold(g_Lock);
-  instance().reset();
-}
+void CGLAirGlow::resetForTesting() { ov::Singleton<CGLAirGlow>::reset(); }
 
 int64_t CGLAirGlow::loadTexture(const std::string& imageName, int textureUnit) {
   glActiveTexture(GL_TEXTURE0 + textureUnit);

@@ -1,7 +1,6 @@
 #include "layers/CGLAsterisms.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "astro/OVAstroLib.h"
 #include "core/OVPrefs.h"
@@ -10,22 +9,13 @@
 #include "layers/StarLayerSupport.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/Visual.h"
 
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kAsterismColor = 2;
-
-std::unique_ptr<CGLAsterisms>& instance() {
-  static std::unique_ptr<CGLAsterisms> layer;
-  return layer;
-}
-
-std::mutex& classLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 ov::Value readTable(const std::string& name) {
   const std::string path = ov::Paths::resourcePath(name, "plist");
@@ -79,17 +69,9 @@ void CGLOutlinesWithLabels::draw(const MATRIXD& modelview, const MATRIXD& projec
   m_Lines.drawFigures(modelview, projection, tint, m_LineWidth);
 }
 
-CGLAsterisms& CGLAsterisms::getObject() {
-  std::lock_guard<std::mutex> guard(classLock());
-  auto& layer = instance();
-  if (!layer) layer = std::make_unique<CGLAsterisms>();
-  return *layer;
-}
+CGLAsterisms& CGLAsterisms::getObject() { return ov::Singleton<CGLAsterisms>::get(); }
 
-void CGLAsterisms::resetForTesting() {
-  std::lock_guard<std::mutex> guard(classLock());
-  instance().reset();
-}
+void CGLAsterisms::resetForTesting() { ov::Singleton<CGLAsterisms>::reset(); }
 
 CGLAsterisms::CGLAsterisms() {
   OVColor colour;

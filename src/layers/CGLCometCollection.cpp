@@ -1,7 +1,6 @@
 #include "layers/CGLCometCollection.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "astro/OVAstroLib.h"
 #include "astro/OVAstroTransforms.h"
@@ -18,21 +17,12 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
 
 constexpr double kDegrees = 57.29577951308232;
 constexpr double kPi = 3.141592653589793;
-
-std::shared_ptr<CGLCometCollection>& instance() {
-  static std::shared_ptr<CGLCometCollection> layer;
-  return layer;
-}
-
-std::mutex& creationLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 double sinDeg(double d) { return std::sin(d / kDegrees); }
 double cosDeg(double d) { return std::cos(d / kDegrees); }
@@ -65,25 +55,17 @@ std::string labelText(const std::string& name) {
 CGLCometCollection& CGLCometCollection::getObject() { return *getShared(); }
 
 std::shared_ptr<CGLCometCollection> CGLCometCollection::getShared() {
-  std::lock_guard<std::mutex> guard(creationLock());
-  if (!instance()) {
+  return ov::Singleton<CGLCometCollection>::getShared([] {
     const std::string path = ov::Paths::resourcePath(kTableName);
     std::optional<ov::Value> table;
     if (!path.empty()) table = ov::PropertyList::readFile(path);
-    instance() = std::make_shared<CGLCometCollection>(table);
-  }
-  return instance();
+    return std::make_shared<CGLCometCollection>(table);
+  });
 }
 
-bool CGLCometCollection::exists() {
-  std::lock_guard<std::mutex> guard(creationLock());
-  return instance() != nullptr;
-}
+bool CGLCometCollection::exists() { return ov::Singleton<CGLCometCollection>::existing() != nullptr; }
 
-void CGLCometCollection::resetForTesting() {
-  std::lock_guard<std::mutex> guard(creationLock());
-  instance().reset();
-}
+void CGLCometCollection::resetForTesting() { ov::Singleton<CGLCometCollection>::reset(); }
 
 CGLCometCollection::CGLCometCollection(const std::optional<ov::Value>& table) : m_Elements(readElements(table)) {
   if (!m_Elements) OV_LOG_WARN("Comet: the table \"%s\" has no comet to show", kTableName);

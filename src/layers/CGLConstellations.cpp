@@ -1,7 +1,6 @@
 #include "layers/CGLConstellations.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "catalogue/OVConstellationNames.h"
 #include "core/OVPrefs.h"
@@ -13,6 +12,7 @@
 #include "layers/StarLayerSupport.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/OVViewpointManager.h"
 #include "skyview/OVViewpointNew.h"
 #include "skyview/Visual.h"
@@ -23,16 +23,6 @@ constexpr double kDegree = 0.017453292519943295;
 constexpr double kNearCentroid = 0.5235987755982988;  // 30 degrees
 constexpr int kOutlineColor = 17, kNamesColor = 0, kZodiacalNamesColor = 14;
 
-std::unique_ptr<CGLConstellations>& instance() {
-  static std::unique_ptr<CGLConstellations> layer;
-  return layer;
-}
-
-std::mutex& classLock() {
-  static std::mutex lock;
-  return lock;
-}
-
 // Strength from the field of view: 1 from 20 degrees, 0 at 5 degrees.
 double fieldFade(double fov, double span) {
   if (fov >= 0.3490658503988659) return 1;
@@ -41,17 +31,9 @@ double fieldFade(double fov, double span) {
 
 }  // namespace
 
-CGLConstellations& CGLConstellations::getObject() {
-  std::lock_guard<std::mutex> guard(classLock());
-  auto& layer = instance();
-  if (!layer) layer = std::make_unique<CGLConstellations>();
-  return *layer;
-}
+CGLConstellations& CGLConstellations::getObject() { return ov::Singleton<CGLConstellations>::get(); }
 
-void CGLConstellations::resetForTesting() {
-  std::lock_guard<std::mutex> guard(classLock());
-  instance().reset();
-}
+void CGLConstellations::resetForTesting() { ov::Singleton<CGLConstellations>::reset(); }
 
 CGLConstellations::CGLConstellations() {
   initConstellationNames();

@@ -3,10 +3,10 @@
 #include <GLES3/gl3.h>
 
 #include <cmath>
-#include <mutex>
 
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLLineWidth.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/Visual.h"
 
 namespace {
@@ -15,24 +15,11 @@ constexpr double kDegree = M_PI / 180;
 // Facets of 30 x 30 degrees: 12 slices of longitude, each a strip of three.
 constexpr int kSliceVertices = 12;
 
-std::mutex g_Lock;
-std::unique_ptr<CGLGround>& instance() {
-  static std::unique_ptr<CGLGround> shared;
-  return shared;
-}
-
 }  // namespace
 
-CGLGround& CGLGround::getObject() {
-  std::lock_guard<std::mutex> hold(g_Lock);
-  if (!instance()) instance() = std::make_unique<CGLGround>();
-  return *instance();
-}
+CGLGround& CGLGround::getObject() { return ov::Singleton<CGLGround>::get(); }
 
-void CGLGround::resetForTesting() {
-  std::lock_guard<std::mutex> hold(g_Lock);
-  instance().reset();
-}
+void CGLGround::resetForTesting() { ov::Singleton<CGLGround>::reset(); }
 
 CGLGround::CGLGround() {
   m_Bowl = std::make_unique<CGLSphereLayer>(std::make_unique<CGLSphereVR>(1, 30 * kDegree, -90 * kDegree, 0),

@@ -12,6 +12,7 @@
 #include "gfx/MATRIX.h"
 #include "layers/StarLayerSupport.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
 
@@ -21,11 +22,6 @@ constexpr int kSpriteUnit = 5;
 std::string& chosenFolder() {
   static std::string folder;
   return folder;
-}
-
-std::unique_ptr<CGLHubbleGSC>& instance() {
-  static std::unique_ptr<CGLHubbleGSC> gsc;
-  return gsc;
 }
 
 void uploadMatrix(int32_t location, const MATRIXD& m) {
@@ -38,11 +34,10 @@ void uploadMatrix(int32_t location, const MATRIXD& m) {
 }  // namespace
 
 CGLHubbleGSC& CGLHubbleGSC::getHubbleGSC() {
-  if (!instance()) instance() = std::make_unique<CGLHubbleGSC>(chosenFolder());
-  return *instance();
+  return ov::Singleton<CGLHubbleGSC>::get([] { return std::make_unique<CGLHubbleGSC>(chosenFolder()); });
 }
 
-void CGLHubbleGSC::resetForTesting() { instance().reset(); }
+void CGLHubbleGSC::resetForTesting() { ov::Singleton<CGLHubbleGSC>::reset(); }
 
 void CGLHubbleGSC::useFolder(const std::string& folder) { chosenFolder() = folder; }
 

@@ -2,7 +2,6 @@
 
 #include <GLES3/gl3.h>
 
-#include <mutex>
 #include <random>
 
 #include "core/OVNotificationName.h"
@@ -10,6 +9,7 @@
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLTexture2D.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -186,12 +186,6 @@ const std::vector<Row> kWhiteLight = {
 
 const std::vector<Row> kNoRows;
 
-std::mutex g_Lock;
-std::unique_ptr<CGLLensFlare>& instance() {
-  static std::unique_ptr<CGLLensFlare> shared;
-  return shared;
-}
-
 std::function<uint32_t()>& randomSource() {
   static std::function<uint32_t()> source;
   return source;
@@ -217,16 +211,9 @@ const std::vector<Row>& CGLLensFlare::styleRows(int style) {
   }
 }
 
-CGLLensFlare& CGLLensFlare::getObject() {
-  std::lock_guard<std::mutex> hold(g_Lock);
-  if (!instance()) instance() = std::make_unique<CGLLensFlare>();
-  return *instance();
-}
+CGLLensFlare& CGLLensFlare::getObject() { return ov::Singleton<CGLLensFlare>::get(); }
 
-void CGLLensFlare::resetForTesting() {
-  std::lock_guard<std::mutex> hold(g_Lock);
-  instance().reset();
-}
+void CGLLensFlare::resetForTesting() { ov::Singleton<CGLLensFlare>::reset(); }
 
 void CGLLensFlare::setRandomSource(std::function<uint32_t()> source) { randomSource() = std::move(source); }
 void CGLLensFlare::setSpriteSink(SpriteSink s) { sink() = std::move(s); }

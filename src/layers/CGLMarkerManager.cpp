@@ -1,7 +1,6 @@
 #include "layers/CGLMarkerManager.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "core/OVPrefs.h"
 #include "core/OVThemeManager.h"
@@ -14,6 +13,7 @@
 #include "layers/CGLLocalHorizon.h"
 #include "layers/CGLMeridian.h"
 #include "layers/CGLViewFacts.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/gl/GLSurface.h"
 #include "skyview/Visual.h"
 
@@ -21,25 +21,13 @@ namespace {
 
 constexpr double kDegree = M_PI / 180;
 
-std::mutex g_InstanceLock;
-std::unique_ptr<CGLMarkerManager>& instance() {
-  static std::unique_ptr<CGLMarkerManager> shared;
-  return shared;
-}
-
 }  // namespace
 
 CGLMarkerManager* CGLMarkerManager::getObject(bool create) {
-  std::lock_guard<std::mutex> hold(g_InstanceLock);
-  auto& shared = instance();
-  if (!shared && create) shared = std::make_unique<CGLMarkerManager>();
-  return shared.get();
+  return create ? &ov::Singleton<CGLMarkerManager>::get() : ov::Singleton<CGLMarkerManager>::existing();
 }
 
-void CGLMarkerManager::resetForTesting() {
-  std::lock_guard<std::mutex> hold(g_InstanceLock);
-  instance().reset();
-}
+void CGLMarkerManager::resetForTesting() { ov::Singleton<CGLMarkerManager>::reset(); }
 
 CGLMarkerManager::CGLMarkerManager() { initialize(); }
 

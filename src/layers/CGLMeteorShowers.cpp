@@ -1,7 +1,6 @@
 #include "layers/CGLMeteorShowers.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "astro/OVAstroLib.h"
 #include "astro/OVAstroTransforms.h"
@@ -17,43 +16,22 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/Visual.h"
 
-namespace {
-
-std::unique_ptr<CGLMeteorShowers>& instance() {
-  static std::unique_ptr<CGLMeteorShowers> layer;
-  return layer;
-}
-
-std::mutex& creationLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-}  // namespace
-
 CGLMeteorShowers& CGLMeteorShowers::getObject() {
-  std::lock_guard<std::mutex> guard(creationLock());
-  if (!instance()) {
+  return ov::Singleton<CGLMeteorShowers>::get([] {
     const std::string path = ov::Paths::resourcePath(kTableName);
     std::optional<ov::Value> table;
     if (!path.empty()) table = ov::PropertyList::readFile(path);
     if (!table) OV_LOG_WARN("Meteor showers: no table \"%s\"", kTableName);
-    instance() = std::make_unique<CGLMeteorShowers>(table);
-  }
-  return *instance();
+    return std::make_unique<CGLMeteorShowers>(table);
+  });
 }
 
-bool CGLMeteorShowers::exists() {
-  std::lock_guard<std::mutex> guard(creationLock());
-  return instance() != nullptr;
-}
+bool CGLMeteorShowers::exists() { return ov::Singleton<CGLMeteorShowers>::existing() != nullptr; }
 
-void CGLMeteorShowers::resetForTesting() {
-  std::lock_guard<std::mutex> guard(creationLock());
-  instance().reset();
-}
+void CGLMeteorShowers::resetForTesting() { ov::Singleton<CGLMeteorShowers>::reset(); }
 
 std::string CGLMeteorShowers::peakDateString(double unixSeconds) {
   const ov::CalendarFields f = ov::DateTime::gmtFields(unixSeconds);

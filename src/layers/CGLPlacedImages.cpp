@@ -10,27 +10,13 @@
 #include "gfx/CGLDebugGroup.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/Visual.h"
 
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr const char* kCorners[4] = {"ll", "ul", "lr", "ur"};
-
-std::unique_ptr<CGLConstArtwork>& artworkInstance() {
-  static std::unique_ptr<CGLConstArtwork> instance;
-  return instance;
-}
-
-std::unique_ptr<CGLMiscSkyObjects>& miscInstance() {
-  static std::unique_ptr<CGLMiscSkyObjects> instance;
-  return instance;
-}
-
-std::mutex& classLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 float cornerValue(const ov::Dict& entry, std::string_view corner, const char* suffix) {
   char key[16];
@@ -100,17 +86,9 @@ void CGLPlacedImages::drawImages(const Visual& visual, double mainIntensity) {
 
 // ------------------------------------------------------------------ artwork
 
-CGLConstArtwork& CGLConstArtwork::getObject() {
-  std::lock_guard<std::mutex> guard(classLock());
-  auto& instance = artworkInstance();
-  if (!instance) instance = std::make_unique<CGLConstArtwork>();
-  return *instance;
-}
+CGLConstArtwork& CGLConstArtwork::getObject() { return ov::Singleton<CGLConstArtwork>::get(); }
 
-void CGLConstArtwork::resetForTesting() {
-  std::lock_guard<std::mutex> guard(classLock());
-  artworkInstance().reset();
-}
+void CGLConstArtwork::resetForTesting() { ov::Singleton<CGLConstArtwork>::reset(); }
 
 CGLConstArtwork::CGLConstArtwork() { loadTable("constellationartwork"); }
 
@@ -175,17 +153,9 @@ std::string CGLConstArtwork::dumpConstArtCorners() {
 
 // --------------------------------------------------------------- sky images
 
-CGLMiscSkyObjects& CGLMiscSkyObjects::getObject() {
-  std::lock_guard<std::mutex> guard(classLock());
-  auto& instance = miscInstance();
-  if (!instance) instance = std::make_unique<CGLMiscSkyObjects>();
-  return *instance;
-}
+CGLMiscSkyObjects& CGLMiscSkyObjects::getObject() { return ov::Singleton<CGLMiscSkyObjects>::get(); }
 
-void CGLMiscSkyObjects::resetForTesting() {
-  std::lock_guard<std::mutex> guard(classLock());
-  miscInstance().reset();
-}
+void CGLMiscSkyObjects::resetForTesting() { ov::Singleton<CGLMiscSkyObjects>::reset(); }
 
 CGLMiscSkyObjects::CGLMiscSkyObjects() {
   loadTable("miscSkyImages");

@@ -1,7 +1,6 @@
 #include "layers/CGLStarEngine.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "astro/OVAstroTransforms.h"
 #include "catalogue/OVDatabaseManager.h"
@@ -12,19 +11,10 @@
 #include "layers/CGLHubbleGSC.h"
 #include "layers/CGLPlacedImages.h"
 #include "layers/StarInfoBuilder.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/Visual.h"
 
 namespace {
-
-std::unique_ptr<CGLStarEngine>& instance() {
-  static std::unique_ptr<CGLStarEngine> engine;
-  return engine;
-}
-
-std::mutex& creationLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 class StarSlot : public OVSkyLayer {
  public:
@@ -38,9 +28,8 @@ class StarSlot : public OVSkyLayer {
 }  // namespace
 
 CGLStarEngine* CGLStarEngine::getObject(bool create) {
-  std::lock_guard<std::mutex> guard(creationLock());
-  if (!instance() && create) instance().reset(new CGLStarEngine());
-  return instance().get();
+  using Instance = ov::Singleton<CGLStarEngine>;
+  return create ? &Instance::get([] { return new CGLStarEngine(); }) : Instance::existing();
 }
 
 std::shared_ptr<OVSkyLayer> CGLStarEngine::makeSkyLayer(OVSkyviewES2&) {
@@ -51,8 +40,7 @@ std::shared_ptr<OVSkyLayer> CGLStarEngine::makeSkyLayer(OVSkyviewES2&) {
 }
 
 void CGLStarEngine::resetForTesting() {
-  std::lock_guard<std::mutex> guard(creationLock());
-  instance().reset();
+  ov::Singleton<CGLStarEngine>::reset();
   CGLStarGlobeTerravue::resetForTesting();
   CGLHubbleGSC::resetForTesting();
   // The passes the engine's layers drew hold fonts and GL objects of this

@@ -11,6 +11,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/Utf8.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/MATRIX.h"
@@ -41,11 +42,6 @@ struct CatalogueFiles {
 CatalogueFiles& catalogueFiles() {
   static CatalogueFiles files;
   return files;
-}
-
-std::unique_ptr<CGLStarGlobeTerravue>& instance() {
-  static std::unique_ptr<CGLStarGlobeTerravue> globe;
-  return globe;
 }
 
 void uniform1f(int32_t location, float v) {
@@ -85,16 +81,13 @@ bool isValidUTF8(const char* s, size_t n) {
 // ---------------------------------------------------------------- the process's renderer
 
 CGLStarGlobeTerravue* CGLStarGlobeTerravue::createStarGlobe(const AttributeLocations& attributes) {
-  if (!instance()) {
-    instance().reset(new CGLStarGlobeTerravue(attributes));
-    instance()->init();
-  }
-  return instance().get();
+  return &ov::Singleton<CGLStarGlobeTerravue>::get([&] { return new CGLStarGlobeTerravue(attributes); },
+                                                   [](CGLStarGlobeTerravue& globe) { globe.init(); });
 }
 
-CGLStarGlobeTerravue* CGLStarGlobeTerravue::getStarGlobe() { return instance().get(); }
+CGLStarGlobeTerravue* CGLStarGlobeTerravue::getStarGlobe() { return ov::Singleton<CGLStarGlobeTerravue>::existing(); }
 
-void CGLStarGlobeTerravue::resetForTesting() { instance().reset(); }
+void CGLStarGlobeTerravue::resetForTesting() { ov::Singleton<CGLStarGlobeTerravue>::reset(); }
 
 void CGLStarGlobeTerravue::useCatalogueFiles(const std::string& mainFile, const std::string& extendedFile) {
   catalogueFiles() = {mainFile, extendedFile};

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <memory>
 #include <string_view>
-#include <mutex>
 
 #include "catalogue/OVConstellationNames.h"
 #include "catalogue/OVDSOUtilities.h"
@@ -16,6 +15,7 @@
 #include "layers/BackgroundReads.h"
 #include "layers/CGLNGCCollection.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Bitmap.h"
 #include "platform/kit/ImageView.h"
@@ -23,12 +23,6 @@
 #include "skyview/Visual.h"
 
 namespace {
-
-std::mutex g_Lock;
-std::unique_ptr<OVDSOManager>& instance() {
-  static std::unique_ptr<OVDSOManager> manager;
-  return manager;
-}
 
 OVDSOManager::FindListFactory& findListFactory() {
   static OVDSOManager::FindListFactory factory;
@@ -51,9 +45,7 @@ class DeepSkyLayer : public OVSkyLayer {
 }  // namespace
 
 OVDSOManager& OVDSOManager::made() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  if (!instance()) instance().reset(new OVDSOManager());
-  return *instance();
+  return ov::Singleton<OVDSOManager>::get([] { return new OVDSOManager(); });
 }
 
 OVDSOManager& OVDSOManager::getObject() {
@@ -68,23 +60,14 @@ OVDSOManager& OVDSOManager::getObjectLoading() {
   return manager;
 }
 
-bool OVDSOManager::exists() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  return instance() != nullptr;
-}
+bool OVDSOManager::exists() { return ov::Singleton<OVDSOManager>::existing() != nullptr; }
 
 void OVDSOManager::waitForReading() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  if (instance() && instance()->m_Reading.valid()) instance()->m_Reading.wait();
+  std::shared_ptr<OVDSOManager> manager = ov::Singleton<OVDSOManager>::existingShared();
+  if (manager && manager->m_Reading.valid()) manager->m_Reading.wait();
 }
 
-void OVDSOManager::resetForTesting() {
-  std::unique_ptr<OVDSOManager> gone;
-  {
-    std::lock_guard<std::mutex> lock(g_Lock);
-    gone = std::move(instance());
-  }
-}
+void OVDSOManager::resetForTesting() { ov::Singleton<OVDSOManager>::reset(); }
 
 std::shared_ptr<OVSkyLayer> OVDSOManager::makeSkyLayer(OVSkyviewES2& skyview) {
   OVDSOManager& manager = getObjectLoading();

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "astro/OVAstroLib.h"
@@ -16,20 +15,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Singleton.h"
 
 namespace {
 
 constexpr double kDegrees = 57.29577951308232;
-
-std::shared_ptr<OVDelighterManager>& instance() {
-  static std::shared_ptr<OVDelighterManager> manager;
-  return manager;
-}
-
-std::mutex& creationLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 // One trace line, or nothing when it does not read as the 15 fields.
 std::optional<CGLObjectTracePoint> parseLine(const std::string& line) {
@@ -56,28 +46,18 @@ std::optional<CGLObjectTracePoint> parseLine(const std::string& line) {
 }  // namespace
 
 OVDelighterManager* OVDelighterManager::getObject(bool create) {
-  if (!create) {
-    std::lock_guard<std::mutex> guard(creationLock());
-    return instance().get();
-  }
-  return getShared().get();
+  return create ? getShared().get() : ov::Singleton<OVDelighterManager>::existing();
 }
 
 std::shared_ptr<OVDelighterManager> OVDelighterManager::getShared() {
-  std::lock_guard<std::mutex> guard(creationLock());
-  if (!instance()) {
+  return ov::Singleton<OVDelighterManager>::getShared([] {
     const std::string path = ov::Paths::resourcePath(kTraceFile);
     if (path.empty()) OV_LOG_WARN("Marker: no trace \"%s\"", kTraceFile);
-    instance() = std::make_shared<OVDelighterManager>(path.empty() ? std::vector<CGLObjectTracePoint>{}
-                                                                   : importTrace(path));
-  }
-  return instance();
+    return std::make_shared<OVDelighterManager>(path.empty() ? std::vector<CGLObjectTracePoint>{} : importTrace(path));
+  });
 }
 
-void OVDelighterManager::resetForTesting() {
-  std::lock_guard<std::mutex> guard(creationLock());
-  instance().reset();
-}
+void OVDelighterManager::resetForTesting() { ov::Singleton<OVDelighterManager>::reset(); }
 
 OVDelighterManager::OVDelighterManager(std::vector<CGLObjectTracePoint> trace) : m_TracePoints(std::move(trace)) {
   double ra = 0, dec = 0;

@@ -3,34 +3,21 @@
 #include <GLES3/gl3.h>
 
 #include <cmath>
-#include <mutex>
 
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLLineWidth.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/Visual.h"
 
 namespace {
 
 constexpr double kDegree = M_PI / 180;
 
-std::mutex g_Lock;
-std::unique_ptr<OVNightVision>& instance() {
-  static std::unique_ptr<OVNightVision> shared;
-  return shared;
-}
-
 }  // namespace
 
-OVNightVision& OVNightVision::getObject() {
-  std::lock_guard<std::mutex> hold(g_Lock);
-  if (!instance()) instance() = std::make_unique<OVNightVision>();
-  return *instance();
-}
+OVNightVision& OVNightVision::getObject() { return ov::Singleton<OVNightVision>::get(); }
 
-void OVNightVision::resetForTesting() {
-  std::lock_guard<std::mutex> hold(g_Lock);
-  instance().reset();
-}
+void OVNightVision::resetForTesting() { ov::Singleton<OVNightVision>::reset(); }
 
 OVNightVision::OVNightVision() {
   // The tint program is the ground's.

@@ -10,30 +10,21 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/ViewController.h"
 #include "ui/OVScreenSlots.h"
 
 namespace {
 namespace N = OVNotificationName;
-std::unique_ptr<OVAPNManager>& instance() {
-  static ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
-  (void)center;
-  static std::unique_ptr<OVAPNManager> m;
-  return m;
-}
 std::string storePath() { return getDocumentsFilePath(OVAPNManager::kFileName); }
 }  // namespace
 
-OVAPNManager& OVAPNManager::getObject() {
-  auto& m = instance();
-  if (!m) m = std::make_unique<OVAPNManager>();
-  return *m;
-}
+OVAPNManager& OVAPNManager::getObject() { return ov::Singleton<OVAPNManager>::get(); }
 
-OVAPNManager* OVAPNManager::existing() { return instance().get(); }
+OVAPNManager* OVAPNManager::existing() { return ov::Singleton<OVAPNManager>::existing(); }
 
-void OVAPNManager::resetForTesting() { instance().reset(); }
+void OVAPNManager::resetForTesting() { ov::Singleton<OVAPNManager>::reset(); }
 
 void OVAPNManager::registerSlots() {
   OVScreenSlots::addMadeAtStart([] { OVAPNManager::getObject(); });

@@ -13,6 +13,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
@@ -31,11 +32,6 @@
 
 namespace {
 
-std::shared_ptr<OVInfoViewController>& shared() {
-  static std::shared_ptr<OVInfoViewController> s;
-  return s;
-}
-
 const char* const kCaptions[] = {"Location",       "Altitude",   "Date", "Time", "Julian Date", "Sidereal Time",
                                  "Universal Time", "Solar image", "Cloud map"};
 
@@ -51,13 +47,11 @@ std::string shortTime(double t) {
 
 }  // namespace
 
-const std::shared_ptr<OVInfoViewController>& OVInfoViewController::getObject() {
-  auto& s = shared();
-  if (!s) s = std::make_shared<OVInfoViewController>();
-  return s;
+std::shared_ptr<OVInfoViewController> OVInfoViewController::getObject() {
+  return ov::Singleton<OVInfoViewController>::getShared();
 }
 
-void OVInfoViewController::resetForTesting() { shared().reset(); }
+void OVInfoViewController::resetForTesting() { ov::Singleton<OVInfoViewController>::reset(); }
 
 OVInfoViewController::OVInfoViewController() {
   setTitle(ov::localized("About"));

@@ -19,7 +19,7 @@ class ScrollView;
 
 class OVInfoViewController : public ov::kit::ViewController {
  public:
-  static const std::shared_ptr<OVInfoViewController>& getObject();
+  static std::shared_ptr<OVInfoViewController> getObject();
   static void resetForTesting();
 
   OVInfoViewController();

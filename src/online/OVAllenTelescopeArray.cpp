@@ -10,19 +10,17 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/net/XmlEvents.h"
 
 namespace {
 
+// Never destroyed at exit; tests reset it.
+using AllenTelescopeArrayInstance = ov::Singleton<OVAllenTelescopeArray, ov::AtExit::Keep>;
+
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr size_t kMaxFieldLength = 512;
 constexpr size_t kMaxBeams = 256;
-
-std::mutex g_Lock;
-std::unique_ptr<OVAllenTelescopeArray>& instance() {
-  static std::unique_ptr<OVAllenTelescopeArray>* p = new std::unique_ptr<OVAllenTelescopeArray>();
-  return *p;
-}
 
 // Forwards the camera's questions to the client, made at the first one.
 class LazyStatus final : public OVTelescopeArrayStatus {
@@ -98,32 +96,21 @@ bool OVBeamRecord::lookAngle(double& ra, double& dec) const {
 }
 
 OVAllenTelescopeArray& OVAllenTelescopeArray::getObject() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  auto& p = instance();
-  if (!p) {
-    p = std::make_unique<OVAllenTelescopeArray>();
-    p->fetchATAStatus(1);
-    p->startATAUpdating();
-  }
-  return *p;
+  return AllenTelescopeArrayInstance::get([] {
+    auto array = std::make_unique<OVAllenTelescopeArray>();
+    array->fetchATAStatus(1);
+    array->startATAUpdating();
+    return array;
+  });
 }
 
-OVAllenTelescopeArray* OVAllenTelescopeArray::existing() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  return instance().get();
-}
+OVAllenTelescopeArray* OVAllenTelescopeArray::existing() { return AllenTelescopeArrayInstance::existing(); }
 
 void OVAllenTelescopeArray::registerProvider() {
   OVTelescopeArrayStatus::registerProvider(std::make_shared<LazyStatus>());
 }
 
-void OVAllenTelescopeArray::resetForTesting() {
-  std::unique_ptr<OVAllenTelescopeArray> old;
-  {
-    std::lock_guard<std::mutex> lock(g_Lock);
-    old = std::move(instance());
-  }
-}
+void OVAllenTelescopeArray::resetForTesting() { AllenTelescopeArrayInstance::reset(); }
 
 OVAllenTelescopeArray::OVAllenTelescopeArray() : OVUrlServices("Telescope-array status", kServerKey) {}
 

@@ -11,20 +11,18 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/net/XmlEvents.h"
 
 namespace {
+
+// Never destroyed at exit; tests reset it.
+using ExoplanetsInstance = ov::Singleton<OVExoplanets, ov::AtExit::Keep>;
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr size_t kMaxCellLength = 256;
 constexpr size_t kMaxColumns = 256;
 constexpr size_t kMaxRows = 10000;
-
-std::mutex g_Lock;
-std::unique_ptr<OVExoplanets>& instance() {
-  static auto* p = new std::unique_ptr<OVExoplanets>();
-  return *p;
-}
 
 bool safeTarget(const std::string& name) {
   if (name.empty()) return false;
@@ -120,18 +118,9 @@ class TableParser final : public ov::XmlEventHandler {
 
 }  // namespace
 
-OVExoplanets& OVExoplanets::getObject() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  auto& p = instance();
-  if (!p) p = std::make_unique<OVExoplanets>();
-  return *p;
-}
+OVExoplanets& OVExoplanets::getObject() { return ExoplanetsInstance::get(); }
 
-void OVExoplanets::resetForTesting() {
-  std::unique_ptr<OVExoplanets> old;
-  std::lock_guard<std::mutex> lock(g_Lock);
-  old = std::move(instance());
-}
+void OVExoplanets::resetForTesting() { ExoplanetsInstance::reset(); }
 
 OVExoplanets::OVExoplanets() : OVUrlServices("Exoplanet archive", kServerKey) {}
 

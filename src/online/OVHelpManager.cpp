@@ -10,6 +10,7 @@
 #include "online/OVInboxViewController.h"
 #include "online/OVOnboardingManager.h"
 #include "online/OVTutorial.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/HtmlView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -21,26 +22,15 @@
 #include "ui/OVScreenSlots.h"
 
 namespace {
-std::unique_ptr<OVHelpManager>& instance() {
-  // The manager observes notifications: the centre must outlive it at exit.
-  static ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
-  (void)center;
-  static std::unique_ptr<OVHelpManager> m;
-  return m;
-}
 namespace N = OVNotificationName;
 }  // namespace
 
-OVHelpManager& OVHelpManager::getObject() {
-  auto& m = instance();
-  if (!m) m = std::make_unique<OVHelpManager>();
-  return *m;
-}
+OVHelpManager& OVHelpManager::getObject() { return ov::Singleton<OVHelpManager>::get(); }
 
-OVHelpManager* OVHelpManager::existing() { return instance().get(); }
+OVHelpManager* OVHelpManager::existing() { return ov::Singleton<OVHelpManager>::existing(); }
 
 void OVHelpManager::resetForTesting() {
-  instance().reset();
+  ov::Singleton<OVHelpManager>::reset();
   OVHelpTopicViewController::resetForTesting();
   OVHelpViewController::resetForTesting();
   OVInfoViewController::resetForTesting();

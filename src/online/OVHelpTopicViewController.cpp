@@ -12,23 +12,18 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Label.h"
 
 namespace {
-std::shared_ptr<OVHelpTopicViewController>& shared() {
-  static std::shared_ptr<OVHelpTopicViewController> s;
-  return s;
-}
 std::string text(const ov::Dict& d, std::string_view key) { return ov::getString(d, key).value_or(""); }
 }  // namespace
 
-const std::shared_ptr<OVHelpTopicViewController>& OVHelpTopicViewController::getObject() {
-  auto& s = shared();
-  if (!s) s = std::make_shared<OVHelpTopicViewController>();
-  return s;
+std::shared_ptr<OVHelpTopicViewController> OVHelpTopicViewController::getObject() {
+  return ov::Singleton<OVHelpTopicViewController>::getShared();
 }
 
-void OVHelpTopicViewController::resetForTesting() { shared().reset(); }
+void OVHelpTopicViewController::resetForTesting() { ov::Singleton<OVHelpTopicViewController>::reset(); }
 
 std::string OVHelpTopicViewController::topicFileName(int edition) {
   if (edition == 3) return "helptopics_ovp";

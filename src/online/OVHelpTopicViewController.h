@@ -19,7 +19,7 @@ class OVHelpTopicViewController : public OVParentTableViewController,
   static constexpr float kRowHeight = 40;
 
   // The shared list (the one pushed on a phone's navigation controller).
-  static const std::shared_ptr<OVHelpTopicViewController>& getObject();
+  static std::shared_ptr<OVHelpTopicViewController> getObject();
   static void resetForTesting();
 
   OVHelpTopicViewController();

@@ -1,7 +1,6 @@
 #include "online/OVHelpViewController.h"
 
 #include <filesystem>
-#include <mutex>
 
 #include "core/OVError.h"
 #include "core/OVPrefs.h"
@@ -12,6 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/ActivityIndicator.h"
 #include "platform/kit/HtmlView.h"
 
@@ -19,10 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<OVHelpViewController>& shared() {
-  static std::shared_ptr<OVHelpViewController> s;
-  return s;
-}
 float gPageWidth = 320, gPageHeight = 480;
 
 int hexValue(char c) {
@@ -50,9 +46,8 @@ std::string percentDecode(const std::string& s) {
 
 }  // namespace
 
-const std::shared_ptr<OVHelpViewController>& OVHelpViewController::getObject() {
-  auto& s = shared();
-  if (!s) s = std::make_shared<OVHelpViewController>();
+std::shared_ptr<OVHelpViewController> OVHelpViewController::getObject() {
+  std::shared_ptr<OVHelpViewController> s = ov::Singleton<OVHelpViewController>::getShared();
   float w = 0, h = 0;
   if (isIPad()) {
     int k = 0;
@@ -66,7 +61,7 @@ const std::shared_ptr<OVHelpViewController>& OVHelpViewController::getObject() {
 }
 
 void OVHelpViewController::resetForTesting() {
-  shared().reset();
+  ov::Singleton<OVHelpViewController>::reset();
   gPageWidth = 320;
   gPageHeight = 480;
 }

@@ -26,7 +26,7 @@ class OVHelpViewController : public ov::kit::ViewController {
 
   // The shared screen; sets the class page size for the device (popover
   // size plus 20 on a tablet, the screen size plus 20 elsewhere).
-  static const std::shared_ptr<OVHelpViewController>& getObject();
+  static std::shared_ptr<OVHelpViewController> getObject();
   static void resetForTesting();
 
   static void setSizeWidth(float width, float height);

@@ -6,27 +6,24 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/Image.h"
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
+// Never destroyed at exit; tests reset it.
+using NSNMapViewControllerInstance = ov::Singleton<OVNSNMapViewController, ov::AtExit::Keep>;
 
-std::shared_ptr<OVNSNMapViewController>& instance() {
-  static auto* p = new std::shared_ptr<OVNSNMapViewController>();
-  return *p;
-}
+constexpr double kDegrees = 57.29577951308232;
 
 }  // namespace
 
 std::shared_ptr<OVNSNMapViewController> OVNSNMapViewController::getObject() {
-  auto& p = instance();
-  if (!p) p = std::make_shared<OVNSNMapViewController>();
-  return p;
+  return NSNMapViewControllerInstance::getShared();
 }
 
-void OVNSNMapViewController::resetForTesting() { instance().reset(); }
+void OVNSNMapViewController::resetForTesting() { NSNMapViewControllerInstance::reset(); }
 
 void OVNSNMapViewController::loadView() {
   float w = 0, h = 0;

@@ -13,6 +13,7 @@
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/ActivityIndicator.h"
 #include "platform/kit/Button.h"
 #include "platform/net/UrlService.h"
@@ -22,6 +23,9 @@
 #include "ui/OVScreenSlots.h"
 
 namespace {
+
+// Never destroyed at exit; tests reset it.
+using NewsManagerInstance = ov::Singleton<OVNewsManager, ov::AtExit::Keep>;
 
 const std::string* text(const ov::Dict& record, const char* key) {
   const ov::Value* v = ov::find(record, key);
@@ -56,11 +60,6 @@ bool parseDate(const std::string& date, int& y, int& m, int& d) {
 // as for the settings screens (through the theme table the texts would be
 // olive at 40% on steel blue).
 ov::kit::Color uiColor(int id) { return OVSettingsStyle::prefsColor(id); }
-
-std::unique_ptr<OVNewsManager>& managerInstance() {
-  static auto* p = new std::unique_ptr<OVNewsManager>();
-  return *p;
-}
 
 }  // namespace
 
@@ -345,11 +344,7 @@ void OVNSNEventListViewController::handleNotifications(const ov::Notification& n
 
 // ---- news manager ----
 
-OVNewsManager& OVNewsManager::getObject() {
-  auto& p = managerInstance();
-  if (!p) p = std::make_unique<OVNewsManager>();
-  return *p;
-}
+OVNewsManager& OVNewsManager::getObject() { return NewsManagerInstance::get(); }
 
 void OVNewsManager::registerSlots() {
   OVScreenSlots::setNews([](const std::shared_ptr<ov::kit::View>& host, ov::kit::NavigationController* nav) {
@@ -358,7 +353,7 @@ void OVNewsManager::registerSlots() {
 }
 
 void OVNewsManager::resetForTesting() {
-  managerInstance().reset();
+  NewsManagerInstance::reset();
   OVNSNMapViewController::resetForTesting();
   OVNightSkyNetwork::resetForTesting();
 }

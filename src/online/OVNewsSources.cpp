@@ -3,7 +3,6 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <mutex>
 
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
@@ -15,21 +14,20 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/XmlEvents.h"
 
 namespace {
+
+// Never destroyed at exit; tests reset it.
+using AllNewsSourcesInstance = ov::Singleton<OVAllNewsSources, ov::AtExit::Keep>;
 
 constexpr char kIncompleteTitle[] = "Parsing Incomplete";
 constexpr char kIncompleteMessage[] =
     "There was an error during the parsing of this feed. Not all of the feed items could parsed.";
 constexpr char kErrorHeadline[] = "Error getting news";
 
-std::mutex g_Lock;
-std::unique_ptr<OVAllNewsSources>& instance() {
-  static auto* p = new std::unique_ptr<OVAllNewsSources>();
-  return *p;
-}
 std::string& sourceListPathForTesting() {
   static auto* p = new std::string();
   return *p;
@@ -273,27 +271,15 @@ OVFeedParse OVNewsFeedParser::parse(const void* data, size_t size) {
 // ------------------------------------------------------------ model
 
 OVAllNewsSources& OVAllNewsSources::getObject() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  auto& p = instance();
-  if (!p) {
+  return AllNewsSourcesInstance::get([] {
     const std::string& test = sourceListPathForTesting();
-    p = std::make_unique<OVAllNewsSources>(test.empty() ? ov::Paths::resourcePath(kSourceList, "plist") : test);
-  }
-  return *p;
+    return std::make_unique<OVAllNewsSources>(test.empty() ? ov::Paths::resourcePath(kSourceList, "plist") : test);
+  });
 }
 
-bool OVAllNewsSources::exists() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  return instance() != nullptr;
-}
+bool OVAllNewsSources::exists() { return AllNewsSourcesInstance::existing() != nullptr; }
 
-void OVAllNewsSources::resetForTesting() {
-  std::unique_ptr<OVAllNewsSources> old;
-  {
-    std::lock_guard<std::mutex> lock(g_Lock);
-    old = std::move(instance());
-  }
-}
+void OVAllNewsSources::resetForTesting() { AllNewsSourcesInstance::reset(); }
 
 void OVAllNewsSources::setSourceListPathForTesting(const std::string& path) { sourceListPathForTesting() = path; }
 

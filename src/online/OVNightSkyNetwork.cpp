@@ -11,10 +11,14 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/net/XmlEvents.h"
 #include "platform/sensors/SensorProvider.h"
 
 namespace {
+
+// Never destroyed at exit; tests reset it.
+using NightSkyNetworkInstance = ov::Singleton<OVNightSkyNetwork, ov::AtExit::Keep>;
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr size_t kMaxEvents = 2000;
@@ -26,12 +30,6 @@ constexpr char kDefaultFailure[] = "Unable to get astronomy event info at this t
 constexpr char kNoLocation[] = "Unable to get location information right now";
 constexpr char kNotInUS[] = "Unable to get astronomy event info for this area. Currently only US events are handled";
 constexpr char kNotConfigured[] = "The astronomy-club event service is not configured";
-
-std::mutex g_Lock;
-std::unique_ptr<OVNightSkyNetwork>& instance() {
-  static auto* p = new std::unique_ptr<OVNightSkyNetwork>();
-  return *p;
-}
 
 class EventParser final : public ov::XmlEventHandler {
  public:
@@ -74,18 +72,9 @@ class EventParser final : public ov::XmlEventHandler {
 
 }  // namespace
 
-OVNightSkyNetwork& OVNightSkyNetwork::getObject() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  auto& p = instance();
-  if (!p) p = std::make_unique<OVNightSkyNetwork>();
-  return *p;
-}
+OVNightSkyNetwork& OVNightSkyNetwork::getObject() { return NightSkyNetworkInstance::get(); }
 
-void OVNightSkyNetwork::resetForTesting() {
-  std::unique_ptr<OVNightSkyNetwork> old;
-  std::lock_guard<std::mutex> lock(g_Lock);
-  old = std::move(instance());
-}
+void OVNightSkyNetwork::resetForTesting() { NightSkyNetworkInstance::reset(); }
 
 OVNightSkyNetwork::OVNightSkyNetwork() : OVUrlServices("Astronomy-club events", kServerKey) {
   namespace N = OVNotificationName;

@@ -7,25 +7,17 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Animation.h"
 #include "ui/OVScreenSlots.h"
 
 namespace N = OVNotificationName;
 
-namespace {
-std::unique_ptr<OVOnboardingManager>& sharedManager() {
-  static std::unique_ptr<OVOnboardingManager> m;
-  return m;
-}
-}  // namespace
-
 OVOnboardingManager* OVOnboardingManager::getObject(bool create) {
-  auto& m = sharedManager();
-  if (!m && create) m = std::make_unique<OVOnboardingManager>();
-  return m.get();
+  return create ? &ov::Singleton<OVOnboardingManager>::get() : ov::Singleton<OVOnboardingManager>::existing();
 }
 
-void OVOnboardingManager::resetForTesting() { sharedManager().reset(); }
+void OVOnboardingManager::resetForTesting() { ov::Singleton<OVOnboardingManager>::reset(); }
 
 void OVOnboardingManager::registerSlots() {
   OVScreenSlots::setOnboarding([](const std::shared_ptr<ov::kit::View>& view, ov::kit::NavigationController* nav) {

@@ -8,6 +8,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/Image.h"
 #include "platform/net/XmlEvents.h"
@@ -16,11 +17,6 @@ namespace {
 
 constexpr size_t kMaxAttributeLength = 2048;
 constexpr int64_t kNoUID = std::numeric_limits<int64_t>::min();
-
-std::unique_ptr<OVSplashContest>& shared() {
-  static std::unique_ptr<OVSplashContest> s;
-  return s;
-}
 
 // A whole number written in the text, within the exact range of a double.
 std::optional<int64_t> wholeNumber(std::string_view text) {
@@ -93,15 +89,11 @@ class ListParser final : public ov::XmlEventHandler {
 }  // namespace
 
 OVSplashContest& OVSplashContest::getObject() {
-  auto& s = shared();
-  if (!s) {
-    s = std::make_unique<OVSplashContest>();
-    s->getData();
-  }
-  return *s;
+  return ov::Singleton<OVSplashContest>::get([] { return std::make_shared<OVSplashContest>(); },
+                                             [](OVSplashContest& contest) { contest.getData(); });
 }
 
-void OVSplashContest::resetForTesting() { shared().reset(); }
+void OVSplashContest::resetForTesting() { ov::Singleton<OVSplashContest>::reset(); }
 
 OVSplashContest::OVSplashContest() : OVUrlServices("splash contest", kListKey) {}
 

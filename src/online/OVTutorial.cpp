@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Bitmap.h"
 #include "platform/kit/Button.h"
@@ -20,16 +21,6 @@
 
 namespace {
 namespace N = OVNotificationName;
-std::shared_ptr<OVTutorialViewController>& sharedController() {
-  static std::shared_ptr<OVTutorialViewController> c;
-  return c;
-}
-std::unique_ptr<OVTutorialManager>& sharedManager() {
-  static ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
-  (void)center;
-  static std::unique_ptr<OVTutorialManager> m;
-  return m;
-}
 ov::kit::Rect screenBounds() {
   const ov::kit::Size s = ov::kit::Screen::main().size();
   return {0, 0, s.width, s.height};
@@ -45,18 +36,18 @@ const std::vector<std::string>& OVTutorialViewController::pageNames() {
   return names;
 }
 
-const std::shared_ptr<OVTutorialViewController>& OVTutorialViewController::getObject() {
-  auto& c = sharedController();
-  if (!c) {
-    c = std::make_shared<OVTutorialViewController>();
-  } else {
+std::shared_ptr<OVTutorialViewController> OVTutorialViewController::getObject() {
+  using Instance = ov::Singleton<OVTutorialViewController>;
+  std::shared_ptr<OVTutorialViewController> c = Instance::existingShared();
+  if (!c)
+    c = Instance::getShared();
+  else
     c->reset();
-  }
   if (isIPad()) ov::NotificationCenter::defaultCenter().post(N::dismissPopover);
   return c;
 }
 
-void OVTutorialViewController::resetForTesting() { sharedController().reset(); }
+void OVTutorialViewController::resetForTesting() { ov::Singleton<OVTutorialViewController>::reset(); }
 
 void OVTutorialViewController::loadView() {
   const ov::kit::Rect bounds = screenBounds();
@@ -221,14 +212,10 @@ void OVTutorialViewController::closeTutorial() {
 
 // ------------------------------------------------------------ manager
 
-OVTutorialManager& OVTutorialManager::getObject() {
-  auto& m = sharedManager();
-  if (!m) m = std::make_unique<OVTutorialManager>();
-  return *m;
-}
+OVTutorialManager& OVTutorialManager::getObject() { return ov::Singleton<OVTutorialManager>::get(); }
 
 void OVTutorialManager::resetForTesting() {
-  sharedManager().reset();
+  ov::Singleton<OVTutorialManager>::reset();
   OVTutorialViewController::resetForTesting();
 }
 

@@ -31,7 +31,7 @@ class OVTutorialViewController : public ov::kit::ViewController {
   static const std::vector<std::string>& pageNames();
 
   // The shared controller; an existing one is reset first.
-  static const std::shared_ptr<OVTutorialViewController>& getObject();
+  static std::shared_ptr<OVTutorialViewController> getObject();
   static void resetForTesting();
 
   void loadView() override;

@@ -6,20 +6,18 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/net/XmlEvents.h"
 #include "skyview/OVViewpointNew.h"
 
 namespace {
 
+// Never destroyed at exit; tests reset it.
+using UserBeaconsInstance = ov::Singleton<OVUserBeacons, ov::AtExit::Keep>;
+
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr size_t kMaxUsers = 1000;
 constexpr size_t kMaxTextLength = 128;
-
-std::mutex g_Lock;
-std::unique_ptr<OVUserBeacons>& instance() {
-  static auto* p = new std::unique_ptr<OVUserBeacons>();
-  return *p;
-}
 
 // The application core's beacon calls go to the client; the inbox's to the
 // provider registered before.
@@ -65,30 +63,17 @@ class ListParser final : public ov::XmlEventHandler {
 }  // namespace
 
 OVUserBeacons& OVUserBeacons::getObject() {
-  OVUserBeacons* made = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(g_Lock);
-    auto& p = instance();
-    if (!p) {
-      p = std::make_unique<OVUserBeacons>();
-      made = p.get();
-    }
-    if (!made) return *p;
-  }
-  if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false)) made->registerUsersLocation();
-  made->startUpdate();
-  return *made;
+  return UserBeaconsInstance::get([] { return std::make_unique<OVUserBeacons>(); }, [](OVUserBeacons& made) {
+    if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false)) made.registerUsersLocation();
+    made.startUpdate();
+  });
 }
 
 void OVUserBeacons::registerProvider() {
   OVOnlineServices::registerProvider(std::make_shared<BeaconLink>(OVOnlineServices::current()));
 }
 
-void OVUserBeacons::resetForTesting() {
-  std::unique_ptr<OVUserBeacons> old;
-  std::lock_guard<std::mutex> lock(g_Lock);
-  old = std::move(instance());
-}
+void OVUserBeacons::resetForTesting() { UserBeaconsInstance::reset(); }
 
 OVUserBeacons::OVUserBeacons()
     : OVUrlServices("User beacons", kServerKey), m_List(std::make_shared<std::vector<OVBeaconRecord>>()) {

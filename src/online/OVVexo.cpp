@@ -13,11 +13,17 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/UrlService.h"
 #include "ui/OVTintedImage.h"
 
 namespace {
+
+// Never destroyed at exit; tests reset it.
+using TwitterFeedControllerInstance = ov::Singleton<OVTwitterFeedController, ov::AtExit::Keep>;
+using VexoManagerInstance = ov::Singleton<OVVexoManager, ov::AtExit::Keep>;
+using VexoViewControllerInstance = ov::Singleton<OVVexoViewController, ov::AtExit::Keep>;
 
 constexpr char kVexo1[] = "vexo1obs";
 constexpr char kVexo2[] = "vexo2obs";
@@ -56,17 +62,6 @@ std::optional<double> leadingNumber(std::string_view s) {
   return value;
 }
 
-template <class T>
-std::unique_ptr<T>& slot() {
-  static auto* p = new std::unique_ptr<T>();
-  return *p;
-}
-
-std::shared_ptr<OVVexoViewController>& panel() {
-  static auto* p = new std::shared_ptr<OVVexoViewController>();
-  return *p;
-}
-
 }  // namespace
 
 TwitterProfile TwitterProfile::fromJSON(const ov::Dict& json, double screenScale) {
@@ -86,13 +81,9 @@ TwitterProfile TwitterProfile::fromJSON(const ov::Dict& json, double screenScale
 
 // ---- status posts ----
 
-OVTwitterFeedController& OVTwitterFeedController::getObject() {
-  auto& p = slot<OVTwitterFeedController>();
-  if (!p) p = std::make_unique<OVTwitterFeedController>();
-  return *p;
-}
+OVTwitterFeedController& OVTwitterFeedController::getObject() { return TwitterFeedControllerInstance::get(); }
 
-void OVTwitterFeedController::resetForTesting() { slot<OVTwitterFeedController>().reset(); }
+void OVTwitterFeedController::resetForTesting() { TwitterFeedControllerInstance::reset(); }
 
 OVTwitterFeedController::OVTwitterFeedController() {
   ov::UserDefaults& defaults = ov::UserDefaults::standard();
@@ -178,13 +169,9 @@ OVVexoStatusRecord OVTwitterFeedController::grabImportantStuff(const ov::Dict& p
 
 OVVexoViewController& OVVexoViewController::getObject() { return *shared(); }
 
-std::shared_ptr<OVVexoViewController> OVVexoViewController::shared() {
-  auto& p = panel();
-  if (!p) p = std::make_shared<OVVexoViewController>();
-  return p;
-}
+std::shared_ptr<OVVexoViewController> OVVexoViewController::shared() { return VexoViewControllerInstance::getShared(); }
 
-void OVVexoViewController::resetForTesting() { panel().reset(); }
+void OVVexoViewController::resetForTesting() { VexoViewControllerInstance::reset(); }
 
 OVVexoViewController::OVVexoViewController() {
   m_Observer.observe({OVNotificationName::vexoStatusUpdate, OVNotificationName::orientationChanged,
@@ -390,13 +377,9 @@ bool OVVexoViewController::showVexoInfo(int telescope) {
 
 // ---- commands ----
 
-OVVexoManager& OVVexoManager::getObject() {
-  auto& p = slot<OVVexoManager>();
-  if (!p) p = std::make_unique<OVVexoManager>();
-  return *p;
-}
+OVVexoManager& OVVexoManager::getObject() { return VexoManagerInstance::get(); }
 
-void OVVexoManager::resetForTesting() { slot<OVVexoManager>().reset(); }
+void OVVexoManager::resetForTesting() { VexoManagerInstance::reset(); }
 
 OVVexoManager::OVVexoManager() {
   m_Observer.observe({OVNotificationName::vexoCommand, OVNotificationName::twitterPermission},

@@ -13,6 +13,7 @@
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/StackView.h"
 #include "settings/OVChooserStyle.h"
@@ -25,22 +26,15 @@ namespace W = OVDateTimeWheels;
 
 namespace {
 
-std::shared_ptr<OVDateTimeViewController>& shared() {
-  static std::shared_ptr<OVDateTimeViewController> instance;
-  return instance;
-}
-
 Date_str nowLocal() { return W::localRecordOf(ov::Clock::current().wallTime()); }
 
 }  // namespace
 
 std::shared_ptr<OVDateTimeViewController> OVDateTimeViewController::getObject() {
-  auto& instance = shared();
-  if (!instance) instance = std::make_shared<OVDateTimeViewController>();
-  return instance;
+  return ov::Singleton<OVDateTimeViewController>::getShared();
 }
 
-void OVDateTimeViewController::resetForTesting() { shared().reset(); }
+void OVDateTimeViewController::resetForTesting() { ov::Singleton<OVDateTimeViewController>::reset(); }
 
 OVDateTimeViewController::OVDateTimeViewController() {
   setTitle(ov::localized("Time/Date"));

@@ -1,13 +1,13 @@
 #include "settings/OVLocationViewController.h"
 
 #include <cstdio>
-#include <mutex>
 
 #include "astro/OVUtilsAngle.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/CheckBox.h"
 #include "platform/kit/Label.h"
@@ -25,11 +25,6 @@ namespace {
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kGPSCode = 1;  // the GPS panel; its position is the sensors' fix (slot 96)
 constexpr int kFixedCode = OVLocationAway;
-
-std::shared_ptr<OVLocationViewController>& shared() {
-  static std::shared_ptr<OVLocationViewController> instance;
-  return instance;
-}
 
 // What a position change needs to outlive a crash: both stores written.
 void saveNow() {
@@ -89,12 +84,10 @@ void OVLocationDomainPanelViewController::useCoordinates() {
 // --- the screen ---
 
 std::shared_ptr<OVLocationViewController> OVLocationViewController::getObject() {
-  auto& instance = shared();
-  if (!instance) instance = std::make_shared<OVLocationViewController>();
-  return instance;
+  return ov::Singleton<OVLocationViewController>::getShared();
 }
 
-void OVLocationViewController::resetForTesting() { shared().reset(); }
+void OVLocationViewController::resetForTesting() { ov::Singleton<OVLocationViewController>::reset(); }
 
 OVLocationViewController::OVLocationViewController() { setTitle(ov::localized("Location")); }
 

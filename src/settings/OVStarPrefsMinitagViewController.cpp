@@ -1,23 +1,14 @@
 #include "settings/OVStarPrefsMinitagViewController.h"
 
-#include <mutex>
-
 #include "core/OVPrefs.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Singleton.h"
 #include "settings/OVPrefsCell2.h"
 #include "settings/OVSettingsStyle.h"
 
 using namespace ov::kit;
 
 namespace {
-std::mutex& classLock() {
-  static std::mutex m;
-  return m;
-}
-std::shared_ptr<OVStarPrefsMinitagViewController>& instance() {
-  static std::shared_ptr<OVStarPrefsMinitagViewController> p;
-  return p;
-}
 const std::vector<OVStarPrefsMinitagViewController::Row>& kinds() {
   static const std::vector<OVStarPrefsMinitagViewController::Row> rows = {
       {"Magnitude", "magnitude", "Show the magnitudes of each star", 1},
@@ -32,15 +23,10 @@ const std::vector<OVStarPrefsMinitagViewController::Row>& kinds() {
 }  // namespace
 
 std::shared_ptr<OVStarPrefsMinitagViewController> OVStarPrefsMinitagViewController::getObject() {
-  std::lock_guard<std::mutex> guard(classLock());
-  if (!instance()) instance() = std::make_shared<OVStarPrefsMinitagViewController>();
-  return instance();
+  return ov::Singleton<OVStarPrefsMinitagViewController>::getShared();
 }
 
-void OVStarPrefsMinitagViewController::resetForTesting() {
-  std::lock_guard<std::mutex> guard(classLock());
-  instance().reset();
-}
+void OVStarPrefsMinitagViewController::resetForTesting() { ov::Singleton<OVStarPrefsMinitagViewController>::reset(); }
 
 int OVStarPrefsMinitagViewController::kindOf(const std::string& command) {
   for (const auto& r : kinds())

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVThemeManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/ImageView.h"
 #include "settings/OVPrefsViewController.h"
@@ -21,14 +21,6 @@ using namespace ov::kit;
 
 namespace {
 
-std::mutex& classLock() {
-  static std::mutex m;
-  return m;
-}
-std::shared_ptr<OVStarPrefsViewController>& instance() {
-  static std::shared_ptr<OVStarPrefsViewController> p;
-  return p;
-}
 ov::NotificationCenter& center() { return ov::NotificationCenter::defaultCenter(); }
 
 constexpr float kMagnitudeMin = 0, kMagnitudeMax = 7;  // 7 and above: all stars
@@ -83,15 +75,10 @@ std::string OVStarPrefsViewController::getLimitingMagnitdeText(double m) {
 }
 
 std::shared_ptr<OVStarPrefsViewController> OVStarPrefsViewController::getObject() {
-  std::lock_guard<std::mutex> guard(classLock());
-  if (!instance()) instance() = std::make_shared<OVStarPrefsViewController>();
-  return instance();
+  return ov::Singleton<OVStarPrefsViewController>::getShared();
 }
 
-void OVStarPrefsViewController::resetForTesting() {
-  std::lock_guard<std::mutex> guard(classLock());
-  instance().reset();
-}
+void OVStarPrefsViewController::resetForTesting() { ov::Singleton<OVStarPrefsViewController>::reset(); }
 
 OVStarPrefsViewController::OVStarPrefsViewController() {
   setTitle(ov::localized("Stars"));

@@ -4,20 +4,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
 
 #include "core/OVNotificationName.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/XmlStartTags.h"
 
 namespace {
-
-std::mutex g_Lock;
-std::unique_ptr<OVDemoManager>& instance() {
-  static std::unique_ptr<OVDemoManager> p;
-  return p;
-}
 
 std::function<void()>& timeStripMaker() {
   static std::function<void()> f;
@@ -27,15 +21,10 @@ std::function<void()>& timeStripMaker() {
 }  // namespace
 
 OVDemoManager& OVDemoManager::getObject() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  if (!instance()) instance().reset(new OVDemoManager());
-  return *instance();
+  return ov::Singleton<OVDemoManager>::get([] { return new OVDemoManager(); });
 }
 
-void OVDemoManager::resetForTesting() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  instance().reset();
-}
+void OVDemoManager::resetForTesting() { ov::Singleton<OVDemoManager>::reset(); }
 
 void OVDemoManager::setTimeStripMaker(std::function<void()> maker) { timeStripMaker() = std::move(maker); }
 

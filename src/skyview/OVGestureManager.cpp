@@ -6,25 +6,13 @@
 #include "core/OVPrefs.h"
 #include "core/OVSounds.h"
 #include "core/OVState.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/OVSkyManager.h"
 #include "skyview/OVSkyviewES2.h"
 
-namespace {
-std::unique_ptr<OVGestureManager>& instance() {
-  static ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
-  static std::unique_ptr<OVGestureManager> manager;
-  (void)center;
-  return manager;
-}
-}  // namespace
+OVGestureManager& OVGestureManager::getObject() { return ov::Singleton<OVGestureManager>::get(); }
 
-OVGestureManager& OVGestureManager::getObject() {
-  auto& m = instance();
-  if (!m) m = std::make_unique<OVGestureManager>();
-  return *m;
-}
-
-void OVGestureManager::resetForTesting() { instance().reset(); }
+void OVGestureManager::resetForTesting() { ov::Singleton<OVGestureManager>::reset(); }
 
 OVGestureManager::OVGestureManager() {
   m_Observer.observe({OVNotificationName::doubleTap}, [this](const ov::Notification& n) { handleNotifications(n); });

@@ -1,22 +1,14 @@
 #include "skyview/OVPIPManager.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/OVPIPView.h"
 
-namespace {
-std::unique_ptr<OVPIPManager>& instance() {
-  static std::unique_ptr<OVPIPManager> manager;
-  return manager;
-}
-}  // namespace
-
 OVPIPManager* OVPIPManager::getObject(bool create) {
-  auto& m = instance();
-  if (!m && create) m = std::make_unique<OVPIPManager>();
-  return m.get();
+  return create ? &ov::Singleton<OVPIPManager>::get() : ov::Singleton<OVPIPManager>::existing();
 }
 
-void OVPIPManager::resetForTesting() { instance().reset(); }
+void OVPIPManager::resetForTesting() { ov::Singleton<OVPIPManager>::reset(); }
 
 OVPIPManager::OVPIPManager() : m_PIPView(std::make_unique<OVPIPView>()) {
   m_Usable = m_PIPView->initPIPView(OVPIPView::kSize);

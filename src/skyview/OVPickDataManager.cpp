@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/foundation/Singleton.h"
+
 namespace {
 
-std::mutex& classLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
-}
-
 // Lives to the end of the process: sources held by other singletons leave
-// it from their destructors at exit, in any order.
-OVPickDataManager*& instance() {
-  static OVPickDataManager* registry = nullptr;
-  return registry;
-}
+// it from their destructors at exit, in any order. Tests reset it.
+using PickDataManagerInstance = ov::Singleton<OVPickDataManager, ov::AtExit::Keep>;
 
 std::atomic<bool>& readyFlag() {
   static std::atomic<bool> ready{false};
@@ -29,15 +23,12 @@ void OVPickDelegate::registerWithPickDataManager() {
 }
 
 OVPickDataManager* OVPickDataManager::getObject(bool create) {
-  std::lock_guard<std::mutex> guard(classLock());
-  if (!instance() && create) instance() = new OVPickDataManager();
-  return instance();
+  return create ? &PickDataManagerInstance::get([] { return new OVPickDataManager(); })
+                : PickDataManagerInstance::existing();
 }
 
 void OVPickDataManager::resetForTesting() {
-  std::lock_guard<std::mutex> guard(classLock());
-  delete instance();
-  instance() = nullptr;
+  PickDataManagerInstance::reset();
   readyFlag() = false;
 }
 

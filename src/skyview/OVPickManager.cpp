@@ -1,7 +1,5 @@
 #include "skyview/OVPickManager.h"
 
-#include <mutex>
-
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -9,6 +7,7 @@
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsUI.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Animation.h"
 #include "skyview/OVPickDataManager.h"
 
@@ -21,15 +20,7 @@ constexpr char kMaxDistance[] = "maxDistance";
 
 // The manager and its hook live to the end of the process (nothing of
 // theirs is torn down by static destructors at exit); tests reset them.
-std::mutex& classLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
-}
-
-OVPickManager*& instance() {
-  static OVPickManager* manager = nullptr;
-  return manager;
-}
+using PickManagerInstance = ov::Singleton<OVPickManager, ov::AtExit::Keep>;
 
 OVPickManager::DataPaneOpener& dataPaneOpener() {
   static auto* opener = new OVPickManager::DataPaneOpener;
@@ -70,29 +61,15 @@ std::shared_ptr<ov::kit::ImageView> themedImage(const char* name, float size) {
 }  // namespace
 
 OVPickManager& OVPickManager::getObject(std::shared_ptr<ov::kit::View> view) {
-  OVPickManager* manager;
-  {
-    std::lock_guard<std::mutex> guard(classLock());
-    if (!instance()) instance() = new OVPickManager();
-    manager = instance();
-  }
-  if (view) manager->setPickView(std::move(view));
-  return *manager;
+  OVPickManager& manager = PickManagerInstance::get([] { return new OVPickManager(); });
+  if (view) manager.setPickView(std::move(view));
+  return manager;
 }
 
-OVPickManager* OVPickManager::existing() {
-  std::lock_guard<std::mutex> guard(classLock());
-  return instance();
-}
+OVPickManager* OVPickManager::existing() { return PickManagerInstance::existing(); }
 
 void OVPickManager::resetForTesting() {
-  OVPickManager* gone;
-  {
-    std::lock_guard<std::mutex> guard(classLock());
-    gone = instance();
-    instance() = nullptr;
-  }
-  delete gone;
+  PickManagerInstance::reset();
   dataPaneOpener() = {};
 }
 

@@ -1,11 +1,10 @@
 #include "skyview/OVSensorManager.h"
 
-#include <mutex>
-
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/sensors/SensorProvider.h"
 #include "skyview/OVSensors.h"
 
@@ -13,26 +12,15 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-std::mutex g_Lock;
-std::unique_ptr<OVSensorManager>& instance() {
-  static std::unique_ptr<OVSensorManager> p;
-  return p;
-}
-
 void post(const char* name) { ov::NotificationCenter::defaultCenter().post(name); }
 
 }  // namespace
 
 OVSensorManager& OVSensorManager::getObject() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  if (!instance()) instance().reset(new OVSensorManager());
-  return *instance();
+  return ov::Singleton<OVSensorManager>::get([] { return new OVSensorManager(); });
 }
 
-void OVSensorManager::resetForTesting() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  instance().reset();
-}
+void OVSensorManager::resetForTesting() { ov::Singleton<OVSensorManager>::reset(); }
 
 OVSensorManager::OVSensorManager()
     : m_Sensors(OVSensors::getObject()), m_Self(std::make_shared<OVSensorManager*>(this)) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "astro/OVAstroTransforms.h"
 #include "core/OVError.h"
@@ -12,6 +11,7 @@
 #include "core/OVState.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sensors/TimeZonePlace.h"
 #include "skyview/OVViewpointManager.h"
@@ -22,12 +22,6 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr int kStatusIdle = 11;
 
-std::mutex g_Lock;
-std::unique_ptr<OVSensors>& instance() {
-  static std::unique_ptr<OVSensors> p;
-  return p;
-}
-
 // Whether a fix has registered the user's beacon in this process.
 bool g_BeaconRegistered = false;
 
@@ -36,14 +30,11 @@ void post(const char* name) { ov::NotificationCenter::defaultCenter().post(name)
 }  // namespace
 
 OVSensors& OVSensors::getObject() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  if (!instance()) instance().reset(new OVSensors());
-  return *instance();
+  return ov::Singleton<OVSensors>::get([] { return new OVSensors(); });
 }
 
 void OVSensors::resetForTesting() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  instance().reset();
+  ov::Singleton<OVSensors>::reset();
   g_BeaconRegistered = false;
 }
 

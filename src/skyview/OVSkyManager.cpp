@@ -1,21 +1,11 @@
 #include "skyview/OVSkyManager.h"
 
+#include "platform/foundation/Singleton.h"
 #include "skyview/OVSkyviewES2.h"
 
-namespace {
-std::unique_ptr<OVSkyManager>& instance() {
-  static std::unique_ptr<OVSkyManager> manager;
-  return manager;
-}
-}  // namespace
+OVSkyManager& OVSkyManager::getObject() { return ov::Singleton<OVSkyManager>::get(); }
 
-OVSkyManager& OVSkyManager::getObject() {
-  auto& m = instance();
-  if (!m) m = std::make_unique<OVSkyManager>();
-  return *m;
-}
-
-void OVSkyManager::resetForTesting() { instance().reset(); }
+void OVSkyManager::resetForTesting() { ov::Singleton<OVSkyManager>::reset(); }
 
 OVSkyviewES2* OVSkyManager::getSkyview(const std::string& skyviewID) {
   std::weak_ptr<OVSkyviewES2>& entry = m_Skyviews[skyviewID];

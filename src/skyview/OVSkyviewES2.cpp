@@ -14,19 +14,12 @@
 #include "platform/device/Device.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/gl/GLSurface.h"
 #include "skyview/OVPIPManager.h"
 #include "skyview/OVViewpointManager.h"
 
 namespace {
-
-std::shared_ptr<OVSkyviewES2>& instance() {
-  // The view observes notifications: the centre must outlive it at exit.
-  static ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
-  static std::shared_ptr<OVSkyviewES2> view;
-  (void)center;
-  return view;
-}
 
 std::function<void()>& timeStripUpdate() {
   static std::function<void()> update;
@@ -62,21 +55,19 @@ const std::vector<std::string>& observedNames() {
 OVSkyviewES2& OVSkyviewES2::getObject() { return *getShared(); }
 
 std::shared_ptr<OVSkyviewES2> OVSkyviewES2::getShared() {
-  auto& view = instance();
-  if (!view) {
-    float w = 0, h = 0;
-    ov::Device::screenBounds(w, h);
-    view = std::make_shared<OVSkyviewES2>(ov::kit::Rect{0, 0, w, h});
-    view->initMainDisplay();
-  }
-  return view;
+  return ov::Singleton<OVSkyviewES2>::getShared(
+      [] {
+        float w = 0, h = 0;
+        ov::Device::screenBounds(w, h);
+        return std::make_shared<OVSkyviewES2>(ov::kit::Rect{0, 0, w, h});
+      },
+      [](OVSkyviewES2& view) { view.initMainDisplay(); });
 }
 
-bool OVSkyviewES2::exists() { return instance() != nullptr; }
+bool OVSkyviewES2::exists() { return ov::Singleton<OVSkyviewES2>::existing() != nullptr; }
 
 void OVSkyviewES2::resetForTesting() {
-  std::shared_ptr<OVSkyviewES2> old = std::move(instance());
-  if (old) old->removeFromSuperview();
+  if (std::shared_ptr<OVSkyviewES2> old = ov::Singleton<OVSkyviewES2>::take()) old->removeFromSuperview();
 }
 
 void OVSkyviewES2::setTimeStripUpdate(std::function<void()> forceSyncedUpdate) {

@@ -2,24 +2,20 @@
 
 #include <cctype>
 #include <memory>
-#include <mutex>
 
 #include "astro/OVSolarSystemQueries.h"
 #include "astro/Vec3D.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVSounds.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/OVViewpointManager.h"
 
 namespace {
 
-std::mutex g_classLock;
 // Never destroyed at exit: its destructor unregisters from interfaces whose
 // own statics may already be gone by then. Tests reset it.
-std::unique_ptr<OVSpaceflightManager>& instance() {
-  static auto* p = new std::unique_ptr<OVSpaceflightManager>;
-  return *p;
-}
+using SpaceflightManagerInstance = ov::Singleton<OVSpaceflightManager, ov::AtExit::Keep>;
 
 // The body's radius as displayed, in scene units; false without such a body.
 bool displayedRadius(const std::string& name, double& radius) {
@@ -46,19 +42,9 @@ bool placementOffset(const std::string& name, double x, double y, double z, Vec3
 
 }  // namespace
 
-OVSpaceflightManager& OVSpaceflightManager::getObject() {
-  std::lock_guard<std::mutex> lock(g_classLock);
-  if (!instance()) instance() = std::make_unique<OVSpaceflightManager>();
-  return *instance();
-}
+OVSpaceflightManager& OVSpaceflightManager::getObject() { return SpaceflightManagerInstance::get(); }
 
-void OVSpaceflightManager::resetForTesting() {
-  std::unique_ptr<OVSpaceflightManager> old;
-  {
-    std::lock_guard<std::mutex> lock(g_classLock);
-    old = std::move(instance());
-  }
-}
+void OVSpaceflightManager::resetForTesting() { SpaceflightManagerInstance::reset(); }
 
 OVSpaceflightManager::OVSpaceflightManager() {
   namespace N = OVNotificationName;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <mutex>
 
 #include "astro/OVAstroLib.h"
 #include "astro/OVAstroTransforms.h"
@@ -21,9 +20,14 @@
 #include "core/OVViewpointActions.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/OVTelescopeArrayStatus.h"
 
 namespace {
+
+// Never destroyed at exit: its destructor unregisters from interfaces whose
+// own statics may already be gone by then. Tests reset it.
+using ViewpointManagerInstance = ov::Singleton<OVViewpointManager, ov::AtExit::Keep>;
 
 constexpr double kTwoPi = OVViewpointNew::kTwoPi;
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -35,14 +39,6 @@ constexpr double kSolarSystemFOV = 0.6981317007977318;  // 40 degrees
 constexpr double kDSOFOV = 0.04363323129985824;         // 2.5 degrees
 constexpr double kSETIFOV = 0.06981316953897476;        // 4 degrees
 constexpr int kCenterContext = 2;
-
-std::mutex g_classLock;
-// Never destroyed at exit: its destructor unregisters from interfaces whose
-// own statics may already be gone by then. Tests reset it.
-std::unique_ptr<OVViewpointManager>& instance() {
-  static auto* p = new std::unique_ptr<OVViewpointManager>;
-  return *p;
-}
 
 std::string lowerCased(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -153,19 +149,9 @@ class ViewpointActions final : public OVViewpointActions {
 
 bool OVViewpointManager::isOfDate(const ov::Dict& record) { return isOfDateRecord(record); }
 
-OVViewpointManager& OVViewpointManager::getObject() {
-  std::lock_guard<std::mutex> lock(g_classLock);
-  if (!instance()) instance() = std::make_unique<OVViewpointManager>();
-  return *instance();
-}
+OVViewpointManager& OVViewpointManager::getObject() { return ViewpointManagerInstance::get(); }
 
-void OVViewpointManager::resetForTesting() {
-  std::unique_ptr<OVViewpointManager> old;
-  {
-    std::lock_guard<std::mutex> lock(g_classLock);
-    old = std::move(instance());
-  }
-}
+void OVViewpointManager::resetForTesting() { ViewpointManagerInstance::reset(); }
 
 OVViewpointManager::OVViewpointManager() : m_LockObject(std::make_unique<OVLockObject>()) {
   m_LockObject->setSolarSystemObjectLock("moon", static_cast<int32_t>(OVObjectID::kMoon));

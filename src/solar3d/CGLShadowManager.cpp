@@ -6,6 +6,7 @@
 
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLFrameBufferObject.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/gl/GLSurface.h"
 #include "skyview/OVSkyLayer.h"
 #include "skyview/OVViewpointManager.h"
@@ -20,11 +21,6 @@ namespace {
 constexpr double kObliquity = 0.40913805867057845;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kCameraFactor = 1.3;
-
-std::unique_ptr<CGLShadowManager>& instance() {
-  static std::unique_ptr<CGLShadowManager> p;
-  return p;
-}
 
 Vec3D sub(const Vec3D& a, const Vec3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec3D cross(const Vec3D& a, const Vec3D& b) {
@@ -70,11 +66,10 @@ std::shared_ptr<OVSkyLayer> CGLShadowManager::makeSkyLayer(OVSkyviewES2&) {
 }
 
 CGLShadowManager* CGLShadowManager::getObject(bool create) {
-  if (!instance() && create) instance() = std::make_unique<CGLShadowManager>();
-  return instance().get();
+  return create ? &ov::Singleton<CGLShadowManager>::get() : ov::Singleton<CGLShadowManager>::existing();
 }
 
-void CGLShadowManager::resetForTesting() { instance().reset(); }
+void CGLShadowManager::resetForTesting() { ov::Singleton<CGLShadowManager>::reset(); }
 
 CGLShadowManager::CGLShadowManager() {
   initVisual();

@@ -12,6 +12,7 @@
 #include "gfx/CGLDebugGroup.h"
 #include "layers/CGLLensFlare.h"
 #include "layers/CGLMeteorShowers.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/OVPickHighlightCursor.h"
 #include "solar3d/CGLBodyRoster.h"
 #include "solar3d/CGLSceneFrame.h"
@@ -20,11 +21,6 @@
 #include "solar3d/CGLViewState.h"
 
 namespace {
-
-std::unique_ptr<CGLSolarSystemVR>& instance() {
-  static std::unique_ptr<CGLSolarSystemVR> p;
-  return p;
-}
 
 template <class Body>
 CGLSystem* add(CGLSystem& root, double x, double y, double z) {
@@ -48,12 +44,12 @@ class SolarSystemSlot : public OVSkyLayer {
 }  // namespace
 
 CGLSolarSystemVR* CGLSolarSystemVR::getObject(bool create) {
-  if (!instance() && create) {
-    instance() = std::make_unique<CGLSolarSystemVR>();
-    // The engine, the planets table and the camera find bodies in this scene.
-    OVSolarSystemQueries::registerProvider(std::make_shared<CGLSolarSystemScene>());
-  }
-  return instance().get();
+  using Instance = ov::Singleton<CGLSolarSystemVR>;
+  if (!create) return Instance::existing();
+  // The engine, the planets table and the camera find bodies in this scene.
+  return &Instance::get(
+      [] { return std::make_shared<CGLSolarSystemVR>(); },
+      [](CGLSolarSystemVR&) { OVSolarSystemQueries::registerProvider(std::make_shared<CGLSolarSystemScene>()); });
 }
 
 std::shared_ptr<OVSkyLayer> CGLSolarSystemVR::makeSkyLayer(OVSkyviewES2&) {
@@ -62,7 +58,7 @@ std::shared_ptr<OVSkyLayer> CGLSolarSystemVR::makeSkyLayer(OVSkyviewES2&) {
 
 void CGLSolarSystemVR::resetForTesting() {
   OVSolarSystemQueries::registerProvider(nullptr);
-  instance().reset();
+  ov::Singleton<CGLSolarSystemVR>::reset();
 }
 
 CGLSolarSystemVR::CGLSolarSystemVR() {

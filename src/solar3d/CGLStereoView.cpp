@@ -7,30 +7,24 @@
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLFrameBufferObject.h"
 #include "platform/device/Device.h"
+#include "platform/foundation/Singleton.h"
 #include "skyview/OVViewpointManager.h"
 
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-std::shared_ptr<CGLStereoView>& instance() {
-  static std::shared_ptr<CGLStereoView> p;
-  return p;
-}
-
 }  // namespace
 
 CGLStereoView* CGLStereoView::getObject(bool create) {
-  if (!instance() && create) instance() = std::make_shared<CGLStereoView>();
-  return instance().get();
+  return create ? &ov::Singleton<CGLStereoView>::get() : ov::Singleton<CGLStereoView>::existing();
 }
 
 std::shared_ptr<OVStereoRenderer> CGLStereoView::makeStereoRenderer(OVSkyviewES2&) {
-  getObject(true);
-  return instance();
+  return ov::Singleton<CGLStereoView>::getShared();
 }
 
-void CGLStereoView::resetForTesting() { instance().reset(); }
+void CGLStereoView::resetForTesting() { ov::Singleton<CGLStereoView>::reset(); }
 
 CGLStereoView::CGLStereoView() { m_TestFBONess = false; }
 

@@ -19,6 +19,7 @@
 #include "core/OVThemeManager.h"
 #include "layers/CGLLensFlare.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Screen.h"
 #include "skyview/OVDemoManager.h"
@@ -41,11 +42,6 @@ namespace {
 
 namespace N = OVNotificationName;
 
-std::unique_ptr<OVDisplayManager>& instance() {
-  static std::unique_ptr<OVDisplayManager> m;
-  return m;
-}
-
 std::function<bool()>& notchedPhoneTest() {
   static std::function<bool()> test;
   return test;
@@ -60,14 +56,9 @@ constexpr const char* kVRCloseImage = "close_button_purple_shaded.png";
 
 }  // namespace
 
-OVDisplayManager& OVDisplayManager::getObject() {
-  if (!instance()) {
-    instance() = std::make_unique<OVDisplayManager>();
-  }
-  return *instance();
-}
+OVDisplayManager& OVDisplayManager::getObject() { return ov::Singleton<OVDisplayManager>::get(); }
 
-OVDisplayManager* OVDisplayManager::existing() { return instance().get(); }
+OVDisplayManager* OVDisplayManager::existing() { return ov::Singleton<OVDisplayManager>::existing(); }
 
 void OVDisplayManager::registerWithSupervisor() {
   OVSupervisor::registerManagerMaker(OVSupervisor::Slot::DisplayManager, [] { OVDisplayManager::getObject(); });
@@ -83,7 +74,7 @@ void OVDisplayManager::setNotchedPhoneTest(std::function<bool()> test) {
 }
 
 void OVDisplayManager::resetForTesting() {
-  instance().reset();
+  ov::Singleton<OVDisplayManager>::reset();
   notchedPhoneTest() = nullptr;
   OVParentTableViewController::setNotchedPhoneTest(nullptr);
   g_VRSwitchedOnBefore = false;

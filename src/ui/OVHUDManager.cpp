@@ -5,6 +5,7 @@
 #include "core/OVPrefsManager.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Animation.h"
 #include "skyview/OVViewpointManager.h"
 #include "skyview/OVViewpointNew.h"
@@ -12,11 +13,6 @@
 namespace {
 
 namespace N = OVNotificationName;
-
-std::unique_ptr<OVHUDManager>& instance() {
-  static std::unique_ptr<OVHUDManager> m;
-  return m;
-}
 
 ov::kit::Color uiColour(int id) {
   if (auto c = OVPrefs::getObject().getColor(id)) return OVThemeManager::toKit(*c);
@@ -137,14 +133,11 @@ void OVVRStatusViewController::handleNotifications(const ov::Notification& n) {
 
 // ------------------------------------------------------------ manager
 
-OVHUDManager& OVHUDManager::getObject() {
-  if (!instance()) instance() = std::make_unique<OVHUDManager>();
-  return *instance();
-}
+OVHUDManager& OVHUDManager::getObject() { return ov::Singleton<OVHUDManager>::get(); }
 
-OVHUDManager* OVHUDManager::existing() { return instance().get(); }
+OVHUDManager* OVHUDManager::existing() { return ov::Singleton<OVHUDManager>::existing(); }
 
-void OVHUDManager::resetForTesting() { instance().reset(); }
+void OVHUDManager::resetForTesting() { ov::Singleton<OVHUDManager>::reset(); }
 
 float OVHUDManager::dialSide(int deviceClass) {
   switch (deviceClass) {

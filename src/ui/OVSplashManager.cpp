@@ -8,14 +8,10 @@
 #include "core/OVThemeManager.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Animation.h"
 
 namespace {
-
-std::unique_ptr<OVSplashManager>& instance() {
-  static std::unique_ptr<OVSplashManager> m;
-  return m;
-}
 
 struct Layout {
   const char* name;
@@ -131,12 +127,9 @@ void OVSplashViewController::fadeOut(double seconds) {
 
 // ------------------------------------------------------------ manager
 
-OVSplashManager& OVSplashManager::getObject() {
-  if (!instance()) instance() = std::make_unique<OVSplashManager>();
-  return *instance();
-}
+OVSplashManager& OVSplashManager::getObject() { return ov::Singleton<OVSplashManager>::get(); }
 
-void OVSplashManager::resetForTesting() { instance().reset(); }
+void OVSplashManager::resetForTesting() { ov::Singleton<OVSplashManager>::reset(); }
 
 void OVSplashManager::showSplashIn(const std::shared_ptr<ov::kit::View>& view) {
   float sw = 0, sh = 0;

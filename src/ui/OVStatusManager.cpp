@@ -9,17 +9,13 @@
 #include "core/OVState.h"
 #include "core/OVUtilsUI.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Animation.h"
 #include "skyview/OVViewpointManager.h"
 #include "skyview/OVViewpointNew.h"
 #include "ui/OVStatusStateViewController.h"
 
 namespace {
-
-std::unique_ptr<OVStatusManager>& instance() {
-  static std::unique_ptr<OVStatusManager> m;
-  return m;
-}
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 // The mark after an angle: the ring above (U+02DA), not the degree sign.
@@ -35,14 +31,11 @@ void append(std::string& text, const char* format, A... args) {
 
 }  // namespace
 
-OVStatusManager& OVStatusManager::getObject() {
-  if (!instance()) instance() = std::make_unique<OVStatusManager>();
-  return *instance();
-}
+OVStatusManager& OVStatusManager::getObject() { return ov::Singleton<OVStatusManager>::get(); }
 
-OVStatusManager* OVStatusManager::existing() { return instance().get(); }
+OVStatusManager* OVStatusManager::existing() { return ov::Singleton<OVStatusManager>::existing(); }
 
-void OVStatusManager::resetForTesting() { instance().reset(); }
+void OVStatusManager::resetForTesting() { ov::Singleton<OVStatusManager>::reset(); }
 
 OVStatusManager::OVStatusManager() {
   m_Observer.observe({OVNotificationName::statusChanged, OVNotificationName::orientationChanged},

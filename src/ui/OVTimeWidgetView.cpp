@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <random>
 
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Animation.h"
 
 using ov::kit::Rect;
@@ -16,11 +16,6 @@ using ov::kit::Rect;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-std::shared_ptr<OVTimeWidgetView>& instance() {
-  static std::shared_ptr<OVTimeWidgetView> strip;
-  return strip;
-}
 
 std::function<double()>& randomSource() {
   static std::function<double()> source;
@@ -37,22 +32,22 @@ std::mt19937& defaultGenerator() {
 OVTimeWidgetView& OVTimeWidgetView::getObject() { return *getShared(); }
 
 std::shared_ptr<OVTimeWidgetView> OVTimeWidgetView::getShared() {
-  static std::mutex lock;
-  std::lock_guard<std::mutex> guard(lock);
-  if (!instance()) {
-    float w = 0, h = 0;
-    getScreenSize(w, h);
-    instance() = std::make_shared<OVTimeWidgetView>(Rect{-kWidth, 0, kWidth, h});
-    instance()->m_Fadable->registerFadableView(instance(), 0.0f, 1.0f, 0.5f);
-  }
-  return instance();
+  using Instance = ov::Singleton<OVTimeWidgetView>;
+  return Instance::getShared(
+      [] {
+        float w = 0, h = 0;
+        getScreenSize(w, h);
+        return std::make_shared<OVTimeWidgetView>(Rect{-kWidth, 0, kWidth, h});
+      },
+      [](OVTimeWidgetView& strip) {
+        strip.m_Fadable->registerFadableView(Instance::existingShared(), 0.0f, 1.0f, 0.5f);
+      });
 }
 
-OVTimeWidgetView* OVTimeWidgetView::existing() { return instance().get(); }
+OVTimeWidgetView* OVTimeWidgetView::existing() { return ov::Singleton<OVTimeWidgetView>::existing(); }
 
 void OVTimeWidgetView::resetForTesting() {
-  if (instance()) instance()->removeFromSuperview();
-  instance().reset();
+  if (std::shared_ptr<OVTimeWidgetView> old = ov::Singleton<OVTimeWidgetView>::take()) old->removeFromSuperview();
   randomSource() = nullptr;
   defaultGenerator().seed(29);
 }

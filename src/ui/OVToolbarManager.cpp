@@ -5,6 +5,7 @@
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsUI.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/View.h"
 #include "ui/OVFadable.h"
@@ -14,27 +15,19 @@ namespace N = OVNotificationName;
 
 namespace {
 
-std::unique_ptr<OVToolbarManager>& instance() {
-  static std::unique_ptr<OVToolbarManager> manager;
-  return manager;
-}
-
 constexpr float kHamburgerSide = 47;
 
 }  // namespace
 
 OVToolbarManager& OVToolbarManager::getObject() {
   ov::kit::assertMainThread();
-  if (!instance()) {
-    instance() = std::make_unique<OVToolbarManager>();
-    instance()->initToolbars();
-  }
-  return *instance();
+  return ov::Singleton<OVToolbarManager>::get([] { return std::make_shared<OVToolbarManager>(); },
+                                              [](OVToolbarManager& manager) { manager.initToolbars(); });
 }
 
-OVToolbarManager* OVToolbarManager::existing() { return instance().get(); }
+OVToolbarManager* OVToolbarManager::existing() { return ov::Singleton<OVToolbarManager>::existing(); }
 
-void OVToolbarManager::resetForTesting() { instance().reset(); }
+void OVToolbarManager::resetForTesting() { ov::Singleton<OVToolbarManager>::reset(); }
 
 OVToolbarManager::OVToolbarManager() = default;
 

@@ -58,10 +58,6 @@ class TelescopeArrayEndToEnd : public ::testing::Test {
           "text/xml");
     });
   }
-  void TearDown() override {
-    OVAllenTelescopeArray::resetForTesting();
-    OVExoplanets::resetForTesting();
-  }
   // Starts the program with the services' addresses set.
   bool startWithServices(ShellHarness& shell) {
     if (!shell.start()) return false;

@@ -8,6 +8,7 @@
 #include "platform/device/Device.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/gl/GLSurface.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Compositor.h"
@@ -16,26 +17,14 @@
 
 namespace ov::kit {
 
-namespace {
-std::unique_ptr<Screen>& instance() {
-  // Views may observe notifications: the centre must outlive the screen at exit.
-  static NotificationCenter& center = NotificationCenter::defaultCenter();
-  static std::unique_ptr<Screen> screen;
-  (void)center;
-  return screen;
-}
-}  // namespace
+Screen& Screen::main() { return Singleton<Screen>::get(); }
 
-Screen& Screen::main() {
-  auto& s = instance();
-  if (!s) s = std::make_unique<Screen>();
-  return *s;
-}
+Screen* Screen::existing() { return Singleton<Screen>::existing(); }
 
 void Screen::resetForTesting() {
   // The compositor's GL names are let go without deleting them: no context
   // need be current.
-  instance().reset();
+  Singleton<Screen>::reset();
 }
 
 Screen::Screen() : m_Root(View::make()), m_Compositor(std::make_unique<Compositor>()) {

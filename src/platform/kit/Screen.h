@@ -35,6 +35,8 @@ class Screen {
   static constexpr int kMaxTouches = 10;
 
   static Screen& main();
+  // The screen if one was made, else null; makes none.
+  static Screen* existing();
   // A new, empty root; touches forgotten; GL names abandoned (tests).
   static void resetForTesting();
 

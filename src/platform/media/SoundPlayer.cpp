@@ -8,25 +8,18 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singleton.h"
 
 namespace ov {
 
 namespace {
 constexpr int kRate = 22050;
 
-std::unique_ptr<SoundPlayer>& instance() {
-  static std::unique_ptr<SoundPlayer> player;
-  return player;
-}
 }  // namespace
 
-SoundPlayer& SoundPlayer::shared() {
-  auto& p = instance();
-  if (!p) p = std::make_unique<SoundPlayer>();
-  return *p;
-}
+SoundPlayer& SoundPlayer::shared() { return Singleton<SoundPlayer>::get(); }
 
-void SoundPlayer::resetForTesting() { instance().reset(); }
+void SoundPlayer::resetForTesting() { Singleton<SoundPlayer>::reset(); }
 
 SoundPlayer::SoundPlayer() = default;
 
