@@ -9,12 +9,11 @@
 #include "astro/OVSatellites.h"
 #include "astro/OVSolarSystemQueries.h"
 #include "astro/OVSunMoon.h"
+#include "astro/Units.h"
 #include "core/OVState.h"
 #include "platform/foundation/Log.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 double g_julianDate = 2452841.54;
 

@@ -5,11 +5,10 @@
 
 #include "astro/OVSunMoon.h"
 #include "astro/OVTime.h"
+#include "astro/Units.h"
 #include "core/OVState.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 double clampUnit(double x) { return std::clamp(x, -1.0, 1.0); }
 

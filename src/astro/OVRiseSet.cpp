@@ -5,16 +5,11 @@
 
 #include "astro/OVTime.h"
 #include "astro/OVUtilsAngle.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
-
-namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
-
-}  // namespace
 
 bool getRiseSet(const Date_str& date, double& rise, double& set, double& riseAzimuth, double& setAzimuth, double lat,
                 double longitude, double ra, double dec) {

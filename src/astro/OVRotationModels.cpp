@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "astro/OVAstroTransforms.h"
+#include "astro/Units.h"
 #include "platform/foundation/Log.h"
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.01745329252;
 constexpr double kJ2000 = 2451545.0;
 
 // A value in degrees as radians reduced into [0, 2 pi).
-double N(double degrees) { return normalizeAngle(degrees * kRadiansPerDegree); }
+double N(double degrees) { return normalizeAngle(degrees * kRadiansPerDegreeTenDigits); }
 // The sine of a periodic argument given in degrees.
 double S(double degrees) { return std::sin(N(degrees)); }
 

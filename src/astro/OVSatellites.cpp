@@ -7,17 +7,17 @@
 #include "astro/OVAstroTransforms.h"
 #include "astro/OVRotationModels.h"
 #include "astro/OVSunMoon.h"
+#include "astro/Units.h"
 
 namespace {
 
-constexpr double kRad = 0.01745329252;  // radians per degree
 constexpr double kTwoPi = 6.283185307;
 
 double N(double x) { return normalizeAngle(x); }
 double fmod360(double deg) { return std::fmod(deg, 360.0); }
 double fmod2pi(double rad) { return std::fmod(rad, kTwoPi); }
 // fmod360 of a value in degrees, then radians.
-double angle360(double deg) { return fmod360(deg) * kRad; }
+double angle360(double deg) { return fmod360(deg) * kRadiansPerDegreeTenDigits; }
 
 // The elements' position in the frame of the orbit's reference plane (AU).
 Vec3D elementsToXYZ(const OrbitalElements& el) {
@@ -72,9 +72,9 @@ void fromNonSingular(OrbitalElements& el, double kk, double hh, double qq, doubl
 // The inner Saturnian satellites share the reduction of node and periapsis.
 void innerSaturnian(OrbitalElements& el, double a, double e, double i, double nodeDeg, double lambdaDeg,
                     double pomegaDeg) {
-  const double nodeRaw = fmod2pi(nodeDeg * kRad);
-  const double pomegaRaw = fmod2pi(pomegaDeg * kRad);
-  const double lambda = fmod2pi(lambdaDeg * kRad);
+  const double nodeRaw = fmod2pi(nodeDeg * kRadiansPerDegreeTenDigits);
+  const double pomegaRaw = fmod2pi(pomegaDeg * kRadiansPerDegreeTenDigits);
+  const double lambda = fmod2pi(lambdaDeg * kRadiansPerDegreeTenDigits);
   el.a = a;
   el.e = e;
   el.i = i;
@@ -88,7 +88,7 @@ struct SaturnTime {
   explicit SaturnTime(double jd) {
     t = jd - 2411093.0;
     y = t / 365.25;
-    theta = fmod2pi((((jd - 2433282.423) / 365.25) + 84) * 5.0616 * kRad);
+    theta = fmod2pi((((jd - 2433282.423) / 365.25) + 84) * 5.0616 * kRadiansPerDegreeTenDigits);
   }
 };
 
@@ -184,10 +184,10 @@ void phobosElements(OrbitalElements& el, double jd) {
   el.a = 0.0000626974;
   el.e = 0.015;
   el.i = 0.019198621772;
-  el.node = N((327.9 - 0.43533 * d) * kRad);
-  const double P = (47.39 - 0.0014 * y) * kRad;
-  el.pomega = N((278.96 + 0.43526 * d) * kRad - P);
-  el.M = N((232.41 + 1128.844556 * d + 0.00124 * y * y) * kRad - el.pomega - P);
+  el.node = N((327.9 - 0.43533 * d) * kRadiansPerDegreeTenDigits);
+  const double P = (47.39 - 0.0014 * y) * kRadiansPerDegreeTenDigits;
+  el.pomega = N((278.96 + 0.43526 * d) * kRadiansPerDegreeTenDigits - P);
+  el.M = N((232.41 + 1128.844556 * d + 0.00124 * y * y) * kRadiansPerDegreeTenDigits - el.pomega - P);
 }
 
 void deimosElements(OrbitalElements& el, double jd) {
@@ -196,11 +196,11 @@ void deimosElements(OrbitalElements& el, double jd) {
   el.a = 0.000156828;
   el.e = 0.0004;
   el.i = 0.0312413936108;
-  el.node = N((240.38 - 0.01801 * d) * kRad);
-  const double P = (46.37 - 0.0014 * y) * kRad;
-  const double s = std::sin(N((196.55 - 0.01801 * d) * kRad));
-  el.pomega = N((111.7 + 0.01798 * d) * kRad - P);
-  el.M = N((28.96 + 285.161888 * d - 0.27 * s) * kRad - el.pomega - P);
+  el.node = N((240.38 - 0.01801 * d) * kRadiansPerDegreeTenDigits);
+  const double P = (46.37 - 0.0014 * y) * kRadiansPerDegreeTenDigits;
+  const double s = std::sin(N((196.55 - 0.01801 * d) * kRadiansPerDegreeTenDigits));
+  el.pomega = N((111.7 + 0.01798 * d) * kRadiansPerDegreeTenDigits - P);
+  el.M = N((28.96 + 285.161888 * d - 0.27 * s) * kRadiansPerDegreeTenDigits - el.pomega - P);
 }
 
 void getMarsMoonLocation(const std::string& name, double& x, double& y, double& z) {
@@ -246,10 +246,10 @@ void dioneElements(OrbitalElements& el, double jd) {
 
 void rheaElements(OrbitalElements& el, double jd) {
   const SaturnTime s(jd);
-  const double A1 = fmod2pi((305.0 + 10.2077 * s.y) * kRad);
-  const double A2 = fmod2pi((276.49 + 0.5219 * (jd - 2411368.0) / 365.25) * kRad);
-  const double A3 = fmod2pi((356.87 - 10.2077 * s.y) * kRad);
-  const double lambda = fmod2pi((359.4727 + 79.69004007 * s.t) * kRad);
+  const double A1 = fmod2pi((305.0 + 10.2077 * s.y) * kRadiansPerDegreeTenDigits);
+  const double A2 = fmod2pi((276.49 + 0.5219 * (jd - 2411368.0) / 365.25) * kRadiansPerDegreeTenDigits);
+  const double A3 = fmod2pi((356.87 - 10.2077 * s.y) * kRadiansPerDegreeTenDigits);
+  const double lambda = fmod2pi((359.4727 + 79.69004007 * s.t) * kRadiansPerDegreeTenDigits);
   el.a = 0.003524;
   const double kk = 0.00021 * std::cos(A1) + 0.001 * std::cos(A2);
   const double hh = 0.00021 * std::sin(A1) + 0.001 * std::sin(A2);
@@ -264,12 +264,12 @@ void rheaElements(OrbitalElements& el, double jd) {
 void titanElements(OrbitalElements& el, double jd) {
   const double T = (jd - 2415020.0) / 36525.0;
   const double u = jd - 2411368.0;
-  const double is = (2.4891 + 0.002435 * T) * kRad;
-  const double nodeS = N((113.35 - 0.2597 * T) * kRad);
-  const double A = N((175.4762 + 1221.5515 * T) * kRad);
-  const double Ls = N((267.2635 + 1222.1136 * T) * kRad);
-  const double B = N((41.28 - 0.5219 * u / 365.25) * kRad);
-  const double g = N((275.837 + 0.5219 * u / 365.25) * kRad);
+  const double is = (2.4891 + 0.002435 * T) * kRadiansPerDegreeTenDigits;
+  const double nodeS = N((113.35 - 0.2597 * T) * kRadiansPerDegreeTenDigits);
+  const double A = N((175.4762 + 1221.5515 * T) * kRadiansPerDegreeTenDigits);
+  const double Ls = N((267.2635 + 1222.1136 * T) * kRadiansPerDegreeTenDigits);
+  const double B = N((41.28 - 0.5219 * u / 365.25) * kRadiansPerDegreeTenDigits);
+  const double g = N((275.837 + 0.5219 * u / 365.25) * kRadiansPerDegreeTenDigits);
   const double i0 = 0.47891136543179197 + 0.005218510777365409 * std::cos(B);
   const double node0 = 0.005218510777365409 * std::sin(B) / 0.4703959257588129 + 2.944164499272264;
   const double psi = std::atan2(std::sin(is) * std::sin(node0 - nodeS),
@@ -278,8 +278,9 @@ void titanElements(OrbitalElements& el, double jd) {
                                 std::cos(is) * std::sin(i0) * std::cos(node0 - nodeS) - std::sin(is) * std::cos(i0));
   const double l = Ls - nodeS - phi;
   const double g1 = g - node0 - psi;
-  const double lambda = N((261.3121 + 22.57697385 * u) * kRad + 0.001304023513508376 * std::sin(B) -
-                          0.000176 * std::sin(A) - 0.000215 * std::sin(2 * l) + 0.000057 * std::sin(2 * l + psi));
+  const double lambda =
+      N((261.3121 + 22.57697385 * u) * kRadiansPerDegreeTenDigits + 0.001304023513508376 * std::sin(B) -
+        0.000176 * std::sin(A) - 0.000215 * std::sin(2 * l) + 0.000057 * std::sin(2 * l + psi));
   el.a = 0.00816765;
   el.e = 0.028815 - 0.000184 * std::cos(2 * g1) + 0.000073 * std::cos(2 * (l - g1));
   el.pomega = g + 0.0063 * std::sin(2 * g1) + 0.0025 * std::sin(2 * (l - g1));
@@ -303,18 +304,18 @@ void hyperionElements(OrbitalElements& el, double jd) {
   el.e = 0.10441 + 0.02321 * std::cos(zeta) - 0.00401 * std::cos(eta) - 0.0011 * std::cos(2 * zeta) +
          0.00013 * std::cos(th4) + 0.00009 * std::cos(zeta - eta);
   el.i = 0.4897393881112 +
-         (-0.747 + 0.62 * std::cos(th1) + 0.315 * std::cos(th2) - 0.018 * std::cos(th3)) * kRad;
-  el.node = (-0.061 + 0.62 * std::sin(th1) + 0.315 * std::sin(th2) - 0.018 * std::sin(th3)) * kRad /
-                0.45885116353274 +
+         (-0.747 + 0.62 * std::cos(th1) + 0.315 * std::cos(th2) - 0.018 * std::cos(th3)) * kRadiansPerDegreeTenDigits;
+  el.node = (-0.061 + 0.62 * std::sin(th1) + 0.315 * std::sin(th2) - 0.018 * std::sin(th3)) *
+                kRadiansPerDegreeTenDigits / 0.45885116353274 +
             2.9466393761516003;
   el.pomega = N((69.993 - 18.6702 * x - 13.36 * std::sin(zeta) + 2.16 * std::sin(2 * zeta) - 0.47 * std::sin(eta) +
                  0.1507 * std::sin(th1) + 0.07 * std::sin(th4)) *
-                kRad);
-  const double lambda = (176.7481 + 16.9199514 * c + 9.089 * std::sin(eta) + 0.211 * std::sin(eta + zeta) +
-                         0.192 * std::sin(zeta - eta) + 0.1507 * std::sin(th1) - 0.091 * std::sin(zeta) +
-                         0.017 * std::sin(th5) - 0.014 * std::sin(3 * eta) - 0.013 * std::sin(th6) +
-                         0.007 * std::sin(2 * eta)) *
-                        kRad;
+                kRadiansPerDegreeTenDigits);
+  const double lambda =
+      (176.7481 + 16.9199514 * c + 9.089 * std::sin(eta) + 0.211 * std::sin(eta + zeta) + 0.192 * std::sin(zeta - eta) +
+       0.1507 * std::sin(th1) - 0.091 * std::sin(zeta) + 0.017 * std::sin(th5) - 0.014 * std::sin(3 * eta) -
+       0.013 * std::sin(th6) + 0.007 * std::sin(2 * eta)) *
+      kRadiansPerDegreeTenDigits;
   el.M = N(lambda - el.pomega);
 }
 
@@ -326,10 +327,10 @@ void iapetusElements(OrbitalElements& el, double jd) {
   const double u = jd - 2411368.0;
   const double a0 = 0.02380984;
   const double e0 = 0.0288184 + 0.000575 * y;
-  const double i0 = (18.45959 - 0.9555 * y - 0.072 * y * y + 0.0054 * y * y * y) * kRad;
-  const double node0 = fmod360(143.1294 - 3.797 * y + 0.116 * y * y + 0.008 * y * y * y) * kRad;
-  const double pomega0 = fmod360(352.905 + 11.65 * y) * kRad;
-  const double lambda0 = fmod360(76.19854 + 4.53795711 * (jd - 2409786.0)) * kRad;
+  const double i0 = (18.45959 - 0.9555 * y - 0.072 * y * y + 0.0054 * y * y * y) * kRadiansPerDegreeTenDigits;
+  const double node0 = fmod360(143.1294 - 3.797 * y + 0.116 * y * y + 0.008 * y * y * y) * kRadiansPerDegreeTenDigits;
+  const double pomega0 = fmod360(352.905 + 11.65 * y) * kRadiansPerDegreeTenDigits;
+  const double lambda0 = fmod360(76.19854 + 4.53795711 * (jd - 2409786.0)) * kRadiansPerDegreeTenDigits;
 
   const double E1 = angle360(4.367 - 0.195 * T);
   const double Ls = angle360(267.263 + 1222.114 * T);
@@ -350,25 +351,25 @@ void iapetusElements(OrbitalElements& el, double jd) {
   const double J = B + u1 - g1 - t1;
   const double F = 3 * l + 2 * w;
 
-  el.pomega = N(pomega0 + (0.08077 * std::sin(u1 - t1) + 0.03547 * std::sin(g1 + t1 - u1) +
-                           0.02139 * std::sin(2 * (l + w - m)) + 0.01632 * std::sin(2 * B + u1 - g1 - t1) +
-                           0.0138 * std::sin(B) - 0.00676 * std::sin(2 * (u1 - l - w) + B) +
-                           0.00028 * std::sin(F - m)) *
-                              kRad / e0);
+  el.pomega =
+      N(pomega0 + (0.08077 * std::sin(u1 - t1) + 0.03547 * std::sin(g1 + t1 - u1) +
+                   0.02139 * std::sin(2 * (l + w - m)) + 0.01632 * std::sin(2 * B + u1 - g1 - t1) +
+                   0.0138 * std::sin(B) - 0.00676 * std::sin(2 * (u1 - l - w) + B) + 0.00028 * std::sin(F - m)) *
+                      kRadiansPerDegreeTenDigits / e0);
   el.node = N(node0 + (-0.0142 * std::sin(l) + 0.04204 * std::sin(2 * (l + w) + E1) + 0.00358 * std::sin(P1 + J) +
                        0.0028 * std::sin(F) - 0.0012 * std::sin(2 * w + l) - 0.0006 * std::sin(2 * l) +
                        0.0003 * std::sin(4 * l + 2 * w)) *
-                          kRad / std::sin(i0));
+                          kRadiansPerDegreeTenDigits / std::sin(i0));
   el.a = a0 * (1 + 0.0009879 * std::cos(J) + 0.0000787 * std::cos(2 * (B + m - l - w)));
   el.e = e0 + 0.000619 * std::cos(g1 + t1 - u1) - 0.0014097 * std::cos(u1 - t1) +
          0.0003733 * std::cos(2 * (l + w - m)) + 0.0002849 * std::cos(2 * B + u1 - g1 - t1) +
          0.0002408 * std::cos(B) + 0.000118 * std::cos(2 * (m - l - w) + B);
   el.i = i0 + (0.0036 * std::cos(P1 + J) + 0.04204 * std::cos(2 * (l + w) + E1) +
                0.00235 * std::cos(P1 + t1 + g1 + B + u1) + 0.0058 * std::cos(F) - 0.0024 * std::cos(2 * w + l)) *
-                  kRad;
+                  kRadiansPerDegreeTenDigits;
   const double lambda = lambda0 + (-0.04299 * std::sin(J) - 0.06312 * std::sin(l) - 0.02231 * std::sin(2 * (l + w)) -
                                    0.00789 * std::sin(2 * (B + m - l - w)) + 0.0065 * std::sin(2 * (l + w) + E1)) *
-                                      kRad;
+                                      kRadiansPerDegreeTenDigits;
   el.M = N(lambda - el.pomega);
 }
 
@@ -376,12 +377,12 @@ void phoebeElements(OrbitalElements& el, double jd) {
   const double y = (jd - 2433282.5) / 365.25;
   el.a = 0.0865752;
   el.e = 0.16326;
-  el.i = fmod2pi((173.949 - 0.02 * y) * kRad);
-  el.pomega = fmod2pi((280.165 - 0.19586 * y) * kRad);
-  el.node = fmod2pi((245.998 - 0.41353 * y) * kRad);
+  el.i = fmod2pi((173.949 - 0.02 * y) * kRadiansPerDegreeTenDigits);
+  el.pomega = fmod2pi((280.165 - 0.19586 * y) * kRadiansPerDegreeTenDigits);
+  el.node = fmod2pi((245.998 - 0.41353 * y) * kRadiansPerDegreeTenDigits);
   // Phoebe's mean motion is 0.6541068 degrees a day (a period of 550 days),
   // retrograde as the inclination says.
-  const double lambda = fmod2pi((277.872 - 0.6541068 * (jd - 2433282.5) - 90) * kRad);
+  const double lambda = fmod2pi((277.872 - 0.6541068 * (jd - 2433282.5) - 90) * kRadiansPerDegreeTenDigits);
   el.M = N(lambda - el.pomega);
 }
 
@@ -552,8 +553,8 @@ void tritonOrbit(OrbitalElements& el, double jd) {
   el.a = 0.002368266;
   el.e = 0;
   el.i = 2.7750036975099204;
-  el.pomega = el.node = N((151.401 + 0.57806 * (jd - 2433282.5) / 365.25) * kRad);
-  el.M = N((200.913 + 61.2588532 * (jd - 2433282.5)) * kRad);
+  el.pomega = el.node = N((151.401 + 0.57806 * (jd - 2433282.5) / 365.25) * kRadiansPerDegreeTenDigits);
+  el.M = N((200.913 + 61.2588532 * (jd - 2433282.5)) * kRadiansPerDegreeTenDigits);
 }
 
 void nereidOrbit(OrbitalElements& el, double jd) {
@@ -562,9 +563,9 @@ void nereidOrbit(OrbitalElements& el, double jd) {
   el.a = 0.036868;
   el.e = 0.74515;
   el.i = 0.17524851019332;
-  el.node = N((329.3 - 2.4 * T + 19.7 * std::sin(2 * D) - 3.3 * std::sin(4 * D)) * kRad);
-  el.pomega = N(D - (19.25 * std::sin(2 * D) + 3.23 * std::sin(4 * D)) * kRad);
-  el.M = N((358.91 + 0.999552 * (jd - 2433680.5)) * kRad);
+  el.node = N((329.3 - 2.4 * T + 19.7 * std::sin(2 * D) - 3.3 * std::sin(4 * D)) * kRadiansPerDegreeTenDigits);
+  el.pomega = N(D - (19.25 * std::sin(2 * D) + 3.23 * std::sin(4 * D)) * kRadiansPerDegreeTenDigits);
+  el.M = N((358.91 + 0.999552 * (jd - 2433680.5)) * kRadiansPerDegreeTenDigits);
 }
 
 void getNeptuneMoonLocation(const std::string& name, double& x, double& y, double& z, double& rotation) {
@@ -601,7 +602,7 @@ void charonOrbit(OrbitalElements& el, double jd) {
   el.e = 0;
   el.i = 1.645845484636;
   el.pomega = el.node = 3.9043015367239997;
-  el.M = N((78.6 + 56.3625 * (jd - 2445000.5)) * kRad);
+  el.M = N((78.6 + 56.3625 * (jd - 2445000.5)) * kRadiansPerDegreeTenDigits);
 }
 
 void charonEclipticVector(double& x, double& y, double& z, double jd) {

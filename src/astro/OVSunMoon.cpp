@@ -4,11 +4,11 @@
 
 #include "astro/OVAstroTransforms.h"
 #include "astro/OVRotationModels.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kTwoPi = 6.283185307;
 
 // The fractional part, keeping the sign of x: whole revolutions are dropped

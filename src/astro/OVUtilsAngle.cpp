@@ -5,13 +5,13 @@
 
 #include "astro/OVAstroTransforms.h"
 #include "astro/OVTime.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 // U+02DA RING ABOVE, the degree mark of these texts.
 constexpr const char* kDegreeMark = "\xCB\x9A";
 

@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "astro/Units.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateTime.h"
 
 namespace {
-
-constexpr double kRad = 0.017453292519943295;
 
 double reduce360(double deg) {
   deg = std::fmod(deg, 360.0);
@@ -34,14 +33,16 @@ void SunTimes::calculate(double latitude, double longit, double timezone) {
   const double n = (dayStart + 12 * 3600 - 946728000.0) / 86400.0;
   const double g = reduce360(357.528 + 0.9856003 * n);
   const double L = reduce360(280.461 + 0.9856474 * n);
-  const double lambda = (L + 1.915 * std::sin(g * kRad) + 0.02 * std::sin(2 * g * kRad)) * kRad;
-  const double epsilon = (23.439 - 0.0000004 * n) * kRad;
-  const double ra = reduce360(std::atan2(std::cos(epsilon) * std::sin(lambda), std::cos(lambda)) / kRad);
+  const double lambda =
+      (L + 1.915 * std::sin(g * kRadiansPerDegree) + 0.02 * std::sin(2 * g * kRadiansPerDegree)) * kRadiansPerDegree;
+  const double epsilon = (23.439 - 0.0000004 * n) * kRadiansPerDegree;
+  const double ra = reduce360(std::atan2(std::cos(epsilon) * std::sin(lambda), std::cos(lambda)) / kRadiansPerDegree);
   const double dec = std::asin(std::sin(epsilon) * std::sin(lambda));
 
   // Hour angle of the Sun's upper limb at the horizon with refraction (-0.833 degrees).
-  const double phi = latitude * kRad;
-  const double cosH = (std::sin(-0.833 * kRad) - std::sin(phi) * std::sin(dec)) / (std::cos(phi) * std::cos(dec));
+  const double phi = latitude * kRadiansPerDegree;
+  const double cosH =
+      (std::sin(-0.833 * kRadiansPerDegree) - std::sin(phi) * std::sin(dec)) / (std::cos(phi) * std::cos(dec));
   // Local noon: 12h less the longitude's hours and the equation of time.
   double equationOfTime = std::remainder(L - ra, 360.0) / 15.0;
   const double noon = 12 - longit / 15 - equationOfTime + timezone;
@@ -51,7 +52,7 @@ void SunTimes::calculate(double latitude, double longit, double timezone) {
   } else if (cosH > 1) {
     m_RiseHours = m_SetHours = 12;
   } else {
-    const double H = std::acos(cosH) / kRad / 15;
+    const double H = std::acos(cosH) / kRadiansPerDegree / 15;
     m_RiseHours = noon - H;
     m_SetHours = noon + H;
     if (m_RiseHours > 24) m_RiseHours -= 24;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "astro/OVUtilsAngle.h"
+#include "astro/Units.h"
 #include "catalogue/OVConstellationNames.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -75,7 +76,7 @@ std::optional<double> OVDSOUtilities::parseRA(const std::string& t) {
   const auto m = field(t, 4, 2, false, false);
   const auto s = field(t, 8, 4, false, true);
   if (!h || !m || !s || *h >= 24 || *m >= 60 || *s >= 60) return std::nullopt;
-  return (15.0 * *h + (*m + *s / 60.0) * 0.25) / kOVDegreesPerRadian;
+  return (15.0 * *h + (*m + *s / 60.0) * 0.25) / kDegreesPerRadian;
 }
 
 std::optional<double> OVDSOUtilities::parseDec(const std::string& t) {
@@ -87,7 +88,7 @@ std::optional<double> OVDSOUtilities::parseDec(const std::string& t) {
   const double magnitude = std::fabs(*d) + (*m + *s / 60.0) / 60.0;
   if (magnitude > 90) return std::nullopt;
   // The sign is the text's, so "-00d 30m" is south of the equator.
-  const double dec = magnitude / kOVDegreesPerRadian;
+  const double dec = magnitude / kDegreesPerRadian;
   return t[0] == '-' ? -dec : dec;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "astro/Units.h"
 #include "catalogue/OVAsterismData.h"
 #include "catalogue/OVCloudManagerLink.h"
 #include "catalogue/OVConstData.h"
@@ -136,7 +137,7 @@ ObjectRecord recordFromRow(sqlite3_stmt* stmt) {
       const double radians = isNull ? 0.0 : sqlite3_column_double(stmt, i);
       const bool ra = name[0] == 'R';
       record[ra ? "raRads" : "decRads"] = radians;
-      record[ra ? "ra" : "dec"] = radians * kOVDegreesPerRadian;
+      record[ra ? "ra" : "dec"] = radians * kDegreesPerRadian;
     }
     if (isNull) continue;
     const unsigned char* text = sqlite3_column_text(stmt, i);

@@ -45,9 +45,6 @@ enum OVDataType : int {
   OVDataTypeMoonOfPlanet = 20,
 };
 
-// Radians to degrees, the factor every catalogue conversion uses.
-inline constexpr double kOVDegreesPerRadian = 57.29577951308232;
-
 // Writes a prepared record's position: "ra"/"raRads"/"RA_Radians" and
 // "dec"/"decRads"/"DEC_Radians", all radians.
 inline void setPositionRadians(ObjectRecord& record, double ra, double dec) {

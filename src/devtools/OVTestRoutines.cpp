@@ -9,6 +9,7 @@
 #include "astro/MATRIXD.h"
 #include "astro/OVSolarSystemQueries.h"
 #include "astro/OVUtilsAngle.h"
+#include "astro/Units.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
@@ -41,7 +42,6 @@ namespace N = OVNotificationName;
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / M_PI;
 // The mean obliquity of the ecliptic at J2000 (radians).
 constexpr double kObliquity = 23.4392911 / kDegreesPerRadian;
 

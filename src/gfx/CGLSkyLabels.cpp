@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
@@ -14,8 +15,6 @@
 #include "platform/foundation/Log.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 

@@ -1,5 +1,6 @@
 #include "info/OVDataPaneExoplanet.h"
 
+#include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -20,7 +21,7 @@ ObjectRecord exoplanetAimRecord(const ObjectRecord& record) {
   const auto decDeg = dec && dec->isNumber() ? dec->doubleValue() : std::nullopt;
   r.erase("ra");
   r.erase("dec");
-  if (raDeg && decDeg) setPositionRadians(r, *raDeg / kOVDegreesPerRadian, *decDeg / kOVDegreesPerRadian);
+  if (raDeg && decDeg) setPositionRadians(r, *raDeg / kDegreesPerRadian, *decDeg / kDegreesPerRadian);
   r["datatype"] = static_cast<int>(OVDataTypeExoplanet);
   return r;
 }

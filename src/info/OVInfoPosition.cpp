@@ -6,14 +6,14 @@
 #include "astro/OVRiseSet.h"
 #include "astro/OVTime.h"
 #include "astro/OVUtilsAngle.h"
+#include "astro/Units.h"
 #include "core/OVState.h"
 #include "platform/foundation/Localization.h"
 #include "skyview/OVViewpointManager.h"
 
 namespace {
 
-constexpr double kDegToRad = 1.0 / kOVDegreesPerRadian;
-constexpr double kHoursToRad = 15.0 * kDegToRad;
+constexpr double kHoursToRad = 15.0 * kRadiansPerDegree;
 
 std::optional<double> number(const ObjectRecord& r, const char* key) { return ov::getDouble(r, key); }
 
@@ -43,7 +43,7 @@ std::optional<OVInfoPosition::Place> OVInfoPosition::recordPlace(const ObjectRec
     const double hours = std::atof(text->substr(0, colon).c_str());
     const double minutes = colon == std::string::npos ? 0.0 : std::atof(text->substr(colon + 1).c_str());
     p.ra = (hours + minutes / 60.0) * kHoursToRad;
-    p.dec = *dec * kDegToRad;
+    p.dec = *dec * kRadiansPerDegree;
     return p;
   }
   const auto ra = number(record, "ra"), dec = number(record, "dec");

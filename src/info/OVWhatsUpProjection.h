@@ -7,9 +7,9 @@
 // edges and south in the middle; from latitude 0 southwards the chart turns
 // by 180 degrees, so north is in the middle and south at the edges.
 
-namespace whatsup {
+#include "astro/Units.h"
 
-inline constexpr double kDegreesPerRadian = 57.29577951308232;
+namespace whatsup {
 
 // The full chart of width w and height h: elevation +95 degrees on the top
 // edge, -40 on the bottom edge (135 degrees over the height).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -172,7 +173,7 @@ void OVWhatsUpView::drawBackgroundAndMarkers(cairo_t* cr) const {
   // Elevation lines, across the whole chart.
   for (int e = 15; e <= 75; e += 15) {
     float lx = 0, y = 0;
-    convertAzElToScreenCoords(static_cast<float>(2 * M_PI), static_cast<float>(e / whatsup::kDegreesPerRadian), lx, y);
+    convertAzElToScreenCoords(static_cast<float>(2 * M_PI), static_cast<float>(e / kDegreesPerRadian), lx, y);
     cairo_set_line_width(cr, 1);
     if (night) {
       cairo_set_source_rgba(cr, 0.5, 0, 0, 1);
@@ -200,7 +201,7 @@ void OVWhatsUpView::drawBackgroundAndMarkers(cairo_t* cr) const {
   const bool north = currentLatitude() > 0;
   for (const Letter& l : north ? kNorth : kSouth) {
     float lx = 0, ly = 0;
-    convertAzElToScreenCoords(static_cast<float>(l.azimuth / whatsup::kDegreesPerRadian), 0, lx, ly);
+    convertAzElToScreenCoords(static_cast<float>(l.azimuth / kDegreesPerRadian), 0, lx, ly);
     drawText(cr, ov::localized(l.text), letters, lx, ly + 4);
   }
   const Font small = Font::named("GillSans", tablet ? 16 : 10);
@@ -209,8 +210,8 @@ void OVWhatsUpView::drawBackgroundAndMarkers(cairo_t* cr) const {
   if (screenW <= 0) screenW = static_cast<float>(w);
   for (int e : {15, 30, 45, 60}) {
     float lx = 0, ly = 0;
-    convertAzElToScreenCoords(static_cast<float>(5 / whatsup::kDegreesPerRadian),
-                              static_cast<float>((e + 2) / whatsup::kDegreesPerRadian), lx, ly);
+    convertAzElToScreenCoords(static_cast<float>(5 / kDegreesPerRadian),
+                              static_cast<float>((e + 2) / kDegreesPerRadian), lx, ly);
     drawText(cr, std::to_string(e), small, screenW - 30, ly + (tablet ? 16 : 10));
   }
 }

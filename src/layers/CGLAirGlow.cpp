@@ -4,17 +4,12 @@
 
 #include <cmath>
 
+#include "astro/Units.h"
 #include "gfx/CGLDebugGroup.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/gl/TextureLoader.h"
 #include "skyview/Visual.h"
-
-namespace {
-
-constexpr double kDegree = M_PI / 180;
-
-}  // namespace
 
 CGLAirGlow& CGLAirGlow::getObject() { return ov::Singleton<CGLAirGlow>::get(); }
 
@@ -30,7 +25,8 @@ int64_t CGLAirGlow::loadTexture(const std::string& imageName, int textureUnit) {
 }
 
 CGLAirGlow::CGLAirGlow() {
-  m_Bowl = std::make_unique<CGLSphereLayer>(std::make_unique<CGLSphereVR>(1, 45 * kDegree), "airglowShader", "airglow");
+  m_Bowl = std::make_unique<CGLSphereLayer>(std::make_unique<CGLSphereVR>(1, 45 * kRadiansPerDegree), "airglowShader",
+                                            "airglow");
   m_AirGlowTextureName = loadTexture(kImage, kTextureUnit);
   if (m_Bowl->program()) glUniform1i(m_Bowl->uniforms().Texture, kTextureUnit);
   glActiveTexture(GL_TEXTURE0);

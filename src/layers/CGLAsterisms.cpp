@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVThemeManager.h"
 #include "gfx/CGLDebugGroup.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kAsterismColor = 2;
 
 ov::Value readTable(const std::string& name) {

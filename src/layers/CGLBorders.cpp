@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "core/OVThemeManager.h"
 #include "gfx/CGLDebugGroup.h"
 #include "layers/StarLayerSupport.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
 constexpr int kBorderColor = 59;
 
 std::string readBundleText(const std::string& name) {
@@ -42,7 +42,7 @@ CGLBorder::CGLBorder(const std::string& fileName, const float colour[4], float i
   const int missing = ConstellationFiles::lookUpBorderPoints(ids, map, m_ConnArray, places);
   std::vector<float> points;
   points.reserve(places.size() * 3);
-  for (const auto& [ra, dec] : places) appendSpherePoint(points, ra / kDegree, dec / kDegree);
+  for (const auto& [ra, dec] : places) appendSpherePoint(points, ra / kRadiansPerDegree, dec / kRadiansPerDegree);
   static std::once_flag told;
   if (missing)
     std::call_once(told, [&] {

@@ -5,6 +5,7 @@
 #include "astro/OVAstroLib.h"
 #include "astro/OVAstroTransforms.h"
 #include "astro/OVUtilsAngle.h"
+#include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -21,11 +22,10 @@
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
 constexpr double kPi = 3.141592653589793;
 
-double sinDeg(double d) { return std::sin(d / kDegrees); }
-double cosDeg(double d) { return std::cos(d / kDegrees); }
+double sinDeg(double d) { return std::sin(d / kDegreesPerRadian); }
+double cosDeg(double d) { return std::cos(d / kDegreesPerRadian); }
 
 // Into (-pi, pi]: the shorter way round, so an angle does not jump where
 // right ascension or azimuth passes 0.
@@ -121,15 +121,15 @@ bool CGLCometCollection::calcPosition(double jd, double& ra, double& dec) const 
   if (!m_Elements) return false;
   const Elements& e = *m_Elements;
   const double s = calc_s(jd, e.perihelionJD, e.q);
-  const double nu = 2 * std::atan(s) * kDegrees;
+  const double nu = 2 * std::atan(s) * kDegreesPerRadian;
   const double u = e.argOfPerihelion + nu;
-  const double psi = std::asin(sinDeg(e.inclination) * sinDeg(u)) * kDegrees;
+  const double psi = std::asin(sinDeg(e.inclination) * sinDeg(u)) * kDegreesPerRadian;
   const double y = cosDeg(e.inclination) * sinDeg(u), x = cosDeg(u);
   // The elements hold the J2000 equinox; the Earth's longitude below is of
   // date, so the comet's is carried to the equinox of date first.
   const double T = (jd - 2451545.0) / 36525.0;
   const double precession = (5028.796195 * T + 1.1054348 * T * T) / 3600.0;
-  const double lp = e.node + fixQuadrant(std::atan(y / x), x, y) * kDegrees + precession;
+  const double lp = e.node + fixQuadrant(std::atan(y / x), x, y) * kDegreesPerRadian + precession;
   double L = 0, R = 0;
   getEarthHCoords(jd, L, R);
   const double rp = e.q * (1 + s * s) * cosDeg(psi);
@@ -137,18 +137,18 @@ bool CGLCometCollection::calcPosition(double jd, double& ra, double& dec) const 
   if (rp < R) {
     A = R - rp * cosDeg(L - lp);
     B = rp * sinDeg(L - lp);
-    lambda = fixQuadrant(std::atan(B / A), A, B) * kDegrees + L + 180;
+    lambda = fixQuadrant(std::atan(B / A), A, B) * kDegreesPerRadian + L + 180;
   } else {
     A = rp - R * cosDeg(lp - L);
     B = R * sinDeg(lp - L);
-    lambda = lp + fixQuadrant(std::atan(B / A), A, B) * kDegrees;
+    lambda = lp + fixQuadrant(std::atan(B / A), A, B) * kDegreesPerRadian;
   }
   lambda = clampTo360(lambda);
   // The latitude over the projected distance from the Earth (the same angle
   // as r' tan psi sin(lambda - l') / (R sin(l' - L)), without that
   // formula's division by zero at conjunction and opposition).
   const double beta = std::atan2(e.q * (1 + s * s) * sinDeg(psi), std::hypot(A, B));
-  eclipticToEquatorial(ra, dec, (jd - 2415020.0) / 36525.0, beta, lambda / kDegrees);
+  eclipticToEquatorial(ra, dec, (jd - 2415020.0) / 36525.0, beta, lambda / kDegreesPerRadian);
   return std::isfinite(ra) && std::isfinite(dec);
 }
 
@@ -214,11 +214,11 @@ void CGLCometCollection::draw(const Visual& visual, double ra, double dec) {
     if (!m_CometIcon2D) OV_LOG_WARN("Comet: no tail picture \"%s\"", kTailImage);
   }
   CGLDebugGroup group("Drawing comet");
-  const double scale = tailScale(CGLViewFacts::fieldOfView() * kDegrees);
+  const double scale = tailScale(CGLViewFacts::fieldOfView() * kDegreesPerRadian);
   const double angle = getAngleToSunRads(ra, dec);
   // The picture holds its tail to the right, and a sprite turns clockwise:
   // an angle measured clockwise from up turns it by a quarter less.
-  const double rotation = angle * kDegrees - 90;
+  const double rotation = angle * kDegreesPerRadian - 90;
   if (m_CometIcon2D)
     m_CometIcon2D->draw(CGLPoint{x, y}, static_cast<float>(scale), 1, 1, 1, 1, static_cast<float>(rotation));
   if (m_Font) m_CometName->drawAtPoint(m_Font.get(), true, 0, x + 10, y, 1, 1);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/Units.h"
 #include "catalogue/OVConstellationNames.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
 constexpr double kNearCentroid = 0.5235987755982988;  // 30 degrees
 constexpr int kOutlineColor = 17, kNamesColor = 0, kZodiacalNamesColor = 14;
 
@@ -74,7 +74,7 @@ std::vector<CGLConstellations::HitZone> CGLConstellations::readHitZones(const ov
         const ov::Value* ra = point ? ov::find(*point, "ra") : nullptr;
         const ov::Value* dec = point ? ov::find(*point, "dec") : nullptr;
         if (!ra || !dec) continue;
-        const double a = ra->toDouble() * kDegree, d = dec->toDouble() * kDegree;
+        const double a = ra->toDouble() * kRadiansPerDegree, d = dec->toDouble() * kRadiansPerDegree;
         if (!std::isfinite(a) || !std::isfinite(d)) continue;
         zone.centroids.push_back({std::cos(d) * std::cos(a), std::cos(d) * std::sin(a), std::sin(d)});
       }
@@ -180,7 +180,7 @@ void CGLConstellations::setConstellationArtVisibility(const Visual* visual) {
       nearest = std::min(nearest, std::acos(dot));
     }
     if (nearest >= kNearCentroid) continue;
-    double t = ((nearest - 15 * kDegree) / (-15 * kDegree) + 1) * 0.5;
+    double t = ((nearest - 15 * kRadiansPerDegree) / (-15 * kRadiansPerDegree) + 1) * 0.5;
     if (clear) t *= 0.35;
     if (nightVision) t *= 0.3;
     t *= ff;

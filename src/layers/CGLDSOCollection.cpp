@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "catalogue/OVDSOUtilities.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
@@ -31,8 +32,6 @@
 #include "platform/foundation/XmlStartTags.h"
 
 namespace {
-
-constexpr double kDegree = 0.017453292519943295;
 
 // The NGC collection's query, and the columns of the others (the catalogue
 // number column is added to them).
@@ -271,7 +270,7 @@ bool CGLDSOCollection::getCornerInRectCoords(const ov::Dict& corners, const std:
   const std::optional<double> r = ra ? ra->doubleValue() : std::nullopt;
   const std::optional<double> d = dec ? dec->doubleValue() : std::nullopt;
   if (!r || !d || !std::isfinite(*r) || !std::isfinite(*d)) return false;
-  sphericalToXYZ(sx, sy, sz, *r * kDegree, *d * kDegree, kSkyRadius);
+  sphericalToXYZ(sx, sy, sz, *r * kRadiansPerDegree, *d * kRadiansPerDegree, kSkyRadius);
   return true;
 }
 
@@ -438,8 +437,8 @@ void CGLDSOCollection::initializeLabels() {
     }
   }
   // The names' size and place never change: set once.
-  m_DSONames.setScaleRange(0.35, 0.75, 45 * kDegree);
-  m_DSOProperNames.setScaleRange(0.35, 0.75, 45 * kDegree);
+  m_DSONames.setScaleRange(0.35, 0.75, 45 * kRadiansPerDegree);
+  m_DSOProperNames.setScaleRange(0.35, 0.75, 45 * kRadiansPerDegree);
   m_DSONames.setOffset(35, 35);
   m_DSOProperNames.setOffset(35, 10);
 }
@@ -514,7 +513,7 @@ bool CGLDSOCollection::beginPass() {
   m_Pass = Pass{};
   double az = 0, el = 0, fov = 0;
   if (!OVViewpointQueries::get().currentLookAngle(az, el, fov) || !(fov > 0)) return false;
-  m_Pass.fov = fov / kDegree;
+  m_Pass.fov = fov / kRadiansPerDegree;
   return true;
 }
 

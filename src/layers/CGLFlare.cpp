@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/Units.h"
 #include "core/OVState.h"
 #include "gfx/CGLTexture2D.h"
 #include "layers/CGLLensFlare.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 void viewport(float& width, float& height) { getViewportSize(width, height); }
 

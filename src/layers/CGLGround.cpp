@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "astro/Units.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLLineWidth.h"
 #include "platform/foundation/Singleton.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kDegree = M_PI / 180;
 // Facets of 30 x 30 degrees: 12 slices of longitude, each a strip of three.
 constexpr int kSliceVertices = 12;
 
@@ -22,8 +22,9 @@ CGLGround& CGLGround::getObject() { return ov::Singleton<CGLGround>::get(); }
 void CGLGround::resetForTesting() { ov::Singleton<CGLGround>::reset(); }
 
 CGLGround::CGLGround() {
-  m_Bowl = std::make_unique<CGLSphereLayer>(std::make_unique<CGLSphereVR>(1, 30 * kDegree, -90 * kDegree, 0),
-                                            "genericGroundShader", "ground");
+  m_Bowl = std::make_unique<CGLSphereLayer>(
+      std::make_unique<CGLSphereVR>(1, 30 * kRadiansPerDegree, -90 * kRadiansPerDegree, 0), "genericGroundShader",
+      "ground");
 }
 
 void CGLGround::draw(const Visual* visual) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "gfx/CGLDebugGroup.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kSpriteUnit = 5;
 
 std::string& chosenFolder() {

@@ -3,15 +3,12 @@
 #include <cmath>
 #include <vector>
 
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVThemeManager.h"
 #include "gfx/CGLDebugGroup.h"
 #include "layers/CGLReferenceLabels.h"
 #include "layers/CGLViewFacts.h"
-
-namespace {
-constexpr double kDegree = M_PI / 180;
-}  // namespace
 
 CGLLocalHorizon::CGLLocalHorizon() { initialize(); }
 
@@ -26,7 +23,8 @@ void CGLLocalHorizon::generateCardinalPoints() {
   m_CardinalPoints = std::make_unique<CGLSkyLabels>();
   m_CardinalPoints->setFont(OVThemeManager::getObject().getFont("ConstellationNames"));
   const char* names[8] = {"North", "NW", "West", "SW", "South", "SE", "East", "NE"};
-  for (int k = 0; k < 8; ++k) m_CardinalPoints->addLabelAt(names[k], 45.0 * k * kDegree, 5 * kDegree);
+  for (int k = 0; k < 8; ++k)
+    m_CardinalPoints->addLabelAt(names[k], 45.0 * k * kRadiansPerDegree, 5 * kRadiansPerDegree);
 }
 
 void CGLLocalHorizon::draw(const MATRIXD& modelview, const MATRIXD& projection) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVThemeManager.h"
 #include "gfx/CGLDebugGroup.h"
@@ -16,12 +17,6 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/gl/GLSurface.h"
 #include "skyview/Visual.h"
-
-namespace {
-
-constexpr double kDegree = M_PI / 180;
-
-}  // namespace
 
 CGLMarkerManager* CGLMarkerManager::getObject(bool create) {
   return create ? &ov::Singleton<CGLMarkerManager>::get() : ov::Singleton<CGLMarkerManager>::existing();
@@ -45,8 +40,8 @@ void CGLMarkerManager::initialize() {
 
   m_ZenithNadir = std::make_unique<CGLSkyLabels>();
   m_ZenithNadir->setFont(OVThemeManager::getObject().getFont("ConstellationNames"));
-  m_ZenithNadir->addLabelAt("Z", 0, 90 * kDegree);
-  m_ZenithNadir->addLabelAt("N", 0, -90 * kDegree);
+  m_ZenithNadir->addLabelAt("Z", 0, 90 * kRadiansPerDegree);
+  m_ZenithNadir->addLabelAt("N", 0, -90 * kRadiansPerDegree);
   OVColor c;
   OVThemeManager::getObject().getColor(51, c);
   m_ZenithNadir->setColor(c.red, c.green, c.blue, 1.0f);

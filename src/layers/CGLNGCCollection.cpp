@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
@@ -12,7 +13,6 @@
 #include "gfx/OVFont.h"
 
 namespace {
-constexpr double kDegree = 0.017453292519943295;
 // The names' theme font, asked for on every pass (a key of its length would
 // be allocated on each call as a temporary).
 const std::string kFontName = "MediumSmallRegular";
@@ -33,7 +33,7 @@ CGLNGCCollection::CGLNGCCollection(const std::string& catalog, const std::string
 
 void CGLNGCCollection::setLabelParameters(CGLSkyLabel& label, float) {
   label.setScaleRange(1, 0.35, 0.5, 0.7853981633974483);
-  label.setFadeRange(2, 25 * kDegree, 7.5 * kDegree);
+  label.setFadeRange(2, 25 * kRadiansPerDegree, 7.5 * kRadiansPerDegree);
   label.setOffset(28, 35);
 }
 

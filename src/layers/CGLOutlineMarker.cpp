@@ -6,13 +6,10 @@
 #include <cmath>
 
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "gfx/CGLLineWidth.h"
 #include "gfx/CGLShaderManager.h"
 #include "gfx/MATRIX.h"
-
-namespace {
-constexpr double kDegree = M_PI / 180;
-}  // namespace
 
 CGLOutlineMarker::~CGLOutlineMarker() {
   if (m_VertexBufferObject) glDeleteBuffers(1, &m_VertexBufferObject);
@@ -52,14 +49,14 @@ void CGLOutlineMarker::initializeShader(const float* points, int numPoints) {
 
 double CGLOutlineMarker::lineWidthForFOV(double fov) {
   if (!(fov > 0)) return 18;
-  return std::clamp(18 * (10 * kDegree) / fov, 4.0, 18.0);
+  return std::clamp(18 * (10 * kRadiansPerDegree) / fov, 4.0, 18.0);
 }
 
 double CGLOutlineMarker::getLineWidth(double fov) const { return lineWidthForFOV(fov); }
 
 double CGLOutlineMarker::getLineAlpha(double fov) {
-  if (fov >= 20 * kDegree) return 1;
-  const double a = (fov - 5 * kDegree) / (15 * kDegree);
+  if (fov >= 20 * kRadiansPerDegree) return 1;
+  const double a = (fov - 5 * kRadiansPerDegree) / (15 * kRadiansPerDegree);
   return a > 0 ? a : 0;
 }
 
@@ -101,7 +98,7 @@ void CGLOutlineMarker::drawLines(const MATRIXD& modelview, const MATRIXD& projec
 
 void appendSpherePoint(std::vector<float>& points, double longitudeDegrees, double latitudeDegrees, double radius) {
   double x, y, z;
-  sphericalToXYZ(x, y, z, longitudeDegrees * kDegree, latitudeDegrees * kDegree, radius);
+  sphericalToXYZ(x, y, z, longitudeDegrees * kRadiansPerDegree, latitudeDegrees * kRadiansPerDegree, radius);
   points.push_back(static_cast<float>(x));
   points.push_back(static_cast<float>(y));
   points.push_back(static_cast<float>(z));

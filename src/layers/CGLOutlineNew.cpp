@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "core/OVState.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLOpenGLAdapters.h"
@@ -20,9 +21,8 @@
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
 // The tilt the adapter's obliquity turn stands for (23.441883 degrees).
-constexpr double kObliquity = 23.441883 / kDegrees;
+constexpr double kObliquity = 23.441883 / kDegreesPerRadian;
 
 MATRIXD toDouble(const MATRIX& m) {
   MATRIXD d;
@@ -113,8 +113,8 @@ void CGLOutlineNew::load(const std::optional<ov::Value>& table) {
       e.nameTexture = Texture2D::initWithString(e.name, CGLSize{std::ceil(size.width), std::ceil(size.height)}, 0,
                                                 &spec);
       double x = 0, y = 0, z = 0;
-      sphericalToXYZ(x, y, z, ov::getDouble(*dict, "name_ra").value_or(0) * 15 / kDegrees,
-                     ov::getDouble(*dict, "name_dec").value_or(0) / kDegrees, kNameRadius);
+      sphericalToXYZ(x, y, z, ov::getDouble(*dict, "name_ra").value_or(0) * 15 / kDegreesPerRadian,
+                     ov::getDouble(*dict, "name_dec").value_or(0) / kDegreesPerRadian, kNameRadius);
       e.nameAnchor[0] = static_cast<float>(x);
       e.nameAnchor[1] = static_cast<float>(y);
       e.nameAnchor[2] = static_cast<float>(z);
@@ -125,8 +125,8 @@ void CGLOutlineNew::load(const std::optional<ov::Value>& table) {
         const ov::Dict* p = point.dict();
         if (!p) continue;
         double x = 0, y = 0, z = 0;
-        sphericalToXYZ(x, y, z, ov::getDouble(*p, "ra").value_or(0) * 15 / kDegrees,
-                       ov::getDouble(*p, "dec").value_or(0) / kDegrees, kOutlineRadius);
+        sphericalToXYZ(x, y, z, ov::getDouble(*p, "ra").value_or(0) * 15 / kDegreesPerRadian,
+                       ov::getDouble(*p, "dec").value_or(0) / kDegreesPerRadian, kOutlineRadius);
         e.points.insert(e.points.end(), {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
       }
     }
@@ -170,7 +170,7 @@ void CGLOutlineNew::draw() {
 void CGLOutlineNew::drawLabel(const Entry& entry, float sx, float sy, int offset, float red, float green,
                               float blue, float) {
   if (!entry.nameTexture) return;
-  const double scale = labelScale(CGLViewFacts::fieldOfView() * kDegrees);
+  const double scale = labelScale(CGLViewFacts::fieldOfView() * kDegreesPerRadian);
   const CGLSize size = entry.nameTexture->size();
   Texture2D::preamble();
   // Alpha 0: the name is added to the sky below it.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "gfx/CGLDebugGroup.h"
 #include "platform/foundation/Paths.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr const char* kCorners[4] = {"ll", "ul", "lr", "ur"};
 
 float cornerValue(const ov::Dict& entry, std::string_view corner, const char* suffix) {

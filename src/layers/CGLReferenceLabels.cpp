@@ -5,15 +5,12 @@
 #include <cmath>
 
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVThemeManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/gl/TextureLoader.h"
-
-namespace {
-constexpr double kDegree = M_PI / 180;
-}  // namespace
 
 CGLLabelSheet::CGLLabelSheet(const std::string& file, const char* operation) {
   const std::string path = ov::Paths::resourcePath(file);
@@ -45,8 +42,8 @@ void generateLabelCorners(double corners[12], double latitude, double longitude,
   const double lon[4] = {longitude + width / 2, longitude + width / 2, longitude - width / 2, longitude - width / 2};
   const double lat[4] = {latitude - height / 2, latitude + height / 2, latitude - height / 2, latitude + height / 2};
   for (int i = 0; i < 4; ++i)
-    sphericalToXYZ(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2], lon[i] * kDegree, lat[i] * kDegree,
-                   kLabelRadius);
+    sphericalToXYZ(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2], lon[i] * kRadiansPerDegree,
+                   lat[i] * kRadiansPerDegree, kLabelRadius);
 }
 
 void generateUV(double uv[8], double minU, double maxU, double minV, double maxV) {

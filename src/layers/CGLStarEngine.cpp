@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "astro/OVAstroTransforms.h"
+#include "astro/Units.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
 #include "gfx/MATRIX.h"
@@ -99,8 +100,8 @@ std::optional<ObjectRecord> CGLStarEngine::getClosestObjectToScreenLocation(cons
   int32_t ra = 0, dec = 0;
   std::memcpy(&ra, record.data() + ExtendedStarRecord::kRA, sizeof ra);
   std::memcpy(&dec, record.data() + ExtendedStarRecord::kDec, sizeof dec);
-  d["raRads"] = ra / 1000.0 / kOVDegreesPerRadian;
-  d["decRads"] = dec / 1000.0 / kOVDegreesPerRadian;
+  d["raRads"] = ra / 1000.0 / kDegreesPerRadian;
+  d["decRads"] = dec / 1000.0 / kDegreesPerRadian;
   d["worldX"] = x;
   d["worldY"] = y;
   d["worldZ"] = z;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr float kAutomaticLimit = 100;
 constexpr const char* kSpriteNames[5] = {"mediumDot.128.png", "starCenter.bw.64.png", "hexaSpike.3.png",
                                          "multiSpikey.bw.64.png", "fuzzyStar.64.png"};

@@ -6,13 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "astro/Units.h"
+
 namespace ConstellationFiles {
 
 namespace {
 
 constexpr size_t kHeaderBytes = 6;
 constexpr int kMaxNameBytes = 40;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // Splits text into lines; the last one may lack its line feed.
 template <class F>

@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "astro/OVAstroTransforms.h"
+#include "astro/Units.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 
@@ -21,7 +22,6 @@ static_assert(std::endian::native == std::endian::little, "the guide-star files 
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kZoneHeight = 7.5;
 constexpr double kSampleStep = 0.5 / kDegreesPerRadian;
 constexpr double kFullCircle = 6.2831854820251465;  // 2 pi in single precision

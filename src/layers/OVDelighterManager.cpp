@@ -8,6 +8,7 @@
 
 #include "astro/OVAstroLib.h"
 #include "astro/OVAstroTransforms.h"
+#include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
 #include "gfx/CGLDebugGroup.h"
@@ -18,8 +19,6 @@
 #include "platform/foundation/Singleton.h"
 
 namespace {
-
-constexpr double kDegrees = 57.29577951308232;
 
 // One trace line, or nothing when it does not read as the 15 fields.
 std::optional<CGLObjectTracePoint> parseLine(const std::string& line) {
@@ -40,7 +39,7 @@ std::optional<CGLObjectTracePoint> parseLine(const std::string& line) {
   const float ra = ((raSeconds / 60.0f + static_cast<float>(raMinutes)) / 60.0f + static_cast<float>(raHours)) * 15.0f;
   double dec = (decSeconds / 60.0 + decMinutes) / 60.0 + std::labs(degrees);
   if (decDegrees[0] == '-') dec = -dec;
-  return CGLObjectTracePoint(jd, ra / kDegrees, dec / kDegrees, magnitude, distance);
+  return CGLObjectTracePoint(jd, ra / kDegreesPerRadian, dec / kDegreesPerRadian, magnitude, distance);
 }
 
 }  // namespace

@@ -4,16 +4,11 @@
 
 #include <cmath>
 
+#include "astro/Units.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLLineWidth.h"
 #include "platform/foundation/Singleton.h"
 #include "skyview/Visual.h"
-
-namespace {
-
-constexpr double kDegree = M_PI / 180;
-
-}  // namespace
 
 OVNightVision& OVNightVision::getObject() { return ov::Singleton<OVNightVision>::get(); }
 
@@ -21,8 +16,9 @@ void OVNightVision::resetForTesting() { ov::Singleton<OVNightVision>::reset(); }
 
 OVNightVision::OVNightVision() {
   // The tint program is the ground's.
-  m_Globe = std::make_unique<CGLSphereLayer>(std::make_unique<CGLSphereVR>(1, 45 * kDegree, -90 * kDegree, 90 * kDegree),
-                                             "genericGlobeShader", "ground");
+  m_Globe = std::make_unique<CGLSphereLayer>(
+      std::make_unique<CGLSphereVR>(1, 45 * kRadiansPerDegree, -90 * kRadiansPerDegree, 90 * kRadiansPerDegree),
+      "genericGlobeShader", "ground");
 }
 
 void OVNightVision::draw(const Visual* visual) {

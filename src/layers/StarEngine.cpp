@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVThemeManager.h"
 #include "gfx/CGLShaderManager.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr float kAutomaticLimit = 100;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 // 12 and 17 degrees in single precision, as radians.
 constexpr double kDeepStarsDrawn = 0.20943951606750488, kDeepStarsReleased = 0.296705961227417;
 

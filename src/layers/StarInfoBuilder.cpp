@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "astro/OVUtilsAngle.h"
+#include "astro/Units.h"
 #include "catalogue/OVNamedStarData.h"
 #include "core/OVState.h"
 #include "platform/foundation/Localization.h"
@@ -141,8 +142,8 @@ void StarInfoBuilder::buildStarInfo(int64_t identifier, const ExtendedStarRecord
   d["smap_num"] = smap >= 1 ? std::to_string(smap) : L("none");
   d["sao_num"] = sao >= 1 ? std::to_string(sao) : L("none");
 
-  const double ra = int32At(r, X::kRA) / 1000.0 / kOVDegreesPerRadian;
-  const double dec = int32At(r, X::kDec) / 1000.0 / kOVDegreesPerRadian;
+  const double ra = int32At(r, X::kRA) / 1000.0 / kDegreesPerRadian;
+  const double dec = int32At(r, X::kDec) / 1000.0 / kDegreesPerRadian;
   for (const char* key : {"ra", "raRads", "RA_Radians"}) d[key] = format("%f", ra);
   for (const char* key : {"dec", "decRads", "DEC_Radians"}) d[key] = format("%f", dec);
   const std::string raText = OVUtilsAngle::RARADSToString(static_cast<float>(ra), false);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "online/OVExoplanets.h"
 #include "platform/foundation/Localization.h"
@@ -18,7 +19,6 @@ namespace {
 // Never destroyed at exit; tests reset it.
 using AllenTelescopeArrayInstance = ov::Singleton<OVAllenTelescopeArray, ov::AtExit::Keep>;
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr size_t kMaxFieldLength = 512;
 constexpr size_t kMaxBeams = 256;
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "astro/OVUtilsAngle.h"
+#include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
 #include "platform/foundation/Localization.h"
@@ -19,7 +20,6 @@ namespace {
 // Never destroyed at exit; tests reset it.
 using ExoplanetsInstance = ov::Singleton<OVExoplanets, ov::AtExit::Keep>;
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr size_t kMaxCellLength = 256;
 constexpr size_t kMaxColumns = 256;
 constexpr size_t kMaxRows = 10000;

@@ -1,5 +1,6 @@
 #include "online/OVNSNMapViewController.h"
 
+#include "astro/Units.h"
 #include "core/OVError.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -14,8 +15,6 @@ namespace {
 
 // Never destroyed at exit; tests reset it.
 using NSNMapViewControllerInstance = ov::Singleton<OVNSNMapViewController, ov::AtExit::Keep>;
-
-constexpr double kDegrees = 57.29577951308232;
 
 }  // namespace
 
@@ -100,7 +99,7 @@ void OVNSNMapViewController::forwardGeocoderFoundLocation(ov::ForwardGeocoder& g
   if (map.showsUserLocation()) {
     float lat = 0, lon = 0;
     OVPrefs::getObject().getLatLong(OVLocationCurrent, lat, lon, nullptr);
-    map.setUserLocation({lat * kDegrees, lon * kDegrees});
+    map.setUserLocation({lat * kDegreesPerRadian, lon * kDegreesPerRadian});
   }
   if (places.size() == 1) map.setRegion({{places[0].latitude, places[0].longitude}, 0.15, 0.15});
 }

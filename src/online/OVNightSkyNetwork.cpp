@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "astro/Units.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -20,7 +21,6 @@ namespace {
 // Never destroyed at exit; tests reset it.
 using NightSkyNetworkInstance = ov::Singleton<OVNightSkyNetwork, ov::AtExit::Keep>;
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr size_t kMaxEvents = 2000;
 constexpr size_t kMaxTextLength = 4096;
 constexpr size_t kMaxDescriptionLength = 65536;

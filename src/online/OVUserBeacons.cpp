@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -15,7 +16,6 @@ namespace {
 // Never destroyed at exit; tests reset it.
 using UserBeaconsInstance = ov::Singleton<OVUserBeacons, ov::AtExit::Keep>;
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr size_t kMaxUsers = 1000;
 constexpr size_t kMaxTextLength = 128;
 

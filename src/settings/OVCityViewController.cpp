@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/Units.h"
 #include "core/OVError.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -18,7 +19,6 @@ using OVChooserStyle::prefsColor;
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kObservatorySection = 6;
 const char* const kHeaders[OVCityViewController::kSections] = {
     "Africa", "Asia", "Europe", "North America", "Pacific", "South America", "Major Observatories"};

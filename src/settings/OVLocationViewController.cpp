@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "astro/OVUtilsAngle.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "platform/foundation/Localization.h"
@@ -22,7 +23,6 @@ namespace W = OVLocationWheels;
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kGPSCode = 1;  // the GPS panel; its position is the sensors' fix (slot 96)
 constexpr int kFixedCode = OVLocationAway;
 

@@ -1,5 +1,6 @@
 #include "skyview/OVSensorManager.h"
 
+#include "astro/Units.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -9,8 +10,6 @@
 #include "skyview/OVSensors.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 void post(const char* name) { ov::NotificationCenter::defaultCenter().post(name); }
 

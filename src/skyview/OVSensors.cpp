@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "astro/OVAstroTransforms.h"
+#include "astro/Units.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "core/OVOnlineServices.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr int kStatusIdle = 11;
 

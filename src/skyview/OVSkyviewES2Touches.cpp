@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kNearPole = 1.5690509975429023;  // 89.9 degrees
 constexpr double kStopSpeed = 5e-5;

@@ -2,6 +2,7 @@
 
 #include "astro/OVAstroLib.h"
 #include "astro/OVPrecession.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "gfx/MATRIX.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kPiSingle = 3.1415927410125732;
 constexpr double kNear = static_cast<double>(0.0005f);
 constexpr double kFar = 25000;

@@ -9,6 +9,7 @@
 #include "astro/OVPrecession.h"
 #include "astro/OVSolarSystemQueries.h"
 #include "astro/OVUtilsAngle.h"
+#include "astro/Units.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
@@ -30,7 +31,6 @@ namespace {
 using ViewpointManagerInstance = ov::Singleton<OVViewpointManager, ov::AtExit::Keep>;
 
 constexpr double kTwoPi = OVViewpointNew::kTwoPi;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 // The fixed obliquity of equatorialToEcliptic.
 constexpr double kCosObliquity = 0.9174640774726868;
 constexpr double kSinObliquity = 0.39781802892684937;

@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // Into [0, 2 pi) with the single-precision turn.
 double reduceAzimuth(double a) {

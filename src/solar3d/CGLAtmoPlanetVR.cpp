@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLSphereVR.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 // The sky programs draw with this Mie asymmetry (and g2 as given, not g squared).
 constexpr float kSkyG = -0.9999f, kSkyG2 = 0.9998f;
 

@@ -4,13 +4,10 @@
 
 #include "astro/OVAstroLib.h"
 #include "astro/OVPrecession.h"
+#include "astro/Units.h"
 #include "gfx/MATRIX.h"
 
 namespace CGLBodyMatrices {
-
-namespace {
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-}
 
 void product(MATRIXD& out, const MATRIXD& a, const MATRIXD& b) { matrixMultiplyD(out, a, b); }
 

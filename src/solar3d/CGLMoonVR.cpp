@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLSphereVR.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr double kObliquity = 0.40913805867057845;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr int kMoonObjectID = 101;
 
 }  // namespace

@@ -2,11 +2,10 @@
 
 #include <cmath>
 
+#include "astro/Units.h"
 #include "solar3d/CGLPlanetReader.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 class Keys {
  public:

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kObliquity = 0.40913805867057845;
 constexpr int kPlanetLabelColour = 4;
 constexpr int kMoonLabelColour = 5;

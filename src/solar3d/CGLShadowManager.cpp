@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "astro/Units.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLFrameBufferObject.h"
 #include "platform/foundation/Singleton.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr double kObliquity = 0.40913805867057845;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kCameraFactor = 1.3;
 
 Vec3D sub(const Vec3D& a, const Vec3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

@@ -4,17 +4,12 @@
 
 #include <algorithm>
 
+#include "astro/Units.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLFrameBufferObject.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/Singleton.h"
 #include "skyview/OVViewpointManager.h"
-
-namespace {
-
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-
-}  // namespace
 
 CGLStereoView* CGLStereoView::getObject(bool create) {
   return create ? &ov::Singleton<CGLStereoView>::get() : ov::Singleton<CGLStereoView>::existing();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/Units.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "platform/foundation/Log.h"
 #include "core/OVNotificationName.h"
@@ -18,7 +19,6 @@
 #include "solar3d/CGLViewState.h"
 
 namespace {
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kLabelScale = 1.75;
 
 double dot(const Vec3D& a, const Vec3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "astro/OVUtilsAngle.h"
+#include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 // The mark after an angle: the ring above (U+02DA), not the degree sign.
 constexpr const char* kRing = "\xCB\x9A";
 
