@@ -121,6 +121,8 @@ inline constexpr char prefsWhenWhereChanged[] = "prefsWhenWhereChanged";
 inline constexpr char preventDragging[] = "preventDragging";
 inline constexpr char showComets[] = "showComets";
 inline constexpr char starColorUpdated[] = "starColorUpdated";
+inline constexpr char nightvision[] = "nightvision";
+inline constexpr char updatedARMode[] = "updatedARMode";
 inline constexpr char ATAStatus[] = "ATAStatus";
 inline constexpr char ATAStatusDataReady[] = "ATAStatusDataReady";
 inline constexpr char beaconDataReady[] = "beaconDataReady";
@@ -196,7 +198,7 @@ inline constexpr char vexoCommand[] = "vexoCommand";
 inline constexpr char viewedUpdated[] = "viewedUpdated";
 
 // Every name of the vocabulary.
-inline constexpr std::array<std::string_view, 178> all = {
+inline constexpr std::array<std::string_view, 180> all = {
     clearskies,
     cloudmapready,
     dismissPopover,
@@ -302,6 +304,8 @@ inline constexpr std::array<std::string_view, 178> all = {
     preventDragging,
     showComets,
     starColorUpdated,
+    nightvision,
+    updatedARMode,
     ATAStatus,
     ATAStatusDataReady,
     beaconDataReady,

@@ -5,6 +5,7 @@
 
 #include "astro/Units.h"
 #include "core/OVError.h"
+#include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "platform/foundation/Localization.h"
@@ -123,7 +124,7 @@ std::string OVCityViewController::titleForHeader(TableView&, int section) {
 void OVCityViewController::didSelectRow(TableView&, IndexPath path) {
   m_SelectedCity = static_cast<int>(placeAt(path));
   m_SearchField->resignFirstResponder();
-  ov::NotificationCenter::defaultCenter().post("dismissPopover");
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::dismissPopover);
   const std::string message =
       ov::localized("Do you want to change your location to") + " " + std::string(m_Places.displayName(m_SelectedCity)) + "?";
   std::weak_ptr<ViewController> self = weak_from_this();
@@ -145,6 +146,6 @@ void OVCityViewController::alertView(int button) {
                    static_cast<float>(place.longitude / kDegreesPerRadian), place.displayName);
   prefs.savePrefs();
   ov::UserDefaults::standard().synchronize();
-  ov::NotificationCenter::defaultCenter().post("locationChanged");
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::locationChanged);
   refreshTitle();
 }

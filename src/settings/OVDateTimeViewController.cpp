@@ -168,7 +168,8 @@ void OVDateTimeViewController::sunRiseSunsetSegmentAction(int segment) {
     setLabels(m_CurrentPickerDate);
     setDisplayToDateTime(m_CurrentPickerDate);
   }
-  ov::NotificationCenter::defaultCenter().post("prefsWhenWhereChanged", ov::Dict{{"whenWhereChanged", ov::Value(2)}});
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::prefsWhenWhereChanged,
+                                               ov::Dict{{OVNotificationKey::whenWhereChanged, ov::Value(2)}});
 }
 
 void OVDateTimeViewController::setDisplayToDateTime(const Date_str& local) {
@@ -248,5 +249,5 @@ void OVDateTimeViewController::didSelectRow(PickerView& p, int, int) {
     m_NewDatePicker->selectRow(m_CurrentPickerDate.day - 1, 1, true);
   updateSystemWideDate();
   setLabels(m_CurrentPickerDate);
-  ov::NotificationCenter::defaultCenter().post("prefsWhenWhereChanged");
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::prefsWhenWhereChanged);
 }

@@ -43,10 +43,10 @@ std::string OVDisplayPrefsViewController::notificationFor(OVPrefFlag flag) {
   switch (flag) {
     case OVPrefFlag::ChartMode: return OVNotificationName::chartMode;
     case OVPrefFlag::FavouritesMenu: return OVNotificationName::showFavoritesMenu;
-    case OVPrefFlag::NightVision: return kNightVisionNotification;
+    case OVPrefFlag::NightVision: return OVNotificationName::nightvision;
     case OVPrefFlag::PresentationMode: return OVNotificationName::presentationMode;
     case OVPrefFlag::TranslucentMenus: return OVNotificationName::uiTranslucencyChanged;
-    case OVPrefFlag::AugmentedReality: return kARModeNotification;
+    case OVPrefFlag::AugmentedReality: return OVNotificationName::updatedARMode;
     default: return {};
   }
 }

@@ -9,9 +9,6 @@
 
 class OVDisplayPrefsViewController : public OVPrefsViewController {
  public:
-  static constexpr const char* kNightVisionNotification = "nightvision";
-  static constexpr const char* kARModeNotification = "updatedARMode";
-
   OVDisplayPrefsViewController();
   void viewDidLoad() override;
   void selectRow(const PrefsMenuEntry& row) override;

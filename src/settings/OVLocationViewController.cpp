@@ -4,6 +4,7 @@
 
 #include "astro/OVUtilsAngle.h"
 #include "astro/Units.h"
+#include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "platform/foundation/Localization.h"
@@ -164,7 +165,7 @@ void OVLocationViewController::viewWillLayoutSubviews() {
 
 void OVLocationViewController::viewWillDisappear() {
   saveNow();
-  ov::NotificationCenter::defaultCenter().post("locationChanged");
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::locationChanged);
 }
 
 void OVLocationViewController::selectPicker(int segment) {
@@ -199,7 +200,7 @@ void OVLocationViewController::useCoordinates(OVLocationDomainPanelViewControlle
   ov::UserDefaults::standard().remove("city");
   panel.setCoordinateText(OVUtilsAngle::latLongString(lat, lon));
   saveNow();
-  ov::NotificationCenter::defaultCenter().post("locationChanged");
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::locationChanged);
   m_WhichDomain = panel.getDomainName();
   refreshLabels();
 }

@@ -33,7 +33,8 @@ class SettingsTest : public UiTest {
     m_Changes.observe({OVNotificationName::prefsChanged, OVNotificationName::showComets,
                        OVNotificationName::showNekkidPlanets, OVNotificationName::beaconStateChanged,
                        OVNotificationName::dismissPopover, OVNotificationName::quitApp,
-                       OVNotificationName::starColorUpdated, OVNotificationName::chartMode, "nightvision",
+                       OVNotificationName::starColorUpdated, OVNotificationName::chartMode,
+                       OVNotificationName::nightvision,
                        OVNotificationName::compassDialStateChanged, OVNotificationName::timeToNow,
                        OVNotificationName::preventDragging, OVNotificationName::allowDragging},
                       [this](const ov::Notification& n) {
