@@ -186,22 +186,25 @@ OVViewportRect OVViewMatrixBuilder::buildVisual(Visual& visual, int32_t viewpoin
   visual.projection = p;
   visual.hoverDistance = m_HoverDistance;
   visual.translation = t;
-  visual.eclipticModelview = product(v, e2);
   visual.equatorToEclipticCopy = e;
   visual.eclipticToEquatorCopy = e2;
   visual.azElRotation = r;
   visual.modelview = v;
   getDiurnalMatrix(visual.diurnal);
 
-  // 7. The frame's own matrices.
+  // 7. The frame's own matrices. The sky sphere stands around the eye
+  // wherever the camera is: its model-views turn and never move, so a star
+  // keeps its place on the screen while the camera flies (the sky's radius,
+  // 23936 scene units, is only a few times Neptune's distance).
   if (frame == OVViewpointNew::kEcliptic) {
     visual.eclipticDiurnalMVP = product(product(product(product(p, r), visual.diurnal), e2), t);
     visual.frameObliquity = e;
-    visual.celestialModelview = product(v, e);
+    visual.celestialModelview = product(rc, e);
   } else {
     visual.celestialModelview = rc;
     visual.frameObliquity = e2;
   }
+  visual.eclipticModelview = product(visual.celestialModelview, e2);
 
   // J2000 catalogue positions: precessed to the date first.
   visual.catalogueModelview = product(visual.celestialModelview, precession());

@@ -47,10 +47,11 @@ struct Visual {
   MATRIXD translation{};           // T
   MATRIXD eclipticDiurnalMVP{};    // P x R x D x E2 x T; written in the ecliptic frame only
   MATRIXD projection{};            // P
-  MATRIXD eclipticModelview{};     // V x E2: ecliptic coordinates (ecliptic grid and line)
+  MATRIXD eclipticModelview{};     // celestialModelview x E2: ecliptic coordinates (ecliptic grid and line)
   // Equatorial sky coordinates of date: Rc in the local-horizon and
-  // celestial-equator frames (no translation: the sky stays centred on the
-  // eye), V x E in the ecliptic frame.
+  // celestial-equator frames, Rc x E in the ecliptic frame. Never a
+  // translation: the sky stays centred on the eye wherever the camera is
+  // (on the Earth, in spaceflight, hovering, in a stereo eye).
   MATRIXD celestialModelview{};
   MATRIXD equatorToEclipticCopy{};  // E
   MATRIXD eclipticToEquatorCopy{};  // E2

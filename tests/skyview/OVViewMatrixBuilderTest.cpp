@@ -95,6 +95,7 @@ TEST_F(SkyviewTest, TheRecordOfAHorizonViewKeepsTheSkyAtInfinity) {
   }(), 1e-15, "E x E2");
   expectMatrix(visual.celestialModelview, visual.cumulativeRotation, 0, "celestial = Rc");
   for (int i : {12, 13, 14}) EXPECT_EQ(visual.celestialModelview.f[i], 0) << i;
+  for (int i : {12, 13, 14}) EXPECT_EQ(visual.eclipticModelview.f[i], 0) << "ecliptic " << i;
   EXPECT_DOUBLE_EQ(visual.translation.f[12], -147.1);
   expectMatrix(visual.modelview, times(visual.cumulativeRotation, visual.translation), 0, "V = Rc x T");
   expectMatrix(visual.cumulativeRotation, times(visual.azElRotation, visual.latLongDiurnal), 0, "Rc = R x L");
@@ -132,7 +133,10 @@ TEST_F(SkyviewTest, EclipticViewsAndTheirStaleMembers) {
   builder.buildVisual(visual, 0, 1, 0, 800, 600);
   expectMatrix(visual.latLongDiurnal, horizon, 0, "kept from the horizon view");
   expectMatrix(visual.eclipticDiurnalMVP, visual.eclipticToEquatorMVP, 1e-12, "D is the identity");
-  expectMatrix(visual.celestialModelview, times(visual.modelview, visual.equatorToEcliptic), 1e-15, "V x E");
+  // The sky turns with the view and never moves with the camera.
+  expectMatrix(visual.celestialModelview, times(visual.cumulativeRotation, visual.equatorToEcliptic), 0, "Rc x E");
+  expectMatrix(visual.eclipticModelview, visual.cumulativeRotation, 1e-15, "ecliptic points: Rc");
+  for (int i : {12, 13, 14}) EXPECT_EQ(visual.celestialModelview.f[i], 0) << i;
   expectMatrix(visual.frameObliquity, visual.equatorToEcliptic, 0, "E in the ecliptic frame");
   expectMatrix(visual.cumulativeRotation, visual.azElRotation, 0, "Rc = R");
 }
