@@ -94,7 +94,7 @@ bool CGLHubbleGSC::draw(const MATRIXD& modelview, const MATRIXD& projection) {
   double ra = std::atan2(direction[1], direction[0]);
   if (ra < 0) ra += 2 * M_PI;
   const double dec = std::asin(std::clamp(direction[2], -1.0, 1.0));
-  if (!m_Index.findVisibleSegments(ra, dec, fov)) return false;
+  if (!m_Index.findVisibleSegments(ra, dec, viewHalfDiagonal(projection))) return false;
 
   glUseProgram(m_Program);
   const double k = isIPad() ? 0.55 : 0.825;

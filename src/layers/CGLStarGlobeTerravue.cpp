@@ -275,8 +275,13 @@ void CGLStarGlobeTerravue::updateVisibleCells(const Visual& visual) {
   double direction[3];
   viewDirectionInCatalogueAxes(visual.catalogueModelview, direction);
   for (int k = 0; k < 3; ++k) m_ViewCentre[k] = kSkyRadius * direction[k];
+  // The box reaches the screen's corners (the half-diagonal), not only the
+  // top and bottom edges: a wide window shows more than its field of view.
   double fov = 0;
-  if (!currentFieldOfView(fov)) fov = 3.14159265358979323846;  // no viewpoint: every cell
+  if (!currentFieldOfView(fov))
+    fov = 3.14159265358979323846;  // no viewpoint: every cell
+  else
+    fov = std::max(fov, 2 * viewHalfDiagonal(visual.projection));
   m_Limits = cellBox(m_ViewCentre, fov);
 }
 

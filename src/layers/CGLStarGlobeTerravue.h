@@ -72,7 +72,9 @@ class CGLStarGlobeTerravue {
   // Draws the stars, then the tags. The caller has made the star program
   // current, loaded Modelview and Projection and set the blending.
   void draw(const Visual& visual, const UniformLocations& uniforms);
-  // Recomputes the view centre and the box of cells around the view.
+  // Recomputes the view centre and the box of cells around the view: the
+  // field of view widened to the view's diagonal (from its projection), so
+  // the corners of a wide or tall window keep their stars.
   void updateVisibleCells(const Visual& visual);
   // The box of cells around a view centred on `centre` (catalogue axes,
   // radius 23936) with a field of view of `fov` radians: the view's
@@ -82,6 +84,15 @@ class CGLStarGlobeTerravue {
   const Limits_str& visibleCells() const { return m_Limits; }
   // The draw calls of the last draw (tests and benchmarks).
   int lastDrawCalls() const { return m_LastDrawCalls; }
+  // Whether the last draw submitted the star at this index of the
+  // catalogue's stars (tests).
+  bool lastDrawSubmitted(uint32_t star) const {
+    for (int i = 0; i < m_LastDrawCalls; ++i)
+      if (star >= m_Ranges[static_cast<size_t>(i)].first &&
+          star - m_Ranges[static_cast<size_t>(i)].first < m_Ranges[static_cast<size_t>(i)].count)
+        return true;
+    return false;
+  }
 
   // The tag pass: flag 143 on and a tag kind chosen, field of view below 30
   // degrees, Clear mode off.

@@ -168,7 +168,7 @@ int GuideStarIndex::getSegmentForRADec(double ra, double dec) const {
   return row.firstSegment - 1 + t * n + u;
 }
 
-bool GuideStarIndex::findVisibleSegments(double ra, double dec, double fov) {
+bool GuideStarIndex::findVisibleSegments(double ra, double dec, double radius) {
   for (int16_t s : m_Visible) m_Seen[static_cast<size_t>(s)] = 0;
   m_Visible.clear();
   if (!loadGSCIndex()) return false;
@@ -176,13 +176,19 @@ bool GuideStarIndex::findVisibleSegments(double ra, double dec, double fov) {
     m_Seen.assign(kSegments, 0);
     m_Visible.reserve(kSegments);
   }
-  const double h = fov / 2;
+  // The cap of the view's corners widened by 2 degrees: declinations within
+  // its radius, right ascensions within the cap's widest extent at that
+  // declination (the radius over the cosine, for a small cap), never less
+  // than 12 degrees of right ascension beyond 60 degrees of declination.
   const double twoDegrees = 2 / kDegreesPerRadian;
-  double decLo = dec - h - twoDegrees, decHi = dec + h + twoDegrees;
-  const double margin = (std::fabs(dec) > 60 / kDegreesPerRadian ? 12 : 2) / kDegreesPerRadian;
-  double raLo = ra - h - margin, raHi = ra + h + margin;
+  const double r = std::max(radius, 0.0) + twoDegrees;
+  double decLo = dec - r, decHi = dec + r;
   const double limit = 85 / kDegreesPerRadian, pole = 90 / kDegreesPerRadian;
-  if (decLo < -limit || decHi > limit) {
+  const double sinR = std::sin(std::min(r, pole)), cosDec = std::cos(dec);
+  double half = sinR < cosDec ? std::asin(sinR / cosDec) : kFullCircle;
+  if (std::fabs(dec) > 60 / kDegreesPerRadian) half = std::max(half, r - twoDegrees + 12 / kDegreesPerRadian);
+  double raLo = ra - half, raHi = ra + half;
+  if (half >= kFullCircle / 2 || decLo < -limit || decHi > limit) {
     if (decLo < -limit) decLo = -pole;
     if (decHi > limit) decHi = pole;
     raLo = 0;

@@ -67,13 +67,15 @@ class GuideStarIndex {
   // radians), or -1 before the zone index is loaded.
   int getSegmentForRADec(double ra, double dec) const;
 
-  // The segments under a view looking at (ra, dec) with a field of view of
-  // `fov` radians: samples every 0.5 degree over the view widened by 2
-  // degrees (12 degrees of right ascension beyond 60 degrees of declination,
-  // the whole circle within 5 degrees of a pole). Every segment found is
-  // kept, in the order found. Answers false when the zone index cannot be
-  // loaded. Allocates nothing after the first call.
-  bool findVisibleSegments(double ra, double dec, double fov);
+  // The segments under a view looking at (ra, dec) whose farthest screen
+  // corner is `radius` radians from its centre (viewHalfDiagonal): samples
+  // every 0.5 degree over the cap of that radius widened by 2 degrees, its
+  // right ascensions widened by 1 / cos(dec) as the cap is (at least 12
+  // degrees of right ascension beyond 60 degrees of declination, the whole
+  // circle within 5 degrees of a pole or when the cap holds one). Every
+  // segment found is kept, in the order found. Answers false when the zone
+  // index cannot be loaded. Allocates nothing after the first call.
+  bool findVisibleSegments(double ra, double dec, double radius);
   const std::vector<int16_t>& visibleSegments() const { return m_Visible; }
 
   // The records of a segment straight from its zone file; empty when the

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/OVViewpointQueries.h"
@@ -52,6 +53,21 @@ MATRIXD lookAtCatalogueDirection(double ra, double dec) {
     m.f[4 * c + 2] = -f[c];
   }
   return m;
+}
+
+double viewHalfDiagonal(const MATRIXD& projection) {
+  // Clip x and y of an eye point (u, v, -1) are M (u, v) with M the upper
+  // left 2 x 2 (column-major); a screen corner (+-1, +-1) comes from M^-1.
+  const double a = projection.f[0], b = projection.f[4], c = projection.f[1], d = projection.f[5];
+  const double det = a * d - b * c;
+  if (!(std::fabs(det) > 0) || projection.f[11] != -1) return M_PI;
+  double widest = 0;
+  for (double x : {-1.0, 1.0})
+    for (double y : {-1.0, 1.0}) {
+      const double u = (d * x - b * y) / det, v = (-c * x + a * y) / det;
+      widest = std::max(widest, std::hypot(u, v));
+    }
+  return std::atan(widest);
 }
 
 bool currentFieldOfView(double& fov) {

@@ -21,5 +21,11 @@ void viewDirectionInCatalogueAxes(const MATRIXD& modelview, double direction[3])
 // For views aimed by hand (tests, benchmarks).
 MATRIXD lookAtCatalogueDirection(double ra, double dec);
 
+// The angle (radians) from the centre of a view to its farthest screen
+// corner, read from the view's projection (a perspective, possibly turned a
+// quarter): the half-diagonal, which a wide or tall window makes larger than
+// half the field of view. Pi for a projection that is no perspective.
+double viewHalfDiagonal(const MATRIXD& projection);
+
 // The current view's field of view in radians; false without a viewpoint.
 bool currentFieldOfView(double& fov);

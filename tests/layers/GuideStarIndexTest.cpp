@@ -102,19 +102,21 @@ TEST_F(GuideStars, VisibleSegmentsOverTheWidenedView) {
   auto segment = [](int zone, int cell) { return 30 * zone + cell; };
   struct Case {
     const char* name;
-    double raDeg, decDeg, fovDeg;
+    double raDeg, decDeg, radiusDeg;  // the radius: centre to the farthest screen corner
     std::set<int> want;
   } cases[] = {
       {"above 60 degrees the right-ascension margin is 12 degrees", 6, 70, 2,
        {segment(8, 29), segment(8, 0), segment(8, 1), segment(9, 29), segment(9, 0), segment(9, 1)}},
-      {"at 60 degrees exactly it is 2 degrees", 6, 60, 2, {segment(7, 0), segment(8, 0)}},
-      {"within 5 degrees of the pole: the whole circle up to 90 degrees", 6, 86, 2,
+      {"at 60 degrees the cap's right ascensions reach twice as far (1 / cos)", 6, 60, 2,
+       {segment(7, 29), segment(7, 0), segment(7, 1), segment(8, 29), segment(8, 0), segment(8, 1)}},
+      {"on the equator a small cap stays within its cell", 6, 0, 2, {segment(0, 0), segment(12, 0)}},
+      {"within 5 degrees of the pole: the whole circle up to 90 degrees", 6, 86, 1,
        [&] {
          std::set<int> s;
          for (int c = 0; c < 30; ++c) s.insert(segment(11, c));
          return s;
        }()},
-      {"more than 50 segments are all kept", 0, 0, 60,
+      {"more than 50 segments are all kept", 0, 0, 30,
        [&] {
          std::set<int> s;
          for (int zone : {0, 1, 2, 3, 4, 12, 13, 14, 15, 16})
@@ -124,7 +126,7 @@ TEST_F(GuideStars, VisibleSegmentsOverTheWidenedView) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(index.findVisibleSegments(c.raDeg * kDeg, c.decDeg * kDeg, c.fovDeg * kDeg));
+    ASSERT_TRUE(index.findVisibleSegments(c.raDeg * kDeg, c.decDeg * kDeg, c.radiusDeg * kDeg));
     const auto& v = index.visibleSegments();
     EXPECT_EQ(std::set<int>(v.begin(), v.end()), c.want);
     EXPECT_EQ(v.size(), c.want.size());  // each once

@@ -96,12 +96,14 @@ TEST_F(StarField, AWideViewIsOneDrawAndANarrowOneSkipsFarCells) {
   CGLStarGlobeTerravue* globe = engine.engine().getStarGlobe();
   aim(0, 0, 100);
   drawFrame();
-  EXPECT_EQ(globe->lastDrawCalls(), 1);  // cells 3xx to 9xx, every y and z: one run of the buffer
-  EXPECT_EQ(globe->visibleCells().first[0], 3);
+  // The box reaches the view's corners: cells 1xx to 9xx, every y and z, one
+  // run of the buffer.
+  EXPECT_EQ(globe->lastDrawCalls(), 1);
+  EXPECT_EQ(globe->visibleCells().first[0], 1);
 
   aim(0, 0, 10);
   drawFrame();
-  EXPECT_EQ(globe->visibleCells().first[0], 8);  // the view's side of the sky only
+  EXPECT_EQ(globe->visibleCells().first[0], 7);  // the view's side of the sky only
   EXPECT_GE(globe->lastDrawCalls(), 1);
   int lit = 0;
   double sum = 0;
