@@ -51,11 +51,12 @@ std::vector<OVPickDelegate*> OVPickDataManager::getPickableDataSources() const {
 std::optional<ObjectRecord> OVPickDataManager::getClosestObjectToScreenLocation(const Visual& visual,
                                                                                 double magnitudeBias,
                                                                                 double cursorX, double cursorY,
-                                                                                double maxDistance) {
+                                                                                double maxDistance,
+                                                                                const Accept& accept) {
   std::optional<ObjectRecord> kept;
   for (OVPickDelegate* source : getPickableDataSources())
     if (auto answer = source->getClosestObjectToScreenLocation(visual, magnitudeBias, cursorX, cursorY, maxDistance))
-      kept = std::move(answer);
+      if (!accept || accept(*answer)) kept = std::move(answer);
   return kept;
 }
 

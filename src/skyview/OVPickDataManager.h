@@ -15,6 +15,7 @@
 // bottom edge. The list is guarded by a lock: a source may register on any
 // thread while the main thread asks.
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -53,9 +54,12 @@ class OVPickDataManager {
   std::vector<OVPickDelegate*> getPickableDataSources() const;
 
   // Every source asked in order with the same arguments; the last answer
-  // that is not nothing, or nothing.
+  // that is not nothing, or nothing. With `accept`, answers it refuses count
+  // as nothing: a refused answer never hides another source's.
+  using Accept = std::function<bool(const ObjectRecord&)>;
   std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                               double cursorX, double cursorY, double maxDistance);
+                                                               double cursorX, double cursorY, double maxDistance,
+                                                               const Accept& accept = {});
 
   // Whether "pickManagerReady" has been posted: a source that registers on
   // that notification and is made later registers at once.

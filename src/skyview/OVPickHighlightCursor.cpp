@@ -90,8 +90,19 @@ void OVPickHighlightCursor::draw(const Visual* visual, ov::kit::Path& path) {
   m_Intensity = intensity;
   if (m_PickedObjectDictionary.empty()) return;
   setPickedObjectCursor(visual, m_PickedObjectDictionary);
+  showViews(!m_Behind);
   setPopupLocationRelativeToCursor(m_CursorRect.x, m_CursorRect.y);
   connectCursorWithLine(path);
+}
+
+void OVPickHighlightCursor::setSuppressed(bool suppressed) {
+  if (suppressed) showViews(false);
+}
+
+void OVPickHighlightCursor::showViews(bool shown) {
+  m_CursorImageView->setHidden(!shown);
+  if (m_PickDataPopup)
+    if (auto view = m_PickDataPopup->getView()) view->setHidden(!shown);
 }
 
 void OVPickHighlightCursor::setPickedObjectCursor(const Visual* visual, const ObjectRecord& record) {
@@ -102,14 +113,17 @@ void OVPickHighlightCursor::setPickedObjectCursor(const Visual* visual, const Ob
 void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const ObjectRecord& record) {
   const float h = screenHeight();
   double sx = 0, sy = 0;
+  m_Behind = false;
   if (visual) {
     if (m_DataType == OVDataTypePlanet || m_DataType == OVDataTypeMoonOfPlanet) {
-      double fromTop = 0;
+      double fromTop = 0, clipW = 1;
       const auto name = ov::getString(record, "searchname");
-      if (name && bodyLocator() && bodyLocator()(*name, *visual, sx, fromTop))
+      if (name && bodyLocator() && bodyLocator()(*name, *visual, sx, fromTop, clipW)) {
         sy = h - fromTop;
-      else
+        m_Behind = !(clipW > 0);
+      } else {
         sx = sy = 0;
+      }
     } else {
       // Catalogue positions are J2000, drawn with the catalogue model-view.
       double x = 0, y = 0, z = 0;
@@ -120,13 +134,19 @@ void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const Object
                               static_cast<float>(y), static_cast<float>(z), fx, fy, depth);
       sx = fx;
       sy = fy;
+      // Behind the viewer the projection mirrors the point onto the screen.
+      const double point[4] = {x, z, -y, 1};
+      double eye[4], clip[4];
+      matrixTransformVectorD(eye, point, visual->catalogueModelview);
+      matrixTransformVectorD(clip, eye, visual->projection);
+      m_Behind = !(clip[3] > 0);
     }
   } else {
     sx = ov::getDouble(record, "pickSX").value_or(0);
     sy = ov::getDouble(record, "pickSY").value_or(0);
   }
   m_CursorRect = {static_cast<float>(sx - kSize / 2), static_cast<float>(h - (sy + kSize / 2)), kSize, kSize};
-  m_CursorInView = true;
+  m_CursorInView = !m_Behind;
   m_CursorImageView->setFrame(m_CursorRect);
 }
 

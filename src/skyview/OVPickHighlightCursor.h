@@ -68,11 +68,12 @@ class OVPickDataPopup {
 class OVPickHighlightCursor : public OVPickDataPopupDelegate {
  public:
   // Where a solar-system body (data type 4 or 20) is on the screen: points
-  // from the left and from the TOP edge; false when the 3-D solar system
-  // has no such body. The solar system registers it; until then, and for a
-  // body it does not know, the cross-hair goes to (0, 0).
-  using BodyLocator =
-      std::function<bool(const std::string& searchName, const Visual& visual, double& sx, double& syFromTop)>;
+  // from the left and from the TOP edge, and its clip w (0 or less: behind
+  // the viewer); false when the 3-D solar system has no such body. The solar
+  // system registers it; until then, and for a body it does not know, the
+  // cross-hair goes to (0, 0).
+  using BodyLocator = std::function<bool(const std::string& searchName, const Visual& visual, double& sx,
+                                         double& syFromTop, double& clipW)>;
   static void setBodyLocator(BodyLocator locator);
 
   static constexpr float kSize = 32;
@@ -88,7 +89,12 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
 
   // Once a frame: re-places the cross-hair and the popup with the visual and
   // adds the line to the popup to `path`. Nothing while the popup is hidden.
+  // While the object is behind the viewer the cross-hair and the popup are
+  // hidden and no line is drawn; they come back when it is in front again.
   void draw(const Visual* visual, ov::kit::Path& path);
+  // Hides the cross-hair and the popup (the stereo split, where nothing can
+  // be picked), or lets the next draw show them again.
+  void setSuppressed(bool suppressed);
   void setPickedObjectCursor(const Visual* visual, const ObjectRecord& record);
   // With a visual: projected from the record's position (a solar-system body
   // through the body locator); without one: the record's "pickSX"/"pickSY".
@@ -120,6 +126,8 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
   int64_t pickWindowID() const { return m_PickWindowID; }
   ov::kit::Rect cursorRect() const { return m_CursorRect; }
   bool isCursorInView() const { return m_CursorInView; }
+  // The object was behind the viewer at the last placement.
+  bool isBehindViewer() const { return m_Behind; }
   bool isHighlighted() const { return m_Highlighted; }
   double intensity() const { return m_Intensity; }
   ov::kit::Point popupOffset() const { return m_PopupOffsetFromCursor; }
@@ -129,6 +137,8 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
 
  private:
   void handleNotifications(const ov::Notification& notification);
+  // Hides or shows the cross-hair and the popup's view.
+  void showViews(bool shown);
 
   std::shared_ptr<ov::kit::View> m_PickHostView;
   std::shared_ptr<ov::kit::ImageView> m_CursorImageView;
@@ -141,6 +151,7 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
   bool m_Highlighted = false;
   bool m_IsDragging = false;
   bool m_CursorInView = false;
+  bool m_Behind = false;
   int32_t m_DataType = 0;
   int64_t m_PickWindowID;
   ov::ObserverToken m_Observer;

@@ -180,8 +180,13 @@ void OVPickManager::handleQuickPick(const Visual& visual, double sx, double sy, 
   m_CurrentObjectX = sx;
   m_CurrentObjectY = screenHeight() - sy;
   m_BestPickedObjectDictionaryArray.clear();
+  // Kinds a tap never marks are left out among the answers, so a meteor
+  // radiant or a figure near the finger does not hide the star or planet
+  // another source found there.
   if (quickPickOn())
-    addToPickArray(m_PickDataManager->getClosestObjectToScreenLocation(visual, 0.5, sx, sy, maxDistance));
+    addToPickArray(m_PickDataManager->getClosestObjectToScreenLocation(
+        visual, 0.5, sx, sy, maxDistance,
+        [](const ObjectRecord& r) { return !dontShowPickDataBlock(static_cast<int>(ov::getInt(r, "datatype").value_or(0))); }));
 }
 
 void OVPickManager::addToPickArray(std::optional<ObjectRecord> answer) {
@@ -286,8 +291,8 @@ void OVPickManager::handleFinePick(double sx, double sy) {
   if (m_HaveVisual) {
     for (OVPickDelegate* source : m_PickDataManager->getPickableDataSources()) {
       auto answer = source->getClosestObjectToScreenLocation(m_Visual, 0, sx + 5, sy + kFineOffset, 0);
-      // The same kinds as the quick pick are left out.
-      if (!answer || dontShowPickDataBlock(static_cast<int>(ov::getInt(*answer, "datatype").value_or(0)))) continue;
+      // Every kind is kept: resting on a meteor radiant shows its pane.
+      if (!answer) continue;
       // A solar-system body has no screen position: the tracking cursor goes to the corner.
       m_PickedItemSX = ov::getDouble(*answer, "pickSX").value_or(0);
       m_PickedItemSY = ov::getDouble(*answer, "pickSY").value_or(0);
@@ -377,10 +382,19 @@ void OVPickManager::drawPickHighlight() {
   OVThemeManager& theme = OVThemeManager::getObject();
   const ov::kit::Color color = theme.getColorForTheme(18);
   m_ConnectingPath.removeAllPoints();
+  // The stereo split picks nothing and its eyes are no main view: the
+  // marks made before would stand still over one eye, so they hide until
+  // the split ends.
+  const bool split = OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, false);
+  for (const auto& view : {m_FinePickCursor, m_FinePickTrackingCursor})
+    view->setHidden(split);
+  m_PickObjectCalloutLabel->setHidden(split);
   if (m_PickedObjectArray.empty()) return;
   static constexpr float kDash[] = {2, 6, 4, 2};
   m_ConnectingPath.setLineDash(kDash, 4, 3);
-  if (quickPickOn())
+  if (split)
+    for (auto& cursor : m_PickedObjectArray) cursor->setSuppressed(true);
+  else if (quickPickOn())
     for (auto& cursor : m_PickedObjectArray) cursor->draw(mainVisual(), m_ConnectingPath);
   m_ShapeLayer->setStrokeColor(color);
   m_ShapeLayer->setFillColor(ov::kit::Color::clear());
@@ -399,9 +413,12 @@ void OVPickManager::showExtendedPickData(const ObjectRecord& record) {
 }
 
 void OVPickHighlightLayer::draw(const Visual& visual, const OVSkyPass& pass) {
-  if (pass.displayType != 1) return;  // not for an eye of the stereo pair
   OVPickManager* manager = OVPickManager::existing();
   if (!manager) return;
+  if (pass.displayType != 1) {  // an eye of the stereo pair: the marks hide
+    if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, false)) manager->drawPickHighlight();
+    return;
+  }
   manager->setMainVisual(visual);
   manager->drawPickHighlight();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The pick manager turns presses on the sky into picked objects. A long
 // press ("longPressStart", or "singleTap" where the single tap is attached)
-// asks the pick sources (OVPickDataManager) for the object under the finger;
+// asks the pick sources (OVPickDataManager) for the object under the finger
+// (kinds a tap does not mark are passed over, never hiding another answer);
 // the answer, merged with the user's attributes, gets a highlight cursor with
 // its data popup and stays on the sky until the popup is closed. A double
 // tap switches to fine picking: a cursor floats 50 points above the finger,
@@ -75,7 +76,9 @@ class OVPickManager {
   void handleQuickPick(const Visual& visual, double sx, double sy, double maxDistance);
   void addToPickArray(std::optional<ObjectRecord> answer);
   static const ObjectRecord* bestPickObject(const std::vector<ObjectRecord>& candidates);
-  // Constellations, asterisms and meteor showers are never picked.
+  // Constellations, asterisms and meteor showers get no mark from a tap
+  // (their answers are passed over for the other sources'); resting the fine
+  // cursor on one shows its pane.
   static bool dontShowPickDataBlock(int dataType) { return dataType >= 6 && dataType <= 8; }
   void mergeWithAttributes(ObjectRecord& record);
 

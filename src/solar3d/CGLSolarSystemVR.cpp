@@ -66,17 +66,19 @@ CGLSolarSystemVR::CGLSolarSystemVR() {
   m_PickObserver.observe({OVNotificationName::pickManagerReady},
                          [this](const ov::Notification&) { registerWithPickDataManager(); });
   if (OVPickDataManager::isReady()) registerWithPickDataManager();
-  OVPickHighlightCursor::setBodyLocator([this](const std::string& name, const Visual& visual, double& x, double& y) {
-    const CGLSystem* body = getObjectByName(name);
-    if (!body) return false;
-    CGLViewState::refresh();
-    const CGLViewState& view = CGLViewState::current();
-    const ScreenLocation at = body->getScreenLocation(CGLSceneFrame::projectionView(visual, view.spaceflight),
-                                                      view.viewportWidth, view.viewportHeight);
-    x = at.x;
-    y = at.y;
-    return true;
-  });
+  OVPickHighlightCursor::setBodyLocator(
+      [this](const std::string& name, const Visual& visual, double& x, double& y, double& clipW) {
+        const CGLSystem* body = getObjectByName(name);
+        if (!body) return false;
+        CGLViewState::refresh();
+        const CGLViewState& view = CGLViewState::current();
+        const ScreenLocation at = body->getScreenLocation(CGLSceneFrame::projectionView(visual, view.spaceflight),
+                                                          view.viewportWidth, view.viewportHeight);
+        x = at.x;
+        y = at.y;
+        clipW = at.w;
+        return true;
+      });
 }
 
 CGLSolarSystemVR::~CGLSolarSystemVR() {

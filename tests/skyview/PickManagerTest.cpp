@@ -17,6 +17,7 @@
 #include "skyview/OVPickDataManager.h"
 #include "skyview/OVPickHighlightCursor.h"
 #include "skyview/OVPickManager.h"
+#include "skyview/OVViewMatrixBuilder.h"
 
 namespace {
 
@@ -100,8 +101,13 @@ class PickTest : public SkyviewTest {
   OVPickManager& manager() {
     OVPickManager& m = OVPickManager::getObject(m_Host);
     if (!m.mainVisual()) {
+      // Looking at right ascension 0 on the equator (a quarter turn about
+      // the pole's axis), where records without a place stand.
       Visual v{};
       matrixIdentityD(v.catalogueModelview);
+      v.catalogueModelview.f[0] = v.catalogueModelview.f[10] = 0;
+      v.catalogueModelview.f[2] = -1;
+      v.catalogueModelview.f[8] = 1;
       matrixPerspectiveD(v.projection, false, 1.0, 1024.0 / 768.0, 0.0005, 25000);
       m.setMainVisual(v);
     }
@@ -250,6 +256,34 @@ TEST_F(PickTest, FlagsAndKindsThatPickNothing) {
     EXPECT_EQ(!source.asked.empty(), c.asked) << c.name;
     EXPECT_EQ(manager().getNumberOfPickedObjects(), 0) << c.name;
     EXPECT_TRUE(pickPosts().empty()) << c.name;
+  }
+}
+
+TEST_F(PickTest, AnAnswerATapDoesNotMarkNeverHidesAnotherSourcesAnswer) {
+  // A star under the finger and a radiant within its 20 points: whichever
+  // registered last, the tap marks the star. The radiant alone marks nothing.
+  struct Case {
+    const char* name;
+    std::vector<int> kinds;  // sources' data types in registration order
+    std::optional<int64_t> marked;
+  } cases[] = {
+      {"star, then radiant", {2, OVDataTypeMeteorShower}, 2002},
+      {"radiant, then star", {OVDataTypeMeteorShower, 2}, 2002},
+      {"planet, asterism, radiant", {OVDataTypePlanet, 7, OVDataTypeMeteorShower}, 4004},
+      {"radiant alone", {OVDataTypeMeteorShower}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OVPickDataManager::resetForTesting();
+    OVPickManager::resetForTesting();
+    m_Sources.clear();
+    for (int kind : c.kinds) addSource(record(1001 * kind, kind));
+    manager();
+    pickPosts();
+    press(300, 200);
+    ASSERT_EQ(manager().getNumberOfPickedObjects(), c.marked ? 1 : 0);
+    if (c.marked) EXPECT_EQ(ov::getInt(manager().pickedObjects()[0]->getDictionary(), "uuid"), *c.marked);
+    EXPECT_EQ(pickPosts().size(), c.marked ? 1u : 0u);
   }
 }
 
@@ -404,8 +438,9 @@ TEST_F(PickTest, FinePickOfABodyWithoutScreenPositionSendsTheTrackingCursorToThe
   EXPECT_EQ(manager().finePickTrackingCursor()->center().y, 768);
 }
 
-TEST_F(PickTest, FinePickDropsTheKindsQuickPickDropsAndDragsDoNothingOutsideIt) {
-  FakeSource& source = addSource(record(9801, 7));
+TEST_F(PickTest, FinePickShowsAMeteorRadiantsPaneAndDragsDoNothingOutsideIt) {
+  usePopups();
+  FakeSource& source = addSource(record(9901, OVDataTypeMeteorShower, std::nullopt, std::nullopt));
   post(OVNotificationName::dragMove, {{OVNotificationKey::screenPointX, 510.0},
                                       {OVNotificationKey::screenPointY_Origin_UL, 400.0}});
   EXPECT_TRUE(source.asked.empty());  // quick mode: drags turn the sky
@@ -413,9 +448,17 @@ TEST_F(PickTest, FinePickDropsTheKindsQuickPickDropsAndDragsDoNothingOutsideIt) 
                                        {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
   post(OVNotificationName::dragMove, {{OVNotificationKey::screenPointX, 510.0},
                                       {OVNotificationKey::screenPointY_Origin_UL, 400.0}});
+  step(0);
+  pickPosts();
   step(1.0);
   EXPECT_EQ(source.asked.size(), 1u);
-  EXPECT_EQ(manager().getNumberOfPickedObjects(), 0);
+  // The radiant rested on is picked with its pane, as any other answer.
+  ASSERT_EQ(manager().getNumberOfPickedObjects(), 1);
+  EXPECT_EQ(ov::getInt(manager().pickedObjects()[0]->getDictionary(), "uuid"), 9901);
+  ASSERT_EQ(m_Popups.size(), 1u);
+  EXPECT_TRUE(m_Popups[0]->visible);
+  EXPECT_EQ(m_Popups[0]->shown, 1);
+  EXPECT_EQ(pickPosts(), std::vector<std::string>{"pickObjectsSelected"});
   // A second double tap ends fine picking.
   post(OVNotificationName::doubleTap, {{OVNotificationKey::screenPointX, 500.0},
                                        {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
@@ -436,14 +479,107 @@ TEST_F(PickTest, TheCursorSitsOnTheAnswersScreenPointOrTheBodysPlace) {
   OVPickHighlightCursor body(m_Host, mars);
   body.setCursorLocation(&v, mars);
   EXPECT_EQ(body.cursorRect(), (ov::kit::Rect{-16, 768 - 16, 32, 32}));
-  OVPickHighlightCursor::setBodyLocator([](const std::string& name, const Visual&, double& x, double& y) {
+  OVPickHighlightCursor::setBodyLocator([](const std::string& name, const Visual&, double& x, double& y, double& w) {
     if (name != "mars") return false;
     x = 300;
     y = 100;
+    w = 1;
     return true;
   });
   body.setCursorLocation(&v, mars);
   EXPECT_EQ(body.cursorRect(), (ov::kit::Rect{284, 84, 32, 32}));
+}
+
+TEST_F(PickTest, AnObjectBehindTheViewerHidesItsCrossHairPopupAndLine) {
+  // The camera's own matrices in a 1024 x 768 window: aimed at the object,
+  // then straight away from it (where the projection would mirror it onto
+  // the screen), then at it again.
+  prefs().turnOff(OVPrefFlag::Slew);
+  usePopups();
+  const double ra = 1.0, dec = 0.2;  // the record's J2000 place
+  OVPickHighlightCursor cursor(m_Host, record(10224, 1));
+  FakePopup& popup = *m_Popups.back();
+  cursor.showAtLocation({175, 175});
+  OVViewMatrixBuilder builder;
+  auto frameAimedAt = [&](double r, double d) {
+    vm().aimAtCatalogueRADec(nullptr, 0, r, d, 0.5, false, false);
+    Visual v;
+    builder.buildVisual(v, 0, 1, 0, 1024, 768);
+    ov::kit::Path path;
+    cursor.draw(&v, path);
+    return path;
+  };
+  struct Step {
+    const char* name;
+    double ra, dec;
+    bool shown;
+  } steps[] = {{"facing it", ra, dec, true}, {"turned away", ra + M_PI, -dec, false}, {"facing it again", ra, dec, true}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const ov::kit::Path path = frameAimedAt(s.ra, s.dec);
+    EXPECT_EQ(cursor.isBehindViewer(), !s.shown);
+    EXPECT_EQ(cursor.cursorImageView()->isHidden(), !s.shown);
+    EXPECT_EQ(popup.view->isHidden(), !s.shown);
+    EXPECT_EQ(path.isEmpty(), !s.shown) << "the dashed line";
+    if (s.shown) {  // in the middle of the window (the aim is single precision)
+      EXPECT_NEAR(cursor.cursorRect().midX(), 512, 2);
+      EXPECT_NEAR(cursor.cursorRect().midY(), 384, 2);
+    }
+  }
+
+  // A body the solar system places behind the viewer (clip w below 0).
+  double w = -1;
+  OVPickHighlightCursor::setBodyLocator([&w](const std::string&, const Visual&, double& x, double& y, double& clipW) {
+    x = 300;
+    y = 100;
+    clipW = w;
+    return true;
+  });
+  ObjectRecord mars = record(499, OVDataTypePlanet);
+  mars["searchname"] = "mars";
+  OVPickHighlightCursor body(m_Host, mars);
+  body.showAtLocation({175, 175});
+  Visual v{};
+  ov::kit::Path path;
+  body.draw(&v, path);
+  EXPECT_TRUE(body.cursorImageView()->isHidden());
+  EXPECT_TRUE(m_Popups.back()->view->isHidden());
+  EXPECT_TRUE(path.isEmpty());
+  w = 0.5;
+  body.draw(&v, path);
+  EXPECT_FALSE(body.cursorImageView()->isHidden());
+  EXPECT_FALSE(m_Popups.back()->view->isHidden());
+  EXPECT_FALSE(path.isEmpty());
+}
+
+TEST_F(PickTest, TheStereoSplitHidesEveryMarkUntilItEnds) {
+  usePopups();
+  addSource(record(10224, 1));
+  press(300, 200);
+  step(0.1);
+  post(OVNotificationName::doubleTap, {{OVNotificationKey::screenPointX, 500.0},
+                                       {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
+  step(0.5);
+  OVPickManager& m = manager();
+  ASSERT_EQ(m.getNumberOfPickedObjects(), 1);
+  const auto& cursor = m.pickedObjects()[0];
+  OVPickHighlightLayer layer;
+  Visual v = *m.mainVisual();
+  auto marks = [&] {
+    return std::vector<bool>{!cursor->cursorImageView()->isHidden(), !m_Popups[0]->view->isHidden(),
+                             !m.shapeLayer()->path().isEmpty(), !m.finePickCursor()->isHidden(),
+                             !m.finePickTrackingCursor()->isHidden()};
+  };
+  const std::vector<bool> all(5, true), none(5, false);
+  layer.draw(v, OVSkyPass{});
+  EXPECT_EQ(marks(), all);
+  // In the split only the eyes are drawn (display type 3).
+  prefs().turnOn(OVPrefFlag::VRSplitView);
+  for (int eye : {1, 2}) layer.draw(v, OVSkyPass{0, 3, eye});
+  EXPECT_EQ(marks(), none);
+  prefs().turnOff(OVPrefFlag::VRSplitView);
+  layer.draw(v, OVSkyPass{});
+  EXPECT_EQ(marks(), all);
 }
 
 TEST_F(PickTest, TheCursorIsTintedByKind) {
