@@ -249,19 +249,33 @@ TEST(HoverEndToEnd, TheEarthWithItsDayNightLightsAndAir) {
 // IAU pole): the globe in the middle ringed by the rings out to the A ring's
 // edge, and on the rings the globe's shadow, cast away from where ERFA puts
 // the Sun (27 degrees over the rings: the shadow reaches past the B ring).
-TEST(HoverEndToEnd, SaturnFromAboveItsPoleWithTheGlobesShadowOnTheRings) {
-  ShellHarness shell(kW, kH);
+namespace {
+
+struct SaturnFromItsPole {
+  static constexpr double fov = 45, d = 8;  // degrees; Saturn radii from its centre
+  ov::Image picture;
+  double toSun;  // the Sun's direction on the screen, radians from +x
+};
+
+SaturnFromItsPole hoverOverSaturnsPole(ShellHarness& shell, const char* keptAs) {
   start(shell, "orvane://commandURL?year=2017&month=9&day=15&hour=20&min=0&GMT=1&ra=17.37441&dec=-22.0414&class=4");
   const double jd = 2458012.5 - 4.0 / 24;
   const Dir pole = unit(sceneFromRADec(40.589 * kDeg, 83.537 * kDeg));
-  const double fov = 45, d = 8;
-  hover(shell, "saturn", d, {-pole.x, -pole.y, -pole.z}, fov);
-  const ov::Image saturn = shell.picture();
-  keep(saturn, "hover-saturn.png");
-
+  hover(shell, "saturn", SaturnFromItsPole::d, {-pole.x, -pole.y, -pole.z}, SaturnFromItsPole::fov);
+  ov::Image picture = shell.picture();
+  keep(picture, keptAs);
   const Dir place = heliocentric(6, jd);
-  const double toSun = screenAngle({-place.x, -place.y, -place.z});
-  const double focal = focalPixels(fov);
+  return {std::move(picture), screenAngle({-place.x, -place.y, -place.z})};
+}
+
+}  // namespace
+
+TEST(HoverEndToEnd, SaturnFromAboveItsPoleWithTheGlobesShadowOnTheRings) {
+  ShellHarness shell(kW, kH);
+  const SaturnFromItsPole view = hoverOverSaturnsPole(shell, "hover-saturn.png");
+  const ov::Image& saturn = view.picture;
+  const double toSun = view.toSun, d = view.d;
+  const double focal = focalPixels(view.fov);
   const double globe = std::tan(std::asin(1 / d)) * focal;
   auto inRingPlane = [&](double radii) { return radii / d * focal; };
   // The globe, lit toward the Sun, inside the dark gap before the C ring.
@@ -309,15 +323,9 @@ class GreySky : public OVSkyLayer {
 TEST(HoverEndToEnd, SaturnsRingKeepsItsOpacityInTheGlobesShadow) {
   ShellHarness shell(kW, kH);
   shell.setLayer(OVSkyLayerSlot::StarEngine, std::make_shared<GreySky>());
-  start(shell, "orvane://commandURL?year=2017&month=9&day=15&hour=20&min=0&GMT=1&ra=17.37441&dec=-22.0414&class=4");
-  const double jd = 2458012.5 - 4.0 / 24;
-  const Dir pole = unit(sceneFromRADec(40.589 * kDeg, 83.537 * kDeg));
-  const double fov = 45, d = 8;
-  hover(shell, "saturn", d, {-pole.x, -pole.y, -pole.z}, fov);
-  const ov::Image saturn = shell.picture();
-  keep(saturn, "hover-saturn-grey-sky.png");
-  const Dir place = heliocentric(6, jd);
-  const double toSun = screenAngle({-place.x, -place.y, -place.z});
+  const SaturnFromItsPole view = hoverOverSaturnsPole(shell, "hover-saturn-grey-sky.png");
+  const ov::Image& saturn = view.picture;
+  const double toSun = view.toSun, d = view.d, fov = view.fov;
   const double b = 1.75 / d * focalPixels(fov);
   const double grey = luminanceAt(saturn, toSun, 3.2 / d * focalPixels(fov));
   EXPECT_NEAR(grey, 128, 8) << "the sky beyond the rings";
