@@ -110,3 +110,7 @@ void CGLStereoView::draw(const MATRIXD& modelview, int frame, const MATRIXD& pro
     CGLDebugGroup group("drawIntoFBOT: Drawing FBO");
   }
 }
+
+void CGLStereoView::draw(const MATRIXD& modelview, const MATRIXD& projection) {
+  if (m_RightEyeFBO) m_RightEyeFBO->draw(modelview, projection);
+}

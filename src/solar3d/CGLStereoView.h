@@ -40,6 +40,9 @@ class CGLStereoView : public OVStereoRenderer {
                              const MATRIXD& cumulativeRotation, const Vec3D& worldLocation);
   OVViewportRect getProjectionMatrixD(MATRIXD& out, int drawableWidth, int drawableHeight) override;
   void draw(const MATRIXD& modelview, int vrFrameToUpdate, const MATRIXD& projection) override;
+  // The right eye's image with these matrices (nothing before the eye targets
+  // are made). Offered beside the per-eye draw; the sky view composes with that.
+  void draw(const MATRIXD& modelview, const MATRIXD& projection);
 
   CGLFrameBufferObject* getRightEyeFBO() const { return m_RightEyeFBO.get(); }
   CGLFrameBufferObject* getLeftEyeFBO() const { return m_LeftEyeFBO.get(); }

@@ -97,3 +97,43 @@ TEST_F(StereoViewGL, EachEyeProjectsOntoHalfTheDrawable) {
   EXPECT_EQ(gl[2], 100);
   EXPECT_EQ(gl[3], 80);
 }
+
+// The two-matrix draw shows the right eye's image, as the per-eye draw of
+// frame 1 does with the same matrices, and never the left eye's.
+TEST_F(StereoViewGL, TheTwoMatrixDrawShowsTheRightEyesImage) {
+  CGLStereoView* stereo = CGLStereoView::getObject(true);
+  GLint screen = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+  MATRIXD modelview, ortho;
+  matrixIdentityD(modelview);
+  modelview.f[14] = 1;
+  matrixOrthoD(ortho, -1, 1, 0, 1, -100, 100);
+  auto picture = [&](auto drawEye) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    glViewport(0, 0, kSize, kSize);
+    clearTo(0, 0, 0, 1);
+    drawEye();
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  };
+  const std::vector<uint8_t> none = picture([&] { stereo->draw(modelview, ortho); });
+  stereo->setFrameToUpdate(1);
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  stereo->setFrameToUpdate(2);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  const std::vector<uint8_t> right = picture([&] { stereo->draw(modelview, ortho); });
+  const std::vector<uint8_t> eye1 = picture([&] { stereo->draw(modelview, 1, ortho); });
+  EXPECT_EQ(right, eye1);
+  int red = 0, green = 0, lit = 0;
+  for (size_t i = 0; i < right.size(); i += 4) {
+    red += right[i] > 200 && right[i + 1] < 50;
+    green += right[i + 1] > 200;
+    lit += none[i] > 0 || none[i + 1] > 0;
+  }
+  EXPECT_GT(red, kSize * kSize / 8);
+  EXPECT_EQ(green, 0);
+  EXPECT_EQ(lit, 0) << "nothing before the eye targets are made";
+}
