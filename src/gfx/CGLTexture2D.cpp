@@ -28,10 +28,15 @@ bool CGLTexture2D::spriteMatrices(CGLPoint point, float size, float rotation, bo
   const CGLSize texture = getSize();
   if (W <= 0 || H <= 0 || texture.width <= 0 || texture.height <= 0) return false;
   const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
-  MATRIX scale, rotate, translate;
-  matrixScale(scale, tw / th * 0.1f * size * H / W, 0.1f * size, 1);
+  // The picture is sized and turned in square units and only then stretched
+  // to the window's shape (x by H / W), so a turned sprite keeps its shape in
+  // a window that is not square; unturned, the product is the plain
+  // (tw / th x 0.1 size x H / W, 0.1 size) scale.
+  MATRIX scale, rotate, aspect, translate;
+  matrixScale(scale, tw / th * 0.1f * size, 0.1f * size, 1);
   if (rotation != 0) matrixRotateZ(rotate, static_cast<float>(rotation / 57.29577951308232));
   else matrixIdentity(rotate);
+  matrixScale(aspect, H / W, 1, 1);
   matrixIdentity(translate);
   if (fromCentre) {
     matrixOrtho(projection, -1, 1, -1, 1, -1, 1);
@@ -42,7 +47,8 @@ bool CGLTexture2D::spriteMatrices(CGLPoint point, float size, float rotation, bo
     translate.f[12] = static_cast<float>(point.x / W);
     translate.f[13] = static_cast<float>(point.y / H);
   }
-  matrixMultiply(modelview, translate, rotate);
+  matrixMultiply(modelview, translate, aspect);
+  matrixMultiply(modelview, modelview, rotate);
   matrixMultiply(modelview, modelview, scale);
   return true;
 }

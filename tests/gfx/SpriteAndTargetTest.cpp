@@ -1,8 +1,12 @@
+#include <algorithm>
+#include <cmath>
+
 #include "GLFixture.h"
 #include "gfx/CGLFrameBufferObject.h"
 #include "gfx/CGLTexture2D.h"
 #include "gfx/Texture2D.h"
 #include "support/TestSupport.h"
+#include "support/ViewSize.h"
 
 namespace {
 
@@ -151,4 +155,38 @@ TEST_F(FrameBuffer, DrawIntoTheTargetAndShowItOnTheScreen) {
   EXPECT_FALSE(CGLFrameBufferObject::init(0, "defaultShader", 0, 0));
   EXPECT_TRUE(logged("is not complete"));
   surface()->bindDrawable();
+}
+
+// In a window that is not square a turned sprite keeps its shape: a 2:1
+// picture turned by q fills the box of a 2:1 rectangle turned by q, in pixels
+// (the turn came after the stretch to the window's shape and sheared it:
+// the chroma ring of the lens flare was drawn as a tilted ellipse).
+TEST_F(Sprite, TurnedSpritesKeepTheirShapeInWideAndTallWindows) {
+  auto flare = CGLTexture2D::initWithImageFile(whitePicture(64, 32));
+  ASSERT_TRUE(flare);
+  for (const ovtest::Size shape : {ovtest::kLandscape, ovtest::kPortrait}) {
+    ovtest::ViewSize size(*surface(), shape);
+    for (const float degrees : {0.0f, 30.0f, 90.0f, 135.0f}) {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      flare->drawFlareAt(CGLPoint{0, 0}, 5, 1, 0, 0, 1, degrees);
+      const ov::Image frame = size.read();
+      int left = frame.width, right = -1, top = frame.height, bottom = -1;
+      for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+          if (frame.pixel(x, y)[0] > 128) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+          }
+      // Size 5: the picture is a quarter of the window's height high and
+      // twice that wide, whatever the window's width.
+      const double h = shape.height / 4.0, w = 2 * h, q = degrees * M_PI / 180;
+      const double boxW = w * std::abs(std::cos(q)) + h * std::abs(std::sin(q));
+      const double boxH = w * std::abs(std::sin(q)) + h * std::abs(std::cos(q));
+      EXPECT_NEAR(right - left + 1, boxW, 3) << shape.width << "x" << shape.height << " turned " << degrees;
+      EXPECT_NEAR(bottom - top + 1, boxH, 3) << shape.width << "x" << shape.height << " turned " << degrees;
+      EXPECT_NEAR((left + right) / 2.0, shape.width / 2.0, 2);
+      EXPECT_NEAR((top + bottom) / 2.0, shape.height / 2.0, 2);
+    }
+  }
 }
