@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 
@@ -100,6 +102,10 @@ TEST(NewsTickerEndToEnd, ShowTickerScrollsTheFeedsHeadlinesAndATapOpensThePage) 
   EXPECT_EQ(ticker->superview(), nullptr);
   const ov::Image gone = shell.picture();
   gone.savePNG(::testing::TempDir() + "orvane-news-ticker-gone.png");
-  EXPECT_LT(headlinePixels(gone, 0, 34), headlinePixels(before, 0, 34) + 20);
+  // The band holds the sky again: as many lit pixels as before the strip,
+  // give or take the stars the sky's turn brought in meanwhile (how many
+  // frames the loopback answer took depends on the machine's load).
+  const int beforeBand = headlinePixels(before, 0, 34);
+  EXPECT_LT(headlinePixels(gone, 0, 34), beforeBand + std::max(20, beforeBand / 10));
   ov::UrlOpener::setLauncherForTesting(nullptr);
 }
