@@ -2,6 +2,7 @@
 
 #include "catalogue/OVAttributedObject.h"
 #include "catalogue/OVCloudSyncManager.h"
+#include "catalogue/OVStoreNotice.h"
 #include "core/OVNotificationName.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -38,6 +39,11 @@ DatabaseManager::~DatabaseManager() {
 void DatabaseManager::setupDatabase(const std::set<std::string>& collections) {
   m_Cloud = ov::cloud::CloudDatabase::shared();
   m_Database = std::make_unique<ov::cloud::KeyValueDatabase>(databasePath(), hooks());
+  using Opening = ov::cloud::KeyValueDatabase::Opening;
+  if (m_Database->opening() == Opening::SetAside)
+    OVStoreNotice::report(OVStoreNotice::Kind::SetAside, databasePath(), m_Database->setAsidePath());
+  else if (m_Database->opening() == Opening::InMemory)
+    OVStoreNotice::report(OVStoreNotice::Kind::InMemory, databasePath(), m_Database->openingProblem());
   setupCloudExtension(collections);
   m_UIConnection = &m_Database->newConnection("userdb.ui");
   m_BGConnection = &m_Database->newConnection("userdb.bg");

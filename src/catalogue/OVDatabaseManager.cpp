@@ -14,6 +14,7 @@
 #include "catalogue/OVConstData.h"
 #include "catalogue/OVDSOUtilities.h"
 #include "catalogue/OVNamedStarData.h"
+#include "catalogue/OVStoreNotice.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVNotificationName.h"
 #include "platform/foundation/AtomicFile.h"
@@ -31,7 +32,8 @@ namespace {
 class Connection {
  public:
   Connection(const std::string& path, int flags) {
-    const int rc = sqlite3_open_v2(path.c_str(), &m_DB, flags, nullptr);
+    // A "file:" name is a URI (this run's copy in memory); others are paths.
+    const int rc = sqlite3_open_v2(path.c_str(), &m_DB, flags | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
       OV_LOG_ERROR("catalogue: cannot open %s: %s", path.c_str(),
                    m_DB ? sqlite3_errmsg(m_DB) : sqlite3_errstr(rc));
@@ -200,9 +202,18 @@ constexpr char kCarryAttributes[] =
 
 struct CatalogueFacts {
   bool usable = false;
+  // Not usable because it is damaged (SQLite calls it corrupt or not a
+  // database, its check ran and failed, or it lacks the attribute table), not
+  // because it cannot be read now (busy, permissions, I/O).
+  bool damaged = false;
   int64_t version = 0;
   std::string problem;  // what is wrong when not usable
 };
+
+bool isDamage(sqlite3* db) {
+  const int rc = db ? sqlite3_errcode(db) : SQLITE_CANTOPEN;
+  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
 
 // Whether a file is a sound catalogue (it passes SQLite's quick check and has
 // the attribute table and a version), and its version. The working copy is
@@ -217,22 +228,27 @@ CatalogueFacts inspectCatalogue(const std::string& path, bool writable) {
   }
   Statement check(c.db(), "PRAGMA quick_check(1)");
   if (!check || sqlite3_step(check.get()) != SQLITE_ROW) {
-    facts.problem = std::string("is not a database: ") + c.error();
+    facts.damaged = isDamage(c.db());
+    facts.problem = std::string(facts.damaged ? "is not a database: " : "cannot be read now: ") + c.error();
     return facts;
   }
   const unsigned char* answer = sqlite3_column_text(check.get(), 0);
   if (!answer || std::strcmp(reinterpret_cast<const char*>(answer), "ok") != 0) {
+    facts.damaged = true;
     facts.problem = std::string("fails its check: ") + (answer ? reinterpret_cast<const char*>(answer) : "?");
     return facts;
   }
   Statement table(c.db(), "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='attributed objects'");
-  if (!table || sqlite3_step(table.get()) != SQLITE_ROW || sqlite3_column_int(table.get(), 0) != 1) {
-    facts.problem = "has no attribute table";
+  const int tableStep = table ? sqlite3_step(table.get()) : SQLITE_ERROR;
+  if (tableStep != SQLITE_ROW || sqlite3_column_int(table.get(), 0) != 1) {
+    facts.damaged = tableStep == SQLITE_ROW || isDamage(c.db());
+    facts.problem = facts.damaged ? "has no attribute table" : std::string("cannot be read now: ") + c.error();
     return facts;
   }
   Statement version(c.db(), "PRAGMA user_version");
   if (!version || sqlite3_step(version.get()) != SQLITE_ROW) {
-    facts.problem = "has no version";
+    facts.damaged = isDamage(c.db());
+    facts.problem = std::string("has no version: ") + c.error();
     return facts;
   }
   facts.version = sqlite3_column_int64(version.get(), 0);
@@ -350,7 +366,10 @@ void OVDatabaseManager::keepWorkingCopyOpen() {
   // the manager's life, the connection each call opens and closes is never
   // the last one, so closing it does not fold the log back into the file:
   // an attribute write costs no wait for the disk.
-  if (sqlite3_open_v2(databasePath().c_str(), &m_Keeper, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+  if (m_Keeper) return;  // this run's copy in memory, held open since it was made
+  const int opened = sqlite3_open_v2(databasePath().c_str(), &m_Keeper, SQLITE_OPEN_READWRITE, nullptr);
+  if (m_Keeper) sqlite3_busy_timeout(m_Keeper, kBusyTimeoutMilliseconds);
+  if (opened != SQLITE_OK ||
       sqlite3_exec(m_Keeper, "PRAGMA journal_mode=WAL; SELECT count(*) FROM sqlite_master", nullptr, nullptr,
                    nullptr) != SQLITE_OK) {
     OV_LOG_WARN("catalogue: %s is used without a write-ahead log", databasePath().c_str());
@@ -360,6 +379,38 @@ void OVDatabaseManager::keepWorkingCopyOpen() {
 }
 
 std::string OVDatabaseManager::databasePath() const { return m_DocumentsDirectory + "/" + m_DatabaseFilename; }
+
+std::string OVDatabaseManager::openPath() const { return m_SessionUri.empty() ? databasePath() : m_SessionUri; }
+
+void OVDatabaseManager::useCopyInMemory(const std::string& bundle, const std::string& problem) {
+  m_SessionUri = "file:orvane-catalogue-" + std::to_string(reinterpret_cast<uintptr_t>(this)) +
+                 "?mode=memory&cache=shared";
+  // The copy lives while a connection holds it: the keeper holds it for the run.
+  if (sqlite3_open_v2(m_SessionUri.c_str(), &m_Keeper, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
+                      nullptr) != SQLITE_OK) {
+    ov::builtInResourceFailed(m_DatabaseFilename, "no memory for the catalogue");
+  }
+  sqlite3_busy_timeout(m_Keeper, kBusyTimeoutMilliseconds);
+  // What can be read of the working copy now (its attribute rows with it),
+  // without waiting again for a lock; else the built-in catalogue.
+  auto copyFrom = [&](const std::string& path) {
+    sqlite3* source = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_backup* copy = sqlite3_backup_init(m_Keeper, "main", source, "main");
+      rc = copy ? sqlite3_backup_step(copy, -1) : SQLITE_ERROR;
+      if (copy) sqlite3_backup_finish(copy);
+    }
+    sqlite3_close_v2(source);
+    return rc == SQLITE_DONE && inspectCatalogue(m_SessionUri, false).usable;
+  };
+  std::error_code ec;
+  const bool fromWorkingCopy = fs::is_regular_file(databasePath(), ec) && copyFrom(databasePath());
+  if (!fromWorkingCopy && !copyFrom(bundle)) ov::builtInResourceFailed(bundle, "the built-in catalogue cannot be read");
+  OV_LOG_ERROR("catalogue: the working copy %s %s; it is left as it is, and this run works on a copy in memory of %s",
+               databasePath().c_str(), problem.c_str(), fromWorkingCopy ? "it" : "the built-in catalogue");
+  OVStoreNotice::report(OVStoreNotice::Kind::InMemory, databasePath(), problem);
+}
 
 // ==================================================================== working copy
 
@@ -372,24 +423,34 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
   if (!bundled.usable) ov::builtInResourceFailed(bundle, "the built-in catalogue " + bundled.problem);
   const std::string working = databasePath();
   std::error_code ec;
-  if (!fs::exists(working, ec)) {
+  const fs::file_status status = fs::status(working, ec);
+  if (status.type() == fs::file_type::not_found) {
     if (!installCatalogue(bundle, working, {})) OV_LOG_ERROR("catalogue: no working copy at %s", working.c_str());
     return;
   }
+  // Something that is not a file (a folder, FIFO, device, loop of links) is
+  // never opened, and kept.
+  if (status.type() != fs::file_type::regular)
+    return useCopyInMemory(bundle, ec ? "cannot be reached: " + ec.message() : std::string("is not a file"));
   const CatalogueFacts here = inspectCatalogue(working, true);
+  if (!here.usable && !here.damaged) return useCopyInMemory(bundle, here.problem);
   if (!here.usable) {
     const std::string aside = ov::AtomicFile::setAside(working);
     if (aside.empty()) {
       OV_LOG_ERROR("catalogue: the working copy %s %s and cannot be moved aside; left as it is", working.c_str(),
                    here.problem.c_str());
-      return;
+      return useCopyInMemory(bundle, here.problem);
     }
     // Its journal goes with it: it must never be applied to the new copy.
     for (const char* companion : {"-journal", "-wal", "-shm"})
       if (fs::exists(working + companion, ec)) fs::rename(working + companion, aside + companion, ec);
     OV_LOG_ERROR("catalogue: the working copy %s %s; moved to %s and replaced", working.c_str(), here.problem.c_str(),
                  aside.c_str());
-    if (!installCatalogue(bundle, working, {})) OV_LOG_ERROR("catalogue: no working copy at %s", working.c_str());
+    OVStoreNotice::report(OVStoreNotice::Kind::SetAside, working, aside);
+    if (!installCatalogue(bundle, working, {})) {
+      OV_LOG_ERROR("catalogue: no working copy at %s", working.c_str());
+      useCopyInMemory(bundle, "cannot be made");
+    }
     return;
   }
   if (bundled.version > here.version) {
@@ -405,7 +466,7 @@ std::optional<OVDatabaseManager::Rows> OVDatabaseManager::runQuery(const std::st
                                                                    const Params& params) {
   std::unique_lock<std::mutex> writing(writerLock(), std::defer_lock);
   if (isQueryExecutable) writing.lock();
-  Connection c(databasePath(), SQLITE_OPEN_READWRITE);
+  Connection c(openPath(), SQLITE_OPEN_READWRITE);
   if (!c) return std::nullopt;
   Statement st(c.db(), sql);
   if (!st || !st.bind(params)) return std::nullopt;
@@ -429,7 +490,7 @@ std::optional<OVDatabaseManager::Rows> OVDatabaseManager::runQuery(const std::st
 
 bool OVDatabaseManager::forEachRowFromDB(const std::string& sql, const std::function<void(ObjectRecord&&)>& each,
                                          const Params& params) {
-  Connection c(databasePath(), SQLITE_OPEN_READWRITE);
+  Connection c(openPath(), SQLITE_OPEN_READWRITE);
   if (!c) return false;
   Statement st(c.db(), sql);
   if (!st || !st.bind(params)) return false;
@@ -445,7 +506,7 @@ void OVDatabaseManager::executeQuery(const std::string& sql, const Params& param
 
 bool OVDatabaseManager::insertRow(const std::string& sql, const Params& params) {
   std::lock_guard<std::mutex> writing(writerLock());
-  Connection c(databasePath(), SQLITE_OPEN_READWRITE);
+  Connection c(openPath(), SQLITE_OPEN_READWRITE);
   if (!c) return false;
   Statement st(c.db(), sql);
   if (!st || !st.bind(params)) return false;
@@ -552,7 +613,7 @@ void OVDatabaseManager::setAttributes(int64_t uuid, const ObjectRecord& record) 
   };
 
   std::lock_guard<std::mutex> writing(writerLock());
-  Connection c(databasePath(), SQLITE_OPEN_READWRITE);
+  Connection c(openPath(), SQLITE_OPEN_READWRITE);
   if (!c || !c.exec("BEGIN IMMEDIATE TRANSACTION")) return;
   bool ok = false;
   {
@@ -641,7 +702,8 @@ void OVDatabaseManager::updateRow(int mode, const std::string& sql, const Params
 
   if (mode == kBatchBegin || mode == kBatchWhole) {
     OV_ASSERT(batch == nullptr);
-    openFailed = sqlite3_open_v2(databasePath().c_str(), &batch, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK;
+    openFailed =
+        sqlite3_open_v2(openPath().c_str(), &batch, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK;
     if (openFailed) {
       OV_LOG_ERROR("catalogue: batch cannot open %s: %s", databasePath().c_str(),
                    batch ? sqlite3_errmsg(batch) : "out of memory");

@@ -6,6 +6,9 @@
 // "attributed objects"). At start the copy is made when missing, set aside and
 // made again when damaged, and rebuilt from the bundle when the bundle's
 // catalogue is newer (PRAGMA user_version), carrying the attribute rows over.
+// A copy that cannot be used now (busy beyond the timeout, permissions, I/O,
+// or no file at its name) is left as it is, and the run works on a copy in
+// memory of it, or of the bundle's when it cannot be read at all.
 //
 // Every call opens the file, runs one statement with its values bound as
 // parameters, and closes it again, so any thread may call. Writes in this
@@ -141,7 +144,13 @@ class OVDatabaseManager {
   std::atomic<int32_t> m_AffectedRows{0};
   std::atomic<int64_t> m_LastInsertedRowID{0};
   sqlite3* m_Keeper = nullptr;  // held open: see keepWorkingCopyOpen
+  std::string m_SessionUri;     // this run's copy in memory, when the working copy cannot be used
   ov::ObserverToken m_Observer;
 
   void keepWorkingCopyOpen();
+  // What the connections open: the working copy, or this run's copy in memory.
+  std::string openPath() const;
+  // The working copy cannot be used now (and is not damaged): it is left as
+  // it is and the run works on a copy in memory of it (or of the bundle's).
+  void useCopyInMemory(const std::string& bundle, const std::string& problem);
 };

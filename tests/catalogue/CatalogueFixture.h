@@ -22,6 +22,7 @@
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/OVNamedStarData.h"
 #include "catalogue/OVOtherData.h"
+#include "catalogue/OVStoreNotice.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -128,9 +129,15 @@ class CatalogueTest : public ::testing::Test {
     setenv("ORVANE_RESOURCES", m_Bundle.c_str(), 1);
     writeBundleCatalogue(1);
     writeBundlePlists();
+    // What the stores tell the user is heard here (the fixture bundle has no
+    // interface images for the alert).
+    OVStoreNotice::resetForTesting();
+    OVStoreNotice::setPresenter([this](const std::string& message) { m_StoreNotices.push_back(message); });
   }
 
   void TearDown() override {
+    OVStoreNotice::setPresenter(nullptr);
+    OVStoreNotice::resetForTesting();
     cattest::resetCatalogueSingletons();
     ov::NotificationCenter::defaultCenter().removeAllObservers();
     if (m_OldResources)
@@ -169,6 +176,7 @@ class CatalogueTest : public ::testing::Test {
 
   std::string m_Bundle;
   std::optional<std::string> m_OldResources;
+  std::vector<std::string> m_StoreNotices;  // what the user was told about the stores
 };
 
 // Reads a record's key as a double (numbers and numeric texts), NaN when absent.

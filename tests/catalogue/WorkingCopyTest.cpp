@@ -131,11 +131,15 @@ TEST_F(CatalogueTest, ADamagedCopyIsSetAsideAndReplaced) {
     cattest::resetCatalogueSingletons();
     c.damage(workingCopy());
     const auto damagedBytes = ov::AtomicFile::read(workingCopy());
+    OVStoreNotice::resetForTesting();
+    m_StoreNotices.clear();
 
     db();
     EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM DSO"), "3");
     auto aside = setAsideCopies(workingCopy());
     ASSERT_EQ(aside.size(), 1u);
+    ASSERT_EQ(m_StoreNotices.size(), 1u) << "the user is told once";
+    EXPECT_NE(m_StoreNotices[0].find(aside[0].filename().string()), std::string::npos) << m_StoreNotices[0];
     // Nothing of the damaged file is lost.
     EXPECT_EQ(ov::AtomicFile::read(aside[0].string()), damagedBytes);
   }

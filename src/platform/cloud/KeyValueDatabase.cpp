@@ -153,28 +153,78 @@ KeyValueDatabase::~KeyValueDatabase() {
   for (auto& c : m_Connections) c->m_Queue.drain();
 }
 
+KeyValueDatabase::Found KeyValueDatabase::tryOpen() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(m_Path, ec);
+  m_RegularFile = status.type() == fs::file_type::regular || status.type() == fs::file_type::not_found;
+  if (!m_RegularFile) {
+    // Never opened: a FIFO would wait for a writer, a device never ends.
+    m_Problem = ec ? ec.message() : "it is not a file";
+    return Found::Unusable;
+  }
+  if (!m_Sqlite.open(m_Path, kBusyTimeoutMilliseconds)) {
+    m_Problem = "it cannot be opened";
+    return Found::Unusable;
+  }
+  switch (m_Sqlite.health()) {
+    case SqliteDb::Health::Sound: break;
+    case SqliteDb::Health::Damaged: m_Problem = "it fails its check"; return Found::Damaged;
+    case SqliteDb::Health::Unavailable: m_Problem = m_Sqlite.error(); return Found::Unusable;
+  }
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
+    if (!m_Sqlite.exec(sql)) {
+      m_Problem = m_Sqlite.error();
+      return m_Sqlite.lastErrorIsDamage() ? Found::Damaged : Found::Unusable;
+    }
+  }
+  m_Problem.clear();
+  return Found::Sound;
+}
+
 void KeyValueDatabase::open() {
-  auto usable = [&] {
-    return m_Sqlite.open(m_Path, kBusyTimeoutMilliseconds) && m_Sqlite.quickCheck() &&
-           m_Sqlite.exec("PRAGMA journal_mode=WAL") && m_Sqlite.exec("PRAGMA synchronous=NORMAL") &&
-           m_Sqlite.exec(kSchema);
-  };
-  if (usable()) return;
+  Found found = tryOpen();
+  if (found == Found::Sound) return;
   m_Sqlite.close();
-  // Not a sound database: keep it for whoever wants to look, start afresh.
-  if (std::filesystem::exists(m_Path)) {
+  if (found == Found::Damaged) {
+    // Keep it for whoever wants to look, start afresh.
     m_SetAside = AtomicFile::setAside(m_Path);
     for (const char* side : {"-wal", "-shm", "-journal"}) {
       std::error_code ec;
-      if (std::filesystem::exists(m_Path + side)) std::filesystem::rename(m_Path + side, m_SetAside + side, ec);
+      if (std::filesystem::exists(m_Path + side, ec)) std::filesystem::rename(m_Path + side, m_SetAside + side, ec);
     }
-    OV_LOG_ERROR("store: %s is damaged; moved to %s and replaced", m_Path.c_str(),
+    OV_LOG_ERROR("store: %s is damaged (%s); moved to %s and replaced", m_Path.c_str(), m_Problem.c_str(),
                  m_SetAside.empty() ? "(could not be moved)" : m_SetAside.c_str());
+    const std::string why = m_Problem;
+    if (!m_SetAside.empty() && (found = tryOpen()) == Found::Sound) {
+      m_Opening = Opening::SetAside;
+      m_Problem = why;
+      return;
+    }
+    m_Sqlite.close();
   }
-  if (!m_SetAside.empty() && usable()) return;
-  m_Sqlite.close();
-  OV_LOG_ERROR("store: %s cannot be used; the user's data is kept in memory for this run", m_Path.c_str());
+  m_Opening = Opening::InMemory;
+  OV_LOG_ERROR("store: %s cannot be used now (%s); it is left as it is and the user's data is kept in memory "
+               "for this run",
+               m_Path.c_str(), m_Problem.c_str());
+  openInMemory(found == Found::Unusable && m_RegularFile);
+}
+
+void KeyValueDatabase::openInMemory(bool copyTheFile) {
   m_Sqlite.open(":memory:", kBusyTimeoutMilliseconds);
+  if (copyTheFile) {
+    // What can be read of the file now, without waiting again for a lock.
+    SqliteDb source;
+    if (source.open(m_Path, 0, true)) {
+      sqlite3_backup* copy = sqlite3_backup_init(m_Sqlite.get(), "main", source.get(), "main");
+      const int rc = copy ? sqlite3_backup_step(copy, -1) : SQLITE_ERROR;
+      if (copy) sqlite3_backup_finish(copy);
+      if (rc == SQLITE_DONE)
+        OV_LOG_INFO("store: this run works on a copy of %s", m_Path.c_str());
+      else
+        OV_LOG_WARN("store: %s cannot be read either (%s); this run starts empty", m_Path.c_str(), sqlite3_errstr(rc));
+    }
+  }
   m_Sqlite.exec(kSchema);
 }
 

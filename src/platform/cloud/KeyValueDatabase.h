@@ -11,10 +11,15 @@
 // the same file, committed with the same transaction. After each commit the
 // modification handler hears what changed, on the committing thread.
 //
-// The file is outside input: one that is not a sound database is moved
-// aside ("<name>.damaged-<time>") and replaced by an empty one; a stored
-// object that does not decode reads as absent and is logged once, and its
-// bytes are kept (in the table "kept_undecodable" when the key is written).
+// The file is outside input. Only damage moves it aside ("<name>.damaged-<time>")
+// for an empty one: SQLite calls it corrupt or not a database, or its quick
+// check ran and failed. A file that cannot be used now (another process holds
+// its lock beyond the busy timeout, permissions, I/O errors, or a folder, FIFO,
+// device or loop of links at its name) is left as it is: the run works on a
+// copy in memory of what could be read of it, and keeps nothing at the end.
+// A stored object that does not decode reads as absent and is logged once,
+// and its bytes are kept (in the table "kept_undecodable" when the key is
+// written).
 
 #include <cstdint>
 #include <functional>
@@ -160,6 +165,15 @@ class KeyValueDatabase {
   KeyValueDatabase& operator=(const KeyValueDatabase&) = delete;
 
   const std::string& path() const { return m_Path; }
+  // How the file was found at opening.
+  enum class Opening {
+    Opened,    // used as it is (or made new)
+    SetAside,  // damaged: moved aside (setAsidePath) and replaced by a new one
+    InMemory,  // not usable now: left as it is; this run keeps its data in memory
+  };
+  Opening opening() const { return m_Opening; }
+  // Why the file was set aside or not used; empty when it was opened.
+  const std::string& openingProblem() const { return m_Problem; }
   // Where a damaged file was moved at opening; empty when none was.
   const std::string& setAsidePath() const { return m_SetAside; }
 
@@ -182,6 +196,9 @@ class KeyValueDatabase {
   friend class KeyValueConnection;
 
   void open();
+  enum class Found { Sound, Damaged, Unusable };
+  Found tryOpen();
+  void openInMemory(bool copyTheFile);
   bool runRead(const std::function<void(ReadTransaction&)>& block);
   bool runReadWrite(const std::function<void(ReadWriteTransaction&)>& block);
   ObjectPtr load(const std::string& key, const std::string& collection);
@@ -189,6 +206,9 @@ class KeyValueDatabase {
 
   std::string m_Path;
   std::string m_SetAside;
+  Opening m_Opening = Opening::Opened;
+  std::string m_Problem;
+  bool m_RegularFile = false;  // a regular file (or nothing) at the path
   KeyValueHooks m_Hooks;
   SqliteDb m_Sqlite;
   std::mutex m_Lock;  // one transaction at a time

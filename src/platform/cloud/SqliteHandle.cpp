@@ -4,10 +4,10 @@
 
 namespace ov::cloud {
 
-bool SqliteDb::open(const std::string& path, int busyTimeoutMilliseconds) {
+bool SqliteDb::open(const std::string& path, int busyTimeoutMilliseconds, bool readOnly) {
   close();
-  const int rc = sqlite3_open_v2(path.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                 nullptr);
+  const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_FULLMUTEX;
+  const int rc = sqlite3_open_v2(path.c_str(), &m_Db, flags, nullptr);
   if (rc != SQLITE_OK) {
     OV_LOG_ERROR("cloud: cannot open %s: %s", path.c_str(), error());
     close();
@@ -33,6 +33,29 @@ bool SqliteDb::exec(const char* sql) {
 bool SqliteDb::quickCheck() {
   SqliteStmt check(m_Db, "PRAGMA quick_check");
   return check && check.step() == SQLITE_ROW && check.text(0) == "ok";
+}
+
+SqliteDb::Health SqliteDb::health() {
+  if (!m_Db) return Health::Unavailable;
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(m_Db, "PRAGMA quick_check", -1, &check, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(check);
+  Health health = Health::Unavailable;
+  if (rc == SQLITE_ROW) {
+    const unsigned char* answer = sqlite3_column_text(check, 0);
+    health = answer && std::string_view(reinterpret_cast<const char*>(answer)) == "ok" ? Health::Sound : Health::Damaged;
+  } else if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
+    health = Health::Damaged;
+  }
+  if (health != Health::Sound) OV_LOG_WARN("cloud: quick check: %s", health == Health::Damaged ? "damaged" : error());
+  sqlite3_finalize(check);
+  return health;
+}
+
+bool SqliteDb::lastErrorIsDamage() const {
+  if (!m_Db) return false;
+  const int rc = sqlite3_errcode(m_Db);
+  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
 }
 
 SqliteStmt::SqliteStmt(sqlite3* db, const char* sql) {

@@ -20,7 +20,7 @@ class SqliteDb {
   ~SqliteDb() { close(); }
 
   // Opens (creating) the file with a busy timeout; false when it cannot.
-  bool open(const std::string& path, int busyTimeoutMilliseconds);
+  bool open(const std::string& path, int busyTimeoutMilliseconds, bool readOnly = false);
   void close();
   sqlite3* get() const { return m_Db; }
   explicit operator bool() const { return m_Db != nullptr; }
@@ -29,6 +29,13 @@ class SqliteDb {
   bool exec(const char* sql);
   // Whether the file is a sound database ("PRAGMA quick_check" answers ok).
   bool quickCheck();
+  // What "PRAGMA quick_check" finds: Damaged only when the check ran and
+  // failed or SQLite calls the file corrupt or not a database; Unavailable
+  // when it could not look (busy beyond the timeout, I/O, permissions).
+  enum class Health { Sound, Damaged, Unavailable };
+  Health health();
+  // Whether the connection's last error is damage (SQLITE_CORRUPT, SQLITE_NOTADB).
+  bool lastErrorIsDamage() const;
   const char* error() const { return m_Db ? sqlite3_errmsg(m_Db) : "not open"; }
 
  private:

@@ -1,0 +1,73 @@
+#include "catalogue/OVStoreNotice.h"
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "core/OVError.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace {
+
+std::mutex g_Lock;
+std::set<std::pair<int, std::string>> g_Told;
+std::function<void(const std::string&)> g_Presenter;
+
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+std::string messageFor(OVStoreNotice::Kind kind, const std::string& file, const std::string& detail) {
+  switch (kind) {
+    case OVStoreNotice::Kind::SetAside:
+      return ov::localized("The file of your favourites and marks was damaged, so a new one is in use. The damaged "
+                           "file was kept as ") +
+             fileName(detail) + ".";
+    case OVStoreNotice::Kind::InMemory:
+      return ov::localized("The file of your favourites and marks cannot be used now") + " (" + fileName(file) + ": " +
+             detail + "). " +
+             ov::localized("It was left as it is. Until you quit, what you see is kept in memory and changes are not "
+                           "stored.");
+    case OVStoreNotice::Kind::NotStored:
+      return ov::localized("Your change could not be stored") + " (" + fileName(file) + ": " + detail + "). " +
+             ov::localized("It shows until you quit; free some disk space and make it again.");
+  }
+  return {};
+}
+
+void present(const std::string& message) {
+  std::function<void(const std::string&)> presenter;
+  {
+    std::lock_guard<std::mutex> lock(g_Lock);
+    presenter = g_Presenter;
+  }
+  if (presenter)
+    presenter(message);
+  else
+    OVError::alert(std::nullopt, message, ov::localized("OK"));
+}
+
+}  // namespace
+
+void OVStoreNotice::report(Kind kind, const std::string& file, const std::string& detail) {
+  {
+    std::lock_guard<std::mutex> lock(g_Lock);
+    if (!g_Told.emplace(static_cast<int>(kind), file).second) return;
+  }
+  std::string message = messageFor(kind, file, detail);
+  // The alert is a view: it is made on the main thread.
+  if (ov::RunLoop::main().isMainThread())
+    present(message);
+  else
+    ov::dispatchMain([message = std::move(message)] { present(message); });
+}
+
+void OVStoreNotice::setPresenter(std::function<void(const std::string&)> presenter) {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  g_Presenter = std::move(presenter);
+}
+
+void OVStoreNotice::resetForTesting() {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  g_Told.clear();
+}

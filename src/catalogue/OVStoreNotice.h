@@ -1,0 +1,25 @@
+#pragma once
+// Tells the user, with the standard alert, when one of their stores (the user
+// database, the catalogue's working copy) could not be used as it should: it
+// was damaged and set aside, it could not be used now and the run keeps its
+// data in memory, or a change could not be written (a full disk). Each kind
+// is told once a run for each file; everything is logged by the stores.
+
+#include <functional>
+#include <string>
+
+class OVStoreNotice {
+ public:
+  enum class Kind {
+    SetAside,  // damaged: kept aside under `detail`, a new one in use
+    InMemory,  // cannot be used now (`detail` says why): left as it is, this run keeps nothing
+    NotStored  // a change was not written (`detail` says why)
+  };
+  // `file` is the store's path; the message names its file name.
+  static void report(Kind kind, const std::string& file, const std::string& detail);
+
+  // Tests: hears each message instead of the alert (nullptr: the alert again),
+  // and forgets what was told.
+  static void setPresenter(std::function<void(const std::string& message)> presenter);
+  static void resetForTesting();
+};

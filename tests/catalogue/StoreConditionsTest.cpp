@@ -1,0 +1,171 @@
+// The user's two databases (the user database and the catalogue's working
+// copy) under conditions that are not damage: held by another connection for
+// longer than the busy timeout, a folder or a FIFO at the file's name, or a
+// file the user may not read. The program starts, keeps the file as it is,
+// says so once, and after the condition ends the favourite is back.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "CloudStackFixture.h"
+#include "catalogue/OVStoreNotice.h"
+#include "core/OVNotificationName.h"
+#include "platform/foundation/AtomicFile.h"
+#include "support/SettingsConditions.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Store { UserDatabase, CatalogueCopy };
+enum class Condition { Locked, Folder, Fifo, NoPermission };
+
+struct Row {
+  Store store;
+  Condition condition;
+};
+
+std::string nameOf(const Row& row) {
+  const char* store = row.store == Store::UserDatabase ? "UserDatabase" : "CatalogueCopy";
+  const char* condition[] = {"Locked", "Folder", "Fifo", "NoPermission"};
+  return std::string(store) + condition[static_cast<int>(row.condition)];
+}
+
+class StoreConditionsTest : public CloudStackTest, public ::testing::WithParamInterface<Row> {
+ protected:
+  void TearDown() override {
+    if (m_Holder) sqlite3_close(m_Holder);
+    CloudStackTest::TearDown();
+  }
+
+  // The user marks an object in a list: the record the list posts.
+  void userSets(int64_t uuid, const char* key, int value) {
+    auto record = db().getDataWithUUID(uuid);
+    ASSERT_TRUE(record);
+    db().mergeWithAttributes(*record);
+    (*record)[key] = value;
+    auto portable = OVFavoritesManager::createPortableDictionary(*record);
+    ASSERT_TRUE(portable);
+    ov::NotificationCenter::defaultCenter().post(OVNotificationName::userChangedAttributes, *portable);
+  }
+
+  // Whether the lists show the object as a favourite: the attribute rows
+  // they read.
+  bool listedAsFavourite(int64_t uuid) {
+    auto rows = OVAttributedObjectsManager::getObject(true)->getAttributedObjectsFromSQL();
+    if (!rows) return false;
+    for (const auto& row : *rows)
+      if (ov::getInt(row, "uuid").value_or(0) == uuid) return ov::getInt(row, "favorite").value_or(0) == 1;
+    return false;
+  }
+
+  std::string pathOf(Store store) {
+    return store == Store::UserDatabase ? DatabaseManager::databasePath() : workingCopy();
+  }
+
+  // Puts the condition at the store's file; the file itself is kept under
+  // another name for folders and FIFOs.
+  void impose(const Row& row) {
+    const std::string path = pathOf(row.store);
+    switch (row.condition) {
+      case Condition::Locked: {
+        ASSERT_EQ(sqlite3_open(path.c_str(), &m_Holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(m_Holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM sqlite_master",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        // Another reader finds it busy.
+        sqlite3* other = nullptr;
+        sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READONLY, nullptr);
+        EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_BUSY);
+        sqlite3_close(other);
+        break;
+      }
+      case Condition::Folder:
+      case Condition::Fifo:
+        for (const char* side : {"", "-wal", "-shm"})
+          if (fs::exists(path + side)) fs::rename(path + side, path + side + ".kept");
+        ASSERT_TRUE(ovtest::placeNotSettings(
+            path, row.condition == Condition::Folder ? ovtest::NotSettings::Folder : ovtest::NotSettings::Fifo));
+        break;
+      case Condition::NoPermission: ASSERT_EQ(::chmod(path.c_str(), 0), 0); break;
+    }
+  }
+
+  void lift(const Row& row) {
+    const std::string path = pathOf(row.store);
+    switch (row.condition) {
+      case Condition::Locked:
+        sqlite3_exec(m_Holder, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(m_Holder);
+        m_Holder = nullptr;
+        break;
+      case Condition::Folder:
+      case Condition::Fifo:
+        fs::remove_all(path);
+        for (const char* side : {"", "-wal", "-shm"})
+          if (fs::exists(path + side + ".kept")) fs::rename(path + side + ".kept", path + side);
+        break;
+      case Condition::NoPermission: ::chmod(path.c_str(), 0600); break;
+    }
+  }
+
+  std::vector<std::string>& m_Told = m_StoreNotices;
+  sqlite3* m_Holder = nullptr;
+};
+
+}  // namespace
+
+TEST_P(StoreConditionsTest, AFileThatCannotBeUsedNowIsKeptAndTheFavouriteComesBack) {
+  const Row row = GetParam();
+  if (row.condition == Condition::NoPermission && ::geteuid() == 0)
+    GTEST_SKIP() << "running as root, a file without permissions is still readable";
+  startInstance();
+  settle();
+  userSets(10224, "favorite", 1);
+  settle();
+  stopInstance();
+  const std::string path = pathOf(row.store);
+  const auto before = ov::AtomicFile::read(path);
+  ASSERT_TRUE(before);
+
+  impose(row);
+  m_Told.clear();
+  useEmulator();
+  startInstance();
+  settle();
+  ASSERT_EQ(m_Told.size(), 1u);
+  EXPECT_NE(m_Told[0].find("cannot be used now"), std::string::npos) << m_Told[0];
+  EXPECT_NE(m_Told[0].find(fs::path(path).filename().string()), std::string::npos) << m_Told[0];
+  EXPECT_EQ(ovtest::setAsideCount(path), 0) << "nothing set aside";
+  if (row.store == Store::UserDatabase) {
+    EXPECT_TRUE(listedAsFavourite(10224)) << "the catalogue still shows it";
+  }
+  // The run goes on: a change is taken (and kept in memory).
+  userSets(10300, "viewed", 1);
+  settle();
+  stopInstance();
+
+  lift(row);
+  EXPECT_EQ(ov::AtomicFile::read(path), before) << "the file is as it was";
+  m_Told.clear();
+  useEmulator();
+  startInstance();
+  settle();
+  EXPECT_TRUE(m_Told.empty()) << m_Told.front();
+  EXPECT_TRUE(listedAsFavourite(10224));
+  ASSERT_TRUE(stored(10224));
+  EXPECT_EQ(stored(10224)->favorite(), 1u);
+  EXPECT_EQ(ovtest::setAsideCount(path), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStore, StoreConditionsTest,
+    ::testing::Values(Row{Store::UserDatabase, Condition::Locked}, Row{Store::UserDatabase, Condition::Folder},
+                      Row{Store::UserDatabase, Condition::Fifo}, Row{Store::UserDatabase, Condition::NoPermission},
+                      Row{Store::CatalogueCopy, Condition::Locked}, Row{Store::CatalogueCopy, Condition::Folder},
+                      Row{Store::CatalogueCopy, Condition::Fifo}, Row{Store::CatalogueCopy, Condition::NoPermission}),
+    [](const ::testing::TestParamInfo<Row>& info) { return nameOf(info.param); });
