@@ -71,15 +71,27 @@ void OVAttributedObjectsManager::setAttributedObject(const ov::Dict& record) {
   // shows it was not touched: it is left out, so that a change from another
   // device that reached the user database before the table is not undone.
   ov::Dict change = record;
-  auto shown = OVDatabaseManager::getObject().loadDataFromDB(
-      "SELECT favorite, viewed, locked FROM [attributed objects] WHERE uuid = ?1", {uuid});
+  auto rows = OVDatabaseManager::getObject().loadDataFromDB(
+      "SELECT favorite, viewed, locked, bestname, subClass, datatype, shortdesc, comboname, RA_Radians, DEC_Radians "
+      "FROM [attributed objects] WHERE uuid = ?1",
+      {uuid});
+  const ov::Dict shown = rows && !rows->empty() ? rows->front() : ov::Dict{};
   for (const char* mark : {"favorite", "viewed", "locked"}) {
     const ov::Value* sent = ov::find(change, mark);
     if (!sent) continue;
-    const ov::Value* now = shown && !shown->empty() ? ov::find(shown->front(), mark) : nullptr;
+    const ov::Value* now = ov::find(shown, mark);
     if ((sent->toInt() != 0) == (now && now->toInt() != 0)) change.erase(mark);
   }
-  if (OVCloudManager* cloud = OVCloudManager::getObject(true)) cloud->setAttributedObjectWith(change);
+  // The user database may have no record of the object yet (the row came
+  // from elsewhere): the one made starts from the row as the user sees it.
+  ov::Dict basis;
+  for (const char* key : {"favorite", "viewed", "locked", "datatype"})
+    basis[key] = int64_t{ov::find(shown, key) ? ov::find(shown, key)->toInt() : 0};
+  for (const char* key : {"RA_Radians", "DEC_Radians"})
+    if (const ov::Value* v = ov::find(shown, key)) basis[key] = v->toDouble();
+  for (const char* key : {"bestname", "subClass", "shortdesc", "comboname"})
+    if (const ov::Value* v = ov::find(shown, key)) basis[key] = *v;
+  if (OVCloudManager* cloud = OVCloudManager::getObject(true)) cloud->setAttributedObjectWith(change, basis);
   OVDatabaseManager::getObject().setAttributes(uuid, change);
 }
 

@@ -72,7 +72,7 @@ std::string OVCloudManager::getKeyString(const std::string& prefix, int64_t valu
   return prefix + std::to_string(value);
 }
 
-void OVCloudManager::setAttributedObjectWith(const ov::Dict& record) {
+void OVCloudManager::setAttributedObjectWith(const ov::Dict& record, const ov::Dict& shown) {
   const ov::Value* uuidValue = ov::find(record, "uuid");
   const int64_t uuid = uuidValue ? uuidValue->toInt() : 0;
   if (uuid <= 0) {
@@ -95,9 +95,13 @@ void OVCloudManager::setAttributedObjectWith(const ov::Dict& record) {
       next = stored->attributedCopy();
       next->assignAttributes(record);
     } else {
-      const ov::Value* name = ov::find(record, "bestname");
+      ov::Dict whole = shown;
+      for (const auto& [key, value] : record) whole[key] = value;
+      const ov::Value* name = ov::find(whole, "bestname");
       next = OVAttributedObject::initWithDictionary(name ? std::optional<std::string>(name->toString()) : std::nullopt,
-                                                    static_cast<uint64_t>(uuid), record);
+                                                    static_cast<uint64_t>(uuid), whole);
+      if (const ov::Value* combo = ov::find(whole, "comboname"); combo && combo->isString() && !combo->string()->empty())
+        next->setComboName(*combo->string());
     }
     tx.setObject(next, key, DatabaseManager::kAttributedObjectCollection);
   });

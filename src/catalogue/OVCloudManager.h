@@ -32,8 +32,11 @@ class OVCloudManager {
 
   // Stores the user's change of an object's attributes (an attribute record
   // with "uuid") in one synchronous transaction, then lets the extension
-  // upload. A record without a positive "uuid" stores nothing.
-  void setAttributedObjectWith(const ov::Dict& record);
+  // upload. A record without a positive "uuid" stores nothing. An object
+  // without a stored record gets one made from `shown` (its attribute-table
+  // row: the marks the user sees) with the change over it, so that marks the
+  // change does not carry go up as they are, not as 0.
+  void setAttributedObjectWith(const ov::Dict& record, const ov::Dict& shown = {});
   // Asynchronous removals of "ATTR<uuid>" and "FAVE<uuid>".
   void removeAttributedObjectWith(const ov::Dict& record);
   void removeFavoriteWith(const ov::Dict& record);

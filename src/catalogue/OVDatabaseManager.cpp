@@ -617,13 +617,14 @@ void OVDatabaseManager::setAttributes(int64_t uuid, const ObjectRecord& record) 
   if (!c || !c.exec("BEGIN IMMEDIATE TRANSACTION")) return;
   bool ok = false;
   {
-    // A new row: the record's names and position, favourite and lock as
-    // given (0 when absent), viewed only when given.
+    // A new row: the record's names and position, and its marks as given
+    // (0 for a mark the record does not carry: a list counts NULL as no mark,
+    // but a NULL would travel as "unknown").
     Statement insert(c.db(),
                      "INSERT INTO [attributed objects] (uuid, favorite, viewed, bestname, subClass, propername, "
                      "datatype, description, comboname, shortdesc, locked, RA_Radians, DEC_Radians) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
-    const Params values = {uuid,           int64_t{favorite.value_or(0) != 0}, flag(viewed),
+    const Params values = {uuid,           int64_t{favorite.value_or(0) != 0}, int64_t{viewed.value_or(0) != 0},
                            text("bestname"), text("subClass"),                  propername,
                            datatype,        text("description"),                comboname,
                            text("shortdesc"), int64_t{locked.value_or(0) != 0}, number("RA_Radians"),

@@ -158,6 +158,29 @@ TEST_F(AttributeManagersTest, AMarkTheUserDidNotTouchDoesNotUndoACloudChange) {
   EXPECT_EQ(show(m_Heard.back().info(), "favorite"), "0") << "the screens hear the record as sent";
 }
 
+// An object marked in the attribute table that the user database has no
+// record of (a row carried from an older copy, or kept when the user database
+// was replaced): a change of another mark makes the record from the row, so
+// the favourite goes up as 1, not as 0, with the row's name. A row made for
+// a change holds 0, never NULL, for the marks the change did not carry.
+TEST_F(AttributeManagersTest, ARecordMadeForAChangeStartsFromTheRowTheUserSees) {
+  db().setAttributes(10224, ObjectRecord{{"favorite", 1}, {"bestname", "M31"}, {"subClass", "Gxy"}});
+  ASSERT_FALSE(stored(10224));
+  ov::NotificationCenter::defaultCenter().post(
+      N::userChangedAttributes, ov::Dict{{"uuid", 10224}, {"favorite", 1}, {"viewed", 1}, {"locked", 0}});
+  ASSERT_TRUE(stored(10224));
+  EXPECT_EQ(stored(10224)->favorite(), 1u);
+  EXPECT_EQ(stored(10224)->viewed(), 1u);
+  EXPECT_EQ(stored(10224)->getName(), "M31");
+  EXPECT_EQ(stored(10224)->subclass(), "Gxy");
+  EXPECT_EQ(attributeRow(10224), "1/1");
+
+  ov::NotificationCenter::defaultCenter().post(N::userChangedAttributes, ov::Dict{{"uuid", 10300}, {"favorite", 1}});
+  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT typeof(favorite) || typeof(viewed) || typeof(locked) || viewed "
+                                           "FROM [attributed objects] WHERE uuid = 10300"),
+            "integerintegerinteger0");
+}
+
 // Records from the cloud: each mapped record is written; one without a name
 // is not; deletions alone still refresh the screens.
 TEST_F(AttributeManagersTest, CloudChangesAreWrittenAndAnnounced) {

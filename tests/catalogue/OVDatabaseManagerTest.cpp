@@ -203,11 +203,11 @@ TEST_F(CatalogueTest, AStoreChangesOnlyTheAttributesTheRecordCarries) {
   EXPECT_EQ(attr(path, 10224, "favorite"), "0");
   EXPECT_EQ(attr(path, 10224, "locked"), "1");
   EXPECT_EQ(attr(path, 10224, "viewed"), "0");
-  // A new row without "viewed" leaves it empty.
+  // A new row without "viewed" holds 0 for it, not NULL.
   db().setAttributes(10300, ObjectRecord{{"favorite", 5}});
   EXPECT_EQ(attr(path, 10300, "favorite"), "1");
   EXPECT_EQ(attr(path, 10300, "locked"), "0");
-  EXPECT_EQ(attr(path, 10300, "viewed"), "<null>");
+  EXPECT_EQ(attr(path, 10300, "viewed"), "0");
 }
 
 TEST_F(CatalogueTest, SafeNamesAreStoredWhenTheRecordHasThem) {
