@@ -7,6 +7,7 @@
 #include "catalogue/OVAttributedObject.h"
 #include "catalogue/OVCloudManagerLink.h"
 #include "catalogue/OVCloudSyncManager.h"
+#include "catalogue/OVDatabaseManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 
@@ -15,6 +16,36 @@ namespace {
 // Held while the manager is made and while it shuts down, so that neither
 // runs into the other.
 std::mutex g_CloudManagerLock;
+
+// A working copy of the catalogue made new this run has no attribute rows:
+// the user's records give them back, so that the lists, the pick sidebar and
+// the favourites show the user's marks again.
+void refillAttributeTable() {
+  OVDatabaseManager* catalogue = OVDatabaseManager::existing();
+  DatabaseManager* db = DatabaseManager::sharedInstance();
+  if (!catalogue || !db || !catalogue->takeNewAttributeTable()) return;
+  std::vector<std::shared_ptr<OVAttributedObject>> records;
+  db->bgDatabaseConnection().read([&](ov::cloud::ReadTransaction& tx) {
+    for (const std::string& key : tx.keys(DatabaseManager::kAttributedObjectCollection))
+      if (auto o = std::dynamic_pointer_cast<OVAttributedObject>(tx.object(key, DatabaseManager::kAttributedObjectCollection)))
+        records.push_back(std::move(o));
+  });
+  for (const auto& o : records) {
+    ObjectRecord row{{"favorite", static_cast<int64_t>(o->favorite())},
+                     {"viewed", static_cast<int64_t>(o->viewed())},
+                     {"locked", static_cast<int64_t>(o->locked())},
+                     {"datatype", static_cast<int64_t>(o->getDataType())},
+                     {"RA_Radians", o->raRadians()},
+                     {"DEC_Radians", o->decRadians()}};
+    if (o->getName()) row["bestname"] = *o->getName();
+    if (o->subclass()) row["subClass"] = *o->subclass();
+    if (o->getShortDesc()) row["shortdesc"] = *o->getShortDesc();
+    if (o->comboName()) row["comboname"] = *o->comboName();
+    catalogue->setAttributes(static_cast<int64_t>(o->getObjectUUID()), row);
+  }
+  if (!records.empty())
+    OV_LOG_INFO("catalogue: %zu attribute rows made again from the user database", records.size());
+}
 
 }  // namespace
 
@@ -26,6 +57,7 @@ OVCloudManager* OVCloudManager::getObject(bool create) {
     auto manager = std::unique_ptr<OVCloudManager>(new OVCloudManager);
     // The synchronisation takes the user database's connection: this order.
     DatabaseManager::initialize({DatabaseManager::kFavoriteCollection, DatabaseManager::kAttributedObjectCollection});
+    refillAttributeTable();
     OVCloudSyncManager::initialize();
     return manager;
   });

@@ -330,6 +330,12 @@ OVDatabaseManager* OVDatabaseManager::getObjectFactory(const std::string& filena
 
 OVDatabaseManager& OVDatabaseManager::getObject() { return *getObjectFactory(kCatalogueFilename); }
 
+OVDatabaseManager* OVDatabaseManager::existing(const std::string& filename) {
+  std::lock_guard<std::mutex> lock(registryLock());
+  auto found = registry().find(filename);
+  return found == registry().end() ? nullptr : found->second.get();
+}
+
 void OVDatabaseManager::resetForTesting() {
   std::map<std::string, std::unique_ptr<OVDatabaseManager>> old;
   uint64_t entry = 0;
@@ -407,6 +413,7 @@ void OVDatabaseManager::useCopyInMemory(const std::string& bundle, const std::st
   std::error_code ec;
   const bool fromWorkingCopy = fs::is_regular_file(databasePath(), ec) && copyFrom(databasePath());
   if (!fromWorkingCopy && !copyFrom(bundle)) ov::builtInResourceFailed(bundle, "the built-in catalogue cannot be read");
+  if (!fromWorkingCopy) m_NewAttributeTable = true;
   OV_LOG_ERROR("catalogue: the working copy %s %s; it is left as it is, and this run works on a copy in memory of %s",
                databasePath().c_str(), problem.c_str(), fromWorkingCopy ? "it" : "the built-in catalogue");
   OVStoreNotice::report(OVStoreNotice::Kind::InMemory, databasePath(), problem);
@@ -425,7 +432,11 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
   std::error_code ec;
   const fs::file_status status = fs::status(working, ec);
   if (status.type() == fs::file_type::not_found) {
-    if (!installCatalogue(bundle, working, {})) OV_LOG_ERROR("catalogue: no working copy at %s", working.c_str());
+    m_NewAttributeTable = true;
+    if (!installCatalogue(bundle, working, {})) {
+      OV_LOG_ERROR("catalogue: no working copy at %s", working.c_str());
+      useCopyInMemory(bundle, "cannot be made");
+    }
     return;
   }
   // Something that is not a file (a folder, FIFO, device, loop of links) is
@@ -447,6 +458,7 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
     OV_LOG_ERROR("catalogue: the working copy %s %s; moved to %s and replaced", working.c_str(), here.problem.c_str(),
                  aside.c_str());
     OVStoreNotice::report(OVStoreNotice::Kind::SetAside, working, aside);
+    m_NewAttributeTable = true;
     if (!installCatalogue(bundle, working, {})) {
       OV_LOG_ERROR("catalogue: no working copy at %s", working.c_str());
       useCopyInMemory(bundle, "cannot be made");

@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/ObjectRecord.h"
@@ -48,6 +49,8 @@ class OVDatabaseManager {
   static OVDatabaseManager& getObject();
   // Tests: forget every manager (the next request starts afresh).
   static void resetForTesting();
+  // The manager of a catalogue file when one was made; never makes one.
+  static OVDatabaseManager* existing(const std::string& filename = kCatalogueFilename);
 
   // initWithDatabaseFilename: stores the folder and name, prepares the
   // working copy, registers for the attribute notifications.
@@ -109,6 +112,10 @@ class OVDatabaseManager {
   void setAttributes(int64_t uuid, const ObjectRecord& record);
   void setAttributeFavorite(int64_t uuid, ObjectRecord& record, bool favorite);
   void setAttributeViewed(int64_t uuid, ObjectRecord& record, bool viewed);
+  // Whether this run's working copy was made new from the bundle (first
+  // start, a damaged copy replaced, a copy in memory of the bundle's), so that
+  // its attribute table holds none of the user's rows; answered once.
+  bool takeNewAttributeTable() { return std::exchange(m_NewAttributeTable, false); }
 
   // "attributed objects" for star identifiers, "DSO" for deep-sky ones; any
   // other identifier is a programming error.
@@ -145,6 +152,7 @@ class OVDatabaseManager {
   std::atomic<int64_t> m_LastInsertedRowID{0};
   sqlite3* m_Keeper = nullptr;  // held open: see keepWorkingCopyOpen
   std::string m_SessionUri;     // this run's copy in memory, when the working copy cannot be used
+  bool m_NewAttributeTable = false;
   ov::ObserverToken m_Observer;
 
   void keepWorkingCopyOpen();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "CloudStackFixture.h"
 #include "catalogue/OVStoreNotice.h"
@@ -35,13 +36,8 @@ std::string nameOf(const Row& row) {
   return std::string(store) + condition[static_cast<int>(row.condition)];
 }
 
-class StoreConditionsTest : public CloudStackTest, public ::testing::WithParamInterface<Row> {
+class StoreTest : public CloudStackTest {
  protected:
-  void TearDown() override {
-    if (m_Holder) sqlite3_close(m_Holder);
-    CloudStackTest::TearDown();
-  }
-
   // The user marks an object in a list: the record the list posts.
   void userSets(int64_t uuid, const char* key, int value) {
     auto record = db().getDataWithUUID(uuid);
@@ -61,6 +57,29 @@ class StoreConditionsTest : public CloudStackTest, public ::testing::WithParamIn
     for (const auto& row : *rows)
       if (ov::getInt(row, "uuid").value_or(0) == uuid) return ov::getInt(row, "favorite").value_or(0) == 1;
     return false;
+  }
+
+  // A first run in which the user made M31 a favourite.
+  void firstRunWithAFavourite() {
+    startInstance();
+    settle();
+    userSets(10224, "favorite", 1);
+    settle();
+    stopInstance();
+  }
+
+  void restart() {
+    useEmulator();
+    startInstance();
+    settle();
+  }
+};
+
+class StoreConditionsTest : public StoreTest, public ::testing::WithParamInterface<Row> {
+ protected:
+  void TearDown() override {
+    if (m_Holder) sqlite3_close(m_Holder);
+    StoreTest::TearDown();
   }
 
   std::string pathOf(Store store) {
@@ -123,27 +142,19 @@ TEST_P(StoreConditionsTest, AFileThatCannotBeUsedNowIsKeptAndTheFavouriteComesBa
   const Row row = GetParam();
   if (row.condition == Condition::NoPermission && ::geteuid() == 0)
     GTEST_SKIP() << "running as root, a file without permissions is still readable";
-  startInstance();
-  settle();
-  userSets(10224, "favorite", 1);
-  settle();
-  stopInstance();
+  firstRunWithAFavourite();
   const std::string path = pathOf(row.store);
   const auto before = ov::AtomicFile::read(path);
   ASSERT_TRUE(before);
 
   impose(row);
   m_Told.clear();
-  useEmulator();
-  startInstance();
-  settle();
+  restart();
   ASSERT_EQ(m_Told.size(), 1u);
   EXPECT_NE(m_Told[0].find("cannot be used now"), std::string::npos) << m_Told[0];
   EXPECT_NE(m_Told[0].find(fs::path(path).filename().string()), std::string::npos) << m_Told[0];
   EXPECT_EQ(ovtest::setAsideCount(path), 0) << "nothing set aside";
-  if (row.store == Store::UserDatabase) {
-    EXPECT_TRUE(listedAsFavourite(10224)) << "the catalogue still shows it";
-  }
+  EXPECT_TRUE(listedAsFavourite(10224)) << "the run still shows it";
   // The run goes on: a change is taken (and kept in memory).
   userSets(10300, "viewed", 1);
   settle();
@@ -152,9 +163,7 @@ TEST_P(StoreConditionsTest, AFileThatCannotBeUsedNowIsKeptAndTheFavouriteComesBa
   lift(row);
   EXPECT_EQ(ov::AtomicFile::read(path), before) << "the file is as it was";
   m_Told.clear();
-  useEmulator();
-  startInstance();
-  settle();
+  restart();
   EXPECT_TRUE(m_Told.empty()) << m_Told.front();
   EXPECT_TRUE(listedAsFavourite(10224));
   ASSERT_TRUE(stored(10224));
@@ -169,3 +178,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{Store::CatalogueCopy, Condition::Locked}, Row{Store::CatalogueCopy, Condition::Folder},
                       Row{Store::CatalogueCopy, Condition::Fifo}, Row{Store::CatalogueCopy, Condition::NoPermission}),
     [](const ::testing::TestParamInfo<Row>& info) { return nameOf(info.param); });
+
+// A working copy made new (the old one damaged and set aside, or removed)
+// has an empty attribute table: the user's records give its rows back, so
+// that the lists and the favourites show the marks again.
+TEST_F(StoreTest, ANewWorkingCopyGetsTheUsersMarksBackFromTheUserDatabase) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> change;
+  };
+  const Case cases[] = {
+      {"damaged", [](const std::string& p) { ov::AtomicFile::write(p, std::string(4096, 'x')); }},
+      {"removed", [](const std::string& p) {
+         for (const char* side : {"", "-wal", "-shm"}) fs::remove(p + side);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    firstRunWithAFavourite();
+    c.change(workingCopy());
+    restart();
+    EXPECT_EQ(attributeRow(10224), "1/0");
+    EXPECT_TRUE(listedAsFavourite(10224));
+    EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT bestname FROM [attributed objects] WHERE uuid = 10224"), "M31");
+    // Later starts keep them.
+    stopInstance();
+    restart();
+    EXPECT_EQ(attributeRow(10224), "1/0");
+    stopInstance();
+  }
+}
