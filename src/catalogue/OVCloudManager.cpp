@@ -8,6 +8,8 @@
 #include "catalogue/OVCloudManagerLink.h"
 #include "catalogue/OVCloudSyncManager.h"
 #include "catalogue/OVDatabaseManager.h"
+#include "catalogue/OVStoreNotice.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 
@@ -120,7 +122,7 @@ void OVCloudManager::setAttributedObjectWith(const ov::Dict& record, const ov::D
   // with; a resume after the commit could release that hold and send the
   // same change set again before the conflict is merged.
   db->cloudExtension().resume();
-  db->bgDatabaseConnection().readWrite([&](ov::cloud::ReadWriteTransaction& tx) {
+  const bool stored = db->bgDatabaseConnection().readWrite([&](ov::cloud::ReadWriteTransaction& tx) {
     std::shared_ptr<OVAttributedObject> next;
     if (auto stored =
             std::dynamic_pointer_cast<OVAttributedObject>(tx.object(key, DatabaseManager::kAttributedObjectCollection))) {
@@ -137,6 +139,9 @@ void OVCloudManager::setAttributedObjectWith(const ov::Dict& record, const ov::D
     }
     tx.setObject(next, key, DatabaseManager::kAttributedObjectCollection);
   });
+  if (!stored)
+    OVStoreNotice::report(OVStoreNotice::Kind::NotStored, DatabaseManager::databasePath(),
+                          ov::localized("it could not be written"));
 }
 
 void OVCloudManager::removeAttributedObjectWith(const ov::Dict& record) {

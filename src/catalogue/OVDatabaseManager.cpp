@@ -626,7 +626,12 @@ void OVDatabaseManager::setAttributes(int64_t uuid, const ObjectRecord& record) 
 
   std::lock_guard<std::mutex> writing(writerLock());
   Connection c(openPath(), SQLITE_OPEN_READWRITE);
-  if (!c || !c.exec("BEGIN IMMEDIATE TRANSACTION")) return;
+  // Not written (a full disk, another process holding the file): the user
+  // hears it, once a run.
+  auto notStored = [&] {
+    OVStoreNotice::report(OVStoreNotice::Kind::NotStored, databasePath(), c ? c.error() : "it cannot be opened");
+  };
+  if (!c || !c.exec("BEGIN IMMEDIATE TRANSACTION")) return notStored();
   bool ok = false;
   {
     // A new row: the record's names and position, and its marks as given
@@ -655,7 +660,9 @@ void OVDatabaseManager::setAttributes(int64_t uuid, const ObjectRecord& record) 
     }
     if (!ok) OV_LOG_ERROR("catalogue: cannot store the attributes of %lld: %s", static_cast<long long>(uuid), c.error());
   }
-  if (!ok || !c.exec("COMMIT TRANSACTION")) c.exec("ROLLBACK TRANSACTION");
+  if (ok && c.exec("COMMIT TRANSACTION")) return;
+  notStored();
+  c.exec("ROLLBACK TRANSACTION");
 }
 
 void OVDatabaseManager::setAttributeFavorite(int64_t uuid, ObjectRecord& record, bool favorite) {

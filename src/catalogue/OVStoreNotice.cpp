@@ -52,7 +52,8 @@ void present(const std::string& message) {
 void OVStoreNotice::report(Kind kind, const std::string& file, const std::string& detail) {
   {
     std::lock_guard<std::mutex> lock(g_Lock);
-    if (!g_Told.emplace(static_cast<int>(kind), file).second) return;
+    // A change not stored is told once a run, whichever store refused it.
+    if (!g_Told.emplace(static_cast<int>(kind), kind == Kind::NotStored ? std::string() : file).second) return;
   }
   std::string message = messageFor(kind, file, detail);
   // The alert is a view: it is made on the main thread.

@@ -3,7 +3,8 @@
 // database, the catalogue's working copy) could not be used as it should: it
 // was damaged and set aside, it could not be used now and the run keeps its
 // data in memory, or a change could not be written (a full disk). Each kind
-// is told once a run for each file; everything is logged by the stores.
+// is told once a run for each file, a change not written once a run; the
+// stores log every case.
 
 #include <functional>
 #include <string>

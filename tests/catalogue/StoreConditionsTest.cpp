@@ -16,6 +16,7 @@
 #include "catalogue/OVStoreNotice.h"
 #include "core/OVNotificationName.h"
 #include "platform/foundation/AtomicFile.h"
+#include "support/FullDisk.h"
 #include "support/SettingsConditions.h"
 
 namespace fs = std::filesystem;
@@ -207,4 +208,28 @@ TEST_F(StoreTest, ANewWorkingCopyGetsTheUsersMarksBackFromTheUserDatabase) {
     EXPECT_EQ(attributeRow(10224), "1/0");
     stopInstance();
   }
+}
+
+// Changes that cannot be written (a full disk) are told once with the
+// standard alert; what was stored before stays, and nothing is set aside.
+TEST_F(StoreTest, AChangeThatCannotBeWrittenIsToldOnceAndNothingStoredIsLost) {
+  firstRunWithAFavourite();
+  restart();
+  m_StoreNotices.clear();
+  {
+    ovtest::FullDisk full;
+    userSets(10300, "favorite", 1);
+    userSets(10400, "favorite", 1);
+    settle();
+  }
+  ASSERT_EQ(m_StoreNotices.size(), 1u);
+  EXPECT_NE(m_StoreNotices[0].find("could not be stored"), std::string::npos) << m_StoreNotices[0];
+  EXPECT_TRUE(listedAsFavourite(10224));
+  stopInstance();
+  restart();
+  EXPECT_TRUE(listedAsFavourite(10224));
+  ASSERT_TRUE(stored(10224));
+  EXPECT_EQ(stored(10224)->favorite(), 1u);
+  EXPECT_EQ(ovtest::setAsideCount(workingCopy()), 0);
+  EXPECT_EQ(ovtest::setAsideCount(DatabaseManager::databasePath()), 0);
 }
