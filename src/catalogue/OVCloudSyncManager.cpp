@@ -178,10 +178,12 @@ void OVCloudSyncManager::_createZone() {
 void OVCloudSyncManager::fetchRecordChangesAfterAppLaunch() {
   if (!m_NeedsFetchAfterLaunch) return;
   fetchRecordChangesWithCompletionHandler([this](FetchResult result, bool more) {
-    if (result == FetchResult::Failed) return retryLater([this] { continueCloudFlow(); });
+    if (result == FetchResult::Failed) return retryLater();
     if (!more && m_NeedsFetchAfterLaunch.exchange(false)) {
       retrySucceeded();
       userDatabase().cloudExtension().resume();
+      // A step a failure marked meanwhile (a conflict's fetch) runs now.
+      continueCloudFlow();
     }
   });
 }
@@ -317,7 +319,7 @@ ov::Array OVCloudSyncManager::applyChanges(ReadWriteTransaction& tx, const std::
 
 void OVCloudSyncManager::_fetchRecordChanges() {
   fetchRecordChangesWithCompletionHandler([this](FetchResult result, bool more) {
-    if (result == FetchResult::Failed) return retryLater([this] { _fetchRecordChanges(); });
+    if (result == FetchResult::Failed) return retryLater();
     if (!more) {
       retrySucceeded();
       m_NeedsFetchRecordChanges = false;
@@ -330,7 +332,7 @@ void OVCloudSyncManager::_refetchMissedRecordIDs() {
   auto current = userDatabase().cloudExtension().currentChangeSet();
   std::vector<RecordID> ids = current ? current->recordIDsToSave : std::vector<RecordID>{};
   refetchMissedRecordIDs(std::move(ids), [this](const CloudError& error) {
-    if (error) return retryLater([this] { _refetchMissedRecordIDs(); });
+    if (error) return retryLater();
     retrySucceeded();
     m_NeedsRefetchMissedRecordIDs = false;
     m_NeedsFetchRecordChanges = false;
@@ -355,14 +357,16 @@ void OVCloudSyncManager::refetchMissedRecordIDs(std::vector<RecordID> ids,
   });
 }
 
-void OVCloudSyncManager::retryLater(std::function<void()> step) {
+void OVCloudSyncManager::retryLater() {
   if (m_Stopped || !isNetworkReachable()) return;  // a regained network continues the flow
+  std::lock_guard<std::mutex> lock(m_Lock);
+  // The waiting retry runs every step still marked as needed, this one too:
+  // a second failure neither cancels it nor puts it off.
+  if (m_RetryTimer && m_RetryTimer->isValid()) return;
   const double delay = m_RetryDelay.load();
   m_RetryDelay = std::min(delay * 2, kLongestRetryDelay);
-  std::lock_guard<std::mutex> lock(m_Lock);
-  if (m_RetryTimer) m_RetryTimer->invalidate();
-  m_RetryTimer = ov::RunLoop::main().scheduleTimer(delay, false, [this, step](ov::Timer&) {
-    if (!m_Stopped) step();
+  m_RetryTimer = ov::RunLoop::main().scheduleTimer(delay, false, [this](ov::Timer&) {
+    if (!m_Stopped) continueCloudFlow();
   });
 }
 
@@ -372,9 +376,7 @@ void OVCloudSyncManager::handleNetworkError() {
   m_NeedsResume = true;
   // Reachable now: try again after a while (at once would spin while the
   // failure lasts); otherwise a regained network continues the flow.
-  retryLater([this] {
-    if (m_NeedsResume.exchange(false)) userDatabase().cloudExtension().resume();
-  });
+  retryLater();
 }
 
 void OVCloudSyncManager::handlePartialFailure() {

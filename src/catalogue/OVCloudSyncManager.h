@@ -13,8 +13,9 @@
 // The flow runs one step at a time (continueCloudFlow): zone, fetch after
 // launch, refetch of missed records, fetch, resume. Cloud work runs on two
 // serial queues and the cloud database's threads, never on the main thread;
-// only the account alert goes to the main thread. Failed fetches retry after
-// a delay that doubles up to a bound. With the cloud off nothing runs.
+// only the account alert goes to the main thread. Failed steps (fetches,
+// uploads held for the network) are retried by continuing the whole flow
+// after a delay that doubles up to a bound. With the cloud off nothing runs.
 
 #include <atomic>
 #include <functional>
@@ -100,9 +101,11 @@ class OVCloudSyncManager {
   // changes are pending, whatever the tags say.
   ov::Array applyChanges(ov::cloud::ReadWriteTransaction& tx, const std::vector<ov::cloud::CloudRecord>& changed,
                          const std::vector<ov::cloud::RecordID>& deleted, bool refetched);
-  // Runs `step` after the current retry delay (then doubles it), when the
-  // network is reachable; otherwise a regained network continues the flow.
-  void retryLater(std::function<void()> step);
+  // Continues the flow after the current retry delay (then doubles it), when
+  // the network is reachable; otherwise a regained network continues it.
+  // One retry waits at a time and serves every failed step: each failure
+  // leaves its step marked as needed, and the flow runs what is marked.
+  void retryLater();
   void retrySucceeded() { m_RetryDelay = kFirstRetryDelay; }
 
   std::shared_ptr<ov::cloud::CloudDatabase> m_Cloud;

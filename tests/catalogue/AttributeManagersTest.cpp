@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include "CloudStackFixture.h"
@@ -272,4 +273,85 @@ TEST_F(AttributeManagersTest, FavouritesListAndItsMessage) {
   favourites.getListController();
   OVFavoritesManager::setListControllerMaker(nullptr);
   EXPECT_EQ(made, 1);
+}
+
+// The cloud manager's removals and reads over a user database holding the
+// records of two objects and one "Favorite" entry. Each removal takes its
+// own key out of its own collection and nothing else; a read answers the
+// last object it read.
+TEST_F(AttributeManagersTest, CloudManagerRemovalsAndReads) {
+  using ov::cloud::ObjectPtr;
+  OVCloudManager& cloud = *OVCloudManager::getObject(false);
+  EXPECT_EQ(OVCloudManager::getKeyString("FAVE", 42), "FAVE42");
+  EXPECT_EQ(cloud.fetchAttributedObjects(DatabaseManager::kFavoriteCollection, std::nullopt), nullptr)
+      << "an empty collection and no key";
+  EXPECT_EQ(cloud.fetchAttributedObjects(DatabaseManager::kFavoriteCollection, "FAVE10224"), nullptr);
+
+  auto seed = [&] {
+    cloud.setAttributedObjectWith({{"uuid", 10224}, {"bestname", "M31"}, {"favorite", 1}});
+    cloud.setAttributedObjectWith({{"uuid", 10400}, {"bestname", "NGC 400"}, {"viewed", 1}});
+    userDB().bgDatabaseConnection().readWrite([](ov::cloud::ReadWriteTransaction& tx) {
+      tx.setObject(std::make_shared<ov::cloud::ValueObject>(ov::Value("M31")), "FAVE10224",
+                   DatabaseManager::kFavoriteCollection);
+    });
+  };
+  auto keys = [&](const char* collection) {
+    std::string out;
+    userDB().bgDatabaseConnection().read([&](ov::cloud::ReadTransaction& tx) {
+      for (const auto& k : tx.keys(collection)) out += (out.empty() ? "" : " ") + k;
+    });
+    return out;
+  };
+  struct Removal {
+    const char* what;
+    void (OVCloudManager::*remove)(const ov::Dict&);
+    int64_t uuid;
+    const char* attributedLeft;
+    const char* favouritesLeft;
+  };
+  for (const Removal& r : {
+           Removal{"attributes of M31", &OVCloudManager::removeAttributedObjectWith, 10224, "ATTR10400", "FAVE10224"},
+           Removal{"favourite of M31", &OVCloudManager::removeFavoriteWith, 10224, "ATTR10224 ATTR10400", ""},
+           Removal{"attributes of NGC 400", &OVCloudManager::removeAttributedObjectWith, 10400, "ATTR10224", "FAVE10224"},
+           Removal{"favourite of NGC 400", &OVCloudManager::removeFavoriteWith, 10400, "ATTR10224 ATTR10400",
+                   "FAVE10224"},
+       }) {
+    SCOPED_TRACE(r.what);
+    seed();
+    (cloud.*r.remove)({{"uuid", r.uuid}});
+    settle();  // the removals are asynchronous
+    EXPECT_EQ(keys(DatabaseManager::kAttributedObjectCollection), r.attributedLeft);
+    EXPECT_EQ(keys(DatabaseManager::kFavoriteCollection), r.favouritesLeft);
+  }
+
+  seed();
+  auto name = [](const ObjectPtr& o) {
+    if (auto a = std::dynamic_pointer_cast<OVAttributedObject>(o)) return a->getName().value_or("<no name>");
+    if (auto v = std::dynamic_pointer_cast<ov::cloud::ValueObject>(o)) return v->value().toString();
+    return std::string(o ? "<other>" : "<none>");
+  };
+  EXPECT_EQ(name(cloud.fetchAttributedObjects(DatabaseManager::kAttributedObjectCollection, std::nullopt)), "NGC 400");
+  EXPECT_EQ(name(cloud.fetchAttributedObjects(DatabaseManager::kAttributedObjectCollection, "ATTR10224")), "NGC 400")
+      << "the key first, then every key of the collection";
+  EXPECT_EQ(name(cloud.fetchAttributedObjects(DatabaseManager::kFavoriteCollection, "FAVE10224")), "M31");
+  EXPECT_EQ(cloud.fetchCloudData(DatabaseManager::kAttributedObjectCollection), nullptr) << "it reads, keeps nothing";
+
+  // "Favorite" answers none without reading: it does not wait for a
+  // transaction another thread holds, while "AttributedObject" does.
+  std::promise<void> holding, release;
+  std::thread writer([&] {
+    userDB().bgDatabaseConnection().readWrite([&](ov::cloud::ReadWriteTransaction&) {
+      holding.set_value();
+      release.get_future().wait();
+    });
+  });
+  holding.get_future().wait();
+  auto favourites = std::async(std::launch::async, [&] { return cloud.fetchCloudData(DatabaseManager::kFavoriteCollection); });
+  auto attributed = std::async(std::launch::async, [&] { return cloud.fetchCloudData(DatabaseManager::kAttributedObjectCollection); });
+  EXPECT_EQ(favourites.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(attributed.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  release.set_value();
+  writer.join();
+  EXPECT_EQ(favourites.get(), nullptr);
+  EXPECT_EQ(attributed.get(), nullptr);
 }

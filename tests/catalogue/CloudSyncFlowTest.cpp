@@ -264,6 +264,44 @@ TEST_F(CloudSyncFlowTest, FailedFetchesRetryAfterAGrowingDelay) {
   EXPECT_FALSE(sync().needsFetchRecordChanges());
 }
 
+// The network goes down while a change waits to go up; when it comes back it
+// still fails now and then, so a fetch and an upload fail one over the other.
+// No failure drops the other's retry: within ten minutes of the network
+// coming back the change is in the cloud and another device's change is here.
+TEST_F(CloudSyncFlowTest, OverlappingFailuresDropNoStep) {
+  startInstance();
+  settle();
+  m_Reachable = false;
+  m_Cloud->injectError(Op::ModifyRecords, kNetworkFailure);
+  userSetsHeld(10224, "favorite", 1);
+  m_Cloud->injectError(Op::FetchChanges, kNetworkFailure);
+  post(ov::kit::Application::didEnterBackgroundNotification);
+  post(ov::kit::Application::willEnterForegroundNotification);
+  settle();
+  ASSERT_EQ(pending(), 1u);
+  ASSERT_TRUE(sync().needsFetchRecordChanges());
+
+  // Back, but flaky: the fetch fails again and waits for its retry; an
+  // upload fails while it waits.
+  m_Reachable = true;
+  m_Cloud->injectError(Op::FetchChanges, kNetworkFailure);
+  post(N::kOVReachabilityChangedNotification);
+  settle();
+  m_Cloud->injectError(Op::ModifyRecords, kNetworkFailure);
+  userSetsHeld(10224, "viewed", 1);
+  settle();
+  ASSERT_GE(pending(), 1u);
+  elsewhere({attributes(10400, {{"m_Viewed", 1}})});
+
+  for (int second = 0; second < 600; second += 10) advance(10);
+  EXPECT_EQ(attributeRow(10400), "0/1") << "another device's change arrived";
+  EXPECT_EQ(pending(), 0u);
+  EXPECT_EQ(inCloud(10224)->fields["m_Favorite"], ov::Value(1));
+  EXPECT_EQ(inCloud(10224)->fields["m_Viewed"], ov::Value(1));
+  EXPECT_FALSE(sync().needsFetchRecordChanges());
+  EXPECT_FALSE(sync().needsResume());
+}
+
 // ==================================================================== nothing is lost
 
 // Two devices mark the same object at once: one its favourite, the other its
