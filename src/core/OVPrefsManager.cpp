@@ -46,6 +46,7 @@ ov::kit::ViewController* OVPrefsManager::getBestViewController() {
 
 std::shared_ptr<ov::kit::View> OVPrefsManager::getBestView() {
   initRootController();
+  if (m_Draggable) m_Draggable->windowWillShow();
   if (m_DraggableView) OVUtilsUI::fadeIntoView(*m_DraggableView, 0.3);
   return m_DraggableView;
 }

@@ -21,6 +21,9 @@ class OVPrefsWindow {
   // The draggable window's view, to be added to a host view.
   virtual std::shared_ptr<ov::kit::View> getDraggableView() = 0;
   virtual void allowDragging() = 0;
+  // The window is about to be shown: the screen on top in it hears that it
+  // appears (again after the window was closed).
+  virtual void windowWillShow() {}
   virtual void preventDragging() = 0;
   // The phone layout: shows the navigation bar and pushes the topic list on
   // the navigation controller, animated.

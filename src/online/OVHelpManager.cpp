@@ -76,6 +76,7 @@ OVHelpManager::~OVHelpManager() = default;
 std::shared_ptr<ov::kit::View> OVHelpManager::getBestView() {
   makeWindow();
   if (!m_DraggableView) return nullptr;
+  m_Draggable->windowWillShow();
   m_DraggableView->setHidden(false);
   OVUtilsUI::fadeIntoView(*m_DraggableView, 0.2);
   return m_DraggableView;
@@ -161,8 +162,8 @@ void OVHelpManager::showURL(const ov::Dict& payload) {
 
 void OVHelpManager::openTopicScreen(const std::string& type, ov::kit::NavigationController* nav) {
   if (type == "about") {
+    // Its values are read when it appears.
     const auto& about = OVInfoViewController::getObject();
-    about->viewWillAppear(false);
     if (nav && !about->navigationController()) nav->pushViewController(about, true);
     return;
   }

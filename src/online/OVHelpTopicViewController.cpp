@@ -102,6 +102,10 @@ void OVHelpTopicViewController::selectTopic(const ov::Dict& entry) {
   }
 }
 
+void OVHelpTopicViewController::closedDraggable() {
+  if (ov::kit::NavigationController* nav = navigationController()) nav->disappear(false);
+}
+
 std::string OVHelpTopicViewController::pageAddress(const ov::Dict& entry) {
   std::string name = text(entry, "url");
   if (name.empty()) name = text(entry, isIPad() ? "url_ipad" : "url_iphone");

@@ -10,11 +10,13 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/kit/TableView.h"
+#include "ui/OVDraggableView.h"
 #include "ui/OVHostViewControllers.h"
 
 class OVHelpTopicViewController : public OVParentTableViewController,
                                   public ov::kit::TableViewDataSource,
-                                  public ov::kit::TableViewDelegate {
+                                  public ov::kit::TableViewDelegate,
+                                  public OVDraggableViewDelegate {
  public:
   static constexpr float kRowHeight = 40;
 
@@ -36,6 +38,9 @@ class OVHelpTopicViewController : public OVParentTableViewController,
   void didSelectRow(ov::kit::TableView&, ov::kit::IndexPath path) override;
   void accessoryButtonTapped(ov::kit::TableView&, ov::kit::IndexPath path) override;
   void adjustToOrientation();
+  // The help window was closed: the screen on top in it (this list, a page,
+  // About) hears that it leaves.
+  void closedDraggable() override;
 
   // What a row does (its "type"), as a tap does.
   void selectTopic(const ov::Dict& entry);

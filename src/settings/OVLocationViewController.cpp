@@ -192,7 +192,7 @@ bool OVLocationViewController::isLaidOutVertically() const {
   return m_StackView && m_StackView->axis() == StackView::Axis::Vertical;
 }
 
-void OVLocationViewController::viewWillDisappear() {
+void OVLocationViewController::viewWillDisappear(bool) {
   saveNow();
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::locationChanged);
 }

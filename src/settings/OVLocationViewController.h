@@ -66,7 +66,7 @@ class OVLocationViewController : public OVParentTableViewController,
   // Each showing: the panels' texts and the wheels from the stored positions.
   void viewWillAppear(bool animated) override;
   // Leaving the screen: the system reads the location again.
-  void viewWillDisappear();
+  void viewWillDisappear(bool animated) override;
   // At every change of the view's size: the sources above the wheels in a
   // tall view or on a tablet, beside them in a wide one.
   void viewWillLayoutSubviews();

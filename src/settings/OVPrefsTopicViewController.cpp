@@ -158,4 +158,9 @@ void OVPrefsTopicViewController::didSelectRow(TableView& table, IndexPath path) 
   if (screen) OVPrefsViewController::pushScreen(*this, screen);
 }
 
-void OVPrefsTopicViewController::closedDraggable() { OVSettingsStyle::saveNow(); }
+void OVPrefsTopicViewController::closedDraggable() {
+  // The screen on top of the window's navigation (this list or one opened
+  // from it) hears that it leaves.
+  if (ov::kit::NavigationController* nav = navigationController()) nav->disappear(false);
+  OVSettingsStyle::saveNow();
+}

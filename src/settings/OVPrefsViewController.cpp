@@ -156,6 +156,5 @@ void OVPrefsViewController::finalizeChooser(OVPrefFlag flag, const std::shared_p
 void OVPrefsViewController::pushScreen(ViewController& from, const std::shared_ptr<ViewController>& screen) {
   NavigationController* nav = from.navigationController();
   if (!nav || !screen) return;
-  nav->pushViewController(screen, true);
-  if (auto* appearing = dynamic_cast<OVParentTableViewController*>(screen.get())) appearing->viewWillAppear(true);
+  nav->pushViewController(screen, true);  // the screen hears that it appears
 }

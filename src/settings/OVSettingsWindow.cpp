@@ -20,6 +20,8 @@ ov::kit::ViewController* OVSettingsWindow::topicList() { return m_TopicList.get(
 
 std::shared_ptr<ov::kit::View> OVSettingsWindow::getDraggableView() { return m_Draggable->getDraggableView(); }
 
+void OVSettingsWindow::windowWillShow() { m_Draggable->windowWillShow(); }
+
 void OVSettingsWindow::allowDragging() { m_Draggable->allowDragging(); }
 
 void OVSettingsWindow::preventDragging() { m_Draggable->preventDragging(); }
@@ -41,7 +43,6 @@ void OVSettingsWindow::pushTopicList(ov::kit::NavigationController* nav) {
   });
   nav->setNavigationBarHidden(false, true);
   nav->pushViewController(m_TopicList, true);
-  m_TopicList->viewWillAppear(true);
 }
 
 void OVSettingsWindow::registerMaker() {

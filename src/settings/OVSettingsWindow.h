@@ -18,6 +18,7 @@ class OVSettingsWindow : public OVPrefsWindow {
   ov::kit::ViewController* topicList() override;
   std::shared_ptr<ov::kit::View> getDraggableView() override;
   void allowDragging() override;
+  void windowWillShow() override;
   void preventDragging() override;
   void pushTopicList(ov::kit::NavigationController* navigationController) override;
 

@@ -156,6 +156,9 @@ void OVDisplayManager::initDisplay() {
     navView->setAutoresizingMask(ov::kit::FlexibleSize);
     navView->setAutoresizesSubviews(true);
     m_RootView->addSubview(navView);
+    // The navigation is on the screen from here on: its top controller hears
+    // each push and pop, and the host hides the bar again when it is back on top.
+    m_MainViewNavController->appear(false);
   } else {
     hostView->setFrame(m_RootView->bounds());
     m_RootView->addSubview(hostView);

@@ -137,6 +137,26 @@ void OVDraggable::useViewController(std::shared_ptr<ov::kit::ViewController> con
   m_DraggableView->setContentDelegate(dynamic_cast<OVDraggableViewDelegate*>(controller.get()));
 }
 
+ov::kit::ViewController* OVDraggable::shownController() const {
+  return m_NavigationController ? static_cast<ov::kit::ViewController*>(m_NavigationController.get()) : m_Hosted.get();
+}
+
+void OVDraggable::windowWillShow() {
+  ov::kit::ViewController* shown = shownController();
+  if (!shown) return;
+  const ov::kit::View& w = *m_DraggableView;
+  const bool onScreen = w.superview() && !w.isHidden() && w.alpha() > 0;
+  if (shown->isShowing() && onScreen) return;
+  // A window hidden without a word (faded out with the others) ends its
+  // last showing before this one begins.
+  shown->disappear(false);
+  shown->appear(false);
+}
+
+void OVDraggable::windowDidHide() {
+  if (ov::kit::ViewController* shown = shownController()) shown->disappear(false);
+}
+
 void OVDraggable::tapDetected() {
   if (auto* parent = m_DraggableView->superview()) parent->bringSubviewToFront(m_DraggableView.get());
 }

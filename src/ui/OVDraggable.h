@@ -40,6 +40,12 @@ class OVDraggable : public OVFadable {
   void preventDragging() { m_DraggableView->setDraggable(false, -1); }
   // Brings the window to the front of its superview.
   void tapDetected();
+  // The owner shows the window: the controller in it (with the screen on
+  // top of its navigation) hears that it appears, again at every showing
+  // after the window was closed or faded out.
+  void windowWillShow();
+  // The window leaves the screen: the controller in it hears that it disappears.
+  void windowDidHide();
   void handleNotifications(const ov::Notification& note);
   void setDraggableSizeForIPhone();
 
@@ -48,6 +54,7 @@ class OVDraggable : public OVFadable {
   const std::shared_ptr<ov::kit::ViewController>& hostedController() const { return m_Hosted; }
 
  private:
+  ov::kit::ViewController* shownController() const;
   void createDraggableWindow(double width, double height);
   int borderWidth() const;
 

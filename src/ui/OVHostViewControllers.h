@@ -37,7 +37,7 @@ class OVEmptyViewController : public OVBaseViewController {
   // A clear view over the screen's bounds; posts "showStatus".
   void loadView() override;
   // Hides the navigation bar of its navigation controller.
-  void viewWillAppear(bool animated);
+  void viewWillAppear(bool animated) override;
   void viewWillTransitionToSize(float, float) override {}
   // Portrait only (mask 3) on a tablet with session bit 16; else all four
   // orientations (30) once loaded, none (0) before.
@@ -61,7 +61,7 @@ class OVParentTableViewController : public ov::kit::ViewController {
 
   // Listens to "orientationChanged" (once, for the life of the screen) and
   // on a notched phone sets the navigation bar 44 points high.
-  virtual void viewWillAppear(bool animated);
+  void viewWillAppear(bool animated) override;
   void handleNotifications(const ov::Notification& notification);
   void adjustForIPhoneXQuirks();
 

@@ -12,6 +12,7 @@
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/TableView.h"
 #include "platform/kit/TextView.h"
 
 namespace {
@@ -107,10 +108,22 @@ TEST_F(HelpTest, AboutShowsTheSkyAndThePlace) {
 }
 
 TEST_F(HelpTest, AboutRowOfTheTopicListPushesTheAboutScreen) {
+  // The list on a navigation on the screen; a tap on its About row.
   auto list = OVHelpTopicViewController::getObject();
   auto nav = std::make_shared<ov::kit::NavigationController>(list);
-  nav->view();
-  list->selectTopic(ov::Dict{{"topic", "About"}, {"type", "about"}});
+  nav->view()->setFrame({0, 0, 320, 480});
+  root().addSubview(nav->view());
+  nav->appear(false);
+  const auto& topics = list->topics();
+  int row = -1;
+  for (size_t i = 0; i < topics.size(); ++i)
+    if (ov::getString(*topics[i].dict(), "type") == "about") row = static_cast<int>(i);
+  ASSERT_GE(row, 0);
+  ov::kit::TableView& table = list->tableView();
+  table.layoutIfNeeded();
+  const ov::kit::Rect cell = table.rectForRow({0, row});
+  finger().tapAt(table.convertToWindow({cell.midX(), cell.midY()}));
+  advance(0.5);
   EXPECT_EQ(nav->topViewController(), OVInfoViewController::getObject());
   EXPECT_FALSE(OVInfoViewController::getObject()->value("Julian Date").empty());
 }

@@ -7,7 +7,9 @@
 #include "core/OVPrefs.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kit/Button.h"
 #include "platform/kit/CheckBox.h"
+#include "platform/kit/ViewController.h"
 #include "settings/OVLocationViewController.h"
 #include "settings/OVLocationWheels.h"
 
@@ -45,8 +47,21 @@ class LocationScreenTest : public InterfaceTest {
     root().addSubview(screen->view());
     return screen;
   }
+  // Pushed over a settings list on a navigation on the screen, as the
+  // settings open it.
+  std::shared_ptr<OVLocationViewController> openPushed() {
+    nav = std::make_shared<ov::kit::NavigationController>(std::make_shared<ov::kit::ViewController>());
+    nav->view()->setFrame({0, 0, 400, 700});
+    root().addSubview(nav->view());
+    nav->appear(false);
+    screen = OVLocationViewController::getObject();
+    nav->pushViewController(screen, true);
+    advance(0.5);
+    return screen;
+  }
   int changes = 0;
   std::shared_ptr<OVLocationViewController> screen;
+  std::shared_ptr<ov::kit::NavigationController> nav;
 };
 
 }  // namespace
@@ -91,7 +106,7 @@ TEST_F(LocationScreenTest, TheWheelsStoreWhatTheyShow) {
 TEST_F(LocationScreenTest, WithGPSInUseTheWheelsOnlyStoreTheFixedPosition) {
   prefs().setLatLong(OVLocationHome, static_cast<float>(51.4769 / kDegree), 0, std::string("Greenwich"));
   prefs().turnOn(OVPrefFlag::UseDevicePosition);
-  open();
+  openPushed();
   EXPECT_EQ(screen->usingText(), "GPS");
   EXPECT_TRUE(screen->gpsDomain().isActive());
   EXPECT_EQ(ov::UserDefaults::standard().getString("city", ""), "Greenwich") << "opening keeps the city name";
@@ -102,7 +117,9 @@ TEST_F(LocationScreenTest, WithGPSInUseTheWheelsOnlyStoreTheFixedPosition) {
   EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::UseDevicePosition));
   EXPECT_EQ(screen->usingText(), "GPS");
   EXPECT_EQ(ov::UserDefaults::standard().get("city"), std::nullopt) << "a new fixed place has no city name";
-  screen->viewWillDisappear();
+  EXPECT_TRUE(tap(nav->backButton()));
+  advance(0.5);
+  EXPECT_EQ(nav->topViewController(), nav->viewControllers().front());
   EXPECT_EQ(changes, 1) << "leaving posts";
 }
 

@@ -58,14 +58,14 @@ class SettingsTest : public UiTest {
     UiTest::TearDown();
   }
 
-  // The screen at the root of a navigation controller on the screen; its
-  // view loaded and told it appears.
+  // The screen at the root of a navigation controller on the screen, which
+  // tells it (and every screen pushed later) that it appears.
   template <class T>
   std::shared_ptr<T> show(std::shared_ptr<T> screen) {
     m_Nav = std::make_shared<ov::kit::NavigationController>(screen);
     m_Nav->view()->setFrame({0, 0, 320, 600});
     root().addSubview(m_Nav->view());
-    if (auto* appearing = dynamic_cast<OVParentTableViewController*>(screen.get())) appearing->viewWillAppear(false);
+    m_Nav->appear(false);
     return screen;
   }
   ov::kit::NavigationController& nav() { return *m_Nav; }

@@ -1,0 +1,270 @@
+// Screens hear when they come back on top, driven by taps. On a phone each
+// screen the main menu or the help list pushes on the main navigation comes
+// back off it with the bar's Back button, and then the sky fills the window
+// again with no navigation bar left over it (the host hides the bar when it
+// hears that it is on top again). On a tablet the help and settings windows,
+// closed and shown again, show fresh values: About the place now in use, a
+// settings screen the flags now set.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <typeinfo>
+
+#include "MenuRows.h"
+#include "ShellHarness.h"
+#include "core/FlatPillButton.h"
+#include "core/OVPrefs.h"
+#include "core/OVPrefsManager.h"
+#include "core/OVState.h"
+#include "core/RNBlurModalView.h"
+#include "core/RNCloseButton.h"
+#include "online/OVAboutViewController.h"
+#include "online/OVHelpManager.h"
+#include "online/OVHelpTopicViewController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/kit/Button.h"
+#include "platform/kit/Screen.h"
+#include "settings/OVPrefsViewController.h"
+#include "platform/kit/TableView.h"
+#include "settings/OVMarkerPrefsViewController.h"
+#include "settings/OVPrefsCell2.h"
+#include "settings/OVPrefsTopicViewController.h"
+#include "skyview/OVSkyviewES2.h"
+#include "ui/OVDisplayManager.h"
+#include "ui/OVDraggable.h"
+#include "ui/OVHostViewControllers.h"
+#include "ui/OVToolbarManager.h"
+
+namespace {
+
+constexpr int kWidth = 375, kHeight = 667;
+
+ov::kit::TableView* findTable(ov::kit::View& v) {
+  if (auto* t = dynamic_cast<ov::kit::TableView*>(&v)) return t;
+  for (const auto& sub : v.subviews())
+    if (auto* t = findTable(*sub)) return t;
+  return nullptr;
+}
+
+RNBlurModalView* findAlert(ov::kit::View& v) {
+  if (v.isHidden() || v.alpha() <= 0) return nullptr;
+  if (auto* a = dynamic_cast<RNBlurModalView*>(&v)) return a;
+  for (const auto& sub : v.subviews())
+    if (auto* a = findAlert(*sub)) return a;
+  return nullptr;
+}
+
+// A tap on the hamburger button, then on the main menu's row.
+void menuRow(ShellHarness& shell, ovtest::ScreenFinger& finger, const std::string& row) {
+  auto button = OVToolbarManager::getObject().hamburgerButton();
+  ASSERT_TRUE(button);
+  if (!menurows::menus().mainMenuCurrent() || !menurows::menus().mainMenuCurrent()->isShown()) {
+    finger.tap(*button);
+    shell.frames(40);
+  }
+  auto menu = menurows::menus().mainMenuCurrent();
+  ASSERT_TRUE(menu && menu->isShown());
+  ASSERT_NE(menu->rowNamed(row), nullptr) << row;
+  const ShellHarness::Point at = menurows::rowPoint(*menu, row);
+  finger.tapAt({at.x, at.y});
+  shell.frames(40);
+}
+
+// A tap on a table's row.
+void tapRow(ShellHarness& shell, ovtest::ScreenFinger& finger, ov::kit::TableView& table, int row) {
+  table.layoutIfNeeded();
+  const ov::kit::Rect cell = table.rectForRow({0, row});
+  finger.tapAt(table.convertToWindow({cell.midX(), cell.midY()}));
+  shell.frames(40);
+}
+
+class PhoneNavigation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Shell.showToolbar();
+    m_Shell.showControls();
+    ASSERT_TRUE(m_Shell.start());
+    m_Shell.frames(5);
+    ASSERT_NE(nav(), nullptr) << "a phone's sky sits under the main navigation";
+  }
+
+  ov::kit::NavigationController* nav() { return OVDisplayManager::getObject().navController(); }
+  bool skyOnTop() { return nav()->topViewController() == OVDisplayManager::getObject().getRootViewController(); }
+
+  void menuRow(const std::string& row) { ::menuRow(m_Shell, m_Finger, row); }
+
+  // A tap on the row of the help topic list whose type is `type`.
+  void helpRow(const std::string& type) {
+    const auto& list = OVHelpTopicViewController::getObject();
+    ASSERT_EQ(nav()->topViewController(), list);
+    ov::kit::TableView* table = findTable(*list->view());
+    ASSERT_NE(table, nullptr);
+    const auto& topics = list->topics();
+    const auto row = std::find_if(topics.begin(), topics.end(),
+                                  [&](const ov::Value& t) { return ov::getString(*t.dict(), "type") == type; });
+    ASSERT_NE(row, topics.end()) << type;
+    tapRow(m_Shell, m_Finger, *table, static_cast<int>(row - topics.begin()));
+  }
+
+  // An alert the screen raised (News without its service) is answered with
+  // a tap on its first button or its close button.
+  void answerAlerts() {
+    for (int i = 0; i < 3; ++i) {
+      RNBlurModalView* alert = findAlert(*ov::kit::Screen::main().rootView());
+      if (!alert) return;
+      ov::kit::View* button = alert->button1() ? static_cast<ov::kit::View*>(alert->button1().get())
+                                               : static_cast<ov::kit::View*>(alert->dismissButton().get());
+      ASSERT_NE(button, nullptr);
+      m_Finger.tap(*button);
+      m_Shell.frames(60);
+    }
+  }
+
+  // Taps Back until the sky is on top again (at most `pops` times).
+  void backToTheSky(int pops) {
+    for (int i = 0; i < pops && !skyOnTop(); ++i) {
+      answerAlerts();
+      ov::kit::Button& back = nav()->backButton();
+      ASSERT_FALSE(back.isHidden());
+      ov::kit::View* over = ovtest::ScreenFinger::viewAt(ovtest::ScreenFinger::centreOf(back));
+      EXPECT_TRUE(m_Finger.tap(back)) << "the Back button is under the finger, not "
+                                      << (over ? typeid(*over).name() : "nothing");
+      m_Shell.frames(40);
+    }
+    ASSERT_TRUE(skyOnTop());
+  }
+
+  // The sky after the last pop: the whole window, no bar over it.
+  void expectTheSkyAlone(const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(nav()->isNavigationBarHidden());
+    EXPECT_TRUE(nav()->navigationBar().isHidden());
+    const OVSkyviewES2& sky = *OVDisplayManager::getObject().getSkyView();
+    const ov::kit::Point origin = sky.convertToWindow({sky.bounds().x, sky.bounds().y});
+    EXPECT_EQ((ov::kit::Rect{origin.x, origin.y, sky.width(), sky.height()}),
+              (ov::kit::Rect{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}));
+    EXPECT_TRUE(OVDisplayManager::getObject().isSkyOnScreen());
+  }
+
+  ShellHarness m_Shell{kWidth, kHeight, {}, /*phone=*/true};
+  ovtest::ScreenFinger m_Finger = m_Shell.finger();
+};
+
+}  // namespace
+
+TEST_F(PhoneNavigation, BackFromEachPushedScreenLeavesTheSkyAlone) {
+  struct Case {
+    const char* what;
+    const char* menuRow;
+    const char* helpType;  // then a row of the help list, or none
+    int pops;
+  };
+  const Case cases[] = {
+      {"help", "help", nullptr, 1},
+      {"news", "news", nullptr, 1},
+      {"settings", "settings", nullptr, 1},
+      {"find", "find", nullptr, 1},
+      {"about", "help", "about", 2},
+      {"inbox", "help", "messageinbox", 2},
+      {"onboarding", "help", "onboardingTest", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    menuRow(c.menuRow);
+    ASSERT_FALSE(skyOnTop()) << "the screen was pushed";
+    EXPECT_FALSE(nav()->isNavigationBarHidden()) << "its bar shows";
+    if (c.helpType) {
+      const size_t depth = nav()->viewControllers().size();
+      helpRow(c.helpType);
+      EXPECT_GT(nav()->viewControllers().size(), depth) << "the row pushed its screen";
+    }
+    backToTheSky(c.pops);
+    expectTheSkyAlone(c.what);
+  }
+}
+
+namespace {
+
+// A tablet: the help and the settings float in windows over the sky.
+class FloatingWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Shell.showToolbar();
+    ASSERT_TRUE(m_Shell.start());
+    m_Shell.frames(5);
+  }
+  // A tap on a floating window's close cross.
+  void close(OVDraggableView& window) {
+    EXPECT_TRUE(m_Finger.tap(*window.closeButton())) << "the close cross is under the finger";
+    m_Shell.frames(60);
+    EXPECT_EQ(window.superview(), nullptr) << "closed";
+  }
+
+  ShellHarness m_Shell{1024, 768};
+  ovtest::ScreenFinger m_Finger = m_Shell.finger();
+};
+
+}  // namespace
+
+TEST_F(FloatingWindows, AboutShowsThePlaceInUseWhenTheHelpWindowIsShownAgain) {
+  ov::UserDefaults& defaults = ov::UserDefaults::standard();
+  defaults.set("city", "Greenwich");
+  menuRow(m_Shell, m_Finger, "help");
+  OVDraggable* window = OVHelpManager::getObject().draggable();
+  ASSERT_NE(window, nullptr);
+  auto topics = std::dynamic_pointer_cast<OVHelpTopicViewController>(window->hostedController());
+  ASSERT_NE(topics, nullptr);
+  const auto& rows = topics->topics();
+  const auto about = std::find_if(rows.begin(), rows.end(),
+                                  [](const ov::Value& t) { return ov::getString(*t.dict(), "type") == "about"; });
+  ASSERT_NE(about, rows.end());
+  tapRow(m_Shell, m_Finger, topics->tableView(), static_cast<int>(about - rows.begin()));
+  ASSERT_EQ(window->navigationController()->topViewController(), OVInfoViewController::getObject());
+  EXPECT_NE(OVInfoViewController::getObject()->value("Location").find("(Greenwich)"), std::string::npos);
+  close(*window->getDraggableView());
+
+  // Another place while the window is away; the window again, About on top.
+  defaults.set("city", "Paris");
+  menuRow(m_Shell, m_Finger, "help");
+  ASSERT_EQ(window->navigationController()->topViewController(), OVInfoViewController::getObject());
+  EXPECT_NE(OVInfoViewController::getObject()->value("Location").find("(Paris)"), std::string::npos)
+      << OVInfoViewController::getObject()->value("Location");
+}
+
+TEST_F(FloatingWindows, ASettingsScreenShowsTheFlagsSetWhileItsWindowWasAway) {
+  OVPrefs::getObject().turnOff(OVPrefFlag::CelestialGrid);
+  menuRow(m_Shell, m_Finger, "settings");
+  auto* list = dynamic_cast<OVPrefsTopicViewController*>(OVPrefsManager::getObject().getBestViewController());
+  ASSERT_NE(list, nullptr);
+  ov::kit::NavigationController* nav = list->navigationController();
+  ASSERT_NE(nav, nullptr);
+  int markers = -1;
+  for (int i = 0; i < static_cast<int>(list->topics().size()); ++i)
+    if (OVPrefsTopicViewController::screenForRow(i, getAppType()) == OVPrefsTopicViewController::Screen::Markers)
+      markers = i;
+  ASSERT_GE(markers, 0);
+  tapRow(m_Shell, m_Finger, list->tableView(), markers);
+  auto screen = std::dynamic_pointer_cast<OVPrefsViewController>(nav->topViewController());
+  ASSERT_NE(screen, nullptr);
+  auto gridCell = [&] {
+    screen->tableView().layoutIfNeeded();
+    int row = -1;
+    for (size_t i = 0; i < screen->menuList().size(); ++i)
+      if (screen->menuList()[i].command == "celestial_grid") row = static_cast<int>(i);
+    auto* cell = dynamic_cast<OVPrefsCell2*>(screen->tableView().cellForRow({0, row}));
+    return cell ? cell->accessory() : -1;
+  };
+  EXPECT_EQ(gridCell(), OVPrefsCell2::kNone);
+  ov::kit::View* v = screen->view().get();
+  while (v && !dynamic_cast<OVDraggableView*>(v)) v = v->superview();
+  ASSERT_NE(v, nullptr) << "the settings window";
+  close(*static_cast<OVDraggableView*>(v));
+
+  // The grid turned on elsewhere; the settings again, the screen still on top.
+  OVPrefs::getObject().turnOn(OVPrefFlag::CelestialGrid);
+  menuRow(m_Shell, m_Finger, "settings");
+  ASSERT_EQ(nav->topViewController(), screen);
+  EXPECT_EQ(gridCell(), OVPrefsCell2::kCheck);
+}
