@@ -9,6 +9,7 @@
 
 #include "ShellHarness.h"
 #include "core/OVPrefs.h"
+#include "platform/foundation/Clock.h"
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
 
@@ -91,6 +92,34 @@ TEST(SkyviewEndToEnd, ADragTurnsTheSkyByItsFieldOfViewAndAWheelStepZoomsIn) {
   ASSERT_TRUE(spot);
   EXPECT_NEAR(spot->x - kWide / 2.0, offset(turned, fov / 1.1), 0.75);
   EXPECT_NEAR(OVViewpointManager::getObject().getFOV(0, 1), 65 / 1.1, 1e-4);
+}
+
+// A drag of 120 points whose moves the window hands over together after a
+// one-second stall (stamped a millisecond apart, as the window stamps what
+// it reads at once) turns the sky by the drag and throws it no further.
+TEST(SkyviewEndToEnd, ADragAfterAStallTurnsTheSkyByTheDragAlone) {
+  constexpr int kWide = 640, kHigh = 480;
+  constexpr double kDegree = 0.017453292519943295;
+  const double fov = 65 * kDegree, turned = 3 * 65.0 / 40 * kDegree;
+  ShellHarness shell(kWide, kHigh);
+  ASSERT_TRUE(startLookingAtThePoint(shell));
+  auto event = [&](ov::SurfaceEvent::Kind kind, float x, double at) {
+    ov::SurfaceEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = 240;
+    e.timestamp = at;
+    shell.shell().surface().queueEvent(e);
+  };
+  const double now = ov::Clock::current().monotonic();
+  event(ov::SurfaceEvent::Kind::PointerDown, 200, now - 1.0);
+  for (int i = 1; i <= 8; ++i) event(ov::SurfaceEvent::Kind::PointerMove, 200 + 15.0f * i, now + 0.001 * i);
+  event(ov::SurfaceEvent::Kind::PointerUp, 320, now + 0.009);
+  shell.frames(60);
+  auto spot = brightSpot(shell.picture());
+  ASSERT_TRUE(spot) << "the point is still in view";
+  EXPECT_NEAR(spot->x - kWide / 2.0, kHigh / 2.0 * std::tan(turned) / std::tan(fov / 2), 1.0);
+  EXPECT_NEAR(spot->y, kHigh / 2.0, 0.75);
 }
 
 TEST(SkyviewEndToEnd, ADoubleClickShowsTheMagnifierAndAHoldPicks) {

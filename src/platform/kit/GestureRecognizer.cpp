@@ -165,21 +165,32 @@ Point PanGestureRecognizer::velocity(const View* in) const {
   if (m_SampleCount < 2) return {0, 0};
   const int n = static_cast<int>(m_Samples.size());
   const Sample& newest = m_Samples[(m_NextSample + n - 1) % n];
-  // The oldest sample within the window before the newest.
+  // The oldest sample within the window before the newest, outside the
+  // newest one's batch (the moves handed over with it).
   const Sample* oldest = &newest;
+  double batchTime = newest.time;
+  bool inBatch = true;
   for (int i = 2; i <= m_SampleCount; ++i) {
     const Sample& s = m_Samples[(m_NextSample + n - i) % n];
     if (newest.time - s.time > kVelocityWindow) break;
+    if (inBatch && batchTime - s.time < kBatchGap) {
+      batchTime = s.time;
+      continue;
+    }
+    inBatch = false;
     oldest = &s;
   }
   const double dt = newest.time - oldest->time;
-  if (dt < 1e-6) return {0, 0};  // the finger rested before it lifted
+  if (oldest == &newest || dt < kBatchGap) return {0, 0};  // a rest before the lift, or one batch alone
   Point a = oldest->window, b = newest.window;
   if (in) {
     a = in->convertFromWindow(a);
     b = in->convertFromWindow(b);
   }
-  return {static_cast<float>((b.x - a.x) / dt), static_cast<float>((b.y - a.y) / dt)};
+  Point v{static_cast<float>((b.x - a.x) / dt), static_cast<float>((b.y - a.y) / dt)};
+  const float speed = std::hypot(v.x, v.y);
+  if (speed > kMaxSpeed) v = {v.x * kMaxSpeed / speed, v.y * kMaxSpeed / speed};
+  return v;
 }
 
 void PanGestureRecognizer::began(const Touch& t, bool first) {

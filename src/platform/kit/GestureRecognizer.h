@@ -148,10 +148,16 @@ class LongPressGestureRecognizer : public GestureRecognizer {
 
 // A drag: begins once the first touch moved 10 points, then reports every
 // move of it. Its velocity is that of the last 0.1 s of the first touch's
-// movement, 0 after a rest.
+// movement, 0 after a rest, and at most kMaxSpeed points a second. Moves
+// that arrived together (time stamps less than kBatchGap apart, as the
+// window hands over the events of a long frame at once) are one sample of
+// the path: they move the drag but give no velocity among themselves, so a
+// stall does not turn a drag into a throw.
 class PanGestureRecognizer : public GestureRecognizer {
  public:
   static constexpr double kVelocityWindow = 0.1;
+  static constexpr double kBatchGap = 0.002;
+  static constexpr float kMaxSpeed = 4000;
 
   using GestureRecognizer::GestureRecognizer;
   // The movement since the touch went down, in the given view's points.

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -262,4 +263,53 @@ TEST_F(KitTest, TheViewTreeStopsTheProgramWhenTouchedOffTheMainThread) {
   auto view = View::make(Rect{0, 0, 10, 10});
   EXPECT_DEATH(std::thread([&] { view->setNeedsDisplay(); }).join(), "isMainThread");
   EXPECT_DEATH(std::thread([&] { root().addSubview(View::make()); }).join(), "isMainThread");
+}
+
+// The velocity a pan ends with, for pointer events with the time stamps the
+// window gave them: moves handed over together after a stall give none,
+// moves a frame apart give their speed, and a throw is held to the cap.
+TEST_F(KitTest, APanEndsWithTheSpeedOfItsLastMovesButNoneForOneBatchAndNoMoreThanTheCap) {
+  using K = ov::SurfaceEvent::Kind;
+  struct Case {
+    const char* what;
+    double stall;     // seconds between the press and the first move
+    double interval;  // seconds between moves
+    float step;       // points a move
+    float speed;      // expected points a second at the lift
+  };
+  const Case cases[] = {
+      {"a stalled frame's moves, a millisecond apart", 1.0, 0.001, 15, 0},
+      {"a stalled frame's moves, all at once", 1.0, 0, 15, 0},
+      {"moves a frame apart", 1.0 / 60, 1.0 / 60, 15, 900},
+      {"a throw", 1.0 / 60, 1.0 / 60, 150, PanGestureRecognizer::kMaxSpeed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto view = View::make(Rect{0, 0, 320, 240});
+    root().addSubview(view);
+    float ended = -1;
+    Point moved;
+    auto pan = std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& g) {
+      auto& p = static_cast<PanGestureRecognizer&>(g);
+      moved = p.translation(nullptr);
+      if (g.state() == GestureRecognizer::State::Ended) ended = std::hypot(p.velocity(nullptr).x, p.velocity(nullptr).y);
+    });
+    view->addGestureRecognizer(pan);
+    const double t0 = m_Clock->monotonic();
+    auto send = [&](K kind, float x, double at) {
+      ov::SurfaceEvent e;
+      e.kind = kind;
+      e.x = x;
+      e.y = 120;
+      e.timestamp = at;
+      screen().handleSurfaceEvent(e);
+    };
+    send(K::PointerDown, 20, t0);
+    double at = t0 + c.stall;
+    for (int i = 1; i <= 8; ++i, at += c.interval) send(K::PointerMove, 20 + c.step * i, at);
+    send(K::PointerUp, 20 + c.step * 8, at - c.interval);
+    EXPECT_FLOAT_EQ(moved.x, c.step * 8) << "the drag followed every move";
+    EXPECT_NEAR(ended, c.speed, c.speed * 0.01 + 1e-3);
+    view->removeFromSuperview();
+  }
 }
