@@ -167,8 +167,12 @@ void OVDisplayManager::initDisplay() {
   m_GLSkyView->startAnimation();
   if (notchedPhoneTest() && notchedPhoneTest()()) adjustScreenSizeForIPhoneX();
 
-  // Cursors and popups of picks float in a pass-through overlay of the host view.
-  OVPickManager::getObject(OVPickManager::makeHostOverlay(*hostView));
+  // Cursors and popups of picks float in a pass-through overlay of the sky
+  // view, under everything else the sky view holds (menus, windows), so a
+  // popup never covers a menu's rows.
+  std::shared_ptr<ov::kit::View> overlay = OVPickManager::makeHostOverlay(*m_GLSkyView);
+  m_GLSkyView->sendSubviewToBack(overlay.get());
+  OVPickManager::getObject(overlay);
 
   hostInViewController(host);
   // The toolbar manager: the hamburger button and the main menu (reopened at

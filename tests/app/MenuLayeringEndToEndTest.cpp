@@ -1,0 +1,81 @@
+// Popup menus lie above what a pick puts on the sky: with the main menu,
+// Extras and Demos open and a pick's popup over the whole sky (a
+// window-sized popup in the pick overlay), every row is under the finger
+// where it shows, and a tap on a Demos row plays its demo.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MenuRows.h"
+#include "ShellHarness.h"
+#include "core/OVNotificationName.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "skyview/OVPickManager.h"
+#include "ui/OVToolbarManager.h"
+
+namespace N = OVNotificationName;
+
+namespace {
+
+// Whether the finger at each row of a shown menu reaches the menu.
+void expectRowsReachable(const OVPopupMenu& menu, const char* what) {
+  SCOPED_TRACE(what);
+  const KxMenuView& view = *menu.kxMenu().getView();
+  int reached = 0;
+  for (const auto& row : menu.menuItems()) {
+    const ov::kit::Point at = view.contentView()->convertToWindow({row->frame.midX(), row->frame.midY()});
+    const ov::kit::View* hit = ovtest::ScreenFinger::viewAt(at);
+    EXPECT_TRUE(hit && hit->isDescendantOf(&view)) << "row " << row->name;
+    ++reached;
+  }
+  EXPECT_GT(reached, 1);
+}
+
+}  // namespace
+
+TEST(MenuLayeringEndToEnd, MenusLieAbovePickPopups) {
+  for (const auto& size : std::vector<std::pair<int, int>>{{1024, 768}, {800, 600}}) {
+    SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+    ShellHarness shell(size.first, size.second);
+    shell.showToolbar();
+    ASSERT_TRUE(shell.start());
+    shell.frames(5);
+    ovtest::ScreenFinger finger = shell.finger();
+
+    std::vector<std::string> posted;
+    ov::ObserverToken token;
+    token.observe({N::demo}, [&](const ov::Notification& n) { posted.emplace_back(n.name); });
+
+    finger.tap(*OVToolbarManager::getObject().hamburgerButton());
+    shell.frames(40);
+    auto main = menurows::menus().mainMenuCurrent();
+    ASSERT_TRUE(main && main->isShown());
+    ASSERT_NE(main->rowNamed("extras"), nullptr);
+    const ShellHarness::Point extrasRow = menurows::rowPoint(*main, "extras");
+    finger.tapAt({extrasRow.x, extrasRow.y});
+    shell.frames(30);
+    auto extras = menurows::menus().extrasMenu();
+    ASSERT_TRUE(extras && extras->isShown());
+    const ShellHarness::Point demosRow = menurows::rowPoint(*extras, "demos");
+    finger.tapAt({demosRow.x, demosRow.y});
+    shell.frames(30);
+    auto demos = menurows::menus().demoSelectionMenu();
+    ASSERT_TRUE(demos && demos->isShown());
+
+    // A popup of a pick over the whole sky, in the overlay the picks use.
+    const auto& overlay = OVPickManager::getObject().pickView();
+    ASSERT_TRUE(overlay);
+    auto popup = ov::kit::View::make(overlay->bounds());
+    popup->setBackgroundColor(ov::kit::Color::white(0.5f, 0.5f));
+    overlay->addSubview(popup);
+    expectRowsReachable(*main, "main menu");
+    expectRowsReachable(*extras, "Extras");
+    expectRowsReachable(*demos, "Demos");
+    const ShellHarness::Point demoRow = menurows::rowPoint(*demos, "demo");
+    finger.tapAt({demoRow.x, demoRow.y});
+    shell.frames(30);
+    EXPECT_EQ(posted, std::vector<std::string>{N::demo});
+  }
+}
