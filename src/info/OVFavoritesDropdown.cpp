@@ -85,6 +85,10 @@ OVObjectDropdown::OVObjectDropdown(Rect frame, std::string name, const std::vect
     (*b)->setFrame({0, 0, tile, tile});
     (*b)->setDelegate(this);
     (*b)->setAlpha(0);
+    // A tap on the launch button (whichever of the two shows) unfolds or folds the column.
+    (*b)->addTarget(ov::kit::ControlEvent::TouchUpInside, [this, button = b->get()](ov::kit::Control&) {
+      clickedOnAnimatedButton(*button);
+    });
     addSubview(*b);
   }
   m_FavoritesIcon = View::make<ov::kit::ImageView>(ov::kit::Bitmap::named("favoritesSolid.png"), Rect{0, 0, 16, 16});

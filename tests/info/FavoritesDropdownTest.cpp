@@ -63,20 +63,40 @@ TEST_F(Dropdown, TheColumnNeverReachesPastTheScreenNorBelowNothing) {
   }
 }
 
-TEST_F(Dropdown, ATileTapCentresTheSkyAndFoldsTheColumn) {
+// Both drop-downs shown on the screen as the display manager shows them
+// (faded in, the slideshow running), driven by taps at their on-screen places.
+TEST_F(Dropdown, TappingTheLaunchButtonUnfoldsAndATileTapCentresTheSky) {
   recordInfos({N::centerWithUUID, N::undeployDropdowns});
   auto dd = ov::kit::View::make<OVObjectDropdown>(ov::kit::Rect{80, 70, 128, 1000}, "Favorites", rows(3), 42.0f);
   auto other = ov::kit::View::make<OVObjectDropdown>(ov::kit::Rect{300, 70, 128, 1000}, "Other", rows(2), 42.0f);
-  other->clickedOnAnimatedButton(other->launchButton(1));
+  for (const auto& d : {dd, other}) {
+    root().addSubview(d);
+    d->fadeIn(0.3f, 1.0f);
+    d->start(3.5, 0.3f);
+  }
+  advance(1);
+  auto f = finger();
+  auto front = [](OVObjectDropdown& d) -> OVButton& {
+    return d.launchButton(1).alpha() > d.launchButton(2).alpha() ? d.launchButton(1) : d.launchButton(2);
+  };
+  EXPECT_TRUE(f.tap(front(*other)));
   EXPECT_TRUE(other->isDeployed());
-  dd->clickedOnAnimatedButton(dd->launchButton(1));
+  EXPECT_TRUE(f.tap(front(*dd)));
   EXPECT_TRUE(dd->isDeployed());
   EXPECT_FALSE(other->isDeployed()) << "the other dropdown folds";
   advance(1);
-  dd->clickedOnAnimatedButton(*dd->tiles()[1]);
+  ASSERT_EQ(dd->tiles().size(), 3u);
+  EXPECT_TRUE(f.tap(*dd->tiles()[1]));
   advance(1);  // the flash ends
   EXPECT_EQ(ov::getInt(lastInfo(N::centerWithUUID), "uuid"), 2);
   EXPECT_FALSE(dd->isDeployed());
+  // A second tap on the launch button unfolds it again, and a third folds it.
+  EXPECT_TRUE(f.tap(front(*dd)));
+  EXPECT_TRUE(dd->isDeployed());
+  advance(1);
+  EXPECT_TRUE(f.tap(front(*dd)));
+  EXPECT_FALSE(dd->isDeployed());
+  for (const auto& d : {dd, other}) d->stop();
 }
 
 TEST_F(Dropdown, ScrolledTilesFadeAndTheSlideshowCycles) {
