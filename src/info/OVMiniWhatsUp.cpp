@@ -40,6 +40,8 @@ void OVMiniWhatsUp::initRootController() {
   m_StarController = std::make_shared<OVMiniWhatsUpStarViewController>();
   m_Draggable = std::make_unique<OVDraggable>(m_HostingController, OVDraggableView::kSized, 400, 200);
   m_DraggableView = m_Draggable->getDraggableView();
+  // The window's own close cross lies over the mini view's: it closes the same way.
+  m_DraggableView->setContentDelegate(this);
   // At (200, 200); the window keeps its own size (the chart's 400 x 200 and its border).
   m_DraggableView->setOrigin({200, 200});
   m_DraggableView->setHidden(false);
@@ -62,6 +64,8 @@ void OVMiniWhatsUp::show(ov::kit::View& parent) {
   m_Controller->start();
   m_Shown = true;
 }
+
+void OVMiniWhatsUp::closedDraggable() { OVMiniWhatsUpView::shared()->closeWindow(); }
 
 void OVMiniWhatsUp::hide() { m_DraggableView->removeFromSuperview(); }
 

@@ -16,7 +16,7 @@
 class OVMiniWhatsUpViewController;
 class OVMiniWhatsUpStarViewController;
 
-class OVMiniWhatsUp {
+class OVMiniWhatsUp final : public OVDraggableViewDelegate {
  public:
   static constexpr double kFadeInDuration = 0.25;
 
@@ -31,6 +31,8 @@ class OVMiniWhatsUp {
   void show(ov::kit::View& parent);
   void hide();
   void handleNotifications(const ov::Notification& note);
+  // The window's close cross: the mini view's close (posts "overviewOff", stops the look angle).
+  void closedDraggable() override;
 
   bool isRequested() const { return m_Requested; }
   bool isShown() const { return m_Shown; }

@@ -87,6 +87,8 @@ void OVMiniWhatsUpLegend::initRootController() {
   m_HostingController = controller.loadHostedViewWithWindowWidth(120, 290);
   m_Draggable = std::make_unique<OVDraggable>(m_HostingController, OVDraggableView::kSized, 120, 290);
   m_DraggableView = m_Draggable->getDraggableView();
+  // The window's own close cross lies over the legend's: it closes the same way.
+  m_DraggableView->setContentDelegate(this);
   m_DraggableView->setOrigin({80, 80});  // the window keeps its size: 120 x 290 and its border
   m_DraggableView->setHidden(false);
 }
@@ -111,6 +113,8 @@ void OVMiniWhatsUpLegend::show(ov::kit::View& parent) {
   parent.addSubview(m_DraggableView);
   OVUtilsUI::fadeIntoView(*m_DraggableView, kFadeInDuration);
 }
+
+void OVMiniWhatsUpLegend::closedDraggable() { ov::NotificationCenter::defaultCenter().post(N::overviewLegendOff); }
 
 void OVMiniWhatsUpLegend::handleNotifications(const ov::Notification& note) {
   if (note.name == N::overviewLegendOff || note.name == N::overviewOff) {

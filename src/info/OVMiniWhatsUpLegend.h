@@ -32,7 +32,7 @@ class OVMiniWhatsUpLegendViewController {
   std::shared_ptr<ov::kit::ViewController> loadHostedViewWithWindowWidth(double width, double height);
 };
 
-class OVMiniWhatsUpLegend {
+class OVMiniWhatsUpLegend final : public OVDraggableViewDelegate {
  public:
   static constexpr double kFadeInDuration = 0.25;
 
@@ -45,6 +45,8 @@ class OVMiniWhatsUpLegend {
   void initRootController();
   void show(ov::kit::View& parent);
   void handleNotifications(const ov::Notification& note);
+  // The window's close cross: posts "overviewLegendOff", as the legend's own cross does.
+  void closedDraggable() override;
 
   const std::shared_ptr<OVDraggableView>& draggableView() const { return m_DraggableView; }
   const std::shared_ptr<ov::kit::ViewController>& hostingController() const { return m_HostingController; }

@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/OVNotificationName.h"
 #include "info/OVMiniWhatsUpStarView.h"
@@ -81,24 +82,45 @@ TEST_F(MiniWhatsUpTest, CircleFollowsTheView) {
   cairo_surface_destroy(s);
 }
 
-TEST_F(MiniWhatsUpTest, CloseButtonPostsOnceAndStopsTheLookAngle) {
-  aim(30, 10);
-  host().show(root());
-  tick();
-  tick();
-  LookAngleModel& model = OVMiniWhatsUpView::shared()->lookangleData();
-  EXPECT_EQ(model.counter, 2);
+// The crosses a user sees at the top left of the window: the floating
+// window's own and the mini view's beneath it. A tap on either closes the
+// window, the legend with it, and stops the look angle.
+TEST_F(MiniWhatsUpTest, TappingTheCrossClosesTheWindowAndLegendAndStopsTheLookAngle) {
+  struct Case {
+    const char* name;
+    std::function<ov::kit::Point()> where;
+  };
+  const std::vector<Case> cases = {
+      {"the window's cross", [&] { return ovtest::ScreenFinger::centreOf(*host().draggableView()->closeButton()); }},
+      {"the mini view's cross", [&] { return ovtest::ScreenFinger::centreOf(*OVMiniWhatsUpView::shared()->closeButton()); }},
+  };
   auto& posts = record({N::overviewOff});
-  OVMiniWhatsUpView::shared()->closeButton()->sendActions(ov::kit::ControlEvent::TouchUpInside);
-  EXPECT_EQ(posts.size(), 1u);
-  EXPECT_EQ(model.counter, 0);
-  tick();
-  EXPECT_EQ(model.counter, 0) << "stopped";
-  advance(1);
-  EXPECT_EQ(host().draggableView()->superview(), nullptr);
-  host().show(root());
-  tick();
-  EXPECT_EQ(model.counter, 1) << "showing starts it again";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    aim(30, 10);
+    host().show(root());
+    legend().show(root());
+    advance(1);
+    tick();
+    tick();
+    LookAngleModel& model = OVMiniWhatsUpView::shared()->lookangleData();
+    EXPECT_GE(model.counter, 2);
+    posts.clear();
+    finger().tapAt(c.where());
+    EXPECT_EQ(posts.size(), 1u);
+    EXPECT_EQ(model.counter, 0);
+    tick();
+    EXPECT_EQ(model.counter, 0) << "stopped";
+    advance(1);
+    EXPECT_EQ(host().draggableView()->superview(), nullptr);
+    EXPECT_EQ(legend().draggableView()->superview(), nullptr) << "the legend goes with the window";
+    EXPECT_FALSE(host().isShown());
+    host().show(root());
+    tick();
+    EXPECT_EQ(model.counter, 1) << "showing starts it again";
+    post(N::overviewOff);
+    advance(1);
+  }
 }
 
 TEST_F(MiniWhatsUpTest, SpaceflightClosesTheWindowAndTheLegend) {
@@ -117,21 +139,42 @@ TEST_F(MiniWhatsUpTest, SpaceflightClosesTheWindowAndTheLegend) {
   EXPECT_EQ(OVMiniWhatsUpView::shared()->lookangleData().counter, before + 1);
 }
 
-TEST_F(MiniWhatsUpTest, LegendOnceItsCloseOnlyItself) {
+// The legend comes once however often it is asked for; either cross the user
+// sees on it (the floating window's or the legend's own) closes only the legend.
+TEST_F(MiniWhatsUpTest, LegendOnceItsCrossesCloseOnlyItself) {
+  auto* view = [&] {
+    legend();
+    return static_cast<OVMiniWhatsUpLegendView*>(legend().hostingController()->view().get());
+  }();
+  struct Case {
+    const char* name;
+    std::function<ov::kit::Point()> where;
+  };
+  const std::vector<Case> cases = {
+      {"the window's cross", [&] { return ovtest::ScreenFinger::centreOf(*legend().draggableView()->closeButton()); }},
+      {"the legend's cross", [&] { return ovtest::ScreenFinger::centreOf(*view->closeButton()); }},
+  };
   host().show(root());
-  auto& posts = record({N::overviewLegendOn});
-  OVMiniWhatsUpView::shared()->legendButton()->sendActions(ov::kit::ControlEvent::TouchUpInside);
-  EXPECT_EQ(posts.size(), 1u);
-  legend().show(root());
-  legend().show(root());
-  EXPECT_EQ(countIn(root(), legend().draggableView().get()), 1);
-  EXPECT_EQ(legend().draggableView()->frame().origin(), (ov::kit::Point{80, 80}));
-  EXPECT_EQ(legend().hostingController()->view()->size(), (ov::kit::Size{120, 290}));
-  auto* view = static_cast<OVMiniWhatsUpLegendView*>(legend().hostingController()->view().get());
-  view->closeButton()->sendActions(ov::kit::ControlEvent::TouchUpInside);
   advance(1);
-  EXPECT_EQ(legend().draggableView()->superview(), nullptr);
-  EXPECT_EQ(host().draggableView()->superview(), &root()) << "the mini window stays";
+  auto& posts = record({N::overviewLegendOn, N::overviewLegendOff});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    posts.clear();
+    EXPECT_TRUE(finger().tap(*OVMiniWhatsUpView::shared()->legendButton()));
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].name, N::overviewLegendOn);
+    legend().show(root());
+    legend().show(root());
+    advance(1);
+    EXPECT_EQ(countIn(root(), legend().draggableView().get()), 1);
+    EXPECT_EQ(legend().draggableView()->frame().origin(), (ov::kit::Point{80, 80}));
+    EXPECT_EQ(legend().hostingController()->view()->size(), (ov::kit::Size{120, 290}));
+    finger().tapAt(c.where());
+    advance(1);
+    EXPECT_EQ(legend().draggableView()->superview(), nullptr);
+    EXPECT_EQ(posts.back().name, N::overviewLegendOff);
+    EXPECT_EQ(host().draggableView()->superview(), &root()) << "the mini window stays";
+  }
   // "overviewLegendOff" leaves the mini window as it is.
   post(N::overviewLegendOff);
   EXPECT_EQ(host().draggableView()->superview(), &root());
