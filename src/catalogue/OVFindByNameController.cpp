@@ -197,7 +197,13 @@ void OVFindByNameController::centerButton() { performSearch(*textField()); }
 
 void OVFindByNameController::cancelButton() {
   textField()->resignFirstResponder();
-  if (m_View) m_View->removeFromSuperview();
+  // Back to the screen it came from: the Find menu in its window, or the
+  // sky under the main navigation on a phone.
+  if (ov::kit::NavigationController* nav = navigationController(); nav && nav->viewControllers().size() > 1) {
+    nav->popViewController(true);
+  } else if (m_View) {
+    m_View->removeFromSuperview();
+  }
 }
 
 const std::shared_ptr<ov::kit::TextField>& OVFindByNameController::textField() {

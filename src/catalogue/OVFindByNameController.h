@@ -46,7 +46,8 @@ class OVFindByNameController : public OVBaseViewController {
   void loadView() override;
 
   // "Center": searches for the field's text. "Cancel": the field gives up
-  // the keyboard and the screen leaves its superview.
+  // the keyboard and the screen is popped off its navigation (or, shown
+  // on its own, leaves its superview).
   void centerButton();
   void cancelButton();
   // The request of the Center button (see the file comment), with the

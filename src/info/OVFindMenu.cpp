@@ -90,6 +90,12 @@ void OVFindViewController::registerWithFindManager() {
                                                (h > 0 ? h : 480) + ov::kit::NavigationController::kBarHeight);
       const auto& view = window()->getDraggableView();
       view->setContentDelegate(getObject().get());
+      // The window's close cross sits at its top left, where the bar keeps
+      // its Back button: Back moves right of the cross, so each takes its own taps.
+      const ov::kit::Rect cross = view->closeButton()->frame();
+      ov::kit::Button& back = navigation->backButton();
+      const ov::kit::Rect b = back.frame();
+      back.setFrame({std::max(b.x, cross.maxX() + 4), b.y, b.width, b.height});
       view->setOrigin({kWindowMargin, static_cast<float>(OVThemeManager::getObject().getMetricD(4)) + kWindowMargin});
     }
     return window()->getDraggableView();

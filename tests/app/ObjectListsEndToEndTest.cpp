@@ -1,7 +1,7 @@
-// The Find menu and its lists in the running program: "showFindDialog"
-// shows the menu, the Messier list aims the sky where an independent
-// ephemeris puts M31, M42's disclosure opens its pane and its tray's
-// favourite puts it in the favourites list.
+// The Find menu and its lists in the running program, driven by taps where
+// the controls show: "showFindDialog" shows the menu, the Messier list aims
+// the sky where an independent ephemeris puts M31, M42's disclosure opens
+// its pane and its tray's favourite puts it in the favourites list.
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,15 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
   caldwell->view();
   EXPECT_EQ(caldwell->recordCount(), 109u);
 
-  menu->didSelectRow(menu->tableView(), {0, entryTagged(*menu, "messier")});
+  ovtest::ScreenFinger finger = shell.finger();
+  {
+    ov::kit::TableView& rows = menu->tableView();
+    rows.scrollToRow({0, entryTagged(*menu, "messier")}, ov::kit::TableView::ScrollPosition::Top);
+    rows.layoutSubviews();
+    ov::kit::TableViewCell* row = rows.cellForRow({0, entryTagged(*menu, "messier")});
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(finger.tap(*row)) << "the Messier row";
+  }
   shell.frames(30);
   auto messier = std::dynamic_pointer_cast<OVDSOFindViewController>(menu->navigationController()->topViewController());
   ASSERT_NE(messier, nullptr);
@@ -92,7 +100,9 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
   // M31: the main view ends on it as the ephemeris places it.
   const int m31Row = rowNamed(*messier, "M31");
   ASSERT_GE(m31Row, 0);
-  messier->didSelectRow(messier->tableView(), {0, m31Row});
+  OVFindCustomCell* m31Cell = cellOf(*messier, m31Row);
+  ASSERT_NE(m31Cell, nullptr);
+  EXPECT_TRUE(finger.tap(*m31Cell)) << "the M31 row";
   shell.frames(240);
   double ra = 0, dec = 0;
   OVViewpointManager::getObject().getRADecNew(0, ra, dec);
@@ -107,23 +117,24 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
   ASSERT_GE(m42Row, 0);
   OVFindCustomCell* cell = cellOf(*messier, m42Row);
   ASSERT_NE(cell, nullptr);
-  cell->selectAccessory();
+  EXPECT_TRUE(finger.tap(cell->disclosureButton()));
   shell.frames(30);
   auto pane = std::dynamic_pointer_cast<OVDSODataViewController>(menu->navigationController()->topViewController());
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(pane->rowTexts(0)[0].substr(0, 6), "ID=M42");
-  menu->navigationController()->popViewController(false);
-  shell.frames(10);
+  EXPECT_TRUE(finger.tap(menu->navigationController()->backButton()));
+  shell.frames(30);
+  ASSERT_EQ(menu->navigationController()->topViewController(), messier);
 
   // Its tray's favourite lists it under the favourites.
   cell = cellOf(*messier, m42Row);
   ASSERT_NE(cell, nullptr);
-  cell->selectLeftmostButton();
+  EXPECT_TRUE(finger.tap(cell->trayButton()));
   shell.frames(30);
   cell = cellOf(*messier, m42Row);
   ASSERT_NE(cell, nullptr);
   ASSERT_TRUE(cell->isOpened());
-  cell->summaryStrip().selectFavorite();
+  EXPECT_TRUE(finger.tap(cell->summaryStrip().favoriteButton()));
   shell.frames(30);
   EXPECT_EQ(ov::getInt(*messier->recordAt({0, m42Row}), "favorite"), 1) << "the collection's record is merged";
   auto favorites = OVFavoritesManager::getObject(true)->getListController();

@@ -14,6 +14,7 @@
 #include "catalogue/OVDSOUtilities.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/OVFavoritesManager.h"
+#include "catalogue/OVFindByNameController.h"
 #include "catalogue/OVFindManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -629,6 +630,61 @@ TEST_F(ObjectLists, ATouchOnTheFindWindowIsAnnouncedAndThePlainFinderFindsNothin
   const OVFind finder;
   EXPECT_FALSE(finder.findByName("M31"));
   EXPECT_FALSE(finder.findByID(31));
+}
+
+// In the Find window, the bar's Back button and the window's close cross
+// are apart (each takes its own taps); "Cancel" on the name search goes back
+// to the menu, Back too, and the cross closes the window.
+TEST_F(ObjectLists, TheFindWindowsBackAndCloseAreApartAndCancelGoesBackToTheMenu) {
+  OVFindViewController::registerWithFindManager();
+  auto window = std::static_pointer_cast<OVDraggableView>(OVFindManager::getObject().getBestView());
+  ASSERT_NE(window, nullptr);
+  root().addSubview(window);
+  advance(0.5);
+  auto menu = OVFindViewController::getObject();
+  ov::kit::NavigationController* nav = menu->navigationController();
+  ASSERT_NE(nav, nullptr);
+  const auto byName = std::find_if(menu->entries().begin(), menu->entries().end(), [](const ov::Dict& e) {
+    return ov::getString(e, "idtag") == std::string("byName");
+  });
+  ASSERT_NE(byName, menu->entries().end());
+  const IndexPath row{0, static_cast<int>(byName - menu->entries().begin())};
+  auto f = finger();
+  auto openByName = [&] {
+    menu->tableView().layoutSubviews();
+    ov::kit::TableViewCell* cell = menu->tableView().cellForRow(row);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(f.tap(*cell));
+    advance(0.5);
+    ASSERT_EQ(nav->topViewController(), OVFindByNameController::getShared());
+  };
+  auto windowRect = [](const ov::kit::View& v) {
+    const ov::kit::Point o = v.convertToWindow({v.bounds().x, v.bounds().y});
+    return ov::kit::Rect{o.x, o.y, v.width(), v.height()};
+  };
+
+  openByName();
+  const ov::kit::Rect back = windowRect(nav->backButton()), cross = windowRect(*window->closeButton());
+  EXPECT_TRUE(back.intersection(cross).isEmpty()) << "Back " << back.x << "+" << back.width << ", the cross " << cross.x << "+"
+                                       << cross.width;
+  EXPECT_TRUE(f.reaches(nav->backButton()));
+  EXPECT_TRUE(f.reaches(*window->closeButton()));
+
+  EXPECT_TRUE(f.tap(*OVFindByNameController::getShared()->cancelButtonView()));
+  advance(0.5);
+  EXPECT_EQ(nav->topViewController(), menu) << "Cancel goes back to the menu";
+  EXPECT_TRUE(menu->view()->isDescendantOf(window.get()));
+
+  openByName();
+  EXPECT_TRUE(f.tap(nav->backButton()));
+  advance(0.5);
+  EXPECT_EQ(nav->topViewController(), menu) << "Back goes back to the menu";
+  EXPECT_EQ(window->superview(), &root()) << "and the window stays";
+
+  EXPECT_TRUE(f.tap(*window->closeButton()));
+  advance(1);
+  EXPECT_EQ(window->superview(), nullptr) << "the cross closes the window";
+  OVFindManager::resetForTesting();
 }
 
 TEST_F(ObjectLists, WithoutFavouritesTheFindMenuAlertsAndPushesNothing) {
