@@ -1,5 +1,8 @@
 #include "info/OVFavoritesList.h"
 
+#include <optional>
+#include <unordered_set>
+
 #include "catalogue/OVDSOUtilities.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/OVFavoritesManager.h"
@@ -42,27 +45,34 @@ void OVFavoritesListViewController::viewDidLoad() {
 }
 
 void OVFavoritesListViewController::viewDidAppear() {
-  if (!m_Rows.empty()) return;
+  if (!m_ContentArray.empty()) return;
   OVError::alert(ov::localized("No Favorites"), ov::localized("No Favorites have been selected"),
                  ov::localized("OK"));
 }
 
 void OVFavoritesListViewController::getConsolidatedArray() {
   m_ContentArray.clear();
-  m_Rows.clear();
-  if (auto rows = getAttributedObjectsFromSQL()) {
-    for (auto& row : *rows) {
-      const ov::Value* favorite = ov::find(row, "favorite");
-      if (favorite && favorite->toBool()) m_Rows.push_back(std::move(row));
-    }
+  std::optional<std::vector<ObjectRecord>> rows = getAttributedObjectsFromSQL();
+  if (!rows) return;
+  std::unordered_set<int64_t> taken;
+  int64_t unnamed = 0;
+  for (auto& row : *rows) {
+    const ov::Value* favorite = ov::find(row, "favorite");
+    if (!favorite || !favorite->toBool()) continue;
+    // Rows without an identifier (or sharing one) take places of their own
+    // below zero, in the order they come.
+    int64_t key = integer(row, "uuid");
+    if (key <= 0 || !taken.insert(key).second) key = --unnamed;
+    std::unique_ptr<ObjectRecord>& record = m_Store[key];
+    if (!record) record = std::make_unique<ObjectRecord>();
+    *record = std::move(row);
+    m_ContentArray.push_back(record.get());
   }
-  m_ContentArray.reserve(m_Rows.size());
-  for (auto& r : m_Rows) m_ContentArray.push_back(&r);
 }
 
 int64_t OVFavoritesListViewController::getFavoriteItemCount() {
   getConsolidatedArray();
-  return static_cast<int64_t>(m_Rows.size());
+  return static_cast<int64_t>(m_ContentArray.size());
 }
 
 void OVFavoritesListViewController::refreshAttributes() {

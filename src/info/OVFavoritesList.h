@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "info/OVObjectListBase.h"
@@ -51,6 +52,10 @@ class OVFavoritesListViewController : public OVObjectListParentFindViewControlle
   void refreshAttributes() override;
 
  private:
-  std::vector<ObjectRecord> m_Rows;
+  // The rows' records, each at one address for the life of the list: a
+  // refresh writes a row's new values over its record (keyed by identifier),
+  // so a cell still holding an earlier row never holds freed memory. A row
+  // that left the favourites keeps its record until the list goes.
+  std::unordered_map<int64_t, std::unique_ptr<ObjectRecord>> m_Store;
   OVPlanetActionMenus m_PlanetActionMenuDict;
 };

@@ -134,6 +134,13 @@ void OVFindCustomCell::layoutSubviews() {
   m_Desc->setFrame({x, 25, w - 116 - x, 18});
 }
 
+void OVFindCustomCell::prepareForReuse() {
+  TableViewCell::prepareForReuse();
+  m_ObjectDictionary = nullptr;
+  m_ObjectUUID = 0;
+  m_StripRegistered = false;
+}
+
 void OVFindCustomCell::registerDictionary(const ObjectRecord& record) {
   m_ObjectDictionary = &record;
   static const std::string kEmpty;

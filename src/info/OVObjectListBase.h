@@ -94,6 +94,9 @@ class OVFindCustomCell : public ov::kit::TableViewCell {
   void selectLeftmostButton();
 
   void setSelected(bool, bool) override {}
+  // Taken again for another row: the record of the last one is let go, so
+  // nothing reads it before the new row is registered.
+  void prepareForReuse() override;
   void layoutSubviews() override;
 
  private:

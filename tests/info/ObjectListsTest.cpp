@@ -722,6 +722,93 @@ TEST_F(ObjectLists, WithoutFavouritesTheFindMenuAlertsAndPushesNothing) {
   EXPECT_EQ(list->tableView().numberOfRows(0), 0);
 }
 
+// The favourites change under the list while a tray is open (the cloud, the
+// sky's popup or another list mark and clear them): every refresh keeps each
+// cell on a live record of its own row, and the taps that follow act on the
+// rows they show. (Under AddressSanitizer a cell left on a freed record fails.)
+TEST_F(ObjectLists, RefreshingTheFavouritesWithATrayOpenKeepsCellsOnLiveRecords) {
+  struct Fav {
+    int64_t uuid;
+    const char* name;
+  };
+  const std::vector<Fav> favs = {{10224, "M31"}, {16205, "M13"}, {11976, "M42"}, {16720, "M57"}};
+  auto mark = [](const Fav& f, int on) {
+    OVDatabaseManager::getObject().setAttributes(
+        f.uuid, {{"uuid", f.uuid}, {"favorite", on}, {"datatype", 1}, {"bestname", f.name}});
+  };
+  // Two at first: M31's tray opened by its arrow.
+  mark(favs[0], 1);
+  mark(favs[1], 1);
+  auto list = OVFavoritesListViewController::getObject();
+  auto nav = host(list);
+  ov::kit::TableView& table = list->tableView();
+  ASSERT_EQ(list->records().size(), 2u);
+  auto f = finger();
+  auto refresh = [&] {
+    ov::NotificationCenter::defaultCenter().post(N::refreshAttributeDisplays);
+    advance(0.5);
+  };
+  auto rowOf = [&](int64_t uuid) {
+    for (size_t i = 0; i < list->records().size(); ++i)
+      if (ov::getInt(*list->records()[i], "uuid") == uuid) return static_cast<int>(i);
+    return -1;
+  };
+  // Every row's cell shows a record of the list, its own.
+  auto cellsOnLiveRecords = [&](const char* when) {
+    SCOPED_TRACE(when);
+    table.layoutSubviews();
+    for (int r = 0; r < static_cast<int>(list->records().size()); ++r) {
+      OVFindCustomCell* cell = findCell(table, {0, r});
+      ASSERT_NE(cell, nullptr) << r;
+      EXPECT_EQ(cell->getDictionary(), list->records()[r]) << r;
+      EXPECT_EQ(cell->getRegisteredObjectUUID(), ov::getInt(*list->records()[r], "uuid")) << r;
+    }
+  };
+  OVFindCustomCell* m31 = findCell(table, {0, rowOf(10224)});
+  ASSERT_NE(m31, nullptr);
+  EXPECT_TRUE(f.tap(m31->trayButton()));
+  advance(0.5);
+  ASSERT_EQ(list->openedObjectUUID(), 10224);
+
+  // Two more come (the list's rows outgrow their room), one goes, and back.
+  mark(favs[2], 1);
+  mark(favs[3], 1);
+  refresh();
+  ASSERT_EQ(list->records().size(), 4u);
+  cellsOnLiveRecords("two more");
+  mark(favs[1], 0);
+  refresh();
+  cellsOnLiveRecords("one cleared");
+  mark(favs[1], 1);
+  refresh();
+  cellsOnLiveRecords("back again");
+  OVFindCustomCell* open = findCell(table, {0, rowOf(10224)});
+  ASSERT_NE(open, nullptr);
+  EXPECT_TRUE(open->isOpened());
+  EXPECT_EQ(ov::getInt(open->summaryStrip().createPortableDictionary(), "uuid"), 10224)
+      << "the open tray's strip shows its row";
+
+  // Counted again (no reload) and a row's disclosure tapped: the pane of that row.
+  EXPECT_EQ(list->getFavoriteItemCount(), 4);
+  const int m42 = rowOf(11976);
+  ASSERT_GE(m42, 0);
+  EXPECT_TRUE(f.tap(findCell(table, {0, m42})->disclosureButton()));
+  advance(0.5);
+  auto pane = std::dynamic_pointer_cast<OVBaseDataViewController>(nav->topViewController());
+  ASSERT_NE(pane, nullptr) << "the disclosure pushes the pane";
+  EXPECT_EQ(pane->rowTexts(0)[0].substr(0, 6), "ID=M42");
+  nav->popViewController(false);
+  advance(0.5);
+
+  // The open row's own star clears it: the list refreshes under the open tray.
+  open = findCell(table, {0, rowOf(10224)});
+  ASSERT_NE(open, nullptr);
+  EXPECT_TRUE(f.tap(open->summaryStrip().favoriteButton()));
+  advance(0.5);
+  EXPECT_EQ(rowOf(10224), -1) << "M31 left the favourites";
+  cellsOnLiveRecords("the open row cleared");
+}
+
 TEST_F(ObjectLists, AFavouriteFromTheCloudWithoutANameHasNoMenuAndAnUnknownOneOpensNothing) {
   OVDatabaseManager::getObject().setAttributes(499, {{"uuid", 499}, {"favorite", 1}, {"datatype", 4}});
   OVDatabaseManager::getObject().setAttributes(77777777, {{"uuid", 77777777}, {"favorite", 1}, {"datatype", 42},
