@@ -1,5 +1,7 @@
 #include "info/OVDataPaneManager.h"
 
+#include <algorithm>
+
 #include "catalogue/OVAsterismData.h"
 #include "catalogue/OVCatalogLookup.h"
 #include "catalogue/OVConstData.h"
@@ -7,12 +9,14 @@
 #include "catalogue/OVNamedStarData.h"
 #include "catalogue/OVOtherData.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
+#include "core/OVState.h"
 #include "layers/CGLMeteorShowers.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/kit/Screen.h"
 #include "skyview/OVPickManager.h"
+#include "ui/OVDisplayManager.h"
 #include "ui/OVDraggable.h"
 
 OVDataPaneManager& OVDataPaneManager::getObject() {
@@ -29,10 +33,37 @@ void OVDataPaneManager::registerWithPickManager() {
     const int code = static_cast<int>(ov::getInt(record, "datatype").value_or(0));
     OVDataPaneManager& manager = getObject();
     if (!manager.getDataPane(code, true)) return nullptr;  // a kind without a pane shows nothing
-    // The pane floats in the shared window (phones too, until the screen
-    // shell's navigation stack takes it).
+    // The small layout has no floating windows: the pane goes on the main
+    // navigation under its bar. Elsewhere it floats in the shared window.
+    if (getLayoutClass(false) == 3) {
+      OVDisplayManager* display = OVDisplayManager::existing();
+      if (ov::kit::NavigationController* nav = display ? display->navController() : nullptr)
+        return manager.pushPickDataPane(*nav, record);
+    }
     return manager.showPickDataPane(nullptr, record);
   });
+}
+
+std::shared_ptr<ov::kit::View> OVDataPaneManager::pushPickDataPane(ov::kit::NavigationController& nav,
+                                                                   const ObjectRecord& record) {
+  const int code = static_cast<int>(ov::getInt(record, "datatype").value_or(0));
+  std::shared_ptr<OVBaseDataViewController> pane = getDataPane(code, true);
+  if (!pane) return nullptr;
+  pane->registerDictionary(record);
+  nav.setNavigationBarHidden(false, true);
+  const auto& stack = nav.viewControllers();
+  if (std::find(stack.begin(), stack.end(), pane) != stack.end()) {
+    // Already on it (another object of the same kind): back to it, refilled.
+    while (nav.topViewController() != pane && nav.viewControllers().size() > 1) nav.popViewController(false);
+  } else {
+    // A pane held by the floating window (before a change of layout) leaves it first.
+    if (m_MasterDataPaneDraggable && m_MasterDataPaneDraggable->hostedController() == pane) {
+      m_MasterDataPaneDraggable->getDraggableView()->removeFromSuperview();
+      m_MasterDataPaneDraggable.reset();
+    }
+    nav.pushViewController(pane, true);
+  }
+  return pane->view();
 }
 
 OVDataPaneManager::OVDataPaneManager() {

@@ -40,6 +40,10 @@ class OVDataPaneManager {
   // the host view as it is, or faded in over the screen without one.
   // Answers the window's view, or none for a kind without a pane (or no kind).
   std::shared_ptr<ov::kit::View> showPickDataPane(ov::kit::View* host, const ObjectRecord& record);
+  // Small layout: pushes the pane of the record's kind, filled, on the main
+  // navigation and shows its bar (back to it when it is on the stack already).
+  // Answers the pane's view, or none for a kind without a pane.
+  std::shared_ptr<ov::kit::View> pushPickDataPane(ov::kit::NavigationController& nav, const ObjectRecord& record);
   // The star pane in a window of its own.
   std::shared_ptr<ov::kit::View> getStarPickDataDraggable(ov::kit::View* host);
 

@@ -1,6 +1,7 @@
 // The object-information screens in the running program: a long press on
-// M42 opens its popup with the fan of its record, and the info path opens
-// its pane in the shared window.
+// M42 opens its popup with the fan of its record, and a tap on its info
+// button opens its pane: in the shared window, or on a phone pushed on the
+// main navigation under its bar.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,36 @@
 #include "skyview/OVPickManager.h"
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
+#include "ui/OVDisplayManager.h"
 #include "ui/OVDraggable.h"
 
 namespace {
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr int kW = 640, kH = 480;
+}  // namespace
+
+namespace {
+
+// The program started on M42 (J2000, the Messier list's place) in the middle
+// of a 4-degree chart, deep sky only, and a long press on it.
+OVInfoPickPopup* holdOnM42(ShellHarness& shell, float w, float h) {
+  OVPrefs& prefs = OVPrefs::getObject();
+  for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects,
+                          OVPrefFlag::DeepSkyLegend})
+    prefs.turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
+  shell.frames(2);
+  OVViewpointManager::getObject().setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
+  OVViewpointManager::getObject().aimAtCatalogueRADec(nullptr, 0, 1.462913162405997, -0.09406839854568326, 0, false,
+                                                      false);
+  shell.frames(3);
+  shell.hold({w / 2.0f, h / 2.0f}, 0.5);
+  shell.frames(120);  // the popup grows over a second, its rows over two
+  OVPickManager* picks = OVPickManager::existing();
+  if (!picks || picks->getNumberOfPickedObjects() != 1) return nullptr;
+  return dynamic_cast<OVInfoPickPopup*>(picks->pickedObjects()[0]->popup());
+}
+
 }  // namespace
 
 TEST(InfoPanesEndToEnd, ALongPressOnM42ShowsItsPopupAndInfoOpensItsPane) {
@@ -31,25 +57,8 @@ TEST(InfoPanesEndToEnd, ALongPressOnM42ShowsItsPopupAndInfoOpensItsPane) {
     if (slot != OVSkyLayerSlot::DeepSky && slot != OVSkyLayerSlot::PickHighlight) shell.setLayer(slot, nullptr);
   }
   ASSERT_TRUE(shell.start());
-  OVPrefs& prefs = OVPrefs::getObject();
-  for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects,
-                          OVPrefFlag::DeepSkyLegend})
-    prefs.turnOff(flag);
-  for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
-  shell.frames(2);
-  // M42 as the Messier list holds it (J2000), in the middle of a 4-degree view.
-  OVViewpointManager::getObject().setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
-  OVViewpointManager::getObject().aimAtCatalogueRADec(nullptr, 0, 1.462913162405997, -0.09406839854568326, 0, false,
-                                                      false);
-  shell.frames(3);
-  shell.hold({kW / 2.0f, kH / 2.0f}, 0.5);
-  shell.frames(120);  // the popup grows over a second, its rows over two
-
-  OVPickManager* picks = OVPickManager::existing();
-  ASSERT_TRUE(picks);
-  ASSERT_EQ(picks->getNumberOfPickedObjects(), 1);
-  auto* popup = dynamic_cast<OVInfoPickPopup*>(picks->pickedObjects()[0]->popup());
-  ASSERT_NE(popup, nullptr) << "the cursor's popup is the information screens' one";
+  OVInfoPickPopup* popup = holdOnM42(shell, kW, kH);
+  ASSERT_NE(popup, nullptr) << "one pick, with the information screens' popup";
   EXPECT_TRUE(popup->isVisible());
   EXPECT_TRUE(popup->getView()->isDescendantOf(ov::kit::Screen::main().rootView().get()));
   OVDataFan& fan = popup->fanController().fan();
@@ -57,8 +66,8 @@ TEST(InfoPanesEndToEnd, ALongPressOnM42ShowsItsPopupAndInfoOpensItsPane) {
   EXPECT_FLOAT_EQ(fan.value(0).presentedAlpha(), 1.0f);
   EXPECT_EQ(popup->sidebar().record().count("uuid"), 1u);
 
-  // Info (the display manager passes "showExtendedPickData" to the pick manager).
-  picks->showExtendedPickData(popup->sidebar().record());
+  // Info, tapped where it shows.
+  EXPECT_TRUE(shell.finger().tap(popup->sidebar().infoButton()));
   shell.frames(30);
   OVDataPaneManager* panes = OVDataPaneManager::existing();
   ASSERT_TRUE(panes);
@@ -67,4 +76,43 @@ TEST(InfoPanesEndToEnd, ALongPressOnM42ShowsItsPopupAndInfoOpensItsPane) {
   auto pane = panes->getDSODataViewController(true);
   EXPECT_EQ(pane->rowTexts(0)[0], "ID=M42 (Great Orion Nebula)");
   EXPECT_EQ(pane->rowTexts(0)[1], "Constellation=Orion");
+}
+
+// On a phone, info pushes the pane on the main navigation under its bar (no
+// floating window); Back returns to the sky.
+TEST(InfoPanesEndToEnd, OnAPhoneInfoPushesThePaneOnTheMainNavigation) {
+  constexpr int kPhoneW = 375, kPhoneH = 667;
+  ShellHarness shell(kPhoneW, kPhoneH, "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1", true);
+  for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i) {
+    const auto slot = static_cast<OVSkyLayerSlot>(i);
+    if (slot != OVSkyLayerSlot::DeepSky && slot != OVSkyLayerSlot::PickHighlight) shell.setLayer(slot, nullptr);
+  }
+  ASSERT_TRUE(shell.start());
+  OVDisplayManager& display = OVDisplayManager::getObject();
+  ov::kit::NavigationController* nav = display.navController();
+  ASSERT_NE(nav, nullptr);
+  const auto host = nav->topViewController();
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+
+  OVInfoPickPopup* popup = holdOnM42(shell, kPhoneW, kPhoneH);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(shell.finger().tap(popup->sidebar().infoButton()));
+  shell.frames(40);
+  OVDataPaneManager* panes = OVDataPaneManager::existing();
+  ASSERT_TRUE(panes);
+  auto pane = panes->getDSODataViewController(true);
+  EXPECT_EQ(nav->topViewController(), pane) << "pushed on the main navigation";
+  EXPECT_FALSE(nav->isNavigationBarHidden());
+  EXPECT_TRUE(!panes->sharedWindow() || !panes->sharedWindow()->getDraggableView()->superview())
+      << "no floating window on a phone";
+  const ov::kit::Point paneTop = pane->view()->convertToWindow({0, 0});
+  const ov::kit::Point barTop = nav->navigationBar().convertToWindow({0, 0});
+  EXPECT_GE(paneTop.y, barTop.y + ov::kit::NavigationController::kBarHeight - 0.5f) << "under the bar";
+  EXPECT_EQ(pane->rowTexts(0)[0], "ID=M42 (Great Orion Nebula)");
+
+  // Back: the sky again.
+  EXPECT_TRUE(shell.finger().tap(nav->backButton()));
+  shell.frames(40);
+  EXPECT_EQ(nav->topViewController(), host);
+  EXPECT_EQ(pane->navigationController(), nullptr) << "the pane left the stack";
 }
