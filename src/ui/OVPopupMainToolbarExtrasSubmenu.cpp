@@ -36,6 +36,11 @@ void OVPopupMainToolbarExtrasSubmenu::handleMenuItem(KxMenuItem& row) {
     OVPrefsManager::getObject().turnOn(OVPrefFlag::LunarFeatureLabels, true, "");
     ov::NotificationCenter::defaultCenter().post(N::prefsChanged);
     postFromRow(N::demo, row, ov::Dict{{"demoFileName", "moonMapDemo"}});
+  } else if (name == "presentationMode") {
+    // The row switches the touch markers: the flag flips, then the display
+    // manager is told to follow it.
+    OVPrefsManager::getObject().toggle(OVPrefFlag::PresentationMode, true, "");
+    postFromRow(mappedName(name), row, std::nullopt);
   } else if (name == "overview") {
     postFromRow(N::overviewOn, row, std::nullopt);
   } else {

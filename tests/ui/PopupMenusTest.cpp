@@ -8,6 +8,8 @@
 #include "MenusFixture.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
+#include "ui/KxMenu.h"
+#include "ui/KxMenuView.h"
 #include "ui/OVPopupMainMenuManager.h"
 
 namespace N = OVNotificationName;
@@ -153,6 +155,33 @@ TEST_F(PopupMenusTest, ExtrasRows) {
   choose(*extras, "whatsup");
   EXPECT_EQ(noteNames(), std::vector<std::string>{N::showWUFromObservatory});
   EXPECT_FALSE(extras->isShown());
+}
+
+// Extras > Presentation Mode, tapped where it shows: each tap flips flag 131
+// and tells the display manager, which follows the flag.
+TEST_F(PopupMenusTest, PresentationModeRowTogglesItsFlag) {
+  OVPopupMainToolbarMenu& main = openMain();
+  auto f = finger();
+  auto tapRow = [&](OVPopupMenu& menu, const std::string& name) {
+    const KxMenuView& view = *menu.kxMenu().getView();
+    const auto& items = view.menuItems();
+    const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i->name == name; });
+    ASSERT_NE(it, items.end()) << name;
+    const auto& rowView = view.contentView()->subviews()[static_cast<size_t>(it - items.begin())];
+    EXPECT_TRUE(f.tap(*rowView)) << name;
+    advance(0.3);
+  };
+  tapRow(main, "extras");
+  auto extras = manager().extrasMenu();
+  ASSERT_TRUE(extras && extras->isShown());
+  OVPrefs::getObject().turnOff(OVPrefFlag::PresentationMode);
+  watch({N::presentationMode});
+  for (bool expect : {true, false, true}) {
+    notes.clear();
+    tapRow(*extras, "presentationMode");
+    EXPECT_EQ(OVPrefs::getObject().isOn(OVPrefFlag::PresentationMode, true), expect);
+    EXPECT_EQ(noteNames(), std::vector<std::string>{N::presentationMode});
+  }
 }
 
 TEST_F(PopupMenusTest, DemosRowsPlay) {
