@@ -41,6 +41,7 @@
 #include "ui/OVPopupMenu.h"
 #include "ui/OVDisplayManager.h"
 #include "ui/OVHostViewControllers.h"
+#include "ui/OVNightVisionFilter.h"
 #include "ui/OVScreenSlots.h"
 
 OVShell::OVShell(OVShellOptions options) : m_Options(std::move(options)) {}
@@ -215,6 +216,8 @@ void OVShell::drawFrame() {
   }
   ov::kit::Screen::main().composite(m_Surface->framebuffer(), w, h,
                                     static_cast<float>(w) / std::max(1, m_Surface->pointWidth()));
+  // Night vision: the whole picture, sky and interface, red on black.
+  if (OVNightVisionFilter::wanted()) OVNightVisionFilter::getObject().apply(m_Surface->framebuffer(), w, h);
   ++m_FrameCounter;
 }
 

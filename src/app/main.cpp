@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/OVShell.h"
+#include "core/OVRestart.h"
 
 // Blocks of 256 KiB and more (decoded pictures and their bands, file
 // contents, GL's texture stores) are mapped for themselves and handed back
@@ -35,6 +36,12 @@ int main(int argc, char** argv) {
     std::fputs(OVShellOptions::usage(), stdout);
     return 0;
   }
-  OVShell shell(*options);
-  return shell.run();
+  int status = 0;
+  {
+    OVShell shell(*options);
+    status = shell.run();
+  }
+  // A restart asked for (night vision's prompt) comes after every exit step.
+  if (status == 0 && OVRestart::restartIfRequested(argv)) return 1;  // the start failed
+  return status;
 }

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/OVPrefs.h"
+#include "core/OVRestart.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateTime.h"
@@ -317,4 +318,7 @@ int64_t getUserID() {
   return id;
 }
 
-void resetAppStateForTesting() { state() = AppState{}; }
+void resetAppStateForTesting() {
+  state() = AppState{};
+  OVRestart::resetForTesting();
+}

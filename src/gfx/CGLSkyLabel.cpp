@@ -1,6 +1,7 @@
 #include "gfx/CGLSkyLabel.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 #include "astro/OVAstroLib.h"
@@ -46,7 +47,19 @@ void CGLSkyLabel::setColor(float r, float g, float b, float a) {
   m_Color[1] = g;
   m_Color[2] = b;
   m_Color[3] = a;
+  m_Tinted = false;
   m_Font->setColorRed(r, g, b, a);
+}
+
+void CGLSkyLabel::tint(float r, float g, float b, float a) {
+  if (!m_Tinted) std::copy(std::begin(m_Color), std::end(m_Color), std::begin(m_OwnColor));
+  setColor(r, g, b, a);
+  m_Tinted = true;
+}
+
+void CGLSkyLabel::untint() {
+  if (!m_Tinted) return;
+  setColor(m_OwnColor[0], m_OwnColor[1], m_OwnColor[2], m_OwnColor[3]);
 }
 
 void CGLSkyLabel::getColor(float& r, float& g, float& b) const {

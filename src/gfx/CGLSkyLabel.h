@@ -31,6 +31,10 @@ class CGLSkyLabel {
 
   // Stores the colour and sets it on the label's font, which must exist.
   void setColor(float r, float g, float b, float a);
+  // Night vision's colour over the label's own, which untint gives back
+  // (a setColor meanwhile becomes the own colour).
+  void tint(float r, float g, float b, float a);
+  void untint();
   void getColor(float& r, float& g, float& b) const;
   void setFont(std::shared_ptr<OVFont> font) { m_Font = std::move(font); }
   const std::shared_ptr<OVFont>& getFont() const { return m_Font; }
@@ -93,6 +97,8 @@ class CGLSkyLabel {
   void centre(const OVFont& font, double& x, double& y) const;
 
   float m_Color[4] = {0, 0, 0, 0};
+  float m_OwnColor[4] = {0, 0, 0, 0};
+  bool m_Tinted = false;
   std::shared_ptr<CGLTexture2D> m_Icon;
   double m_IconColor[3] = {1, 0, 1};
   double m_Offset[2] = {0, 0};

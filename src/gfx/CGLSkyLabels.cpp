@@ -174,12 +174,12 @@ void CGLSkyLabels::setFadeMode(int mode, bool forceAll, double first, double sec
 }
 
 void CGLSkyLabels::draw(const MATRIXD& modelview, const MATRIXD& projection) {
-  // Night vision draws every label dim red; otherwise the common colour, if
-  // any. A label of a list without one keeps its own colour, white if it has
-  // none either.
+  // Night vision draws every label dim red over its own colour, which comes
+  // back when it ends; otherwise the common colour, if any. A label of a
+  // list without one keeps its own colour, white if it has none either.
   static constexpr float kNightColor[4] = {0.5f, 0, 0, 0.5f};
   static constexpr float kWhite[4] = {1, 1, 1, 1};
-  const float* source = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true) ? kNightColor : m_Color;
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
   float width = 0, height = 0;
   getScreenSize(width, height);
 
@@ -194,10 +194,15 @@ void CGLSkyLabels::draw(const MATRIXD& modelview, const MATRIXD& projection) {
       label->setScreenPosition(0, 0, 0);
       continue;
     }
-    float r = 0, g = 0, b = 0;
-    label->getColor(r, g, b);
-    const float* colour = source[0] >= 0 ? source : r < 0 ? kWhite : nullptr;
-    if (colour) label->setColor(colour[0], colour[1], colour[2], colour[3]);
+    if (night) {
+      label->tint(kNightColor[0], kNightColor[1], kNightColor[2], kNightColor[3]);
+    } else {
+      label->untint();
+      float r = 0, g = 0, b = 0;
+      label->getColor(r, g, b);
+      const float* colour = m_Color[0] >= 0 ? m_Color : r < 0 ? kWhite : nullptr;
+      if (colour) label->setColor(colour[0], colour[1], colour[2], colour[3]);
+    }
     label->setScreenPosition(x, y, depth);
   }
 

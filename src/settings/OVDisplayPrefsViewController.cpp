@@ -2,6 +2,7 @@
 
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
+#include "core/OVRestart.h"
 #include "core/OVState.h"
 #include "platform/foundation/Localization.h"
 
@@ -62,7 +63,9 @@ void OVDisplayPrefsViewController::handleNightvision() {
   OVError::alertTwoButtons(this, getAppName(),
                            ov::localized("App must exit and restart for the changes to take full effect. Go ahead?"),
                            [](const std::string& answer) {
-                             if (answer == ov::localized("Yes"))
-                               ov::NotificationCenter::defaultCenter().post(OVNotificationName::quitApp);
+                             if (answer != ov::localized("Yes")) return;
+                             // The program comes back by itself after its normal exit.
+                             OVRestart::request();
+                             ov::NotificationCenter::defaultCenter().post(OVNotificationName::quitApp);
                            });
 }

@@ -56,6 +56,7 @@ class KxMenuItem {
   bool isItemEnabled = true;
   bool isItemHighlightable = true;
   std::optional<ov::kit::Color> foreColor;  // none: white
+  int themeColor = -1;  // the theme colour foreColor follows (night vision or not); none below 0
   ov::kit::Color iconColor = ov::kit::Color::white(1);
   ov::kit::TextAlignment alignment = ov::kit::TextAlignment::Left;
   ov::kit::Rect frame;  // inside the menu's content, set at each layout

@@ -92,7 +92,7 @@ OVDisplayManager::OVDisplayManager() {
        N::switchingToSpaceflight, N::showWUFromObservatory, N::showPlanetariumDisplayFromWU, N::showPlanetariumClock,
        N::showHelp, N::showNSNList, N::showOnboarding, N::showPrefs, N::showFindDialog, N::updatedVRMode,
        N::refreshAttributeDisplays, N::showFavoritesMenu, N::presentationMode, N::overviewOn, N::overviewLegendOn,
-       N::tutorialClosed, N::doneLaunching, N::showSpinner, N::hideSpinner, N::showInbox},
+       N::tutorialClosed, N::doneLaunching, N::showSpinner, N::hideSpinner, N::showInbox, N::nightvision},
       [this](const ov::Notification& n) { handleNotifications(n); });
   // 3. The managers this one calls; the head-up display on the sky view.
   OVPrefsManager::getObject();
@@ -503,6 +503,9 @@ void OVDisplayManager::handleNotifications(const ov::Notification& n) {
     } else if (m_FavoriteObjectMenu) {
       m_FavoriteObjectMenu->fadeOut(m_StandardScreenFadeTime);
     }
+  } else if (name == N::nightvision) {
+    // Night vision turned on or off: bars and buttons take the theme's colours at once.
+    OVThemeManager::getObject().setTheme();
   } else if (name == N::presentationMode) {
     setPresentationMode();
   } else if (name == N::overviewOn) {

@@ -141,7 +141,17 @@ void OVPopupMenu::createMenuWithFile(const std::string& fileName) {
 void OVPopupMenu::setColor(KxMenuItem& row, const ov::Dict& itemDict) {
   int index = kDefaultTextColor;
   if (const std::string* text = stringAt(itemDict, "textcolorindex")) index = CGLToolbarReader::leadingInteger(*text);
+  row.themeColor = index;
   row.foreColor = OVThemeManager::getObject().getColorForTheme(index);
+}
+
+void OVPopupMenu::recolourRows() {
+  const OVThemeManager& theme = OVThemeManager::getObject();
+  const ov::kit::Color icon = theme.getColorForTheme(22, 1), submenuIcon = theme.getColorForTheme(46);
+  for (const auto& row : m_MenuItems) {
+    if (row->themeColor >= 0) row->foreColor = theme.getColorForTheme(row->themeColor);
+    row->iconColor = row->subMenu ? submenuIcon : icon;
+  }
 }
 
 void OVPopupMenu::setGradientColor(int bright, int dim) {
@@ -186,12 +196,14 @@ void OVPopupMenu::showPanel(const std::shared_ptr<ov::kit::View>& host, const ov
 
 void OVPopupMenu::show(Rect anchor) {
   setGradientColor(47, 46);
+  recolourRows();
   const bool child = m_ParentItem != nullptr;
   showPanel(hostView(), nullptr, anchor, child, child);
 }
 
 void OVPopupMenu::showAtPoint(Point p, std::shared_ptr<ov::kit::View> inView, const ov::kit::View* afterView,
                               bool ignoreOrientation) {
+  recolourRows();
   m_MenuItems.front()->foreColor = OVThemeManager::getObject().getColorForTheme(46);
   m_MenuItems.front()->alignment = ov::kit::TextAlignment::Left;
   std::shared_ptr<ov::kit::View> host = inView ? std::move(inView) : hostView();

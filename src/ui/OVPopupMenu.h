@@ -55,6 +55,9 @@ class OVPopupMenu : public KxMenuTarget, public OVDraggableDelegate, public std:
   void registerParent(const OVPopupMenu* parent);
   // The row's text colour from the dictionary's "textcolorindex" (22 when absent).
   static void setColor(KxMenuItem& row, const ov::Dict& itemDict);
+  // The rows' text and icon colours from the theme as it is now (night
+  // vision may have come or gone since the rows were made).
+  void recolourRows();
   // The panels' gradient from two theme colours.
   static void setGradientColor(int colorBrightID, int colorDimID);
   void setAlpha(float alpha, bool ignoreTranslucentFlag);

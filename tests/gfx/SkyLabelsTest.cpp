@@ -257,6 +257,36 @@ TEST_F(LabelListTest, ColourOfTheDrawnLabels) {
   }
 }
 
+// Night vision on, then off again: each label is drawn in the colour it had
+// before (the deep-sky names kept night vision's red).
+TEST_F(LabelListTest, NightVisionOffGivesTheLabelsTheirColoursBack) {
+  struct Case {
+    const char* what;
+    bool commonColour, ownColour;
+    std::vector<float> drawn;  // after night vision
+  };
+  const Case cases[] = {
+      {"the label's own colour", false, true, {0.2f, 0.4f, 0.6f, 0.5f}},
+      {"no colour anywhere: white", false, false, {1, 1, 1, 0.5f}},
+      {"the common colour", true, true, {0, 1, 0, 0.5f}},
+  };
+  viewWithFOV(20);  // half faded
+  for (const Case& c : cases) {
+    CGLSkyLabels list;
+    if (c.commonColour) list.setColor(0, 1, 0, 1);
+    if (c.ownColour)
+      list.addLabel("W", true, 90 * kDegree, 0, 0.2f, 0.4f, 0.6f);
+    else
+      list.addLabelAt("W", 90 * kDegree, 0);
+    prefs().turnOn(OVPrefFlag::NightVision);
+    for (int frame = 0; frame < 2; ++frame) list.draw(m_Modelview, m_Projection);
+    EXPECT_TRUE(labeltest::coloursNear(fontColour(), {0.5f, 0, 0, 0.5f})) << c.what << ": red at night";
+    prefs().turnOff(OVPrefFlag::NightVision);
+    list.draw(m_Modelview, m_Projection);
+    EXPECT_TRUE(labeltest::coloursNear(fontColour(), c.drawn)) << c.what;
+  }
+}
+
 TEST_F(LabelListTest, ListSettingsReachEveryLabel) {
   CGLSkyLabels list;
   list.addLabel("W", false, 90 * kDegree, 0, 1, 1, 1);

@@ -3,6 +3,8 @@
 // the choosers they open and the disabled row.
 
 #include "SettingsFixture.h"
+#include "core/FlatPillButton.h"
+#include "core/OVRestart.h"
 #include "settings/OVDisplayPrefsViewController.h"
 #include "settings/OVExtrasPrefsViewController.h"
 #include "settings/OVSystemPrefsViewController.h"
@@ -48,10 +50,13 @@ TEST_F(SettingsTest, NightVisionSwitchesAtOnceAndAsksToRestart) {
     EXPECT_EQ(changes, (std::vector<Change>{{"dismissPopover"}, {"nightvision", 74, 1}}));
     RNBlurModalView* box = question();
     ASSERT_NE(box, nullptr);
-    std::string(answer) == "Yes" ? box->button1Clicked() : box->button2Clicked();
+    const bool yes = std::string(answer) == "Yes";
+    EXPECT_TRUE(finger().tap(yes ? *box->button1() : *box->button2())) << answer;
     advance(0.5);
     EXPECT_TRUE(stored(OVPrefFlag::NightVision)) << answer;
-    EXPECT_EQ(changes.back().name, std::string(answer) == "Yes" ? "quitApp" : "nightvision") << answer;
+    EXPECT_EQ(changes.back().name, yes ? "quitApp" : "nightvision") << answer;
+    // "Yes" quits to come back: the restart waits for the normal exit.
+    EXPECT_EQ(OVRestart::requested(), yes) << answer;
   }
   changes.clear();
   tapRow(*display, "chart_mode");
