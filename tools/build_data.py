@@ -43,7 +43,7 @@ AUTHORED = os.path.join(HERE, "authored")
 CATALOGUE_SOURCES = ("d3-celestial 0.7.35; OpenNGC 20210306 (kstars-data 3.6.2); BSC5; caldwell.tsv; "
                      "meteor_showers.tsv; moon_features.tsv (USGS Gazetteer of Planetary Nomenclature); "
                      "authored tables")
-CATALOGUE_VERSION = 6          # PRAGMA user_version and catalogue_info 'version'
+CATALOGUE_VERSION = 7          # PRAGMA user_version and catalogue_info 'version'
 DEG = 57.29577951308232
 SKY_RADIUS = 23936.0
 
@@ -607,8 +607,9 @@ CREATE INDEX ICStars_sao ON ICStars(sao);
 CREATE INDEX ICStars_hdnum ON ICStars(hdnum);
 CREATE INDEX ICStars_hip ON ICStars(hip);
 CREATE TABLE MeteorShowers (uuid INTEGER PRIMARY KEY, bestname TEXT, propername TEXT,
-  datatype INTEGER, RA_Radians REAL, DEC_Radians REAL, iau_no INTEGER, peak TEXT, start TEXT,
-  "end" TEXT, zhr TEXT, v_kms REAL, parent_body TEXT, constellationAbbr TEXT);
+  displayname TEXT, datatype INTEGER, RA_Radians REAL, DEC_Radians REAL, iau_no INTEGER,
+  peakDate TEXT, start TEXT, "end" TEXT, zenithHourlyRates, v_kms REAL, source TEXT,
+  constellation TEXT, constellationAbbr TEXT);
 CREATE TABLE PlanetsAndMoons (ordering INTEGER, uuid INTEGER PRIMARY KEY, parent TEXT,
   searchname TEXT, datatype INTEGER, displayname TEXT, bestname TEXT, propername TEXT,
   albedo TEXT, gravity_earth_rel TEXT, mass_earth_rel TEXT, rotational_period TEXT, year TEXT,
@@ -795,16 +796,7 @@ def build_catalogue(path, cons, stars, dso_rows):
         f"{sum(1 for r in dso_rows if r['caldwellID'])} Caldwell, "
         f"{sum(1 for r in dso_rows if r['ngcID'] is not None)} NGC, {sum(1 for r in dso_rows if r['icID'] is not None)} IC)")
 
-    showers = read_tsv(os.path.join(INPUTS, "meteor_showers.tsv"))
-    for i, m in enumerate(showers):
-        name = m["name"]
-        insert(db, "MeteorShowers", {
-            "uuid": 9900 + i, "bestname": name, "propername": m["iau_code"], "datatype": 8,
-            "RA_Radians": float(m["ra_deg"]) / DEG, "DEC_Radians": float(m["dec_deg"]) / DEG,
-            "iau_no": int(m["iau_no"]), "peak": m["peak"], "start": m["start"], "end": m["end"],
-            "zhr": m["zhr"], "v_kms": float(m["v_kms"]), "parent_body": m["parent_body"],
-            "constellationAbbr": m["radiant_constellation"]})
-    log(f"catalogue: MeteorShowers: {len(showers)} rows (uuid 9900+)")
+    fill_meteor_showers(db, cons.names)
 
     fill_planets_and_moons(db)
     fill_surface_features(db)
@@ -1043,8 +1035,50 @@ def build_comets(out):
     log(f"sky: NonperiodicComets.plist {len(entries)} comets, shown: {entries[1]['name']}")
 
 
+MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+
+
+def meteor_shower_row(i, m, names):
+    """The record of one shower, as the catalogue and the radiant table both carry it, under
+    the keys the panes and the fan read: "peakDate" ("Aug 12"), "zenithHourlyRates" (meteors
+    an hour at the peak, a number, or "variable"), "source" (the parent body without its
+    reference, "unknown" when none is known) and "constellation" (the radiant's, by name)."""
+    month, day = (int(x) for x in m["peak"].split("-"))
+    zhr = m["zhr"].strip()
+    source = re.sub(r"\s*\[[^\]]*\]", "", m["parent_body"]).strip()
+    if m["radiant_constellation"] not in names:
+        sys.exit("build: meteor shower %s: no constellation %r" % (m["name"], m["radiant_constellation"]))
+    return {
+        "uuid": 9900 + i, "bestname": m["name"], "propername": m["iau_code"], "displayname": m["name"],
+        "datatype": 8, "RA_Radians": float(m["ra_deg"]) / DEG, "DEC_Radians": float(m["dec_deg"]) / DEG,
+        "iau_no": int(m["iau_no"]), "peakDate": "%s %d" % (MONTHS[month - 1], day),
+        "start": m["start"], "end": m["end"],
+        "zenithHourlyRates": int(zhr) if zhr.isdigit() else "variable",
+        "v_kms": float(m["v_kms"]), "source": source or "unknown",
+        "constellation": names[m["radiant_constellation"]],
+        "constellationAbbr": m["radiant_constellation"]}
+
+
+def fill_meteor_showers(db, names):
+    showers = read_tsv(os.path.join(INPUTS, "meteor_showers.tsv"))
+    for i, m in enumerate(showers):
+        insert(db, "MeteorShowers", meteor_shower_row(i, m, names))
+    log(f"catalogue: MeteorShowers: {len(showers)} rows (uuid 9900+)")
+
+
+def catalogue_constellation_names(path):
+    """Constellation names by abbreviation from a built catalogue (for the builds that need
+    no download cache)."""
+    db = sqlite3.connect(path)
+    names = dict(db.execute("SELECT abbreviation, bestname FROM Constellations WHERE datatype = 6"))
+    db.close()
+    names["Ser"] = "Serpens"
+    return names
+
+
 def build_meteor_showers(out):
     import datetime
+    names = catalogue_constellation_names(os.path.join(os.path.dirname(out), "OV_CONSOLIDATED_DATA.sql"))
     showers = read_tsv(os.path.join(INPUTS, "meteor_showers.tsv"))
     by_code = {}
     for i, m in enumerate(showers):
@@ -1052,17 +1086,12 @@ def build_meteor_showers(out):
     records = []
     for code in SHOWN_SHOWERS:
         i, m = by_code[code]
-        ra, dec = float(m["ra_deg"]) / DEG, float(m["dec_deg"]) / DEG
         month, day = (int(x) for x in m["peak"].split("-"))
-        records.append({
-            # the catalogue's MeteorShowers row of the same uuid
-            "uuid": 9900 + i, "bestname": m["name"], "propername": m["iau_code"], "datatype": 8,
-            "RA_Radians": ra, "DEC_Radians": dec, "iau_no": int(m["iau_no"]), "peak": m["peak"],
-            "start": m["start"], "end": m["end"], "zhr": m["zhr"], "v_kms": float(m["v_kms"]),
-            "parent_body": m["parent_body"], "constellationAbbr": m["radiant_constellation"],
-            # what the layer reads
-            "raRads": ra, "decRads": dec, "name": m["name"], "displayname": m["name"],
-            "bestdate": datetime.datetime(SHOWER_YEAR, month, day, 12, 0, 0)})
+        record = meteor_shower_row(i, m, names)  # the catalogue's MeteorShowers row of the same uuid
+        # what the layer reads
+        record.update({"raRads": record["RA_Radians"], "decRads": record["DEC_Radians"], "name": m["name"],
+                       "bestdate": datetime.datetime(SHOWER_YEAR, month, day, 12, 0, 0)})
+        records.append(record)
     write_plist(os.path.join(out, "meteorshowers.plist"), records)
     log(f"sky: meteorshowers.plist {len(records)} showers: {', '.join(SHOWN_SHOWERS)}")
 
@@ -1190,6 +1219,9 @@ def main():
                     help="only the catalogue's SurfaceFeatures table and version, in place (needs no cache)")
     ap.add_argument("--labels", action="store_true",
                     help="only the star and constellation label lists (needs the d3-celestial files of the cache)")
+    ap.add_argument("--meteor-showers", action="store_true",
+                    help="only the catalogue's MeteorShowers table and version, in place, and the radiant "
+                    "table (needs no cache)")
     ap.add_argument("--planets-and-moons", action="store_true",
                     help="only the catalogue's PlanetsAndMoons table and version, in place (needs no cache)")
     args = ap.parse_args()
@@ -1199,6 +1231,12 @@ def main():
         return
     if args.surface_features:
         update_table(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"), "SurfaceFeatures", fill_surface_features)
+        return
+    if args.meteor_showers:
+        catalogue = os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql")
+        names = catalogue_constellation_names(catalogue)
+        update_table(catalogue, "MeteorShowers", lambda db: fill_meteor_showers(db, names))
+        build_meteor_showers(os.path.join(args.out, "sky"))
         return
     if args.planets_and_moons:
         update_table(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"), "PlanetsAndMoons", fill_planets_and_moons)

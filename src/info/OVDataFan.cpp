@@ -168,7 +168,7 @@ void OVDataFan::fillWithMeteorShower(const ObjectRecord& r, unsigned) {
   setRow(1, "Location", str(r, "constellation"));
   setRow(2, "Rise/Set ", riseSet(r));
   setRow(3, "Peak Date", str(r, "peakDate"));
-  setRow(4, "Peak Rate", str(r, "zenithHourlyRates"));
+  setRow(4, "Peak Rate", OVInfoTexts::peakRate(r));
   setRow(5, "Source", str(r, "source"));
 }
 

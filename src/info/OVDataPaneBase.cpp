@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "core/OVNotificationName.h"
 #include "core/OVUtilsMisc.h"
 #include "info/OVInfoPosition.h"
+#include "info/OVInfoTexts.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -216,7 +218,9 @@ int OVDataViewController1::numberOfRows(ov::kit::TableView&, int section) {
 OVBaseDataViewController::Content OVDataViewController1::rowContent(ov::kit::IndexPath p) const {
   const std::vector<Row> all = rows();
   if (p.section != 0 || p.row >= static_cast<int>(all.size())) return {};
-  return {all[p.row].title, OVInfoStyle::text(m_Dict, all[p.row].key).value_or("")};
+  const char* key = all[p.row].key;
+  if (std::string_view(key) == "zenithHourlyRates") return {all[p.row].title, OVInfoTexts::peakRate(m_Dict)};
+  return {all[p.row].title, OVInfoStyle::text(m_Dict, key).value_or("")};
 }
 
 std::shared_ptr<ov::kit::View> OVDataViewController1::viewForHeader(ov::kit::TableView&, int section) {

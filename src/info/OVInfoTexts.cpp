@@ -52,4 +52,11 @@ std::string parallaxText(const ObjectRecord& record) {
   return format("%f asec", 3.26156f / d);
 }
 
+std::string peakRate(const ObjectRecord& record) {
+  // The radiant table holds a number, a catalogue row its text.
+  const std::string rate = OVInfoStyle::text(record, "zenithHourlyRates").value_or("");
+  const bool number = !rate.empty() && rate.find_first_not_of("0123456789") == std::string::npos;
+  return number ? rate + " " + ov::localized("an hour") : rate;
+}
+
 }  // namespace OVInfoTexts

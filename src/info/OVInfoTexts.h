@@ -22,4 +22,8 @@ std::string ngcText(const ObjectRecord& record);
 // The parallax of a star "distance" light years away: "%f asec", or "unknown".
 std::string parallaxText(const ObjectRecord& record);
 
+// A meteor shower's peak rate ("zenithHourlyRates"): "<n> an hour" of a
+// whole number, the text of any other value ("variable"), empty when absent.
+std::string peakRate(const ObjectRecord& record);
+
 }  // namespace OVInfoTexts

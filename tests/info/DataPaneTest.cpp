@@ -317,7 +317,7 @@ TEST_F(DataPanes, GeneralMeteorAndNamedStarRows) {
                                           {"uuid", 9901}, {"raRads", 0.84}, {"decRads", 1.0}});
   const auto rows = meteor->rowTexts(0);
   ASSERT_EQ(rows.size(), 7u);
-  EXPECT_EQ(rows[4], "Peak Rate=100");
+  EXPECT_EQ(rows[4], "Peak Rate=100 an hour");
   EXPECT_EQ(rows[6], "Source=109P");
 
   auto named = manager().getNamedStarDataViewController(true);

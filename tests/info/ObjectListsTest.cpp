@@ -20,6 +20,7 @@
 #include "core/OVPrefs.h"
 #include "core/RNBlurModalView.h"
 #include "info/OVCatalogLists.h"
+#include "info/OVDataFan.h"
 #include "info/OVFavoritesList.h"
 #include "info/OVFindMenu.h"
 #include "info/OVInfoStyle.h"
@@ -488,6 +489,62 @@ TEST_F(ObjectLists, AMeteorShowersFavouriteShowsOnItsRowAfterTheRefresh) {
   EXPECT_EQ(ov::getInt(*first, "favorite"), 1) << "the layer's own record carries the mark";
   EXPECT_EQ(findCell(list->tableView(), {0, 0})->viewedIndicator().getButtonState(), 1u);
   OVAttributedObjectsManager::resetForTesting();
+}
+
+// The shipped radiant table and catalogue reach the meteor-shower pane and
+// fan under the keys they read: a tap on a row's disclosure button opens a
+// pane with every row filled, and a shower found by name (its catalogue row)
+// fills the same rows.
+TEST_F(ObjectLists, EachShippedShowerOpensAFilledPaneAndFan) {
+  auto list = OVMeteorFindViewController::getObject();
+  auto nav = host(list);
+  const size_t showers = list->records().size();
+  ASSERT_EQ(showers, 10u);
+  auto pane = OVDataPaneManager::getObject().getMeteorDataViewController(false);
+  auto filled = [](const std::vector<std::string>& rows, const std::string& what) {
+    ASSERT_EQ(rows.size(), 7u) << what;
+    for (const std::string& row : rows) {
+      const std::string value = row.substr(row.find('=') + 1);
+      EXPECT_FALSE(value.empty() || value == "-none-") << what << ": " << row;
+    }
+    const std::string rate = rows[4];
+    EXPECT_TRUE(rate.ends_with(" an hour") || rate.ends_with("=variable")) << what << ": " << rate;
+  };
+  for (size_t i = 0; i < showers; ++i) {
+    list->tableView().scrollToRow({0, static_cast<int>(i)}, ov::kit::TableView::ScrollPosition::Middle);
+    advance(0.1);
+    OVFindCustomCell* cell = findCell(list->tableView(), {0, static_cast<int>(i)});
+    ASSERT_NE(cell, nullptr) << i;
+    EXPECT_TRUE(finger().tap(cell->disclosureButton())) << i;
+    advance(0.6);
+    ASSERT_EQ(nav->topViewController(), pane) << "row " << i;
+    filled(pane->rowTexts(0), cell->nameLabel().text());
+    nav->popViewController(false);
+    advance(0.1);
+  }
+  // The Perseids as the data gives them.
+  const ObjectRecord* perseids = nullptr;
+  for (const ObjectRecord* r : list->records())
+    if (ov::getString(*r, "displayname") == "Perseids") perseids = r;
+  ASSERT_NE(perseids, nullptr);
+  pane->registerDictionary(*perseids);
+  const std::vector<std::string> rows = pane->rowTexts(0);
+  EXPECT_EQ(rows[1], "Constellation =Cassiopeia");
+  EXPECT_EQ(rows[4], "Peak Rate=100 an hour");
+  EXPECT_EQ(rows[5], "Peak Date=Aug 12");
+  EXPECT_EQ(rows[6], "Source=109P/Swift-Tuttle");
+
+  // Every catalogue row (as find-by-name gives it) in the pane and the fan.
+  OVDataFan fan(root(), {0, 0, 320, 200}, 1, 13, 200);
+  for (int64_t uuid = 9900; uuid < 9926; ++uuid) {
+    const auto record = OVDatabaseManager::getObject().getDataWithUUID(uuid);
+    ASSERT_TRUE(record) << uuid;
+    pane->registerDictionary(*record);
+    filled(pane->rowTexts(0), std::to_string(uuid));
+    fan.fillWithMeteorShower(*record, 0);
+    for (int r = 1; r < 6; ++r)
+      EXPECT_FALSE(fan.value(r).text().empty()) << uuid << " fan row " << r << " " << fan.title(r).text();
+  }
 }
 
 // ------------------------------------------------------------ planet list and menu
