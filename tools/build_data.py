@@ -43,7 +43,7 @@ AUTHORED = os.path.join(HERE, "authored")
 CATALOGUE_SOURCES = ("d3-celestial 0.7.35; OpenNGC 20210306 (kstars-data 3.6.2); BSC5; caldwell.tsv; "
                      "meteor_showers.tsv; moon_features.tsv (USGS Gazetteer of Planetary Nomenclature); "
                      "authored tables")
-CATALOGUE_VERSION = 7          # PRAGMA user_version and catalogue_info 'version'
+CATALOGUE_VERSION = 8          # PRAGMA user_version and catalogue_info 'version'
 DEG = 57.29577951308232
 SKY_RADIUS = 23936.0
 
@@ -587,7 +587,7 @@ SCHEMA = """
 CREATE TABLE catalogue_info (key TEXT PRIMARY KEY, value TEXT);
 CREATE TABLE Constellations (id INTEGER PRIMARY KEY, uuid INTEGER UNIQUE NOT NULL, bestname TEXT,
   propername TEXT, abbreviation TEXT, RA_Radians REAL, DEC_Radians REAL, datatype INTEGER,
-  fov REAL, skyImageFile TEXT, thumbnail TEXT, members TEXT);
+  fov REAL, skyImageFile TEXT, thumbnail TEXT, members TEXT, shortdesc TEXT, longdesc TEXT);
 CREATE TABLE SimpleStarlikeObjects (uuid INTEGER PRIMARY KEY, bestname TEXT, propername TEXT,
   displayname TEXT, RA_Radians REAL, DEC_Radians REAL, datatype INTEGER, hdnum INTEGER, hip INTEGER,
   visualMag REAL, constellation TEXT, constellationAbbr TEXT, shortdesc TEXT, longdesc TEXT);
@@ -718,21 +718,149 @@ def update_table(path, table, fill):
     db.close()
 
 
-def build_catalogue(path, cons, stars, dso_rows):
-    if os.path.exists(path):
-        os.remove(path)
-    db = sqlite3.connect(path)
-    db.execute("PRAGMA page_size=4096")
-    db.executescript(SCHEMA)
-    by_hip = {s["hip"]: s for s in stars}
+MONTH_NAMES = ["January", "February", "March", "April", "May", "June", "July", "August",
+               "September", "October", "November", "December"]
+MONTH_DAYS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
 
-    # constellations: 89 rows (Serpens Caput and Cauda apart), ids 0..88 in d3-celestial order
+
+class FigureTexts:
+    """The texts of the constellation and asterism rows, made from the data the build holds."""
+
+    def __init__(self, cons, stars, dso):
+        self.cons = cons
+        self.stars = {}         # constellation key ("Ori", "SerCp") -> stars brightest first
+        for st in stars:
+            if st["vmag"] is None or st["vmag"] > 6.0:
+                continue
+            key = st["con"] or cons.find(st["ra"], st["dec"])
+            if key == "Ser":
+                key = cons.find_half(st["ra"], st["dec"])
+            self.stars.setdefault(key, []).append(st)
+        for v in self.stars.values():
+            v.sort(key=lambda st: (st["vmag"], st["hip"]))
+        self.messier, self.caldwell = {}, {}
+        for abbr, m, c in dso:
+            if m:
+                self.messier.setdefault(abbr, []).append(int(m))
+            if c:
+                self.caldwell.setdefault(abbr, []).append(int(c))
+        self.by_hip = {st["hip"]: st for st in stars}
+
+    @staticmethod
+    def key(e):
+        if e["abbr"] != "Ser":
+            return e["abbr"]
+        return "SerCp" if e["name"].endswith("Caput") else "SerCd"
+
+    @staticmethod
+    def star_text(st):
+        name = st["desig_utf"] or "HIP %d" % st["hip"]
+        if st["name"]:
+            name = "%s (%s" % (st["name"], name)
+            return "%s, magnitude %.2f)" % (name, st["vmag"])
+        return "%s (magnitude %.2f)" % (name, st["vmag"])
+
+    @staticmethod
+    def listing(items):
+        items = list(items)
+        return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " and " + items[-1]
+
+    @staticmethod
+    def evening_month(ra_deg):
+        """When the point crosses the meridian at about 21:00 local mean time: local sidereal time
+        at 21:00 on day d of the year (0 = 1 January) is about 3.66 h + 0.0657 h x d."""
+        day = ((ra_deg / 15.0 - 3.66) % 24.0) / 0.06571
+        month = 0
+        while month < 11 and day >= MONTH_DAYS[month]:
+            day -= MONTH_DAYS[month]
+            month += 1
+        part = "early" if day < 10 else "mid" if day < 20 else "late"
+        return "%s %s" % (part, MONTH_NAMES[month])
+
+    @staticmethod
+    def sky_place(ra_deg, dec_deg):
+        if dec_deg > 20:
+            where = "from the northern hemisphere"
+        elif dec_deg < -20:
+            where = "from the southern hemisphere"
+        else:
+            where = "from both hemispheres"
+        text = ("It stands highest in the evening sky (at about nine o'clock local time) in %s, "
+                "and is best seen %s" % (FigureTexts.evening_month(ra_deg), where))
+        if abs(dec_deg) >= 10:
+            limit = 90 - abs(dec_deg)
+            text += "; its centre never rises %s of latitude %d° %s" % (
+                "south" if dec_deg > 0 else "north", round(limit), "S" if dec_deg > 0 else "N")
+        return text + "."
+
+    def meaning(self, e, meanings):
+        if e["abbr"] == "Ser" and e["name"] != "Serpens":
+            return "the Serpent's " + ("Head" if e["name"].endswith("Caput") else "Tail")
+        if e["abbr"] not in meanings:
+            sys.exit("build: no meaning for constellation %s" % e["abbr"])
+        return meanings[e["abbr"]]
+
+    def constellation(self, e, meanings):
+        key = self.key(e)
+        parts = ["%s (%s) lies around right ascension %dh %02dm, declination %+d°." % (
+            e["name"], self.meaning(e, meanings), int(e["ra"] / 15), int(round(e["ra"] * 4)) % 60,
+            round(e["dec"]))]
+        bright = self.stars.get(key, [])[:3]
+        if bright:
+            parts.append("Its brightest stars are %s." % self.listing(self.star_text(st) for st in bright)
+                         if len(bright) > 1 else "Its brightest star is %s." % self.star_text(bright[0]))
+        parts.append(self.sky_place(e["ra"], e["dec"]))
+        objects = ["M%d" % m for m in sorted(self.messier.get(key, []))]
+        objects += ["C%d" % c for c in sorted(self.caldwell.get(key, []))]
+        if objects:
+            parts.append("Messier and Caldwell objects within its borders: %s." % self.listing(objects))
+        else:
+            parts.append("No Messier or Caldwell object lies within its borders.")
+        return " ".join(parts)
+
+    def member_constellations(self, hips):
+        out = []
+        for h in hips:
+            st = self.by_hip[h]
+            key = st["con"] or self.cons.find(st["ra"], st["dec"])
+            if key == "Ser":
+                key = self.cons.find_half(st["ra"], st["dec"])
+            name = self.cons.names[key]
+            if name not in out:
+                out.append(name)
+        return out
+
+    def location(self, hips):
+        return self.listing(self.member_constellations(hips))
+
+    def asterism(self, name, hips, ra, dec):
+        members = sorted({self.by_hip[h]["hip"]: self.by_hip[h] for h in hips}.values(),
+                         key=lambda st: (st["vmag"], st["hip"]))
+        parts = ["%s%s is a pattern of %d stars %s, not one of the 88 constellations." % (
+            "" if "'s " in name else "The ", name, len(members),
+            ("in " if len(self.member_constellations(hips)) == 1 else "across ") + self.location(hips))]
+        parts.append("Its brightest stars are %s." % self.listing(self.star_text(st) for st in members[:3]))
+        parts.append(self.sky_place(ra, dec))
+        return " ".join(parts)
+
+
+def fill_constellations(db, cons, stars, dso):
+    """The Constellations table: the 89 constellation rows (Serpens in two), then the asterisms,
+    each with "shortdesc" (a constellation's meaning, an asterism's location) and "longdesc" (a
+    description made from the data: brightest stars, the month and hemisphere it is best seen
+    from, its Messier and Caldwell objects). dso: (constellation abbreviation, Messier number,
+    Caldwell number) of the deep-sky objects."""
+    by_hip = {s["hip"]: s for s in stars}
+    meanings = {m["abbr"]: m["meaning"] for m in read_tsv(os.path.join(AUTHORED, "constellation_meanings.tsv"))}
+    texts = FigureTexts(cons, stars, dso)
+    # 89 rows (Serpens Caput and Cauda apart), ids 0..88 in d3-celestial order
     for i, e in enumerate(cons.entries):
         fov = round(min(120.0, max(10.0, 2.2 * cons.extent_deg(e["abbr"], e["ra"], e["dec"]))), 1)
         insert(db, "Constellations", {
             "id": i, "uuid": 9700 + i, "bestname": e["name"], "propername": e["genitive"],
             "abbreviation": e["abbr"], "RA_Radians": e["ra"] / DEG, "DEC_Radians": e["dec"] / DEG,
-            "datatype": 6, "fov": fov, "skyImageFile": None, "thumbnail": None, "members": None})
+            "datatype": 6, "fov": fov, "skyImageFile": None, "thumbnail": None, "members": None,
+            "shortdesc": texts.meaning(e, meanings), "longdesc": texts.constellation(e, meanings)})
     # asterisms
     asterisms = read_tsv(os.path.join(AUTHORED, "asterisms.tsv"))
     for a in asterisms:
@@ -760,10 +888,22 @@ def build_catalogue(path, cons, stars, dso_rows):
             "id": aid, "uuid": 9700 + aid, "bestname": a["name"], "propername": None,
             "abbreviation": None, "RA_Radians": ra / DEG, "DEC_Radians": dec / DEG, "datatype": 7,
             "fov": round(min(120.0, max(5.0, 2.5 * ext)), 1), "skyImageFile": None,
-            "thumbnail": None, "members": " ".join(str(by_hip[h]["uuid"]) for h in hips)})
+            "thumbnail": None, "members": " ".join(str(by_hip[h]["uuid"]) for h in hips),
+            "shortdesc": texts.location(hips), "longdesc": texts.asterism(a["name"], hips, ra, dec)})
     log(f"catalogue: Constellations: {len(cons.entries)} constellation rows "
         f"({len(set(e['abbr'] for e in cons.entries))} constellations, Serpens in two), "
         f"{len(asterisms)} asterisms")
+
+
+
+def build_catalogue(path, cons, stars, dso_rows):
+    if os.path.exists(path):
+        os.remove(path)
+    db = sqlite3.connect(path)
+    db.execute("PRAGMA page_size=4096")
+    db.executescript(SCHEMA)
+    fill_constellations(db, cons, stars, [(r["constellationAbbr"], r["messierID"], r["caldwellID"])
+                                          for r in dso_rows])
 
     # named stars
     named = 0
@@ -1219,6 +1359,9 @@ def main():
                     help="only the catalogue's SurfaceFeatures table and version, in place (needs no cache)")
     ap.add_argument("--labels", action="store_true",
                     help="only the star and constellation label lists (needs the d3-celestial files of the cache)")
+    ap.add_argument("--constellations", action="store_true",
+                    help="only the catalogue's Constellations table and version, in place (needs the "
+                    "d3-celestial files of the cache)")
     ap.add_argument("--meteor-showers", action="store_true",
                     help="only the catalogue's MeteorShowers table and version, in place, and the radiant "
                     "table (needs no cache)")
@@ -1247,6 +1390,14 @@ def main():
         return
     if args.labels:
         build_labels(args.out, cons, build_star_list(cons))
+        return
+    if args.constellations:
+        stars = build_star_list(cons)
+
+        def fill(db):
+            dso = list(db.execute("SELECT constellationAbbr, messierID, caldwellID FROM DSO"))
+            fill_constellations(db, cons, stars, dso)
+        update_table(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"), "Constellations", fill)
         return
     # check the border lookup against the constellations d3-celestial gives its named stars
     stars = build_star_list(cons)

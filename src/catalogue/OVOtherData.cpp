@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "catalogue/OVConstellationNames.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
@@ -20,8 +21,15 @@ OVOtherData::OVOtherData() {
     OV_LOG_ERROR("catalogue: \"othercoolobjects.plist\" is missing or not a list");
     return;
   }
-  for (const ov::Value& v : *list->array())
-    if (v.isDict()) m_Array.push_back(*v.dict());
+  const ov::Dict& names = OVConstellationNames::getLocalizedNames();
+  for (const ov::Value& v : *list->array()) {
+    if (!v.isDict()) continue;
+    m_Array.push_back(*v.dict());
+    // The constellation the object lies in, by name, from the abbreviation of its place.
+    ObjectRecord& r = m_Array.back();
+    if (const ov::Value* abbr = ov::find(r, "constellationAbbr"); abbr && !ov::find(r, "constellation"))
+      if (const ov::Value* name = ov::find(names, abbr->toString())) r["constellation"] = *name;
+  }
 }
 
 const ObjectRecord* OVOtherData::getDataForObject(int32_t id) const {

@@ -52,6 +52,8 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
   // The picture page, once "More" has made it.
   const std::shared_ptr<OVFlipImageViewController>& imagePage() const { return m_ImageViewController; }
 
+  // The description text view (its text is the record's "longdesc", else "-none-").
+  const ov::kit::TextView& descriptionView() const { return *m_DescView; }
   // The texts of a section's rows as "title=value" (tests).
   std::vector<std::string> rowTexts(int section = 0);
 

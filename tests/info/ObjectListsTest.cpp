@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "InfoFixture.h"
@@ -27,6 +28,7 @@
 #include "info/OVInfoSummaryStrip.h"
 #include "info/OVListCells.h"
 #include "info/OVMonthlyGuide.h"
+#include "info/OVObjectListSimple.h"
 #include "info/OVPlanetList.h"
 #include "platform/gl/GLSurface.h"
 #include "platform/kit/IndexedCollation.h"
@@ -96,6 +98,48 @@ class ObjectLists : public InfoTest {
   OVFindCustomCell* findCell(ov::kit::TableView& table, IndexPath p) {
     table.layoutSubviews();
     return dynamic_cast<OVFindCustomCell*>(table.cellForRow(p));
+  }
+  // The disclosure (or accessory) button of a list row.
+  static ov::kit::Button* disclosureOf(ov::kit::TableViewCell* cell) {
+    if (auto* c = dynamic_cast<OVFindCustomCell*>(cell)) return &c->disclosureButton();
+    if (auto* c = dynamic_cast<OVConstCenterCustomCell*>(cell)) return c->disclosureButton();
+    if (auto* c = dynamic_cast<OVTwoLineCell*>(cell)) return c->accessory();
+    if (auto* c = dynamic_cast<OVSearchCenterCustomCell*>(cell)) return &c->rightMostButton();
+    return nullptr;
+  }
+  // Taps each row's disclosure button of the hosted list in turn, as a user
+  // scrolls to it; `onPane` sees the pane each tap pushes (with the row's
+  // name), then the pane is popped.
+  void openEachRowsPane(ov::kit::TableView& table, ov::kit::NavigationController& nav,
+                        const std::function<void(ov::kit::ViewController&, const std::string&)>& onPane) {
+    int opened = 0;
+    for (int section = 0; section < table.numberOfSections(); ++section) {
+      for (int row = 0; row < table.numberOfRows(section); ++row) {
+        const IndexPath p{section, row};
+        table.scrollToRow(p, ov::kit::TableView::ScrollPosition::Middle);
+        advance(0.05);
+        table.layoutSubviews();
+        ov::kit::TableViewCell* cell = table.cellForRow(p);
+        ov::kit::Button* button = disclosureOf(cell);
+        ASSERT_NE(button, nullptr) << section << "/" << row;
+        ov::kit::ViewController* before = nav.topViewController().get();
+        EXPECT_TRUE(finger().tap(*button)) << section << "/" << row;
+        advance(0.6);
+        ASSERT_NE(nav.topViewController().get(), before) << "no pane for " << section << "/" << row;
+        onPane(*nav.topViewController(), std::to_string(section) + "/" + std::to_string(row));
+        nav.popViewController(false);
+        advance(0.1);
+        ++opened;
+      }
+    }
+    EXPECT_GT(opened, 0);
+  }
+  // Every row of the pane's section is filled.
+  static void expectFilled(const std::vector<std::string>& rows, const std::string& what) {
+    for (const std::string& row : rows) {
+      const std::string value = row.substr(row.find('=') + 1);
+      EXPECT_FALSE(value.empty() || value == "-none-") << what << ": " << row;
+    }
   }
   int alertsShown() {
     int n = 0;
@@ -503,25 +547,14 @@ TEST_F(ObjectLists, EachShippedShowerOpensAFilledPaneAndFan) {
   auto pane = OVDataPaneManager::getObject().getMeteorDataViewController(false);
   auto filled = [](const std::vector<std::string>& rows, const std::string& what) {
     ASSERT_EQ(rows.size(), 7u) << what;
-    for (const std::string& row : rows) {
-      const std::string value = row.substr(row.find('=') + 1);
-      EXPECT_FALSE(value.empty() || value == "-none-") << what << ": " << row;
-    }
+    expectFilled(rows, what);
     const std::string rate = rows[4];
     EXPECT_TRUE(rate.ends_with(" an hour") || rate.ends_with("=variable")) << what << ": " << rate;
   };
-  for (size_t i = 0; i < showers; ++i) {
-    list->tableView().scrollToRow({0, static_cast<int>(i)}, ov::kit::TableView::ScrollPosition::Middle);
-    advance(0.1);
-    OVFindCustomCell* cell = findCell(list->tableView(), {0, static_cast<int>(i)});
-    ASSERT_NE(cell, nullptr) << i;
-    EXPECT_TRUE(finger().tap(cell->disclosureButton())) << i;
-    advance(0.6);
-    ASSERT_EQ(nav->topViewController(), pane) << "row " << i;
-    filled(pane->rowTexts(0), cell->nameLabel().text());
-    nav->popViewController(false);
-    advance(0.1);
-  }
+  openEachRowsPane(list->tableView(), *nav, [&](ov::kit::ViewController& shown, const std::string& where) {
+    ASSERT_EQ(&shown, pane.get()) << where;
+    filled(pane->rowTexts(0), where);
+  });
   // The Perseids as the data gives them.
   const ObjectRecord* perseids = nullptr;
   for (const ObjectRecord* r : list->records())
@@ -545,6 +578,58 @@ TEST_F(ObjectLists, EachShippedShowerOpensAFilledPaneAndFan) {
     for (int r = 1; r < 6; ++r)
       EXPECT_FALSE(fan.value(r).text().empty()) << uuid << " fan row " << r << " " << fan.title(r).text();
   }
+}
+
+// Each constellation, asterism and other object of the shipped catalogue
+// opens, from its row's disclosure button, a pane whose rows and description
+// are filled; the texts are the build's (a meaning, the brightest stars, the
+// Messier objects) and an other object is placed in its constellation.
+TEST_F(ObjectLists, ConstellationAsterismAndOtherObjectPanesAreFilled) {
+  std::map<std::string, std::pair<std::vector<std::string>, std::string>> seen;  // name: rows, description
+  auto record = [&](OVBaseDataViewController& pane, const std::string& where, size_t rows) {
+    const std::vector<std::string> texts = pane.rowTexts(0);
+    if (rows) EXPECT_EQ(texts.size(), rows) << where;
+    expectFilled(texts, where);
+    const std::string description = pane.descriptionView().text();
+    EXPECT_FALSE(description.empty() || description == "-none-") << where << " " << texts.at(0);
+    seen[texts.at(0).substr(texts.at(0).find('=') + 1)] = {texts, description};
+  };
+  struct Case {
+    std::shared_ptr<ov::kit::ViewController> list;
+    std::function<ov::kit::TableView&()> table;
+    std::shared_ptr<OVBaseDataViewController> pane;
+    size_t rows, count;
+  };
+  OVDataPaneManager& panes = OVDataPaneManager::getObject();
+  auto constellations = OVConstFindViewController::getObject();
+  auto asterisms = OVAsterismFindViewController::getObject();
+  auto others = OVOtherStuffViewController::getObject();
+  const std::vector<Case> cases = {
+      {constellations, [&]() -> ov::kit::TableView& { return constellations->tableView(); },
+       panes.getConstDataViewController(false), 4, 89},
+      {asterisms, [&]() -> ov::kit::TableView& { return asterisms->tableView(); },
+       panes.getAsterismDataViewController(false), 4, 14},
+      {others, [&]() -> ov::kit::TableView& { return others->tableView(); }, panes.getMiscDataViewController(false),
+       0, 10}};
+  for (const Case& c : cases) {
+    const size_t before = seen.size();
+    auto nav = host(c.list);
+    openEachRowsPane(c.table(), *nav, [&](ov::kit::ViewController& shown, const std::string& where) {
+      ASSERT_EQ(&shown, c.pane.get()) << where;
+      record(*c.pane, where, c.rows);
+    });
+    EXPECT_EQ(seen.size() - before, c.count);
+    nav->view()->removeFromSuperview();
+  }
+  ASSERT_TRUE(seen.count("Orion") && seen.count("Big Dipper") && seen.count("Summer Triangle") &&
+              seen.count("Sagittarius A*"));
+  EXPECT_EQ(seen["Orion"].first[1], "Meaning=the Hunter");
+  for (const char* part : {"Betelgeuse", "Rigel", "M42", "January"})
+    EXPECT_NE(seen["Orion"].second.find(part), std::string::npos) << part << " in " << seen["Orion"].second;
+  EXPECT_EQ(seen["Big Dipper"].first[1], "Location=Ursa Major");
+  EXPECT_EQ(seen["Summer Triangle"].first[1], "Location=Lyra, Cygnus and Aquila");
+  EXPECT_NE(seen["Summer Triangle"].second.find("Vega"), std::string::npos);
+  EXPECT_EQ(seen["Sagittarius A*"].first[1], "Constellation=Sagittarius");
 }
 
 // ------------------------------------------------------------ planet list and menu
