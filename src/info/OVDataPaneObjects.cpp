@@ -17,10 +17,10 @@ namespace {
 void postAim(const ObjectRecord& record) {
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, record);
 }
-// The picture page's title: "comboname", else "name", else (the bodies' rows
-// have neither) "displayname".
+// The picture page's and the bar's title: "comboname", else "name", else
+// (the bodies' rows have neither) "displayname", else "bestname".
 std::string pictureTitle(const ObjectRecord& r) {
-  for (const char* key : {"comboname", "name", "displayname"})
+  for (const char* key : {"comboname", "name", "displayname", "bestname"})
     if (auto t = text(r, key); t && !t->empty()) return *t;
   return {};
 }
@@ -31,6 +31,8 @@ std::string pictureTitle(const ObjectRecord& r) {
 void OVDSODataViewController::registerDictionary(const ObjectRecord& record) {
   m_Catalog.clear();
   OVBaseDataViewController::registerDictionary(record);
+  // A picked object names the window's bar as a list-opened one does.
+  setTitle(pictureTitle(m_Dict));
 }
 
 void OVDSODataViewController::registerDictionary(const ObjectRecord& record, const std::string& catalogue) {
@@ -41,7 +43,7 @@ void OVDSODataViewController::registerDictionary(const ObjectRecord& record, con
   tableView().reloadData();
   // Shown only when the picture exists, whichever way the pane was filled.
   refreshRightButton();
-  setTitle(text(m_Dict, "comboname").value_or(text(m_Dict, "name").value_or("")));
+  setTitle(pictureTitle(m_Dict));
 }
 
 void OVDSODataViewController::rightButtonAction() {
