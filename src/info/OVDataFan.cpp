@@ -130,20 +130,20 @@ void OVDataFan::fillWithStarData(const ObjectRecord& r, unsigned flags) {
   std::string name = firstOf(r, "propername", "name");
   if (name == "none") name.clear();
   m_DataLabelArray[0]->setText(name);
-  // Our star data has no Skymap numbers: without an SAO number the HD number stands in.
-  const std::string sao = str(r, "sao_num");
-  if (sao.empty() || sao == ov::localized("none"))
-    setRow(1, ov::localized("HD id "), "HD " + str(r, "hd_num"));
-  else
-    setRow(1, ov::localized("SAO id "), "SAO " + sao);
-  setRow(2, ov::localized("Magnitude "), str(r, "mag"));
-  setRow(3, "Rise/Set ", riseSet(r));
-  setRow(4, frameTitle(r), OVInfoPosition::raDecText(r, false));
-  setRow(5, ov::localized("Distance "), str(r, "distance_ann"));
-  const std::string lum = str(r, "lum_class");
-  const bool blank = lum.substr(0, 15).find_first_not_of(' ') == std::string::npos;
-  setRow(6, "Class ", blank ? ov::localized("unknown") : lum);
-  moreRow(7, flags);
+  // Our star data has no Skymap numbers: without an SAO number the HD number
+  // stands in; a star with neither has no identifier row.
+  int row = 1;
+  if (OVInfoTexts::hasIdentifier(r, "sao_num"))
+    setRow(row++, ov::localized("SAO id "), "SAO " + str(r, "sao_num"));
+  else if (OVInfoTexts::hasIdentifier(r, "hd_num"))
+    setRow(row++, ov::localized("HD id "), "HD " + str(r, "hd_num"));
+  setRow(row++, ov::localized("Magnitude "), str(r, "mag"));
+  setRow(row++, "Rise/Set ", riseSet(r));
+  setRow(row++, frameTitle(r), OVInfoPosition::raDecText(r, false));
+  setRow(row++, ov::localized("Distance "), str(r, "distance_ann"));
+  const std::string full = OVInfoTexts::starClass(r);
+  setRow(row++, "Class ", full.empty() ? ov::localized("unknown") : full);
+  moreRow(row, flags);
 }
 
 void OVDataFan::fillWithPlanetData(const ObjectRecord& r, unsigned flags) {

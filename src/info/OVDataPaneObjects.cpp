@@ -1,5 +1,9 @@
 #include "info/OVDataPaneObjects.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVUtilsMisc.h"
@@ -14,6 +18,7 @@ using OVInfoStyle::text;
 using OVInfoStyle::textOrNA;
 
 namespace {
+std::string orNA(const std::string& t) { return t.empty() ? ov::localized("n/a") : t; }
 void postAim(const ObjectRecord& record) {
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, record);
 }
@@ -124,27 +129,59 @@ OVBaseDataViewController::Content OVPlanetDataViewController::rowContent(ov::kit
   switch (p.row) {
     case 0: return {"Rise/Set", textOrNA(m_Dict, "rise_set_formatted")};
     case 1: return {"RA/Dec", textOrNA(m_Dict, "ra_dec_string")};
-    case 2:
-      if (moon) return {"Dist. from Earth", textOrNA(m_Dict, metric ? "dist_km" : "dist_miles")};
-      return {"Dist. from Earth", textOrNA(m_Dict, metric ? "dist_mkm" : "dist_mmiles")};
+    case 2: return {"Dist. from Earth", earthDistance(metric)};
     case 3: return {"Light Time", textOrNA(m_Dict, "lighttime")};
     case 4:
       if (sun) return {"Spectral class", textOrNA(m_Dict, "spectral_class")};
       if (moon) return {"Albedo", textOrNA(m_Dict, "albedo")};
-      return {"Dist. from Sun", textOrNA(m_Dict, "distance_ave_au")};
+      return {"Dist. from Sun", sunDistance(metric)};
     case 5:
+      // The turn against the stars (the Moon's 27.3 days, not its 29.5-day month of phases).
       if (sun) return {"Rotational Period", textOrNA(m_Dict, "rotational_period")};
-      return {"Sidereal day", textOrNA(m_Dict, "day")};
+      return {"Sidereal day", textOrNA(m_Dict, "rotational_period")};
     case 6:
-      if (sun) return {"Surface temp", textOrNA(m_Dict, "surface_temp")};
+      if (sun) return {"Surface temp", orNA(OVInfoTexts::bodyTemperature(m_Dict, metric))};
       if (moon) return {"Length of year", ov::localized("n/a")};
       return {"Length of year", textOrNA(m_Dict, "year")};
-    case 7: return {"Gravity", textOrNA(m_Dict, "gravity_earth_rel")};
-    case 8: return {"Diameter", textOrNA(m_Dict, "diameter_miles")};
-    case 9: return {"Mass", textOrNA(m_Dict, "mass_earth_rel")};
+    case 7: return {"Gravity", orNA(OVInfoTexts::bodyGravity(m_Dict, metric))};
+    case 8: return {"Diameter", orNA(OVInfoTexts::bodyDiameter(m_Dict, metric))};
+    case 9: return {"Mass", orNA(OVInfoTexts::bodyMass(m_Dict, metric))};
     case 10: return {"Orbital inclination", textOrNA(m_Dict, "inclination")};
     default: return {};
   }
+}
+
+std::string OVPlanetDataViewController::earthDistance(bool metric) const {
+  const int64_t uuid = ov::getInt(m_Dict, "uuid").value_or(0);
+  const bool moon = uuid == kMoon;
+  const char* wanted = moon ? (metric ? "dist_km" : "dist_miles") : (metric ? "dist_mkm" : "dist_mmiles");
+  if (auto t = text(m_Dict, wanted); t && !t->empty()) return *t;
+  // The table writes the planets' two distances on different refreshes: the
+  // other unit's, converted, until the wanted one arrives.
+  const char* other = moon ? (metric ? "dist_miles" : "dist_km") : (metric ? "dist_mmiles" : "dist_mkm");
+  const auto value = ov::getDouble(m_Dict, other);
+  const std::string otherText = text(m_Dict, other).value_or("");
+  const double number = value ? *value : std::atof(otherText.c_str());
+  if (otherText.empty() || !(number > 0)) return ov::localized("n/a");
+  constexpr double kKmPerMile = 1.609344;
+  const double converted = metric ? number * kKmPerMile : number / kKmPerMile;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, moon ? (metric ? "%.1f km" : "%.1f miles") : (metric ? "%.1f m-km" : "%.1f m-miles"),
+                converted);
+  return buf;
+}
+
+std::string OVPlanetDataViewController::sunDistance(bool metric) const {
+  // A moon of another planet is as far from the Sun as its planet (N01.. circle N99).
+  const ObjectRecord* from = &m_Dict;
+  const int64_t uuid = ov::getInt(m_Dict, "uuid").value_or(0);
+  const std::string parent = text(m_Dict, "parent").value_or("sun");
+  if (parent != "sun" && parent != "<none>" && uuid > 0 && uuid % 100 != 99)
+    from = PlanetsAndMoonsTable::instance().getRowWithUUID(static_cast<int32_t>(uuid / 100 * 100 + 99));
+  if (!from) return ov::localized("n/a");
+  const std::string t = text(*from, "distance_ave_au").value_or("");
+  const double au = std::atof(t.c_str());
+  return au > 0 ? OVInfoTexts::sunDistance(au, metric) : ov::localized("n/a");
 }
 
 std::shared_ptr<ov::kit::View> OVPlanetDataViewController::viewForHeader(ov::kit::TableView&, int section) {
@@ -170,8 +207,21 @@ const char* OVStarPIDataViewController::helpStub(int section) {
   return section >= 0 && section < 5 ? stubs[section] : nullptr;
 }
 
+namespace {
+// The identifier rows' keys: only those the star has are shown.
+constexpr const char* kIdentifierKeys[] = {"name", "sao_num", "hd_num", "smap_num"};
+}  // namespace
+
+std::vector<int> OVStarPIDataViewController::identifierRows() const {
+  std::vector<int> out;
+  for (int i = 0; i < 4; ++i)
+    if (OVInfoTexts::hasIdentifier(m_Dict, kIdentifierKeys[i])) out.push_back(i);
+  return out;
+}
+
 int OVStarPIDataViewController::numberOfRows(ov::kit::TableView&, int s) {
   static const int rows[] = {4, 9, 4, 2, 5};
+  if (s == 0) return static_cast<int>(identifierRows().size());
   return s >= 0 && s < 5 ? rows[s] : 0;
 }
 
@@ -197,8 +247,14 @@ OVBaseDataViewController::Content OVStarPIDataViewController::rowContent(ov::kit
       {{"Variable Class", "var_code"}, {"Min. Magnitude", "min_mag"}, {"Max. Magnitude", "max_mag"},
        {"Mag. Diff", "mag_range"}, {"Period", "period_ann"}},
   };
+  if (p.section == 0) {
+    const std::vector<int> shown = identifierRows();
+    if (p.row < 0 || p.row >= static_cast<int>(shown.size())) return {};
+    p.row = shown[static_cast<size_t>(p.row)];
+  }
   if (p.section < 0 || p.section >= 5 || p.row < 0 || p.row >= 9 || !rows[p.section][p.row].title) return {};
   const Row& r = rows[p.section][p.row];
+  if (p.section == 2 && p.row == 3) return {r.title, OVInfoTexts::starClass(m_Dict)};
   if (p.section == 1 && p.row == 0) return {r.title, v(r.key) + " (J2000)"};
   if (p.section == 1 && p.row == 2) return {r.title, m_Rise};
   if (p.section == 1 && p.row == 3) return {r.title, m_Set};

@@ -47,6 +47,12 @@ class OVPlanetDataViewController : public OVBaseDataViewController {
   float heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) override { return p.section == 0 ? 22 : 1300; }
   float heightForHeader(ov::kit::TableView&, int) override { return 25; }
   std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;
+
+ private:
+  // "Dist. from Earth" in the unit system; "Dist. from Sun" with its unit
+  // (a moon of another planet: its planet's).
+  std::string earthDistance(bool metric) const;
+  std::string sunDistance(bool metric) const;
 };
 
 // A star: identifiers, position and motion, brightness, binary and variable data.
@@ -66,6 +72,8 @@ class OVStarPIDataViewController : public OVBaseDataViewController {
   std::string headerTitle(int section) const;
 
  private:
+  // The identifier rows the star has (designation, SAO, HD, Skymap: 0-3).
+  std::vector<int> identifierRows() const;
   std::string m_Rise, m_Set;
   std::vector<OVInfoStyle::Header> m_Headers;
 };

@@ -1,6 +1,9 @@
 #include "info/OVInfoTexts.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "info/OVInfoStyle.h"
 #include "platform/foundation/Localization.h"
@@ -57,6 +60,112 @@ std::string peakRate(const ObjectRecord& record) {
   const std::string rate = OVInfoStyle::text(record, "zenithHourlyRates").value_or("");
   const bool number = !rate.empty() && rate.find_first_not_of("0123456789") == std::string::npos;
   return number ? rate + " " + ov::localized("an hour") : rate;
+}
+
+namespace {
+constexpr double kKmPerMile = 1.609344, kStandardGravity = 9.80665, kFeetPerMetre = 1 / 0.3048;
+constexpr double kEarthMassKg = 5.9722e24, kPoundsPerKg = 1 / 0.45359237, kKmPerAU = 149597870.7;
+
+// The leading number of a text ("4212", "0.38", "-65 C"), if it starts with one.
+std::optional<double> leadingNumber(const std::string& text) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  const double v = std::strtod(begin, &end);
+  if (end == begin || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// Whole numbers with thousands separators ("864,938").
+std::string grouped(double value) {
+  std::string digits = std::to_string(static_cast<long long>(std::llround(std::fabs(value))));
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+  return (value < 0 && std::llround(value) != 0 ? "-" : "") + digits;
+}
+
+// "6.39×10^23".
+std::string scientific(double value) {
+  const int exponent = static_cast<int>(std::floor(std::log10(value)));
+  return format("%.2f", value / std::pow(10.0, exponent)) + "×10^" + std::to_string(exponent);
+}
+}  // namespace
+
+std::string bodyDiameter(const ObjectRecord& record, bool metric) {
+  const std::string t = OVInfoStyle::text(record, "diameter_miles").value_or("");
+  const auto miles = leadingNumber(t);
+  if (!miles) return t;
+  // Small moons to a tenth (Phobos: 14 miles, 22.5 km).
+  const double shown = metric ? *miles * kKmPerMile : *miles;
+  return (shown < 100 ? format("%.1f", shown) : grouped(shown)) + " " + (metric ? "km" : ov::localized("miles"));
+}
+
+std::string bodyGravity(const ObjectRecord& record, bool metric) {
+  const std::string t = OVInfoStyle::text(record, "gravity_earth_rel").value_or("");
+  const auto g = leadingNumber(t);
+  if (!g) return t;
+  const double ms2 = *g * kStandardGravity;
+  const double shown = metric ? ms2 : ms2 * kFeetPerMetre;
+  const char* unit = metric ? "m/s²" : "ft/s²";
+  return t + " g (" + format(shown < 1 ? "%.3f %s)" : shown < 100 ? "%.2f %s)" : "%.0f %s)", shown, unit);
+}
+
+std::string bodyMass(const ObjectRecord& record, bool metric) {
+  const std::string t = OVInfoStyle::text(record, "mass_earth_rel").value_or("");
+  const auto earths = leadingNumber(t);
+  if (!earths || *earths <= 0) return t;
+  const double kg = *earths * kEarthMassKg;
+  return t + " " + ov::localized("Earth masses") + " (" + scientific(metric ? kg : kg * kPoundsPerKg) +
+         (metric ? " kg)" : " lb)");
+}
+
+std::string bodyTemperature(const ObjectRecord& record, bool metric) {
+  const std::string t = OVInfoStyle::text(record, "surface_temp").value_or("");
+  // "<a> C" or "<a> to <b> C".
+  std::string out;
+  const char* p = t.c_str();
+  bool any = false;
+  while (*p) {
+    char* end = nullptr;
+    const double c = std::strtod(p, &end);
+    if (end == p) {
+      // Copies the words between the numbers; the trailing "C" becomes the unit.
+      if (*p == 'C' && (p[1] == 0)) break;
+      out += *p++;
+      continue;
+    }
+    out += metric ? grouped(c) : grouped(c * 9 / 5 + 32);
+    any = true;
+    p = end;
+  }
+  if (!any) return t;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out + (metric ? " °C" : " °F");
+}
+
+std::string sunDistance(double au, bool metric) {
+  const double km = au * kKmPerAU;
+  const double shown = (metric ? km : km / kKmPerMile) / 1e6;
+  return format(au < 10 ? "%.3f AU" : "%.2f AU", au) + " (" + format(shown < 10 ? "%.1f" : "%.0f", shown) + " " +
+         ov::localized(metric ? "million km" : "million miles") + ")";
+}
+
+namespace {
+std::string trimmed(std::string t) {
+  const size_t a = t.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return t.substr(a, t.find_last_not_of(' ') - a + 1);
+}
+}  // namespace
+
+std::string starClass(const ObjectRecord& record) {
+  const std::string spectral = trimmed(OVInfoStyle::text(record, "spec_class").value_or(""));
+  const std::string luminosity = trimmed(OVInfoStyle::text(record, "lum_class").value_or(""));
+  if (luminosity.empty() || spectral.find(luminosity) != std::string::npos) return spectral;
+  return spectral.empty() ? luminosity : spectral + " " + luminosity;
+}
+
+bool hasIdentifier(const ObjectRecord& record, const char* key) {
+  const std::string t = trimmed(OVInfoStyle::text(record, key).value_or(""));
+  return !t.empty() && t != "none" && t != ov::localized("none");
 }
 
 }  // namespace OVInfoTexts

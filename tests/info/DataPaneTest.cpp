@@ -5,6 +5,7 @@
 
 #include "InfoFixture.h"
 #include "catalogue/OVCatalogLookup.h"
+#include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "info/OVInfoTexts.h"
@@ -164,9 +165,10 @@ TEST_F(DataPanes, TheMoreButtonFollowsThePictureOnEveryFill) {
 
 TEST_F(DataPanes, PlanetRowsFollowTheBodyAndTheUnits) {
   const ObjectRecord sun{{"uuid", 100}, {"dist_mkm", "147 Mkm"}, {"dist_mmiles", "91 Mmi"},
-                         {"spectral_class", "G2V"}, {"diameter_miles", "864,938 mi"}};
+                         {"spectral_class", "G2V"}, {"diameter_miles", "864938"}};
   const ObjectRecord moon{{"uuid", 101}, {"dist_km", "384,400 km"}, {"dist_miles", "238,855 mi"},
-                          {"albedo", "0.12"}, {"year", "27.3 d"}, {"day", "27.3 d"}};
+                          {"albedo", "0.12"}, {"year", "27.3 d"}, {"day", "29.5 d"},
+                          {"rotational_period", "27.3 d"}};
   const ObjectRecord mars{{"uuid", 499}, {"dist_mkm", "78 Mkm"}, {"dist_mmiles", "48 Mmi"},
                           {"distance_ave_au", "1.52 AU"}, {"year", "687 d"}};
   struct Case {
@@ -179,10 +181,11 @@ TEST_F(DataPanes, PlanetRowsFollowTheBodyAndTheUnits) {
       {&sun, false, 2, "Dist. from Earth=91 Mmi"},   {&sun, true, 2, "Dist. from Earth=147 Mkm"},
       {&moon, false, 2, "Dist. from Earth=238,855 mi"}, {&moon, true, 2, "Dist. from Earth=384,400 km"},
       {&mars, true, 2, "Dist. from Earth=78 Mkm"},   {&sun, true, 4, "Spectral class=G2V"},
-      {&moon, false, 4, "Albedo=0.12"},              {&mars, false, 4, "Dist. from Sun=1.52 AU"},
+      {&moon, false, 4, "Albedo=0.12"},              {&mars, false, 4, "Dist. from Sun=1.520 AU (141 million miles)"},
       {&sun, false, 5, "Rotational Period=n/a"},     {&moon, false, 5, "Sidereal day=27.3 d"},
       {&moon, false, 6, "Length of year=n/a"},       {&mars, false, 6, "Length of year=687 d"},
-      {&sun, true, 8, "Diameter=864,938 mi"},        {&mars, false, 10, "Orbital inclination=n/a"},
+      {&sun, true, 8, "Diameter=1,391,983 km"},      {&sun, false, 8, "Diameter=864,938 miles"},
+      {&mars, false, 10, "Orbital inclination=n/a"},
   };
   auto pane = manager().getPlanetDataViewController(true);
   for (const auto& c : cases) {
@@ -298,11 +301,59 @@ TEST_F(DataPanes, StarRowsParallaxAndHeaders) {
   EXPECT_EQ(row(*pane, 3, 1), "Mag. Diff=1.2");
   EXPECT_EQ(row(*pane, 4, 3), "Mag. Diff=0.8");
   EXPECT_EQ(pane->headerTitle(0), "Betelgeuse");
-  const std::vector<int> rows = {4, 9, 4, 2, 5};
+  // Only the identifiers the star has are rows (no "none" ones).
+  const std::vector<int> rows = {1, 9, 4, 2, 5};
   for (int s = 0; s < 5; ++s) EXPECT_EQ(pane->rowTexts(s).size(), static_cast<size_t>(rows[s]));
   pane->registerDictionary(ObjectRecord{{"name", "Bet Ori"}, {"distance", "0"}});
   EXPECT_EQ(row(*pane, 1, 7), "Parallax=unknown");
   EXPECT_EQ(pane->headerTitle(0), "Identifiers");
+}
+
+// The bodies' fact rows from the shipped catalogue, each number with its unit
+// in the unit system of the preference, and each the quantity its label
+// names; the expected values are the catalogue's published figures converted
+// here (1 mile = 1.609344 km, g = 9.80665 m/s², 1 AU = 149,597,870.7 km,
+// Earth's mass 5.9722e24 kg).
+TEST_F(DataPanes, BodyFactsCarryTheirUnitsInEitherSystem) {
+  setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
+  PlanetsAndMoonsTable::resetForTesting();
+  struct Case {
+    int uuid;
+    bool metric;
+    std::vector<std::string> rows;  // rows 4 to 9 of section 0
+  };
+  const std::vector<Case> cases = {
+      {499, true, {"Dist. from Sun=1.524 AU (228 million km)", "Sidereal day=24.62 hours", "Length of year=687 days",
+                   "Gravity=0.38 g (3.73 m/s²)", "Diameter=6,779 km", "Mass=0.107 Earth masses (6.39×10^23 kg)"}},
+      {499, false, {"Dist. from Sun=1.524 AU (142 million miles)", "Sidereal day=24.62 hours", "Length of year=687 days",
+                    "Gravity=0.38 g (12.23 ft/s²)", "Diameter=4,212 miles", "Mass=0.107 Earth masses (1.41×10^24 lb)"}},
+      // A moon of Mars is as far from the Sun as Mars; its diameter agrees with its description (22 km).
+      {401, true, {"Dist. from Sun=1.524 AU (228 million km)", "Sidereal day=7.65 hours", "Length of year=7.65 hours",
+                   "Gravity=0.0006 g (0.006 m/s²)", "Diameter=22.5 km", "Mass=n/a"}},
+      // The Moon turns once in 27.3 days (its month of phases is 29.5).
+      {101, true, {"Albedo=0.12", "Sidereal day=27.3 days", "Length of year=n/a", "Gravity=0.17 g (1.67 m/s²)",
+                   "Diameter=3,475 km", "Mass=0.0123 Earth masses (7.35×10^22 kg)"}},
+      {100, false, {"Spectral class=G2V", "Rotational Period=25.4 days", "Surface temp=9,932 °F",
+                    "Gravity=27.9 g (898 ft/s²)", "Diameter=864,938 miles",
+                    "Mass=333000 Earth masses (4.38×10^30 lb)"}},
+      {100, true, {"Spectral class=G2V", "Rotational Period=25.4 days", "Surface temp=5,500 °C",
+                   "Gravity=27.9 g (274 m/s²)", "Diameter=1,391,983 km", "Mass=333000 Earth masses (1.99×10^30 kg)"}},
+  };
+  auto pane = manager().getPlanetDataViewController(true);
+  for (const Case& c : cases) {
+    if (c.metric)
+      OVPrefs::getObject().turnOn(OVPrefFlag::MetricUnits);
+    else
+      OVPrefs::getObject().turnOff(OVPrefFlag::MetricUnits);
+    const ObjectRecord* body = PlanetsAndMoonsTable::instance().getRowWithUUID(c.uuid);
+    ASSERT_NE(body, nullptr) << c.uuid;
+    pane->registerDictionary(*body);
+    const std::vector<std::string> rows = pane->rowTexts(0);
+    ASSERT_EQ(rows.size(), 11u);
+    for (size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(rows[4 + i], c.rows[i]) << c.uuid << " metric " << c.metric;
+  }
+  OVPrefs::getObject().turnOff(OVPrefFlag::MetricUnits);
+  PlanetsAndMoonsTable::resetForTesting();
 }
 
 TEST_F(DataPanes, GeneralMeteorAndNamedStarRows) {

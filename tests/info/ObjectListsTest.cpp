@@ -588,7 +588,9 @@ TEST_F(ObjectLists, ConstellationAsterismAndOtherObjectPanesAreFilled) {
   std::map<std::string, std::pair<std::vector<std::string>, std::string>> seen;  // name: rows, description
   auto record = [&](OVBaseDataViewController& pane, const std::string& where, size_t rows) {
     const std::vector<std::string> texts = pane.rowTexts(0);
-    if (rows) EXPECT_EQ(texts.size(), rows) << where;
+    if (rows) {
+      EXPECT_EQ(texts.size(), rows) << where;
+    }
     expectFilled(texts, where);
     const std::string description = pane.descriptionView().text();
     EXPECT_FALSE(description.empty() || description == "-none-") << where << " " << texts.at(0);
