@@ -43,7 +43,7 @@ AUTHORED = os.path.join(HERE, "authored")
 CATALOGUE_SOURCES = ("d3-celestial 0.7.35; OpenNGC 20210306 (kstars-data 3.6.2); BSC5; caldwell.tsv; "
                      "meteor_showers.tsv; moon_features.tsv (USGS Gazetteer of Planetary Nomenclature); "
                      "authored tables")
-CATALOGUE_VERSION = 8          # PRAGMA user_version and catalogue_info 'version'
+CATALOGUE_VERSION = 9          # PRAGMA user_version and catalogue_info 'version'
 DEG = 57.29577951308232
 SKY_RADIUS = 23936.0
 
@@ -609,7 +609,7 @@ CREATE INDEX ICStars_hip ON ICStars(hip);
 CREATE TABLE MeteorShowers (uuid INTEGER PRIMARY KEY, bestname TEXT, propername TEXT,
   displayname TEXT, datatype INTEGER, RA_Radians REAL, DEC_Radians REAL, iau_no INTEGER,
   peakDate TEXT, start TEXT, "end" TEXT, zenithHourlyRates, v_kms REAL, source TEXT,
-  constellation TEXT, constellationAbbr TEXT);
+  constellation TEXT, constellationAbbr TEXT, longdesc TEXT);
 CREATE TABLE PlanetsAndMoons (ordering INTEGER, uuid INTEGER PRIMARY KEY, parent TEXT,
   searchname TEXT, datatype INTEGER, displayname TEXT, bestname TEXT, propername TEXT,
   albedo TEXT, gravity_earth_rel TEXT, mass_earth_rel TEXT, rotational_period TEXT, year TEXT,
@@ -1196,7 +1196,28 @@ def meteor_shower_row(i, m, names):
         "zenithHourlyRates": int(zhr) if zhr.isdigit() else "variable",
         "v_kms": float(m["v_kms"]), "source": source or "unknown",
         "constellation": names[m["radiant_constellation"]],
-        "constellationAbbr": m["radiant_constellation"]}
+        "constellationAbbr": m["radiant_constellation"],
+        "longdesc": meteor_shower_text(m, names)}
+
+
+def meteor_shower_text(m, names):
+    """A shower's description, from the table's figures."""
+    def day(mmdd):
+        month, d = (int(x) for x in mmdd.split("-"))
+        return "%s %d" % (MONTHS[month - 1], d)
+    zhr = m["zhr"].strip()
+    rate = ("up to about %s meteors an hour (the zenithal hourly rate: a radiant overhead under a dark "
+            "sky)" % zhr) if zhr.isdigit() else "a rate that varies from year to year"
+    source = re.sub(r"\s*\[[^\]]*\]", "", m["parent_body"]).strip()
+    parts = ["The %s are active from %s to %s and peak around %s, with %s." % (
+        m["name"], day(m["start"]), day(m["end"]), day(m["peak"]), rate)]
+    parts.append("The meteors seem to come from a point in %s and strike the air at about %d km/s." % (
+        names[m["radiant_constellation"]], round(float(m["v_kms"]))))
+    if source and not source.startswith("unknown"):
+        parts.append("They are dust left by %s." % source)
+    else:
+        parts.append("The body that left their dust is not known.")
+    return " ".join(parts)
 
 
 def fill_meteor_showers(db, names):

@@ -413,7 +413,7 @@ TEST_F(DataPanes, ExoplanetPanesReadArchiveRecords) {
   EXPECT_EQ(table.cellForRow({0, 0})->reuseIdentifier(), OVDataViewCell::kIdentifier);
   pane->selectAccessory(1);
   ASSERT_NE(pane->planetPane(), nullptr);
-  EXPECT_EQ(pane->planetPane()->rowTexts(0).size(), 11u);
+  EXPECT_EQ(pane->planetPane()->rowTexts(0).size(), 10u) << "a row for each fact, none empty";
   pane->selectAccessory(5);  // beyond the list: nothing
 }
 
