@@ -12,6 +12,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "ui/OVScreenSlots.h"
 
 using ov::kit::Color;
 using ov::kit::Rect;
@@ -62,6 +63,10 @@ OVBaseDataViewController::OVBaseDataViewController() {
   m_RightButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { rightButtonAction(); });
   m_GoButton = OVInfoStyle::makeHeaderButton(ov::localized("Go"), Rect{210, 0, 44, 25});
   m_GoButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { center(); });
+  m_HelpButton = OVInfoStyle::makeHeaderButton("?", Rect{176, 0, 30, 25});
+  m_HelpButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) {
+    if (m_HelpStub) OVScreenSlots::showHelpPage(this, m_HelpStub, ov::localized("Details"));
+  });
   m_DescView = ov::kit::View::make<ov::kit::TextView>(Rect{0, 0, 320, 600});
   m_DescView->setAutoresizingMask(ov::kit::FlexibleSize);
   m_DescView->setTextColor(OVInfoStyle::ui(14, Color::white(0.9f)));
@@ -77,6 +82,7 @@ void OVBaseDataViewController::loadView() {
   m_Header = OVInfoStyle::makeHeader(320);
   m_Header.view->addSubview(m_GoButton);
   m_Header.view->addSubview(m_RightButton);
+  if (m_HelpStub) m_Header.view->addSubview(m_HelpButton);
   m_DescHeader = OVInfoStyle::makeHeader(320);
 }
 

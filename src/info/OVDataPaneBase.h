@@ -47,6 +47,8 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
   std::string catalogueImagePath() const;
   bool catalogueImageExists() const;
   ov::kit::Button& rightButton() { return *m_RightButton; }
+  // The details header's "?" (panes with a help page only; else none).
+  ov::kit::Button* helpButton() { return m_HelpStub ? m_HelpButton.get() : nullptr; }
   // The "More" action: the pane's picture page.
   void pressMore() { rightButtonAction(); }
   // The picture page, once "More" has made it.
@@ -84,6 +86,9 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
 
   ObjectRecord m_Dict;
   std::string m_Catalog;
+  // The built-in page the details header's "?" opens, titled "Details" (none: no "?").
+  const char* m_HelpStub = nullptr;
+  std::shared_ptr<ov::kit::Button> m_HelpButton;
   std::shared_ptr<ov::kit::Button> m_RightButton;
   std::shared_ptr<ov::kit::Button> m_GoButton;
   std::shared_ptr<ov::kit::TextView> m_DescView;

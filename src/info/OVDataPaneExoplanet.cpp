@@ -65,6 +65,7 @@ std::shared_ptr<ov::kit::View> OVExoplanetDataViewController::viewForHeader(ov::
 // ---- the system ----
 
 OVExoplanetSystemDataViewController::OVExoplanetSystemDataViewController() {
+  m_HelpStub = "planetary_data";
   setTitle(ov::localized("SETI Target"));
 }
 

@@ -10,6 +10,7 @@
 
 class OVExoplanetDataViewController : public OVBaseDataViewController {
  public:
+  OVExoplanetDataViewController() { m_HelpStub = "exoplanet_data"; }
   void registerDict(const ObjectRecord& record);
   void center() override;
   void viewWillAppear();

@@ -288,9 +288,17 @@ std::shared_ptr<ov::kit::View> OVStarPIDataViewController::viewForHeader(ov::kit
       // The help button of the topic opens its built-in page.
       auto help = OVInfoStyle::makeHeaderButton("?", {290, 0, 30, 25});
       help->addTarget(ov::kit::ControlEvent::TouchUpInside, [this, s](ov::kit::Control&) {
-        OVScreenSlots::showHelpPage(this, helpStub(s), headerTitle(s));
+        OVScreenSlots::showHelpPage(this, helpStub(s), ov::localized("Details"));
       });
       h.view->addSubview(help);
+      if (s == 2) {
+        // The spectral classes have their own page.
+        auto classHelp = OVInfoStyle::makeHeaderButton(ov::localized("Class"), {234, 0, 52, 25});
+        classHelp->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) {
+          OVScreenSlots::showHelpPage(this, "class", ov::localized("Details"));
+        });
+        h.view->addSubview(classHelp);
+      }
       m_Headers.push_back(h);
     }
     m_Headers[0].view->addSubview(m_GoButton);

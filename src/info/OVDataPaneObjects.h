@@ -7,6 +7,7 @@
 // Deep-sky object: ten detail rows and the description.
 class OVDSODataViewController : public OVBaseDataViewController {
  public:
+  OVDSODataViewController() { m_HelpStub = "messier_data"; }
   // Fills from a find list with the list's catalogue; "More" follows the
   // picture of that catalogue.
   void registerDictionary(const ObjectRecord& record, const std::string& catalogue);
@@ -29,6 +30,7 @@ class OVDSODataViewController : public OVBaseDataViewController {
 // A body of the solar system: eleven rows by Sun, Moon or other body.
 class OVPlanetDataViewController : public OVBaseDataViewController {
  public:
+  OVPlanetDataViewController() { m_HelpStub = "planetary_data"; }
   static constexpr int64_t kSun = 100, kMoon = 101;
   void registerDictionary(const ObjectRecord& record) override;
   void center() override;

@@ -434,7 +434,7 @@ TEST_F(DataPanes, TheStarPanesHelpButtonsOpenTheirTopicsPage) {
     for (const auto& child : header->subviews())
       if (auto* button = dynamic_cast<ov::kit::Button*>(child.get()); button && button->title(0) == "?")
         button->sendActions(ov::kit::ControlEvent::TouchUpInside);
-    expected.emplace_back(OVStarPIDataViewController::helpStub(s), pane->headerTitle(s));
+    expected.emplace_back(OVStarPIDataViewController::helpStub(s), "Details");
     EXPECT_TRUE(std::filesystem::exists(ov::Paths::resourcePath(std::string("help/") + expected.back().first + ".htm")))
         << expected.back().first;
   }
