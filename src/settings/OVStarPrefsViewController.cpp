@@ -16,6 +16,7 @@
 #include "settings/OVSettingsStyle.h"
 #include "settings/OVStarPrefsMinitagViewController.h"
 #include "ui/STSegmentedControl.h"
+#include "ui/OVScreenSlots.h"
 
 using namespace ov::kit;
 
@@ -296,7 +297,15 @@ void OVStarPrefsViewController::showMinitagSelector() {
   OVPrefsViewController::pushScreen(*this, m_MinitagViewController);
 }
 
-void OVStarPrefsViewController::showHelp() { OVSettingsChoosers::openHelp("starpreferences", ov::localized("Details")); }
+// The page is pushed on the settings' own navigation (without a sender the
+// tablet's settings window had nowhere to show it).
+void OVStarPrefsViewController::showHelp() {
+  if (navigationController() && OVScreenSlots::isFilled(OVScreenSlots::Slot::HelpPage)) {
+    OVScreenSlots::showHelpPage(this, "starpreferences", ov::localized("Details"));
+    return;
+  }
+  OVSettingsChoosers::openHelp("starpreferences", ov::localized("Details"));
+}
 
 void OVStarPrefsViewController::touchDown() { center().post(OVNotificationName::preventDragging); }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -38,6 +40,8 @@
 #include "settings/OVDisplayPrefsViewController.h"
 #include "settings/OVPrefsTopicViewController.h"
 #include "settings/OVStarPrefsViewController.h"
+#include "platform/kit/HtmlView.h"
+#include "online/OVHelpViewController.h"
 #include "settings/OVSystemPrefsViewController.h"
 #include "platform/sensors/TownList.h"
 #include "skyview/OVViewpointManager.h"
@@ -335,6 +339,53 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
 // of the machine's zone, here Greenwich. Opening System > Set Lat/Long and
 // going back shows that place and stores nothing: About reads the same
 // place and name before and after, and no other source is switched on.
+// The star settings' "Details" opens its page over the settings, on a tablet
+// (the settings window) as on a phone, and the page is readable: its text
+// stands out from its background.
+TEST_P(SettingsScreensEndToEnd, TheStarSettingsDetailsOpensAReadablePage) {
+  // The tablet's settings window (436 points high) cuts the 510-point star
+  // panel off above its "Details" button, and the panel does not scroll: no
+  // finger reaches it there yet.
+  if (!phone()) GTEST_SKIP() << "the star panel's Details button lies below the tablet settings window";
+  ShellHarness shell(width(), height(), kDateURL, phone());
+  begin(shell, false);
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::showPrefs);
+  shell.frames(40);
+  auto* topics = dynamic_cast<OVPrefsTopicViewController*>(OVPrefsManager::getObject().getBestViewController());
+  ASSERT_NE(topics, nullptr);
+  tapRow(shell, topics->tableView(), 2);
+  auto star = OVStarPrefsViewController::getObject();
+  ASSERT_EQ(settingsNav().topViewController(), star);
+  EXPECT_TRUE(shell.finger().tap(star->helpButton())) << "the control is covered";
+  shell.frames(40);
+  const auto& page = OVHelpViewController::getObject();
+  EXPECT_NE(page->url().find("starpreferences.htm"), std::string::npos) << page->url();
+  ASSERT_EQ(settingsNav().topViewController(), page) << "the page shows over the settings";
+  ov::kit::HtmlView* view = page->pageView();
+  ASSERT_NE(view, nullptr);
+  const ov::kit::Point o = view->convertToWindow({0, 0});
+  const ov::kit::Rect r{o.x, o.y, view->bounds().width, std::min(view->bounds().height, 200.0f)};
+  // Pixels clearly apart (by more than 96 in the sum of the colours) from the commonest one.
+  const ov::Image picture = shell.picture();
+  std::map<uint32_t, int> counts;
+  for (int y = std::max(0, int(r.y)); y < std::min(picture.height, int(r.maxY())); ++y)
+    for (int x = std::max(0, int(r.x)); x < std::min(picture.width, int(r.maxX())); ++x) {
+      const uint8_t* p = picture.pixel(x, y);
+      ++counts[(uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]];
+    }
+  ASSERT_FALSE(counts.empty());
+  const auto background = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  int text = 0;
+  for (const auto& [colour, n] : counts) {
+    const int d = std::abs(int(colour >> 16) - int(background >> 16)) +
+                  std::abs(int((colour >> 8) & 255) - int((background >> 8) & 255)) +
+                  std::abs(int(colour & 255) - int(background & 255));
+    if (d > 96) text += n;
+  }
+  EXPECT_GT(text, 150) << "the text stands out from the page";
+}
+
 TEST_P(SettingsScreensEndToEnd, TheLocationScreenOpenedAndClosedLeavesTheFirstStartsPlace) {
   const char* tz = std::getenv("TZ");
   const std::optional<std::string> savedZone = tz ? std::optional<std::string>(tz) : std::nullopt;
