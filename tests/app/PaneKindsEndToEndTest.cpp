@@ -26,6 +26,7 @@
 #include "layers/StarInfoBuilder.h"
 #include "online/OVExoplanets.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
 #include "support/LoopbackServer.h"
 #include "ui/OVDraggable.h"
@@ -50,6 +51,15 @@ const char* kArchiveAnswer =
     "<TD>3.52475</TD><TD>0.0471</TD><TD>1.2</TD><TD>0.127</TD><TD>1.5</TD><TD>HD 209458</TD><TD></TD><TD>b</TD>"
     "<TD>1999</TD><TD>219</TD><TD>0.0</TD><TD>86.7</TD><TD>Transit</TD></TR>"
     "</TABLE></VOTABLE>";
+
+// Whether a label in the view (a navigation bar: its title) shows the text.
+bool showsText(const ov::kit::View& view, const std::string& text) {
+  if (auto* label = dynamic_cast<const ov::kit::Label*>(&view); label && !label->isHidden() && label->text() == text)
+    return true;
+  for (const auto& sub : view.subviews())
+    if (showsText(*sub, text)) return true;
+  return false;
+}
 
 struct Idiom {
   const char* name;
@@ -158,7 +168,12 @@ TEST_P(PaneKindsEndToEnd, EveryKindOfPaneShowsItsRowsFilled) {
     ASSERT_TRUE(rows && !rows->empty()) << where;
     const auto record = catalogue.getDataWithUUID(ov::getInt(rows->front(), "uuid").value_or(0));
     ASSERT_TRUE(record) << where;
-    show(shell, *record, where);
+    auto pane = show(shell, *record, where);
+    ASSERT_NE(pane, nullptr);
+    // The window's bar names the object (it read "---").
+    ASSERT_NE(pane->navigationController(), nullptr);
+    const std::string name = ov::getString(*record, "comboname").value_or("?");
+    EXPECT_TRUE(showsText(pane->navigationController()->navigationBar(), name)) << where << ": " << name;
   }
 
   // A constellation, an asterism, a meteor shower and an other object.
