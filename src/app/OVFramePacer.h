@@ -1,7 +1,8 @@
 #pragma once
 // When the window loop draws: a frame once something that shows has changed
-// (a timer or dispatched work ran, the interface changed or animates, the
-// window was resized or shown), at most one a display period, since the
+// (input, dispatched work or a timer that is not quiet ran, the interface
+// changed or animates, the window was resized or shown; the sky view says
+// for itself when the sky would look otherwise), at most one a display period, since the
 // buffer swap does not always wait for the display. Frames keep to the
 // display's cadence from their starts: a frame that took longer than a period
 // is followed at once, never by a further wait. While nothing changes
@@ -18,7 +19,7 @@ class OVFramePacer {
 
   // Something outside the interface that shows changed.
   void setNeedsFrame() { m_Needs = true; }
-  // A turn of the loop ran this many timers and dispatched items.
+  // A turn of the loop ran this many dispatched items and timers that are not quiet.
   void noteTurn(int ran) {
     if (ran > 0) m_Needs = true;
   }

@@ -20,6 +20,7 @@
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsMisc.h"
 #include "gfx/OVFontManager.h"
+#include "gfx/OVFrameRequest.h"
 #include "info/OVWhatsUpSlots.h"
 #include "layers/BackgroundReads.h"
 #include "layers/OVDSOManager.h"
@@ -93,6 +94,9 @@ bool OVShell::start() {
   // The developer rows of the menus, read once a start.
   const char* developer = std::getenv("ORVANE_DEVELOPER");
   OVPopupMenu::setShowsDeveloperRows(developer && std::string_view(developer) == "1");
+  // For measuring frame rates: a window draws every period, changed or not.
+  const char* always = std::getenv("ORVANE_DRAW_ALWAYS");
+  m_DrawAlways = always && std::string_view(always) == "1";
   registerManagerMakers();
   registerSkyLayers();
   if (m_SkyLayersHook) m_SkyLayersHook();
@@ -183,6 +187,7 @@ void OVShell::recordScreen() {
 }
 
 void OVShell::handleEvent(const ov::SurfaceEvent& event) {
+  m_Pacer.setNeedsFrame();  // input, or the window changed
   if (ov::kit::Screen::main().handleSurfaceEvent(event)) return;
   switch (event.kind) {
     case ov::SurfaceEvent::Kind::Quit: m_Quit = true; break;
@@ -273,13 +278,21 @@ int OVShell::run() {
   return 0;
 }
 
+bool OVShell::frameWanted() const {
+  // The splash is drawn every period until the launch step makes the sky view.
+  if (!m_Skyview || m_DrawAlways) return true;
+  return m_Pacer.frameNeeded() || m_FrameAsked || m_Settling ||
+         m_Skyview->frameWanted(m_Surface->pixelWidth(), m_Surface->pixelHeight());
+}
+
 bool OVShell::turn() {
   ov::RunLoop& loop = ov::RunLoop::main();
   const ov::kit::Application& app = ov::kit::Application::shared();
   if (m_Quit || app.quitRequested()) return false;
   m_Surface->pollEvents([this](const ov::SurfaceEvent& e) { handleEvent(e); });
   if (m_FrameClock) m_FrameClock->advance(1.0 / 60.0);
-  m_Pacer.noteTurn(loop.runOnce());
+  loop.runOnce();
+  m_Pacer.noteTurn(loop.lastTurnShown());
   if (m_Quit || app.quitRequested()) return false;
   adoptSkyview();
   if (m_PendingResize) {
@@ -301,19 +314,33 @@ bool OVShell::turn() {
     ++m_FrameCounter;
     return m_Options.frames <= 0 || m_FrameCounter < m_Options.frames;
   }
-  // While it animates the sky view draws every display period; a window
-  // sleeps until then. Off-screen every turn draws a frame.
-  m_Pacer.setNeedsFrame();
+  // A window draws when something on screen changed, at most once a display
+  // period, and otherwise sleeps until an event, dispatched work or the next
+  // timer. Off-screen every turn draws a frame.
+  const bool interfaceChanged = m_Pacer.frameNeeded();
   if (window) {
+    if (!frameWanted()) {
+      m_Idled = true;
+      m_Surface->waitEvents(std::min(loop.secondsUntilNextTimer(), 1.0));
+      return true;
+    }
     const double early = m_Pacer.secondsUntilFrameAllowed(ov::Clock::current().monotonic());
     if (early > 0) {
       loop.waitForWork(early);
       return true;
     }
+    // After a rest the camera goes on from now, not with the updates of the time slept.
+    if (m_Idled && m_Skyview) m_Skyview->frameDriver().restart();
+    m_Idled = false;
   }
   const double started = ov::Clock::current().monotonic();
   drawFrame();
   m_Pacer.frameDrawn(started);
+  // A layer still bringing its picture in asks for the next frame; a change
+  // of the interface is followed by one more frame, which shows what the
+  // change set going (a layer's first pass, a view at rest).
+  m_FrameAsked = OVFrameRequest::take();
+  m_Settling = interfaceChanged;
   if (m_Options.frames > 0 && m_FrameCounter >= m_Options.frames) return false;
   m_Surface->present();
   return true;

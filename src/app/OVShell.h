@@ -39,6 +39,11 @@ class OVShell {
   // sky view is made: tests put layers of their own into slots there.
   void setSkyLayersHook(std::function<void()> hook) { m_SkyLayersHook = std::move(hook); }
   long frameCount() const { return m_FrameCounter; }
+  // Whether the screen would show something new: an event, dispatched work
+  // or a timer that is not quiet, an interface change or animation, a layer
+  // still bringing its picture in, the frame after an interface change, or
+  // the sky view's own reasons. A window draws only then.
+  bool frameWanted() const;
 
   // Tests: forgets the program's singletons, so another shell can start in
   // the same process.
@@ -62,4 +67,8 @@ class OVShell {
   bool m_Quit = false;
   bool m_PendingResize = false;
   long m_FrameCounter = 0;
+  bool m_FrameAsked = false;  // a layer asked for another frame
+  bool m_Settling = false;    // the last frame showed an interface change
+  bool m_Idled = false;       // the window slept since the last frame
+  bool m_DrawAlways = false;  // ORVANE_DRAW_ALWAYS=1: every period, changed or not
 };

@@ -220,6 +220,8 @@ void OVSupervisor::finalizeSystem() { OVDisplayManagerLink::finalizeDisplay(true
 void OVSupervisor::scheduleClock(double interval) {
   stopClock();
   m_DateUpdateTimer = ov::RunLoop::main().scheduleTimer(interval, true, [this](ov::Timer&) { updateTime(); });
+  // The tick moves the sky's date and the status text, both watched by the window loop.
+  m_DateUpdateTimer->setQuiet(true);
 }
 
 void OVSupervisor::startClock() { scheduleClock(m_DateUpdateInterval); }

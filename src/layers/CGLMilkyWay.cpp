@@ -5,6 +5,7 @@
 #include "core/OVPrefs.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/MATRIX.h"
+#include "gfx/OVFrameRequest.h"
 #include "layers/BackgroundReads.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -41,11 +42,17 @@ bool CGLMilkyWay::pictureReady() {
   const bool wait = BackgroundReads::passWaits(pass);
   // A first pass that does not wait leaves the texture (32 MiB in GL) and
   // its first bands to the next: the first frame does not draw it anyway.
-  if (pass == 0 && !wait) return false;
+  if (pass == 0 && !wait) {
+    OVFrameRequest::ask();
+    return false;
+  }
   glActiveTexture(GL_TEXTURE0 + kTextureUnit);
   const ov::BandedTextureLoad::State state = m_Loading->pump(wait);
   glActiveTexture(GL_TEXTURE0);
-  if (state == ov::BandedTextureLoad::State::Loading) return false;
+  if (state == ov::BandedTextureLoad::State::Loading) {
+    OVFrameRequest::ask();  // the next bands go up with the next frame
+    return false;
+  }
   // A missing or unreadable picture leaves the sphere black.
   if (auto info = m_Loading->take())
     m_Texture = info->name;

@@ -12,6 +12,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
+#include "gfx/OVFrameRequest.h"
 #include "layers/BackgroundReads.h"
 #include "layers/CGLNGCCollection.h"
 #include "platform/foundation/Log.h"
@@ -160,8 +161,10 @@ bool OVDSOManager::isMoving(double ra, double dec, double fov) {
 void OVDSOManager::draw(const Visual& visual) {
   if (!m_Loaded) {
     const bool wait = BackgroundReads::passWaits(m_PassesWhileReading++);
-    if (!wait && m_Reading.valid() && m_Reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (!wait && m_Reading.valid() && m_Reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      OVFrameRequest::ask();  // drawn as soon as the reading is in
       return;
+    }
     finishLoading();
   }
   // The main view's motion, whichever view this pass draws.

@@ -267,6 +267,7 @@ void OVSensors::onDisplayLink() {
 void OVSensors::startDisplayLink() {
   stopDisplayLink();
   m_DisplayLink = ov::RunLoop::main().scheduleTimer(1.0 / 120.0, true, [this](ov::Timer&) { onDisplayLink(); });
+  m_DisplayLink->setQuiet(true);  // it moves the look angle, which the sky view watches
 }
 
 void OVSensors::stopDisplayLink() {

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "astro/OVSolarSystemQueries.h"
@@ -185,9 +186,48 @@ void OVSkyviewES2::drawRect() {
   }
   if (frameReadback()) frameReadback()(static_cast<unsigned>(m_DefaultFrameBufferID));
 
+  // What this frame showed, before the camera updates move it for the next.
+  int w = 0, h = 0;
+  ov::GLSurface::drawableSize(w, h);
+  m_ShownBefore = m_Shown;
+  m_Shown = shownNow(w, h);
+  m_ShownJulianDate = getSkyJD();
+
   const int updates = m_FrameDriver.updatesForFrame(ov::Clock::current().monotonic());
   for (int i = 0; i < updates; ++i) handlePositionUpdates();
   ++m_FrameNumber;
+}
+
+OVSkyviewES2::Shown OVSkyviewES2::shownNow(int pixelWidth, int pixelHeight) const {
+  OVViewpointManager& manager = OVViewpointManager::getObject();
+  Shown shown;
+  manager.getAzimuth(m_MainViewpointID, shown.azimuth, shown.elevation);
+  shown.fov = manager.getFOV(m_MainViewpointID, 2);
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.getLatLong(OVLocationCurrent, shown.latitude, shown.longitude, nullptr);
+  shown.frameOfReference = manager.getVisualFrameOfReference(m_MainViewpointID);
+  const OVViewpointNew* main = getMainViewpoint();
+  shown.majorMode = main ? main->getMajorMode() : 0;
+  shown.width = pixelWidth;
+  shown.height = pixelHeight;
+  shown.vrSplit = prefs.isOn(OVPrefFlag::VRSplitView, true);
+  shown.pip = m_ShowPickPIP;
+  return shown;
+}
+
+bool OVSkyviewES2::frameWanted(int pixelWidth, int pixelHeight) const {
+  if (m_FrameNumber < 2) return true;
+  if (m_AnimatingMode != kIdle || m_Touching) return true;
+  OVViewpointManager& manager = OVViewpointManager::getObject();
+  const OVViewpointNew* main = getMainViewpoint();
+  if (!main || main->getMajorMode() != OVViewpointNew::kPlanetarium || manager.isHoverMode(m_MainViewpointID))
+    return true;
+  if (manager.isSlewing() || OVPrefs::getObject().isOn(OVPrefFlag::CompassAiming, true)) return true;
+  if (const OVAnimateObject* sprite = OVAnimateObject::existing(); sprite && sprite->isOn()) return true;
+  if (shownNow(pixelWidth, pixelHeight) != m_Shown || m_Shown != m_ShownBefore) return true;
+  if (!(m_Shown.fov > 0)) return true;
+  const double pixelsPerRadian = std::max(pixelWidth, pixelHeight) / m_Shown.fov;
+  return std::fabs(getSkyJD() - m_ShownJulianDate) * kSkyTurnPerDay * pixelsPerRadian >= kDriftPixels;
 }
 
 void OVSkyviewES2::drawVR(int32_t viewpointID, int displayType) {

@@ -73,6 +73,19 @@ class OVSkyviewES2 : public ov::kit::View {
   OVFrameDriver& frameDriver() { return m_FrameDriver; }
   // Frames drawn so far.
   uint64_t frameNumber() const { return m_FrameNumber; }
+  // Whether the next frame into a drawable of this many pixels would show the
+  // sky otherwise than the last one drawn: the camera moves by itself (a
+  // flick's momentum, a finger down, a slew, the compass, spaceflight or a
+  // hover view), the view changed (look angle, field, frame of reference,
+  // place, size, split), the last frame was the first after such a change
+  // (one more shows the view at rest), or the sky turned by a tenth of a
+  // pixel or more with the date since. Interface changes and input are the
+  // window loop's to watch.
+  bool frameWanted(int pixelWidth, int pixelHeight) const;
+  // The sky's turn with the date: radians a day (the sidereal rate).
+  static constexpr double kSkyTurnPerDay = 6.300388098984891;
+  // How far the sky may turn on screen before it is drawn again: pixels.
+  static constexpr double kDriftPixels = 0.1;
 
   // Steps of a frame.
   void drawVR(int32_t viewpointID, int displayType);
@@ -193,7 +206,20 @@ class OVSkyviewES2 : public ov::kit::View {
   std::shared_ptr<ov::kit::PanGestureRecognizer> m_PanRecognizer;
   std::shared_ptr<ov::kit::TapGestureRecognizer> m_DoubleTapRecognizer, m_SingleTapRecognizer;
   double m_FastPickDelay = 0.35;
+  // What a frame showed of the view, to tell whether the next would differ.
+  struct Shown {
+    double azimuth = 0, elevation = 0, fov = 0;
+    float latitude = 0, longitude = 0;
+    int64_t frameOfReference = 0;
+    int majorMode = 0;
+    int width = 0, height = 0;
+    bool vrSplit = false, pip = false;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shownNow(int pixelWidth, int pixelHeight) const;
   OVFrameDriver m_FrameDriver;
   uint64_t m_FrameNumber = 0;
+  Shown m_Shown, m_ShownBefore;  // at the last drawn frame and the one before
+  double m_ShownJulianDate = 0;
   ov::ObserverToken m_Observer;
 };

@@ -87,6 +87,7 @@ void OVVRStatusViewController::start() {
     double azimuth = 0;
     if (m_CompassImageView && currentAzimuth(azimuth)) m_CompassImageView->setRotation(static_cast<float>(-azimuth));
   });
+  m_CompassTimer->setQuiet(true);  // it turns a view, which the window loop watches
 }
 
 void OVVRStatusViewController::stop() {
@@ -199,6 +200,7 @@ void OVHUDManager::setHUDCompass(bool on) {
   std::shared_ptr<ov::kit::ImageView> dial = m_CompassImageView;
   if (on) {
     m_HUDCompassTimer = ov::RunLoop::main().scheduleTimer(kTick, true, [this](ov::Timer&) { updateHUDCompassTimerProc(); });
+    m_HUDCompassTimer->setQuiet(true);  // it turns a view, which the window loop watches
     ov::kit::animate(kFadeSeconds, [&] { dial->setAlpha(0.5f); });
   } else {
     ov::kit::animate(kFadeSeconds, [&] { dial->setAlpha(0); });
@@ -208,6 +210,7 @@ void OVHUDManager::setHUDCompass(bool on) {
 void OVHUDManager::updateHUDCompassTimerProc() {
   double azimuth = 0;
   if (!currentAzimuth(azimuth)) return;  // start-up: no view yet
+  if (!m_CompassImageView->superview()) return;  // taken off the screen: nobody sees it turn
   m_CompassImageView->setAlpha(OVPrefsManager::getObject().isOn(OVPrefFlag::Clear, true) ? 0.25f : 0.5f);
   m_CompassImageView->setRotation(static_cast<float>(-azimuth));
 }

@@ -98,8 +98,6 @@ void OVTimeWidgetView::initAnimations(Rect r) {
     m_SpinningThing1View->setFrame({(r.width - s.width) / 2 - 4, 20, s.width, s.height});
     m_SpinningThing1View->setAlpha(1);
     addSubview(m_SpinningThing1View);
-    ov::kit::animateKeyframes(*m_SpinningThing1View, ov::kit::KeyframeProperty::Rotation,
-                              {0, static_cast<float>(kPi - 0.0001)}, 8, 0);
   }
   if (!m_SpinningThing2View) {
     m_SpinningThing2View = std::make_shared<ov::kit::ImageView>(m_SpinningThingImageTintable);
@@ -108,10 +106,26 @@ void OVTimeWidgetView::initAnimations(Rect r) {
     m_SpinningThing2View->setAlpha(1);
     m_SpinningThing2View->setTintColor(tint);
     addSubview(m_SpinningThing2View);
-    // The other way round: a half turn taken backwards.
-    ov::kit::animateKeyframes(*m_SpinningThing2View, ov::kit::KeyframeProperty::Rotation,
-                              {0, static_cast<float>(-(kPi - 0.0001))}, 4, 0);
   }
+  spin(true);
+}
+
+void OVTimeWidgetView::spin(bool on) {
+  // Only while the strip is out: turning where nobody sees it would keep a
+  // window drawing that otherwise rests.
+  if (!m_SpinningThing1View || !m_SpinningThing2View) return;
+  if (!on) {
+    // Setting the value ends the running turn.
+    m_SpinningThing1View->setRotation(0);
+    m_SpinningThing2View->setRotation(0);
+    return;
+  }
+  if (ov::kit::Animator::shared().isAnimating(*m_SpinningThing1View, ov::kit::Animator::Property::Rotation)) return;
+  ov::kit::animateKeyframes(*m_SpinningThing1View, ov::kit::KeyframeProperty::Rotation,
+                            {0, static_cast<float>(kPi - 0.0001)}, 8, 0);
+  // The other way round: a half turn taken backwards.
+  ov::kit::animateKeyframes(*m_SpinningThing2View, ov::kit::KeyframeProperty::Rotation,
+                            {0, static_cast<float>(-(kPi - 0.0001))}, 4, 0);
 }
 
 void OVTimeWidgetView::initSFX() {
@@ -205,6 +219,7 @@ void OVTimeWidgetView::show(float duration, bool which) {
   const Rect f = frame();
   std::weak_ptr<View> weak = weak_from_this();
   if (which) m_Overlay->startRealTime(); else m_Overlay->stopRealTime();
+  spin(which);
   const Rect to = which ? Rect{0, f.y, f.width, sh} : Rect{-f.width, f.y, f.width, f.height};
   ov::kit::animate(duration, [&] { setFrame(to); }, [overlay = std::weak_ptr<View>(m_Overlay)](bool) {
     if (auto o = overlay.lock()) o->setNeedsDisplay();

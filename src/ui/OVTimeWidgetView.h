@@ -40,6 +40,8 @@ class OVTimeWidgetView : public ov::kit::View {
   void forceSyncedUpdate() { m_Overlay->forceSyncedUpdate(); }
   void syncTimeWidgetAnimation(bool on) { m_Overlay->syncTimeUpdates(on); }
   void initAnimations(ov::kit::Rect r);
+  // Starts or stops the two turning rings.
+  void spin(bool on);
   void initSFX();
   void glint1(const std::shared_ptr<ov::kit::ImageView>& glint);
   void glint2(float seconds, const std::shared_ptr<ov::kit::ImageView>& glint);

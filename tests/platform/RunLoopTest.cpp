@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -81,6 +82,33 @@ TEST_F(RunLoopVirtualTime, ATimerCanStopItselfAndDispatchRunsOnTheLoopThread) {
   RunLoop::main().runOnce();
   EXPECT_EQ(ran.load(), 1);
   EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// The window loop draws after a turn whose work may show; a quiet timer's
+// (the clock's tick) shows only through what the loop watches anyway.
+TEST_F(RunLoopVirtualTime, ATurnCountsTheWorkThatMayShowApartFromQuietTimers) {
+  auto quiet = RunLoop::main().scheduleTimer(0.03, true, [](Timer&) {});
+  quiet->setQuiet(true);
+  struct Case {
+    const char* what;
+    std::function<void()> add;
+    int ran, shown;
+  };
+  const Case cases[] = {
+      {"the quiet tick alone", [] {}, 1, 0},
+      {"and dispatched work", [] { dispatchMain([] {}); }, 2, 1},
+      {"and a timer that is not quiet", [] { RunLoop::main().scheduleTimer(0.01, false, [](Timer&) {}); }, 2, 1},
+      {"and both", [] {
+         dispatchMain([] {});
+         RunLoop::main().scheduleTimer(0.01, false, [](Timer&) {});
+       }, 3, 2},
+  };
+  for (const Case& c : cases) {
+    c.add();
+    clock->advance(0.03);
+    EXPECT_EQ(RunLoop::main().runOnce(), c.ran) << c.what;
+    EXPECT_EQ(RunLoop::main().lastTurnShown(), c.shown) << c.what;
+  }
 }
 
 TEST(SerialQueue, RunsWorkInOrderOneAtATime) {

@@ -63,7 +63,7 @@ void RunLoop::dispatch(std::function<void()> work) {
 }
 
 int RunLoop::runOnce() {
-  int ran = 0;
+  int ran = 0, shown = 0;
   // The queue and the spare buffer trade places each turn and keep their
   // capacity; a turn started from inside a timer finds no spare and makes one.
   std::vector<std::function<void()>> queued;
@@ -76,6 +76,7 @@ int RunLoop::runOnce() {
     work();
     ++ran;
   }
+  shown = ran;
   queued.clear();
   m_Running.swap(queued);
 
@@ -105,9 +106,11 @@ int RunLoop::runOnce() {
     }
     t->m_Action(*t);
     ++ran;
+    if (!t->m_Quiet) ++shown;
   }
   due.clear();
   m_Due.swap(due);
+  m_LastTurnShown = shown;
   return ran;
 }
 

@@ -22,10 +22,16 @@ class Timer {
   void invalidate();
   bool isValid() const;
   double interval() const { return m_Interval; }
+  // A quiet timer's work shows on screen only through what the window loop
+  // watches before each frame anyway (views, the sky's date and aim), so its
+  // firing alone asks for no frame (the clock's tick, a sensor's poll).
+  void setQuiet(bool quiet) { m_Quiet = quiet; }
+  bool isQuiet() const { return m_Quiet; }
 
  private:
   friend class RunLoop;
   double m_Interval = 0;
+  bool m_Quiet = false;
   double m_FireAt = 0;
   bool m_Repeats = false;
   bool m_Valid = true;
@@ -57,6 +63,8 @@ class RunLoop {
   // A repeating timer that fell behind fires once and keeps its phase.
   // Allocates nothing once its buffers have grown to the load.
   int runOnce();
+  // Of the work the last runOnce ran, how much was not a quiet timer's.
+  int lastTurnShown() const { return m_LastTurnShown; }
   // Seconds until the next timer is due (negative when one is overdue; a
   // large number when none is scheduled).
   double secondsUntilNextTimer() const;
@@ -77,6 +85,7 @@ class RunLoop {
   std::vector<std::function<void()>> m_Running;
   std::vector<TimerHandle> m_Due;
   uint64_t m_NextOrder = 0;
+  int m_LastTurnShown = 0;
   std::atomic<WakeHook> m_WakeHook{nullptr};
 };
 
