@@ -25,6 +25,10 @@ class OVFramePacer {
   }
   // Whether there is anything new to show.
   bool frameNeeded() const;
+  // Whether something outside the interface's own changes and animations
+  // asked for the frame (input, dispatched work, a timer that is not quiet,
+  // a resize): it may have changed the sky too.
+  bool outsideChange() const { return m_Needs; }
   // Seconds to wait before the frame may be drawn (0: now).
   double secondsUntilFrameAllowed(double now) const;
   // A frame that started at `started` was drawn, showing the interface as it is.

@@ -32,6 +32,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kit/Animation.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Compositor.h"
 #include "platform/kit/Screen.h"
@@ -49,6 +50,7 @@ OVShell::OVShell(OVShellOptions options) : m_Options(std::move(options)) {}
 
 OVShell::~OVShell() {
   if (m_Surface) m_Surface->makeCurrent();
+  if (m_Surface) dropKeptSky();
   // After a reset for tests there is no screen left to let go of.
   if (ov::kit::Screen* screen = ov::kit::Screen::existing()) {
     if (m_Surface) screen->releaseGraphics();
@@ -206,14 +208,20 @@ void OVShell::handleEvent(const ov::SurfaceEvent& event) {
   }
 }
 
-void OVShell::drawFrame() {
+void OVShell::drawFrame(bool sky) {
   m_Surface->makeCurrent();
   m_Surface->bindDrawable();
   const int w = m_Surface->pixelWidth(), h = m_Surface->pixelHeight();
   const OVDisplayManager* display = OVDisplayManager::existing();
   if (m_Skyview && (!display || display->isSkyOnScreen())) {
-    m_Skyview->drawRect();
+    if (!sky && m_KeptSkyValid && w == m_KeptSkyWidth && h == m_KeptSkyHeight) {
+      showKeptSky(w, h);
+    } else {
+      m_Skyview->drawRect();
+      if (!m_Surface->isHeadless()) keepSky(w, h);
+    }
   } else {
+    m_KeptSkyValid = false;
     // Before the sky exists (the splash alone) or while a screen covers it.
     glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 1);
@@ -278,11 +286,58 @@ int OVShell::run() {
   return 0;
 }
 
-bool OVShell::frameWanted() const {
+bool OVShell::frameWanted() const { return m_Pacer.frameNeeded() || skyWanted(); }
+
+bool OVShell::skyWanted() const {
   // The splash is drawn every period until the launch step makes the sky view.
   if (!m_Skyview || m_DrawAlways) return true;
-  return m_Pacer.frameNeeded() || m_FrameAsked || m_Settling ||
+  return m_Pacer.outsideChange() || m_FrameAsked || m_Settling ||
          m_Skyview->frameWanted(m_Surface->pixelWidth(), m_Surface->pixelHeight());
+}
+
+bool OVShell::keepSky(int width, int height) {
+  if (!m_KeptSkyFramebuffer || width != m_KeptSkyWidth || height != m_KeptSkyHeight) {
+    dropKeptSky();
+    GLuint texture = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    m_KeptSkyTexture = texture;
+    m_KeptSkyFramebuffer = framebuffer;
+    m_KeptSkyWidth = width;
+    m_KeptSkyHeight = height;
+    if (!complete) {
+      dropKeptSky();
+      m_Surface->bindDrawable();
+      return false;
+    }
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Surface->framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_KeptSkyFramebuffer);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  m_Surface->bindDrawable();
+  m_KeptSkyValid = true;
+  return true;
+}
+
+void OVShell::showKeptSky(int width, int height) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptSkyFramebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  m_Surface->bindDrawable();
+}
+
+void OVShell::dropKeptSky() {
+  if (m_KeptSkyFramebuffer) glDeleteFramebuffers(1, &m_KeptSkyFramebuffer);
+  if (m_KeptSkyTexture) glDeleteTextures(1, &m_KeptSkyTexture);
+  m_KeptSkyFramebuffer = m_KeptSkyTexture = 0;
+  m_KeptSkyWidth = m_KeptSkyHeight = 0;
+  m_KeptSkyValid = false;
 }
 
 bool OVShell::turn() {
@@ -317,7 +372,13 @@ bool OVShell::turn() {
   // A window draws when something on screen changed, at most once a display
   // period, and otherwise sleeps until an event, dispatched work or the next
   // timer. Off-screen every turn draws a frame.
-  const bool interfaceChanged = m_Pacer.frameNeeded();
+  // The end of an interface animation runs its completion, which may change
+  // the sky (a setting applied once a menu has closed): the sky is drawn anew.
+  const bool animating = ov::kit::Animator::shared().isAnimating();
+  if (m_WasAnimating && !animating) m_Pacer.setNeedsFrame();
+  m_WasAnimating = animating;
+  const bool outsideChange = m_Pacer.outsideChange();
+  const bool sky = !window || skyWanted();
   if (window) {
     if (!frameWanted()) {
       m_Idled = true;
@@ -334,13 +395,13 @@ bool OVShell::turn() {
     m_Idled = false;
   }
   const double started = ov::Clock::current().monotonic();
-  drawFrame();
+  drawFrame(sky);
   m_Pacer.frameDrawn(started);
-  // A layer still bringing its picture in asks for the next frame; a change
-  // of the interface is followed by one more frame, which shows what the
-  // change set going (a layer's first pass, a view at rest).
+  // A layer still bringing its picture in asks for the next frame; input or
+  // other outside work is followed by one more sky, which shows what it set
+  // going (a layer's first pass, a view at rest).
   m_FrameAsked = OVFrameRequest::take();
-  m_Settling = interfaceChanged;
+  m_Settling = outsideChange;
   if (m_Options.frames > 0 && m_FrameCounter >= m_Options.frames) return false;
   m_Surface->present();
   return true;

@@ -44,13 +44,21 @@ class OVShell {
   // still bringing its picture in, the frame after an interface change, or
   // the sky view's own reasons. A window draws only then.
   bool frameWanted() const;
+  // Whether the sky itself would look otherwise (else a window's frame shows
+  // the sky of the last one again under the changed interface).
+  bool skyWanted() const;
 
   // Tests: forgets the program's singletons, so another shell can start in
   // the same process.
   static void resetForTesting();
 
  private:
-  void drawFrame();
+  void drawFrame(bool sky = true);
+  // A window keeps the last sky drawn, to show it again under an interface
+  // that alone changed (a ring turning on the time strip).
+  bool keepSky(int width, int height);
+  void showKeptSky(int width, int height);
+  void dropKeptSky();
   void handleEvent(const ov::SurfaceEvent& event);
   void recordScreen();
   void adoptSkyview();
@@ -68,7 +76,11 @@ class OVShell {
   bool m_PendingResize = false;
   long m_FrameCounter = 0;
   bool m_FrameAsked = false;  // a layer asked for another frame
-  bool m_Settling = false;    // the last frame showed an interface change
+  bool m_Settling = false;    // the last frame showed an outside change
+  unsigned m_KeptSkyFramebuffer = 0, m_KeptSkyTexture = 0;
+  int m_KeptSkyWidth = 0, m_KeptSkyHeight = 0;
+  bool m_KeptSkyValid = false;
+  bool m_WasAnimating = false;  // the interface animated at the last turn
   bool m_Idled = false;       // the window slept since the last frame
   bool m_DrawAlways = false;  // ORVANE_DRAW_ALWAYS=1: every period, changed or not
 };

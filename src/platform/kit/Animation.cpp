@@ -229,6 +229,7 @@ void Animator::modelChanged(View& view, Property property) {
 void Animator::ensureTimer() {
   if (m_Timer && m_Timer->isValid()) return;
   m_Timer = RunLoop::main().scheduleTimer(1.0 / 120.0, true, [this](Timer&) { tick(); });
+  m_Timer->setQuiet(true);  // what it moves shows as view changes, which the window loop watches
 }
 
 void Animator::tick() {
