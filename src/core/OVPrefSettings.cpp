@@ -2,18 +2,57 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include "core/OVState.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SettingsFile.h"
+#include "platform/foundation/SharedSettings.h"
+
+namespace {
+
+// Each store's flags and values as it last read or wrote them: what differs
+// from these is the store's own change, the only thing a save writes over a
+// file another instance of the program may have written since. Nothing for
+// a store that was never restored.
+struct Stored {
+  std::array<uint64_t, OVPrefSettings::kWords> flags{};
+  ov::Dict values;
+};
+std::mutex g_StoredLock;
+std::map<const OVPrefSettings*, Stored>& storedByStore() {
+  static std::map<const OVPrefSettings*, Stored> stored;
+  return stored;
+}
+
+void remember(const OVPrefSettings* store, const std::array<uint64_t, OVPrefSettings::kWords>& flags,
+              const ov::Dict& values) {
+  std::lock_guard<std::mutex> lock(g_StoredLock);
+  storedByStore()[store] = Stored{flags, values};
+}
+
+std::optional<Stored> remembered(const OVPrefSettings* store) {
+  std::lock_guard<std::mutex> lock(g_StoredLock);
+  auto it = storedByStore().find(store);
+  if (it == storedByStore().end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
 
 std::unique_ptr<OVPrefSettings> OVPrefSettings::getObject(const std::string& name) {
   return std::make_unique<OVPrefSettings>(name);
 }
 
-OVPrefSettings::OVPrefSettings(std::string name) : m_PrefsFileName(std::move(name)) {}
+OVPrefSettings::OVPrefSettings(std::string name) : m_PrefsFileName(std::move(name)) {
+  // A new store has read nothing (an earlier one may have lived at this address).
+  std::lock_guard<std::mutex> lock(g_StoredLock);
+  storedByStore().erase(this);
+}
 
 std::string OVPrefSettings::filePath() const { return getDocumentsPath() + "/" + m_PrefsFileName + ".plist"; }
 
@@ -24,7 +63,11 @@ bool OVPrefSettings::restore() {
   // A damaged file must not stop the program nor be overwritten unseen: it
   // is kept aside and the store starts from the defaults.
   if (file.outcome == ov::SettingsFile::Outcome::SetAside) m_SetAsidePath = file.setAside;
-  if (file.outcome != ov::SettingsFile::Outcome::Read) return false;
+  if (file.outcome != ov::SettingsFile::Outcome::Read) {
+    // Nothing read: the store as it stands is where this instance starts.
+    if (file.outcome != ov::SettingsFile::Outcome::Unreadable) remember(this, m_StateFlags, m_Dictionary);
+    return false;
+  }
   const ov::Value* root = &file.value;
   for (const auto& [key, value] : *root->dict()) {
     if (key == "flag") continue;
@@ -39,6 +82,7 @@ bool OVPrefSettings::restore() {
       word = (word & ~(uint64_t{0xff} << shift)) | (uint64_t{bytes[i]} << shift);
     }
   }
+  remember(this, m_StateFlags, m_Dictionary);
   return true;
 }
 
@@ -51,9 +95,30 @@ ov::Data OVPrefSettings::flagBytes() const {
 bool OVPrefSettings::save() {
   // A file that is there but could not be read keeps what it holds.
   if (m_FileOutcome == ov::SettingsFile::Outcome::Unreadable) return false;
-  ov::Dict out = m_Dictionary;
-  out["flag"] = flagBytes();
-  return ov::PropertyList::writeFile(filePath(), ov::Value(std::move(out)));
+  const std::optional<Stored> base = remembered(this);
+  const bool written = ov::SharedSettings::update(filePath(), [&](std::optional<ov::Dict> onDisk) {
+    if (!onDisk || !base) {
+      ov::Dict out = m_Dictionary;
+      out["flag"] = flagBytes();
+      return out;
+    }
+    // The file's block, with the flags this store turned on or off.
+    ov::Data block(kBytes, 0);
+    if (const ov::Value* flag = ov::find(*onDisk, "flag"); flag && flag->data())
+      std::copy_n(flag->data()->begin(), std::min<size_t>(flag->data()->size(), kBytes), block.begin());
+    const ov::Data mine = flagBytes();
+    for (size_t i = 0; i < kBytes; ++i) {
+      const int shift = static_cast<int>(i % 8) * 8;
+      const auto changed = static_cast<uint8_t>((m_StateFlags[i / 8] ^ base->flags[i / 8]) >> shift);
+      block[i] = static_cast<uint8_t>((block[i] & ~changed) | (mine[i] & changed));
+    }
+    onDisk->erase("flag");
+    ov::Dict out = ov::SharedSettings::changedKeysOver(base->values, m_Dictionary, std::move(*onDisk));
+    out["flag"] = std::move(block);
+    return out;
+  });
+  if (written) remember(this, m_StateFlags, m_Dictionary);
+  return written;
 }
 
 bool OVPrefSettings::validFlag(int n) {

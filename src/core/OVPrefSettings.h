@@ -25,12 +25,12 @@ class OVPrefSettings {
   explicit OVPrefSettings(std::string name);
 
   // Adds the file's values and copies its "flag" bytes over the block;
-  // false when there is no readable file (the store stays as it was). A
-  // damaged file is set aside (see ov::SettingsFile).
+  // false when there is no readable file (the store stays as it was, and a
+  // save counts from there). A damaged file is set aside (ov::SettingsFile).
   bool restore();
-  // Writes the values and the whole block atomically; false when the write failed
-  // (the old file then stays), or when the last restore found a file it could
-  // not read (permissions): that file is not written over.
+  // Writes what changed since the last restore or save over the file's values
+  // (see ov::SharedSettings; all when nothing was read); false when the write
+  // failed or the last restore found a file it could not read (kept as is).
   bool save();
 
   // Flags numbered outside 0..1919 answer NO and change nothing.

@@ -127,7 +127,13 @@ void OVPrefs::loadInterfaceImages() {
 }
 
 void OVPrefs::restorePrefs() {
-  if (!m_PrefSettings->restore()) initDefaultSettings();
+  if (!m_PrefSettings->restore()) {
+    initDefaultSettings();
+    // From the defaults on: another instance starting at the same time
+    // may write its choices first, and the defaults are no change of this
+    // one's to write over them (its file, if there is one now, is read).
+    m_PrefSettings->restore();
+  }
   m_PrefSettings->turnOff(VRSplitView);
   m_PrefSettings->turnOff(FloatingWindowsCleared);
   if (isIPad())

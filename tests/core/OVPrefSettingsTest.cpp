@@ -117,3 +117,58 @@ TEST_F(PrefSettingsTest, ANumberBecomesAFlagOnlyInsideTheBlock) {
   EXPECT_EQ(OVPrefFlags::number(*OVPrefFlags::fromNumber(1919)), 1919);
   for (int n : {-1, 1920, 40000}) EXPECT_FALSE(OVPrefFlags::fromNumber(n)) << n;
 }
+
+// Two instances of the program over one folder, each with its flag store:
+// the one that saves later writes only the flags and values it changed, so
+// the other's stay. Where there was no file, both start from the defaults
+// and restore again (as a first start does): the defaults are then no change
+// of the later one's.
+TEST_F(PrefSettingsTest, ALaterSaveKeepsTheOtherInstancesChanges) {
+  for (const bool fromFile : {true, false}) {
+    SCOPED_TRACE(fromFile ? "both read the file" : "first start of both");
+    auto defaults = [](OVPrefSettings& s) {
+      s.turnOn(bit(5));
+      s.turnOn(bit(7));
+      s.setIntValue(1, "kept");
+      s.setIntValue(1, "changed");
+    };
+    {
+      OVPrefSettings earlier("shared");
+      std::filesystem::remove(earlier.filePath());
+      if (fromFile) {
+        defaults(earlier);
+        ASSERT_TRUE(earlier.save());
+      }
+    }
+    OVPrefSettings first("shared"), second("shared");
+    const bool read[] = {first.restore(), second.restore()};
+    ASSERT_EQ(read[0], fromFile);
+    ASSERT_EQ(read[1], fromFile);
+    for (OVPrefSettings* s : {&first, &second})
+      if (!fromFile) {
+        defaults(*s);
+        ASSERT_FALSE(s->restore());
+      }
+    first.turnOff(bit(5));
+    first.turnOn(bit(64));
+    first.setIntValue(2, "changed");
+    ASSERT_TRUE(first.save());
+    second.turnOn(bit(1900));
+    second.turnOff(bit(7));
+    second.setIntValue(3, "own");
+    ASSERT_TRUE(second.save());
+    // A second save of the first changes nothing the second wrote since.
+    ASSERT_TRUE(first.save());
+
+    OVPrefSettings after("shared");
+    ASSERT_TRUE(after.restore());
+    EXPECT_FALSE(after.isOn(bit(5))) << "turned off by the first";
+    EXPECT_TRUE(after.isOn(bit(64)));
+    EXPECT_FALSE(after.isOn(bit(7))) << "turned off by the second";
+    EXPECT_TRUE(after.isOn(bit(1900)));
+    int v = 0;
+    EXPECT_TRUE(after.getIntValue(v, "changed") && v == 2) << v;
+    EXPECT_TRUE(after.getIntValue(v, "own") && v == 3) << v;
+    EXPECT_TRUE(after.getIntValue(v, "kept") && v == 1) << v;
+  }
+}

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
@@ -347,6 +349,60 @@ TEST(UserDefaults, SurviveARestartAndADamagedFileIsSetAside) {
   EXPECT_EQ(aside, 1);
 }
 
+// Two instances of the program over one folder: both read the settings at
+// start; the one that quits later writes only what it changed, so the
+// other's changes and removals stay. A key both changed ends as the later
+// one left it; setting a key to the value it was read with is no change.
+TEST(UserDefaults, ASecondInstanceWritesOnlyWhatItChanged) {
+  const std::string path = ovtest::makeTempDir("defaults") + "/defaults.plist";
+  ASSERT_TRUE(PropertyList::writeFile(path, Value(Dict{{"city", "Lisbon"}, {"fov", 0.5}, {"beacon", 1}, {"stars", 3}})));
+  UserDefaults first(path), second(path);
+  first.set("city", "Porto");
+  first.remove("beacon");
+  first.set("stars", 4);
+  first.set("home", "Braga");
+  ASSERT_TRUE(first.synchronize());
+  second.set("fov", 0.25);
+  second.set("city", "Lisbon");  // as it was read: nothing to write
+  second.set("stars", 5);
+  ASSERT_TRUE(second.synchronize());
+  const Dict expected{{"city", "Porto"}, {"fov", 0.25}, {"stars", 5}, {"home", "Braga"}};
+  EXPECT_EQ(PropertyList::readFile(path), Value(expected));
+  // A second write of the later store changes nothing the first one wrote since.
+  first.set("city", "Faro");
+  ASSERT_TRUE(first.synchronize());
+  second.set("fov", 0.125);
+  ASSERT_TRUE(second.synchronize());
+  EXPECT_EQ(UserDefaults(path).getString("city"), "Faro");
+  // With the file gone meanwhile, the store writes all it holds.
+  std::filesystem::remove(path);
+  second.set("fov", 1.0);
+  ASSERT_TRUE(second.synchronize());
+  EXPECT_EQ(UserDefaults(path).getString("city"), "Lisbon");
+  EXPECT_EQ(UserDefaults(path).getInt("stars"), 5);
+}
+
+// Instances writing at the same moment take turns under the store's lock:
+// each one's keys are all there at the end.
+TEST(UserDefaults, WritersAtTheSameMomentLoseNoKey) {
+  const std::string path = ovtest::makeTempDir("defaults") + "/defaults.plist";
+  constexpr int kWriters = 4, kKeys = 25;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.emplace_back([&path, w] {
+      UserDefaults mine(path);
+      for (int k = 0; k < kKeys; ++k) {
+        mine.set("w" + std::to_string(w) + "k" + std::to_string(k), k);
+        EXPECT_TRUE(mine.synchronize());
+      }
+    });
+  for (auto& t : writers) t.join();
+  auto all = PropertyList::readFile(path);
+  ASSERT_TRUE(all && all->dict());
+  EXPECT_EQ(all->dict()->size(), size_t{kWriters * kKeys});
+  EXPECT_TRUE(std::filesystem::exists(path + ".lock"));
+}
+
 // A settings file libplist cannot read faithfully gives one warning, at the
 // first start and not again: one that is no dictionary at all is set aside
 // and the defaults are used; in one whose only fault is a value (a NUL in a
@@ -587,5 +643,7 @@ TEST(UserDefaults, OneUnreadableValueCostsOnlyItself) {
   const std::optional<Value> written = PropertyList::readFile(path);
   ASSERT_TRUE(written && written->dict());
   EXPECT_EQ(*written, Value(Dict{{"userID", 77}, {"home", "Porto"}, {"fresh", true}}));
-  for (auto& e : std::filesystem::directory_iterator(dir)) EXPECT_EQ(e.path(), path);
+  // Nothing set aside: beside the file only the lock the program's instances share.
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path() != path + ".lock") EXPECT_EQ(e.path(), path);
 }

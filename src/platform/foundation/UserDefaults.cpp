@@ -5,6 +5,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SettingsFile.h"
+#include "platform/foundation/SharedSettings.h"
 
 namespace ov {
 
@@ -34,8 +35,10 @@ void UserDefaults::load() {
   m_Values.clear();
   m_Dirty = false;
   SettingsFile::Read file = SettingsFile::read(m_Path, [](const Value& v) { return v.dict() != nullptr; });
-  if (file.outcome == SettingsFile::Outcome::Read) m_Values = std::move(*file.value.dict());
-  file.value = Value();
+  if (file.outcome == SettingsFile::Outcome::Read) m_Values = *file.value.dict();
+  // The values as read stay in m_File: what differs from them is this
+  // store's change, the only thing synchronize writes over the file.
+  file.value = Value(m_Values);
   m_File = std::move(file);
 }
 
@@ -87,7 +90,15 @@ bool UserDefaults::synchronize() {
   if (!m_Dirty) return true;
   // A file that is there but could not be read keeps what it holds.
   if (m_File.outcome == SettingsFile::Outcome::Unreadable) return false;
-  if (!PropertyList::writeFile(m_Path, Value(m_Values))) return false;
+  // Another instance of the program may have written the file since it was
+  // read: only the keys changed here go over what it holds now.
+  const Dict& base = *m_File.value.dict();
+  const bool written = SharedSettings::update(m_Path, [&](std::optional<Dict> onDisk) {
+    // Nothing there (or damage set aside): this store's values are all there is.
+    return onDisk ? SharedSettings::changedKeysOver(base, m_Values, std::move(*onDisk)) : m_Values;
+  });
+  if (!written) return false;
+  m_File.value = Value(m_Values);
   m_Dirty = false;
   return true;
 }

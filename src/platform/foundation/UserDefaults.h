@@ -29,16 +29,16 @@ class UserDefaults {
   void set(const std::string& key, Value value);
   void remove(const std::string& key);
 
-  // Writes the file atomically when something changed; answers whether the
-  // store is on disk. Never while the file the store started from is there
-  // but could not be read (it keeps what it holds).
+  // Writes what changed here over the file's values (see SharedSettings);
+  // answers whether the store is on disk. Never while the file the store
+  // started from is there but could not be read (it keeps what it holds).
   bool synchronize();
   // Re-reads the file (tests; a damaged file is set aside and the store starts empty).
   void reload();
 
   const std::string& path() const { return m_Path; }
   // What the last read of the file found (SettingsFile: missing, read, set
-  // aside as damaged, or unreadable); its value is not kept here.
+  // aside as damaged, or unreadable); its value: as read or last written.
   const SettingsFile::Read& fileRead() const { return m_File; }
 
  private:
