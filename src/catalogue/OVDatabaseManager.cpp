@@ -1,7 +1,10 @@
 #include "catalogue/OVDatabaseManager.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -18,6 +21,7 @@
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVNotificationName.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Singleton.h"
@@ -256,10 +260,69 @@ CatalogueFacts inspectCatalogue(const std::string& path, bool writable) {
   return facts;
 }
 
+// Instances of the program share the working copy. Each holds the copy's
+// lock (FileLock) shared for as long as it uses the copy; one that finds the
+// lock free takes it alone to make, replace or update the copy, and shares
+// it once done. This process's locks, by working copy.
+std::mutex& instanceLocksLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<std::string, std::unique_ptr<ov::FileLock>>& instanceLocks() {
+  static std::map<std::string, std::unique_ptr<ov::FileLock>> locks;
+  return locks;
+}
+
+// How long a start waits for another instance that is making the copy.
+constexpr double kInstallPatience = 120.0;
+
+// Takes the working copy's lock: alone when no other instance holds it,
+// shared otherwise (once another instance's install is over). Answers
+// whether this instance has the copy to itself; with no lock to be had at
+// all (a folder that takes no lock file) it goes on as the only instance.
+bool lockWorkingCopy(const std::string& working) {
+  auto alone = std::make_unique<ov::FileLock>(working, ov::FileLock::Mode::Exclusive, 0.0, true);
+  if (alone->held()) {
+    std::lock_guard<std::mutex> lock(instanceLocksLock());
+    instanceLocks()[working] = std::move(alone);
+    return true;
+  }
+  auto shared = std::make_unique<ov::FileLock>(working, ov::FileLock::Mode::Shared, kInstallPatience);
+  const bool held = shared->held();
+  std::lock_guard<std::mutex> lock(instanceLocksLock());
+  instanceLocks()[working] = std::move(shared);
+  return !held;
+}
+
+void shareWorkingCopy(const std::string& working) {
+  std::lock_guard<std::mutex> lock(instanceLocksLock());
+  if (auto it = instanceLocks().find(working); it != instanceLocks().end()) it->second->share();
+}
+
+void unlockWorkingCopy(const std::string& working) {
+  std::lock_guard<std::mutex> lock(instanceLocksLock());
+  instanceLocks().erase(working);
+}
+
+// Copies the bundle's catalogue beside the working copy under a name of its
+// own (an install another instance left half done is never reused), carries
+// the attribute rows of `carryFrom` into it and moves it into place. Only an
+// instance that has the copy to itself comes here to replace one, so no
+// other has the old copy or its log open.
 bool installCatalogue(const std::string& bundle, const std::string& working, const std::string& carryFrom) {
-  const std::string incoming = working + ".incoming";
   std::error_code ec;
-  fs::remove(incoming, ec);
+  // What an install cut short (a kill, a power cut) left behind.
+  const fs::path folder = fs::path(working).parent_path();
+  const std::string stem = fs::path(working).filename().string() + ".incoming";
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.path().filename().string().rfind(stem, 0) == 0) fs::remove(entry.path(), ec);
+  std::string incoming = working + ".incoming-XXXXXX";
+  const int fd = ::mkstemp(incoming.data());
+  if (fd < 0) {
+    OV_LOG_ERROR("catalogue: cannot make a file beside %s: %s", working.c_str(), std::strerror(errno));
+    return false;
+  }
+  ::close(fd);
   auto bytes = ov::AtomicFile::read(bundle);
   if (!bytes || !ov::AtomicFile::write(incoming, bytes->data(), bytes->size())) {
     OV_LOG_ERROR("catalogue: cannot copy %s to %s", bundle.c_str(), incoming.c_str());
@@ -292,7 +355,7 @@ bool installCatalogue(const std::string& bundle, const std::string& working, con
     return false;
   }
   // A log the old copy left (its rows were carried above) must never be
-  // applied to the new one.
+  // applied to the new one; no other instance has it open.
   for (const char* companion : {"-wal", "-shm", "-journal"}) fs::remove(working + companion, ec);
   return true;
 }
@@ -365,6 +428,7 @@ OVDatabaseManager::OVDatabaseManager(const std::string& filename)
 
 OVDatabaseManager::~OVDatabaseManager() {
   if (m_Keeper) sqlite3_close_v2(m_Keeper);
+  unlockWorkingCopy(databasePath());
 }
 
 void OVDatabaseManager::keepWorkingCopyOpen() {
@@ -429,6 +493,12 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
   const CatalogueFacts bundled = inspectCatalogue(bundle, false);
   if (!bundled.usable) ov::builtInResourceFailed(bundle, "the built-in catalogue " + bundled.problem);
   const std::string working = databasePath();
+  // Another instance may have the copy open, or be making it right now.
+  const bool alone = lockWorkingCopy(working);
+  struct ShareWhenDone {
+    const std::string& working;
+    ~ShareWhenDone() { shareWorkingCopy(working); }
+  } shareWhenDone{working};
   std::error_code ec;
   const fs::file_status status = fs::status(working, ec);
   if (status.type() == fs::file_type::not_found) {
@@ -445,6 +515,11 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
     return useCopyInMemory(bundle, ec ? "cannot be reached: " + ec.message() : std::string("is not a file"));
   const CatalogueFacts here = inspectCatalogue(working, true);
   if (!here.usable && !here.damaged) return useCopyInMemory(bundle, here.problem);
+  if (!here.usable && !alone) {
+    // Damaged, but another instance has it open: it is set aside at a start
+    // that has it alone; this run works on a copy in memory.
+    return useCopyInMemory(bundle, here.problem + ", and another instance has it open");
+  }
   if (!here.usable) {
     const std::string aside = ov::AtomicFile::setAside(working);
     if (aside.empty()) {
@@ -463,6 +538,10 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
       OV_LOG_ERROR("catalogue: no working copy at %s", working.c_str());
       useCopyInMemory(bundle, "cannot be made");
     }
+    return;
+  }
+  if (bundled.version > here.version && !alone) {
+    OV_LOG_INFO("catalogue: another instance has the working copy open; it is updated at a later start");
     return;
   }
   if (bundled.version > here.version) {

@@ -5,7 +5,8 @@
 // folder; the copy also holds the user's per-object attributes (table
 // "attributed objects"). At start the copy is made when missing, set aside and
 // made again when damaged, and rebuilt from the bundle when the bundle's
-// catalogue is newer (PRAGMA user_version), carrying the attribute rows over.
+// catalogue is newer (PRAGMA user_version), carrying the attribute rows over;
+// instances share the copy, and only one that has it to itself replaces it.
 // A copy that cannot be used now (busy beyond the timeout, permissions, I/O,
 // or no file at its name) is left as it is, and the run works on a copy in
 // memory of it, or of the bundle's when it cannot be read at all.

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "support/TestSupport.h"
 
@@ -102,3 +104,27 @@ TEST(InstancesOverOneFolder, TheLaterQuitKeepsTheEarliersFlags) {
   EXPECT_NE(again.find("flags StarNames=1 MeteorShowers=1"), std::string::npos) << again;
 }
 
+// First starts at once in one user folder: one instance makes the working
+// copy of the catalogue while the others wait for it, then all run on it.
+// None reports a catalogue problem, nothing is set aside and no half-made
+// copy stays; a later start finds the copy sound.
+TEST(InstancesOverOneFolder, FirstStartsAtOnceShareOneSoundCatalogue) {
+  const std::string home = ovtest::makeTempDir("firststarts");
+  std::vector<std::unique_ptr<Instance>> starts;
+  for (const char* name : {"a", "b", "c"}) starts.push_back(std::make_unique<Instance>(home, name));
+  for (auto& s : starts) s->start();
+  for (auto& s : starts) ASSERT_TRUE(s->ready()) << s->out();
+  for (auto& s : starts) s->quit();
+  for (auto& s : starts) {
+    EXPECT_EQ(s->finish(), 0) << s->out();
+    EXPECT_EQ(s->out().find("catalogue:"), std::string::npos) << s->out();
+  }
+  for (const auto& e : fs::recursive_directory_iterator(home + "/data")) {
+    const std::string name = e.path().filename().string();
+    EXPECT_EQ(name.find(".incoming"), std::string::npos) << e.path();
+    EXPECT_EQ(name.find(".damaged"), std::string::npos) << e.path();
+  }
+  Instance later(home, "later");
+  later.runThrough();
+  EXPECT_EQ(later.out().find("catalogue:"), std::string::npos) << later.out();
+}

@@ -9,6 +9,7 @@
 
 #include "CatalogueFixture.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/FileLock.h"
 
 namespace fs = std::filesystem;
 
@@ -143,6 +144,43 @@ TEST_F(CatalogueTest, ADamagedCopyIsSetAsideAndReplaced) {
     // Nothing of the damaged file is lost.
     EXPECT_EQ(ov::AtomicFile::read(aside[0].string()), damagedBytes);
   }
+}
+
+// Another instance of the program has the copy open (it holds the copy's
+// lock shared): a start neither rebuilds the copy from a newer bundle nor
+// sets a damaged one aside under it. The next start that has the copy to
+// itself does, and leaves no half-made copy beside it.
+TEST_F(CatalogueTest, ACopyAnotherInstanceHasOpenStaysAsItIs) {
+  db().setAttributes(10224, ObjectRecord{{"favorite", 1}, {"bestname", "M31"}});
+  cattest::resetCatalogueSingletons();
+  writeBundleCatalogue(2);
+  const std::string favourite = "SELECT favorite FROM \"attributed objects\" WHERE uuid=10224";
+  {
+    ov::FileLock otherInstance(workingCopy(), ov::FileLock::Mode::Shared);
+    ASSERT_TRUE(otherInstance.held());
+    db();
+    EXPECT_EQ(version(workingCopy()), "1") << "not rebuilt under the other instance";
+    EXPECT_EQ(cattest::scalar(workingCopy(), favourite), "1");
+    cattest::resetCatalogueSingletons();
+  }
+  db();
+  EXPECT_EQ(version(workingCopy()), "2") << "rebuilt at the next start alone";
+  EXPECT_EQ(cattest::scalar(workingCopy(), favourite), "1");
+  cattest::resetCatalogueSingletons();
+
+  ov::AtomicFile::write(workingCopy(), std::string(4096, 'x'));
+  {
+    ov::FileLock otherInstance(workingCopy(), ov::FileLock::Mode::Shared);
+    db();
+    EXPECT_TRUE(setAsideCopies(workingCopy()).empty());
+    EXPECT_EQ(ov::AtomicFile::read(workingCopy()), std::vector<uint8_t>(4096, 'x'));
+    cattest::resetCatalogueSingletons();
+  }
+  db();
+  EXPECT_EQ(setAsideCopies(workingCopy()).size(), 1u);
+  EXPECT_EQ(version(workingCopy()), "2");
+  for (const auto& e : fs::directory_iterator(fs::path(workingCopy()).parent_path()))
+    EXPECT_EQ(e.path().filename().string().find(".incoming"), std::string::npos) << e.path();
 }
 
 // The built-in catalogue is checked before it replaces anything: a missing
