@@ -88,15 +88,18 @@ void OVPopupMainMenuManager::show(bool) {
   }
   if (!menu.moveToPoint({x, y})) {
     menu.show({x, y, 1, 1});
-    fitMenu(menu);
+    // At the launch point itself (the panel opens a quarter of its width
+    // left of its anchor), so the place stored is the place asked for and a
+    // reopening does not creep.
+    fitMenu(menu, ov::kit::Point{x, y});
   }
 }
 
-void OVPopupMainMenuManager::fitMenu(OVPopupMenu& menu) {
+void OVPopupMainMenuManager::fitMenu(OVPopupMenu& menu, std::optional<ov::kit::Point> origin) {
   const ov::kit::Rect f = menu.getFrame();
   float w = 0, h = 0;
   getScreenSize(w, h);
-  float x = f.x, y = f.y;
+  float x = origin ? origin->x : f.x, y = origin ? origin->y : f.y;
   if (x < 65) x = 75;
   const float top = static_cast<float>(OVThemeManager::getObject().getMetricD(4));
   if (y < top) y = top + 10;

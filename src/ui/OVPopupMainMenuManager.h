@@ -7,6 +7,7 @@
 // It reopens the main menu at launch and after a rotation while flag 129 is on.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -24,8 +25,9 @@ class OVPopupMainMenuManager {
   void show(bool flag = true);
   void showSubmenu(const std::string& name, ov::kit::Point at);
   // Keeps the menu clear of the left edge and the top bar and inside the
-  // screen, and remembers its place as fractions.
-  void fitMenu(OVPopupMenu& menu);
+  // screen, and remembers its place as fractions; with an origin, the menu
+  // is put there first (else it stays where it is).
+  void fitMenu(OVPopupMenu& menu, std::optional<ov::kit::Point> origin = std::nullopt);
   void selectMenuForScreenOrientation();
 
   const std::shared_ptr<OVPopupMainToolbarMenu>& mainMenuCurrent() const { return m_MainMenuCurrent; }
