@@ -296,7 +296,15 @@ void OVDisplayManager::clickedOnAnimatedButton(OVButton& button) {
 
 void OVDisplayManager::setTimeStripVisability(bool visible) {
   std::shared_ptr<OVTimeWidgetView> strip = OVTimeWidgetView::getShared();
-  if (!strip->superview()) hostView()->addSubview(strip);
+  // Over the sky and its pick popups, under the menus and floating windows
+  // the sky view holds, so the strip never covers a window's close cross.
+  if (!strip->superview()) {
+    const std::shared_ptr<ov::kit::View>& picks = OVPickManager::getObject().pickView();
+    if (picks && picks->superview() == m_GLSkyView.get())
+      m_GLSkyView->insertSubviewAbove(strip, picks.get());
+    else
+      m_GLSkyView->insertSubview(strip, 0);
+  }
   strip->show(1.0f, visible);
   OVPrefsManager& prefs = OVPrefsManager::getObject();
   if (visible)

@@ -12,6 +12,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "platform/kit/Screen.h"
+#include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
 #include "ui/OVDraggable.h"
 #include "ui/OVDisplayManager.h"
@@ -41,7 +42,7 @@ TEST(TimeStripEndToEnd, SlidesInAtStartWithItsPointerOnTheLocalTime) {
     ASSERT_TRUE(shell.start());
     OVTimeWidgetView* strip = OVTimeWidgetView::existing();
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->superview(), OVDisplayManager::existing()->hostView().get());
+    EXPECT_EQ(strip->superview(), static_cast<ov::kit::View*>(OVDisplayManager::existing()->getSkyView()));
     shell.frames(70);  // 1 s of sliding
     EXPECT_EQ(strip->presentedFrame(), (ov::kit::Rect{0, 0, 65, static_cast<float>(c.h)})) << c.w;
     const double sky = getSkyDate().seconds;
