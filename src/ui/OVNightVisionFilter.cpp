@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include "core/OVPrefs.h"
+#include "gfx/CGLShader.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 
@@ -30,21 +31,6 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* source) {
-  GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[512] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    OV_LOG_ERROR("night vision: shader does not compile: %s", log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
 
 }  // namespace
 
@@ -64,7 +50,8 @@ bool OVNightVisionFilter::wanted() { return OVPrefs::getObject().isOn(OVPrefFlag
 bool OVNightVisionFilter::build() {
   if (m_Program) return true;
   if (m_Failed) return false;
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
+  GLuint vs = CGLShader::buildShader("nightVision", kVertex, GL_VERTEX_SHADER),
+         fs = CGLShader::buildShader("nightVision", kFragment, GL_FRAGMENT_SHADER);
   if (vs && fs) {
     m_Program = glCreateProgram();
     glAttachShader(m_Program, vs);
