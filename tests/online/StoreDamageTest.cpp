@@ -196,7 +196,16 @@ class StoreDamageTest : public CloudStackTest, public ::testing::WithParamInterf
         ASSERT_TRUE(ovtest::placeNotSettings(path, what));
         break;
       }
-      case Condition::NoPermission: ASSERT_EQ(::chmod(path.c_str(), 0), 0); break;
+      case Condition::NoPermission:
+        // The defaults are written only once something is set: give the
+        // condition a file to hold (as root the row is skipped before this).
+        if (!m_Kept) {
+          ov::UserDefaults::standard().set("firsttime", true);
+          ov::UserDefaults::standard().synchronize();
+          m_Kept = ov::AtomicFile::read(path);
+        }
+        ASSERT_EQ(::chmod(path.c_str(), 0), 0) << path;
+        break;
       case Condition::Locked: {
         // Another connection holds the file for the first second of the start
         // (the test's own cloud connection lets go of it first).
