@@ -278,9 +278,13 @@ std::optional<std::pair<double, double>> CGLSolarSystemVR::lensFlareSource(const
 CGLSystem* CGLSolarSystemVR::getClosestBodyToScreenLocation(const Visual& visual, double x, double y) {
   CGLViewState::refresh();
   const CGLViewState& view = CGLViewState::current();
+  CGLSystem::DrawnDiscs discs;
+  discs.viewer = view.viewer;
+  discs.focal = view.viewportHeight / 2 * CGLSceneFrame::projection(visual).f[5];
+  discs.smallestRadius = kSmallestPickRadius;
   return m_SolarSystem->getClosestObjectToScreenLocation(CGLSceneFrame::projectionView(visual, view.spaceflight),
                                                         view.viewportWidth, view.viewportHeight, view.screenHeight,
-                                                        x, y, kPickDistance);
+                                                        x, y, kPickDistance, &discs);
 }
 
 std::optional<ObjectRecord> CGLSolarSystemVR::getClosestObjectToScreenLocation(const Visual& visual, double, double x,

@@ -25,6 +25,8 @@ class CGLSolarSystemVR : public OVPickDelegate {
  public:
   // A pick answers the body within this many points of the cursor.
   static constexpr double kPickDistance = 20;
+  // However small a body is drawn, a press this close to its centre (points) is on it.
+  static constexpr double kSmallestPickRadius = 6;
   // The lens flare's scale is 1 at this field of view (25 degrees).
   static constexpr float kLensFlareReferenceFOV = 0.4363323129985824f;
   static constexpr float kLensFlareMostScale = 1.0f;

@@ -186,10 +186,16 @@ ScreenLocation CGLSystem::getScreenLocation(const MATRIXD& pv, double viewportWi
 
 CGLSystem* CGLSystem::getClosestObjectToScreenLocation(const MATRIXD& pv, double viewportWidth,
                                                        double viewportHeight, double screenHeight,
-                                                       double cursorX, double cursorY, double maxDistance) {
+                                                       double cursorX, double cursorY, double maxDistance,
+                                                       const DrawnDiscs* discs) {
   double best = kNoPick;
   CGLSystem* found = nullptr;
-  auto consider = [&](CGLSystem* node) {
+  CGLSystem* onDisc = nullptr;  // the nearest body whose own disc covers the point
+  double onDiscDistance = 0;
+  CGLSystem* onDot = nullptr;  // else the body whose smallest dot covers it
+  int onDotLevel = 0;
+  double onDotCentre = 0;
+  auto consider = [&](CGLSystem* node, int level) {
     const ScreenLocation s = node->getScreenLocation(pv, viewportWidth, viewportHeight);
     if (!(s.w > 0)) return;  // behind the viewer or in its plane
     const double d = std::hypot(s.x - cursorX, (screenHeight - s.y) - cursorY);
@@ -197,11 +203,31 @@ CGLSystem* CGLSystem::getClosestObjectToScreenLocation(const MATRIXD& pv, double
       best = d;
       found = node;
     }
+    if (!discs) return;
+    const double far = node->getDistanceFrom(discs->viewer.x, discs->viewer.y, discs->viewer.z);
+    const double r = node->getRadiusInUnits(kRadiusSceneUnits, true);
+    if (!(far > r)) return;  // the viewer is inside it
+    const double disc = discs->focal * std::tan(std::asin(std::min(r / far, 0.999)));
+    if (d <= disc) {
+      if (!onDisc || far < onDiscDistance) {
+        onDisc = node;
+        onDiscDistance = far;
+      }
+    } else if (d <= discs->smallestRadius) {
+      if (!onDot || level < onDotLevel || (level == onDotLevel && d < onDotCentre)) {
+        onDot = node;
+        onDotLevel = level;
+        onDotCentre = d;
+      }
+    }
   };
   for (const auto& child : m_Children) {
-    consider(child.get());
-    if (child->m_DrawState != kDrawStateShown) continue;
-    for (const auto& moon : child->m_Children) consider(moon.get());
+    const bool standingOn = child->m_DrawState == kDrawStateObserverOn;
+    if (!standingOn) consider(child.get(), 0);
+    if (child->m_DrawState != kDrawStateShown && !standingOn) continue;
+    for (const auto& moon : child->m_Children) consider(moon.get(), 1);
   }
+  if (onDisc) return onDisc;
+  if (onDot) return onDot;
   return best < maxDistance ? found : nullptr;
 }

@@ -24,6 +24,9 @@ struct Visual;
 // Draw states (set by the camera).
 using DrawState = int64_t;
 inline constexpr DrawState kDrawStateShown = 1;
+// The body the camera stands on (the Earth, seen from its surface): not
+// itself seen as a body, but its moons are.
+inline constexpr DrawState kDrawStateObserverOn = 2;
 // Radius units of getRadiusInUnits.
 enum RadiusUnit : int { kRadiusMiles = 1, kRadiusKilometres = 2, kRadiusSceneUnits = 3 };
 
@@ -139,13 +142,28 @@ class CGLSystem {
   // clip w of exactly 0 answers (0, 0) at depth -1.
   ScreenLocation getScreenLocation(const MATRIXD& projectionView, double viewportWidth,
                                    double viewportHeight) const;
-  // The body nearest a cursor (points, y from the bottom of a screen
+  // How the bodies are drawn, for picks on their discs: where the viewer
+  // stands (scene units), the projection's focal length in points (half the
+  // viewport's height times the projection's y scale) and the smallest
+  // radius, in points, within which a drawn body answers however small.
+  struct DrawnDiscs {
+    Vec3D viewer;
+    double focal = 0;
+    double smallestRadius = 0;
+  };
+  // The body under a cursor (points, y from the bottom of a screen
   // `screenHeight` high) among this node's children and the moons of those
-  // whose draw state is 1, closer than `maxDistance`; nothing otherwise.
-  // Bodies behind the viewer are never candidates.
+  // shown or stood on. With `discs`: a body whose drawn disc covers the
+  // point, the one nearest the viewer when several do; else a body whose
+  // dot of the smallest radius covers it, a planet before its moons (their
+  // dots stand within the planet's at wide fields), the nearest centre
+  // first. Otherwise, and without `discs`, the body whose centre is nearest,
+  // closer than `maxDistance`; nothing otherwise. Bodies behind the viewer,
+  // and the body the viewer stands on, are never candidates.
   CGLSystem* getClosestObjectToScreenLocation(const MATRIXD& projectionView, double viewportWidth,
                                               double viewportHeight, double screenHeight, double cursorX,
-                                              double cursorY, double maxDistance);
+                                              double cursorY, double maxDistance,
+                                              const DrawnDiscs* discs = nullptr);
 
  protected:
   // A body: the defaults of a node, named and sized by its description.

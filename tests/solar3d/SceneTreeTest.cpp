@@ -206,6 +206,16 @@ TEST_F(SceneTree, PicksWithinTwentyPointsAmongShownBodiesInFront) {
   saturn->setDrawState(3);
   EXPECT_EQ(root->getClosestObjectToScreenLocation(pv, 400, 400, 400, 200, 200, 20), nullptr);
   saturn->setDrawState(kDrawStateShown);
+  // The Moon of the Earth the viewer stands on is picked; the Earth under
+  // the viewer never.
+  titan->setPosition(5, 5, 0);
+  earth->setDrawState(kDrawStateObserverOn);
+  for (Body* b : {earth, moon}) b->setPosition(0, 0, 0);
+  EXPECT_EQ(root->getClosestObjectToScreenLocation(pv, 400, 400, 400, 200, 200, 20), moon);
+  moon->setPosition(5, 5, 0);
+  EXPECT_EQ(root->getClosestObjectToScreenLocation(pv, 400, 400, 400, 200, 200, 20), nullptr);
+  earth->setDrawState(kDrawStateShown);
+  earth->setPosition(5, 5, 0);
 
   // The nearer of two wins; a body behind the viewer is no candidate.
   const MATRIXD persp = perspectiveAlongZ();
