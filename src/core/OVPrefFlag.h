@@ -18,7 +18,7 @@ enum class OVPrefFlag : int16_t {
   Unread19 = 19,                      // kept and defaulted on; nothing reads it
   MeteorShowers = 20,
   Pluto = 21,
-  Comets = 22,                        // switched by the comet row of the settings; nothing reads it
+  Comets = 22,                        // the comet row of the settings: comets shown
   EnhancedMoon = 23,                  // enhanced Moon surface
   LunarFeatureLabels = 24,
   LatinLunarSeaNames = 25,

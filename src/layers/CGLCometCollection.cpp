@@ -1,5 +1,6 @@
 #include "layers/CGLCometCollection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "astro/OVAstroLib.h"
@@ -187,6 +188,15 @@ double CGLCometCollection::tailScale(double fovDegrees) {
   return std::max(1.0, 400 / fovDegrees);
 }
 
+double CGLCometCollection::sunDistance(double jd, double perihelionJD, double q) {
+  const double s = calc_s(jd, perihelionJD, q);  // tan(v / 2): r = q sec^2(v / 2)
+  return q * (1 + s * s);
+}
+
+double CGLCometCollection::tailLength(double r) {
+  return std::clamp((kActiveWithin - r) / (kActiveWithin - 2.0), 0.0, 1.0);
+}
+
 void CGLCometCollection::draw(const Visual& visual) {
   m_LastDraw.drawn = false;
   double ra = 0, dec = 0;
@@ -199,6 +209,11 @@ void CGLCometCollection::draw(const Visual& visual) {
 void CGLCometCollection::draw(const Visual& visual, double ra, double dec) {
   m_LastDraw.drawn = false;
   if (!m_Elements) return;
+  // The comets' settings row (flag 22) shows or hides them; far from the Sun
+  // a comet is inactive and too faint to show.
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::Comets, true)) return;
+  const double r = sunDistance(getSkyJD(), m_Elements->perihelionJD, m_Elements->q);
+  if (!(r < kActiveWithin)) return;
   double px = 0, py = 0, pz = 0;
   sphericalToXYZ(px, py, pz, ra, dec, kSkySphereRadius);
   float x = 0, y = 0, depth = 0;
@@ -214,7 +229,7 @@ void CGLCometCollection::draw(const Visual& visual, double ra, double dec) {
     if (!m_CometIcon2D) OV_LOG_WARN("Comet: no tail picture \"%s\"", kTailImage);
   }
   CGLDebugGroup group("Drawing comet");
-  const double scale = tailScale(CGLViewFacts::fieldOfView() * kDegreesPerRadian);
+  const double scale = tailScale(CGLViewFacts::fieldOfView() * kDegreesPerRadian) * tailLength(r);
   const double angle = getAngleToSunRads(ra, dec);
   // The picture holds its tail to the right, and a sprite turns clockwise:
   // an angle measured clockwise from up turns it by a quarter less.

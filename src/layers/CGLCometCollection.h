@@ -82,6 +82,13 @@ class CGLCometCollection : public OVSkyLayer {
   static double clampTo360(double degrees);
   // The tail picture's scale at a field of view (degrees).
   static double tailScale(double fovDegrees);
+  // The distance from the Sun (AU) on the parabola at a Julian date.
+  static double sunDistance(double jd, double perihelionJD, double q);
+  // A comet shows only while active: within this distance of the Sun (AU).
+  static constexpr double kActiveWithin = 4.0;
+  // How much of its tail a comet shows at a distance from the Sun (AU): all
+  // of it within 2 AU, shrinking to nothing at kActiveWithin.
+  static double tailLength(double sunDistanceAU);
 
   // The position computed at the last draw (radians; 0, 0 before any).
   double getCometRARads() const { return m_CometRARads; }

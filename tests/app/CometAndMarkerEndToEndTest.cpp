@@ -53,6 +53,7 @@ void lookAt(ShellHarness& shell, double ra, double dec) {
 TEST(CometAndMarkerEndToEnd, TheCometStandsWhereItsOrbitPutsIt) {
   ShellHarness shell(kW, kH, kOctober15);
   ASSERT_TRUE(startOnTheDate(shell));
+  OVPrefs::getObject().turnOn(OVPrefFlag::Comets);  // the comets' settings row
   double ra = 0, dec = 0;
   ASSERT_TRUE(CGLCometCollection::getObject().calcPosition(getSkyJD(), ra, dec));
   EXPECT_NEAR(ra / M_PI * 12, 15.0, 0.1);  // the sky of 2024 October 15

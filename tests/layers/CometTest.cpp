@@ -237,6 +237,7 @@ class CometDrawTest : public layertest::LayerTest {
 
 TEST_F(CometDrawTest, TheTailPointsAwayFromTheSunOnTheScreen) {
   prefs().turnOn(OVPrefFlag::ChartMode);
+  prefs().turnOn(OVPrefFlag::Comets);  // the settings row
   CGLCometCollection comet{tableWith(2460581.23798, 0.39145, 308.48893, 21.55904, 139.11387)};
   struct Case {
     const char* where;
@@ -278,6 +279,7 @@ TEST_F(CometDrawTest, DrawsItsNameAndRemembersItsPlace) {
   double ra = 0, dec = 0;
   ASSERT_TRUE(comet.calcPosition(getSkyJD(), ra, dec));
   prefs().turnOn(OVPrefFlag::ChartMode);
+  prefs().turnOn(OVPrefFlag::Comets);  // the settings row
   setSunRADec(ra + 20 * kDeg, dec);  // tail to the right, under the name
   clearTo(0, 0, 0, 1);
   comet.draw(lookingAt(ra / kDeg, dec / kDeg, 120));
@@ -294,4 +296,47 @@ TEST_F(CometDrawTest, DrawsItsNameAndRemembersItsPlace) {
   ASSERT_TRUE(info);
   EXPECT_NEAR(ov::getDouble(*info, OVNotificationKey::raRads).value_or(0), ra, 1e-6);
   EXPECT_NEAR(ov::getDouble(*info, OVNotificationKey::decRads).value_or(0), dec, 1e-6);
+}
+
+// The distance from the Sun on C/2023 A3's parabola against the closed-form
+// solution of Barker's equation (tools/comet_oracle.js), and how much tail
+// shows there.
+TEST(CometOrbit, SunDistanceAndTailLengthAlongTheOrbit) {
+  struct Case {
+    double jd, r, tail;
+  };
+  const Case cases[] = {{2460581.23798, 0.3915, 1},   // perihelion, 2024-09-27
+                        {2460676.5, 1.9774, 1},       // 2025-01-01
+                        {2460800.5, 3.6497, 0.1752},  // 2025-05-05
+                        {2460900.5, 4.7790, 0},       // 2025-08-13: inactive
+                        {2461192.5, 7.5525, 0}};      // 2026-06-01
+  for (const Case& c : cases) {
+    const double r = CGLCometCollection::sunDistance(c.jd, 2460581.23798, 0.391450);
+    EXPECT_NEAR(r, c.r, 2e-4) << c.jd;
+    EXPECT_NEAR(CGLCometCollection::tailLength(r), c.tail, 1e-3) << c.jd;
+  }
+}
+
+// Far from the Sun (2026: 7.6 AU) the comet is inactive and not drawn; near
+// it the comet draws until its settings row is turned off.
+TEST_F(CometDrawTest, OnlyAnActiveCometIsDrawnAndItsSettingsRowHidesIt) {
+  CGLCometCollection comet{kAtlas};
+  struct Case {
+    double jd;
+    bool flag22, drawn;
+  };
+  for (const Case c : {Case{2460676.5, true, true}, Case{2461192.5, true, false}, Case{2460676.5, false, false}}) {
+    setSkyJD(c.jd);
+    if (c.flag22)
+      prefs().turnOn(OVPrefFlag::Comets);
+    else
+      prefs().turnOff(OVPrefFlag::Comets);
+    double ra = 0, dec = 0;
+    ASSERT_TRUE(comet.calcPosition(c.jd, ra, dec));
+    setSunRADec(ra + 20 * kDeg, dec);
+    clearTo(0, 0, 0, 1);
+    comet.draw(lookingAt(ra / kDeg, dec / kDeg, 60), ra, dec);
+    EXPECT_EQ(comet.lastDraw().drawn, c.drawn) << c.jd << (c.flag22 ? "" : ", row off");
+    EXPECT_EQ(brightness() > 0, c.drawn) << c.jd << (c.flag22 ? "" : ", row off");
+  }
 }
