@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -158,6 +159,73 @@ TEST(WhatsUpEndToEnd, FirstStartChartFollowsTheSkyDateAndPlace) {
     }
     EXPECT_GE(seen.size(), 12u) << when;
     for (const auto& [name, drawnThere] : seen) EXPECT_TRUE(drawnThere) << name << " not drawn at " << when;
+  }
+}
+
+// The same first start read back from the screen: the chart's star dots are
+// the pixels that change when its dots are turned off; the dot nearest due
+// north at the place's latitude, taken back through the chart's axes
+// (azimuth along the width, 135 degrees of elevation over the height), is
+// Polaris where the oracle sees it, and stands due north at the latitude
+// within a degree of the sky.
+TEST(WhatsUpEndToEnd, FirstStartSnapshotShowsPolarisDueNorthAtTheLatitude) {
+  const std::vector<LaunchCase> cases = launchOracle();
+  ASSERT_EQ(cases.size(), 3u);
+  ShellHarness shell(kW, kH, {}, false, /*firstRun=*/true);
+  ASSERT_TRUE(shell.start());
+  OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
+  ASSERT_NE(chart.superview(), nullptr);
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOff(OVPrefFlag::UseDevicePosition);
+  prefs.turnOff(OVPrefFlag::FixedLocation);
+  const uint64_t flags = chart.whatsUpFlags();
+  // The angle on the sky between two horizontal directions (degrees).
+  auto apart = [](double az1, double el1, double az2, double el2) {
+    const double c = std::sin(el1 * kDeg) * std::sin(el2 * kDeg) +
+                     std::cos(el1 * kDeg) * std::cos(el2 * kDeg) * std::cos((az1 - az2) * kDeg);
+    return std::acos(std::clamp(c, -1.0, 1.0)) / kDeg;
+  };
+  for (const LaunchCase& c : cases) {
+    prefs.setLatLong(OVLocationHome, static_cast<float>(c.latDeg * kDeg), static_cast<float>(c.lonDeg * kDeg),
+                     std::nullopt);
+    char url[160];
+    std::snprintf(url, sizeof url, "orvane://commandURL?year=%d&month=%d&day=%d&hour=%d&min=%d&GMT=1", c.year,
+                  c.month, c.day, c.hour, c.minute);
+    SCOPED_TRACE(url);
+    ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
+    chart.setWhatsUpFlags(flags);
+    shell.frames(10);
+    const ov::Image dots = shell.picture();
+    chart.setWhatsUpFlags(flags & ~uint64_t{1});
+    shell.frames(2);
+    const ov::Image bare = shell.picture();
+    ASSERT_EQ(dots.width, kW);
+    ASSERT_EQ(dots.height, kH);
+
+    // Due north at the latitude on the chart (north at the edges north of
+    // the equator, in the middle south of it), and 3 degrees around it.
+    double nx = 0, ny = 0;
+    whatsup::chartPoint(0, c.latDeg * kDeg, c.latDeg * kDeg, kW, kH, nx, ny);
+    const int rx = static_cast<int>(std::ceil(3.0 / 360 * kW)), ry = static_cast<int>(std::ceil(3.0 / 135 * kH));
+    double sx = 0, sy = 0, weight = 0;
+    for (int y = static_cast<int>(ny) - ry; y <= static_cast<int>(ny) + ry; ++y)
+      for (int dx = -rx; dx <= rx; ++dx) {
+        const int x = ((static_cast<int>(nx) + dx) % kW + kW) % kW;  // across the seam
+        if (y < 0 || y >= kH) continue;
+        const uint8_t *p = dots.pixel(x, y), *q = bare.pixel(x, y);
+        const int d = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+        if (d < 30) continue;
+        sx += (static_cast<int>(nx) + dx + 0.5) * d;
+        sy += (y + 0.5) * d;
+        weight += d;
+      }
+    ASSERT_GT(weight, 0) << "no star dot within 3 degrees of due north at the latitude";
+    const double x = sx / weight, y = sy / weight;
+    const double az = std::remainder(x / kW * 360 - (c.latDeg <= 0 ? 180 : 0), 360.0);
+    const double el = (kH - y) * 135.0 / kH - 40;
+    EXPECT_LT(apart(az, el, 0, c.latDeg), 1.0) << "drawn at az " << az << ", el " << el;
+    const auto [oracleAz, oracleEl] = c.stars.at("Polaris");
+    EXPECT_LT(apart(az, el, oracleAz, oracleEl), 0.5) << "drawn at az " << az << ", el " << el;
   }
 }
 
