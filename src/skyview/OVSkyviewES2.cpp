@@ -195,6 +195,9 @@ void OVSkyviewES2::drawRect() {
 
   const int updates = m_FrameDriver.updatesForFrame(ov::Clock::current().monotonic());
   for (int i = 0; i < updates; ++i) handlePositionUpdates();
+  // The status line is made from the first frame on, not only when the view
+  // first moves: a snapshot of frame 1 shows it.
+  if (m_FrameNumber == 0) updateStatusInfo();
   ++m_FrameNumber;
 }
 

@@ -65,7 +65,8 @@ OVTimeWidgetOverlay::OVTimeWidgetOverlay(Rect frame) : View(frame) {
   addGestureRecognizer(tap);
   initPositions();
   namespace N = OVNotificationName;
-  m_Observer.observe({N::doneLaunching, N::accelTime, N::orientationChanged, N::timeToNow, N::prefsWhenWhereChanged},
+  m_Observer.observe({N::doneLaunching, N::accelTime, N::orientationChanged, N::timeToNow, N::prefsWhenWhereChanged,
+                      N::timeChanged},
                      [this](const ov::Notification& n) { handleNotifications(n); });
 }
 
@@ -179,8 +180,15 @@ void OVTimeWidgetOverlay::drawText(cairo_t* cr, const std::string& text, bool bu
   pango_cairo_show_layout(cr, layout);
 }
 
+OVTimeWidgetOverlay::Drawn OVTimeWidgetOverlay::shownState() {
+  const double sky = getSkyDate().seconds;
+  return {static_cast<long long>(std::floor((sky + getTimeZoneOffsetHours(sky) * 3600.0) / 60.0)),
+          OVPrefs::getObject().getTimeState()};
+}
+
 void OVTimeWidgetOverlay::draw(cairo_t* cr) const {
   const Shown shown = localDate();
+  m_Drawn = shownState();
   const Color dial{m_Red, m_Green, m_Blue, 1};
 
   // Time dial
@@ -474,6 +482,11 @@ void OVTimeWidgetOverlay::handleNotifications(const ov::Notification& note) {
     initPositions();
   } else if (note.name == N::accelTime) {
     autoAdvanceClock(1.0 / 60.0, 1.0, 50);
+  } else if (note.name == N::timeChanged) {
+    // The clock ticks every frame; the dials show whole minutes of the local
+    // date and "now" whether the clock runs, so they are drawn again only
+    // when either is another (whoever moved the sky: the clock, a command, a demo).
+    if (shownState() != m_Drawn) setNeedsDisplay();
   } else if (note.name == N::timeToNow) {
     setNeedsDisplay();
     m_TimeGesture.reset();

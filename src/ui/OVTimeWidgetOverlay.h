@@ -10,7 +10,9 @@
 // announced with "timeChangedManually" (the dial as object). While the sky
 // view is locked on an object, steps wait for its next frame
 // (forceSyncedUpdate) instead of running on timers. A wheel notch over a
-// band counts as a drag of 10 points. Main thread only.
+// band counts as a drag of 10 points. The dials are drawn again whenever the
+// clock's tick ("timeChanged") finds another local minute than they show, so
+// a date set from anywhere shows at the next frame. Main thread only.
 
 #include <cstdint>
 #include <map>
@@ -96,6 +98,14 @@ class OVTimeWidgetOverlay : public ov::kit::View {
 
  private:
   void handleNotifications(const ov::Notification& note);
+  // What the dials show: the local minute of the sky date (minutes since the
+  // epoch in the zone's time) and the clock's time state.
+  struct Drawn {
+    long long minute = 0;
+    int timeState = -1;
+    bool operator==(const Drawn&) const = default;
+  };
+  static Drawn shownState();
   // A drag step of dy points (or the waiting step, without a touch).
   void moveBy(float dy, bool fromTouch);
   void applyStep(double seconds);
@@ -125,6 +135,7 @@ class OVTimeWidgetOverlay : public ov::kit::View {
   double m_IncrementSecs = 0;
   float m_DateDragTotal = 0, m_DateMomentumTotal = 0;
   ov::ObserverToken m_Observer;
+  mutable Drawn m_Drawn;  // what the dials last showed
   // Text layouts are made once per text and font and kept.
   mutable std::map<std::string, void*, std::less<>> m_DialLayouts, m_ButtonLayouts;
 };

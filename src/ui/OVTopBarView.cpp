@@ -115,7 +115,11 @@ OVTopBarView::OVTopBarView(ov::kit::Rect frame, const std::string& background)
   m_StatusLabel->setFont(ov::kit::Font::system(getDeviceClass() == OVDeviceClassTablet ? 18 : 14));
   m_StatusLabel->setAlignment(ov::kit::TextAlignment::Center);
   m_StatusLabel->setAdjustsFontSizeToFitWidth(true, 0.5f);
-  m_StatusLabel->setText("status text goes here");
+  // The status line as the manager last made it (nothing before the first frame).
+  if (const OVStatusManager* status = OVStatusManager::existing()) {
+    m_StatusLabel->setText(status->statusText());
+    m_StatusLabel->setTextColor(uiColour(status->statusTextState() ? status->statusTextState() : 22));
+  }
   m_StatusLabel->setBackgroundColor(ov::kit::Color::clear());
   addSubview(m_TitleLabel);
   addSubview(m_StatusLabel);

@@ -103,6 +103,20 @@ TEST(ScreenEndToEnd, TheSplashFadesToTheSkyAndItsControls) {
   }
 }
 
+// A snapshot of the first frames (the program started with --frames 1)
+// shows the status line, never a placeholder.
+TEST(ScreenEndToEnd, TheTopBarShowsTheStatusFromTheFirstFrame) {
+  for (int frames : {1, 2}) {
+    ShellHarness shell(1024, 768);
+    shell.keepSplash();
+    shell.showControls();
+    ASSERT_TRUE(shell.start());
+    shell.frames(frames);
+    const std::string status = OVDisplayManager::existing()->topBar()->statusLabel()->text();
+    EXPECT_EQ(status.rfind("FOV: ", 0), 0u) << "frame " << frames << ": " << status;
+  }
+}
+
 // The status line posts only when its packet changes; the head-up dial
 // turns on its one timer, at 0.25 in Clear; VR brings two panels in front of
 // the eyes, fresh each time; the icon panel's taps.

@@ -9,8 +9,11 @@
 
 #include "ShellHarness.h"
 #include "core/OVBaseViewController.h"
+#include "core/OVNotificationName.h"
+#include "core/OVUtilsMisc.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Screen.h"
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
@@ -28,6 +31,17 @@ void setClock(double seconds) {
 }
 
 double moved() { return getSkyDate().seconds - kNoon; }
+
+// How many pixels of the strip (the leftmost `width` columns) differ between two pictures.
+int stripDifference(const ov::Image& a, const ov::Image& b, int width) {
+  int differ = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t *p = a.pixel(x, y), *q = b.pixel(x, y);
+      differ += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+    }
+  return differ;
+}
 
 }  // namespace
 
@@ -128,4 +142,40 @@ TEST(TimeStripEndToEnd, AfterAResizeTheStripSpansTheNewHeight) {
   const OVTimeWidgetView& strip = OVTimeWidgetView::getObject();
   EXPECT_EQ(strip.frame(), (ov::kit::Rect{0, 0, 65, 600}));
   EXPECT_EQ(const_cast<OVTimeWidgetView&>(strip).overlay().frame().height, 600);
+}
+
+// A command that moves the sky clock (as a link or a demo sends it) shows on
+// the dials at once: the strip drawn a frame or two later is the strip drawn
+// afresh for the new date, not the dials of the date before.
+TEST(TimeStripEndToEnd, ADateSetByACommandShowsOnTheDialsWithinTwoFrames) {
+  struct Case {
+    int w, h;
+    bool phone;
+    const char* date;
+  };
+  for (const Case c : {Case{1024, 768, false, "year=2025&month=3&day=20&hour=21&min=7&sec=0"},
+                       Case{375, 667, true, "year=1999&month=8&day=11&hour=4&min=40&sec=0"}}) {
+    SCOPED_TRACE(c.date);
+    ShellHarness shell(c.w, c.h, {}, c.phone);
+    // A black sky behind the translucent strip: only the strip changes.
+    for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i)
+      shell.setLayer(static_cast<OVSkyLayerSlot>(i), nullptr);
+    shell.showTimeStrip();
+    ASSERT_TRUE(shell.start());
+    shell.frames(70);  // slid in
+    const ov::Image before = shell.picture();
+    ov::NotificationCenter::defaultCenter().post(
+        OVNotificationName::commandURL,
+        OVUtilsMisc::URLArgsToDictionary(std::string("orvane://commandURL?") + c.date + "&GMT=1"));
+    shell.frames(2);
+    const ov::Image shown = shell.picture();
+    OVTimeWidgetView::getObject().overlay().setNeedsDisplay();
+    shell.frames(1);
+    const ov::Image fresh = shell.picture();
+    const int strip = static_cast<int>(OVTimeWidgetView::kWidth);
+    ASSERT_GT(stripDifference(before, fresh, strip), 50) << "the dials did not move at all";
+    // Stale dials differ in about a thousand pixels; a handful at the
+    // strip's foot change from frame to frame whatever the dials show.
+    EXPECT_LT(stripDifference(shown, fresh, strip), 20);
+  }
 }
