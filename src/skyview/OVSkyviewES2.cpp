@@ -197,7 +197,7 @@ void OVSkyviewES2::drawRect() {
   for (int i = 0; i < updates; ++i) handlePositionUpdates();
   // The status line is made from the first frame on, not only when the view
   // first moves: a snapshot of frame 1 shows it.
-  if (m_FrameNumber == 0) updateStatusInfo();
+  if (!m_StatusAnnounced) updateStatusInfo();
   ++m_FrameNumber;
 }
 
@@ -364,6 +364,7 @@ void OVSkyviewES2::handleCompassUpdate() {
 }
 
 void OVSkyviewES2::updateStatusInfo() {
+  m_StatusAnnounced = true;
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::statusChanged);
 }
 

@@ -221,5 +221,6 @@ class OVSkyviewES2 : public ov::kit::View {
   uint64_t m_FrameNumber = 0;
   Shown m_Shown, m_ShownBefore;  // at the last drawn frame and the one before
   double m_ShownJulianDate = 0;
+  bool m_StatusAnnounced = false;  // a "statusChanged" was posted
   ov::ObserverToken m_Observer;
 };
