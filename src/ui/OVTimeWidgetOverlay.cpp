@@ -471,6 +471,11 @@ void OVTimeWidgetOverlay::autoAdvanceClock(double, double scale, double delta) {
   });
 }
 
+void OVTimeWidgetOverlay::setOnScreen(bool on) {
+  m_OnScreen = on;
+  if (on && shownState() != m_Drawn) setNeedsDisplay();
+}
+
 void OVTimeWidgetOverlay::tapHandler() {
   m_TimeGesture.reset();
   m_TimeIncrementMode = kIdle;
@@ -485,8 +490,9 @@ void OVTimeWidgetOverlay::handleNotifications(const ov::Notification& note) {
   } else if (note.name == N::timeChanged) {
     // The clock ticks every frame; the dials show whole minutes of the local
     // date and "now" whether the clock runs, so they are drawn again only
-    // when either is another (whoever moved the sky: the clock, a command, a demo).
-    if (shownState() != m_Drawn) setNeedsDisplay();
+    // when either is another (whoever moved the sky: the clock, a command, a
+    // demo), and only where they show: the strip catches up as it comes out.
+    if (m_OnScreen && shownState() != m_Drawn) setNeedsDisplay();
   } else if (note.name == N::timeToNow) {
     setNeedsDisplay();
     m_TimeGesture.reset();

@@ -10,9 +10,11 @@
 // announced with "timeChangedManually" (the dial as object). While the sky
 // view is locked on an object, steps wait for its next frame
 // (forceSyncedUpdate) instead of running on timers. A wheel notch over a
-// band counts as a drag of 10 points. The dials are drawn again whenever the
-// clock's tick ("timeChanged") finds another local minute than they show, so
-// a date set from anywhere shows at the next frame. Main thread only.
+// band counts as a drag of 10 points. While the strip is out the dials are
+// drawn again whenever the clock's tick ("timeChanged") finds another local
+// minute or time state than they show, so a date set from anywhere shows at
+// the next frame; while it is in they wait, and are drawn once as it comes
+// out (a hidden strip never wakes a resting window). Main thread only.
 
 #include <cstdint>
 #include <map>
@@ -59,6 +61,9 @@ class OVTimeWidgetOverlay : public ov::kit::View {
   void stopRealTime();
   void autoAdvanceClock(double interval, double scale, double delta);
   void tapHandler();
+  // Whether the strip is out (or coming out): only then do the dials follow the clock.
+  void setOnScreen(bool on);
+  bool isOnScreen() const { return m_OnScreen; }
 
   void draw(cairo_t* cr) const override;
   bool drawsContent() const override { return true; }
@@ -136,6 +141,7 @@ class OVTimeWidgetOverlay : public ov::kit::View {
   float m_DateDragTotal = 0, m_DateMomentumTotal = 0;
   ov::ObserverToken m_Observer;
   mutable Drawn m_Drawn;  // what the dials last showed
+  bool m_OnScreen = true;
   // Text layouts are made once per text and font and kept.
   mutable std::map<std::string, void*, std::less<>> m_DialLayouts, m_ButtonLayouts;
 };

@@ -219,6 +219,7 @@ void OVTimeWidgetView::show(float duration, bool which) {
   const Rect f = frame();
   std::weak_ptr<View> weak = weak_from_this();
   if (which) m_Overlay->startRealTime(); else m_Overlay->stopRealTime();
+  m_Overlay->setOnScreen(which);
   spin(which);
   const Rect to = which ? Rect{0, f.y, f.width, sh} : Rect{-f.width, f.y, f.width, f.height};
   ov::kit::animate(duration, [&] { setFrame(to); }, [overlay = std::weak_ptr<View>(m_Overlay)](bool) {
