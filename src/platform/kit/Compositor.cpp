@@ -499,6 +499,9 @@ void Compositor::drawQuad(unsigned texture, float x0, float y0, float x1, float 
   // Quads are queued and drawn together by flush: one upload of the vertices
   // a batch, so the driver need not wait for one quad before the next.
   if (m_Target.framebuffer == m_MainFramebuffer) alpha *= m_UnderFactor;
+  // Nothing to add: a quad the GL picture hides (the black below the sky)
+  // would still cost a textured, blended pass over its whole area.
+  if (alpha < 1.0f / 255.0f) return;
   Command c;
   c.texture = texture;
   c.first = static_cast<int>(m_Vertices.size() / kFloatsPerVertex);

@@ -232,6 +232,44 @@ TEST_F(Compositing, AFadingPanelFadesAsOnePictureDrawnOnce) {
   EXPECT_EQ(screen().compositor().groupRenderCount(), renders + 1);
 }
 
+// The window's black backdrop lies below the sky's GL picture: it shows only
+// as far as the sky is faded or hidden, and where the sky hides it wholly no
+// pass is spent on it (a full-window blended quad for nothing).
+TEST_F(Compositing, WhatTheGLPictureHidesWhollyIsNotDrawn) {
+  struct Case {
+    const char* what;
+    float skyAlpha;
+    bool skyHidden;
+    int blue;    // the blue of the sky pixel over the black backdrop
+    int quads;   // the backdrop (when it shows) and the badge over the sky
+  };
+  const Case cases[] = {
+      {"the sky at full strength hides the backdrop", 1.0f, false, 255, 1},
+      {"a half-faded sky shows the backdrop at half", 0.5f, false, 128, 2},
+      {"a hidden sky shows the backdrop alone", 1.0f, true, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto backdrop = View::make(Rect{0, 0, 64, 48});
+    backdrop->setBackgroundColor(Color::rgba(0, 0, 0));
+    auto sky = View::make(Rect{0, 0, 64, 48});
+    backdrop->addSubview(sky);
+    auto badge = View::make(Rect{50, 2, 10, 10});
+    badge->setBackgroundColor(Color::rgba(1, 0, 0));
+    backdrop->addSubview(badge);
+    root().addSubview(backdrop);
+    screen().compositor().setGLContentView(sky.get());
+    sky->setAlpha(c.skyAlpha);
+    sky->setHidden(c.skyHidden);
+    ov::Image img = frame();
+    expectPixel(img, 2 * 20, 2 * 20, 0, 0, c.blue, "the sky over the backdrop");
+    expectPixel(img, 2 * 55, 2 * 7, 255, 0, 0, "the badge over the sky");
+    EXPECT_EQ(screen().compositor().quadCount(), c.quads);
+    screen().compositor().setGLContentView(nullptr);
+    backdrop->removeFromSuperview();
+  }
+}
+
 TEST_F(Compositing, QuadsDrawnPixelForPixelStartOnWholePixelsAndKeepTheirWidth) {
   struct Case {
     const char* what;
