@@ -26,6 +26,11 @@
 // frame's excess over the plain one) spread evenly over the frame's calls,
 // an estimate that leaves a small call near 0: read the shares.
 //
+// With ORVANE_LAYER_PICTURES=DIR, "layers" also writes each view's picture
+// (before its timed frames) to DIR/view-1.png ... view-4.png: two builds'
+// pictures compare side by side (the shell's clock is virtual, so both draw
+// the same moment).
+//
 // With ORVANE_TRACE_ALLOCATIONS set, every main-thread allocation of the
 // measured frames prints its call stack (raw addresses: addr2line -f -C -e).
 //
@@ -324,6 +329,8 @@ void printTable(const char* heading, const std::map<std::string, FillCost>& tabl
 #include "devtools/OVZoomView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/gl/GLSurface.h"
+#include "platform/media/Image.h"
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
 
@@ -345,7 +352,10 @@ void measureLayers(OVShell& shell, int frames) {
       {"the crescent Moon beside Venus in the dusk at 20 degrees",
        "orvane://commandURL?year=2025&month=1&day=3&hour=18&min=0&GMT=1&ra=22.2441&dec=-14.163&class=4", 0},
   };
+  const char* pictures = std::getenv("ORVANE_LAYER_PICTURES");
+  int number = 0;
   for (const View& view : views) {
+    ++number;
     if (*view.url) {
       ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL,
                                                    OVUtilsMisc::URLArgsToDictionary(view.url));
@@ -355,6 +365,10 @@ void measureLayers(OVShell& shell, int frames) {
     for (int i = 0; i < 10; ++i) shell.turn();
     glFinish();
     const double fov = OVViewpointManager::getObject().getFOV(0, 1);  // degrees
+    if (pictures) {
+      const std::string file = std::string(pictures) + "/view-" + std::to_string(number) + ".png";
+      if (!shell.surface().readPixels().savePNG(file)) std::fprintf(stderr, "sky_frames: cannot write %s\n", file.c_str());
+    }
     auto timeFrames = [&] {
       std::vector<double> ms;
       for (int i = 0; i < frames; ++i) {
