@@ -31,7 +31,8 @@ void CGLMilkyWay::orientation(MATRIXD& out) {
 CGLMilkyWay::CGLMilkyWay() {
   orientation(m_Orientation);
   // The picture, decoded on a worker thread and uploaded band by band.
-  m_Loading = std::make_unique<ov::BandedTextureLoad>(ov::Paths::resourcePath(kImage), kRowsPerBand, kBandsAhead);
+  m_Loading = std::make_unique<ov::BandedTextureLoad>(ov::Paths::resourcePath(kImage), kRowsPerBand, kBandsAhead,
+                                                      ov::BandedTextureLoad::Format::RGB565);
   m_Sphere = std::make_unique<CGLSphereLayer>(std::make_unique<CGLSphereVR>(1, 20000, kStep), "milkyWay", "milkyWay");
   if (m_Sphere->program()) glUniform1i(m_Sphere->uniforms().Texture, kTextureUnit);
 }
@@ -40,7 +41,7 @@ bool CGLMilkyWay::pictureReady() {
   if (!m_Loading) return true;
   const int pass = m_PassesWhileDecoding++;
   const bool wait = BackgroundReads::passWaits(pass);
-  // A first pass that does not wait leaves the texture (32 MiB in GL) and
+  // A first pass that does not wait leaves the texture (16 MiB in GL) and
   // its first bands to the next: the first frame does not draw it anyway.
   if (pass == 0 && !wait) {
     OVFrameRequest::ask();

@@ -10,7 +10,8 @@
 // night vision (flag 74). The picture is decoded on a worker thread a band of
 // rows at a time and each pass from the second on (the first too when it
 // waits) uploads the bands decoded so far (see BackgroundReads for the passes
-// that wait); the passes before the last band draw no Milky Way. Owned by the
+// that wait); the passes before the last band draw no Milky Way. The texture
+// is RGB 5-6-5, error-diffused (16 MiB; RGBA would take 32). Owned by the
 // star engine; main thread only.
 
 #include <cstdint>
@@ -48,7 +49,8 @@ class CGLMilkyWay {
   const CGLSphereLayer& sphere() const { return *m_Sphere; }
 
  private:
-  // 2 MiB bands, at most 8 MiB decoded ahead of the upload.
+  // Bands decoded as 2 MiB of RGBA and kept as 1 MiB, at most 4 MiB ahead
+  // of the upload.
   static constexpr int kRowsPerBand = 128, kBandsAhead = 4;
 
   // Uploads the bands decoded so far; false until the last one is in.

@@ -4,7 +4,10 @@
 // rows at a time (ImageRows) and the GL thread uploads each band into the
 // texture as it comes (glTexSubImage2D). The worker stays at most a few bands
 // ahead; ending the load early stops it. The texture is TextureLoader's kind
-// (RGBA, linear filters, clamped edges, no mipmaps), the file's top row at t = 0.
+// (linear filters, clamped edges, no mipmaps), the file's top row at t = 0,
+// RGBA (4 bytes a pixel) or, for an opaque picture, RGB 5-6-5 (2 bytes a
+// pixel: the worker spreads each pixel's rounding error over its neighbours,
+// Floyd-Steinberg across the bands, so smooth gradients show no steps).
 
 #include <condition_variable>
 #include <cstdint>
@@ -23,10 +26,12 @@ namespace ov {
 class BandedTextureLoad {
  public:
   enum class State { Loading, Done, Failed };
+  enum class Format { RGBA, RGB565 };
 
   // Starts decoding at once. rowsPerBand and bandsAhead bound the memory the
   // decoded bands take: at most bandsAhead bands of rowsPerBand rows wait.
-  explicit BandedTextureLoad(std::string path, int rowsPerBand = 128, int bandsAhead = 2);
+  explicit BandedTextureLoad(std::string path, int rowsPerBand = 128, int bandsAhead = 2,
+                             Format format = Format::RGBA);
   // Stops the worker and deletes a texture nobody took; GL context current.
   ~BandedTextureLoad();
   BandedTextureLoad(const BandedTextureLoad&) = delete;
@@ -48,6 +53,7 @@ class BandedTextureLoad {
   void decode(std::string path);
   void upload(const Band& band);
 
+  const Format m_Format;
   const int m_RowsPerBand, m_BandsAhead;
   std::mutex m_Mutex;
   std::condition_variable m_Changed;
