@@ -105,6 +105,10 @@ CGLSphereVR::CGLSphereVR(double R, double step, double from, double to) {
   upload(points.data(), static_cast<int32_t>(points.size()));
 }
 
+CGLSphereVR::CGLSphereVR(const std::vector<PointDesc>& points) {
+  upload(points.data(), static_cast<int32_t>(points.size()));
+}
+
 CGLSphereVR::~CGLSphereVR() {
   if (m_Mesh.buffer) glDeleteBuffers(1, &m_Mesh.buffer);
 }

@@ -29,6 +29,8 @@ class CGLSphereVR {
   CGLSphereVR(int type, double radius, double step);
   // The band between two latitudes.
   CGLSphereVR(double radius, double step, double latitudeFrom, double latitudeTo);
+  // Vertices made elsewhere (a part of one of the meshes below, say).
+  explicit CGLSphereVR(const std::vector<PointDesc>& points);
   ~CGLSphereVR();
   CGLSphereVR(const CGLSphereVR&) = delete;
   CGLSphereVR& operator=(const CGLSphereVR&) = delete;

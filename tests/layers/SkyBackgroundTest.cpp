@@ -15,6 +15,7 @@
 #include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/OVNightVision.h"
+#include "support/ViewSize.h"
 
 using namespace layertest;
 
@@ -190,6 +191,71 @@ TEST_F(GroundLayers, TheAirglowBrightensJustAboveTheHorizon) {
   EXPECT_GT(low[2], low[0]);  // blue
   EXPECT_LT(high[2], low[2] / 4);
   EXPECT_EQ(below[2], 0);
+}
+
+// The airglow's picture is black below the horizon, so its bowl leaves out
+// the sphere below (a pass over the ground for nothing) but for the sliver
+// that linear filtering still lights: it adds the light the whole sphere
+// added, in both window shapes, at the horizon (at 5 degrees the sliver is
+// 30 pixels high), above and below it, and spends no pass looking down.
+TEST_F(GroundLayers, TheAirglowAddsTheWholeSpheresLightWithoutDrawingBelowTheHorizon) {
+  CGLAirGlow& airglow = CGLAirGlow::getObject();
+  ASSERT_GT(airglow.textureName(), 0);
+  // What the sphere's every cell drew: the same program, picture and blend.
+  CGLSphereLayer sphere(std::make_unique<CGLSphereVR>(1, 45 * kDeg), "airglowShader", "airglow");
+  ASSERT_NE(sphere.program(), 0u);
+  struct View {
+    double az, el, fov;
+    bool drawsSomething;
+  };
+  const View views[] = {{90, 0, 65, true},   {200, 10, 30, true},  {0, -20, 65, true}, {45, 0.5, 5, true},
+                        {300, 60, 90, true}, {0, -90, 60, false}, {120, -45, 40, false}};
+  for (ovtest::Size shape : {ovtest::kLandscape, ovtest::kPortrait}) {
+    ovtest::ViewSize size(*surface(), shape);
+    for (const View& v : views) {
+      SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", azimuth " << v.az
+                                      << ", elevation " << v.el << ", field " << v.fov);
+      vm().setFOV(0, 2, v.fov);
+      vm().setLookangles(0, v.az * kDeg, v.el * kDeg);
+      Visual visual;
+      m_Builder.buildVisual(visual, 0, 1, 0, size.width(), size.height());
+      size.read();  // bound and sized
+
+      glClearColor(0.1f, 0.1f, 0.1f, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      GLuint query = 0;
+      glGenQueries(1, &query);
+      glBeginQuery(GL_ANY_SAMPLES_PASSED, query);
+      airglow.draw(&visual);
+      glEndQuery(GL_ANY_SAMPLES_PASSED);
+      GLuint drew = 0;
+      glGetQueryObjectuiv(query, GL_QUERY_RESULT, &drew);
+      glDeleteQueries(1, &query);
+      EXPECT_EQ(drew != 0, v.drawsSomething);
+      const ov::Image bowl = size.read();
+
+      glClear(GL_COLOR_BUFFER_BIT);
+      sphere.bind(visual.azElRotation, visual.projection);
+      glUniform1i(sphere.uniforms().Texture, CGLAirGlow::kTextureUnit);
+      glActiveTexture(GL_TEXTURE0 + CGLAirGlow::kTextureUnit);
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(airglow.textureName()));
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE);
+      sphere.drawStrip();
+      glActiveTexture(GL_TEXTURE0);
+      const ov::Image whole = size.read();
+
+      int worst = 0, lit = 0;
+      for (int y = 0; y < bowl.height; ++y)
+        for (int x = 0; x < bowl.width; ++x)
+          for (int c = 0; c < 3; ++c) {
+            worst = std::max(worst, std::abs(bowl.pixel(x, y)[c] - whole.pixel(x, y)[c]));
+            lit += c == 2 && whole.pixel(x, y)[c] > 26;
+          }
+      EXPECT_LE(worst, 1);
+      if (v.drawsSomething && v.el < 30) EXPECT_GT(lit, 1000) << "the glow shows";
+    }
+  }
 }
 
 TEST_F(GroundLayers, NightVisionKeepsOnlyTheRedDoubled) {
