@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "app/OVManagerMakers.h"
 #include "catalogue/OVCloudManager.h"
+#include "catalogue/OVDatabaseManager.h"
 #include "core/OVAppDelegate.h"
 #include "core/OVBaseViewController.h"
 #include "core/OVError.h"
@@ -219,6 +221,8 @@ void OVShell::drawFrame(bool sky) {
     } else {
       m_Skyview->drawRect();
       if (!m_Surface->isHeadless()) keepSky(w, h);
+      // What a start left for later: the catalogue copy read through.
+      if (!std::exchange(m_CopyCheckAsked, true)) OVDatabaseManager::checkWorkingCopyThrough();
     }
   } else {
     m_KeptSkyValid = false;
@@ -257,6 +261,8 @@ void OVShell::finish() {
   OVCloudManager::shutdown();
   ov::UserDefaults::standard().synchronize();
   OVDSOManager::waitForReading();  // it reads through singletons that end with the program
+  // Last: the catalogue's copy is left as a clean exit leaves it.
+  OVDatabaseManager::endRunCleanly();
 }
 
 void OVShell::resetForTesting() {

@@ -83,4 +83,5 @@ class OVShell {
   bool m_WasAnimating = false;  // the interface animated at the last turn
   bool m_Idled = false;       // the window slept since the last frame
   bool m_DrawAlways = false;  // ORVANE_DRAW_ALWAYS=1: every period, changed or not
+  bool m_CopyCheckAsked = false;  // the catalogue copy's check, once the sky is on screen
 };

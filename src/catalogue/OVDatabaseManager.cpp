@@ -1,9 +1,11 @@
 #include "catalogue/OVDatabaseManager.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -219,28 +221,53 @@ bool isDamage(sqlite3* db) {
   return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
 }
 
-// Whether a file is a sound catalogue (it passes SQLite's quick check and has
+// How far a catalogue is checked before it is used.
+enum class Check {
+  // Its header, schema, attribute table and version: a few pages. That finds
+  // a file that is no database, is cut short (SQLite compares the size its
+  // header records with the file's) or lacks the attribute table.
+  Outline,
+  // Every page as well (SQLite's quick check): the whole file is read.
+  Through
+};
+
+// Answers the quick check of an open catalogue: empty when sound, else the
+// problem; `damaged` tells whether it is damage rather than a read failing now.
+std::string quickCheck(Connection& c, bool& damaged) {
+  Statement check(c.db(), "PRAGMA quick_check(1)");
+  if (!check || sqlite3_step(check.get()) != SQLITE_ROW) {
+    damaged = isDamage(c.db());
+    return std::string(damaged ? "is not a database: " : "cannot be read now: ") + c.error();
+  }
+  const unsigned char* answer = sqlite3_column_text(check.get(), 0);
+  if (!answer || std::strcmp(reinterpret_cast<const char*>(answer), "ok") != 0) {
+    damaged = true;
+    return std::string("fails its check: ") + (answer ? reinterpret_cast<const char*>(answer) : "?");
+  }
+  return {};
+}
+
+// Whether a file is a sound catalogue (it passes the check asked for and has
 // the attribute table and a version), and its version. The working copy is
 // opened for writing, so that SQLite first rolls back a transaction that a
 // crash left in its journal; the built-in one only for reading.
-CatalogueFacts inspectCatalogue(const std::string& path, bool writable) {
+CatalogueFacts inspectCatalogue(const std::string& path, bool writable, Check depth = Check::Through) {
   CatalogueFacts facts;
   Connection c(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
   if (!c) {
     facts.problem = "cannot be opened";
     return facts;
   }
-  Statement check(c.db(), "PRAGMA quick_check(1)");
-  if (!check || sqlite3_step(check.get()) != SQLITE_ROW) {
-    facts.damaged = isDamage(c.db());
-    facts.problem = std::string(facts.damaged ? "is not a database: " : "cannot be read now: ") + c.error();
-    return facts;
-  }
-  const unsigned char* answer = sqlite3_column_text(check.get(), 0);
-  if (!answer || std::strcmp(reinterpret_cast<const char*>(answer), "ok") != 0) {
-    facts.damaged = true;
-    facts.problem = std::string("fails its check: ") + (answer ? reinterpret_cast<const char*>(answer) : "?");
-    return facts;
+  if (depth == Check::Through) {
+    facts.problem = quickCheck(c, facts.damaged);
+    if (!facts.problem.empty()) return facts;
+  } else {
+    Statement schema(c.db(), "SELECT count(*) FROM sqlite_master");
+    if (!schema || sqlite3_step(schema.get()) != SQLITE_ROW) {
+      facts.damaged = isDamage(c.db());
+      facts.problem = std::string(facts.damaged ? "is not a database: " : "cannot be read now: ") + c.error();
+      return facts;
+    }
   }
   Statement table(c.db(), "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='attributed objects'");
   const int tableStep = table ? sqlite3_step(table.get()) : SQLITE_ERROR;
@@ -419,6 +446,7 @@ OVDatabaseManager::OVDatabaseManager(const std::string& filename)
     : m_DocumentsDirectory(ov::Paths::documentsDir()), m_DatabaseFilename(filename) {
   copyDatabaseIntoDocumentsDirectory();
   keepWorkingCopyOpen();
+  markInUse();
   namespace N = OVNotificationName;
   m_Observer.observe({N::userChangedFavorite, N::setSQLFavorite, N::unsetSQLFavorite, N::userChangedViewed,
                       N::setSQLViewed, N::unsetSQLViewed, N::UIDatabaseConnectionWillUpdateNotification,
@@ -427,6 +455,7 @@ OVDatabaseManager::OVDatabaseManager(const std::string& filename)
 }
 
 OVDatabaseManager::~OVDatabaseManager() {
+  stopCheck();
   if (m_Keeper) sqlite3_close_v2(m_Keeper);
   unlockWorkingCopy(databasePath());
 }
@@ -488,10 +517,16 @@ void OVDatabaseManager::useCopyInMemory(const std::string& bundle, const std::st
 void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
   const std::string bundle = ov::Paths::resourcePath(m_DatabaseFilename);
   if (bundle.empty()) ov::builtInResourceFailed(m_DatabaseFilename, "the built-in catalogue is missing");
-  // Checked before it replaces anything: a damaged built-in catalogue stops
-  // here and the working copy stays as it is.
-  const CatalogueFacts bundled = inspectCatalogue(bundle, false);
+  // Its version stamp is all a start needs of it; it is checked through
+  // before it replaces anything, so a damaged built-in catalogue stops the
+  // program there and the working copy stays as it is.
+  const CatalogueFacts bundled = inspectCatalogue(bundle, false, Check::Outline);
   if (!bundled.usable) ov::builtInResourceFailed(bundle, "the built-in catalogue " + bundled.problem);
+  auto install = [&](const std::string& working, const std::string& carryFrom) {
+    const CatalogueFacts sound = inspectCatalogue(bundle, false, Check::Through);
+    if (!sound.usable) ov::builtInResourceFailed(bundle, "the built-in catalogue " + sound.problem);
+    return installCatalogue(bundle, working, carryFrom);
+  };
   const std::string working = databasePath();
   // Another instance may have the copy open, or be making it right now.
   const bool alone = lockWorkingCopy(working);
@@ -503,7 +538,7 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
   const fs::file_status status = fs::status(working, ec);
   if (status.type() == fs::file_type::not_found) {
     m_NewAttributeTable = true;
-    if (!installCatalogue(bundle, working, {})) {
+    if (!install(working, {})) {
       OV_LOG_ERROR("catalogue: no working copy at %s", working.c_str());
       useCopyInMemory(bundle, "cannot be made");
     }
@@ -513,7 +548,12 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
   // never opened, and kept.
   if (status.type() != fs::file_type::regular)
     return useCopyInMemory(bundle, ec ? "cannot be reached: " + ec.message() : std::string("is not a file"));
-  const CatalogueFacts here = inspectCatalogue(working, true);
+  // The copy is checked through only when the run that used it last did not
+  // end cleanly (a crash, a kill, a power cut: its marker is still there) or
+  // may still be running; otherwise its outline is checked here and every
+  // page once the first frame is on screen (checkThroughInBackground).
+  const bool endedCleanly = !fs::exists(inUseMarkerPath(), ec) && !ec;
+  const CatalogueFacts here = inspectCatalogue(working, true, endedCleanly ? Check::Outline : Check::Through);
   if (!here.usable && !here.damaged) return useCopyInMemory(bundle, here.problem);
   if (!here.usable && !alone) {
     // Damaged, but another instance has it open: it is set aside at a start
@@ -534,7 +574,7 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
                  aside.c_str());
     OVStoreNotice::report(OVStoreNotice::Kind::SetAside, working, aside);
     m_NewAttributeTable = true;
-    if (!installCatalogue(bundle, working, {})) {
+    if (!install(working, {})) {
       OV_LOG_ERROR("catalogue: no working copy at %s", working.c_str());
       useCopyInMemory(bundle, "cannot be made");
     }
@@ -547,8 +587,119 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
   if (bundled.version > here.version) {
     OV_LOG_INFO("catalogue: updating the working copy from version %lld to %lld",
                 static_cast<long long>(here.version), static_cast<long long>(bundled.version));
-    installCatalogue(bundle, working, working);
+    install(working, working);
   }
+}
+
+std::string OVDatabaseManager::inUseMarkerPath() const { return databasePath() + ".in-use"; }
+
+void OVDatabaseManager::markInUse() {
+  if (!m_SessionUri.empty()) return;  // the file is not in use
+  const int fd = ::open(inUseMarkerPath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    // Then every start checks the copy through, as after a crash.
+    OV_LOG_WARN("catalogue: %s cannot be made: %s", inUseMarkerPath().c_str(), std::strerror(errno));
+    return;
+  }
+  ::close(fd);
+  m_MarkedInUse = true;
+}
+
+void OVDatabaseManager::checkThroughInBackground(double delaySeconds) {
+  std::lock_guard<std::mutex> lock(m_CheckLock);
+  if (m_CheckStarted || !m_SessionUri.empty() || !m_MarkedInUse) return;
+  m_CheckStarted = true;
+  m_Check = std::thread([this, delaySeconds] {
+    {
+      // Out of the way of the first frames; a run that ends before never checks.
+      std::unique_lock<std::mutex> lock(m_CheckLock);
+      m_CheckWake.wait_for(lock, std::chrono::duration<double>(delaySeconds), [this] { return m_CheckStopping; });
+      if (m_CheckStopping) return;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(databasePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      return;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+    {
+      std::lock_guard<std::mutex> lock(m_CheckLock);
+      if (m_CheckStopping) {
+        sqlite3_close_v2(db);
+        return;
+      }
+      m_CheckDB = db;
+    }
+    std::string problem;
+    bool damaged = false;
+    {
+      sqlite3_stmt* check = nullptr;
+      int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+      if (rc == SQLITE_OK) rc = sqlite3_step(check);
+      if (rc == SQLITE_ROW) {
+        const unsigned char* answer = sqlite3_column_text(check, 0);
+        if (!answer || std::strcmp(reinterpret_cast<const char*>(answer), "ok") != 0) {
+          damaged = true;
+          problem = std::string("fails its check: ") + (answer ? reinterpret_cast<const char*>(answer) : "?");
+        }
+      } else if (isDamage(db)) {
+        damaged = true;
+        problem = std::string("is not a database: ") + sqlite3_errmsg(db);
+      }
+      // Anything else (interrupted at the end of the run, busy, I/O) tells nothing.
+      sqlite3_finalize(check);
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_CheckLock);
+      m_CheckDB = nullptr;
+    }
+    sqlite3_close_v2(db);
+    if (damaged) {
+      // Set aside at the next start, which finds the marker and checks it through.
+      m_FoundDamaged = true;
+      OV_LOG_ERROR("catalogue: the working copy %s %s; it is set aside and replaced at the next start",
+                   databasePath().c_str(), problem.c_str());
+    }
+  });
+}
+
+void OVDatabaseManager::stopCheck() {
+  {
+    std::lock_guard<std::mutex> lock(m_CheckLock);
+    m_CheckStopping = true;
+    if (m_CheckDB) sqlite3_interrupt(m_CheckDB);
+  }
+  m_CheckWake.notify_all();
+  if (m_Check.joinable()) m_Check.join();
+}
+
+void OVDatabaseManager::waitForCheckForTesting() {
+  if (m_Check.joinable()) m_Check.join();
+}
+
+void OVDatabaseManager::endRun() {
+  stopCheck();
+  if (!m_SessionUri.empty()) return;  // the copy in memory ends with the process
+  // The last connection to close folds the write-ahead log back into the file.
+  if (m_Keeper) sqlite3_close_v2(m_Keeper);
+  m_Keeper = nullptr;
+  if (!m_MarkedInUse || m_FoundDamaged) return;
+  // The marker goes only when no other instance still uses the copy: this
+  // run lets its share of the lock go and takes the lock alone, if it can.
+  const std::string working = databasePath();
+  unlockWorkingCopy(working);
+  ov::FileLock last(working, ov::FileLock::Mode::Exclusive, 0.0, true);
+  std::error_code ec;
+  if (last.held()) fs::remove(inUseMarkerPath(), ec);
+  m_MarkedInUse = false;
+}
+
+void OVDatabaseManager::endRunCleanly() {
+  if (OVDatabaseManager* manager = existing()) manager->endRun();
+}
+
+void OVDatabaseManager::checkWorkingCopyThrough() {
+  if (OVDatabaseManager* manager = existing()) manager->checkThroughInBackground();
 }
 
 // ==================================================================== statements

@@ -19,10 +19,13 @@
 // connection open for its life, so a write does not wait for the disk.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -74,6 +77,30 @@ class OVDatabaseManager {
   // catalogue stops the program; a damaged working copy is moved aside
   // ("<name>.damaged-<time>") and replaced.
   void copyDatabaseIntoDocumentsDirectory();
+
+  // While a run uses the working copy, a marker ("<copy>.in-use") stands
+  // beside it. A start that finds it (the last run crashed, was killed or
+  // lost power, or another instance is running) reads the whole copy through
+  // SQLite's quick check before using it; other starts check its outline
+  // (header, size, schema, attribute table, version: a few pages), and the
+  // whole copy is read by checkWorkingCopyThrough once the first frame is on
+  // screen (a few seconds later). A copy found damaged then keeps its
+  // marker, and the next start sets it aside.
+  std::string inUseMarkerPath() const;
+  // Starts the quick check of the whole working copy on a thread of its own,
+  // after a delay (once a run; not for a copy in memory).
+  static constexpr double kCheckDelaySeconds = 3.0;
+  void checkThroughInBackground(double delaySeconds = kCheckDelaySeconds);
+  // Tests: waits for that check to end by itself.
+  void waitForCheckForTesting();
+  // A clean end of the run: stops a check still under way, closes the
+  // manager's connection (which folds the log back into the copy) and, when
+  // no other instance uses the copy, removes the marker. The manager may
+  // still be used afterwards.
+  void endRun();
+  // The same for the program's manager, when it was made.
+  static void checkWorkingCopyThrough();
+  static void endRunCleanly();
 
   // Runs a query and answers its rows as records: every non-NULL column as a
   // text under its name; a "RA_Radians" column also gives "raRads" (radians)
@@ -155,8 +182,19 @@ class OVDatabaseManager {
   std::string m_SessionUri;     // this run's copy in memory, when the working copy cannot be used
   bool m_NewAttributeTable = false;
   ov::ObserverToken m_Observer;
+  bool m_MarkedInUse = false;
+  // The background check (checkThroughInBackground).
+  std::mutex m_CheckLock;
+  std::thread m_Check;
+  std::condition_variable m_CheckWake;
+  bool m_CheckStarted = false;
+  bool m_CheckStopping = false;
+  sqlite3* m_CheckDB = nullptr;  // its connection while it runs
+  std::atomic<bool> m_FoundDamaged{false};
 
   void keepWorkingCopyOpen();
+  void markInUse();
+  void stopCheck();
   // What the connections open: the working copy, or this run's copy in memory.
   std::string openPath() const;
   // The working copy cannot be used now (and is not damaged): it is left as

@@ -2,8 +2,12 @@
 // start, kept while the bundle's catalogue is not newer, rebuilt from a newer
 // one with the user's attribute rows carried over, and set aside when damaged.
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -23,6 +27,115 @@ std::vector<fs::path> setAsideCopies(const std::string& workingCopy) {
   for (const auto& e : fs::directory_iterator(p.parent_path()))
     if (e.path().filename().string().starts_with(p.filename().string() + ".damaged-")) out.push_back(e.path());
   return out;
+}
+
+// Counts the bytes SQLite reads from each file while it is the default file
+// system of SQLite: every file opened meanwhile goes through it to the one
+// it replaced. Mapped reads are never offered (its files are of version 2).
+class CountingVfs {
+ public:
+  CountingVfs() {
+    s_This = this;
+    m_Real = sqlite3_vfs_find(nullptr);
+    m_Vfs = *m_Real;
+    m_Vfs.zName = "counting";
+    m_Vfs.szOsFile = static_cast<int>(sizeof(File)) + m_Real->szOsFile;
+    m_Vfs.xOpen = &open;
+    m_Vfs.pNext = nullptr;
+    m_Methods = {};
+    m_Methods.iVersion = 2;
+    m_Methods.xClose = [](sqlite3_file* f) {
+      File* file = reinterpret_cast<File*>(f);
+      const int rc = file->real()->pMethods->xClose(file->real());
+      file->path.~basic_string();
+      return rc;
+    };
+    m_Methods.xRead = [](sqlite3_file* f, void* out, int amount, sqlite3_int64 offset) {
+      File* file = reinterpret_cast<File*>(f);
+      {
+        std::lock_guard<std::mutex> lock(s_This->m_Lock);
+        s_This->m_Bytes[file->path] += static_cast<uint64_t>(amount);
+      }
+      return file->real()->pMethods->xRead(file->real(), out, amount, offset);
+    };
+#define OV_FORWARD(name, params, args) \
+  m_Methods.name = [] params { return real(f)->pMethods->name args; }
+    OV_FORWARD(xWrite, (sqlite3_file * f, const void* p, int n, sqlite3_int64 o), (real(f), p, n, o));
+    OV_FORWARD(xTruncate, (sqlite3_file * f, sqlite3_int64 n), (real(f), n));
+    OV_FORWARD(xSync, (sqlite3_file * f, int flags), (real(f), flags));
+    OV_FORWARD(xFileSize, (sqlite3_file * f, sqlite3_int64 * n), (real(f), n));
+    OV_FORWARD(xLock, (sqlite3_file * f, int l), (real(f), l));
+    OV_FORWARD(xUnlock, (sqlite3_file * f, int l), (real(f), l));
+    OV_FORWARD(xCheckReservedLock, (sqlite3_file * f, int* out), (real(f), out));
+    OV_FORWARD(xFileControl, (sqlite3_file * f, int op, void* arg), (real(f), op, arg));
+    OV_FORWARD(xSectorSize, (sqlite3_file * f), (real(f)));
+    OV_FORWARD(xDeviceCharacteristics, (sqlite3_file * f), (real(f)));
+    OV_FORWARD(xShmMap, (sqlite3_file * f, int i, int size, int extend, void volatile** out),
+               (real(f), i, size, extend, out));
+    OV_FORWARD(xShmLock, (sqlite3_file * f, int offset, int n, int flags), (real(f), offset, n, flags));
+    OV_FORWARD(xShmUnmap, (sqlite3_file * f, int remove), (real(f), remove));
+#undef OV_FORWARD
+    m_Methods.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
+    sqlite3_vfs_register(&m_Vfs, 1);
+  }
+  ~CountingVfs() {
+    sqlite3_vfs_unregister(&m_Vfs);
+    sqlite3_vfs_register(m_Real, 1);
+    s_This = nullptr;
+  }
+  CountingVfs(const CountingVfs&) = delete;
+  CountingVfs& operator=(const CountingVfs&) = delete;
+
+  uint64_t bytesRead(const std::string& path) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    auto found = m_Bytes.find(key(path));
+    return found == m_Bytes.end() ? 0 : found->second;
+  }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    std::string path;
+    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+  };
+  static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real(); }
+  static std::string key(const std::string& path) {
+    std::error_code ec;
+    return fs::weakly_canonical(path, ec).string();
+  }
+  static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    File* file = reinterpret_cast<File*>(f);
+    std::memset(static_cast<void*>(file), 0, sizeof(File));
+    sqlite3_vfs* realVfs = s_This->m_Real;
+    const int rc = realVfs->xOpen(realVfs, name, file->real(), flags, outFlags);
+    if (rc != SQLITE_OK || !file->real()->pMethods) return rc;
+    new (&file->path) std::string(name ? key(name) : std::string());
+    file->base.pMethods = &s_This->m_Methods;
+    return rc;
+  }
+
+  static inline CountingVfs* s_This = nullptr;
+  sqlite3_vfs* m_Real = nullptr;
+  sqlite3_vfs m_Vfs{};
+  sqlite3_io_methods m_Methods{};
+  std::mutex m_Lock;
+  std::map<std::string, uint64_t> m_Bytes;
+};
+
+// Some 2 MB of rows, so that a whole file is far more than its outline.
+constexpr char kFiller[] =
+    "CREATE TABLE Filler (b BLOB);"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+    "INSERT INTO Filler SELECT randomblob(4000) FROM n;";
+
+// Overwrites the middle of the last page of a file (a leaf of the filler
+// table): only a check of every page finds it.
+void damageLastPage(const std::string& path) {
+  const auto size = fs::file_size(path);
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(size - 4096 + 8));
+  const std::string junk(64, '\xA5');
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
 }
 
 }  // namespace
@@ -124,11 +237,16 @@ TEST_F(CatalogueTest, ADamagedCopyIsSetAsideAndReplaced) {
        }},
       {"no attribute table", [](const std::string& p) { cattest::execSQL(p, "DROP TABLE \"attributed objects\""); }},
   };
+  // After a clean exit the start checks only the copy's outline; after a
+  // crash, the whole copy. Either finds these.
+  for (const bool clean : {true, false})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (clean ? ", after a clean exit" : ", after a crash"));
     cattest::resetCatalogueSingletons();
     for (const fs::path& old : setAsideCopies(workingCopy())) fs::remove(old);
     db();
+    if (clean) db().endRun();
+    EXPECT_EQ(fs::exists(db().inUseMarkerPath()), !clean);
     cattest::resetCatalogueSingletons();
     c.damage(workingCopy());
     const auto damagedBytes = ov::AtomicFile::read(workingCopy());
@@ -262,4 +380,92 @@ TEST_F(CatalogueTest, AMissingBundleCatalogueStopsTheProgram) {
   std::remove(bundleCatalogue().c_str());
   EXPECT_EXIT(OVDatabaseManager::getObject(), ::testing::ExitedWithCode(1),
               std::string(OVDatabaseManager::kCatalogueFilename) + ": the built-in catalogue is missing");
+}
+
+// A clean exit removes the copy's marker, and the next start reads only a
+// few pages of the copy and of the built-in catalogue (their versions,
+// schema and attribute table). A start after a crash (the marker left)
+// reads the whole copy.
+TEST_F(CatalogueTest, OnlyAStartAfterACrashReadsTheWholeCopy) {
+  writeBundleCatalogue(1, kFiller);
+  db();
+  const std::string marker = db().inUseMarkerPath();
+  EXPECT_TRUE(fs::exists(marker)) << "in use";
+  struct Case {
+    const char* name;
+    bool cleanExit;
+    bool readsWhole;
+  };
+  // Connections made through it end before it does.
+  std::optional<CountingVfs> counting;
+  for (const Case& c : {Case{"after a clean exit", true, false}, Case{"after a crash", false, true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.cleanExit) db().endRun();
+    EXPECT_EQ(fs::exists(marker), !c.cleanExit);
+    cattest::resetCatalogueSingletons();
+    const uint64_t copySize = fs::file_size(workingCopy());
+    ASSERT_GT(copySize, 2'000'000u);
+    counting.reset();
+    counting.emplace();
+    db();
+    EXPECT_TRUE(fs::exists(marker)) << "in use again";
+    const uint64_t copyRead = counting->bytesRead(workingCopy());
+    const uint64_t bundleRead = counting->bytesRead(bundleCatalogue());
+    if (c.readsWhole)
+      EXPECT_GE(copyRead, copySize * 9 / 10);
+    else
+      EXPECT_LT(copyRead, 64'000u) << "of " << copySize;
+    EXPECT_LT(bundleRead, 64'000u) << "of " << fs::file_size(bundleCatalogue());
+    EXPECT_GT(copyRead, 0u) << "the count sees the copy";
+  }
+  cattest::resetCatalogueSingletons();
+}
+
+// A page damaged inside the copy (its outline is sound) is set aside at the
+// start after a crash. After a clean exit the start does not find it, the
+// check after the first frame does: the marker stays, and the next start
+// sets the copy aside and tells the user once.
+TEST_F(CatalogueTest, ADamagedPageIsSetAsideAtOnceAfterACrashAndAtTheNextStartAfterACleanExit) {
+  writeBundleCatalogue(1, kFiller);
+  for (const bool clean : {false, true}) {
+    SCOPED_TRACE(clean ? "after a clean exit" : "after a crash");
+    cattest::resetCatalogueSingletons();
+    for (const fs::path& old : setAsideCopies(workingCopy())) fs::remove(old);
+    db().setAttributes(10224, ObjectRecord{{"favorite", 1}});
+    if (clean) db().endRun();
+    cattest::resetCatalogueSingletons();
+    damageLastPage(workingCopy());
+    ASSERT_NE(cattest::scalar(workingCopy(), "PRAGMA quick_check(1)"), "ok");
+    OVStoreNotice::resetForTesting();
+    m_StoreNotices.clear();
+
+    db();
+    if (clean) {
+      EXPECT_TRUE(setAsideCopies(workingCopy()).empty()) << "its outline is sound";
+      db().checkThroughInBackground(0);
+      db().waitForCheckForTesting();
+      db().endRun();
+      EXPECT_TRUE(fs::exists(db().inUseMarkerPath())) << "kept for the next start";
+      cattest::resetCatalogueSingletons();
+      db();
+    }
+    EXPECT_EQ(setAsideCopies(workingCopy()).size(), 1u);
+    EXPECT_EQ(m_StoreNotices.size(), 1u);
+    EXPECT_EQ(cattest::scalar(workingCopy(), "PRAGMA quick_check(1)"), "ok");
+    EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM DSO"), "3");
+  }
+}
+
+// A check still under way when the run ends is stopped; the run still ends
+// cleanly.
+TEST_F(CatalogueTest, TheEndOfARunStopsTheCheckAndRemovesTheMarker) {
+  writeBundleCatalogue(1, kFiller);
+  db().endRun();
+  cattest::resetCatalogueSingletons();
+  db().checkThroughInBackground();
+  db().endRun();
+  EXPECT_FALSE(fs::exists(db().inUseMarkerPath()));
+  EXPECT_EQ(db().loadDataFromDB("SELECT bestname FROM DSO WHERE uuid = 10224").value_or(OVDatabaseManager::Rows{}).size(),
+            1u)
+      << "the manager still answers";
 }
