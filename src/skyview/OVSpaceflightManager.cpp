@@ -11,6 +11,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVSounds.h"
 #include "platform/foundation/Singleton.h"
+#include "skyview/OVViewMatrixBuilder.h"
 #include "skyview/OVViewpointManager.h"
 
 namespace {
@@ -120,11 +121,11 @@ void OVSpaceflightManager::flybyTarget(const std::string& name) {
 void OVSpaceflightManager::lookAlong(const Vec3D& direction) {
   const Vec3D d = unit(direction);
   if (length(d) == 0) return;
-  // The spaceflight look rotation RotX(el) x RotY(-(az + 1.57)) takes
-  // (sin(az + 1.57) cos el, sin el, -cos(az + 1.57) cos el) to the view axis.
+  // The spaceflight look rotation RotX(el) x RotY(-(az + offset)) takes
+  // (sin(az + offset) cos el, sin el, -cos(az + offset) cos el) to the view axis.
   OVViewpointManager& manager = OVViewpointManager::getObject();
   manager.setLookangleDeltasAzEl(0, 0, 0);
-  manager.setLookangles(0, std::atan2(d.x, -d.z) - 1.57, std::asin(std::clamp(d.y, -1.0, 1.0)));
+  manager.setLookangles(0, std::atan2(d.x, -d.z) - OVViewMatrixBuilder::kAzimuthOffset, std::asin(std::clamp(d.y, -1.0, 1.0)));
 }
 
 void OVSpaceflightManager::lookAtTarget(const std::string& name) {

@@ -48,8 +48,10 @@ class OVViewMatrixBuilder {
  public:
   // The hover distance until a hover view has been drawn.
   static constexpr double kInitialHoverDistance = -0.2;
-  // The azimuth offset of the look rotation (not pi / 2).
-  static constexpr double kAzimuthOffset = 1.57;
+  // The azimuth offset of the look rotation: a right angle, so the middle
+  // of the view is the direction it is aimed at (1.57 turned the whole sky
+  // 2.7 arcminutes in azimuth away from the aim).
+  static constexpr double kAzimuthOffset = 1.5707963267948966;
   static constexpr double kObliquity = 0.40913805867057845;
 
   // Fills `visual` for the viewpoint drawn as the display type and frame

@@ -134,10 +134,9 @@ TEST(DeepSkyEndToEnd, M31AndM32LandWhereErfaPutsThem) {
     EXPECT_NEAR(symbol.x, at.x, 1.0) << c.name;
     EXPECT_NEAR(symbol.y, at.y, 1.0) << c.name;
   }
-  // The aim put M31 near the middle (the look rotation's azimuth offset of
-  // 1.57 rather than pi/2 moves it 2.7 arcminutes, 16 pixels, aside).
+  // The aim put M31 in the middle.
   const ShellHarness::Point centre = onScreen(visual, m31);
-  EXPECT_NEAR(centre.x, kW / 2.0, 25);
+  EXPECT_NEAR(centre.x, kW / 2.0, 2);
   EXPECT_NEAR(centre.y, kH / 2.0, 2);
 }
 

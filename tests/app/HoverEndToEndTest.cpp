@@ -23,6 +23,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVUtilsMisc.h"
 #include "layers/CGLDSOCollection.h"
+#include "skyview/OVViewMatrixBuilder.h"
 #include "skyview/OVViewpointManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
 #include "solar3d/CGLSystem.h"
@@ -102,11 +103,11 @@ void hover(ShellHarness& shell, const std::string& name, double multiplier, Dir 
   info[OVNotificationKey::hoverMultiplier] = multiplier;
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::hoverOverTarget, info);
   shell.frames(2);
-  // The look rotation RotX(el) x RotY(-(az + 1.57)) takes the direction
-  // (sin(az + 1.57) cos el, sin el, -cos(az + 1.57) cos el) to the view axis.
+  // The look rotation RotX(el) x RotY(-(az + offset)) takes the direction
+  // (sin(az + offset) cos el, sin el, -cos(az + offset) cos el) to the view axis.
   look = unit(look);
   OVViewpointManager& vm = OVViewpointManager::getObject();
-  vm.setLookangles(0, std::atan2(look.x, -look.z) - 1.57, std::asin(look.y));
+  vm.setLookangles(0, std::atan2(look.x, -look.z) - OVViewMatrixBuilder::kAzimuthOffset, std::asin(look.y));
   vm.setFOV(0, 1, fovDegrees * kDeg);
   for (OVPrefFlag flag : {OVPrefFlag::PlanetNames, OVPrefFlag::StarNames}) OVPrefs::getObject().turnOff(flag);
   shell.frames(4);

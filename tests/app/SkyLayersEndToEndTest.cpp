@@ -269,11 +269,9 @@ TEST(SkyLayersEndToEnd, SaturnWithItsRingsAndTheStereoPairOfIt) {
   const Run saturn = widest(single, 0, kW, 8);
   EXPECT_GT(saturn.length, 1.8 * 17.3 / (360.0 / kW));
 
-  // The sky view turns the azimuth by 1.57 rather than a right angle, so an
-  // aim lands about 0.04 degrees beside the centre: at a tenth of a degree
-  // Saturn falls outside the middle half of the field that each eye shows.
-  // At a quarter of a degree it stays within it, and its glow is the widest
-  // thing in each eye (about 40 px; a star under 10).
+  // At a quarter of a degree Saturn stays within the middle half of the
+  // field that each eye shows, and its glow is the widest thing in each eye
+  // (about 40 px; a star under 10).
   OVViewpointManager::getObject().setFOV(0, 1, 0.25 * kDeg);
   OVPrefs::getObject().turnOn(OVPrefFlag::VRSplitView);
   shell.frames(3);

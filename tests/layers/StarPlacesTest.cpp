@@ -75,13 +75,10 @@ TEST_F(StarPlaces, BetelgeuseStandsWhereTheEphemerisPutsItInParis) {
     setSkyLST(static_cast<float>(getLocalSiderealTime(date, row.lonDeg * kDeg)));
 
     // Aim the main view at the ephemeris's altitude and azimuth, one degree
-    // wide. The look rotation turns the azimuth by 1.57 where the sky's frame
-    // has pi / 2: the aim makes up the difference, so the view's centre is
-    // the ephemeris's direction.
+    // wide: the view's centre is the ephemeris's direction.
     OVViewpointManager& viewpoints = OVViewpointManager::getObject();
     viewpoints.setFOV(0, 1, 1 * kDeg);
-    const double azimuthTurn = M_PI / 2 - OVViewMatrixBuilder::kAzimuthOffset;
-    viewpoints.setLookangles(0, row.azDeg * kDeg + azimuthTurn, row.altDeg * kDeg);
+    viewpoints.setLookangles(0, row.azDeg * kDeg, row.altDeg * kDeg);
     OVViewMatrixBuilder builder;
     builder.buildVisual(visual, 0, 1, 0, kSize, kSize);
     glViewport(0, 0, kSize, kSize);

@@ -52,13 +52,13 @@ class ScriptedEyes : public OVStereoEyes {
 
 }  // namespace
 
-TEST_F(SkyviewTest, LookRotationHasTheShortQuarterTurnAndHorizonRotationFollowsLatitude) {
+TEST_F(SkyviewTest, LookRotationHasAQuarterTurnAndHorizonRotationFollowsLatitude) {
   OVViewMatrixBuilder builder;
   OVHoverTarget hover;
   MATRIXD r;
   vm().setLookangles(0, 0, 0);
   builder.getCumulativeAzElRotationMatrix(0, r, hover);
-  expectMatrix(r, rotationY(-1.57), 0, "R(0, 0)");  // 89.954 degrees, not 90
+  expectMatrix(r, rotationY(-M_PI / 2), 0, "R(0, 0)");  // a right angle
 
   struct Case {
     float latitude, lst;

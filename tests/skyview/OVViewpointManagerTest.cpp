@@ -54,8 +54,9 @@ TEST_F(SkyviewTest, AimsPutTheObjectInTheMiddleInEveryFrameOfReference) {
       for (double dec : {-0.9, -0.2, 0.1, 1.1}) {
         vm().aimAtRADec(nullptr, 2, ra, dec, 0, false, false);
         builder.buildVisual(visual, 0, 1, 0, 800, 600);
-        // The look rotation's azimuth offset is 1.57, not pi / 2: 0.046 degrees.
-        EXPECT_LT(offAxis(visual.celestialModelview, skyPoint(ra, dec)), 0.00080) << f.what << " " << ra << " " << dec;
+        // The aimed direction is the middle of the view (within 1": the look
+        // angles and the sidereal time are single precision).
+        EXPECT_LT(offAxis(visual.celestialModelview, skyPoint(ra, dec)), 5e-6) << f.what << " " << ra << " " << dec;
         double lookRa = 0, lookDec = 0;
         vm().getRADecNew(0, lookRa, lookDec);
         EXPECT_NEAR(circleDiff(lookRa, ra), 0.0, 2e-5 / std::cos(dec)) << f.what << " " << ra << " " << dec;
