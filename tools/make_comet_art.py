@@ -5,7 +5,10 @@
                                                       along +x (to the right), light in alpha
   sprites/meteorIcon.heavy.1.128.png                  the radiant icon: six streaks leaving its centre
   sprites/teslaMan.256.a.png, teslaMan.256.b.png      the marker's two frames: a small car with a
-                                                      driver, its lamp lit in one frame only
+                                                      driver, its lamp lit in one frame only; their
+                                                      colour is premultiplied by alpha (black where
+                                                      transparent), since the marker's light is
+                                                      added to the sky whatever its alpha
 
 Deterministic, standard library only:
 
@@ -20,8 +23,9 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources
 SAMPLES = 3
 
 
-def render(width, height, shade):
-    """shade(u, v) -> (r, g, b, a) in 0..1 at pixel coordinates; supersampled."""
+def render(width, height, shade, premultiplied=False):
+    """shade(u, v) -> (r, g, b, a) in 0..1 at pixel coordinates; supersampled. The colour is
+    that of the covered part of a pixel, or with `premultiplied` that times the alpha."""
     rows = []
     for y in range(height):
         row = []
@@ -36,7 +40,9 @@ def render(width, height, shade):
                     acc[3] += a
             n = SAMPLES * SAMPLES
             alpha = acc[3] / n
-            if alpha > 0:
+            if premultiplied:
+                colour = [acc[k] / n for k in range(3)]
+            elif alpha > 0:
                 colour = [acc[k] / acc[3] for k in range(3)]
             else:
                 colour = [0.0, 0.0, 0.0]
@@ -115,17 +121,17 @@ def marker(lamp):
     return shade
 
 
-def write(name, width, height, shade):
+def write(name, width, height, shade, premultiplied=False):
     with open(os.path.join(ROOT, name), "wb") as out:
-        out.write(png(width, height, render(width, height, shade)))
+        out.write(png(width, height, render(width, height, shade, premultiplied)))
 
 
 def main():
     os.makedirs(ROOT, exist_ok=True)
     write("CometISONMix2.512x128.2.alpha.centered.png", 512, 128, comet)
     write("meteorIcon.heavy.1.128.png", 128, 128, meteor)
-    write("teslaMan.256.a.png", 256, 256, marker(True))
-    write("teslaMan.256.b.png", 256, 256, marker(False))
+    write("teslaMan.256.a.png", 256, 256, marker(True), premultiplied=True)
+    write("teslaMan.256.b.png", 256, 256, marker(False), premultiplied=True)
 
 
 if __name__ == "__main__":

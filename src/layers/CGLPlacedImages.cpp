@@ -69,7 +69,6 @@ CGLTexture3D* CGLPlacedImages::makeImage(Entry& entry, double maxIntensity) {
   if (!entry.image) return nullptr;
   entry.image->show();
   entry.image->setColor(1, 1, 1, 1);
-  entry.image->setBlend(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   entry.image->setMaxIntensity(maxIntensity);
   setCornersToRectCoordsES2(*entry.image, entry.table);
   m_CurrentTexture = entry.image.get();
@@ -172,7 +171,12 @@ CGLTexture3D* CGLMiscSkyObjects::addObject(std::string_view key) {
   if (it == m_Entries.end()) return nullptr;
   const ov::Value* max = ov::find(it->second.table, "maxintensity");
   const float maxIntensity = max ? max->toFloat(0) : 0.0f;
-  return makeImage(it->second, maxIntensity == 0 ? 0.75 : maxIntensity);
+  CGLTexture3D* image = makeImage(it->second, maxIntensity == 0 ? 0.75 : maxIntensity);
+  // A sky image is a picture laid over the sky; a figure plate keeps the
+  // texture's own blending, which only adds light: over the source's alpha
+  // the dim colour of a faint plate replaced the sky under its soft lines.
+  if (image) image->setBlend(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  return image;
 }
 
 const ov::Dict* CGLMiscSkyObjects::getObjectDictionary(std::string_view key) const {

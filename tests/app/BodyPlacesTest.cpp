@@ -59,7 +59,7 @@ std::vector<OraclePlace> oraclePlaces() {
 struct Blob {
   double x = 0, y = 0, radius = 0;
 };
-std::optional<Blob> largestBrightPatch(const ov::Image& picture, int threshold = 40) {
+std::optional<Blob> largestBrightPatch(const ov::Image& picture, int threshold = 80) {
   const int w = picture.width, h = picture.height;
   auto bright = [&](int x, int y) {
     const uint8_t* px = picture.pixel(x, y);
@@ -107,7 +107,8 @@ TEST(BodyPlaces, ABodyIsDrawnWhereTheViewIsAimedAtItsApparentPlaceDownToNarrowFi
   OVPrefs& prefs = OVPrefs::getObject();
   for (OVPrefFlag f : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Ground, OVPrefFlag::SkyLight,
                        OVPrefFlag::LensFlare, OVPrefFlag::Airglow, OVPrefFlag::PlanetNames, OVPrefFlag::LargeSunAndMoon,
-                       OVPrefFlag::AutoZoomDuringSlews, OVPrefFlag::UseDevicePosition, OVPrefFlag::FixedLocation})
+                       OVPrefFlag::AutoZoomDuringSlews, OVPrefFlag::UseDevicePosition, OVPrefFlag::FixedLocation,
+                       OVPrefFlag::ConstellationFigures, OVPrefFlag::ConstellationOutlines, OVPrefFlag::Asterisms})
     prefs.turnOff(f);
   OVViewpointManager& vm = OVViewpointManager::getObject();
   for (const OraclePlace& p : places) {
