@@ -213,8 +213,34 @@ bool OVNSNEventListViewController::isSpinning() const { return m_ActivitySpinner
 void OVNSNEventListViewController::loadNSNinfo() {
   view();
   setTitle(getCurrentMonth());
-  if (m_ActivitySpinner) m_ActivitySpinner->startAnimating();
-  OVNightSkyNetwork::getObject().loadNSN();
+  OVNightSkyNetwork& service = OVNightSkyNetwork::getObject();
+  const bool off = !service.isConfigured();
+  if (off) {
+    // Said once, in this window, instead of an empty list under an alert.
+    reinitList();
+    if (!m_ServiceOffLabel) {
+      const ov::kit::Rect b = m_View->bounds();
+      float w = 0, h = 0;
+      getScreenSize(w, h);
+      const float width = getLayoutClass(false) != 3 ? 320 : (b.width > 0 ? b.width : w);
+      m_ServiceOffLabel = std::make_shared<ov::kit::Label>(ov::kit::Rect{16, 24, width - 32, 10});
+      m_ServiceOffLabel->setFont(ov::kit::Font::system(15));
+      m_ServiceOffLabel->setTextColor(uiColor(18));
+      m_ServiceOffLabel->setNumberOfLines(0);
+      m_View->addSubview(m_ServiceOffLabel);
+    }
+    m_ServiceOffLabel->setText(OVNightSkyNetwork::serviceOffText());
+    m_ServiceOffLabel->autoHeight();
+  }
+  if (m_ServiceOffLabel) m_ServiceOffLabel->setHidden(!off);
+  if (m_ActivitySpinner) {
+    if (off) {
+      m_ActivitySpinner->stopAnimating();
+    } else {
+      m_ActivitySpinner->startAnimating();
+    }
+  }
+  service.loadNSN();
 }
 
 void OVNSNEventListViewController::reinitList() {

@@ -75,6 +75,9 @@ class OVNSNEventListViewController : public ov::kit::TableViewController {
   const std::vector<std::vector<OVNSNEventRecord>>& days() const { return m_NSNDataPerDay; }
   const OVTableHeader* header(int section) const;
   bool isSpinning() const;
+  // The label that says the event service is off and how to turn it on
+  // (nullptr before the service was first found off; hidden while it is on).
+  const std::shared_ptr<ov::kit::Label>& serviceOffLabel() const { return m_ServiceOffLabel; }
   const std::shared_ptr<OVNSNEventViewController>& eventPage() const { return m_EventViewController; }
 
   // The sky date's month, "March 2026".
@@ -100,6 +103,7 @@ class OVNSNEventListViewController : public ov::kit::TableViewController {
   std::vector<std::shared_ptr<OVTableHeader>> m_Headers;
   std::shared_ptr<OVNSNEventViewController> m_EventViewController;
   std::shared_ptr<ov::kit::ActivityIndicator> m_ActivitySpinner;
+  std::shared_ptr<ov::kit::Label> m_ServiceOffLabel;
   ov::ObserverToken m_Observer;
 };
 

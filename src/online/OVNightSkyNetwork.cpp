@@ -13,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/XmlEvents.h"
 #include "platform/sensors/SensorProvider.h"
 
@@ -29,7 +30,6 @@ constexpr char kTitle[] = "Night Sky Network";
 constexpr char kDefaultFailure[] = "Unable to get astronomy event info at this time. Try again later.";
 constexpr char kNoLocation[] = "Unable to get location information right now";
 constexpr char kNotInUS[] = "Unable to get astronomy event info for this area. Currently only US events are handled";
-constexpr char kNotConfigured[] = "The astronomy-club event service is not configured";
 
 class EventParser final : public ov::XmlEventHandler {
  public:
@@ -84,10 +84,22 @@ OVNightSkyNetwork::OVNightSkyNetwork() : OVUrlServices("Astronomy-club events", 
 
 OVNightSkyNetwork::~OVNightSkyNetwork() { service().quit(); }
 
+std::string OVNightSkyNetwork::serviceOffText() {
+  return ov::localized("Club events are off: no event service is set.") + "\n\n" +
+         ov::localized("To turn them on, write the service's web address (http or https) under the key") +
+         " \"" + kServerKey + "\" " + ov::localized("in") + " " + ov::UserDefaults::standard().path() + ", " +
+         ov::localized("then start Orvane again.");
+}
+
 void OVNightSkyNetwork::loadNSN() {
-  if (baseAddress().empty()) {
-    const std::string m = kNotConfigured;
-    connnectionFailureErrorMessage(&m);
+  if (!isConfigured()) {
+    // No alert: the list shows serviceOffText in its own window.
+    auto post = [] { ov::NotificationCenter::defaultCenter().post(OVNotificationName::NSNerror); };
+    if (ov::RunLoop::main().isMainThread()) {
+      post();
+    } else {
+      ov::dispatchMain(post);
+    }
     return;
   }
   float lat = 0, lon = 0;

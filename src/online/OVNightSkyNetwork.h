@@ -1,7 +1,7 @@
 #pragma once
 // Astronomy-club events near the user (United States only), from the event
 // calendar in the user default "nightSkyNetworkServer" (off when empty: the
-// list says "not configured"). The user's place is looked up in the offline
+// list says so in its window, with how to set the address). The user's place is looked up in the offline
 // town list; a place outside the United States is refused before any
 // request. The answer's events become records in document order (a repeated
 // event id is skipped); they replace the last ones only after a whole good
@@ -34,7 +34,14 @@ class OVNightSkyNetwork final : public OVUrlServices {
   OVNightSkyNetwork();
   ~OVNightSkyNetwork() override;
 
-  // Looks the user's place up and asks for its events.
+  // Whether the event service has an address (the user default holds an
+  // http(s) address); without one nothing is asked.
+  bool isConfigured() const { return !baseAddress().empty(); }
+  // The few lines the event list shows when the service is off: that it is
+  // off and how to turn it on (the key and the file it lives in).
+  static std::string serviceOffText();
+  // Looks the user's place up and asks for its events. With the service off
+  // it posts "NSNerror" and shows nothing: the list says why.
   void loadNSN();
   // Builds the query for the current place and sky date and starts it;
   // answers the address asked ("" when off).

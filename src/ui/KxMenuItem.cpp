@@ -31,7 +31,7 @@ void KxMenuItem::performAction() {
 }
 
 std::string KxMenuItem::description() const {
-  char address[32];
-  std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
-  return "<KxMenuItem #" + std::string(address) + " " + title + ">";
+  // What the row is, never where it lives: log lines are read by people and
+  // compared between runs.
+  return "\"" + title + "\" (" + (name.empty() ? std::string("no name") : name) + ")";
 }

@@ -36,7 +36,7 @@ class KxMenuItem {
   // Calls the action with this row, at once, when there is a target and an
   // action; otherwise nothing. Main thread.
   void performAction();
-  // "<KxMenuItem #0x… title>"
+  // The row for a log line: "\"Find\" (find)", its title and item name.
   std::string description() const;
 
   bool enabled() const { return isItemEnabled; }

@@ -278,11 +278,11 @@ void OVDraggableButton::enableDragging() {
 void OVDraggableButton::handlePan(ov::kit::PanGestureRecognizer& pan) {
   using State = ov::kit::GestureRecognizer::State;
   if (pan.state() == State::Ended) {
-    OV_LOG_INFO("OVDraggableButton:stateEnd...");
+    OV_LOG_DEBUG("draggable button: drag ended");
     if (m_DraggingDelegate) m_DraggingDelegate->doneDragging(frame());
     return;
   }
-  if (pan.state() == State::Began) OV_LOG_INFO("OVDraggableButton:stateBegin...");
+  if (pan.state() == State::Began) OV_LOG_DEBUG("draggable button: drag began");
   if (pan.state() == State::Cancelled || pan.state() == State::Failed) return;
   const View* parent = superview();
   const Point t = pan.translation(parent);

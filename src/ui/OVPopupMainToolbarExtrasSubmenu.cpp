@@ -17,7 +17,7 @@ std::shared_ptr<OVPopupMainToolbarExtrasSubmenu> OVPopupMainToolbarExtrasSubmenu
 }
 
 void OVPopupMainToolbarExtrasSubmenu::handleMenuItem(KxMenuItem& row) {
-  OV_LOG_INFO("extras menu: %s", row.description().c_str());
+  OV_LOG_DEBUG("extras menu: %s", row.description().c_str());
   if (row.isTitleItem) {
     dismissMenu();
     return;

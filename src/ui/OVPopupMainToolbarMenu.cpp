@@ -32,7 +32,7 @@ void OVPopupMainToolbarMenu::minimizeIfNeeded() {
 }
 
 void OVPopupMainToolbarMenu::handleMenuItem(KxMenuItem& row) {
-  OV_LOG_INFO("main menu: %s", row.description().c_str());
+  OV_LOG_DEBUG("main menu: %s", row.description().c_str());
   if (row.isTitleItem) {
     dismissMenu();
     postFromRow(N::mainMenuXButtonSelected, row, std::nullopt);

@@ -3,15 +3,20 @@
 // pushes it on a phone; the days stand under their headers; a tap on a row
 // opens the event page (in the window, or pushed), whose "Event page" button
 // hands the address to the desktop; the hidden map page shows the place the
-// geocoder found as a pin on the Earth map.
+// geocoder found as a pin on the Earth map. With the service off, News
+// says so in its window, once, with no alert, and the menu choice that
+// opened it is no line of the info log.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "MenuRows.h"
 #include "ShellHarness.h"
+#include "TextAudit.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
+#include "core/RNBlurModalView.h"
 #include "online/OVNSNMapViewController.h"
 #include "online/OVNSNScreens.h"
 #include "online/OVNightSkyNetwork.h"
@@ -19,10 +24,14 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/Screen.h"
+#include "support/Contrast.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 #include "support/ScriptedGeocoder.h"
 #include "ui/OVDisplayManager.h"
 #include "ui/OVDraggable.h"
+#include "ui/OVToolbarManager.h"
 
 namespace {
 
@@ -173,4 +182,104 @@ TEST_F(ClubEventsEndToEnd, OnAPhoneTheListIsPushedAndTheEventPageAfterIt) {
       if (p[0] > 180 && p[1] < 60 && p[2] < 60) ++red;
     }
   EXPECT_GT(red, 20);
+}
+
+namespace {
+
+int alertsOnScreen() {
+  int n = 0;
+  for (const auto& v : ov::kit::Screen::main().rootView()->subviews())
+    n += dynamic_cast<RNBlurModalView*>(v.get()) != nullptr && !v->isHidden();
+  return n;
+}
+
+// Labels under `v` that show the text (visible ones).
+int labelsSaying(const ov::kit::View& v, const std::string& text) {
+  int n = 0;
+  if (auto* l = dynamic_cast<const ov::kit::Label*>(&v); l && !l->isHidden() && l->text() == text) ++n;
+  for (const auto& s : v.subviews())
+    if (!s->isHidden()) n += labelsSaying(*s, text);
+  return n;
+}
+
+}  // namespace
+
+// News from the main menu with no event service set, in both idioms: the
+// window (or the pushed page) says the service is off, names the key and
+// the settings file, and no alert comes; opened again it still says it
+// once. The menu choice is logged at debug level only, without addresses.
+TEST(ClubEventsServiceOff, NewsSaysOnceInItsWindowHowToTurnTheServiceOn) {
+  struct Case {
+    int w, h;
+    bool phone;
+  };
+  for (const Case c : {Case{1024, 768, false}, Case{375, 667, true}}) {
+    SCOPED_TRACE(c.phone ? "phone" : "tablet");
+    ShellHarness shell(c.w, c.h, kDate, c.phone);
+    shell.showToolbar();
+    ASSERT_TRUE(shell.start());
+    shell.frames(5);
+    ovtest::ScreenFinger finger = shell.finger();
+    ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
+    shell.frames(40);
+    auto main = menurows::menus().mainMenuCurrent();
+    ASSERT_TRUE(main && main->isShown());
+    ASSERT_NE(main->rowNamed("news"), nullptr);
+    const ShellHarness::Point row = menurows::rowPoint(*main, "news");
+    {
+      ovtest::LogCapture info(ov::LogLevel::Info);
+      finger.tapAt({row.x, row.y});
+      shell.frames(40);
+      for (const std::string& line : info.lines()) {
+        EXPECT_EQ(line.find("menu"), std::string::npos) << line;
+        EXPECT_EQ(line.find("0x"), std::string::npos) << line;
+      }
+    }
+    auto list = OVNewsManager::getObject().list();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(alertsOnScreen(), 0);
+    EXPECT_FALSE(list->isSpinning());
+    EXPECT_EQ(list->sectionCount(), 0);
+    ASSERT_TRUE(list->serviceOffLabel());
+    const ov::kit::Label& says = *list->serviceOffLabel();
+    EXPECT_NE(says.text().find("off"), std::string::npos) << says.text();
+    EXPECT_NE(says.text().find(OVNightSkyNetwork::kServerKey), std::string::npos) << says.text();
+    EXPECT_NE(says.text().find(ov::UserDefaults::standard().path()), std::string::npos) << says.text();
+    // On the screen, whole, readable and reachable.
+    const ov::kit::Rect r = texttest::windowRect(says, says.bounds());
+    EXPECT_GE(r.x, 0);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.maxX(), c.w);
+    EXPECT_LE(r.maxY(), c.h);
+    EXPECT_LE(says.textSize().height, says.bounds().height + 0.5f);
+    // No control over it: a touch there reaches the label's window.
+    EXPECT_TRUE(texttest::isInside(&says, ovtest::ScreenFinger::viewAt({r.midX(), r.midY()})));
+    const ov::kit::Color back = list->tableView().backgroundColor();
+    EXPECT_GE(ovtest::contrastRatio(says.textColor(), ovtest::over(back, ov::kit::Color::black())), 4.5);
+    shell.picture().savePNG(::testing::TempDir() + (c.phone ? "orvane-news-off-phone.png" : "orvane-news-off-tablet.png"));
+
+    // Again: still the one text, no alert. The menu row is logged at debug
+    // level, by its title and name.
+    if (c.phone) {
+      OVDisplayManager::getObject().navController()->popViewController(false);
+      shell.frames(30);
+    }
+    if (!main->isShown()) {
+      finger.tap(*OVToolbarManager::getObject().hamburgerButton());
+      shell.frames(40);
+    }
+    ASSERT_TRUE(main->isShown());
+    const ShellHarness::Point again = menurows::rowPoint(*main, "news");
+    ovtest::LogCapture debug(ov::LogLevel::Debug);
+    finger.tapAt({again.x, again.y});
+    shell.frames(40);
+    bool logged = false;
+    for (const std::string& line : debug.lines()) {
+      EXPECT_EQ(line.find("0x"), std::string::npos) << line;
+      logged |= line == "main menu: \"News\" (news)";
+    }
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(alertsOnScreen(), 0);
+    EXPECT_EQ(labelsSaying(*list->view(), says.text()), 1);
+  }
 }

@@ -133,13 +133,21 @@ TEST(ClubEventScreens, HtmlBecomesText) {
   }
 }
 
-TEST_F(ClubEventTest, WithoutAnAddressTheListSaysNotConfigured) {
+TEST_F(ClubEventTest, WithoutAnAddressTheListSaysTheServiceIsOff) {
   OVNSNEventListViewController list;
   list.loadNSNinfo();
   settle();
   EXPECT_TRUE(web.requests().empty());
   EXPECT_TRUE(posted("NSNerror"));
   EXPECT_FALSE(list.isSpinning());
+  ASSERT_TRUE(list.serviceOffLabel());
+  EXPECT_FALSE(list.serviceOffLabel()->isHidden());
+  EXPECT_EQ(list.serviceOffLabel()->text(), OVNightSkyNetwork::serviceOffText());
+  // Set later: the text goes and the events are asked.
+  serveEvents(calendar(""));
+  list.loadNSNinfo();
+  ASSERT_TRUE(waitFor([this] { return !web.requests().empty(); }));
+  EXPECT_TRUE(list.serviceOffLabel()->isHidden());
 }
 
 TEST_F(ClubEventTest, APlaceOutsideTheUSAsksNothing) {

@@ -1,0 +1,191 @@
+#pragma once
+// Reads every text the interface shows on the screen now, as a user meets it:
+// each visible label and button title in drawing order, with the colour the
+// kit draws it in (its alpha and its ancestors' applied) against the colour
+// actually drawn behind it in the rendered picture (the commonest colour
+// under the text's box), and whether the text is cut (wider or taller than
+// its box, or outside the window or a clipping ancestor) or covered by a
+// control drawn after it. Texts wholly off the window (slid-out panels) are
+// left out.
+//
+//   for (const auto& p : texttest::problems(shell.picture())) ADD_FAILURE() << p;
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/kit/Button.h"
+#include "platform/kit/Font.h"
+#include "platform/kit/Label.h"
+#include "platform/kit/Screen.h"
+#include "platform/media/Image.h"
+#include "support/Contrast.h"
+
+namespace texttest {
+
+using ov::kit::Color;
+using ov::kit::Rect;
+using ov::kit::View;
+
+inline Rect windowRect(const View& v, Rect r) {
+  const ov::kit::Point a = v.convertToWindow({r.x, r.y});
+  const ov::kit::Point b = v.convertToWindow({r.maxX(), r.maxY()});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+inline Rect intersect(Rect a, Rect b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+struct Text {
+  std::string text;
+  const View* view = nullptr;  // the label or the button
+  Color color;                 // as drawn: the alphas of the view and its ancestors applied
+  Rect box;                    // the text's own box in the window
+  Rect clip;                   // what of the window the ancestors let it draw in
+  bool cut = false;            // wider or taller than its view
+  size_t order = 0;            // drawing order
+};
+
+struct Drawn {
+  const View* view;
+  Rect rect;  // in the window, clipped
+  size_t order;
+};
+
+// Where the view's text of the given size stands in its bounds (centred
+// vertically; horizontally by alignment).
+inline Rect placeText(const View& v, ov::kit::Size s, ov::kit::TextAlignment a) {
+  const Rect b = v.bounds();
+  float x = b.x;
+  if (a == ov::kit::TextAlignment::Center) x = b.x + (b.width - s.width) / 2;
+  if (a == ov::kit::TextAlignment::Right) x = b.maxX() - s.width;
+  const float w = std::min(s.width, b.width), h = std::min(s.height, b.height);
+  if (a == ov::kit::TextAlignment::Center) x = b.x + (b.width - w) / 2;
+  if (a == ov::kit::TextAlignment::Right) x = b.maxX() - w;
+  return windowRect(v, {x, b.y + (b.height - h) / 2, w, h});
+}
+
+class Walk {
+ public:
+  std::vector<Text> texts;
+  std::vector<Drawn> drawn;
+
+  void visit(const View& v, float alpha, Rect clip) {
+    if (v.isHidden() || v.alpha() * alpha < 0.02f) return;
+    alpha *= v.alpha();
+    const Rect r = windowRect(v, v.bounds());
+    const size_t order = m_Order++;
+    if (!v.backgroundColor().isClear() || v.drawsContent())
+      drawn.push_back({&v, intersect(r, clip), order});
+    if (auto* l = dynamic_cast<const ov::kit::Label*>(&v); l && !l->text().empty()) {
+      Text t{l->text(), l, l->textColor(), {}, clip, false, order};
+      t.color.alpha *= alpha;
+      const ov::kit::Size full = l->numberOfLines() == 1 ? ov::kit::measureText(l->text(), l->font(), 0, 1, false)
+                                                          : l->textSize(l->bounds().width);
+      const float shrink = l->adjustsFontSizeToFitWidth() ? std::max(l->minimumScaleFactor(), 0.01f) : 1.0f;
+      t.cut = full.width * shrink > l->bounds().width + 0.5f || full.height * shrink > l->bounds().height + 1.5f;
+      t.box = placeText(*l, {std::min(full.width, l->bounds().width), full.height * shrink}, l->alignment());
+      texts.push_back(t);
+      drawn.back().rect = intersect(t.box, clip);  // a text covers with its letters, not its box
+    } else if (auto* b = dynamic_cast<const ov::kit::Button*>(&v); b && !b->currentTitle().empty()) {
+      Text t{b->currentTitle(), b, b->currentTitleColor(), {}, clip, false, order};
+      t.color.alpha *= alpha;
+      const ov::kit::EdgeInsets in = b->titleInsets();
+      const float room = b->bounds().width - in.left - in.right;
+      const ov::kit::Size full = ov::kit::measureText(b->currentTitle(), b->font(), 0, 1, false);
+      t.cut = full.width > room + 0.5f || full.height > b->bounds().height + 1.5f;
+      t.box = placeText(*b, {std::min(full.width, room), full.height}, ov::kit::TextAlignment::Center);
+      texts.push_back(t);
+    }
+    if (v.clipsToBounds()) clip = intersect(clip, r);
+    for (const auto& s : v.subviews()) visit(*s, alpha, clip);
+  }
+
+ private:
+  size_t m_Order = 0;
+};
+
+inline bool isInside(const View* inner, const View* outer) {
+  for (const View* p = inner; p; p = p->superview())
+    if (p == outer) return true;
+  return false;
+}
+
+// The commonest colour of the picture in a band a few pixels wide around the
+// text's box (inside it the letters themselves would count).
+inline Color colourBehind(const ov::Image& picture, Rect box) {
+  std::map<int, int> counts;
+  std::map<int, Color> sample;
+  constexpr int kBand = 3;
+  const int bx0 = static_cast<int>(std::floor(box.x)), by0 = static_cast<int>(std::floor(box.y));
+  const int bx1 = static_cast<int>(std::ceil(box.maxX())), by1 = static_cast<int>(std::ceil(box.maxY()));
+  const int x0 = std::max(0, bx0 - kBand), y0 = std::max(0, by0 - kBand);
+  const int x1 = std::min(picture.width, bx1 + kBand), y1 = std::min(picture.height, by1 + kBand);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      if (x >= bx0 && x < bx1 && y >= by0 && y < by1) continue;
+      const uint8_t* p = picture.pixel(x, y);
+      const int key = (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
+      if (++counts[key] == 1) sample[key] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    }
+  if (counts.empty()) return Color::black();
+  auto best = std::max_element(counts.begin(), counts.end(),
+                               [](const auto& a, const auto& b) { return a.second < b.second; });
+  return sample[best->first];
+}
+
+inline std::string describe(const Text& t) {
+  char where[96];
+  std::snprintf(where, sizeof where, " at (%.0f, %.0f %.0fx%.0f)", t.box.x, t.box.y, t.box.width, t.box.height);
+  return "\"" + t.text + "\" (" + typeid(*t.view).name() + where + ")";
+}
+
+// Plain containers laid over a text are no cover; controls that show
+// something and other texts are.
+inline bool covers(const View& v) {
+  if (auto* l = dynamic_cast<const ov::kit::Label*>(&v)) return !l->text().empty();
+  if (auto* b = dynamic_cast<const ov::kit::Button*>(&v))
+    return !b->currentTitle().empty() || b->image(b->state()) || b->backgroundImage(b->state()) ||
+           !b->backgroundColor().isClear();
+  return dynamic_cast<const ov::kit::Control*>(&v) && !v.backgroundColor().isClear();
+}
+
+// Every problem of the texts on the screen now; `picture` is what it shows.
+inline std::vector<std::string> problems(const ov::Image& picture, double least = 4.5) {
+  Walk walk;
+  const Rect window{0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height)};
+  walk.visit(*ov::kit::Screen::main().rootView(), 1, window);
+  std::vector<std::string> found;
+  for (const Text& t : walk.texts) {
+    const Rect seen = intersect(t.box, t.clip);
+    if (seen.width * seen.height <= 0) continue;  // wholly out of sight
+    if (t.cut) found.push_back(describe(t) + " is cut: it is larger than its box");
+    if (seen.width + 0.5f < t.box.width || seen.height + 0.5f < t.box.height)
+      found.push_back(describe(t) + " is cut by the window or an ancestor");
+    const Color back = colourBehind(picture, seen);
+    const double ratio = ovtest::contrastRatio(ovtest::over(t.color, back), back);
+    if (ratio < least) {
+      char r[64];
+      std::snprintf(r, sizeof r, " has contrast %.2f:1 against (%.2f, %.2f, %.2f)", ratio, back.red, back.green,
+                    back.blue);
+      found.push_back(describe(t) + r);
+    }
+    for (const Drawn& d : walk.drawn) {
+      if (d.order <= t.order || isInside(d.view, t.view)) continue;
+      if (!covers(*d.view)) continue;
+      const Rect o = intersect(d.rect, seen);
+      if (o.width > 2 && o.height > 2)
+        found.push_back(describe(t) + " is covered by a " + typeid(*d.view).name());
+    }
+  }
+  return found;
+}
+
+}  // namespace texttest
