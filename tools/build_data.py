@@ -391,6 +391,10 @@ KSTARS_CLASS = {  # KStars object type -> (subClass, objClass text)
     8: ("Gxy", "Galaxy"), 13: ("Ast", "Asterism"), 14: ("GxyCld", "Galaxy group"),
     15: ("DN", "Dark nebula"), 17: ("**", "Multiple star"),
 }
+# English names where OpenNGC's first common name is in another language
+# (NGC 6705, M11, is listed first as "Amas de l'Ecu de Sobieski").
+ENGLISH_NAMES = {"NGC 6705": "Wild Duck Cluster"}
+
 MESSIER_CLASS = {  # authored refinements of the class of some Messier objects
     73: "Ast", 8: "HIIRgn", 16: "OC+Neb", 17: "HIIRgn", 20: "HIIRgn", 24: "MWSC", 42: "HIIRgn", 43: "HIIRgn",
 }
@@ -468,6 +472,8 @@ def build_dso(cons):
             r"Haffner|King|Ruprecht|Basel|Bochum|Pismis|Lynga|Dolidze|vdBH|DG|GN|C)\s*[-+]?\d", t)]
         if common:
             o["propername"] = common[0]
+        if o["desig"] in ENGLISH_NAMES:
+            o["propername"] = ENGLISH_NAMES[o["desig"]]
         objects.append(o)
     # suffixed designations: 30000 + rank in the sorted list of their designations
     suffixed.sort(key=lambda o: (0 if o["ngc"] is not None else 1, o["ngc"] or o["ic"], o["desig"]))

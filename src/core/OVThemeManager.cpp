@@ -40,7 +40,8 @@ const std::map<int, ThemeColor>& table() {
     m[18] = same(0.5f, 0.5f, 0.2f, 0.4f);
     m[19] = same(0.5f, 0.3f, 0.85f, 0.6f);
     m[20] = same(0.5f, 0, 0.85f, 1);
-    m[22] = {0.25f, 0.45f, 0.7f, 1, 0.6f};
+    // The menus' and alerts' text: light enough to read at 4.5:1 on their navy.
+    m[22] = {0.72f, 0.85f, 1, 1, 0.6f};
     m[23] = same(0.2f, 0.4f, 1, 0.75f);
     m[24] = same(0.94f, 0.82f, 1.01f, 0.2f);  // the blue really is above 1
     m[25] = same(0.2f, 0.2f, 0.2f, 0.5f);

@@ -107,7 +107,8 @@ std::shared_ptr<RNBlurModalView> RNBlurModalView::initWithTitle(const std::strin
   auto makePill = [&](const std::string& text, float x) {
     auto pill = std::make_shared<FlatPillButton>(Rect{x, h, 120, 30});
     pill->setTitle(text);
-    if (auto c = OVPrefs::getObject().getColor(23)) pill->setTitleColor(OVThemeManager::toKit(*c));
+    // Sky blue: the steel blue (23) read at 3.6:1 on the box.
+    if (auto c = OVPrefs::getObject().getColor(3)) pill->setTitleColor(OVThemeManager::toKit(*c));
     box->addSubview(pill);
     return pill;
   };

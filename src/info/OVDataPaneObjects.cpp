@@ -242,7 +242,7 @@ OVBaseDataViewController::Content OVStarPIDataViewController::rowContent(ov::kit
        {"Distance", "distance_ann"},
        {"Parallax", nullptr},
        {"Radial Velocity", "rad_vel_ann"}},
-      {{"Magnitude", "mag"}, {"B-V Mag. (color)", "b_minus_v"}, {"MK-Luminosity", "lum_class"}, {"Spectral Class", "spec_class"}},
+      {{"Magnitude", "mag"}, {"B-V Mag. (colour)", "b_minus_v"}, {"MK-Luminosity", "lum_class"}, {"Spectral Class", "spec_class"}},
       {{"Separation", "separation"}, {"Mag. Diff", "delta_mags"}},
       {{"Variable Class", "var_code"}, {"Min. Magnitude", "min_mag"}, {"Max. Magnitude", "max_mag"},
        {"Mag. Diff", "mag_range"}, {"Period", "period_ann"}},

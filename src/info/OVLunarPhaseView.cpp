@@ -1,5 +1,6 @@
 #include "info/OVLunarPhaseView.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "astro/OVAstroLib.h"
@@ -27,7 +28,9 @@ OVLunarPhaseView::OVLunarPhaseView(ov::kit::Rect frame, double fontSize) : ov::k
   const float d = isIPad() ? 10.0f : (getScreenScale() > 1 ? 15.0f : 10.0f);
   m_CaptionLabel = OVUtilsUI::createLabel({-20, h, w + 40, 15}, std::string("Phase"), size, 22,
                                           ov::kit::TextAlignment::Center, std::nullopt, false);
-  m_PhaseLabel = OVUtilsUI::createLabel({-25, h + d, w + 50, 18}, std::string(), size, 23,
+  // The phase's name in the caption's sky blue (steel blue read at 4.2:1 on the chart).
+  // Below the caption's 15 points, never over them.
+  m_PhaseLabel = OVUtilsUI::createLabel({-25, h + std::max(d, 15.0f), w + 50, 18}, std::string(), size, 22,
                                         ov::kit::TextAlignment::Center, std::nullopt, false);
   addSubview(m_CaptionLabel);
   addSubview(m_PhaseLabel);

@@ -120,7 +120,7 @@ class OVObjectListParentFindViewController : public OVParentTableViewController,
                                              public OVListDelegate {
  public:
   static constexpr float kRowHeight = 47, kOpenRowHeight = 96;
-  static constexpr float kDescColorScale = 0.75f;
+  static constexpr float kDescColorScale = 1;  // the class colour itself (at 0.75 H II regions read at 3.5:1)
 
   OVObjectListParentFindViewController();
   ~OVObjectListParentFindViewController() override;

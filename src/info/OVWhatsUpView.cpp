@@ -404,7 +404,8 @@ void OVWhatsUpView::createDateTimeLocationDisplay() {
   m_DateTimeLocationDisplay = OVUtilsUI::createLabel({0, 0, 10, 10}, std::string(), size, 3,
                                                      ov::kit::TextAlignment::Left, std::nullopt, false);
   m_DateTimeLocationDisplay->setBackgroundColor(ov::kit::Color::clear());
-  m_DateTimeLocationDisplay->setAlpha(0.6f);
+  // Dimmed a little, still 4.5:1 or more on the chart in every state colour (0.6: 3.1:1).
+  m_DateTimeLocationDisplay->setAlpha(0.9f);
   m_DateTimeLocationDisplay->setClipsToBounds(false);
   m_BottomToolbar->addSubview(m_DateTimeLocationDisplay);
   setTime();
@@ -463,8 +464,12 @@ void OVWhatsUpView::placeDateTimeLocationDisplay() {
   // The caption shrinks to half its size to fit before the clock; a text still wider
   // runs on past it rather than being cut.
   const ov::kit::Label& caption = *m_DateTimeLocationDisplay;
-  const float halfWidth = 0.5f * ov::kit::measureText(caption.text(), caption.font(), 0, 1, false).width;
-  m_DateTimeLocationDisplay->setFrame({x, clock.y, std::max(clock.x - 50 - x, std::ceil(halfWidth)), clock.height});
+  const ov::kit::Size text = ov::kit::measureText(caption.text(), caption.font(), 0, 1, false);
+  const float halfWidth = 0.5f * text.width;
+  // As tall as its line (a label draws nothing outside its box), centred on the clock.
+  const float height = std::max(clock.height, std::ceil(text.height));
+  m_DateTimeLocationDisplay->setFrame(
+      {x, clock.midY() - height / 2, std::max(clock.x - 50 - x, std::ceil(halfWidth)), height});
 }
 
 void OVWhatsUpView::placeLunarPhaseView() {

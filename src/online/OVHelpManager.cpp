@@ -148,8 +148,13 @@ void OVHelpManager::showURL(const ov::Dict& payload) {
   // A navigation window (its bar shows the title) placed at the payload's origin.
   const ov::kit::Rect rect = OVUtilsUI::rectFromDict(payload);
   if (!m_URLWindow) m_URLWindow = std::make_unique<OVDraggable>(m_URLPage);
-  m_URLPage->view()->setFrame(m_URLPage->view()->superview() ? m_URLPage->view()->superview()->bounds()
-                                                             : m_URLPage->view()->frame());
+  // Below the window's bar (over the whole window the bar hid the page's heading).
+  if (ov::kit::NavigationController* nav = m_URLPage->navigationController()) {
+    const ov::kit::Rect all = nav->view()->bounds();
+    const float top = nav->navigationBar().isHidden() ? 0 : nav->navigationBar().frame().maxY();
+    m_URLPage->view()->setFrame({all.x, all.y + top, all.width, std::max(0.0f, all.height - top)});
+  } else if (m_URLPage->view()->superview())
+    m_URLPage->view()->setFrame(m_URLPage->view()->superview()->bounds());
   m_URLPage->setURL(url, title, true);
   m_URLPage->pageView()->setFrame(m_URLPage->view()->bounds());
   const auto& window = m_URLWindow->getDraggableView();

@@ -122,7 +122,7 @@ void OVStarPrefsViewController::loadView() {
       {&m_Checkbox, &m_StarNamesLabel, "Star names", 282, &OVStarPrefsViewController::showStarNames},
       {&m_ShowDeepStarsCheckbox, &m_DeepStarLabel, "Deep stars", 316, &OVStarPrefsViewController::showDeepStars},
       {&m_MinitagCheckbox, &m_MinitagCheckBoxLabel, "Star tags", 350, &OVStarPrefsViewController::showMinitags},
-      {&m_EnhancedColors, &m_EnhancedColorLabel, "Enhanced colors", 406,
+      {&m_EnhancedColors, &m_EnhancedColorLabel, "Enhanced colours", 406,
        &OVStarPrefsViewController::showEnhancedColors},
   };
   for (const BoxRow& r : rows) {

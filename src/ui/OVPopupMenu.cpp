@@ -204,7 +204,8 @@ void OVPopupMenu::show(Rect anchor) {
 void OVPopupMenu::showAtPoint(Point p, std::shared_ptr<ov::kit::View> inView, const ov::kit::View* afterView,
                               bool ignoreOrientation) {
   recolourRows();
-  m_MenuItems.front()->foreColor = OVThemeManager::getObject().getColorForTheme(46);
+  // The title row reads like the others (the menus' own navy, 46, hid it).
+  m_MenuItems.front()->foreColor = OVThemeManager::getObject().getColorForTheme(kDefaultTextColor);
   m_MenuItems.front()->alignment = ov::kit::TextAlignment::Left;
   std::shared_ptr<ov::kit::View> host = inView ? std::move(inView) : hostView();
   // Registered once per menu: showing again adds no second handler.

@@ -110,7 +110,8 @@ OVTopBarView::OVTopBarView(ov::kit::Rect frame, const std::string& background)
   m_TitleLabel->setText(getAppName());
   m_TitleLabel->setTextColor(uiColour(4));
   m_TitleLabel->setBackgroundColor(ov::kit::Color::clear());
-  m_TitleLabel->setAlpha(0.65f);
+  // Dimmed, yet at 4.5:1 or more on the night sky (0.65 made it 4.47:1).
+  m_TitleLabel->setAlpha(0.8f);
   m_StatusLabel = ov::kit::View::make<ov::kit::Label>(ov::kit::Rect{0, 21, w, 35});
   m_StatusLabel->setFont(ov::kit::Font::system(getDeviceClass() == OVDeviceClassTablet ? 18 : 14));
   m_StatusLabel->setAlignment(ov::kit::TextAlignment::Center);

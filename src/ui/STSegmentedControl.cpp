@@ -81,7 +81,7 @@ void STSegmentedControl::updateUI() {
   m_NumberOfSegments = n;
   const float w = width() / static_cast<float>(n);
   const ov::kit::Color titleColor =
-      nightVision() ? ov::kit::Color{1, 0, 0, 1} : OVThemeManager::getObject().getColorForTheme(18);
+      nightVision() ? ov::kit::Color{1, 0, 0, 1} : OVThemeManager::getObject().getColorForTheme(22);
   float edge = 0;
   std::shared_ptr<ov::kit::Button> selected;
   for (size_t i = 0; i < n; ++i) {

@@ -22,6 +22,7 @@
 #include "platform/kit/Font.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
+#include "platform/kit/ScrollView.h"
 #include "platform/media/Image.h"
 #include "support/Contrast.h"
 
@@ -49,6 +50,7 @@ struct Text {
   Color color;                 // as drawn: the alphas of the view and its ancestors applied
   Rect box;                    // the text's own box in the window
   Rect clip;                   // what of the window the ancestors let it draw in
+  bool scrolled = false;       // inside a scrolling view (a row half out of it is no fault)
   bool cut = false;            // wider or taller than its view
   size_t order = 0;            // drawing order
 };
@@ -77,7 +79,7 @@ class Walk {
   std::vector<Text> texts;
   std::vector<Drawn> drawn;
 
-  void visit(const View& v, float alpha, Rect clip) {
+  void visit(const View& v, float alpha, Rect clip, bool scrolled = false) {
     if (v.isHidden() || v.alpha() * alpha < 0.02f) return;
     alpha *= v.alpha();
     const Rect r = windowRect(v, v.bounds());
@@ -85,17 +87,19 @@ class Walk {
     if (!v.backgroundColor().isClear() || v.drawsContent())
       drawn.push_back({&v, intersect(r, clip), order});
     if (auto* l = dynamic_cast<const ov::kit::Label*>(&v); l && !l->text().empty()) {
-      Text t{l->text(), l, l->textColor(), {}, clip, false, order};
+      Text t{l->text(), l, l->textColor(), {}, clip, scrolled, false, order};
       t.color.alpha *= alpha;
       const ov::kit::Size full = l->numberOfLines() == 1 ? ov::kit::measureText(l->text(), l->font(), 0, 1, false)
                                                           : l->textSize(l->bounds().width);
-      const float shrink = l->adjustsFontSizeToFitWidth() ? std::max(l->minimumScaleFactor(), 0.01f) : 1.0f;
-      t.cut = full.width * shrink > l->bounds().width + 0.5f || full.height * shrink > l->bounds().height + 1.5f;
-      t.box = placeText(*l, {std::min(full.width, l->bounds().width), full.height * shrink}, l->alignment());
+      // A line that may shrink is cut only when even its smallest size is too wide.
+      const float least = l->adjustsFontSizeToFitWidth() ? std::max(l->minimumScaleFactor(), 0.01f) : 1.0f;
+      const float scale = l->font().size > 0 ? l->drawnFontSize() / l->font().size : 1.0f;
+      t.cut = full.width * least > l->bounds().width + 0.5f || full.height * scale > l->bounds().height + 1.5f;
+      t.box = placeText(*l, {std::min(full.width * scale, l->bounds().width), full.height * scale}, l->alignment());
       texts.push_back(t);
       drawn.back().rect = intersect(t.box, clip);  // a text covers with its letters, not its box
     } else if (auto* b = dynamic_cast<const ov::kit::Button*>(&v); b && !b->currentTitle().empty()) {
-      Text t{b->currentTitle(), b, b->currentTitleColor(), {}, clip, false, order};
+      Text t{b->currentTitle(), b, b->currentTitleColor(), {}, clip, scrolled, false, order};
       t.color.alpha *= alpha;
       const ov::kit::EdgeInsets in = b->titleInsets();
       const float room = b->bounds().width - in.left - in.right;
@@ -105,7 +109,8 @@ class Walk {
       texts.push_back(t);
     }
     if (v.clipsToBounds()) clip = intersect(clip, r);
-    for (const auto& s : v.subviews()) visit(*s, alpha, clip);
+    scrolled = scrolled || dynamic_cast<const ov::kit::ScrollView*>(&v) != nullptr;
+    for (const auto& s : v.subviews()) visit(*s, alpha, clip, scrolled);
   }
 
  private:
@@ -157,8 +162,17 @@ inline bool covers(const View& v) {
   return dynamic_cast<const ov::kit::Control*>(&v) && !v.backgroundColor().isClear();
 }
 
+// A panel drawn over a text hides it (a submenu over its menu on a narrow
+// screen): the text is behind, not cut. Texts and controls are no panels.
+inline bool hides(const View& v) {
+  if (dynamic_cast<const ov::kit::Label*>(&v) || dynamic_cast<const ov::kit::Control*>(&v)) return false;
+  return v.drawsContent() || v.backgroundColor().alpha >= 0.5f;
+}
+
 // Every problem of the texts on the screen now; `picture` is what it shows.
-inline std::vector<std::string> problems(const ov::Image& picture, double least = 4.5) {
+// `passOver`: views whose cover is left out (the caller says why).
+inline std::vector<std::string> problems(const ov::Image& picture, double least = 4.5,
+                                         const std::vector<const View*>& passOver = {}) {
   Walk walk;
   const Rect window{0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height)};
   walk.visit(*ov::kit::Screen::main().rootView(), 1, window);
@@ -166,8 +180,14 @@ inline std::vector<std::string> problems(const ov::Image& picture, double least 
   for (const Text& t : walk.texts) {
     const Rect seen = intersect(t.box, t.clip);
     if (seen.width * seen.height <= 0) continue;  // wholly out of sight
+    const ov::kit::Point mid{seen.midX(), seen.midY()};
+    const bool behind = std::any_of(walk.drawn.begin(), walk.drawn.end(), [&](const Drawn& d) {
+      return d.order > t.order && !isInside(d.view, t.view) && !isInside(t.view, d.view) && hides(*d.view) &&
+             d.rect.contains(mid);
+    });
+    if (behind) continue;
     if (t.cut) found.push_back(describe(t) + " is cut: it is larger than its box");
-    if (seen.width + 0.5f < t.box.width || seen.height + 0.5f < t.box.height)
+    if (!t.scrolled && (seen.width + 0.5f < t.box.width || seen.height + 0.5f < t.box.height))
       found.push_back(describe(t) + " is cut by the window or an ancestor");
     const Color back = colourBehind(picture, seen);
     const double ratio = ovtest::contrastRatio(ovtest::over(t.color, back), back);
@@ -179,7 +199,7 @@ inline std::vector<std::string> problems(const ov::Image& picture, double least 
     }
     for (const Drawn& d : walk.drawn) {
       if (d.order <= t.order || isInside(d.view, t.view)) continue;
-      if (!covers(*d.view)) continue;
+      if (!covers(*d.view) || std::find(passOver.begin(), passOver.end(), d.view) != passOver.end()) continue;
       const Rect o = intersect(d.rect, seen);
       if (o.width > 2 && o.height > 2)
         found.push_back(describe(t) + " is covered by a " + typeid(*d.view).name());

@@ -67,7 +67,7 @@ TEST_F(InterfaceTest, PillButtonsReplaceTheCloseButtonAndGrowTheBox) {
         xs.push_back(b->frame().x);
         EXPECT_EQ(b->frame().y, plain);
         EXPECT_EQ(b->size(), (Size{120, 30}));
-        EXPECT_EQ(b->titleColor(StateNormal), OVThemeManager::toKit(*OVPrefs::getObject().getColor(23)));
+        EXPECT_EQ(b->titleColor(StateNormal), OVThemeManager::toKit(*OVPrefs::getObject().getColor(3)));
       }
     EXPECT_EQ(xs, c.xs) << c.b1 << c.b2;
   }

@@ -30,7 +30,7 @@ TEST_F(InterfaceTest, ThemeColoursInNormalAndNightVision) {
     float nightRed, nightA;
   };
   const Row rows[] = {
-      {22, -1, 0.25f, 0.45f, 0.7f, 1, 0.6f, 1},
+      {22, -1, 0.72f, 0.85f, 1, 1, 0.6f, 1},
       {52, 0.3f, 0.3f, 0.8f, 0.5f, 1, 0.3f, 1},  // always opaque
       {5, 0.3f, 0.3f, 0.45f, 0.75f, 0.3f, 0.3f, 0.3f},
       {5, -1, 0.3f, 0.45f, 0.75f, 0.75f, 0.3f, 0.75f},

@@ -264,9 +264,9 @@ TEST_F(ObjectLists, ACellShowsTheFirstNameAndDescriptionItHasAndIndentsMoons) {
     EXPECT_EQ(!cell->getHamburgerButton().isHidden(), c.hamburger) << i;
     const ov::kit::Color desc = cell->descLabel().textColor();
     if (c.configColour) {
-      EXPECT_NEAR(desc.red, ov::getDouble(*entry, "pointred").value_or(0) * 0.75, 1e-5);
-      EXPECT_NEAR(desc.green, ov::getDouble(*entry, "pointgreen").value_or(0) * 0.75, 1e-5);
-      EXPECT_NEAR(desc.blue, ov::getDouble(*entry, "pointblue").value_or(0) * 0.75, 1e-5);
+      EXPECT_NEAR(desc.red, ov::getDouble(*entry, "pointred").value_or(0) * OVObjectListParentFindViewController::kDescColorScale, 1e-5);
+      EXPECT_NEAR(desc.green, ov::getDouble(*entry, "pointgreen").value_or(0) * OVObjectListParentFindViewController::kDescColorScale, 1e-5);
+      EXPECT_NEAR(desc.blue, ov::getDouble(*entry, "pointblue").value_or(0) * OVObjectListParentFindViewController::kDescColorScale, 1e-5);
     } else {
       EXPECT_EQ(desc, OVInfoStyle::theme(28)) << i;
     }
