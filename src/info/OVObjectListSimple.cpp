@@ -79,7 +79,9 @@ std::string OVSearchCenterCustomCell::exoplanetLine(const ObjectRecord& r) {
 void OVSearchCenterCustomCell::layoutCell() {
   sharedImages();
   const float w = layoutWidth();
-  const float top = labelTop(m_Type);
+  // Two lines share the row from its top; a name alone is centred.
+  const bool twoLines = m_Desc && !m_Desc->text().empty();
+  const float top = twoLines ? std::min(labelTop(m_Type), 3.0f) : labelTop(m_Type);
   auto label = [&](const char* font, float size) {
     auto l = ov::kit::View::make<ov::kit::Label>();
     l->setBackgroundColor(Color::clear());
@@ -94,7 +96,7 @@ void OVSearchCenterCustomCell::layoutCell() {
   if (!m_Item) m_Item = label("Helvetica", m_Type == 10 ? 11 : 15);
   m_Item->setFrame({7, top, w - 32, 21});
   if (!m_Desc) m_Desc = label("Helvetica-Oblique", 11);
-  m_Desc->setFrame({7, top + 20, w - 32, 21});
+  m_Desc->setFrame({7, top + 20, w - 32, 16});
   if (!m_RightMostButton) {
     m_RightMostButton = ov::kit::View::make<ov::kit::Button>(Rect{279, 7, 32, 32});
     contentView().addSubview(m_RightMostButton);

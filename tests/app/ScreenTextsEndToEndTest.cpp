@@ -205,12 +205,11 @@ TEST_P(ScreenTexts, TheFindListsFromTheMenu) {
   shell.frames(40);
   auto menu = OVFindViewController::getObject();
   ASSERT_NE(menu->navigationController(), nullptr);
-  // The floating window's own close and resize buttons still stand over the
-  // bar's left end and the last row's foot on a tablet; they are not read here.
+  // The floating window's resize handle stands over the last row's foot on a
+  // tablet; it is not read here.
   std::vector<const ov::kit::View*> chrome;
   if (auto* window = dynamic_cast<OVDraggableView*>(OVFindManager::getObject().draggableView().get()))
-    for (const auto& b : {window->closeButton(), window->resizeButton()})
-      if (b) chrome.push_back(b.get());
+    if (const auto& b = window->resizeButton()) chrome.push_back(b.get());
   audit(shell, "find", chrome);
   for (const char* tag : {"messier", "othercoolstuff"}) {
     SCOPED_TRACE(tag);

@@ -23,6 +23,7 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/ScrollView.h"
+#include "platform/kit/TableView.h"
 #include "platform/media/Image.h"
 #include "support/Contrast.h"
 
@@ -53,6 +54,7 @@ struct Text {
   bool scrolled = false;       // inside a scrolling view (a row half out of it is no fault)
   bool cut = false;            // wider or taller than its view
   size_t order = 0;            // drawing order
+  Rect row;                    // the table row it is drawn in (empty when none)
 };
 
 struct Drawn {
@@ -79,10 +81,11 @@ class Walk {
   std::vector<Text> texts;
   std::vector<Drawn> drawn;
 
-  void visit(const View& v, float alpha, Rect clip, bool scrolled = false) {
+  void visit(const View& v, float alpha, Rect clip, bool scrolled = false, Rect row = {}) {
     if (v.isHidden() || v.alpha() * alpha < 0.02f) return;
     alpha *= v.alpha();
     const Rect r = windowRect(v, v.bounds());
+    if (dynamic_cast<const ov::kit::TableViewCell*>(&v)) row = r;
     const size_t order = m_Order++;
     if (!v.backgroundColor().isClear() || v.drawsContent())
       drawn.push_back({&v, intersect(r, clip), order});
@@ -96,6 +99,7 @@ class Walk {
       const float scale = l->font().size > 0 ? l->drawnFontSize() / l->font().size : 1.0f;
       t.cut = full.width * least > l->bounds().width + 0.5f || full.height * scale > l->bounds().height + 1.5f;
       t.box = placeText(*l, {std::min(full.width * scale, l->bounds().width), full.height * scale}, l->alignment());
+      t.row = row;
       texts.push_back(t);
       drawn.back().rect = intersect(t.box, clip);  // a text covers with its letters, not its box
     } else if (auto* b = dynamic_cast<const ov::kit::Button*>(&v); b && !b->currentTitle().empty()) {
@@ -106,11 +110,12 @@ class Walk {
       const ov::kit::Size full = ov::kit::measureText(b->currentTitle(), b->font(), 0, 1, false);
       t.cut = full.width > room + 0.5f || full.height > b->bounds().height + 1.5f;
       t.box = placeText(*b, {std::min(full.width, room), full.height}, ov::kit::TextAlignment::Center);
+      t.row = row;
       texts.push_back(t);
     }
     if (v.clipsToBounds()) clip = intersect(clip, r);
     scrolled = scrolled || dynamic_cast<const ov::kit::ScrollView*>(&v) != nullptr;
-    for (const auto& s : v.subviews()) visit(*s, alpha, clip, scrolled);
+    for (const auto& s : v.subviews()) visit(*s, alpha, clip, scrolled, row);
   }
 
  private:
@@ -185,10 +190,18 @@ inline std::vector<std::string> problems(const ov::Image& picture, double least 
       return d.order > t.order && !isInside(d.view, t.view) && !isInside(t.view, d.view) && hides(*d.view) &&
              d.rect.contains(mid);
     });
+    // A row half scrolled out of its list is no fault; a text reaching out of
+    // its own row is (the next row drawn over it or the row's clip cuts it).
+    if (t.row.width > 0) {
+      const Rect in = intersect(t.box, t.row);
+      if (in.width + 0.5f < t.box.width || in.height + 0.5f < t.box.height)
+        found.push_back(describe(t) + " reaches out of its row");
+    }
     if (behind) continue;
     if (t.cut) found.push_back(describe(t) + " is cut: it is larger than its box");
     if (!t.scrolled && (seen.width + 0.5f < t.box.width || seen.height + 0.5f < t.box.height))
       found.push_back(describe(t) + " is cut by the window or an ancestor");
+
     const Color back = colourBehind(picture, seen);
     const double ratio = ovtest::contrastRatio(ovtest::over(t.color, back), back);
     if (ratio < least) {

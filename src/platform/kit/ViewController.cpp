@@ -1,10 +1,40 @@
 #include "platform/kit/ViewController.h"
 
+#include <functional>
+
 #include "platform/kit/Animation.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/Font.h"
 #include "platform/kit/Label.h"
 
 namespace ov::kit {
+
+namespace {
+
+// The bar lays out its title whenever its width or its Back button's frame
+// changes (a window may move Back aside for its own controls).
+class NavigationBarView : public View {
+ public:
+  using View::View;
+  std::function<void()> layout;
+  void layoutSubviews() override {
+    if (layout) layout();
+  }
+};
+
+class BarBackButton : public Button {
+ public:
+  using Button::Button;
+  void setFrame(Rect frame) override {
+    Button::setFrame(frame);
+    if (View* bar = superview()) {
+      bar->setNeedsLayout();
+      bar->layoutIfNeeded();
+    }
+  }
+};
+
+}  // namespace
 
 void ViewController::loadView() { m_View = View::make(); }
 
@@ -41,6 +71,19 @@ void ViewController::endAppearanceTransition() {
 
 void NavigationController::refreshTitle() {
   if (m_TitleLabel) m_TitleLabel->setText(topViewController() ? topViewController()->title() : std::string());
+  layoutBar();
+}
+
+void NavigationController::layoutBar() {
+  if (!m_Bar || !m_TitleLabel || !m_Back) return;
+  // Centred on the bar while it clears Back on both sides; else centred in
+  // the room right of Back, so Back never lies over the title.
+  const float width = m_Bar->bounds().width;
+  const float clear = m_Back->isHidden() ? kTitleInset : std::max(kTitleInset, m_Back->frame().maxX() + 4);
+  const float text = measureText(m_TitleLabel->text(), m_TitleLabel->font(), 0, 1, false).width;
+  Rect title{clear, 0, std::max(0.0f, width - 2 * clear), kBarHeight};
+  if (text > title.width) title = {clear, 0, std::max(0.0f, width - clear - 8), kBarHeight};
+  m_TitleLabel->setFrame(title);
 }
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
@@ -60,17 +103,19 @@ void NavigationController::loadView() {
   m_View = View::make(Rect{0, 0, f.width, f.height});
   m_View->setClipsToBounds(true);
   m_View->setAutoresizesSubviews(true);
-  m_Bar = View::make(Rect{0, 0, f.width, kBarHeight});
+  auto bar = View::make<NavigationBarView>(Rect{0, 0, f.width, kBarHeight});
+  bar->layout = [this] { layoutBar(); };
+  m_Bar = bar;
   m_Bar->setBackgroundColor(Color::white(0.1f, 0.9f));
   m_Bar->setAutoresizingMask(FlexibleWidth);
   m_Bar->setPassesTouchesToSuperview(true);
-  m_TitleLabel = View::make<Label>(Rect{60, 0, std::max(0.0f, f.width - 120), kBarHeight});
+  m_TitleLabel = View::make<Label>(Rect{kTitleInset, 0, std::max(0.0f, f.width - 2 * kTitleInset), kBarHeight});
   m_TitleLabel->setAlignment(TextAlignment::Center);
   m_TitleLabel->setTextColor(Color::white(1));
   m_TitleLabel->setAutoresizingMask(FlexibleWidth);
   m_TitleLabel->setPassesTouchesToSuperview(true);
   m_Bar->addSubview(m_TitleLabel);
-  m_Back = View::make<Button>(Rect{4, 0, 56, kBarHeight});
+  m_Back = View::make<BarBackButton>(Rect{4, 0, 56, kBarHeight});
   m_Back->setTitle("Back");
   m_Back->addTarget(ControlEvent::TouchUpInside, [this](Control&) { popViewController(true); });
   m_Bar->addSubview(m_Back);
@@ -119,6 +164,7 @@ void NavigationController::showTop(int direction, bool animated) {
   auto top = topViewController();
   m_Back->setHidden(m_Stack.size() < 2);
   m_TitleLabel->setText(top ? top->title() : std::string());
+  layoutBar();
   std::shared_ptr<View> old = m_Shown;
   std::shared_ptr<View> next = top ? top->view() : nullptr;
   std::shared_ptr<ViewController> oldController = m_ShownController.lock();

@@ -125,6 +125,9 @@ class NavigationController : public ViewController {
   // slides the old one out to the right, 0 swaps at once.
   void showTop(int direction, bool animated);
   Rect contentFrame() const;
+  // Places the title between Back and the bar's right end.
+  void layoutBar();
+  static constexpr float kTitleInset = 60;
   friend class ViewController;
   void refreshTitle();
 
