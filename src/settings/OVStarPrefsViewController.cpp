@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/ImageView.h"
 #include "settings/OVPrefsViewController.h"
 #include "settings/OVSettingsChoosers.h"
@@ -91,9 +92,24 @@ OVStarPrefsViewController::OVStarPrefsViewController() {
 }
 
 void OVStarPrefsViewController::loadView() {
+  // The panel keeps its height inside a window shorter than it (the tablet's
+  // settings window) and scrolls there, so its last rows can be reached.
+  m_Scroller = View::make<ScrollView>(Rect{0, 0, kPanelWidth, kPanelHeight});
+  m_Scroller->setAutoresizingMask(FlexibleSize);
+  m_Scroller->setAutoresizesSubviews(true);
+  m_Scroller->setBounces(false);
+  m_Scroller->setContentSize({kPanelWidth, kPanelHeight});
+  // A drag that starts on a slider moves its thumb, never the panel.
+  for (const auto& r : m_Scroller->gestureRecognizers())
+    r->setShouldReceiveTouch([](const View* hit) {
+      for (const View* v = hit; v; v = v->superview())
+        if (dynamic_cast<const Slider*>(v)) return false;
+      return true;
+    });
   m_StarPrefsView = View::make(Rect{0, 0, kPanelWidth, kPanelHeight});
-  m_StarPrefsView->setAutoresizingMask(FlexibleSize);
-  m_View = m_StarPrefsView;
+  m_StarPrefsView->setAutoresizingMask(FlexibleWidth);
+  m_Scroller->addSubview(m_StarPrefsView);
+  m_View = m_Scroller;
   View& panel = *m_StarPrefsView;
 
   m_RenderStarsAsLabel = label(panel, {15, 8, 290, 20}, ov::localized("Render stars as:"));
@@ -185,6 +201,7 @@ void OVStarPrefsViewController::initUI() {
   setUIValues();
   initSegmentControls();
   m_StarPrefsView->setBackgroundColor(prefsColor(5));
+  m_Scroller->setBackgroundColor(prefsColor(5));
 }
 
 void OVStarPrefsViewController::initSegmentControls() {

@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/CheckBox.h"
 #include "platform/kit/Label.h"
+#include "platform/kit/ScrollView.h"
 #include "platform/kit/Slider.h"
 #include "ui/OVHostViewControllers.h"
 
@@ -73,6 +74,7 @@ class OVStarPrefsViewController : public OVParentTableViewController {
   void initSegmentControls();
   void showCount(double magnitude);
 
+  std::shared_ptr<ov::kit::ScrollView> m_Scroller;  // the controller's view: the panel, scrolling when cut
   std::shared_ptr<ov::kit::View> m_StarPrefsView;
   std::shared_ptr<STSegmentedControl> m_StarSizeCustomControl, m_StarTextureCustomControl;
   std::shared_ptr<ov::kit::Slider> m_MagLimiterSliderControl, m_LuminositySliderControl;

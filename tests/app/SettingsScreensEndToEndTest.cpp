@@ -343,10 +343,6 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
 // (the settings window) as on a phone, and the page is readable: its text
 // stands out from its background.
 TEST_P(SettingsScreensEndToEnd, TheStarSettingsDetailsOpensAReadablePage) {
-  // The tablet's settings window (436 points high) cuts the 510-point star
-  // panel off above its "Details" button, and the panel does not scroll: no
-  // finger reaches it there yet.
-  if (!phone()) GTEST_SKIP() << "the star panel's Details button lies below the tablet settings window";
   ShellHarness shell(width(), height(), kDateURL, phone());
   begin(shell, false);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::showPrefs);
@@ -356,7 +352,14 @@ TEST_P(SettingsScreensEndToEnd, TheStarSettingsDetailsOpensAReadablePage) {
   tapRow(shell, topics->tableView(), 2);
   auto star = OVStarPrefsViewController::getObject();
   ASSERT_EQ(settingsNav().topViewController(), star);
-  EXPECT_TRUE(shell.finger().tap(star->helpButton())) << "the control is covered";
+  // The tablet's settings window (436 points high) is shorter than the
+  // 510-point star panel: a drag upward on the panel's free space between
+  // its rows brings "Details" into sight.
+  if (!phone()) {
+    shell.finger().dragAt(star->view()->convertToWindow({160, 212}), {0, -150});
+    shell.frames(20);
+  }
+  EXPECT_TRUE(shell.finger().tap(star->helpButton())) << "the control is covered or out of sight";
   shell.frames(40);
   const auto& page = OVHelpViewController::getObject();
   EXPECT_NE(page->url().find("starpreferences.htm"), std::string::npos) << page->url();
