@@ -43,7 +43,7 @@ AUTHORED = os.path.join(HERE, "authored")
 CATALOGUE_SOURCES = ("d3-celestial 0.7.35; OpenNGC 20210306 (kstars-data 3.6.2); BSC5; caldwell.tsv; "
                      "meteor_showers.tsv; moon_features.tsv (USGS Gazetteer of Planetary Nomenclature); "
                      "authored tables")
-CATALOGUE_VERSION = 9          # PRAGMA user_version and catalogue_info 'version'
+CATALOGUE_VERSION = 10         # PRAGMA user_version and catalogue_info 'version'
 DEG = 57.29577951308232
 SKY_RADIUS = 23936.0
 
@@ -395,6 +395,18 @@ KSTARS_CLASS = {  # KStars object type -> (subClass, objClass text)
 # (NGC 6705, M11, is listed first as "Amas de l'Ecu de Sobieski").
 ENGLISH_NAMES = {"NGC 6705": "Wild Duck Cluster"}
 
+LIGHT_YEARS_PER_PARSEC = 3.26156
+
+
+def dso_distances():
+    """(catalogue letter, number) -> distance in thousands of light years, from the authored table."""
+    rows = read_tsv(os.path.join(AUTHORED, "dso_distances.tsv"))
+    return {(r["catalogue"], int(r["number"])): round(float(r["distance_pc"]) * LIGHT_YEARS_PER_PARSEC / 1000, 6)
+            for r in rows}
+
+
+DSO_DISTANCES = dso_distances()
+
 MESSIER_CLASS = {  # authored refinements of the class of some Messier objects
     73: "Ast", 8: "HIIRgn", 16: "OC+Neb", 17: "HIIRgn", 20: "HIIRgn", 24: "MWSC", 42: "HIIRgn", 43: "HIIRgn",
 }
@@ -549,6 +561,15 @@ def build_dso(cons):
     return objects
 
 
+def dso_distance(o):
+    """Thousands of light years for a Messier or Caldwell object the authored table knows, else None."""
+    if o["messier"]:
+        return DSO_DISTANCES.get(("M", o["messier"]))
+    if o["caldwell"]:
+        return DSO_DISTANCES.get(("C", o["caldwell"]))
+    return None
+
+
 def dso_row(o, cons):
     if o["messier"]:
         best = "M%d" % o["messier"]
@@ -581,7 +602,7 @@ def dso_row(o, cons):
         "safepropername": safe, "designation": o["desig"], "subClass": o["sub"], "rating": 0,
         "datatype": 1, "RA_HHMMSS": rt, "DEC_DDMMSS": dt, "RA_Radians": rar, "DEC_Radians": decr,
         "visualMag": None if o["mag"] is None else round(o["mag"], 2), "longdesc": longdesc,
-        "favorite": 0, "viewed": 0, "distanceKLY": None, "constellationAbbr": o["con"],
+        "favorite": 0, "viewed": 0, "distanceKLY": dso_distance(o), "constellationAbbr": o["con"],
         "objClass": cls, "sizeMxM": size, "skyImageFile": None, "mediumGeneralImage": None,
         "sizehint": sizehint,
     }

@@ -162,8 +162,14 @@ TEST_P(PaneKindsEndToEnd, EveryKindOfPaneShowsItsRowsFilled) {
     }
   }
 
-  // Deep-sky objects from the catalogue: a Messier object and an NGC one.
-  for (const char* where : {"messierID = 42", "ngcID = 7293"}) {
+  // Deep-sky objects from the catalogue: a Messier object and an NGC one,
+  // with their published distances (parsecs: M42 412, the Helix 190) in
+  // light years.
+  const struct {
+    const char* where;
+    double parsecs;
+  } deepSky[] = {{"messierID = 42", 412}, {"ngcID = 7293", 190}};
+  for (const auto& [where, parsecs] : deepSky) {
     auto rows = catalogue.loadDataFromDB(std::string("SELECT uuid FROM DSO WHERE ") + where);
     ASSERT_TRUE(rows && !rows->empty()) << where;
     const auto record = catalogue.getDataWithUUID(ov::getInt(rows->front(), "uuid").value_or(0));
@@ -174,6 +180,9 @@ TEST_P(PaneKindsEndToEnd, EveryKindOfPaneShowsItsRowsFilled) {
     ASSERT_NE(pane->navigationController(), nullptr);
     const std::string name = ov::getString(*record, "comboname").value_or("?");
     EXPECT_TRUE(showsText(pane->navigationController()->navigationBar(), name)) << where << ": " << name;
+    const std::string distance = rowTitled(*pane, 0, "Distance");
+    EXPECT_NEAR(std::atof(distance.c_str()), parsecs * 3.2616, parsecs * 3.2616 * 0.01) << where << ": " << distance;
+    EXPECT_NE(distance.find(" LY"), std::string::npos) << where << ": " << distance;
   }
 
   // A constellation, an asterism, a meteor shower and an other object.
