@@ -61,9 +61,11 @@ void CGLLocalGrid::initAzimuthLabels() {
 }
 
 void CGLLocalGrid::initUVandXYZForAzimuthLabels() {
+  // The horizon's labels stand under it with the zenith up wherever the
+  // observer is: a southern place turns the sky's grids, never these.
   for (int k = 0; k < 24; ++k) {
     double uv[8];
-    R::stripUV(uv, k, R::kHourStrip, m_SouthUp);
+    R::stripUV(uv, k, R::kHourStrip, false);
     R::layOut(m_AzimuthLabels[k], m_AzimuthTextWidthInDegrees, m_AzimuthTextHeightInDegrees, uv);
   }
 }

@@ -360,6 +360,36 @@ TEST_F(ReferenceLayers, HourLabelsShowTheirStripUprightAndTurnedForTheSouth) {
   glDeleteTextures(1, &sheet);
 }
 
+// The azimuth labels under the horizon read with the zenith up at a southern
+// place as at a northern one (they were turned half a turn in the south,
+// with the sky's grids).
+TEST_F(ReferenceLayers, AzimuthLabelsReadUprightAtNorthernAndSouthernPlaces) {
+  CGLLocalGrid grid;
+  const GLuint sheet = fixtureSheet();
+  const int left = kSize / 2 - 5, right = kSize / 2 + 5, up = kSize / 2 - 4, down = kSize / 2 + 4;
+  struct Place {
+    const char* name;
+    double latitude, longitude;
+  } places[] = {{"Greenwich", 51.48, 0}, {"Cape Town", -33.9, 18.4}, {"Sydney", -33.87, 151.21}};
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    placeAt(place.latitude, place.longitude, 1.0f);
+    grid.draw(lookAt(0, 0), perspective(60));  // the grid follows the place on its next draw
+    for (int k : {0, 6, 12, 18}) {
+      SCOPED_TRACE(k);
+      const CGLLabelRecord& label = grid.azimuthLabels()[k];
+      label.texture->setColor(1, 1, 1, 1);
+      label.texture->setMaxIntensity(1);
+      clearTo(0, 0, 0, 1);
+      label.texture->draw(lookAt(label.eLongCenter, label.eLatCenter), perspective(8), static_cast<int32_t>(sheet));
+      // The strip's upper left at the label's upper left: upright.
+      EXPECT_PIXEL_NEAR(pixelAt(left, up), 10 * (k + 1), 255, 255, 255, 1);
+      EXPECT_PIXEL_NEAR(pixelAt(right, down), 10 * (k + 1), 0, 0, 255, 1);
+    }
+  }
+  glDeleteTextures(1, &sheet);
+}
+
 TEST_F(ReferenceLayers, TheEquatorDrawsItsLineAndLabelsAndFadesWhenZoomedIn) {
   CGLCelestialEquator equator;
   Visual visual;
