@@ -60,6 +60,16 @@ void drawText(cairo_t* cr, const std::string& text, const Font& font, double x, 
   g_object_unref(layout);
 }
 
+// The box drawText fills with the text's first line.
+Rect textBox(const std::string& text, const Font& font, double x, double y) {
+  const ov::kit::Size size = ov::kit::measureText(text, font, 0, 1, false);
+  return {static_cast<float>(x), static_cast<float>(y), size.width, size.height};
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
+}
+
 void setDrawingColour(cairo_t* cr, int id, bool rgbOnly = false, double alpha = 1) {
   float r = 0, g = 0, b = 0, a = 0;
   OVPrefs::getObject().getColor(id, r, g, b, a);
@@ -131,7 +141,8 @@ void OVWhatsUpView::draw(cairo_t* cr) const {
   m_Record.bodies.clear();
   m_Record.namedStars.clear();
   m_Record.outlineSegments = m_Record.seamLifts = m_Record.starDots = m_Record.starNames =
-      m_Record.constellationNames = 0;
+      m_Record.constellationNames = m_Record.namesLeftOut = 0;
+  m_Record.nameBoxes.clear();
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   drawBackgroundAndMarkers(cr);
   if (m_ShowConstellations) drawConstellations(cr);
@@ -278,7 +289,8 @@ void OVWhatsUpView::drawConstellations(cairo_t* cr) const {
           cairo_fill(cr);
           ++m_Record.starDots;
         }
-        if (namesShown && !star.name.empty() && (m_WhatsUpFlags & 4)) {
+        if (namesShown && !star.name.empty() && (m_WhatsUpFlags & 4) &&
+            placeName(star.name, starFont, x + 4, y + 3)) {
           setDrawingColour(cr, 14);
           drawText(cr, star.name, starFont, x + 4, y + 3);
           ++m_Record.starNames;
@@ -288,6 +300,7 @@ void OVWhatsUpView::drawConstellations(cairo_t* cr) const {
     if ((m_WhatsUpFlags & 32) && c.nameRA != 0 && c.hasName) {
       float x = 0, y = 0;
       convertRADecToScreenCoords(c.nameRADate, c.nameDecDate, x, y);
+      if (!placeName(c.name, labelFont, x + 9, y + 3)) continue;
       setDrawingColour(cr, 8);
       drawText(cr, c.name, labelFont, x + 9, y + 3);
       ++m_Record.constellationNames;
@@ -343,7 +356,7 @@ void OVWhatsUpView::drawPlanets(cairo_t* cr) const {
         }
         paintBitmap(cr, *body.image, square, 1, CAIRO_OPERATOR_OVER);
       }
-      if (names) {
+      if (names && placeName(body.name, labelFont, x + side / 2 + 5, y + 5)) {
         setDrawingColour(cr, 13);
         drawText(cr, body.name, labelFont, x + side / 2 + 5, y + 5);
         mark.labelled = true;
@@ -374,6 +387,30 @@ void OVWhatsUpView::setTime() {
   }
   m_DateTimeLocationDisplay->setText(text);
   placeDateTimeLocationDisplay();
+}
+
+Rect OVWhatsUpView::lunarPhaseArea() const {
+  if (!m_LunarPhaseView || m_LunarPhaseView->isHidden() || m_LunarPhaseView->superview() != this) return {};
+  const Rect f = m_LunarPhaseView->frame();
+  Rect area = f;
+  for (const auto& sub : m_LunarPhaseView->subviews()) {
+    const Rect s{f.x + sub->frame().x, f.y + sub->frame().y, sub->frame().width, sub->frame().height};
+    const float x0 = std::min(area.x, s.x), y0 = std::min(area.y, s.y);
+    const float x1 = std::max(area.maxX(), s.maxX()), y1 = std::max(area.maxY(), s.maxY());
+    area = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return area;
+}
+
+bool OVWhatsUpView::placeName(const std::string& name, const Font& font, double x, double y) const {
+  const Rect box = textBox(name, font, x, y);
+  const Rect phase = lunarPhaseArea();
+  if (phase.width > 0 && overlaps(box, phase)) {
+    ++m_Record.namesLeftOut;
+    return false;
+  }
+  m_Record.nameBoxes.push_back(box);
+  return true;
 }
 
 void OVWhatsUpView::createLunarPhaseView() {

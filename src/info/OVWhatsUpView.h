@@ -52,6 +52,8 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
     int starDots = 0;
     int starNames = 0;
     int constellationNames = 0;
+    std::vector<ov::kit::Rect> nameBoxes;  // every name drawn: stars, constellations, bodies
+    int namesLeftOut = 0;                  // names that would have lain under the Moon's phase
   };
 
   explicit OVWhatsUpView(ov::kit::Rect frame);
@@ -90,6 +92,9 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
   const std::shared_ptr<OVButton>& clockButton() const { return m_ClockButton; }
   const std::shared_ptr<ov::kit::View>& bottomToolbar() const { return m_BottomToolbar; }
   const std::shared_ptr<OVLunarPhaseView>& lunarPhaseView() const { return m_LunarPhaseView; }
+  // Where the Moon's phase stands with its caption and name (points of the
+  // chart); names of the chart are left out there.
+  ov::kit::Rect lunarPhaseArea() const;
 
  private:
   void createBottomToolbar();
@@ -105,6 +110,9 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
   bool m_ShowGradient = true;
   bool m_NightVisionGradients = false;  // the gradients' colours, chosen once at creation
   bool m_HasShadow = false;
+  // Whether the name may be drawn with its box's top left at (x, y): not over
+  // the Moon's phase; a name drawn is recorded.
+  bool placeName(const std::string& name, const ov::kit::Font& font, double x, double y) const;
   std::shared_ptr<OVLunarPhaseView> m_LunarPhaseView;
   double m_LunarPhaseViewSize = 64;
   std::shared_ptr<ov::kit::View> m_BottomToolbar;

@@ -229,6 +229,50 @@ TEST(WhatsUpEndToEnd, FirstStartSnapshotShowsPolarisDueNorthAtTheLatitude) {
   }
 }
 
+// The chart's names (stars, constellations, bodies) never lie under the
+// Moon's phase in its top left corner, with its caption and phase name: on a
+// tablet and an upright phone, at a first start, through a whole night and
+// day at two places the chart's names pass that corner.
+TEST(WhatsUpEndToEnd, NoNameOfTheChartLiesUnderTheMoonsPhase) {
+  struct Device {
+    const char* name;
+    int width, height;
+    bool phone;
+  } devices[] = {{"tablet", kW, kH, false}, {"phone", 375, 667, true}};
+  for (const Device& device : devices) {
+    SCOPED_TRACE(device.name);
+    ShellHarness shell(device.width, device.height, {}, device.phone, /*firstRun=*/true);
+    ASSERT_TRUE(shell.start());
+    OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
+    ASSERT_NE(chart.superview(), nullptr);
+    OVPrefs& prefs = OVPrefs::getObject();
+    prefs.turnOff(OVPrefFlag::UseDevicePosition);
+    prefs.turnOff(OVPrefFlag::FixedLocation);
+    int leftOut = 0, drawn = 0;
+    for (double latitude : {51.5, -33.9}) {
+      prefs.setLatLong(OVLocationHome, static_cast<float>(latitude * kDeg), static_cast<float>(18.4 * kDeg),
+                       std::nullopt);
+      for (int hour = 0; hour < 24; hour += 2) {
+        char url[128];
+        std::snprintf(url, sizeof url, "orvane://commandURL?year=2026&month=3&day=10&hour=%d&min=0&GMT=1", hour);
+        ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL,
+                                                     OVUtilsMisc::URLArgsToDictionary(url));
+        shell.frames(10);
+        const ov::kit::Rect phase = chart.lunarPhaseArea();
+        ASSERT_GT(phase.width, 0) << "the Moon's phase is on the chart";
+        const OVWhatsUpView::DrawRecord& record = chart.lastDraw();
+        for (const ov::kit::Rect& box : record.nameBoxes)
+          EXPECT_FALSE(box.x < phase.maxX() && phase.x < box.maxX() && box.y < phase.maxY() && phase.y < box.maxY())
+              << url << ": a name at (" << box.x << ", " << box.y << ") under the phase";
+        leftOut += record.namesLeftOut;
+        drawn += static_cast<int>(record.nameBoxes.size());
+      }
+    }
+    EXPECT_GT(leftOut, 0) << "names passed the corner";
+    EXPECT_GT(drawn, 24 * 5) << "names elsewhere are drawn";
+  }
+}
+
 TEST(WhatsUpEndToEnd, ObservatoryButtonReturnsToTheSkyAtTheFullRate) {
   ShellHarness shell(kW, kH, kSolstice);
   ASSERT_TRUE(shell.start());
