@@ -94,6 +94,8 @@ NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 }
 
 NavigationController::~NavigationController() {
+  // The bar may outlive this controller inside a view someone still holds.
+  if (auto* bar = dynamic_cast<NavigationBarView*>(m_Bar.get())) bar->layout = nullptr;
   for (auto& c : m_Stack)
     if (c->m_Navigation == this) c->m_Navigation = nullptr;
 }
