@@ -680,17 +680,19 @@ void OVDatabaseManager::waitForCheckForTesting() {
 void OVDatabaseManager::endRun() {
   stopCheck();
   if (!m_SessionUri.empty()) return;  // the copy in memory ends with the process
-  // The last connection to close folds the write-ahead log back into the file.
-  if (m_Keeper) sqlite3_close_v2(m_Keeper);
-  m_Keeper = nullptr;
-  if (!m_MarkedInUse || m_FoundDamaged) return;
-  // The marker goes only when no other instance still uses the copy: this
-  // run lets its share of the lock go and takes the lock alone, if it can.
+  // Only the last instance to use the copy ends it: this run lets its share
+  // of the lock go and takes the lock alone, if it can. Another instance
+  // keeps (or is opening) its own connection and log, which closing here
+  // would disturb.
   const std::string working = databasePath();
   unlockWorkingCopy(working);
   ov::FileLock last(working, ov::FileLock::Mode::Exclusive, 0.0, true);
+  if (!last.held()) return;
+  // The last connection to close folds the write-ahead log back into the file.
+  if (m_Keeper) sqlite3_close_v2(m_Keeper);
+  m_Keeper = nullptr;
   std::error_code ec;
-  if (last.held()) fs::remove(inUseMarkerPath(), ec);
+  if (m_MarkedInUse && !m_FoundDamaged) fs::remove(inUseMarkerPath(), ec);
   m_MarkedInUse = false;
 }
 
