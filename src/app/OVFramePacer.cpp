@@ -6,7 +6,7 @@
 #include "platform/kit/View.h"
 
 bool OVFramePacer::frameNeeded() const {
-  return m_Needs || ov::kit::View::changeCount() != m_Shown || ov::kit::Animator::shared().isAnimating();
+  return m_Needs || ov::kit::View::changeCount() != m_Shown || ov::kit::Animator::shared().wantsFrames();
 }
 
 double OVFramePacer::secondsUntilFrameAllowed(double now) const {

@@ -1,7 +1,8 @@
 #pragma once
 // When the window loop draws: a frame once something that shows has changed
 // (input, dispatched work or a timer that is not quiet ran, the interface
-// changed or animates, the window was resized or shown; the sky view says
+// changed where it shows or animates smoothly where it shows, the window was
+// resized or shown; the sky view says
 // for itself when the sky would look otherwise), at most one a display period, since the
 // buffer swap does not always wait for the display. Frames keep to the
 // display's cadence from their starts: a frame that took longer than a period

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,7 +53,7 @@ OVShell::OVShell(OVShellOptions options) : m_Options(std::move(options)) {}
 
 OVShell::~OVShell() {
   if (m_Surface) m_Surface->makeCurrent();
-  if (m_Surface) dropKeptSky();
+  if (m_Surface) dropKeptPictures();
   // After a reset for tests there is no screen left to let go of.
   if (ov::kit::Screen* screen = ov::kit::Screen::existing()) {
     if (m_Surface) screen->releaseGraphics();
@@ -101,6 +102,7 @@ bool OVShell::start() {
   // For measuring frame rates: a window draws every period, changed or not.
   const char* always = std::getenv("ORVANE_DRAW_ALWAYS");
   m_DrawAlways = always && std::string_view(always) == "1";
+  if (!m_Surface->isHeadless()) m_KeepsPictures = true;
   registerManagerMakers();
   registerSkyLayers();
   if (m_SkyLayersHook) m_SkyLayersHook();
@@ -214,28 +216,79 @@ void OVShell::drawFrame(bool sky) {
   m_Surface->makeCurrent();
   m_Surface->bindDrawable();
   const int w = m_Surface->pixelWidth(), h = m_Surface->pixelHeight();
+  const float scale = static_cast<float>(w) / std::max(1, m_Surface->pointWidth());
+  ov::kit::Screen& screen = ov::kit::Screen::main();
+  // Animations up to now, so the damage holds what they moved.
+  ov::kit::Animator::shared().tick();
   const OVDisplayManager* display = OVDisplayManager::existing();
-  if (m_Skyview && (!display || display->isSkyOnScreen())) {
-    if (!sky && m_KeptSkyValid && w == m_KeptSkyWidth && h == m_KeptSkyHeight) {
-      showKeptSky(w, h);
-    } else {
-      m_Skyview->drawRect();
-      if (!m_Surface->isHeadless()) keepSky(w, h);
-      // What a start left for later: the catalogue copy read through.
-      if (!std::exchange(m_CopyCheckAsked, true)) OVDatabaseManager::checkWorkingCopyThrough();
-    }
+  const bool skyShown = m_Skyview && (!display || display->isSkyOnScreen());
+  if (skyShown && !sky && m_KeptSky.valid && w == m_KeptSky.width && h == m_KeptSky.height &&
+      drawDamage(w, h, scale)) {
+    ++m_PartialFrames;
   } else {
-    m_KeptSkyValid = false;
-    // Before the sky exists (the splash alone) or while a screen covers it.
-    glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    ov::kit::View::takeDamage();  // all of it is drawn now
+    if (skyShown) {
+      if (!sky && m_KeptSky.valid && w == m_KeptSky.width && h == m_KeptSky.height) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptSky.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        m_Surface->bindDrawable();
+      } else {
+        m_Skyview->drawRect();
+        // What a start left for later: the catalogue copy read through.
+        if (!std::exchange(m_CopyCheckAsked, true)) OVDatabaseManager::checkWorkingCopyThrough();
+        if (m_KeepsPictures) {
+          m_KeptSky.keep(m_Surface->framebuffer(), w, h);
+          m_Surface->bindDrawable();
+        }
+      }
+    } else {
+      m_KeptSky.valid = false;
+      // Before the sky exists (the splash alone) or while a screen covers it.
+      glViewport(0, 0, w, h);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    screen.composite(m_Surface->framebuffer(), w, h, scale);
+    if (m_KeepsPictures && skyShown) {
+      m_KeptScreen.keep(m_Surface->framebuffer(), w, h);
+      m_Surface->bindDrawable();
+    } else {
+      m_KeptScreen.valid = false;
+    }
   }
-  ov::kit::Screen::main().composite(m_Surface->framebuffer(), w, h,
-                                    static_cast<float>(w) / std::max(1, m_Surface->pointWidth()));
   // Night vision: the whole picture, sky and interface, red on black.
   if (OVNightVisionFilter::wanted()) OVNightVisionFilter::getObject().apply(m_Surface->framebuffer(), w, h);
   ++m_FrameCounter;
+}
+
+bool OVShell::drawDamage(int w, int h, float scale) {
+  if (!m_KeptScreen.valid || m_KeptScreen.width != w || m_KeptScreen.height != h) return false;
+  const ov::kit::View::Damage damage = ov::kit::View::takeDamage();
+  if (damage.whole) return false;
+  if (damage.any) {
+    // Whole pixels around the damaged points, with a margin for the edges
+    // that filtering and rounding to whole pixels spread.
+    constexpr int kMargin = 2;
+    const int x0 = std::max(0, static_cast<int>(std::floor(damage.rect.x * scale)) - kMargin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(damage.rect.y * scale)) - kMargin);
+    const int x1 = std::min(w, static_cast<int>(std::ceil(damage.rect.maxX() * scale)) + kMargin);
+    const int y1 = std::min(h, static_cast<int>(std::ceil(damage.rect.maxY() * scale)) + kMargin);
+    if (x1 > x0 && y1 > y0) {
+      // The sky there again, then the interface over it, clipped to the part.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptSky.framebuffer);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_KeptScreen.framebuffer);
+      glBlitFramebuffer(x0, h - y1, x1, h - y0, x0, h - y1, x1, h - y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      const ov::kit::Rect part{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                               static_cast<float>(y1 - y0)};
+      ov::kit::Screen::main().composite(m_KeptScreen.framebuffer, w, h, scale, &part);
+    }
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptScreen.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  m_Surface->bindDrawable();
+  return true;
 }
 
 void OVShell::finish() {
@@ -301,49 +354,41 @@ bool OVShell::skyWanted() const {
          m_Skyview->frameWanted(m_Surface->pixelWidth(), m_Surface->pixelHeight());
 }
 
-bool OVShell::keepSky(int width, int height) {
-  if (!m_KeptSkyFramebuffer || width != m_KeptSkyWidth || height != m_KeptSkyHeight) {
-    dropKeptSky();
-    GLuint texture = 0, framebuffer = 0;
+bool OVShell::KeptPicture::keep(unsigned source, int w, int h) {
+  if (!framebuffer || w != width || h != height) {
+    drop();
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    m_KeptSkyTexture = texture;
-    m_KeptSkyFramebuffer = framebuffer;
-    m_KeptSkyWidth = width;
-    m_KeptSkyHeight = height;
-    if (!complete) {
-      dropKeptSky();
-      m_Surface->bindDrawable();
+    width = w;
+    height = h;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      drop();
       return false;
     }
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Surface->framebuffer());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_KeptSkyFramebuffer);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  m_Surface->bindDrawable();
-  m_KeptSkyValid = true;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  valid = true;
   return true;
 }
 
-void OVShell::showKeptSky(int width, int height) {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptSkyFramebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  m_Surface->bindDrawable();
+void OVShell::KeptPicture::drop() {
+  if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+  if (texture) glDeleteTextures(1, &texture);
+  framebuffer = texture = 0;
+  width = height = 0;
+  valid = false;
 }
 
-void OVShell::dropKeptSky() {
-  if (m_KeptSkyFramebuffer) glDeleteFramebuffers(1, &m_KeptSkyFramebuffer);
-  if (m_KeptSkyTexture) glDeleteTextures(1, &m_KeptSkyTexture);
-  m_KeptSkyFramebuffer = m_KeptSkyTexture = 0;
-  m_KeptSkyWidth = m_KeptSkyHeight = 0;
-  m_KeptSkyValid = false;
+void OVShell::dropKeptPictures() {
+  m_KeptSky.drop();
+  m_KeptScreen.drop();
 }
 
 bool OVShell::turn() {
@@ -384,7 +429,7 @@ bool OVShell::turn() {
   if (m_WasAnimating && !animating) m_Pacer.setNeedsFrame();
   m_WasAnimating = animating;
   const bool outsideChange = m_Pacer.outsideChange();
-  const bool sky = !window || skyWanted();
+  const bool sky = !m_KeepsPictures || skyWanted();
   if (window) {
     if (!frameWanted()) {
       m_Idled = true;

@@ -51,14 +51,32 @@ class OVShell {
   // Tests: forgets the program's singletons, so another shell can start in
   // the same process.
   static void resetForTesting();
+  // Off-screen, draws as a window does: the sky only when it changed, and of
+  // the interface only the part that changed (before start).
+  void drawLikeAWindowForTesting() { m_KeepsPictures = true; }
+  // Frames that drew only a damaged part of the interface (tests, benchmarks).
+  long partialFrameCount() const { return m_PartialFrames; }
 
  private:
   void drawFrame(bool sky = true);
   // A window keeps the last sky drawn, to show it again under an interface
-  // that alone changed (a ring turning on the time strip).
-  bool keepSky(int width, int height);
-  void showKeptSky(int width, int height);
-  void dropKeptSky();
+  // that alone changed (a ring turning on the time strip), and the last
+  // picture of the whole screen, so that a change of a small part of the
+  // interface is drawn in that part alone.
+  struct KeptPicture {
+    unsigned framebuffer = 0, texture = 0;
+    int width = 0, height = 0;
+    bool valid = false;
+    // Copies the rectangle (GL pixels, origin lower left) of the source framebuffer.
+    bool keep(unsigned source, int width, int height);
+    void drop();
+  };
+  // Draws the interface changed since the last frame in the damaged part of
+  // the kept screen over the kept sky, and shows the kept screen; false
+  // when that cannot be (nothing kept, another size, the whole screen
+  // damaged).
+  bool drawDamage(int width, int height, float scale);
+  void dropKeptPictures();
   void handleEvent(const ov::SurfaceEvent& event);
   void recordScreen();
   void adoptSkyview();
@@ -77,11 +95,11 @@ class OVShell {
   long m_FrameCounter = 0;
   bool m_FrameAsked = false;  // a layer asked for another frame
   bool m_Settling = false;    // the last frame showed an outside change
-  unsigned m_KeptSkyFramebuffer = 0, m_KeptSkyTexture = 0;
-  int m_KeptSkyWidth = 0, m_KeptSkyHeight = 0;
-  bool m_KeptSkyValid = false;
+  KeptPicture m_KeptSky, m_KeptScreen;
+  bool m_KeepsPictures = false;  // a window, or a test that asks
   bool m_WasAnimating = false;  // the interface animated at the last turn
   bool m_Idled = false;       // the window slept since the last frame
   bool m_DrawAlways = false;  // ORVANE_DRAW_ALWAYS=1: every period, changed or not
   bool m_CopyCheckAsked = false;  // the catalogue copy's check, once the sky is on screen
+  long m_PartialFrames = 0;
 };

@@ -16,6 +16,7 @@ using ov::kit::Rect;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kRingStep = 1.0 / 8;  // seconds between the rings' steps
 
 std::function<double()>& randomSource() {
   static std::function<double()> source;
@@ -121,11 +122,14 @@ void OVTimeWidgetView::spin(bool on) {
     return;
   }
   if (ov::kit::Animator::shared().isAnimating(*m_SpinningThing1View, ov::kit::Animator::Property::Rotation)) return;
+  // They turn slowly (their rims move a few points a second), so steps of an
+  // eighth of a second look the same as the display's rate and cost an
+  // eighth of the frames of an untouched window.
   ov::kit::animateKeyframes(*m_SpinningThing1View, ov::kit::KeyframeProperty::Rotation,
-                            {0, static_cast<float>(kPi - 0.0001)}, 8, 0);
+                            {0, static_cast<float>(kPi - 0.0001)}, 8, 0, {}, kRingStep);
   // The other way round: a half turn taken backwards.
   ov::kit::animateKeyframes(*m_SpinningThing2View, ov::kit::KeyframeProperty::Rotation,
-                            {0, static_cast<float>(-(kPi - 0.0001))}, 4, 0);
+                            {0, static_cast<float>(-(kPi - 0.0001))}, 4, 0, {}, kRingStep);
 }
 
 void OVTimeWidgetView::initSFX() {

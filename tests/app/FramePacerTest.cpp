@@ -4,6 +4,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/Animation.h"
+#include "platform/kit/Screen.h"
 #include "platform/kit/View.h"
 
 using namespace ov::kit;
@@ -26,24 +27,50 @@ TEST(FramePacer, DrawsOnlyWhatChangedAtMostOnceADisplayPeriod) {
   struct Case {
     const char* what;
     std::function<void()> change;
+    bool shows;
   };
+  Screen::resetForTesting();
+  Screen::main().setSize({100, 100});
   auto view = View::make(Rect{0, 0, 10, 10});
+  Screen::main().rootView()->addSubview(view);
+  // A strip that clips, slid out of the window to the left, with a view in
+  // it; a hidden panel with one; a view on no screen.
+  auto strip = View::make(Rect{-20, 0, 20, 100});
+  strip->setClipsToBounds(true);
+  auto inStrip = View::make(Rect{0, 10, 10, 10});
+  strip->addSubview(inStrip);
+  Screen::main().rootView()->addSubview(strip);
+  auto panel = View::make(Rect{50, 50, 40, 40});
+  auto inPanel = View::make(Rect{0, 0, 10, 10});
+  panel->addSubview(inPanel);
+  Screen::main().rootView()->addSubview(panel);
+  panel->setHidden(true);
+  auto nowhere = View::make(Rect{0, 0, 10, 10});
+  pacer.frameDrawn(10.5);  // the screen as set up
   const Case cases[] = {
-      {"a timer or dispatched work ran", [&] { pacer.noteTurn(1); }},
-      {"a resize", [&] { pacer.setNeedsFrame(); }},
-      {"a view changed", [&] { view->setBackgroundColor(Color::rgba(1, 0, 0)); }},
-      {"a view moved", [&] { view->setOrigin({5, 5}); }},
-      {"an animation runs", [&] { animate(1.0, [&] { view->setAlpha(0.5f); }); }},
+      {"a timer or dispatched work ran", [&] { pacer.noteTurn(1); }, true},
+      {"a resize", [&] { pacer.setNeedsFrame(); }, true},
+      {"a view changed", [&] { view->setBackgroundColor(Color::rgba(1, 0, 0)); }, true},
+      {"a view moved", [&] { view->setOrigin({5, 5}); }, true},
+      {"an animation runs", [&] { animate(1.0, [&] { view->setAlpha(0.5f); }); }, true},
+      {"a view in a strip out of the window changed", [&] { inStrip->setBackgroundColor(Color::rgba(1, 0, 0)); },
+       false},
+      {"a view in a strip out of the window moves",
+       [&] { animate(1.0, [&] { inStrip->setOrigin({0, 50}); }); }, false},
+      {"a view in a hidden panel changed", [&] { inPanel->setBackgroundColor(Color::rgba(1, 0, 0)); }, false},
+      {"a view on no screen changed", [&] { nowhere->setBackgroundColor(Color::rgba(1, 0, 0)); }, false},
+      {"the strip slides into the window", [&] { animate(1.0, [&] { strip->setOrigin({0, 0}); }); }, true},
   };
   double now = 11;
   for (const auto& c : cases) {
     pacer.noteTurn(0);
     EXPECT_FALSE(pacer.frameNeeded()) << "before: " << c.what;
     c.change();
-    EXPECT_TRUE(pacer.frameNeeded()) << c.what;
+    EXPECT_EQ(pacer.frameNeeded(), c.shows) << c.what;
     Animator::shared().resetForTesting();
     pacer.frameDrawn(now += 1);
   }
+  Screen::resetForTesting();
   ov::RunLoop::main().reset();
   ov::Clock::install(nullptr);
 }

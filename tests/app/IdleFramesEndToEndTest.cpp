@@ -16,6 +16,7 @@
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
 #include "skyview/OVViewpointNew.h"
+#include "ui/OVTimeWidgetView.h"
 
 namespace {
 
@@ -70,6 +71,33 @@ double restUntilWanted(ShellHarness& shell, double most) {
 }
 
 double distance(ShellHarness::Point a, ShellHarness::Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The window untouched for `seconds`: time passes, the loop runs its timers,
+// and a frame is drawn whenever one is wanted. Answers the frames drawn.
+int framesWhileUntouched(ShellHarness& shell, double seconds) {
+  auto& clock = static_cast<ov::VirtualClock&>(ov::Clock::current());
+  const double end = clock.monotonic() + seconds;
+  int drawn = 0;
+  while (clock.monotonic() < end) {
+    clock.advance(1.0 / 60);
+    ov::RunLoop::main().runOnce();
+    if (!shell.shell().frameWanted()) continue;
+    shell.frames(1);  // a display period of its own
+    ++drawn;
+  }
+  return drawn;
+}
+
+// Pixels whose colour differs by more than a rounding step.
+int differingPixels(const ov::Image& a, const ov::Image& b) {
+  int differ = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const uint8_t *p = a.pixel(x, y), *q = b.pixel(x, y);
+      differ += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 6;
+    }
+  return differ;
+}
 
 }  // namespace
 
@@ -143,5 +171,75 @@ TEST(IdleFramesEndToEnd, InputAndAMovingCameraAskForFramesUntilTheViewIsAtRest) 
       shell.drag(middle, {middle.x - 60, middle.y}, 4, 10);
       EXPECT_GE(framesUntilRest(shell, 10), 0) << "after a drag held before it lifts";
     }
+  }
+}
+
+// The first screen of a program started before, with the shipped sky, the
+// time strip, the toolbar and the controls, left untouched: the strip's rings
+// go on turning, but in steps, so the window draws a few frames a second, not
+// one every display period; with the strip slid in, the glints that fall
+// down it where nobody sees them ask for none, and the window draws only
+// when the sky has turned.
+TEST(IdleFramesEndToEnd, TheFirstScreensDecorationsAskForFewFrames) {
+  constexpr double kSpan = 20;
+  for (const Screen& screen : kScreens) {
+    for (const bool stripOut : {true, false}) {
+      SCOPED_TRACE(std::string(screen.name) + (stripOut ? ", the time strip out" : ", the time strip in"));
+      ShellHarness shell(screen.width, screen.height, {}, screen.phone);
+      if (stripOut) shell.showTimeStrip();
+      shell.showToolbar();
+      shell.showControls();
+      ASSERT_TRUE(shell.start());
+      shell.frames(120);  // the strip slid in, the layers' pictures in
+      OVTimeWidgetView& strip = OVTimeWidgetView::getObject();
+      ASSERT_EQ(strip.isShown(), stripOut);
+      const float turnedBefore = strip.ring(1)->presentedRotation();
+      const int drawn = framesWhileUntouched(shell, kSpan);
+      // At the display's rate it would be 60 a second.
+      if (stripOut) {
+        EXPECT_NE(strip.ring(1)->presentedRotation(), turnedBefore) << "the rings stand still";
+        // Eight steps a second of the rings, the sky's turns, the glints' falls.
+        EXPECT_LE(drawn, 20 * kSpan) << "frames asked for in " << kSpan << " s";
+      } else {
+        // The sky's turns, about one a second, and little else.
+        EXPECT_LE(drawn, 4 * kSpan) << "frames asked for in " << kSpan << " s";
+      }
+    }
+  }
+}
+
+// Where only a part of the interface changed, a window draws that part alone
+// over the sky it kept: the picture it shows is the one a whole frame would
+// show (nothing of the turning rings left behind, the sky under them whole).
+TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    ShellHarness shell(screen.width, screen.height, {}, screen.phone);
+    shell.shell().drawLikeAWindowForTesting();
+    shell.showTimeStrip();
+    shell.showToolbar();
+    shell.showControls();
+    ASSERT_TRUE(shell.start());
+    shell.frames(120);
+    OVTimeWidgetView& strip = OVTimeWidgetView::getObject();
+    ASSERT_TRUE(strip.isShown());
+    const long partialBefore = shell.shell().partialFrameCount();
+    int compared = 0;
+    for (int attempt = 0; attempt < 40 && compared < 3; ++attempt) {
+      // Untouched until the rings step and only that part is drawn.
+      const long partial = shell.shell().partialFrameCount();
+      framesWhileUntouched(shell, 0.2);
+      if (shell.shell().partialFrameCount() == partial) continue;
+      if (shell.shell().skyWanted()) continue;  // the sky turns in the next frame
+      const float turned = strip.ring(2)->presentedRotation();
+      const ov::Image part = shell.picture();
+      ov::kit::View::noteChange(nullptr);  // the whole screen again
+      shell.frames(1);
+      if (strip.ring(2)->presentedRotation() != turned) continue;  // the rings stepped in between
+      EXPECT_EQ(differingPixels(part, shell.picture()), 0) << "comparison " << compared;
+      ++compared;
+    }
+    EXPECT_EQ(compared, 3);
+    EXPECT_GT(shell.shell().partialFrameCount(), partialBefore) << "no part was drawn alone";
   }
 }

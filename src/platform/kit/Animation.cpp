@@ -80,7 +80,7 @@ void animate(double duration, const std::function<void()>& changes, Completion c
 }
 
 void animateKeyframes(View& view, KeyframeProperty property, std::vector<float> values, double duration,
-                      int repeatCount, Completion completion) {
+                      int repeatCount, Completion completion, double step) {
   assertMainThread();
   if (values.empty()) return;
   Animator& a = Animator::shared();
@@ -102,6 +102,7 @@ void animateKeyframes(View& view, KeyframeProperty property, std::vector<float> 
   track.start = Clock::current().monotonic();
   track.duration = std::max(duration, 0.0);
   track.curve = Curve::Linear;
+  track.step = std::max(step, 0.0);
   track.group = group;
   ++group->remaining;
   a.present(view, track, 0.0);
@@ -226,9 +227,39 @@ void Animator::modelChanged(View& view, Property property) {
   ensureTimer();
 }
 
+bool Animator::wantsFrames() const {
+  const double now = Clock::current().monotonic();
+  Rect extent;
+  for (const Track& t : m_Tracks) {
+    if (t.step > 0 || now < t.start) continue;
+    const auto view = t.view.lock();
+    if (!view) continue;
+    // Where the change shows: the view's own subtree for its bounds origin and
+    // border, else its place in the superview.
+    const bool own = t.property == Property::BoundsOrigin || t.property == Property::BorderColor;
+    if (View::visibleExtent(own ? view.get() : view->superview(), extent)) return true;
+  }
+  return false;
+}
+
 void Animator::ensureTimer() {
-  if (m_Timer && m_Timer->isValid()) return;
-  m_Timer = RunLoop::main().scheduleTimer(1.0 / 120.0, true, [this](Timer&) { tick(); });
+  // Only stepped tracks: the timer wakes the loop at their pace, not at the
+  // display's. Tracks change the pace as they come and go.
+  constexpr double kSmooth = 1.0 / 120.0;
+  double interval = 0;
+  for (const Track& t : m_Tracks) {
+    if (t.step <= 0) {
+      interval = kSmooth;
+      break;
+    }
+    interval = interval > 0 ? std::min(interval, t.step) : t.step;
+  }
+  // Blocks that changed nothing complete at the next tick.
+  if (interval <= 0 || std::any_of(m_Groups.begin(), m_Groups.end(), [](const auto& g) { return g->remaining <= 0; }))
+    interval = kSmooth;
+  if (m_Timer && m_Timer->isValid() && m_Timer->interval() == interval) return;
+  if (m_Timer) m_Timer->invalidate();
+  m_Timer = RunLoop::main().scheduleTimer(interval, true, [this](Timer&) { tick(); });
   m_Timer->setQuiet(true);  // what it moves shows as view changes, which the window loop watches
 }
 
@@ -246,7 +277,9 @@ void Animator::tick() {
       ++i;
       continue;
     }
-    double fraction = t.duration > 0 ? (now - t.start) / t.duration : 1.0;
+    // A stepped track shows the value of the last whole step.
+    const double elapsed = t.step > 0 ? std::floor((now - t.start) / t.step) * t.step : now - t.start;
+    double fraction = t.duration > 0 ? elapsed / t.duration : 1.0;
     if (t.repeat != 1 && t.duration > 0) {
       // Repeated runs: the fraction of the run under way, until the last ends.
       const double runs = std::floor(fraction);
@@ -273,6 +306,8 @@ void Animator::tick() {
   if (!isAnimating() && m_Timer) {
     m_Timer->invalidate();
     m_Timer.reset();
+  } else if (isAnimating()) {
+    ensureTimer();  // at the pace of the tracks left
   }
   // Completions may start new animations.
   for (auto& g : done)

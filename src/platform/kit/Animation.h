@@ -44,9 +44,13 @@ void animateRepeating(double duration, double delay, Curve curve, int repeatCoun
 // at once. Alpha and rotation only.
 //
 //   kit::animateKeyframes(*ring, Animator::Property::Rotation, {0, 3.14f}, 8, 0);  // turns forever
+//
+// A decoration that moves without end may move in steps: with `step` > 0 the
+// presented value changes only every `step` seconds (and the screen is drawn
+// again only then), not at the display's rate.
 enum class KeyframeProperty { Alpha, Rotation };
 void animateKeyframes(View& view, KeyframeProperty property, std::vector<float> values, double duration,
-                      int repeatCount, Completion completion = {});
+                      int repeatCount, Completion completion = {}, double step = 0);
 
 // Runs the work once on the main loop after the delay (seconds of the clock).
 TimerHandle performAfterDelay(double seconds, std::function<void()> work);
@@ -65,6 +69,11 @@ class Animator {
   // draws; the main-loop timer calls it in between.
   void tick();
   bool isAnimating() const { return !m_Tracks.empty() || !m_Groups.empty(); }
+  // Whether the screen should be drawn at the display's rate: an animation
+  // runs, past its delay, that moves smoothly (not in steps) and shows
+  // (View::visibleExtent). Stepped ones and those nobody sees change the
+  // screen only through the view changes they note.
+  bool wantsFrames() const;
   // Stops everything without running completions (tests).
   void resetForTesting();
 
@@ -76,7 +85,7 @@ class Animator {
  private:
   friend void animate(double, double, Curve, const std::function<void()>&, Completion);
   friend void animateRepeating(double, double, Curve, int, const std::function<void()>&, Completion);
-  friend void animateKeyframes(View&, KeyframeProperty, std::vector<float>, double, int, Completion);
+  friend void animateKeyframes(View&, KeyframeProperty, std::vector<float>, double, int, Completion, double);
   struct Group {
     Completion completion;
     int remaining = 0;
@@ -97,6 +106,7 @@ class Animator {
     std::vector<float> keys;  // keyframes (from and to unused)
     int repeat = 1;           // runs; 0 or less: without end
     double start = 0, duration = 0;
+    double step = 0;  // seconds between presented steps (0: every tick)
     Curve curve = Curve::EaseInOut;
     std::shared_ptr<Group> group;
   };

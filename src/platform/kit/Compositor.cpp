@@ -218,7 +218,8 @@ void Compositor::bindTarget(const Target& t) {
   glUniform2f(m_ViewportLoc, float(t.width), float(t.height));
 }
 
-void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale) {
+void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale,
+                           const Rect* only) {
   if (pixelWidth <= 0 || pixelHeight <= 0) return;
   SavedState saved;
   if (!prepare()) return;
@@ -246,10 +247,16 @@ void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidt
       shown = v->isHidden() ? 0 : shown * v->presentedAlpha();
     m_UnderFactor = 1 - shown;
   }
-  const Clip all{0, 0, float(pixelWidth), float(pixelHeight)};
-  drawView(root, Affine{m_Scale, m_Scale, 0, 0}, 1.0f, all);
+  Clip all{0, 0, float(pixelWidth), float(pixelHeight)};
+  if (only) {
+    all = {std::max(all.x0, only->x), std::max(all.y0, only->y), std::min(all.x1, only->maxX()),
+           std::min(all.y1, only->maxY())};
+  }
+  if (!all.empty()) drawView(root, Affine{m_Scale, m_Scale, 0, 0}, 1.0f, all);
   m_UnderFactor = 1;
   flush();
+  // A part of the screen: what was not drawn still shows and is kept.
+  if (only) return;
 
   // Let go of pictures that stopped showing: groups at once, views after a
   // while (at once when the textures take too much memory).

@@ -39,8 +39,11 @@ class Compositor {
 
   // Draws the tree rooted at root (placed by its frame in framebuffer points)
   // into the framebuffer, blended over what is there. GL state that it
-  // changes is put back.
-  void composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale);
+  // changes is put back. With `only` (framebuffer pixels, origin upper left)
+  // nothing is drawn outside that rectangle, views wholly outside it are
+  // skipped, and pictures not drawn are kept.
+  void composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale,
+                 const Rect* only = nullptr);
   // The view whose place in the tree the picture drawn in GL before the pass
   // takes (the sky). What is painted before it shows at one minus its alpha
   // (with its ancestors' alphas; 0 when it is hidden or off the tree), so

@@ -41,13 +41,13 @@ void Screen::setSize(Size points) {
   if (m_Root->frame().size() != points) m_Root->setFrame({0, 0, points.width, points.height});
 }
 
-void Screen::composite(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale) {
+void Screen::composite(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale, const Rect* only) {
   assertMainThread();
   if (scale <= 0) scale = 1;
   setSize({pixelWidth / scale, pixelHeight / scale});
   Animator::shared().tick();
   updateTextInput();
-  m_Compositor->composite(*m_Root, framebuffer, pixelWidth, pixelHeight, scale);
+  m_Compositor->composite(*m_Root, framebuffer, pixelWidth, pixelHeight, scale, only);
 }
 
 void Screen::releaseGraphics() { m_Compositor->release(); }

@@ -50,7 +50,9 @@ class Screen {
 
   // Draws the tree over the framebuffer (GL context current). The root takes
   // the framebuffer's size divided by the scale.
-  void composite(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale);
+  // With `only` (framebuffer pixels, origin upper left) the tree is drawn
+  // in that rectangle alone, over a picture that holds the rest.
+  void composite(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale, const Rect* only = nullptr);
   // Deletes the GL objects of the compositor (context current), e.g. before
   // the surface goes away.
   void releaseGraphics();

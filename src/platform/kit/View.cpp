@@ -11,6 +11,7 @@
 #include "platform/kit/Animation.h"
 #include "platform/kit/Appearance.h"
 #include "platform/kit/GestureRecognizer.h"
+#include "platform/kit/Screen.h"
 
 namespace ov::kit {
 
@@ -22,13 +23,70 @@ void assertMainThread() { OV_ASSERT(RunLoop::main().isMainThread()); }
 
 namespace {
 uint64_t g_Changes = 1;
+uint64_t g_Shown = 1;
+View::Damage g_Damage;
+
+Rect unite(const Rect& a, const Rect& b) {
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
+}
+}  // namespace
+
+uint64_t View::changeCount() { return g_Shown; }
+
+bool View::visibleExtent(const View* view, Rect& extent) {
+  const Screen* screen = Screen::existing();
+  if (!view || !screen) return false;
+  // The chain from the view up to the screen's root; a view off that tree shows nowhere.
+  const View* chain[64];
+  int n = 0;
+  for (const View* v = view; v; v = v->m_Superview) {
+    if (v->m_Hidden || v->m_Presented.alpha < 1.0f / 255.0f || n == 64) return false;
+    chain[n++] = v;
+  }
+  const View* root = chain[n - 1];
+  if (root != screen->rootView().get()) return false;
+  const Rect window = root->m_Presented.frame;
+  Rect clip = window;
+  Point origin{window.x, window.y};
+  bool plain = true;  // no turn nor scale on the way: rectangles stay rectangles
+  for (int i = n - 1; i >= 0 && plain; --i) {
+    const View* v = chain[i];
+    if (v->m_Presented.rotation != 0 || v->m_Presented.scale != 1) {
+      plain = false;
+      break;
+    }
+    if (i < n - 1) {
+      const View* parent = chain[i + 1];
+      origin = {origin.x + v->m_Presented.frame.x - parent->m_Presented.boundsOrigin.x,
+                origin.y + v->m_Presented.frame.y - parent->m_Presented.boundsOrigin.y};
+    }
+    if (v->m_Clips) clip = clip.intersection({origin.x, origin.y, v->m_Presented.frame.width, v->m_Presented.frame.height});
+  }
+  extent = plain ? clip : window;
+  return extent.width > 0 && extent.height > 0;
 }
 
-uint64_t View::changeCount() { return g_Changes; }
+View::Damage View::takeDamage() {
+  const Damage d = g_Damage;
+  g_Damage = {};
+  return d;
+}
 
 void View::noteChange(View* from) {
   const uint64_t stamp = ++g_Changes;
   for (View* v = from; v; v = v->m_Superview) v->m_Stamp = stamp;
+  Rect extent;
+  if (from && !visibleExtent(from, extent)) return;
+  ++g_Shown;
+  const Screen* screen = Screen::existing();
+  const bool whole = !from || !screen || extent == screen->rootView()->m_Presented.frame;
+  if (whole) {
+    g_Damage.whole = true;
+    if (screen) extent = screen->rootView()->m_Presented.frame;
+  }
+  g_Damage.rect = g_Damage.any ? unite(g_Damage.rect, extent) : extent;
+  g_Damage.any = true;
 }
 
 void setSourceColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }

@@ -224,12 +224,31 @@ class View : public std::enable_shared_from_this<View> {
   // itself (not this view's own placement or alpha, which are the parent's
   // business). Group fades cache on it.
   uint64_t subtreeStamp() const { return m_Stamp; }
-  // Counts every change of any view and of the appearance: when it has not
-  // moved since a frame, that frame's picture of the interface still holds.
+  // Counts the changes that may show on the screen (of views on its tree,
+  // not hidden nor faded out, inside the window, and of the appearance):
+  // when it has not moved since a frame, that frame's picture of the
+  // interface still holds. Changes nobody can see (a strip slid out of the
+  // window, a hidden panel, a view off the tree) do not count.
   static uint64_t changeCount();
-  // Records a change that shows in `from` and its ancestors (nullptr: only
-  // the change count).
+  // Records a change that shows in `from` and its ancestors (nullptr: the
+  // whole screen, e.g. the appearance).
   static void noteChange(View* from);
+  // The part of the window (points) where a change of `view`'s picture or
+  // subviews may show: the window rectangle of the nearest view from `view`
+  // up that clips to its bounds, cut by the clipping views above it (the
+  // whole window when none clips, or when a view on the way is turned or
+  // scaled). False when nothing of it can show: hidden, faded out, off the
+  // screen's tree, or clipped away.
+  static bool visibleExtent(const View* view, Rect& extent);
+  // The union of the extents of the changes counted since the last call
+  // (points), and whether there were any; `whole` when one of them covers
+  // the whole screen. The window loop redraws only that part of the
+  // interface when the sky stands still.
+  struct Damage {
+    Rect rect;
+    bool any = false, whole = false;
+  };
+  static Damage takeDamage();
   // Whether the view draws anything of its own (else only its subviews show).
   virtual bool drawsContent() const;
   // Draws background, border and draw() into a context whose unit is one point
@@ -257,7 +276,7 @@ class View : public std::enable_shared_from_this<View> {
  private:
   friend class Animator;
   friend void animateKeyframes(View&, KeyframeProperty, std::vector<float>, double, int,
-                               std::function<void(bool)>);
+                               std::function<void(bool)>, double);
   struct Presented {
     Rect frame;
     Point boundsOrigin;
