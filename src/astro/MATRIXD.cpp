@@ -121,7 +121,7 @@ void matrixOrthoD(MATRIXD& m, double left, double right, double bottom, double t
   m.f[15] = 1.0;
 }
 
-void matrixFromQuaternionD(MATRIXD& m, const double q[4]) {
+void matrixFromQuaternionD(MATRIXD& m, const double q[4]) {  // offered
   for (double& v : m.f) v = 0.0;
   double q0 = q[0], q1 = q[1], q2 = q[2], q3 = q[3];
   m.f[0] = 1.0 - 2.0 * (q1 * q1 + q2 * q2);

@@ -19,7 +19,7 @@ double normalizeAngle(double x) {
   return (turns - std::floor(turns)) * kTwoPiTheory;
 }
 
-double angularSeparation(double ra1, double dec1, double ra2, double dec2) {
+double angularSeparation(double ra1, double dec1, double ra2, double dec2) {  // offered
   // Rounding can carry the cosine of a tiny separation past 1.
   return std::acos(clampUnit(std::sin(dec1) * std::sin(dec2) + std::cos(dec1) * std::cos(dec2) * std::cos(ra2 - ra1)));
 }
@@ -112,7 +112,7 @@ void xyzToSpherical(double& r, double& longitude, double* latitude, bool negate,
   longitude = fixQuadrant(0.0, x, -z);
 }
 
-void getTopocentricCorrection(double raDeg, double decDeg, double latDeg, double longDeg, double& dRA, double& dDec,
+void getTopocentricCorrection(double raDeg, double decDeg, double latDeg, double longDeg, double& dRA, double& dDec,  // offered
                               double distanceAU, double height) {
   const double ratio = 0.99664719;  // polar over equatorial radius of the Earth
   double phi = latDeg / kDegreesPerRadian;

@@ -73,13 +73,13 @@ double getJulianDate(const Date_str& record) {
          1720994.5;
 }
 
-double getJulianDateFromNSDate(ov::Date date) { return date.seconds / 86400.0 + kJDUnixEpoch; }
+double getJulianDateFromNSDate(ov::Date date) { return date.seconds / 86400.0 + kJDUnixEpoch; }  // offered
 
-void getGMTDateStr(Date_str& record) { getGMTDateStr(record, ov::Date{now()}); }
+void getGMTDateStr(Date_str& record) { getGMTDateStr(record, ov::Date{now()}); }  // offered
 
 void getGMTDateStr(Date_str& record, ov::Date date) { fillDateStrGMT(record, date.seconds); }
 
-void getCurrentDateStr(Date_str& record, bool toUniversal) {
+void getCurrentDateStr(Date_str& record, bool toUniversal) {  // offered
   double t = now();
   ov::CalendarFields f = toUniversal ? ov::DateTime::gmtFields(t) : ov::DateTime::localFields(t);
   record.year = static_cast<int16_t>(f.year);
@@ -93,11 +93,11 @@ void getCurrentDateStr(Date_str& record, bool toUniversal) {
 
 double getDaysFromStartOfYear(const Date_str& record) { return getJulianDate(record) - januaryZero(record.year); }
 
-ov::Date dateStrToNSDate(const Date_str& record) {
+ov::Date dateStrToNSDate(const Date_str& record) {  // offered
   return makeNSDate(record.year, record.month, record.day, record.hour, record.min, static_cast<int>(record.sec));
 }
 
-ov::Date makeNSDate(int year, int month, int day, int hour, int minute, int second) {
+ov::Date makeNSDate(int year, int month, int day, int hour, int minute, int second) {  // offered
   ov::CalendarFields f;
   f.year = year;
   f.month = month;
@@ -108,7 +108,7 @@ ov::Date makeNSDate(int year, int month, int day, int hour, int minute, int seco
   return localDate(f);
 }
 
-ov::Date makeNSDateToday(int hour, int minute, int second) {
+ov::Date makeNSDateToday(int hour, int minute, int second) {  // offered
   ov::CalendarFields f = ov::DateTime::localFields(now());
   f.hour = hour;
   f.minute = minute;
@@ -116,11 +116,11 @@ ov::Date makeNSDateToday(int hour, int minute, int second) {
   return localDate(f);
 }
 
-bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }  // offered
 
-ov::Date OVUtilsTime::getTime(int hour, int minutes, int seconds) { return makeNSDateToday(hour, minutes, seconds); }
+ov::Date OVUtilsTime::getTime(int hour, int minutes, int seconds) { return makeNSDateToday(hour, minutes, seconds); }  // offered
 
-ov::Date OVUtilsTime::getDateAndTime(int year, int month, int day, int hour, int minutes, int seconds) {
+ov::Date OVUtilsTime::getDateAndTime(int year, int month, int day, int hour, int minutes, int seconds) {  // offered
   return makeNSDate(year, month, day, hour, minutes, seconds);
 }
 
@@ -181,7 +181,7 @@ std::string formatTimeOfDay(double hours) {
   return printf2(am ? "%d:%02d am" : "%d:%02d pm", shown, m);
 }
 
-void hoursToHMS(int& hours, int& minutes, int& seconds, double x) {
+void hoursToHMS(int& hours, int& minutes, int& seconds, double x) {  // offered
   hours = static_cast<int>(std::trunc(x));
   minutes = static_cast<int>(std::trunc((x - hours) * 60.0));
   seconds = static_cast<int>(std::trunc(x * 3600.0 - (minutes * 60.0 + hours * 3600.0)));

@@ -45,7 +45,7 @@ void OVTimeManager::setTimeToNow(const void*) {
   setSkyDate(ov::Date{now()}, 1);
 }
 
-void OVTimeManager::incrementDate() {
+void OVTimeManager::incrementDate() {  // offered
   OVPrefs& prefs = OVPrefs::getObject();
   const double base = prefs.getTimeState() == 3 ? getSkyDate().seconds : now();
   const double step = static_cast<double>(getTimeIncrement());

@@ -85,7 +85,7 @@ std::string OVUtilsAngle::RARADSToString(float radians, bool useSeconds) {
   return raText(h, m, s, useSeconds);
 }
 
-std::string OVUtilsAngle::RARADSToStringTest(double radians, double useSeconds) {
+std::string OVUtilsAngle::RARADSToStringTest(double radians, double useSeconds) {  // offered
   if (!showable(radians)) return useSeconds != 0.0 ? "--h--m--s" : "--h--m";
   double hours = radians * kDegreesPerRadian / 15.0;
   int h = static_cast<int>(hours);
@@ -101,7 +101,7 @@ std::string OVUtilsAngle::getRADecFormatted(double ra, double dec) {
          (showable(dec) ? radsToDDMM(static_cast<float>(dec)) : radsToDDMM(NAN));
 }
 
-double OVUtilsAngle::adjustQuadrantRads(double angle, double x, double y) { return fixQuadrant(angle, x, y); }
+double OVUtilsAngle::adjustQuadrantRads(double angle, double x, double y) { return fixQuadrant(angle, x, y); }  // offered
 
 bool OVUtilsAngle::getAzEl(double ra, double dec, double& az, double& el) {
   double ha = angleDifference(static_cast<double>(getSkyLST()), ra);
@@ -112,11 +112,11 @@ void OVUtilsAngle::getRADec(double az, double el, double& ra, double& dec) {
   horizontalToEquatorial(ra, dec, currentLatitude(), az, el);
 }
 
-void OVUtilsAngle::getRADecNew(int /*unused*/, double& ra, double& dec) {
+void OVUtilsAngle::getRADecNew(int /*unused*/, double& ra, double& dec) {  // offered
   OVViewpointQueries::get().mainRADec(ra, dec);
 }
 
-void OVUtilsAngle::getLookAngle(double& az, double& el, double& ra, double& dec) {
+void OVUtilsAngle::getLookAngle(double& az, double& el, double& ra, double& dec) {  // offered
   const OVViewpointQueries& view = OVViewpointQueries::get();
   double heading = 0, altitude = 0;
   if (!view.mainHeading(heading, altitude)) return;

@@ -182,7 +182,7 @@ void OVAttributedObject::assignAttributes(const ov::Dict& a) {
   setLastModified(now());
 }
 
-std::shared_ptr<OVAttributedObject> OVAttributedObject::initWithName(const Text& name) {
+std::shared_ptr<OVAttributedObject> OVAttributedObject::initWithName(const Text& name) {  // offered
   auto o = std::make_shared<OVAttributedObject>();
   o->setName(name);
   o->setObjectUUID(0);
@@ -233,7 +233,7 @@ std::string OVAttributedObject::archive() const {
   return ov::PropertyList::serialize(d, ov::PropertyList::Format::Binary);
 }
 
-std::shared_ptr<OVAttributedObject> OVAttributedObject::unarchive(const void* bytes, size_t size) {
+std::shared_ptr<OVAttributedObject> OVAttributedObject::unarchive(const void* bytes, size_t size) {  // offered
   auto value = ov::PropertyList::parse(bytes, size);
   return value ? fromArchive(*value) : nullptr;
 }

@@ -190,7 +190,7 @@ std::optional<std::vector<ObjectRecord>> OVAttributedObjectsManager::getAttribut
   return rows;
 }
 
-void OVAttributedObjectsManager::addAttributed(int which) {
+void OVAttributedObjectsManager::addAttributed(int which) {  // offered
   if (which != 0) return;
   setAttributedObject(ov::Dict{{"bestname", "M42"}, {"uuid", 1976}, {"rating", 4.21}});
 }

@@ -33,13 +33,13 @@ std::optional<std::vector<ObjectRecord>> loadList(const char* name) {
 }
 }  // namespace
 
-OVCatalogLookup& OVCatalogLookup::instance() {
+OVCatalogLookup& OVCatalogLookup::instance() {  // offered
   return ov::Singleton<OVCatalogLookup>::get([] { return new OVCatalogLookup(); });
 }
 
 void OVCatalogLookup::resetForTesting() { ov::Singleton<OVCatalogLookup>::reset(); }
 
-const std::vector<ObjectRecord>* OVCatalogLookup::getCatalog(int catalogType) {
+const std::vector<ObjectRecord>* OVCatalogLookup::getCatalog(int catalogType) {  // offered
   std::optional<std::vector<ObjectRecord>>* slot =
       catalogType == kMessier ? &m_Messier : catalogType == kCaldwell ? &m_Caldwell : nullptr;
   if (!slot) return nullptr;
@@ -49,7 +49,7 @@ const std::vector<ObjectRecord>* OVCatalogLookup::getCatalog(int catalogType) {
   return *slot ? &**slot : nullptr;
 }
 
-const ObjectRecord* OVCatalogLookup::getDataForCatalogNumber(int32_t number, int catalogType) {
+const ObjectRecord* OVCatalogLookup::getDataForCatalogNumber(int32_t number, int catalogType) {  // offered
   const std::vector<ObjectRecord>* list = getCatalog(catalogType);
   if (!list) return nullptr;
   for (const ObjectRecord& r : *list) {

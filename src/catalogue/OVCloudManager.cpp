@@ -100,9 +100,9 @@ void OVCloudManager::shutdown() {
   ov::Singleton<OVCloudManager>::reset();
 }
 
-OVCloudManager::OVCloudManager() = default;
+OVCloudManager::OVCloudManager() = default;  // offered
 
-std::string OVCloudManager::getKeyString(const std::string& prefix, int64_t value) {
+std::string OVCloudManager::getKeyString(const std::string& prefix, int64_t value) {  // offered
   return prefix + std::to_string(value);
 }
 
@@ -144,7 +144,7 @@ void OVCloudManager::setAttributedObjectWith(const ov::Dict& record, const ov::D
                           ov::localized("it could not be written"));
 }
 
-void OVCloudManager::removeAttributedObjectWith(const ov::Dict& record) {
+void OVCloudManager::removeAttributedObjectWith(const ov::Dict& record) {  // offered
   DatabaseManager* db = DatabaseManager::sharedInstance();
   if (!db) return;
   const std::string key = getKeyString(OVAttributedObject::kKeyPrefix, ov::getInt(record, "uuid").value_or(0));
@@ -153,7 +153,7 @@ void OVCloudManager::removeAttributedObjectWith(const ov::Dict& record) {
   });
 }
 
-void OVCloudManager::removeFavoriteWith(const ov::Dict& record) {
+void OVCloudManager::removeFavoriteWith(const ov::Dict& record) {  // offered
   DatabaseManager* db = DatabaseManager::sharedInstance();
   if (!db) return;
   const std::string key = getKeyString("FAVE", ov::getInt(record, "uuid").value_or(0));
@@ -161,7 +161,7 @@ void OVCloudManager::removeFavoriteWith(const ov::Dict& record) {
       [key](ov::cloud::ReadWriteTransaction& tx) { tx.removeObject(key, DatabaseManager::kFavoriteCollection); });
 }
 
-ov::cloud::ObjectPtr OVCloudManager::fetchAttributedObjects(const std::string& collection,
+ov::cloud::ObjectPtr OVCloudManager::fetchAttributedObjects(const std::string& collection,  // offered
                                                             const std::optional<std::string>& key) {
   DatabaseManager* db = DatabaseManager::sharedInstance();
   ov::cloud::ObjectPtr last;
@@ -174,7 +174,7 @@ ov::cloud::ObjectPtr OVCloudManager::fetchAttributedObjects(const std::string& c
   return last;
 }
 
-ov::cloud::ObjectPtr OVCloudManager::fetchCloudData(const std::string& collection) {
+ov::cloud::ObjectPtr OVCloudManager::fetchCloudData(const std::string& collection) {  // offered
   if (collection != DatabaseManager::kAttributedObjectCollection) return nullptr;
   fetchAttributedObjects(collection, std::nullopt);
   return nullptr;

@@ -73,7 +73,7 @@ bool OVCloudSyncManager::isNetworkReachable() {
   return probe ? probe() : true;
 }
 
-void OVCloudSyncManager::setAccountAlertPresenter(std::function<void()> presenter) {
+void OVCloudSyncManager::setAccountAlertPresenter(std::function<void()> presenter) {  // offered
   std::lock_guard<std::mutex> lock(g_HooksLock);
   g_AccountAlert = std::move(presenter);
 }

@@ -746,9 +746,9 @@ std::optional<OVDatabaseManager::Rows> OVDatabaseManager::loadDataFromDB(const s
   return runQuery(sql, false, params);
 }
 
-void OVDatabaseManager::executeQuery(const std::string& sql, const Params& params) { runQuery(sql, true, params); }
+void OVDatabaseManager::executeQuery(const std::string& sql, const Params& params) { runQuery(sql, true, params); }  // offered
 
-bool OVDatabaseManager::insertRow(const std::string& sql, const Params& params) {
+bool OVDatabaseManager::insertRow(const std::string& sql, const Params& params) {  // offered
   std::lock_guard<std::mutex> writing(writerLock());
   Connection c(openPath(), SQLITE_OPEN_READWRITE);
   if (!c) return false;
@@ -807,7 +807,7 @@ std::optional<ObjectRecord> OVDatabaseManager::getDataWithUUID(int64_t uuid) {
   return std::nullopt;
 }
 
-std::string OVDatabaseManager::getSQLTable(int64_t uuid) {
+std::string OVDatabaseManager::getSQLTable(int64_t uuid) {  // offered
   if (uuid >= OVObjectID::kStarsFirst && uuid <= OVObjectID::kStarsLast) return "[attributed objects]";
   if (uuid >= OVObjectID::kDSOFirst && uuid <= OVObjectID::kDSOLast) return "DSO";
   OV_ASSERT(false && "no attribute table for this identifier");
@@ -902,7 +902,7 @@ void OVDatabaseManager::setAttributeFavorite(int64_t uuid, ObjectRecord& record,
   setAttributes(uuid, record);
 }
 
-void OVDatabaseManager::setAttributeViewed(int64_t uuid, ObjectRecord& record, bool viewed) {
+void OVDatabaseManager::setAttributeViewed(int64_t uuid, ObjectRecord& record, bool viewed) {  // offered
   record["viewed"] = viewed;
   setAttributes(uuid, record);
 }
@@ -945,7 +945,7 @@ bool OVDatabaseManager::handleViewedNotifications(const ov::Notification& n) {
 
 // ==================================================================== developer routines
 
-void OVDatabaseManager::updateRow(int mode, const std::string& sql, const Params& params) {
+void OVDatabaseManager::updateRow(int mode, const std::string& sql, const Params& params) {  // offered
   // The batch's connection lives from the begin call to the end call.
   static std::mutex batchLock;
   static sqlite3* batch = nullptr;
@@ -1008,7 +1008,7 @@ ov::Value firstOf(const ObjectRecord& r, std::initializer_list<const char*> keys
 // The list records come from catalogue queries, so their "ra" and "dec" are
 // degrees: the radians columns take "raRads" and "decRads". Names and facts
 // are taken from the list's own keys when the older ones are absent.
-void OVDatabaseManager::generateConstellationDatabase() {
+void OVDatabaseManager::generateConstellationDatabase() {  // offered
   for (const ObjectRecord& r : OVAsterismData::getObject().getArray()) {
     // A row that is there already (same uuid or id) is left alone.
     insertRow(
@@ -1021,7 +1021,7 @@ void OVDatabaseManager::generateConstellationDatabase() {
   }
 }
 
-void OVDatabaseManager::generateNamedStarDatabase() {
+void OVDatabaseManager::generateNamedStarDatabase() {  // offered
   for (const ObjectRecord& r : OVNamedStarData::getObject().getArray()) {
     // A named star is there already when a row of datatype 3 has its HD number.
     executeQuery(
@@ -1034,7 +1034,7 @@ void OVDatabaseManager::generateNamedStarDatabase() {
   }
 }
 
-void OVDatabaseManager::updateDSODatabase() {
+void OVDatabaseManager::updateDSODatabase() {  // offered
   auto rows = loadDataFromDB("SELECT * FROM DSO ORDER BY ngcID ASC");
   if (!rows || rows->empty()) return;
   OVDSOUtilities* utilities = OVDSOUtilities::getObject(true);
@@ -1050,7 +1050,7 @@ void OVDatabaseManager::updateDSODatabase() {
   }
 }
 
-std::optional<OVDatabaseManager::Rows> OVDatabaseManager::testResults(int64_t uuid) {
+std::optional<OVDatabaseManager::Rows> OVDatabaseManager::testResults(int64_t uuid) {  // offered
   return loadDataFromDB(
       "SELECT ngcID AS NGC_ID, messierID AS MESSIER_ID, propername AS PROPER_NAME, favorite, uuid, RA_HHMMSS, "
       "DEC_DDMMSS, subClass AS TYPE FROM DSO WHERE uuid = ?1",

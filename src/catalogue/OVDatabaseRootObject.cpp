@@ -102,7 +102,7 @@ std::optional<std::string> OVDatabaseRootObject::localKeyForCloudKey(std::string
   return it->second;
 }
 
-ov::Value OVDatabaseRootObject::cloudValueForLocalKey(std::string_view localKey) const {
+ov::Value OVDatabaseRootObject::cloudValueForLocalKey(std::string_view localKey) const {  // offered
   auto key = cloudKeyForLocalKey(localKey);
   return key ? cloudValueForCloudKey(*key) : ov::Value();
 }

@@ -210,15 +210,15 @@ const std::shared_ptr<ov::kit::TextField>& OVFindByNameController::textField() {
   view();
   return m_TextEntryThing;
 }
-const std::shared_ptr<ov::kit::Label>& OVFindByNameController::promptLabel() {
+const std::shared_ptr<ov::kit::Label>& OVFindByNameController::promptLabel() {  // offered
   view();
   return m_WhatDoYouWantToFindLabel;
 }
-const std::shared_ptr<ov::kit::Button>& OVFindByNameController::centerButtonView() {
+const std::shared_ptr<ov::kit::Button>& OVFindByNameController::centerButtonView() {  // offered
   view();
   return m_CenterButton;
 }
-const std::shared_ptr<ov::kit::Button>& OVFindByNameController::cancelButtonView() {
+const std::shared_ptr<ov::kit::Button>& OVFindByNameController::cancelButtonView() {  // offered
   view();
   return m_CancelButton;
 }

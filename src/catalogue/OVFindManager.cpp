@@ -88,7 +88,7 @@ void OVFindManager::showFindView(ov::kit::View& hostView, ov::kit::NavigationCon
   OVUtilsUI::fadeIntoView(*view, kShowFadeSeconds);
 }
 
-void OVFindManager::showView(ov::kit::ViewController& host, ov::kit::NavigationController* smallScreenNav) {
+void OVFindManager::showView(ov::kit::ViewController& host, ov::kit::NavigationController* smallScreenNav) {  // offered
   showFindView(*host.view(), smallScreenNav);
 }
 

@@ -28,7 +28,7 @@ const ObjectRecord* OVNamedStarData::getDataForStar(int32_t hdnum) const {
   return nullptr;
 }
 
-bool OVNamedStarData::convertPlistToDat(const std::string& folder) const {
+bool OVNamedStarData::convertPlistToDat(const std::string& folder) const {  // offered
   const std::string path = folder + "/starnamesTemp.dat";
   FILE* f = std::fopen(path.c_str(), "w");
   if (!f) {

@@ -32,7 +32,7 @@ OVOtherData::OVOtherData() {
   }
 }
 
-const ObjectRecord* OVOtherData::getDataForObject(int32_t id) const {
+const ObjectRecord* OVOtherData::getDataForObject(int32_t id) const {  // offered
   for (const ObjectRecord& r : m_Array) {
     const ov::Value* v = ov::find(r, "id");
     if (v && static_cast<int32_t>(v->toInt()) == id) return &r;

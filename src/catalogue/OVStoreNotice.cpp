@@ -63,7 +63,7 @@ void OVStoreNotice::report(Kind kind, const std::string& file, const std::string
     ov::dispatchMain([message = std::move(message)] { present(message); });
 }
 
-void OVStoreNotice::setPresenter(std::function<void(const std::string&)> presenter) {
+void OVStoreNotice::setPresenter(std::function<void(const std::string&)> presenter) {  // offered
   std::lock_guard<std::mutex> lock(g_Lock);
   g_Presenter = std::move(presenter);
 }

@@ -110,7 +110,7 @@ std::optional<int64_t> PackedRecords::intValue(size_t index, std::string_view ke
   }
 }
 
-size_t PackedRecords::bytes() const {
+size_t PackedRecords::bytes() const {  // offered
   size_t keys = 0;
   for (const std::string& k : m_Keys) keys += sizeof(std::string) + k.capacity();
   return keys + m_First.capacity() * sizeof(uint32_t) + m_Fields.capacity() * sizeof(Field) + m_Text.capacity() +

@@ -10,7 +10,7 @@ FlatPillButton::FlatPillButton(ov::kit::Rect frame) : Button(frame) {
   setTitleInsets({0, 8, 0, 8});
 }
 
-void FlatPillButton::setBold(bool on) {
+void FlatPillButton::setBold(bool on) {  // offered
   m_Bold = on;
   setNeedsDisplay();
 }

@@ -131,11 +131,11 @@ void OVAppDelegate::handleNotifications(const ov::Notification& notification) {
   }
 }
 
-void OVAppDelegate::didShowViewController(OVBaseViewController& controller, bool animated) {
+void OVAppDelegate::didShowViewController(OVBaseViewController& controller, bool animated) {  // offered
   controller.viewDidAppear(animated);
 }
 
-void OVAppDelegate::didRegisterForRemoteNotifications(const std::string& deviceToken) {
+void OVAppDelegate::didRegisterForRemoteNotifications(const std::string& deviceToken) {  // offered
   m_DeviceToken.clear();
   for (char c : deviceToken)
     if (c != '<' && c != '>' && c != ' ') m_DeviceToken += c;

@@ -14,7 +14,7 @@ void OVBaseViewController::loadView() {
   m_View->setClipsToBounds(true);
 }
 
-void OVBaseViewController::enableRotation(bool flag) { m_Rotatable = flag || isIPad(); }
+void OVBaseViewController::enableRotation(bool flag) { m_Rotatable = flag || isIPad(); }  // offered
 
 void OVBaseViewController::viewWillTransitionToSize(float, float) {
   float w = 0, h = 0;

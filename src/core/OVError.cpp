@@ -39,7 +39,7 @@ std::shared_ptr<RNBlurModalView> OVError::clearAlert() {
   return alert(std::string("'Clear' has been set so this feature may not be visible until it is unset"), "OK");
 }
 
-std::shared_ptr<RNBlurModalView> OVError::alertCustom(ov::kit::ViewController*, const std::string& title,
+std::shared_ptr<RNBlurModalView> OVError::alertCustom(ov::kit::ViewController*, const std::string& title,  // offered
                                                       const std::string& message, const std::string&) {
   // One box is kept; it is built again when the texts change, so every call
   // shows its own texts.
@@ -68,7 +68,7 @@ std::shared_ptr<RNBlurModalView> OVError::alertTwoButtons(ov::kit::ViewControlle
                          std::move(completion));
 }
 
-std::shared_ptr<RNBlurModalView> OVError::alertWithRestart(OVPrefFlag flag) {
+std::shared_ptr<RNBlurModalView> OVError::alertWithRestart(OVPrefFlag flag) {  // offered
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::dismissPopover);
   return alertTwoButtons(nullptr, getAppName(),
                          ov::localized("App must exit and restart for the changes to take full effect. Go ahead?"),

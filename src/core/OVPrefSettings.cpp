@@ -151,7 +151,7 @@ void OVPrefSettings::toggle(OVPrefFlag f) {
 }
 
 void OVPrefSettings::setFloatValue(float value, const std::string& key) { m_Dictionary[key] = value; }
-void OVPrefSettings::setDoubleValue(double value, const std::string& key) { m_Dictionary[key] = value; }
+void OVPrefSettings::setDoubleValue(double value, const std::string& key) { m_Dictionary[key] = value; }  // offered
 void OVPrefSettings::setIntValue(int value, const std::string& key) { m_Dictionary[key] = value; }
 
 bool OVPrefSettings::getFloatValue(float& out, std::string_view key) const {
@@ -170,7 +170,7 @@ bool OVPrefSettings::getIntValue(int& out, std::string_view key) const {
   return true;
 }
 
-bool OVPrefSettings::getDoubleValue(double& out, std::string_view key) const {
+bool OVPrefSettings::getDoubleValue(double& out, std::string_view key) const {  // offered
   const ov::Value* v = ov::find(m_Dictionary, key);
   if (!v || !v->isNumber()) {
     out = 0;

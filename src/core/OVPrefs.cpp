@@ -91,7 +91,7 @@ OVPrefs& OVPrefs::getObject() {
 
 void OVPrefs::resetForTesting() { ov::Singleton<OVPrefs>::reset(); }
 
-OVPrefs::OVPrefs() = default;
+OVPrefs::OVPrefs() = default;  // offered
 
 void OVPrefs::init() {
   ov::UserDefaults& defaults = ov::UserDefaults::standard();
@@ -217,16 +217,16 @@ bool OVPrefs::isOn(OVPrefFlag f, bool ignoreClear) const {
   return candidate;
 }
 
-bool OVPrefs::state(OVPrefFlag f) const { return !(inSpaceflight() && m_NotAllowedInSpaceflightMode->isOn(f)); }
+bool OVPrefs::state(OVPrefFlag f) const { return !(inSpaceflight() && m_NotAllowedInSpaceflightMode->isOn(f)); }  // offered
 
 double OVPrefs::getDoubleValue(OVPrefFlag f) const { return f == FadeTime ? 0.6 : 1.0; }
 
 // ------------------------------------------------------------------ session bits
 
-void OVPrefs::orSessionFlag(uint64_t bits) { m_SessionFlags |= bits; }
-void OVPrefs::toggleSessionFlags(uint64_t bits) { m_SessionFlags ^= bits; }
+void OVPrefs::orSessionFlag(uint64_t bits) { m_SessionFlags |= bits; }  // offered
+void OVPrefs::toggleSessionFlags(uint64_t bits) { m_SessionFlags ^= bits; }  // offered
 
-void OVPrefs::offSessionFlag(uint64_t bits) {
+void OVPrefs::offSessionFlag(uint64_t bits) {  // offered
   // Clears the given bits; a bit that is already clear stays clear.
   m_SessionFlags &= ~bits;
   save();
@@ -363,21 +363,21 @@ bool OVPrefs::isStarTagOn(int k) const {
 
 double OVPrefs::getFastPickDelay() const { return isOn(SensitivePick, true) ? 0.1 : 0.35; }
 
-void OVPrefs::setFastPickDelay(double seconds) { m_PrefSettings->setDoubleValue(seconds, "fastPickSensitivity"); }
+void OVPrefs::setFastPickDelay(double seconds) { m_PrefSettings->setDoubleValue(seconds, "fastPickSensitivity"); }  // offered
 
 // ------------------------------------------------------------------ landscape and start view
 
-std::string OVPrefs::getLandscapeFile() const {
+std::string OVPrefs::getLandscapeFile() const {  // offered
   return ov::UserDefaults::standard().getString("landscapefile", kDefaultLandscape);
 }
 
-void OVPrefs::setLandscapeFile(const std::string& name) {
+void OVPrefs::setLandscapeFile(const std::string& name) {  // offered
   ov::UserDefaults::standard().set("landscapefile", name);
   ov::UserDefaults::standard().synchronize();
   m_DirtyBit = true;
 }
 
-bool OVPrefs::newLandscape() {
+bool OVPrefs::newLandscape() {  // offered
   bool changed = m_DirtyBit;
   m_DirtyBit = false;
   return changed;
@@ -391,13 +391,13 @@ void OVPrefs::getInitialLookangle(double& az, double& el, double& fov) const {
 
 bool OVPrefs::isFirstTime() const { return !ov::UserDefaults::standard().getBool("firsttime", false); }
 
-float OVPrefs::getQuickPickLimitingMagnitude() const {
+float OVPrefs::getQuickPickLimitingMagnitude() const {  // offered
   float v = 0;
   m_PrefSettings->getFloatValue(v, "quickPickMagLimit");
   return v;
 }
 
-bool OVPrefs::isUpgrade() {
+bool OVPrefs::isUpgrade() {  // offered
   ov::UserDefaults& defaults = ov::UserDefaults::standard();
   const std::string version = getVersionString();
   auto last = defaults.get("lastVersion");

@@ -21,7 +21,7 @@ OVPrefsManager& OVPrefsManager::getObject() { return ov::Singleton<OVPrefsManage
 
 void OVPrefsManager::resetForTesting() { ov::Singleton<OVPrefsManager>::reset(); }
 
-void OVPrefsManager::registerSensorManagerMaker(std::function<void()> maker) { sensorMaker() = std::move(maker); }
+void OVPrefsManager::registerSensorManagerMaker(std::function<void()> maker) { sensorMaker() = std::move(maker); }  // offered
 
 OVPrefsManager::OVPrefsManager() {
   m_Observer.observe({OVNotificationName::preventDragging, OVNotificationName::allowDragging,
@@ -39,7 +39,7 @@ void OVPrefsManager::initRootController() {
   if (m_DraggableView) m_DraggableView->setHidden(false);
 }
 
-ov::kit::ViewController* OVPrefsManager::getBestViewController() {
+ov::kit::ViewController* OVPrefsManager::getBestViewController() {  // offered
   initRootController();
   return m_Draggable ? m_Draggable->topicList() : nullptr;
 }

@@ -16,7 +16,7 @@ bool& pending() {
 namespace OVRestart {
 
 void request() { pending() = true; }
-bool requested() { return pending(); }
+bool requested() { return pending(); }  // offered
 void resetForTesting() { pending() = false; }
 
 bool restartIfRequested(char* const argv[], const Exec& exec) {

@@ -64,10 +64,10 @@ void initAppState() {
   s.screenScale = ov::Device::screenScale();
 }
 
-void setDocumentsPath(const std::string& path) { state().documentsPath = path; }
-void setHomePath(const std::string& path) { state().homePath = path; }
+void setDocumentsPath(const std::string& path) { state().documentsPath = path; }  // offered
+void setHomePath(const std::string& path) { state().homePath = path; }  // offered
 std::string getDocumentsPath() { return state().documentsPath; }
-std::string getHomePath() { return state().homePath; }
+std::string getHomePath() { return state().homePath; }  // offered
 std::string getDocumentsFilePath(const std::string& name) { return ov::Paths::documentsDir() + "/" + name; }
 void setAppType(OVAppType n) { state().appType = n; }
 OVAppType getAppType() { return state().appType; }
@@ -82,7 +82,7 @@ std::string getAppName() {
   }
 }
 
-std::string getVersionString() {
+std::string getVersionString() {  // offered
   const std::string code = kOVReleaseCodeName;
   switch (state().appType) {
     case 1: return "1.6.9 (" + code + ")";
@@ -104,10 +104,10 @@ int getLayoutClass(bool useDevice) {
   return OVPrefs::getObject().isOn(OVPrefFlag::LargeScreenInterface, true) ? 5 : 3;
 }
 
-bool isScale3Screen() { return ov::Device::screenScale() >= 3.0f; }
+bool isScale3Screen() { return ov::Device::screenScale() >= 3.0f; }  // offered
 bool isScaleBelow3Screen() { return ov::Device::screenScale() < 3.0f; }
-bool isRetina() { return state().screenScale > 1.0f; }
-bool isNonRetinaIPhone() { return !(state().screenScale > 1.0f || state().tablet); }
+bool isRetina() { return state().screenScale > 1.0f; }  // offered
+bool isNonRetinaIPhone() { return !(state().screenScale > 1.0f || state().tablet); }  // offered
 
 bool isIPhoneX() {
   float w = 0, h = 0;
@@ -115,7 +115,7 @@ bool isIPhoneX() {
   return w == 812.0f || h == 812.0f;
 }
 
-bool isScreen568() {
+bool isScreen568() {  // offered
   const AppState& s = state();
   return s.orientation == 2 ? s.screenWidth == 568.0f : s.screenHeight == 568.0f;
 }
@@ -132,10 +132,10 @@ const std::string& systemVersion() {
 }
 }  // namespace
 
-bool isIOS4OrLater() { return systemVersion().rfind("3.", 0) != 0; }
-bool isIOS8OrLater() { return std::atoi(systemVersion().c_str()) > 7; }
-void* getKeyWindow() { return ov::Device::keyWindow(); }
-void setScreenScale(float s) { state().screenScale = s; }
+bool isIOS4OrLater() { return systemVersion().rfind("3.", 0) != 0; }  // offered
+bool isIOS8OrLater() { return std::atoi(systemVersion().c_str()) > 7; }  // offered
+void* getKeyWindow() { return ov::Device::keyWindow(); }  // offered
+void setScreenScale(float s) { state().screenScale = s; }  // offered
 float getScreenScale() { return state().screenScale; }
 
 void setScreenSize(int orientation, float width, float height) {
@@ -162,7 +162,7 @@ void getScreenSizeAndOrientation(float& w, float& h, int& o) {
 }
 
 bool isLandscape() { return state().orientation == 2; }
-bool isIPhoneLandscape() { return !state().tablet && state().orientation == 2; }
+bool isIPhoneLandscape() { return !state().tablet && state().orientation == 2; }  // offered
 
 void getViewportSize(float& w, float& h) {
   getScreenSize(w, h);
@@ -178,7 +178,7 @@ int getSensorOrientation() {
   }
 }
 
-void getOrientedScreenSize(float& w, float& h, int orientation) {
+void getOrientedScreenSize(float& w, float& h, int orientation) {  // offered
   getScreenSize(w, h);
   if (orientation == 3 || orientation == 4) std::swap(w, h);
 }
@@ -195,15 +195,15 @@ void getPopoverSize(float& w, float& h, int& k) {
 }
 
 void setToolbarHeight(int h) { state().toolbarHeight = h; }
-int getToolbarHeight() { return state().toolbarHeight; }
-bool isTwitterAvailable() { return false; }
+int getToolbarHeight() { return state().toolbarHeight; }  // offered
+bool isTwitterAvailable() { return false; }  // offered
 
 void setTapPoint(bool flip, float x, float y) {
   state().tapX = x;
   state().tapY = flip ? state().screenHeight - y : y;
 }
 
-void getTapPoint(float& x, float& y) {
+void getTapPoint(float& x, float& y) {  // offered
   x = state().tapX;
   y = state().tapY;
 }
@@ -250,7 +250,7 @@ const std::string& getStatusString() {
 }
 
 void setTimeIncrement(float seconds) { state().timeIncrement = seconds; }
-float getTimeIncrement() { return state().timeIncrement; }
+float getTimeIncrement() { return state().timeIncrement; }  // offered
 float getFrameRate() { return 30.0f; }
 
 double getTimeZoneOffsetHours(double unixSeconds) {
@@ -288,21 +288,21 @@ void setSunRiseSetTimes(float rise, float set) {
   state().sunSet = set;
 }
 
-void setFrameCount(int n) { state().frameCount = n; }
+void setFrameCount(int n) { state().frameCount = n; }  // offered
 void setGLAPI(int version) { state().glAPI = version; }
 
 float getOutlineAlpha() { return OVPrefs::getObject().isOn(OVPrefFlag::Clear, true) ? 0.3f : 1.0f; }
 float getOutlineLineWidth() { return 1.0f; }
-float getLayoutAdjustment() { return 0.0f; }
-float getDecorationScale() { return 0.0f; }
+float getLayoutAdjustment() { return 0.0f; }  // offered
+float getDecorationScale() { return 0.0f; }  // offered
 
-void getBodyDecorationValues(int id, float& a, float& b, float& c, int& n) {
+void getBodyDecorationValues(int id, float& a, float& b, float& c, int& n) {  // offered
   if (id != 100 && id != 101) return;
   a = b = c = 0;
   n = 0;
 }
 
-void* getPickFanAnchorView() { return nullptr; }
+void* getPickFanAnchorView() { return nullptr; }  // offered
 
 int64_t getUserID() {
   ov::UserDefaults& defaults = ov::UserDefaults::standard();

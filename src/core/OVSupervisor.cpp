@@ -233,7 +233,7 @@ void OVSupervisor::stopClock() {
   m_DateUpdateTimer.reset();
 }
 
-double OVSupervisor::clockInterval() const { return m_DateUpdateTimer ? m_DateUpdateTimer->interval() : 0.0; }
+double OVSupervisor::clockInterval() const { return m_DateUpdateTimer ? m_DateUpdateTimer->interval() : 0.0; }  // offered
 
 void OVSupervisor::formatLocalTime(double date) {
   // The text shows whole seconds: the ticks within one second share it.
@@ -281,7 +281,7 @@ void OVSupervisor::updateTime() {
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::timeChanged);
 }
 
-void OVSupervisor::setJD(double jd) {
+void OVSupervisor::setJD(double jd) {  // offered
   const TickAstronomy& astronomy = registry().astronomy;
   if (astronomy.setJulianDate) astronomy.setJulianDate(jd);
   setSkyJD(jd);
@@ -305,7 +305,7 @@ void OVSupervisor::handleNotifications(const ov::Notification& notification) {
 
 // ------------------------------------------------------------------ downloads
 
-void OVSupervisor::setDownloadTimeouts(double connect, double total) {
+void OVSupervisor::setDownloadTimeouts(double connect, double total) {  // offered
   m_DownloadLimits.connectTimeout = connect;
   m_DownloadLimits.totalTimeout = total;
 }
@@ -368,6 +368,6 @@ void OVSupervisor::stopDownloads() {
   m_Downloads.reset();
 }
 
-void OVSupervisor::waitForDownloads() {
+void OVSupervisor::waitForDownloads() {  // offered
   if (m_Downloads) m_Downloads->drain();
 }

@@ -164,7 +164,7 @@ std::optional<OVColor> OVThemeManager::getColor(int prefsColorId) const {
   return OVPrefs::getObject().getColor(prefsColorId);
 }
 
-std::string OVThemeManager::getImage(int id) const { return OVPrefs::getObject().getImage(id); }
+std::string OVThemeManager::getImage(int id) const { return OVPrefs::getObject().getImage(id); }  // offered
 
 std::shared_ptr<OVFont> OVThemeManager::getFont(const std::string& name) const {
   OVFontSource* source = OVFontSource::get();
@@ -221,7 +221,7 @@ ov::kit::Rect OVThemeManager::getBestDialogFrame(bool belowToolbar, int type) {
   return {0, static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
 }
 
-ov::kit::Size OVThemeManager::getBestContentSize(const ov::kit::View* view) const {
+ov::kit::Size OVThemeManager::getBestContentSize(const ov::kit::View* view) const {  // offered
   if (getAppType() == 6 && view) return view->frame().size();
   float w = 0, h = 0;
   int k = 0;
@@ -239,12 +239,12 @@ std::shared_ptr<ov::kit::ImageView> OVThemeManager::makeTemplateView(const std::
   return view;
 }
 
-std::shared_ptr<ov::kit::ImageView> OVThemeManager::getPickCursorImageView() {
+std::shared_ptr<ov::kit::ImageView> OVThemeManager::getPickCursorImageView() {  // offered
   m_CursorImageView = makeTemplateView("pickCursor.roundedBox.128", -1);
   return m_CursorImageView;
 }
 
-std::shared_ptr<ov::kit::ImageView> OVThemeManager::getPickInnerCursorImageView() {
+std::shared_ptr<ov::kit::ImageView> OVThemeManager::getPickInnerCursorImageView() {  // offered
   m_CursorInnerImageView = makeTemplateView("pickTrackingCursor", 15);
   return m_CursorInnerImageView;
 }

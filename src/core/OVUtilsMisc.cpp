@@ -55,7 +55,7 @@ ov::Dict OVUtilsMisc::URLArgsToDictionary(const std::string& url) {
   return args;
 }
 
-bool OVUtilsMisc::connectedToNetwork() { return ov::Reachability::hasDefaultRoute().value_or(true); }
+bool OVUtilsMisc::connectedToNetwork() { return ov::Reachability::hasDefaultRoute().value_or(true); }  // offered
 
 int64_t OVUtilsMisc::getSessionNumber() { return ov::UserDefaults::standard().getInt("sessionNumber", 0); }
 

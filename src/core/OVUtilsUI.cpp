@@ -41,7 +41,7 @@ void OVUtilsUI::rectToDict(Rect r, ov::Dict& d) {
   d[OVNotificationKey::height] = r.height;
 }
 
-void OVUtilsUI::fadeView(View& view, float alpha, float duration, int) {
+void OVUtilsUI::fadeView(View& view, float alpha, float duration, int) {  // offered
   animate(duration, [&] { view.setAlpha(alpha); });
 }
 
@@ -60,7 +60,7 @@ void OVUtilsUI::fadeOutOfView(View& view, double duration, bool removeFromSuperv
       });
 }
 
-void OVUtilsUI::changeViewFrame(View& view, Rect frame, double duration) {
+void OVUtilsUI::changeViewFrame(View& view, Rect frame, double duration) {  // offered
   animate(duration, [&] { view.setFrame(frame); });
 }
 
@@ -102,7 +102,7 @@ Rect OVUtilsUI::frameRelativeToFrame(Rect parent, Size child, int position) {
   }
 }
 
-void OVUtilsUI::addSubviewSecondFromTheTop(View& parent, const std::shared_ptr<View>& child) {
+void OVUtilsUI::addSubviewSecondFromTheTop(View& parent, const std::shared_ptr<View>& child) {  // offered
   const size_t n = parent.subviews().size();
   if (n < 2)
     parent.addSubview(child);
@@ -127,7 +127,7 @@ std::shared_ptr<Label> OVUtilsUI::createLabel(Rect frame, const std::optional<st
   return label;
 }
 
-float OVUtilsUI::fontLineHeight(const Font& font) { return static_cast<float>(static_cast<int>(font.lineHeight() - 1)); }
+float OVUtilsUI::fontLineHeight(const Font& font) { return static_cast<float>(static_cast<int>(font.lineHeight() - 1)); }  // offered
 
 OVColor OVUtilsUI::enhanceColor(const OVColor& c, float factor) {
   auto up = [factor](float v) { return std::min(1.0f, v * factor); };
@@ -163,7 +163,7 @@ std::string OVUtilsUI::percentEncode(const std::string& text, std::string_view a
   return out;
 }
 
-void OVUtilsUI::showStandaloneHelpPageFile(const void*, const std::string& fileName, const std::string& title,
+void OVUtilsUI::showStandaloneHelpPageFile(const void*, const std::string& fileName, const std::string& title,  // offered
                                            Rect frame) {
   std::string path = ov::Paths::resourcePath(fileName);
   if (path.empty()) {
@@ -184,6 +184,6 @@ void OVUtilsUI::getGLRenderbuffSize(int& width, int& height) {
   ov::GLSurface::drawableSize(width, height);
 }
 
-void OVUtilsUI::actionSheetRestart(ViewController*, View*) {
+void OVUtilsUI::actionSheetRestart(ViewController*, View*) {  // offered
   RNBlurModalView::initWithTitle(getAppName(), "This is an alert.", "OK", "")->show();
 }

@@ -100,7 +100,7 @@ void Tool::registerWithHarness() {
   OVTest::setPlacementToolOpener([] { show(); });
 }
 
-Tool* Tool::existing() { return ov::Singleton<Tool>::existing(); }
+Tool* Tool::existing() { return ov::Singleton<Tool>::existing(); }  // offered
 
 void Tool::resetForTesting() {
   if (std::shared_ptr<Tool> tool = ov::Singleton<Tool>::take())
@@ -210,7 +210,7 @@ void Tool::buildPanel() {
   }
 }
 
-ov::kit::View* Tool::viewNamed(std::string_view fieldName) const {
+ov::kit::View* Tool::viewNamed(std::string_view fieldName) const {  // offered
   auto it = m_Named.find(fieldName);
   return it == m_Named.end() ? nullptr : it->second;
 }
@@ -219,7 +219,7 @@ void Tool::viewDidAppear() {
   if (isViewLoaded()) m_View->setHidden(false);
 }
 
-void Tool::setImageClass(int kind) {
+void Tool::setImageClass(int kind) {  // offered
   m_ImageClass = kind;
   m_DeltaIncrement = kind == 1 ? 0.5 : 0.01;
 }

@@ -40,7 +40,7 @@ OVTest& OVTest::getObject() {
   return ov::Singleton<OVTest>::get([] { return new OVTest(); });
 }
 
-OVTest* OVTest::existing() { return ov::Singleton<OVTest>::existing(); }
+OVTest* OVTest::existing() { return ov::Singleton<OVTest>::existing(); }  // offered
 
 void OVTest::registerWithSupervisor() {
   OVSupervisor::registerManagerMaker(OVSupervisor::Slot::TestHarness, [] { OVTest::getObject(); });

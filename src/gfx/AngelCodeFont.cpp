@@ -19,7 +19,7 @@ float s_FontDepth = 0;
 
 }  // namespace
 
-float AngelCodeFont::fontDepth() { return s_FontDepth; }
+float AngelCodeFont::fontDepth() { return s_FontDepth; }  // offered
 void AngelCodeFont::resetForTesting() { s_FontDepth = 0; }
 
 AngelCodeFont::AngelCodeFont(const std::string& imageName, const std::string& controlFile, uint32_t filter) {

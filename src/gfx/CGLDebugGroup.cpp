@@ -58,7 +58,7 @@ CGLDebugGroup::~CGLDebugGroup() {
   glBindVertexArray(0);
 }
 
-void CGLDebugGroup::setObserver(Observer observer, void* context) {
+void CGLDebugGroup::setObserver(Observer observer, void* context) {  // offered
   g_Observer = observer;
   g_ObserverContext = context;
 }

@@ -36,7 +36,7 @@ std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithImageName(const std::str
   return makeDisplayable<CGLDisplayable>(imageName, 0, keyName, colorLevel);
 }
 
-std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithImageID(int32_t textureID, const std::string& keyName,
+std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithImageID(int32_t textureID, const std::string& keyName,  // offered
                                                                 double colorLevel) {
   return makeDisplayable<CGLDisplayable>("", textureID, keyName, colorLevel);
 }
@@ -46,7 +46,7 @@ std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithImageName(const std::str
   return makeDisplayable<CGLDisplayable>(imageName, textureID, keyName, colorLevel);
 }
 
-std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithKey(const std::string& keyName, double colorLevel) {
+std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithKey(const std::string& keyName, double colorLevel) {  // offered
   return makeDisplayable<CGLDisplayable>("", -1, keyName, colorLevel);
 }
 
@@ -135,7 +135,7 @@ void CGLDisplayable::setColor(float red, float green, float blue, float alpha) {
   m_Alpha = alpha;
 }
 
-void CGLDisplayable::getColor(float rgba[4]) const {
+void CGLDisplayable::getColor(float rgba[4]) const {  // offered
   rgba[0] = m_Red;
   rgba[1] = m_Green;
   rgba[2] = m_Blue;
@@ -148,7 +148,7 @@ void CGLDisplayable::setBlend(bool blend, uint32_t sourceBlend, uint32_t destBle
   m_DestBlend = destBlend;
 }
 
-void CGLDisplayable::startFadeTimer(bool in) {
+void CGLDisplayable::startFadeTimer(bool in) {  // offered
   std::weak_ptr<CGLDisplayable*> self = m_Self;
   m_FadeTimer = ov::RunLoop::main().scheduleTimer(0.05, true, [self, in](ov::Timer& timer) {
     auto alive = self.lock();
@@ -161,7 +161,7 @@ void CGLDisplayable::startFadeTimer(bool in) {
   });
 }
 
-void CGLDisplayable::fade(int type) {
+void CGLDisplayable::fade(int type) {  // offered
   if (type == 1) {
     m_Alpha = 1;
     startFadeTimer(false);
@@ -171,7 +171,7 @@ void CGLDisplayable::fade(int type) {
   }
 }
 
-void CGLDisplayable::fadeIn(ov::Timer& timer) {
+void CGLDisplayable::fadeIn(ov::Timer& timer) {  // offered
   m_VisibilityState = kFadingIn;
   const float a = m_Alpha;
   setColor(a, a, a, a);
@@ -183,7 +183,7 @@ void CGLDisplayable::fadeIn(ov::Timer& timer) {
   }
 }
 
-void CGLDisplayable::fadeOut(ov::Timer& timer) {
+void CGLDisplayable::fadeOut(ov::Timer& timer) {  // offered
   m_VisibilityState = kFadingOut;
   const float a = m_Alpha;
   setColor(a, a, a, a);

@@ -81,7 +81,7 @@ void CGLFrameBufferObject::drawToScreen(const CGLRect& rect) {
   draw(modelview, projection);
 }
 
-void CGLFrameBufferObject::setOverlay(const ov::TextureInfo& overlay) {
+void CGLFrameBufferObject::setOverlay(const ov::TextureInfo& overlay) {  // offered
   m_OverlayImage = overlay;
   m_TextureName = overlay.name;
 }

@@ -7,12 +7,12 @@ CGLOpenGLAdapters& CGLOpenGLAdapters::getObject() {
   return shared;
 }
 
-CGLOpenGLAdapters::CGLOpenGLAdapters() {
+CGLOpenGLAdapters::CGLOpenGLAdapters() {  // offered
   matrixIdentity(m_Modelview);
   matrixIdentity(m_Projection);
 }
 
-void CGLOpenGLAdapters::gmBlendFunc(uint32_t sfactor, uint32_t dfactor) { glBlendFunc(sfactor, dfactor); }
+void CGLOpenGLAdapters::gmBlendFunc(uint32_t sfactor, uint32_t dfactor) { glBlendFunc(sfactor, dfactor); }  // offered
 
 void CGLOpenGLAdapters::loadCurrentMatrices(const MATRIX& modelview, const MATRIX& projection) {
   m_Modelview = modelview;

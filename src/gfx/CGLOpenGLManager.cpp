@@ -12,12 +12,12 @@ CGLGraphicsManager& CGLGraphicsManager::getObject() {
   return shared;
 }
 
-void CGLOpenGLManager::setView(ov::GLSurface* view) {
+void CGLOpenGLManager::setView(ov::GLSurface* view) {  // offered
   m_GLKView = view;
   m_Context = view;
 }
 
-void CGLOpenGLManager::render(void*) {
+void CGLOpenGLManager::render(void*) {  // offered
   if (!m_GLKView) return;
   m_GLKView->bindDrawable();
   glkView(m_GLKView, CGLRect{0, 0, static_cast<double>(m_GLKView->pointWidth()),
@@ -25,7 +25,7 @@ void CGLOpenGLManager::render(void*) {
   m_GLKView->present();
 }
 
-void CGLOpenGLManager::glkView(ov::GLSurface* view, const CGLRect& rect) {
+void CGLOpenGLManager::glkView(ov::GLSurface* view, const CGLRect& rect) {  // offered
   if (m_GLESSupport) m_GLESSupport->drawInRect(view, rect);
 }
 

@@ -43,7 +43,7 @@ std::shared_ptr<CGLShader> CGLShaderManager::getShader(const std::string& key, b
   return m_ShaderDictionary[key];
 }
 
-uint32_t CGLShaderManager::getDefaultShaderHandle() { return getShaderHandle("defaultShader", true); }
+uint32_t CGLShaderManager::getDefaultShaderHandle() { return getShaderHandle("defaultShader", true); }  // offered
 
 uint32_t CGLShaderManager::createNewShaderInstance(const std::string& key, const std::string& root,
                                                    unsigned attributes) {
@@ -53,7 +53,7 @@ uint32_t CGLShaderManager::createNewShaderInstance(const std::string& key, const
   return shader->getProgramHandle();
 }
 
-void CGLShaderManager::deallocShader(const std::string& key) {
+void CGLShaderManager::deallocShader(const std::string& key) {  // offered
   m_ShaderDictionary.erase(key);
   m_FailedKeys.erase(key);
 }

@@ -80,7 +80,7 @@ void CGLSkyLabel::setOffset(double dx, double dy) {
   m_Offset[1] = dy;
 }
 
-void CGLSkyLabel::setRADec(double ra, double dec) {
+void CGLSkyLabel::setRADec(double ra, double dec) {  // offered
   sphericalToXYZ(m_WorldPosition[0], m_WorldPosition[1], m_WorldPosition[2], ra, dec, kSkyRadius);
 }
 
@@ -102,7 +102,7 @@ void CGLSkyLabel::getScreenPosition(float& x, float& y, float& depth) const {
   depth = static_cast<float>(m_ScreenPosition[2]);
 }
 
-void CGLSkyLabel::getSizeOfText(int& width, int& height) const {
+void CGLSkyLabel::getSizeOfText(int& width, int& height) const {  // offered
   width = height = 0;
   if (m_Font) m_Font->getSizeOfString(m_Text, width, height);
 }

@@ -85,7 +85,7 @@ void CGLTexture2D::draw(CGLPoint point, float size, float r, float g, float b, f
   glBindVertexArray(0);
 }
 
-void CGLTexture2D::preamble() {
+void CGLTexture2D::preamble() {  // offered
   glBindBuffer(GL_ARRAY_BUFFER, m_VertexBufferObject);
   glBindVertexArray(m_VertexArrayObject);
   glUseProgram(m_ShaderHandle);
@@ -97,7 +97,7 @@ void CGLTexture2D::preamble() {
   glDisable(GL_DEPTH_TEST);
 }
 
-void CGLTexture2D::drawAmble(CGLPoint point, float size, float r, float g, float b, float a, float rotation) {
+void CGLTexture2D::drawAmble(CGLPoint point, float size, float r, float g, float b, float a, float rotation) {  // offered
   MATRIX modelview, projection;
   if (!m_VertexArrayObject || !spriteMatrices(point, size, rotation, false, modelview, projection)) return;
   glBindTexture(GL_TEXTURE_2D, m_TextureName);
@@ -106,7 +106,7 @@ void CGLTexture2D::drawAmble(CGLPoint point, float size, float r, float g, float
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-void CGLTexture2D::postamble() { glBindVertexArray(0); }
+void CGLTexture2D::postamble() { glBindVertexArray(0); }  // offered
 
 void CGLTexture2D::depthDraw(double angle, double scale, bool depthTest, double W, double H, double zFar, double x,
                              double y, double z) {
@@ -133,7 +133,7 @@ void CGLTexture2D::draw(double angle, double scale, bool depthTest, const MATRIX
   depthDraw(angle, scale, depthTest, W, H, 1, screenX, screenY, screenZ);
 }
 
-void CGLTexture2D::drawTest(double angle, double scale, bool depthTest, const MATRIXD&, double screenX,
+void CGLTexture2D::drawTest(double angle, double scale, bool depthTest, const MATRIXD&, double screenX,  // offered
                             double screenY, double screenZ) {
   int W = 0, H = 0;
   ov::GLSurface::drawableSize(W, H);

@@ -9,7 +9,7 @@
 
 Image::Image() = default;
 
-std::shared_ptr<Image> Image::initWithTexture(std::shared_ptr<Texture2D> texture) {
+std::shared_ptr<Image> Image::initWithTexture(std::shared_ptr<Texture2D> texture) {  // offered
   return initWithTextureScale(std::move(texture), 1);
 }
 
@@ -26,11 +26,11 @@ std::shared_ptr<Image> Image::initWithImage(const ov::Image* image) {
   return initWithImageScaleFilter(image, 1, GL_NEAREST);
 }
 
-std::shared_ptr<Image> Image::initWithImageFilter(const ov::Image* image, uint32_t filter) {
+std::shared_ptr<Image> Image::initWithImageFilter(const ov::Image* image, uint32_t filter) {  // offered
   return initWithImageScaleFilter(image, 1, filter);
 }
 
-std::shared_ptr<Image> Image::initWithImageScale(const ov::Image* image, float scale) {
+std::shared_ptr<Image> Image::initWithImageScale(const ov::Image* image, float scale) {  // offered
   return initWithImageScaleFilter(image, scale, GL_NEAREST);
 }
 
@@ -84,7 +84,7 @@ void Image::calculateVerticesAtPoint(CGLPoint point, uint32_t w, uint32_t h, boo
   vertices = {l, b, r, b, l, t, r, t};
 }
 
-std::shared_ptr<Image> Image::getSubImageAtPoint(CGLPoint point, uint32_t w, uint32_t h, float newScale) const {
+std::shared_ptr<Image> Image::getSubImageAtPoint(CGLPoint point, uint32_t w, uint32_t h, float newScale) const {  // offered
   auto sub = initWithTextureScale(texture, newScale);
   if (!sub) return nullptr;
   sub->textureOffsetX = static_cast<uint64_t>(point.x);
@@ -96,7 +96,7 @@ std::shared_ptr<Image> Image::getSubImageAtPoint(CGLPoint point, uint32_t w, uin
   return sub;
 }
 
-void Image::renderAtPoint(CGLPoint point, bool centerOfImage) {
+void Image::renderAtPoint(CGLPoint point, bool centerOfImage) {  // offered
   calculateVerticesAtPoint(point, static_cast<uint32_t>(imageWidth), static_cast<uint32_t>(imageHeight),
                            centerOfImage);
   calculateTexCoordsAtOffset(CGLPoint{static_cast<double>(textureOffsetX), static_cast<double>(textureOffsetY)},
@@ -104,14 +104,14 @@ void Image::renderAtPoint(CGLPoint point, bool centerOfImage) {
   renderAt(point, &texCoords, &vertices);
 }
 
-void Image::renderSubImageAtPoint(CGLPoint point, CGLPoint offset, float w, float h, bool centerOfImage) {
+void Image::renderSubImageAtPoint(CGLPoint point, CGLPoint offset, float w, float h, bool centerOfImage) {  // offered
   const uint32_t sw = w > 0 ? static_cast<uint32_t>(w) : 0, sh = h > 0 ? static_cast<uint32_t>(h) : 0;
   calculateVerticesAtPoint(point, sw, sh, centerOfImage);
   calculateTexCoordsAtOffset(offset, sw, sh);
   renderAt(point, &texCoords, &vertices);
 }
 
-void Image::renderAt(CGLPoint point, const _Quad2* tc, const _Quad2* quad) {
+void Image::renderAt(CGLPoint point, const _Quad2* tc, const _Quad2* quad) {  // offered
   if (!texture || !tc || !quad) return;
   // Turn by the rotation (degrees, clockwise) about the point.
   MATRIX to, turn, back, m;
@@ -132,14 +132,14 @@ void Image::renderAt(CGLPoint point, const _Quad2* tc, const _Quad2* quad) {
   glDisable(GL_BLEND);
 }
 
-void Image::setColorFilterRed(float red, float green, float blue, float alpha) {
+void Image::setColorFilterRed(float red, float green, float blue, float alpha) {  // offered
   colourFilter[0] = red;
   colourFilter[1] = green;
   colourFilter[2] = blue;
   colourFilter[3] = alpha;
 }
 
-std::string Image::description() const {
+std::string Image::description() const {  // offered
   char text[256];
   std::snprintf(text, sizeof text,
                 "texture:%d width:%lu height:%lu texWidth:%lu texHeight:%lu maxTexWidth:%f maxTexHeight:%f "

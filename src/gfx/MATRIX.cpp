@@ -42,7 +42,7 @@ void matrixOrtho(MATRIX& m, float l, float r, float b, float t, float n, float f
   m.f[15] = 1;
 }
 
-void matrixPerspective(MATRIX& m, bool turn, float fovy, float aspect, float n, float fa) {
+void matrixPerspective(MATRIX& m, bool turn, float fovy, float aspect, float n, float fa) {  // offered
   const float k = 1.0f / std::tan(fovy / 2.0f);
   const float a = turn ? 1.0f / aspect : aspect;
   const float p0 = k / a, p5 = k, p10 = (n + fa) / (n - fa), p14 = 2 * fa * n / (n - fa);
@@ -95,7 +95,7 @@ void matrixMultiplyD(MATRIXD& out, const MATRIXD& a, const MATRIXD& b) {
   out = p;
 }
 
-void setOrthoProjection(float left, float right, float bottom, float top) {
+void setOrthoProjection(float left, float right, float bottom, float top) {  // offered
   CGLOpenGLAdapters::getObject().gmOrthof(left, right, bottom, top, -30000, 30000);
 }
 

@@ -69,4 +69,4 @@ std::shared_ptr<OVFont> OVFontManager::getFont(const std::string& key) const {
   return m_DefaultFont;
 }
 
-size_t OVFontManager::builtFontCount() const { return m_FontDictionary.size(); }
+size_t OVFontManager::builtFontCount() const { return m_FontDictionary.size(); }  // offered

@@ -342,7 +342,7 @@ Texture2D::Ptr Texture2D::initWithImage(const ov::Image* image, uint32_t filter)
   return upload(pixels->data(), format, width, height, content, filter, "initWithImage:filter:");
 }
 
-Texture2D::Ptr Texture2D::initWithContext(std::unique_ptr<ov::BitmapContext> context, int pixelFormat) {
+Texture2D::Ptr Texture2D::initWithContext(std::unique_ptr<ov::BitmapContext> context, int pixelFormat) {  // offered
   if (!context) return nullptr;
   auto pixels = packPixels(*context, pixelFormat);
   if (!pixels) {
@@ -354,7 +354,7 @@ Texture2D::Ptr Texture2D::initWithContext(std::unique_ptr<ov::BitmapContext> con
                 "initWithContext:pixelFormat:");
 }
 
-Texture2D::Ptr Texture2D::initWithCloudTexture(const std::string& path, const std::string& cloudTexturePath) {
+Texture2D::Ptr Texture2D::initWithCloudTexture(const std::string& path, const std::string& cloudTexturePath) {  // offered
   auto resolve = [](const std::string& p) { return ov::Paths::fileOrResourcePath(p); };
   const std::string base = resolve(path), clouds = resolve(cloudTexturePath);
   if (clouds.empty()) return nullptr;
@@ -419,14 +419,14 @@ void Texture2D::setColor(float red, float green, float blue, float alpha) {
   _alpha = alpha;
 }
 
-void Texture2D::getColor(float rgba[4]) const {
+void Texture2D::getColor(float rgba[4]) const {  // offered
   rgba[0] = _red;
   rgba[1] = _green;
   rgba[2] = _blue;
   rgba[3] = _alpha;
 }
 
-std::string Texture2D::description() const {
+std::string Texture2D::description() const {  // offered
   char text[160];
   std::snprintf(text, sizeof text, "<Texture2D = %08lX | Name = %i | Dimensions = %ix%i | Coordinates = (%.2f, %.2f)>",
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)), static_cast<int>(_name),
@@ -444,7 +444,7 @@ void Texture2D::preamble() {
   s.bracketed = true;
 }
 
-void Texture2D::preamble2(float zNear) {
+void Texture2D::preamble2(float zNear) {  // offered
   preamble();
   screenProjection(immediate().projection, zNear, -0.001f);
 }
@@ -539,7 +539,7 @@ void Texture2D::drawInRect(CGLRect r, float depth) {
   drawQuad(v, t, c, nullptr, nullptr);
 }
 
-void Texture2D::drawInQuad(float depth, CGLPoint ul, CGLPoint ur, CGLPoint ll, CGLPoint lr) {
+void Texture2D::drawInQuad(float depth, CGLPoint ul, CGLPoint ur, CGLPoint ll, CGLPoint lr) {  // offered
   const float v[12] = {float(ul.x), float(ul.y), depth, float(ur.x), float(ur.y), depth,
                        float(ll.x), float(ll.y), depth, float(lr.x), float(lr.y), depth};
   const float t[8] = {0, _maxT, _maxS, _maxT, 0, 0, _maxS, 0};
@@ -547,7 +547,7 @@ void Texture2D::drawInQuad(float depth, CGLPoint ul, CGLPoint ur, CGLPoint ll, C
   drawQuad(v, t, c, nullptr, nullptr);
 }
 
-void Texture2D::drawFlareAt(CGLPoint point, uint32_t, float size, float r, float g, float b, float a,
+void Texture2D::drawFlareAt(CGLPoint point, uint32_t, float size, float r, float g, float b, float a,  // offered
                             float rotation) {
   float W = 0, H = 0;
   getScreenSize(W, H);
@@ -573,7 +573,7 @@ void Texture2D::drawFlareAt(CGLPoint point, uint32_t, float size, float r, float
   drawQuad(v, t, c, m.f, projection.f);
 }
 
-void Texture2D::preload() {
+void Texture2D::preload() {  // offered
   MATRIX identity;
   matrixIdentity(identity);
   const float v[12] = {-2, -2, 0, -1.9f, -2, 0, -2, -1.9f, 0, -1.9f, -1.9f, 0};

@@ -145,7 +145,7 @@ std::shared_ptr<OVMeteorFindViewController> OVMeteorFindViewController::getObjec
   return ov::Singleton<OVMeteorFindViewController>::getShared();
 }
 
-OVMeteorFindViewController::OVMeteorFindViewController() { m_TrayStyle = 2; }
+OVMeteorFindViewController::OVMeteorFindViewController() { m_TrayStyle = 2; }  // offered
 
 void OVMeteorFindViewController::viewDidLoad() {
   OVObjectListParentFindViewController::viewDidLoad();

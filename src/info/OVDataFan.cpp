@@ -196,7 +196,7 @@ void OVDataFan::fillWithExoplanetData(const ObjectRecord& r, unsigned flags) {
   moreRow(9, flags);
 }
 
-void OVDataFan::fillWithConstData(const ObjectRecord& r, unsigned flags) {
+void OVDataFan::fillWithConstData(const ObjectRecord& r, unsigned flags) {  // offered
   setRow(0, "", firstOf(r, "comboname", "name"));
   setRow(1, "Rise/Set ", riseSet(r));
   setRow(2, "RA/Dec ", str(r, "ra_dec_string"));
@@ -251,7 +251,7 @@ void OVDataFan::waterfall(int dataType, const ObjectRecord& record, float delay,
   }
 }
 
-void OVDataFan::initFrames(Rect frame) {
+void OVDataFan::initFrames(Rect frame) {  // offered
   m_Frame = frame;
   m_TitleX = frame.x;
   m_TitleWidth = frame.width / 2 - 35;
@@ -260,7 +260,7 @@ void OVDataFan::initFrames(Rect frame) {
   m_Top = frame.y + 10;
 }
 
-int OVDataFan::rowsWithValue() const {
+int OVDataFan::rowsWithValue() const {  // offered
   int n = 0;
   for (const auto& v : m_DataLabelArray) n += v->text().empty() ? 0 : 1;
   return n;
@@ -271,7 +271,7 @@ void OVDataFan::killTimers() {
   m_ScrollTimer.reset();
 }
 
-void OVDataFan::startScroll(float interval, const ObjectRecord& record) {
+void OVDataFan::startScroll(float interval, const ObjectRecord& record) {  // offered
   killTimers();
   waterfall(static_cast<int>(ov::getInt(record, "type").value_or(0)), record, 0.15f, 0.2f, 0);
   // Ten title labels always exist.
@@ -280,7 +280,7 @@ void OVDataFan::startScroll(float interval, const ObjectRecord& record) {
   if (interval > 0) m_ScrollTimer = ov::RunLoop::main().scheduleTimer(interval, true, [this](ov::Timer&) { scrollUp(); });
 }
 
-void OVDataFan::scrollUp() {
+void OVDataFan::scrollUp() {  // offered
   const int filled = rowsWithValue();
   if (filled <= 3) {
     killTimers();
@@ -305,7 +305,7 @@ void OVDataFan::scrollUp() {
   m_TopRow = (m_TopRow + 1) % kRows;
 }
 
-void OVDataFan::showObjectCalloutLabel(const std::string& text, ov::kit::Point origin, int offset) {
+void OVDataFan::showObjectCalloutLabel(const std::string& text, ov::kit::Point origin, int offset) {  // offered
   ov::kit::Label& label = *m_ObjectCalloutLabel;
   label.setAlpha(1);
   label.setText(text);

@@ -167,7 +167,7 @@ ov::kit::TableViewCell::Ptr OVBaseDataViewController::descriptionCell(ov::kit::T
   return cell;
 }
 
-std::vector<std::string> OVBaseDataViewController::rowTexts(int section) {
+std::vector<std::string> OVBaseDataViewController::rowTexts(int section) {  // offered
   std::vector<std::string> out;
   for (int r = 0; r < numberOfRows(tableView(), section); ++r) {
     const Content c = rowContent({section, r});

@@ -13,7 +13,7 @@ std::string textOr(const ObjectRecord& r, const char* key, const char* fallback 
 }
 }  // namespace
 
-ObjectRecord exoplanetAimRecord(const ObjectRecord& record) {
+ObjectRecord exoplanetAimRecord(const ObjectRecord& record) {  // offered
   ObjectRecord r = record;
   const ov::Value* ra = ov::find(record, "ra");
   const ov::Value* dec = ov::find(record, "dec");
@@ -28,19 +28,19 @@ ObjectRecord exoplanetAimRecord(const ObjectRecord& record) {
 
 // ---- one planet ----
 
-void OVExoplanetDataViewController::registerDict(const ObjectRecord& record) {
+void OVExoplanetDataViewController::registerDict(const ObjectRecord& record) {  // offered
   m_Dict = record;
   view();
   tableView().reloadData();
 }
 
-void OVExoplanetDataViewController::viewWillAppear() { setTitle(ov::localized("Exoplanet")); }
+void OVExoplanetDataViewController::viewWillAppear() { setTitle(ov::localized("Exoplanet")); }  // offered
 
-void OVExoplanetDataViewController::center() {
+void OVExoplanetDataViewController::center() {  // offered
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, exoplanetAimRecord(m_Dict));
 }
 
-OVBaseDataViewController::Content OVExoplanetDataViewController::rowContent(ov::kit::IndexPath p) const {
+OVBaseDataViewController::Content OVExoplanetDataViewController::rowContent(ov::kit::IndexPath p) const {  // offered
   static const std::pair<const char*, const char*> rows[] = {
       {"Planet/Radius ", "planet_radius_formatted"},
       {"Planet/Dist ", "planet_distance_formatted"},
@@ -57,19 +57,19 @@ OVBaseDataViewController::Content OVExoplanetDataViewController::rowContent(ov::
   return {rows[p.row].first, textOr(m_Dict, rows[p.row].second)};
 }
 
-std::shared_ptr<ov::kit::View> OVExoplanetDataViewController::viewForHeader(ov::kit::TableView&, int) {
+std::shared_ptr<ov::kit::View> OVExoplanetDataViewController::viewForHeader(ov::kit::TableView&, int) {  // offered
   detailsHeader(textOr(m_Dict, "name"));
   return m_Header.view;
 }
 
 // ---- the system ----
 
-OVExoplanetSystemDataViewController::OVExoplanetSystemDataViewController() {
+OVExoplanetSystemDataViewController::OVExoplanetSystemDataViewController() {  // offered
   m_HelpStub = "planetary_data";
   setTitle(ov::localized("SETI Target"));
 }
 
-void OVExoplanetSystemDataViewController::registerData(const ov::Value& data) {
+void OVExoplanetSystemDataViewController::registerData(const ov::Value& data) {  // offered
   m_Array.clear();
   if (const ov::Array* a = data.array()) {
     for (const ov::Value& v : *a)
@@ -84,12 +84,12 @@ void OVExoplanetSystemDataViewController::registerData(const ov::Value& data) {
   tableView().reloadData();
 }
 
-void OVExoplanetSystemDataViewController::center() {
+void OVExoplanetSystemDataViewController::center() {  // offered
   m_ExoplanetDataViewController.reset();
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, exoplanetAimRecord(m_Dict));
 }
 
-void OVExoplanetSystemDataViewController::selectAccessory(int row) {
+void OVExoplanetSystemDataViewController::selectAccessory(int row) {  // offered
   if (row < 0 || row >= static_cast<int>(m_Array.size())) return;
   if (!m_ExoplanetDataViewController) m_ExoplanetDataViewController = std::make_shared<OVExoplanetDataViewController>();
   m_ExoplanetDataViewController->viewWillAppear();
@@ -97,15 +97,15 @@ void OVExoplanetSystemDataViewController::selectAccessory(int row) {
   if (auto* nav = navigationController()) nav->pushViewController(m_ExoplanetDataViewController, true);
 }
 
-void OVExoplanetSystemDataViewController::accessoryButtonTapped(ov::kit::TableView&, ov::kit::IndexPath p) {
+void OVExoplanetSystemDataViewController::accessoryButtonTapped(ov::kit::TableView&, ov::kit::IndexPath p) {  // offered
   if (p.section == 1) selectAccessory(p.row);
 }
 
-int OVExoplanetSystemDataViewController::numberOfRows(ov::kit::TableView&, int s) {
+int OVExoplanetSystemDataViewController::numberOfRows(ov::kit::TableView&, int s) {  // offered
   return s == 0 ? 6 : s == 1 ? static_cast<int>(m_Array.size()) : 0;
 }
 
-OVBaseDataViewController::Content OVExoplanetSystemDataViewController::rowContent(ov::kit::IndexPath p) const {
+OVBaseDataViewController::Content OVExoplanetSystemDataViewController::rowContent(ov::kit::IndexPath p) const {  // offered
   if (p.section == 1) {
     if (p.row < 0 || p.row >= static_cast<int>(m_Array.size())) return {};
     return {textOr(m_Array[p.row], "name"), textOr(m_Array[p.row], "planet_period_formatted")};
@@ -121,7 +121,7 @@ OVBaseDataViewController::Content OVExoplanetSystemDataViewController::rowConten
   }
 }
 
-ov::kit::TableViewCell::Ptr OVExoplanetSystemDataViewController::cellForRow(ov::kit::TableView& table,
+ov::kit::TableViewCell::Ptr OVExoplanetSystemDataViewController::cellForRow(ov::kit::TableView& table,  // offered
                                                                            ov::kit::IndexPath p) {
   if (p.section == 0) return OVBaseDataViewController::cellForRow(table, p);
   // Planet rows: their own cell class, so their own reuse identifier.
@@ -139,7 +139,7 @@ ov::kit::TableViewCell::Ptr OVExoplanetSystemDataViewController::cellForRow(ov::
   return cell;
 }
 
-std::shared_ptr<ov::kit::View> OVExoplanetSystemDataViewController::viewForHeader(ov::kit::TableView&, int section) {
+std::shared_ptr<ov::kit::View> OVExoplanetSystemDataViewController::viewForHeader(ov::kit::TableView&, int section) {  // offered
   if (section == 0) {
     detailsHeader(ov::localized("Host Star") + " " + textOr(m_Dict, "best_host_name"));
     return m_Header.view;

@@ -105,7 +105,7 @@ std::shared_ptr<OVMeteorDataPaneViewController> OVDataPaneManager::getMeteorData
 std::shared_ptr<OVDataViewController1> OVDataPaneManager::getMiscDataViewController(bool) {
   return get(m_MiscDataViewController);
 }
-std::shared_ptr<OVNamedStarDataViewController> OVDataPaneManager::getNamedStarDataViewController(bool) {
+std::shared_ptr<OVNamedStarDataViewController> OVDataPaneManager::getNamedStarDataViewController(bool) {  // offered
   return get(m_NamedStarDataViewController);
 }
 std::shared_ptr<OVExoplanetSystemDataViewController> OVDataPaneManager::getExoplanetSystemDataViewController(bool) {
@@ -153,7 +153,7 @@ std::shared_ptr<ov::kit::View> OVDataPaneManager::showPickDataPane(ov::kit::View
   return window;
 }
 
-std::shared_ptr<ov::kit::View> OVDataPaneManager::getStarPickDataDraggable(ov::kit::View* host) {
+std::shared_ptr<ov::kit::View> OVDataPaneManager::getStarPickDataDraggable(ov::kit::View* host) {  // offered
   if (!m_StarPickDataDraggable) m_StarPickDataDraggable = std::make_unique<OVDraggable>(getStarPIDataViewController(true));
   const std::shared_ptr<OVDraggableView>& window = m_StarPickDataDraggable->getDraggableView();
   window->setHidden(false);
@@ -161,7 +161,7 @@ std::shared_ptr<ov::kit::View> OVDataPaneManager::getStarPickDataDraggable(ov::k
   return window;
 }
 
-std::shared_ptr<OVBaseDataViewController> OVDataPaneManager::getDataPaneForItem(int code, int catalogID, int64_t itemID,
+std::shared_ptr<OVBaseDataViewController> OVDataPaneManager::getDataPaneForItem(int code, int catalogID, int64_t itemID,  // offered
                                                                                 bool standalone) {
   const int32_t id = static_cast<int32_t>(itemID);
   auto fill = [](std::shared_ptr<OVBaseDataViewController> pane, const ObjectRecord* record) {

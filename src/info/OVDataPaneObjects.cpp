@@ -117,7 +117,7 @@ std::string OVPlanetDataViewController::picturePath() const {
 
 void OVPlanetDataViewController::center() { postAim(m_Dict); }
 
-void OVPlanetDataViewController::flyto() {
+void OVPlanetDataViewController::flyto() {  // offered
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::gotoTarget, m_Dict);
 }
 

@@ -44,7 +44,7 @@ std::string capitalised(std::string s) {
 
 }  // namespace
 
-void OVObjectDropdown::setRecordSource(RecordSource source) { recordSource() = std::move(source); }
+void OVObjectDropdown::setRecordSource(RecordSource source) { recordSource() = std::move(source); }  // offered
 
 namespace {
 // The display manager's view of the drop-down.

@@ -70,7 +70,7 @@ void OVFavoritesListViewController::getConsolidatedArray() {
   }
 }
 
-int64_t OVFavoritesListViewController::getFavoriteItemCount() {
+int64_t OVFavoritesListViewController::getFavoriteItemCount() {  // offered
   getConsolidatedArray();
   return static_cast<int64_t>(m_ContentArray.size());
 }
@@ -133,24 +133,24 @@ std::string OVFavoritesListViewController::bestName(const ObjectRecord& row) {
   return ov::getString(row, "bestname").value_or("");
 }
 
-void OVFavoritesListViewController::setDSOCell(ObjectRecord& row) {
+void OVFavoritesListViewController::setDSOCell(ObjectRecord& row) {  // offered
   if (OVDSOUtilities* dso = OVDSOUtilities::getObject(true)) dso->massageData(row);
   const std::string kind = ov::getString(row, "objClass").value_or("");
   prepare(row, kind.empty() ? ov::localized("Deep-sky object") : kind);
 }
 
-void OVFavoritesListViewController::setStarCell(ObjectRecord& row) { prepare(row, ov::localized("Star")); }
+void OVFavoritesListViewController::setStarCell(ObjectRecord& row) { prepare(row, ov::localized("Star")); }  // offered
 
-void OVFavoritesListViewController::setConstCell(ObjectRecord& row) { prepare(row, ov::localized("Constellation")); }
+void OVFavoritesListViewController::setConstCell(ObjectRecord& row) { prepare(row, ov::localized("Constellation")); }  // offered
 
-void OVFavoritesListViewController::setPlanetCell(OVFindCustomCell& cell, const ObjectRecord& row) {
+void OVFavoritesListViewController::setPlanetCell(OVFindCustomCell& cell, const ObjectRecord& row) {  // offered
   const std::string best = bestName(row);
   if (best.empty()) return;  // no name to key or title a menu with
   m_PlanetActionMenuDict.make(row, best, best);
   cell.showHamburger(true);
 }
 
-std::vector<ObjectRecord> OVFavoritesListViewController::getFavoritesFromSQL() {
+std::vector<ObjectRecord> OVFavoritesListViewController::getFavoritesFromSQL() {  // offered
   std::vector<ObjectRecord> out;
   OVDatabaseManager* db = OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename);
   if (!db) return out;

@@ -45,6 +45,6 @@ void OVFlipImageViewController::setMainViewFrame(Rect frame) {
   m_View->setBackgroundColor(ov::kit::Color::black());
 }
 
-void OVFlipImageViewController::flipToData() {
+void OVFlipImageViewController::flipToData() {  // offered
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::constFlip);
 }

@@ -70,7 +70,7 @@ OVInfoPosition::RiseSet OVInfoPosition::riseSet(const ObjectRecord& record, cons
   return rs;
 }
 
-OVInfoPosition::RiseSetHours OVInfoPosition::riseSetHours(const ObjectRecord& record, const Date_str& date,
+OVInfoPosition::RiseSetHours OVInfoPosition::riseSetHours(const ObjectRecord& record, const Date_str& date,  // offered
                                                           double lat, double lon) {
   RiseSetHours h;
   const auto p = placeOfDate(record, getJulianDate(date));
@@ -92,7 +92,7 @@ std::string OVInfoPosition::riseSetText(const RiseSet& rs) {
   return rs.set == ov::localized("n/a") ? rs.rise : rs.rise + " / " + rs.set;
 }
 
-void OVInfoPosition::addRiseSetFormatted(ObjectRecord& record) {
+void OVInfoPosition::addRiseSetFormatted(ObjectRecord& record) {  // offered
   const RiseSet rs = riseSet(record);
   if (rs.hasPosition) record["rise_set_formatted"] = riseSetText(rs);
 }

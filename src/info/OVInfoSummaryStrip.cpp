@@ -142,7 +142,7 @@ void OVSummmaryStripViewController::handleNotifications(const ov::Notification& 
 
 // ---- visibility strip ----
 
-OVVisibilityStrip::OVVisibilityStrip(Rect frame, int size) : View(frame) {
+OVVisibilityStrip::OVVisibilityStrip(Rect frame, int size) : View(frame) {  // offered
   if (size != 16 && size != 32) return;
   const float ys16[3] = {0, 20, 40}, ys32[3] = {0, 36, 64};
   const char* names[3] = {"eyeball", "binoculars", "telescope"};

@@ -67,7 +67,7 @@ void OVMiniWhatsUp::show(ov::kit::View& parent) {
 
 void OVMiniWhatsUp::closedDraggable() { OVMiniWhatsUpView::shared()->closeWindow(); }
 
-void OVMiniWhatsUp::hide() { m_DraggableView->removeFromSuperview(); }
+void OVMiniWhatsUp::hide() { m_DraggableView->removeFromSuperview(); }  // offered
 
 void OVMiniWhatsUp::handleNotifications(const ov::Notification& note) {
   const std::string_view name = note.name;

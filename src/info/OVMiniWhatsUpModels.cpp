@@ -55,7 +55,7 @@ void LookAngleModel::stop() {
   counter = 0;
 }
 
-void LookAngleModel::setWindowSize(double height, double width) {
+void LookAngleModel::setWindowSize(double height, double width) {  // offered
   WindowHeight = height;
   WindowWidth = width;
   announceChange();
@@ -113,7 +113,7 @@ void SolarSystem::refresh() {
 
 // ------------------------------------------------------------------ Constellations
 
-Constellations::Constellations() {
+Constellations::Constellations() {  // offered
   OVWhatsUpObjectsBridge& bridge = OVWhatsUpObjectsBridge::getObject();
   if (OVWhatsUpConstellations* table = bridge.getConstellations()) {
     for (const OVWhatsUpConstellation& c : table->entries()) {

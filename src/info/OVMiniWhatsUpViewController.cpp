@@ -12,6 +12,6 @@ std::shared_ptr<ov::kit::ViewController> OVMiniWhatsUpViewController::loadHosted
 
 void OVMiniWhatsUpViewController::start() { OVMiniWhatsUpView::shared()->lookangleData().start(); }
 
-void OVMiniWhatsUpViewController::stopWithNotification(const ov::Notification&) {
+void OVMiniWhatsUpViewController::stopWithNotification(const ov::Notification&) {  // offered
   OVMiniWhatsUpView::shared()->closeWindow();
 }

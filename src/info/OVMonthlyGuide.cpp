@@ -62,18 +62,18 @@ int sectionOfType(int64_t type) {
 
 // ------------------------------------------------------------ data
 
-OVMonthlySkyLightsData& OVMonthlySkyLightsData::getObject() {
+OVMonthlySkyLightsData& OVMonthlySkyLightsData::getObject() {  // offered
   return ov::Singleton<OVMonthlySkyLightsData>::get([] { return new OVMonthlySkyLightsData; });
 }
 
 void OVMonthlySkyLightsData::resetForTesting() { ov::Singleton<OVMonthlySkyLightsData>::reset(); }
 
-OVMonthlySkyLightsData::OVMonthlySkyLightsData()
+OVMonthlySkyLightsData::OVMonthlySkyLightsData()  // offered
     : m_Array(readDicts("monthly_guide")), m_PlanetArray(readDicts("monthly_guide_planets")) {
   addPlanets();
 }
 
-const ov::Dict* OVMonthlySkyLightsData::getListForMonth(size_t month) const {
+const ov::Dict* OVMonthlySkyLightsData::getListForMonth(size_t month) const {  // offered
   return month < m_Array.size() ? &m_Array[month] : nullptr;
 }
 
@@ -86,7 +86,7 @@ const ov::Array* itemsOf(const ov::Dict* month) {
 
 }  // namespace
 
-void OVMonthlySkyLightsData::getSummaryListForMonth(size_t month, ov::Array& out, int type,
+void OVMonthlySkyLightsData::getSummaryListForMonth(size_t month, ov::Array& out, int type,  // offered
                                                     size_t maxPerType) const {
   const ov::Array* items = itemsOf(getListForMonth(month));
   if (!items) return;
@@ -100,7 +100,7 @@ void OVMonthlySkyLightsData::getSummaryListForMonth(size_t month, ov::Array& out
   }
 }
 
-const ov::Dict* OVMonthlySkyLightsData::getDataForItem(size_t month, int itemID) {
+const ov::Dict* OVMonthlySkyLightsData::getDataForItem(size_t month, int itemID) {  // offered
   const ov::Array* items = itemsOf(getListForMonth(month));
   if (!items || items->empty()) return nullptr;
   const long n = static_cast<long>(items->size());
@@ -113,13 +113,13 @@ const ov::Dict* OVMonthlySkyLightsData::getDataForItem(size_t month, int itemID)
   return m_CurrentObject;
 }
 
-bool OVMonthlySkyLightsData::isVisibleInEvening(double rise, double set, double sunSet, bool nearSun) {
+bool OVMonthlySkyLightsData::isVisibleInEvening(double rise, double set, double sunSet, bool nearSun) {  // offered
   const double dusk = sunSet + (nearSun ? kNearSunDusk : kDusk);
   const double setAfter = set < rise ? set + 24 : set;
   return (rise < 24 && rise > dusk) || (rise < dusk && setAfter > 24) || (setAfter < 24 && setAfter > dusk);
 }
 
-void OVMonthlySkyLightsData::addPlanets() {
+void OVMonthlySkyLightsData::addPlanets() {  // offered
   Date_str date;
   getSkyDateStr(date);
   if (date.month < 1 || static_cast<size_t>(date.month) > m_Array.size()) return;
@@ -146,7 +146,7 @@ void OVMonthlySkyLightsData::addPlanets() {
   objects = std::move(items);
 }
 
-std::optional<ObjectRecord> OVMonthlySkyLightsData::getFullDataForItem(int type, int64_t id, int catalogID) {
+std::optional<ObjectRecord> OVMonthlySkyLightsData::getFullDataForItem(int type, int64_t id, int catalogID) {  // offered
   const int32_t n = static_cast<int32_t>(id);
   switch (type) {
     case OVDataTypeDSO: {
@@ -167,13 +167,13 @@ std::optional<ObjectRecord> OVMonthlySkyLightsData::getFullDataForItem(int type,
 
 // ------------------------------------------------------------ guide screen
 
-std::shared_ptr<OVMonthlyGuideViewController> OVMonthlyGuideViewController::getObject() {
+std::shared_ptr<OVMonthlyGuideViewController> OVMonthlyGuideViewController::getObject() {  // offered
   return ov::Singleton<OVMonthlyGuideViewController>::getShared();
 }
 
 void OVMonthlyGuideViewController::resetForTesting() { ov::Singleton<OVMonthlyGuideViewController>::reset(); }
 
-void OVMonthlyGuideViewController::loadView() {
+void OVMonthlyGuideViewController::loadView() {  // offered
   TableViewController::loadView();
   ov::kit::TableView& table = tableView();
   table.setBackgroundColor(OVInfoStyle::ui(5, Color::rgba(0.05f, 0.07f, 0.12f)));
@@ -185,7 +185,7 @@ void OVMonthlyGuideViewController::loadView() {
   table.reloadData();
 }
 
-void OVMonthlyGuideViewController::registerArray(const ov::Array& items, const std::string& month) {
+void OVMonthlyGuideViewController::registerArray(const ov::Array& items, const std::string& month) {  // offered
   m_Array.clear();
   m_Counts.fill(0);
   std::array<std::vector<ov::Dict>, kSectionCount> bySection;
@@ -207,32 +207,32 @@ void OVMonthlyGuideViewController::registerArray(const ov::Array& items, const s
   if (isViewLoaded()) tableView().reloadData();
 }
 
-OVMonthlyGuideViewController::Section OVMonthlyGuideViewController::sectionAt(int shown) const {
+OVMonthlyGuideViewController::Section OVMonthlyGuideViewController::sectionAt(int shown) const {  // offered
   if (m_Counts[kPlanets] == 0 && shown >= kPlanets) ++shown;
   return static_cast<Section>(std::clamp(shown, 0, kSectionCount - 1));
 }
 
-int OVMonthlyGuideViewController::numberOfSections(ov::kit::TableView&) {
+int OVMonthlyGuideViewController::numberOfSections(ov::kit::TableView&) {  // offered
   return m_Counts[kPlanets] > 0 ? kSectionCount : kSectionCount - 1;
 }
 
-int OVMonthlyGuideViewController::numberOfRows(ov::kit::TableView&, int section) {
+int OVMonthlyGuideViewController::numberOfRows(ov::kit::TableView&, int section) {  // offered
   return m_Counts[sectionAt(section)];
 }
 
-std::string OVMonthlyGuideViewController::titleForHeader(ov::kit::TableView&, int section) {
+std::string OVMonthlyGuideViewController::titleForHeader(ov::kit::TableView&, int section) {  // offered
   static const char* const kTitles[] = {"Meteor Showers", "Planets", "Deep-sky Objects", "Stars", "Constellations",
                                         "Other"};
   return ov::localized(kTitles[sectionAt(section)]);
 }
 
-const ov::Dict* OVMonthlyGuideViewController::itemAt(ov::kit::IndexPath p) const {
+const ov::Dict* OVMonthlyGuideViewController::itemAt(ov::kit::IndexPath p) const {  // offered
   const Section s = sectionAt(p.section);
   if (p.row < 0 || p.row >= m_Counts[s]) return nullptr;
   return &m_Array[static_cast<size_t>(m_ObjectsIndices[s] + p.row)];
 }
 
-ov::kit::TableViewCell::Ptr OVMonthlyGuideViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath p) {
+ov::kit::TableViewCell::Ptr OVMonthlyGuideViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath p) {  // offered
   auto reused = table.dequeueReusableCell("monthly_guide_items");
   auto cell = reused ? std::static_pointer_cast<OVSearchCenterCustomCell>(reused)
                      : ov::kit::View::make<OVSearchCenterCustomCell>(ov::kit::Rect{0, 0, 320, 40},
@@ -241,7 +241,7 @@ ov::kit::TableViewCell::Ptr OVMonthlyGuideViewController::cellForRow(ov::kit::Ta
   return cell;
 }
 
-void OVMonthlyGuideViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {
+void OVMonthlyGuideViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {  // offered
   const ov::Dict* item = itemAt(p);
   if (!item) return;
   const int type = static_cast<int>(integer(*item, "type"));
@@ -256,7 +256,7 @@ void OVMonthlyGuideViewController::didSelectRow(ov::kit::TableView&, ov::kit::In
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, *full);
 }
 
-void OVMonthlyGuideViewController::selectAccessory(const ObjectRecord& item, ov::kit::TableViewCell&) {
+void OVMonthlyGuideViewController::selectAccessory(const ObjectRecord& item, ov::kit::TableViewCell&) {  // offered
   const std::string catalog = ov::getString(item, "catalog").value_or("");
   const int catalogID = catalog == "messier" ? 1 : catalog == "caldwell" ? 3 : 0;
   auto pane = OVDataPaneManager::getObject().getDataPaneForItem(static_cast<int>(integer(item, "type")), catalogID,
@@ -266,13 +266,13 @@ void OVMonthlyGuideViewController::selectAccessory(const ObjectRecord& item, ov:
 
 // ------------------------------------------------------------ month list
 
-std::shared_ptr<OVMonthListViewController> OVMonthListViewController::getObject() {
+std::shared_ptr<OVMonthListViewController> OVMonthListViewController::getObject() {  // offered
   return ov::Singleton<OVMonthListViewController>::getShared();
 }
 
 void OVMonthListViewController::resetForTesting() { ov::Singleton<OVMonthListViewController>::reset(); }
 
-void OVMonthListViewController::loadView() {
+void OVMonthListViewController::loadView() {  // offered
   TableViewController::loadView();
   setTitle("Monthly Highlights");
   ov::kit::TableView& table = tableView();
@@ -285,11 +285,11 @@ void OVMonthListViewController::loadView() {
   table.reloadData();
 }
 
-int OVMonthListViewController::numberOfRows(ov::kit::TableView&, int) {
+int OVMonthListViewController::numberOfRows(ov::kit::TableView&, int) {  // offered
   return static_cast<int>(OVMonthlySkyLightsData::getObject().getArray().size());
 }
 
-ov::kit::TableViewCell::Ptr OVMonthListViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath p) {
+ov::kit::TableViewCell::Ptr OVMonthListViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath p) {  // offered
   auto reused = table.dequeueReusableCell("monthcell");
   auto cell = reused ? std::static_pointer_cast<OVSearchCenterCustomCell>(reused)
                      : ov::kit::View::make<OVSearchCenterCustomCell>(ov::kit::Rect{0, 0, 320, 30}, "monthcell", this, 8);
@@ -298,7 +298,7 @@ ov::kit::TableViewCell::Ptr OVMonthListViewController::cellForRow(ov::kit::Table
   return cell;
 }
 
-void OVMonthListViewController::open(const ov::Dict& month) {
+void OVMonthListViewController::open(const ov::Dict& month) {  // offered
   auto screen = OVMonthlyGuideViewController::getObject();
   const ov::Value* objects = ov::find(month, "objects");
   screen->registerArray(objects && objects->array() ? *objects->array() : ov::Array{},
@@ -306,9 +306,9 @@ void OVMonthListViewController::open(const ov::Dict& month) {
   if (navigationController()) navigationController()->pushViewController(screen, true);
 }
 
-void OVMonthListViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {
+void OVMonthListViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {  // offered
   if (const ov::Dict* month = OVMonthlySkyLightsData::getObject().getListForMonth(static_cast<size_t>(p.row)))
     open(*month);
 }
 
-void OVMonthListViewController::selectAccessory(const ObjectRecord& month, ov::kit::TableViewCell&) { open(month); }
+void OVMonthListViewController::selectAccessory(const ObjectRecord& month, ov::kit::TableViewCell&) { open(month); }  // offered

@@ -199,7 +199,7 @@ void OVFindCustomCell::setToColorMode() {
   m_Desc->setTextColor(OVInfoStyle::ui(14, Color::white(0.7f)));
 }
 
-void OVFindCustomCell::setHighlighted(bool on) {
+void OVFindCustomCell::setHighlighted(bool on) {  // offered
   m_Name->setTextColor(on ? OVInfoStyle::ui(17, Color::white(1)) : OVInfoStyle::ui(18, Color::white(0.95f)));
 }
 

@@ -156,12 +156,12 @@ void OVSearchCenterCustomCell::registerDictionary(const ObjectRecord& r) {
   layoutCell();
 }
 
-void OVSearchCenterCustomCell::setMainTextColor(Color color) {
+void OVSearchCenterCustomCell::setMainTextColor(Color color) {  // offered
   m_TextColor = color;
   m_Item->setTextColor(color);
 }
 
-void OVSearchCenterCustomCell::setHighlighted(bool on) {
+void OVSearchCenterCustomCell::setHighlighted(bool on) {  // offered
   m_Item->setTextColor(on ? OVInfoStyle::ui(17, Color::white(1)) : OVInfoStyle::ui(18, Color::white(0.95f)));
 }
 

@@ -77,7 +77,7 @@ void OVPlanetSelectorActionMenu::handleMenuItem(KxMenuItem& row) {
 
 // ------------------------------------------------------------ menus of rows
 
-OVPlanetSelectorActionMenu* OVPlanetActionMenus::menuFor(const std::string& key) const {
+OVPlanetSelectorActionMenu* OVPlanetActionMenus::menuFor(const std::string& key) const {  // offered
   auto it = m_Menus.find(key);
   return it == m_Menus.end() ? nullptr : it->second.get();
 }

@@ -22,7 +22,7 @@ const std::vector<OVWhatsUpBody>& OVWhatsUpObjectsBridge::getSolarSystemObjects(
   return OVWhatsUpPlanetIcons::getObject().getArray();
 }
 
-const OVWhatsUpBody* OVWhatsUpObjectsBridge::getSolarSystemObject(const std::string& searchname) const {
+const OVWhatsUpBody* OVWhatsUpObjectsBridge::getSolarSystemObject(const std::string& searchname) const {  // offered
   for (const OVWhatsUpBody& b : getSolarSystemObjects()) {
     if (b.searchname == searchname) return &b;
   }

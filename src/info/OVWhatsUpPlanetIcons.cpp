@@ -31,7 +31,7 @@ OVWhatsUpPlanetIcons::OVWhatsUpPlanetIcons() {
   m_Glow = ov::kit::Bitmap::named(red ? "sunglow.red.png" : "sunglow1.png");
 }
 
-ov::kit::Bitmap::Ptr OVWhatsUpPlanetIcons::getImage(const std::string& name) const {
+ov::kit::Bitmap::Ptr OVWhatsUpPlanetIcons::getImage(const std::string& name) const {  // offered
   for (const OVWhatsUpBody& b : m_Bodies) {
     if (b.name == name) return b.image;
   }

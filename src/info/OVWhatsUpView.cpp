@@ -517,12 +517,12 @@ void OVWhatsUpView::placeLunarPhaseView() {
                    [&] { m_LunarPhaseView->setFrame({w - 1.5f * size, 0.5f * size, size, size}); });
 }
 
-void OVWhatsUpView::setWhatsUpFlags(uint64_t flags) {
+void OVWhatsUpView::setWhatsUpFlags(uint64_t flags) {  // offered
   m_WhatsUpFlags = flags;
   setNeedsDisplay();
 }
 
-void OVWhatsUpView::setShowGradient(bool on) {
+void OVWhatsUpView::setShowGradient(bool on) {  // offered
   m_ShowGradient = on;
   setNeedsDisplay();
 }

@@ -8,7 +8,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Singleton.h"
 
-OVWhatsUpViewController& OVWhatsUpViewController::getObject() { return *getShared(); }
+OVWhatsUpViewController& OVWhatsUpViewController::getObject() { return *getShared(); }  // offered
 
 std::shared_ptr<OVWhatsUpViewController> OVWhatsUpViewController::getShared() {
   return ov::Singleton<OVWhatsUpViewController>::getShared();
@@ -30,6 +30,6 @@ void OVWhatsUpViewController::loadView() {
   m_View = std::make_shared<OVWhatsUpView>(ov::kit::Rect{0, 0, w, h});
 }
 
-OVWhatsUpView& OVWhatsUpViewController::chart() { return static_cast<OVWhatsUpView&>(*view()); }
+OVWhatsUpView& OVWhatsUpViewController::chart() { return static_cast<OVWhatsUpView&>(*view()); }  // offered
 
-void OVWhatsUpViewController::refreshDisplay() { view()->setNeedsDisplay(); }
+void OVWhatsUpViewController::refreshDisplay() { view()->setNeedsDisplay(); }  // offered

@@ -25,7 +25,7 @@ ov::Value readTable(const std::string& name) {
 
 }  // namespace
 
-CGLOutlinesWithLabels::CGLOutlinesWithLabels(const std::string& name, float red, float green, float blue, float alpha)
+CGLOutlinesWithLabels::CGLOutlinesWithLabels(const std::string& name, float red, float green, float blue, float alpha)  // offered
     : CGLOutlinesWithLabels(readTable(name), red, green, blue, alpha) {}
 
 CGLOutlinesWithLabels::CGLOutlinesWithLabels(const ov::Value& table, float red, float green, float blue, float alpha)

@@ -94,7 +94,7 @@ void CGLCelestialGrid::initUVandXYZForDecLabels() {
     }
 }
 
-void CGLCelestialGrid::layOutLabels() {
+void CGLCelestialGrid::layOutLabels() {  // offered
   initUVandXYZForHourLabels();
   initUVandXYZForDecLabels();
 }

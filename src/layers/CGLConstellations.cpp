@@ -56,7 +56,7 @@ void CGLConstellations::attachToStarEngine(StarEngine& engine) {
                  [](const Visual& visual) { CGLMiscSkyObjects::getObject().draw(&visual); });
 }
 
-const ov::Dict& CGLConstellations::getLocalizedNames() { return OVConstellationNames::getLocalizedNames(); }
+const ov::Dict& CGLConstellations::getLocalizedNames() { return OVConstellationNames::getLocalizedNames(); }  // offered
 
 std::vector<CGLConstellations::HitZone> CGLConstellations::readHitZones(const ov::Value& table) {
   std::vector<HitZone> zones;

@@ -183,7 +183,7 @@ ObjectRecord* CGLDSOCollection::objectAtIndex(size_t index) {
   return &live->second;
 }
 
-ObjectRecord CGLDSOCollection::recordAt(size_t index) const {
+ObjectRecord CGLDSOCollection::recordAt(size_t index) const {  // offered
   if (auto live = m_Unpacked.find(index); live != m_Unpacked.end()) return live->second;
   return m_Records.at(index);
 }
@@ -459,7 +459,7 @@ ObjectRecord* CGLDSOCollection::getObjectForUUID(int64_t uuid) {
   return nullptr;
 }
 
-ObjectRecord* CGLDSOCollection::getImageWithID(int64_t messierID) {
+ObjectRecord* CGLDSOCollection::getImageWithID(int64_t messierID) {  // offered
   for (size_t i = m_Records.size(); i-- > 0;)
     if (recordInt(i, "messierID") == messierID) return objectAtIndex(i);
   return nullptr;

@@ -66,7 +66,7 @@ void CGLEcliptic::initMonths() {
   initUVandXYZMonthLabels();
 }
 
-void CGLEcliptic::generateMonthCorners(double corners[12], double latitude, double longitude) {
+void CGLEcliptic::generateMonthCorners(double corners[12], double latitude, double longitude) {  // offered
   R::generateLabelCorners(corners, latitude, longitude, 20, 4.5);
 }
 

@@ -14,7 +14,7 @@ void viewport(float& width, float& height) { getViewportSize(width, height); }
 
 }  // namespace
 
-CGLFlare::CGLFlare(std::shared_ptr<CGLTexture2D> texture, float size, float vectorPosition, float red, float green,
+CGLFlare::CGLFlare(std::shared_ptr<CGLTexture2D> texture, float size, float vectorPosition, float red, float green,  // offered
                    float blue, float alpha)
     : m_Size(size),
       m_Red(red * alpha),

@@ -39,7 +39,7 @@ CGLHubbleGSC& CGLHubbleGSC::getHubbleGSC() {
 
 void CGLHubbleGSC::resetForTesting() { ov::Singleton<CGLHubbleGSC>::reset(); }
 
-void CGLHubbleGSC::useFolder(const std::string& folder) { chosenFolder() = folder; }
+void CGLHubbleGSC::useFolder(const std::string& folder) { chosenFolder() = folder; }  // offered
 
 CGLHubbleGSC::CGLHubbleGSC(std::string folder) : m_Index(std::move(folder)), m_Segments(GuideStarIndex::kSegments) {}
 
@@ -77,7 +77,7 @@ bool CGLHubbleGSC::initialize() {
   return true;
 }
 
-int CGLHubbleGSC::loadedSegments() const {
+int CGLHubbleGSC::loadedSegments() const {  // offered
   int n = 0;
   for (const SegmentGL& s : m_Segments) n += s.loaded;
   return n;

@@ -215,8 +215,8 @@ CGLLensFlare& CGLLensFlare::getObject() { return ov::Singleton<CGLLensFlare>::ge
 
 void CGLLensFlare::resetForTesting() { ov::Singleton<CGLLensFlare>::reset(); }
 
-void CGLLensFlare::setRandomSource(std::function<uint32_t()> source) { randomSource() = std::move(source); }
-void CGLLensFlare::setSpriteSink(SpriteSink s) { sink() = std::move(s); }
+void CGLLensFlare::setRandomSource(std::function<uint32_t()> source) { randomSource() = std::move(source); }  // offered
+void CGLLensFlare::setSpriteSink(SpriteSink s) { sink() = std::move(s); }  // offered
 const CGLLensFlare::SpriteSink& CGLLensFlare::spriteSink() { return sink(); }
 
 double CGLLensFlare::random01() {
@@ -276,7 +276,7 @@ CGLFlare* CGLLensFlare::createWithFile(const std::string& image, float depth, fl
   return append(image, type, scale, depth, red, green, blue, brightness, false);
 }
 
-CGLFlare* CGLLensFlare::createFlare_filename(const std::string& image, int type, float size, float vectorPosition,
+CGLFlare* CGLLensFlare::createFlare_filename(const std::string& image, int type, float size, float vectorPosition,  // offered
                                              float red, float green, float blue, float alpha) {
   return append(image, type, size, vectorPosition, red, green, blue, alpha, true);
 }

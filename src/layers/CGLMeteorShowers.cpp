@@ -29,7 +29,7 @@ CGLMeteorShowers& CGLMeteorShowers::getObject() {
   });
 }
 
-bool CGLMeteorShowers::exists() { return ov::Singleton<CGLMeteorShowers>::existing() != nullptr; }
+bool CGLMeteorShowers::exists() { return ov::Singleton<CGLMeteorShowers>::existing() != nullptr; }  // offered
 
 void CGLMeteorShowers::resetForTesting() { ov::Singleton<CGLMeteorShowers>::reset(); }
 

@@ -17,7 +17,7 @@ constexpr double kStep = 1.0471975511965976;  // 60 degrees
 constexpr int kStripVertices = 12;
 }  // namespace
 
-std::vector<PointDesc> CGLMilkyWay::meshPoints() { return CGLSphereVR::makePoints(1, 20000, kStep); }
+std::vector<PointDesc> CGLMilkyWay::meshPoints() { return CGLSphereVR::makePoints(1, 20000, kStep); }  // offered
 
 void CGLMilkyWay::orientation(MATRIXD& out) {
   MATRIXD rx, ry, rz;

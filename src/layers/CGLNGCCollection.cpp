@@ -18,7 +18,7 @@ namespace {
 const std::string kFontName = "MediumSmallRegular";
 }  // namespace
 
-CGLNGCCollection::CGLNGCCollection(const std::string& catalog, const std::string& sqlID, const std::string& prefix,
+CGLNGCCollection::CGLNGCCollection(const std::string& catalog, const std::string& sqlID, const std::string& prefix,  // offered
                                    const std::string& shader)
     : CGLNGCCollection(catalog, sqlID, prefix, shader, readRecords(catalog, sqlID)) {}
 
@@ -31,7 +31,7 @@ CGLNGCCollection::CGLNGCCollection(const std::string& catalog, const std::string
     setLabelParameters(*labels[i], m_VertexList[i].magnitude);
 }
 
-void CGLNGCCollection::setLabelParameters(CGLSkyLabel& label, float) {
+void CGLNGCCollection::setLabelParameters(CGLSkyLabel& label, float) {  // offered
   label.setScaleRange(1, 0.35, 0.5, 0.7853981633974483);
   label.setFadeRange(2, 25 * kRadiansPerDegree, 7.5 * kRadiansPerDegree);
   label.setOffset(28, 35);

@@ -41,7 +41,7 @@ MATRIXD overlayModelview() {
 
 namespace CGLOverlayFrame {
 
-void modelview(double out[16]) {
+void modelview(double out[16]) {  // offered
   const MATRIXD m = overlayModelview();
   std::copy(m.f, m.f + 16, out);
 }

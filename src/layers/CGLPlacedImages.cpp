@@ -112,7 +112,7 @@ void CGLConstArtwork::setImageIntensity(std::string_view key, double intensity) 
   }
 }
 
-const ov::Dict* CGLConstArtwork::getDictionary(std::string_view key) const {
+const ov::Dict* CGLConstArtwork::getDictionary(std::string_view key) const {  // offered
   const Entry* entry = getEntry(key);
   return entry ? &entry->table : nullptr;
 }
@@ -122,7 +122,7 @@ void CGLConstArtwork::draw(const Visual* visual) {
   drawImages(*visual, -1);
 }
 
-std::string CGLConstArtwork::dumpConstArtCorners() {
+std::string CGLConstArtwork::dumpConstArtCorners() {  // offered
   std::string out;
   char line[256];
   auto put = [&](const char* format, auto... args) {
@@ -179,7 +179,7 @@ CGLTexture3D* CGLMiscSkyObjects::addObject(std::string_view key) {
   return image;
 }
 
-const ov::Dict* CGLMiscSkyObjects::getObjectDictionary(std::string_view key) const {
+const ov::Dict* CGLMiscSkyObjects::getObjectDictionary(std::string_view key) const {  // offered
   const Entry* entry = getEntry(key);
   return entry ? &entry->table : nullptr;
 }

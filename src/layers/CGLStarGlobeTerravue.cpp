@@ -89,7 +89,7 @@ CGLStarGlobeTerravue* CGLStarGlobeTerravue::getStarGlobe() { return ov::Singleto
 
 void CGLStarGlobeTerravue::resetForTesting() { ov::Singleton<CGLStarGlobeTerravue>::reset(); }
 
-void CGLStarGlobeTerravue::useCatalogueFiles(const std::string& mainFile, const std::string& extendedFile) {
+void CGLStarGlobeTerravue::useCatalogueFiles(const std::string& mainFile, const std::string& extendedFile) {  // offered
   catalogueFiles() = {mainFile, extendedFile};
 }
 

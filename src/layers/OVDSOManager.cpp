@@ -61,7 +61,7 @@ OVDSOManager& OVDSOManager::getObjectLoading() {
   return manager;
 }
 
-bool OVDSOManager::exists() { return ov::Singleton<OVDSOManager>::existing() != nullptr; }
+bool OVDSOManager::exists() { return ov::Singleton<OVDSOManager>::existing() != nullptr; }  // offered
 
 void OVDSOManager::waitForReading() {
   std::shared_ptr<OVDSOManager> manager = ov::Singleton<OVDSOManager>::existingShared();
@@ -263,7 +263,7 @@ void OVDSOManager::handleNotifications(const ov::Notification& n) {
 
 // -------------------------------------------------------- developer check
 
-int OVDSOManager::testLoadMessier() {
+int OVDSOManager::testLoadMessier() {  // offered
   OVDatabaseManager catalogue(OVDatabaseManager::kCatalogueFilename);
   auto rows = catalogue.loadDataFromDB(
       "SELECT messierID, caldwellID, ngcID, propername, RA_HHMMSS, DEC_DDMMSS, visualMag from DSO where "

@@ -36,7 +36,7 @@ void viewDirectionInCatalogueAxes(const MATRIXD& modelview, double direction[3])
   direction[2] = dy * s;
 }
 
-MATRIXD lookAtCatalogueDirection(double ra, double dec) {
+MATRIXD lookAtCatalogueDirection(double ra, double dec) {  // offered
   // forward f (drawing axes), right r = f x up, true up u = r x f; rows r, u, -f
   const double f[3] = {std::cos(dec) * std::cos(ra), std::sin(dec), -std::cos(dec) * std::sin(ra)};
   double up[3] = {0, 1, 0};

@@ -23,7 +23,7 @@ std::string storePath() { return getDocumentsFilePath(OVAPNManager::kFileName); 
 
 OVAPNManager& OVAPNManager::getObject() { return ov::Singleton<OVAPNManager>::get(); }
 
-OVAPNManager* OVAPNManager::existing() { return ov::Singleton<OVAPNManager>::existing(); }
+OVAPNManager* OVAPNManager::existing() { return ov::Singleton<OVAPNManager>::existing(); }  // offered
 
 void OVAPNManager::resetForTesting() { ov::Singleton<OVAPNManager>::reset(); }
 
@@ -91,7 +91,7 @@ void OVAPNManager::initMessageList() {
     if (auto records = parseMessages(bytes->data(), bytes->size())) m_MessageArray = std::move(*records);
 }
 
-bool OVAPNManager::addToMessageList(const ov::Value& record) {
+bool OVAPNManager::addToMessageList(const ov::Value& record) {  // offered
   auto checked = checkedRecord(record);
   if (!checked) return false;
   m_MessageArray.emplace_back(*checked);

@@ -78,7 +78,7 @@ OVInfoViewController::Row& OVInfoViewController::row(const std::string& caption)
   return m_Rows.front();
 }
 
-std::string OVInfoViewController::value(const std::string& caption) const {
+std::string OVInfoViewController::value(const std::string& caption) const {  // offered
   for (const auto& r : m_Rows)
     if (r.caption == caption) return r.value->text();
   return {};

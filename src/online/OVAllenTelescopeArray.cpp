@@ -220,7 +220,7 @@ int OVAllenTelescopeArray::getATAState() const {
   return s ? s->statustext : kNoData;
 }
 
-bool OVAllenTelescopeArray::getBeamLookangle(int index, double& ra, double& dec) const {
+bool OVAllenTelescopeArray::getBeamLookangle(int index, double& ra, double& dec) const {  // offered
   const auto s = status();
   if (!s || index < 0 || static_cast<size_t>(index) >= s->beamArray.size()) return false;
   return s->beamArray[static_cast<size_t>(index)].lookAngle(ra, dec);

@@ -342,7 +342,7 @@ void OVExoplanets::postParseProcessing(std::vector<ov::Dict>& records) {
   }
 }
 
-std::vector<ov::Dict> OVExoplanets::getExoplanetRecordsForName(const std::string& name) const {
+std::vector<ov::Dict> OVExoplanets::getExoplanetRecordsForName(const std::string& name) const {  // offered
   std::vector<ov::Dict> matches;
   const std::string target = stripBlanks(name);
   std::lock_guard<std::mutex> lock(m_Lock);
@@ -364,13 +364,13 @@ std::vector<ov::Dict> OVExoplanets::getExoplanetRecordsForName(const std::string
   return matches;
 }
 
-std::optional<ov::Dict> OVExoplanets::getExoplanetRecordForID(int index) const {
+std::optional<ov::Dict> OVExoplanets::getExoplanetRecordForID(int index) const {  // offered
   std::lock_guard<std::mutex> lock(m_Lock);
   if (index < 0 || static_cast<size_t>(index) >= m_ExoPlanetArray.size()) return std::nullopt;
   return m_ExoPlanetArray[static_cast<size_t>(index)];
 }
 
-std::vector<std::string> OVExoplanets::fieldNames() const {
+std::vector<std::string> OVExoplanets::fieldNames() const {  // offered
   std::lock_guard<std::mutex> lock(m_Lock);
   return m_ExpFieldArray;
 }

@@ -57,7 +57,7 @@ void OVHelpTopicViewController::loadView() {
   table->reloadData();
 }
 
-ov::kit::TableView& OVHelpTopicViewController::tableView() { return static_cast<ov::kit::TableView&>(*view()); }
+ov::kit::TableView& OVHelpTopicViewController::tableView() { return static_cast<ov::kit::TableView&>(*view()); }  // offered
 
 ov::kit::TableViewCell::Ptr OVHelpTopicViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath path) {
   if (path.row < 0 || path.row >= static_cast<int>(m_Array.size())) return nullptr;
@@ -86,7 +86,7 @@ void OVHelpTopicViewController::accessoryButtonTapped(ov::kit::TableView&, ov::k
   if (!ov::find(entry, "type")) showHelpPage(entry);
 }
 
-void OVHelpTopicViewController::adjustToOrientation() {
+void OVHelpTopicViewController::adjustToOrientation() {  // offered
   if (isViewLoaded()) tableView().reloadData();
 }
 

@@ -71,7 +71,7 @@ void OVHelpViewController::setSizeWidth(float width, float height) {
   gPageHeight = height;
 }
 
-void OVHelpViewController::pageSize(float& width, float& height) {
+void OVHelpViewController::pageSize(float& width, float& height) {  // offered
   width = gPageWidth;
   height = gPageHeight;
 }

@@ -80,7 +80,7 @@ void CustomInboxViewController::loadView() {
   m_Table->reloadData();
 }
 
-ov::kit::TableView& CustomInboxViewController::tableView() {
+ov::kit::TableView& CustomInboxViewController::tableView() {  // offered
   view();
   return *m_Table;
 }

@@ -60,7 +60,7 @@ void OVNSNMapViewController::centerMapToAddress(const std::string& address, cons
   m_ForwardGeocoder->findLocation(address);
 }
 
-void OVNSNMapViewController::centerMapToCoords(float latitude, float longitude) {
+void OVNSNMapViewController::centerMapToCoords(float latitude, float longitude) {  // offered
   OV_LOG_INFO("Setting map to lat: %f, long=%f", latitude, longitude);
   mapView().setRegion({{latitude, longitude}, 0.5, 0.5});
 }

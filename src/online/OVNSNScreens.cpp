@@ -172,11 +172,11 @@ void OVNSNEventViewController::gotoMapPage() {
                           textOr(m_Event, "locationname"));
 }
 
-std::string OVNSNEventViewController::titleText() const { return m_TitleLabel ? m_TitleLabel->text() : ""; }
-std::string OVNSNEventViewController::cityStateText() const {
+std::string OVNSNEventViewController::titleText() const { return m_TitleLabel ? m_TitleLabel->text() : ""; }  // offered
+std::string OVNSNEventViewController::cityStateText() const {  // offered
   return m_CityStateContentLabel ? m_CityStateContentLabel->text() : "";
 }
-std::string OVNSNEventViewController::descriptionText() const {
+std::string OVNSNEventViewController::descriptionText() const {  // offered
   return m_DescriptionLabel ? m_DescriptionLabel->text() : "";
 }
 
@@ -208,7 +208,7 @@ void OVNSNEventListViewController::loadView() {
   setTitle(getCurrentMonth());
 }
 
-bool OVNSNEventListViewController::isSpinning() const { return m_ActivitySpinner && m_ActivitySpinner->isAnimating(); }
+bool OVNSNEventListViewController::isSpinning() const { return m_ActivitySpinner && m_ActivitySpinner->isAnimating(); }  // offered
 
 void OVNSNEventListViewController::loadNSNinfo() {
   view();
@@ -279,11 +279,11 @@ void OVNSNEventListViewController::registerData(const std::vector<OVNSNEventReco
   if (isViewLoaded()) tableView().reloadData();
 }
 
-bool OVNSNEventListViewController::isThereDataForThisUser() const {
+bool OVNSNEventListViewController::isThereDataForThisUser() const {  // offered
   return !OVNightSkyNetwork::getObject().getTopLevelArray().empty();
 }
 
-const OVTableHeader* OVNSNEventListViewController::header(int section) const {
+const OVTableHeader* OVNSNEventListViewController::header(int section) const {  // offered
   return section >= 0 && static_cast<size_t>(section) < m_Headers.size() ? m_Headers[static_cast<size_t>(section)].get()
                                                                           : nullptr;
 }

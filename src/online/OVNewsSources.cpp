@@ -277,7 +277,7 @@ OVAllNewsSources& OVAllNewsSources::getObject() {
   });
 }
 
-bool OVAllNewsSources::exists() { return AllNewsSourcesInstance::existing() != nullptr; }
+bool OVAllNewsSources::exists() { return AllNewsSourcesInstance::existing() != nullptr; }  // offered
 
 void OVAllNewsSources::resetForTesting() { AllNewsSourcesInstance::reset(); }
 
@@ -358,7 +358,7 @@ int OVAllNewsSources::numberOfItemsForSourceID(int index) const {
   return info && info->isArray() ? static_cast<int>(info->array()->size()) : 0;
 }
 
-int OVAllNewsSources::totalNumberOfItems() const {
+int OVAllNewsSources::totalNumberOfItems() const {  // offered
   int total = 0;
   for (int i = 0; i < std::max(numberOfSources(), 0); ++i) total += numberOfItemsForSourceID(i);
   return total;
@@ -371,17 +371,17 @@ const ov::Dict* OVAllNewsSources::newsItemFromSourceID(int index, int item) cons
   return (*info->array())[static_cast<size_t>(item)].dict();
 }
 
-std::optional<std::string> OVAllNewsSources::titleForItemFromSourceID(int index, int item) const {
+std::optional<std::string> OVAllNewsSources::titleForItemFromSourceID(int index, int item) const {  // offered
   const ov::Dict* d = newsItemFromSourceID(index, item);
   return d ? ov::getString(*d, "title") : std::nullopt;
 }
 
-std::optional<std::string> OVAllNewsSources::typeForItemFromSourceID(int index, int item) const {
+std::optional<std::string> OVAllNewsSources::typeForItemFromSourceID(int index, int item) const {  // offered
   const ov::Dict* d = newsItemFromSourceID(index, item);
   return d ? ov::getString(*d, "type") : std::nullopt;
 }
 
-const ov::Dict* OVAllNewsSources::objectAtIndex(int index) const {
+const ov::Dict* OVAllNewsSources::objectAtIndex(int index) const {  // offered
   if (index < 0) return nullptr;
   for (int s = 0; s < std::max(numberOfSources(), 0); ++s) {
     const int n = numberOfItemsForSourceID(s);

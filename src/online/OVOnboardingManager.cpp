@@ -55,7 +55,7 @@ void OVOnboardingManager::testWithVideoInsert() {
   ov::NotificationCenter::defaultCenter().post(N::showOnboarding);
 }
 
-void OVOnboardingManager::testWithVideoBackground() {
+void OVOnboardingManager::testWithVideoBackground() {  // offered
   auto first = OnboardingContentViewController::contentWithImage(
       ov::localized("What A Beautiful Photo"), ov::localized("This evening sky was drawn by Orvane itself."),
       ov::kit::Bitmap::named("onboarding/onboarding_photo@2x.jpg"), ov::localized("Next"), {});
@@ -72,11 +72,11 @@ void OVOnboardingManager::testWithVideoBackground() {
   m_OnboardingVC = pager;
 }
 
-void OVOnboardingManager::handleOnboardingCompletion() {
+void OVOnboardingManager::handleOnboardingCompletion() {  // offered
   if (m_OnboardingVC) dismiss(m_OnboardingVC);
 }
 
-void OVOnboardingManager::handleOnboardingVideoReplay() {
+void OVOnboardingManager::handleOnboardingVideoReplay() {  // offered
   if (m_OnboardingVC) m_OnboardingVC->replayVideo();
 }
 

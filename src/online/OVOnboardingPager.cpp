@@ -204,19 +204,19 @@ void OnboardingContentViewController::layout() {
                       f(0.9 * w), 50});
 }
 
-ov::kit::ImageView& OnboardingContentViewController::iconImageView() {
+ov::kit::ImageView& OnboardingContentViewController::iconImageView() {  // offered
   makeControls();
   return *m_Icon;
 }
-ov::kit::Label& OnboardingContentViewController::titleLabel() {
+ov::kit::Label& OnboardingContentViewController::titleLabel() {  // offered
   makeControls();
   return *m_TitleLabel;
 }
-ov::kit::Label& OnboardingContentViewController::bodyLabel() {
+ov::kit::Label& OnboardingContentViewController::bodyLabel() {  // offered
   makeControls();
   return *m_BodyLabel;
 }
-ov::kit::Button& OnboardingContentViewController::actionButton() {
+ov::kit::Button& OnboardingContentViewController::actionButton() {  // offered
   makeControls();
   return *m_Button;
 }
@@ -274,7 +274,7 @@ std::shared_ptr<OnboardingViewController> OnboardingViewController::onboardWithB
   return std::make_shared<OnboardingViewController>(std::move(image), "", std::move(contents));
 }
 
-std::shared_ptr<OnboardingViewController> OnboardingViewController::onboardWithBackgroundVideoURL(
+std::shared_ptr<OnboardingViewController> OnboardingViewController::onboardWithBackgroundVideoURL(  // offered
     const std::string& videoURL, Pages contents) {
   return std::make_shared<OnboardingViewController>(nullptr, videoURL, std::move(contents));
 }
@@ -380,8 +380,8 @@ void OnboardingViewController::layout() {
   m_PageControl->setFrame({0, y - p - 35, x, 35});
 }
 
-ov::kit::PageControl& OnboardingViewController::pageControl() { return *m_PageControl; }
-ov::kit::Button& OnboardingViewController::replayButton() { return *m_ReplayButton; }
+ov::kit::PageControl& OnboardingViewController::pageControl() { return *m_PageControl; }  // offered
+ov::kit::Button& OnboardingViewController::replayButton() { return *m_ReplayButton; }  // offered
 
 void OnboardingViewController::viewWillAppear() {
   if (m_Player) m_Player->play();
@@ -391,7 +391,7 @@ void OnboardingViewController::viewWillDisappear() {
   if (m_Player && m_Player->rate() != 0 && !m_Player->hasError() && stopMoviePlayerWhenDisappear) m_Player->pause();
 }
 
-void OnboardingViewController::setUnderPageControlPadding(double padding) {
+void OnboardingViewController::setUnderPageControlPadding(double padding) {  // offered
   m_UnderPageControlPadding = padding;
   for (auto& page : m_ViewControllers) {
     page->underPageControlPadding = padding;

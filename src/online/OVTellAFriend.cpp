@@ -28,7 +28,7 @@ OVCommManager::~OVCommManager() {
   if (m_Draggable) m_Draggable->getDraggableView()->removeFromSuperview();
 }
 
-std::shared_ptr<ov::kit::View> OVCommManager::getBestView() {
+std::shared_ptr<ov::kit::View> OVCommManager::getBestView() {  // offered
   if (!m_Draggable) {
     m_InboxViewController = std::make_shared<CustomInboxViewController>();
     m_Draggable = std::make_unique<OVDraggable>(m_InboxViewController);
@@ -76,7 +76,7 @@ void OVCommManager::tellAFriend(ov::kit::ViewController* host) {
   if (!address.empty()) ov::UrlOpener::open(address);  // no mail program: nothing happens
 }
 
-void OVTextBoxViewController::loadView() {
+void OVTextBoxViewController::loadView() {  // offered
   m_View = ov::kit::View::make(ov::kit::Rect{0, 0, 320, 120});
   m_BodyView = ov::kit::View::make<ov::kit::TextView>(m_View->bounds());
   m_BodyView->setAutoresizingMask(ov::kit::FlexibleSize);
@@ -95,7 +95,7 @@ ov::kit::TextView& OVTextBoxViewController::bodyView() {
   return *m_BodyView;
 }
 
-void OVTextBoxViewController::tapped() {
+void OVTextBoxViewController::tapped() {  // offered
   if (!m_SelectedMessage.empty()) ov::NotificationCenter::defaultCenter().post(m_SelectedMessage);
 }
 
@@ -110,14 +110,14 @@ void OVTextBoxViewController::setBody(const std::string& text, const ov::kit::Co
   m_View->setHidden(false);
 }
 
-std::string OVTextBoxViewController::getBody() { return bodyView().text(); }
+std::string OVTextBoxViewController::getBody() { return bodyView().text(); }  // offered
 
 void OVTextBoxViewController::setStyle(const ov::kit::Color* color, const ov::kit::Font* font) {
   if (color) bodyView().setTextColor(*color);
   if (font) bodyView().setFont(*font);
 }
 
-void OVTextBoxViewController::setFrame(ov::kit::Rect frame) {
+void OVTextBoxViewController::setFrame(ov::kit::Rect frame) {  // offered
   view()->setFrame(frame);
   m_BodyView->setFrame({0, 0, frame.width, frame.height});
 }

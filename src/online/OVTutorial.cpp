@@ -126,12 +126,12 @@ void OVTutorialViewController::loadPage(int index) {
   picture.setImage(ov::kit::Bitmap::named("tutorial/" + m_RootPath + "/" + *name));
 }
 
-bool OVTutorialViewController::pageHasPicture(int index) const {
+bool OVTutorialViewController::pageHasPicture(int index) const {  // offered
   if (index < 0 || index >= totalPages()) return false;
   return static_cast<const ov::kit::ImageView&>(*m_TutorialPages[index]->subviews().front()).image() != nullptr;
 }
 
-const ov::kit::View* OVTutorialViewController::page(int index) const {
+const ov::kit::View* OVTutorialViewController::page(int index) const {  // offered
   return index >= 0 && index < totalPages() ? m_TutorialPages[index].get() : nullptr;
 }
 

@@ -63,7 +63,7 @@ bool OVUrlServices::fetchXMLDataAsync(const std::string& url, double timeoutSeco
   return m_Service.fetchAsync(url, timeoutSeconds, [this](ov::UrlResult& result) { connectionDidFinishLoading(result); });
 }
 
-ov::UrlResult OVUrlServices::fetchXMLDataSync(const std::string& url, double timeoutSeconds,
+ov::UrlResult OVUrlServices::fetchXMLDataSync(const std::string& url, double timeoutSeconds,  // offered
                                               const std::string& friendlyName) {
   ov::UrlResult result = m_Service.fetch(url, timeoutSeconds);
   if (result.ok) {
@@ -73,7 +73,7 @@ ov::UrlResult OVUrlServices::fetchXMLDataSync(const std::string& url, double tim
   return result;
 }
 
-std::string OVUrlServices::friendlyName() const {
+std::string OVUrlServices::friendlyName() const {  // offered
   std::lock_guard<std::mutex> lock(m_Lock);
   return m_FriendlyName;
 }

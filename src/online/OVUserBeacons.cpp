@@ -188,7 +188,7 @@ void OVUserBeacons::connectionDidFinishLoading(const ov::UrlResult& result) {
   ov::dispatchMain([] { ov::NotificationCenter::defaultCenter().post(OVNotificationName::beaconDataReady); });
 }
 
-std::vector<OVBeaconRecord> OVUserBeacons::getDataArray() const {
+std::vector<OVBeaconRecord> OVUserBeacons::getDataArray() const {  // offered
   std::lock_guard<std::mutex> lock(m_Lock);
   return *m_List;
 }

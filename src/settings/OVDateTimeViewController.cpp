@@ -127,7 +127,7 @@ void OVDateTimeViewController::viewWillLayoutSubviews() {
   OVChooserStyle::arrangeColumns(*m_StackView, {m_WheelColumn.get(), m_LabelColumn.get()}, vertical);
 }
 
-bool OVDateTimeViewController::isLaidOutVertically() const {
+bool OVDateTimeViewController::isLaidOutVertically() const {  // offered
   return m_StackView && m_StackView->axis() == StackView::Axis::Vertical;
 }
 
@@ -230,8 +230,8 @@ void OVDateTimeViewController::setLabels(Date_str local) {
   m_DFSOYLabelValue->setText(W::dayOfYearLabel(local));
 }
 
-std::string OVDateTimeViewController::julianDateText() const { return m_JDLabelValue ? m_JDLabelValue->text() : ""; }
-std::string OVDateTimeViewController::dayOfYearText() const { return m_DFSOYLabelValue ? m_DFSOYLabelValue->text() : ""; }
+std::string OVDateTimeViewController::julianDateText() const { return m_JDLabelValue ? m_JDLabelValue->text() : ""; }  // offered
+std::string OVDateTimeViewController::dayOfYearText() const { return m_DFSOYLabelValue ? m_DFSOYLabelValue->text() : ""; }  // offered
 
 void OVDateTimeViewController::updateSystemWideDate() {
   setSkyDate(ov::Date{W::momentOfLocal(m_CurrentPickerDate)}, OVTimeStateSetTime);

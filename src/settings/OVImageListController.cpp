@@ -63,7 +63,7 @@ void OVImageWithCheckCell::setSelectedState(bool on) {
   m_CheckImageView->setHidden(false);
 }
 
-bool OVImageWithCheckCell::checkShown() const { return !m_CheckImageView->isHidden(); }
+bool OVImageWithCheckCell::checkShown() const { return !m_CheckImageView->isHidden(); }  // offered
 
 void OVImageWithCheckCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
@@ -99,7 +99,7 @@ void OVLensFlareSelectorViewController::viewWillAppear(bool animated) {
   tableView().reloadData();
 }
 
-TableViewCell::Ptr OVLensFlareSelectorViewController::cellForRow(TableView& table, IndexPath path) {
+TableViewCell::Ptr OVLensFlareSelectorViewController::cellForRow(TableView& table, IndexPath path) {  // offered
   auto cell = std::dynamic_pointer_cast<OVImageWithCheckCell>(table.dequeueReusableCell(OVImageWithCheckCell::kIdentifier));
   if (!cell) cell = std::make_shared<OVImageWithCheckCell>();
   const ov::Dict* row = rowDict(m_Array, path.row);
@@ -110,7 +110,7 @@ TableViewCell::Ptr OVLensFlareSelectorViewController::cellForRow(TableView& tabl
   return cell;
 }
 
-void OVLensFlareSelectorViewController::didSelectRow(TableView& table, IndexPath path) {
+void OVLensFlareSelectorViewController::didSelectRow(TableView& table, IndexPath path) {  // offered
   const ov::Dict* row = rowDict(m_Array, path.row);
   if (!row) return;
   m_SelectedCell = path.row;
@@ -123,7 +123,7 @@ void OVLensFlareSelectorViewController::didSelectRow(TableView& table, IndexPath
 
 // --- the landscape chooser ---
 
-OVLandscapeSelectorViewController::OVLandscapeSelectorViewController() {
+OVLandscapeSelectorViewController::OVLandscapeSelectorViewController() {  // offered
   setTitle(ov::localized("Landscape"));
   m_Array = readList(getAppType() == 3 ? "landscape_ov3.plist" : "landscape_ov2.plist");
 }
@@ -142,7 +142,7 @@ void OVLandscapeSelectorViewController::viewWillAppear(bool animated) {
   if (m_TableView) m_TableView->reloadData();
 }
 
-TableViewCell::Ptr OVLandscapeSelectorViewController::cellForRow(TableView& table, IndexPath path) {
+TableViewCell::Ptr OVLandscapeSelectorViewController::cellForRow(TableView& table, IndexPath path) {  // offered
   TableViewCell::Ptr cell = table.dequeueReusableCell("MyIdentifier");
   if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "MyIdentifier");
   const ov::Dict* row = rowDict(m_Array, path.row);
@@ -154,7 +154,7 @@ TableViewCell::Ptr OVLandscapeSelectorViewController::cellForRow(TableView& tabl
   return cell;
 }
 
-void OVLandscapeSelectorViewController::didSelectRow(TableView& table, IndexPath path) {
+void OVLandscapeSelectorViewController::didSelectRow(TableView& table, IndexPath path) {  // offered
   const ov::Dict* row = rowDict(m_Array, path.row);
   if (!row) return;
   const auto file = ov::getString(*row, "file");

@@ -76,14 +76,14 @@ void OVLocationDomainPanelViewController::setActiveState(bool on) {
   m_Checkbox->setOn(on, true);
 }
 
-bool OVLocationDomainPanelViewController::isActive() const { return m_Checkbox && m_Checkbox->isOn(); }
+bool OVLocationDomainPanelViewController::isActive() const { return m_Checkbox && m_Checkbox->isOn(); }  // offered
 
 void OVLocationDomainPanelViewController::setCoordinateText(const std::string& text) {
   view();
   m_CoordinatesLabel->setText(text);
 }
 
-std::string OVLocationDomainPanelViewController::coordinateText() const {
+std::string OVLocationDomainPanelViewController::coordinateText() const {  // offered
   return m_CoordinatesLabel ? m_CoordinatesLabel->text() : std::string();
 }
 
@@ -188,7 +188,7 @@ void OVLocationViewController::viewWillLayoutSubviews() {
   OVChooserStyle::arrangeColumns(*m_StackView, {m_SourceColumn.get(), m_WheelColumn.get()}, vertical);
 }
 
-bool OVLocationViewController::isLaidOutVertically() const {
+bool OVLocationViewController::isLaidOutVertically() const {  // offered
   return m_StackView && m_StackView->axis() == StackView::Axis::Vertical;
 }
 
@@ -258,7 +258,7 @@ void OVLocationViewController::setPickerValues(double lat, double longt) {
   select(*m_LongPickerView, W::rowsFor(longt, true));
 }
 
-std::string OVLocationViewController::usingText() const { return m_UsingText ? m_UsingText->text() : ""; }
+std::string OVLocationViewController::usingText() const { return m_UsingText ? m_UsingText->text() : ""; }  // offered
 
 void OVLocationViewController::refreshLabels() {
   OVPrefs& prefs = OVPrefs::getObject();

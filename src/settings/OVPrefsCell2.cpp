@@ -83,7 +83,7 @@ void OVPrefsCell2::setAccessory(int kind) {
   setAccessoryView(m_AccImageView);
 }
 
-void OVPrefsCell2::setHighlighted(bool highlighted, bool) {
+void OVPrefsCell2::setHighlighted(bool highlighted, bool) {  // offered
   m_ItemLabel->setTextColor(highlighted ? m_HighlightColor : m_TitleColor);
   m_DescLabel->setTextColor(highlighted ? m_HighlightColor : m_DescColor);
   contentView().setBackgroundColor(OVSettingsStyle::prefsColor(33));

@@ -116,7 +116,7 @@ bool OVPrefsViewController::isChecked(const std::string& command, const std::vec
   return row && OVPrefs::getObject().isOn(row->commandCode, true);
 }
 
-bool OVPrefsViewController::isActive(const std::string& command, const std::vector<PrefsMenuEntry>& list) const {
+bool OVPrefsViewController::isActive(const std::string& command, const std::vector<PrefsMenuEntry>& list) const {  // offered
   const PrefsMenuEntry* row = findRow(list, command);
   return row && OVPrefs::getObject().state(row->commandCode);
 }

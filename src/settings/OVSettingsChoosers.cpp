@@ -46,7 +46,7 @@ std::shared_ptr<ov::kit::ViewController> OVSettingsChoosers::make(Chooser choose
   return nullptr;
 }
 
-bool OVSettingsChoosers::isFilled(Chooser chooser) {
+bool OVSettingsChoosers::isFilled(Chooser chooser) {  // offered
   return chooser < Chooser::Count && static_cast<bool>(table().makers[static_cast<size_t>(chooser)]);
 }
 

@@ -16,7 +16,7 @@ void OVAnimateObject::resetForTesting() { Instance::reset(); }
 
 OVAnimateObject::OVAnimateObject() : m_Sprite(Texture2D::initWithImagePath(kSpriteImage)) {}
 
-void OVAnimateObject::addAnimation(int64_t objectID, int animationType, double duration, double x, double y,
+void OVAnimateObject::addAnimation(int64_t objectID, int animationType, double duration, double x, double y,  // offered
                                    int position) {
   m_ObjectID = objectID;
   m_AnimationType = animationType;
@@ -27,19 +27,19 @@ void OVAnimateObject::addAnimation(int64_t objectID, int animationType, double d
   if (position == 1 && m_Sprite) m_X -= static_cast<double>(m_Sprite->pixelsWide()) / 2;
 }
 
-void OVAnimateObject::setColor(float red, float green, float blue) {
+void OVAnimateObject::setColor(float red, float green, float blue) {  // offered
   m_Red = red;
   m_Green = green;
   m_Blue = blue;
 }
 
-void OVAnimateObject::color(float& red, float& green, float& blue) const {
+void OVAnimateObject::color(float& red, float& green, float& blue) const {  // offered
   red = m_Red;
   green = m_Green;
   blue = m_Blue;
 }
 
-void OVAnimateObject::throb(double min, double max) {
+void OVAnimateObject::throb(double min, double max) {  // offered
   m_Intensity += m_Step;
   if (m_Intensity >= max) {
     m_Intensity = max;
@@ -50,7 +50,7 @@ void OVAnimateObject::throb(double min, double max) {
   }
 }
 
-void OVAnimateObject::animateObject(int64_t) {
+void OVAnimateObject::animateObject(int64_t) {  // offered
   if (!m_On || m_AnimationType != 1) return;
   throb(kThrobMin, kThrobMax);
   if (!m_Sprite) return;

@@ -32,12 +32,12 @@ void OVGestures::setEnd(double time, Point p) {
   m_TouchEndPosition = p;
 }
 
-void OVGestures::getTimes(double& startTime, double& endTime) const {
+void OVGestures::getTimes(double& startTime, double& endTime) const {  // offered
   startTime = m_TouchStartTime;
   endTime = m_TouchEndTime;
 }
 
-void OVGestures::getEndPoints(Point& start, Point& end) const {
+void OVGestures::getEndPoints(Point& start, Point& end) const {  // offered
   start = m_TouchStartPosition;
   end = m_TouchEndPosition;
 }
@@ -64,7 +64,7 @@ void OVGestures::setDampers(double x, double y) {
   m_MSwipeDamperY = y;
 }
 
-void OVGestures::multiplyCapDeltas(double factor) {
+void OVGestures::multiplyCapDeltas(double factor) {  // offered
   m_MSwipeCappedDeltaX *= factor;
   m_MSwipeCappedDeltaY *= factor;
 }

@@ -44,7 +44,7 @@ void OVLockObject::setSolarSystemObjectLock(const std::string& name, int32_t obj
   m_ObjectDictionary["uuid"] = objectID;
 }
 
-void OVLockObject::setDeepSpaceObjectLock(const std::string& name, int32_t) {
+void OVLockObject::setDeepSpaceObjectLock(const std::string& name, int32_t) {  // offered
   m_LockObjectMovabilityType = kDeepSpaceObject;
   m_ObjectName = name;
 }
@@ -109,7 +109,7 @@ OVLockObject::Source OVLockObject::getObjectPosition(double& ra, double& dec) {
   return source;
 }
 
-void OVLockObject::setObjectLookangle(double ra, double dec) {
+void OVLockObject::setObjectLookangle(double ra, double dec) {  // offered
   m_RA = ra;
   m_Dec = dec;
 }

@@ -51,7 +51,7 @@ void OVSensorManager::handleNotifications(const ov::Notification& n) {
   }
 }
 
-void OVSensorManager::turnOnCompass() {
+void OVSensorManager::turnOnCompass() {  // offered
   if (m_Sensors.isHeadingAvailable())
     m_Sensors.activateCompass(true);
   else

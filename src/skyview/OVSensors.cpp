@@ -158,11 +158,11 @@ void OVSensors::statusChanged(const std::string& text, int state) {
       ov::Dict{{OVNotificationKey::statustext, text}, {OVNotificationKey::statusTextState, state}});
 }
 
-void OVSensors::geocodeLocation(double latitudeDegrees, double longitudeDegrees) {
+void OVSensors::geocodeLocation(double latitudeDegrees, double longitudeDegrees) {  // offered
   ov::SensorProvider::reverseGeocode(latitudeDegrees, longitudeDegrees, nullptr);
 }
 
-void OVSensors::drainBeaconWork() { m_BeaconQueue->drain(); }
+void OVSensors::drainBeaconWork() { m_BeaconQueue->drain(); }  // offered
 
 // ------------------------------------------------------------------ compass
 
@@ -194,13 +194,13 @@ bool OVSensors::activateCompass(bool on) {
   return true;
 }
 
-bool OVSensors::locationManagerShouldDisplayHeadingCalibration() const {
+bool OVSensors::locationManagerShouldDisplayHeadingCalibration() const {  // offered
   return !OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true);
 }
 
 // ------------------------------------------------------------------ motion and aiming
 
-std::optional<ov::DeviceMotion> OVSensors::getDeviceMotion() const { return m_Provider->deviceMotion(); }
+std::optional<ov::DeviceMotion> OVSensors::getDeviceMotion() const { return m_Provider->deviceMotion(); }  // offered
 
 double OVSensors::getElevation() const {
   auto motion = m_Provider->deviceMotion();
@@ -257,14 +257,14 @@ void OVSensors::aimView(double heading, double elevation) {
   post(OVNotificationName::compassUpdate);
 }
 
-void OVSensors::onDisplayLink() {
+void OVSensors::onDisplayLink() {  // offered
   if (auto motion = m_Provider->deviceMotion()) {
     copyAttitude(*motion);
     aimView(m_TrueHeading, m_Elevation);
   }
 }
 
-void OVSensors::startDisplayLink() {
+void OVSensors::startDisplayLink() {  // offered
   stopDisplayLink();
   m_DisplayLink = ov::RunLoop::main().scheduleTimer(1.0 / 120.0, true, [this](ov::Timer&) { onDisplayLink(); });
   m_DisplayLink->setQuiet(true);  // it moves the look angle, which the sky view watches

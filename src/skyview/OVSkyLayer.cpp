@@ -46,7 +46,7 @@ std::shared_ptr<OVStereoRenderer> OVSkyLayers::makeStereoRenderer(OVSkyviewES2& 
   return registry().stereo ? registry().stereo(view) : nullptr;
 }
 
-const char* OVSkyLayers::slotName(OVSkyLayerSlot slot) {
+const char* OVSkyLayers::slotName(OVSkyLayerSlot slot) {  // offered
   static constexpr std::array<const char*, kSlots> names = {
       "star engine", "deep sky", "markers", "solar system", "shadow map", "comets",
       "trace marker", "pick highlight", "ground", "airglow", "night vision"};

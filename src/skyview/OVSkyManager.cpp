@@ -17,6 +17,6 @@ OVSkyviewES2* OVSkyManager::getSkyview(const std::string& skyviewID) {
   return view.get();
 }
 
-void OVSkyManager::addSubview(const std::shared_ptr<ov::kit::View>& view, const std::string& skyviewID) {
+void OVSkyManager::addSubview(const std::shared_ptr<ov::kit::View>& view, const std::string& skyviewID) {  // offered
   if (OVSkyviewES2* sky = getSkyview(skyviewID)) sky->addSubview(view);
 }

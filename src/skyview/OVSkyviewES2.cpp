@@ -76,7 +76,7 @@ void OVSkyviewES2::setTimeStripUpdate(std::function<void()> forceSyncedUpdate) {
   timeStripUpdate() = std::move(forceSyncedUpdate);
 }
 
-void OVSkyviewES2::setFrameReadback(std::function<void(unsigned framebuffer)> readback) {
+void OVSkyviewES2::setFrameReadback(std::function<void(unsigned framebuffer)> readback) {  // offered
   frameReadback() = std::move(readback);
 }
 

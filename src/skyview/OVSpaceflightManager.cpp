@@ -191,7 +191,7 @@ void OVSpaceflightManager::setShadowOffsets(double x, double y, double z) {
   m_ShadowOffsetZ = z;
 }
 
-void OVSpaceflightManager::getShadowOffsets(double& x, double& y, double& z) const {
+void OVSpaceflightManager::getShadowOffsets(double& x, double& y, double& z) const {  // offered
   x = m_ShadowOffsetX;
   y = m_ShadowOffsetY;
   z = m_ShadowOffsetZ;

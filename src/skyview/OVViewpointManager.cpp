@@ -243,7 +243,7 @@ void OVViewpointManager::setLookangle(int32_t viewpointID, double az, double el,
   viewpoint.setLookangle(aimProvider, az, el);
 }
 
-void OVViewpointManager::setLookangleAimPoint(int32_t viewpointID, const Vec3D& p, int64_t aimProvider) {
+void OVViewpointManager::setLookangleAimPoint(int32_t viewpointID, const Vec3D& p, int64_t aimProvider) {  // offered
   double r = 0, azimuth = 0, elevation = 0;
   xyzToRADec(r, azimuth, &elevation, p.x, -p.z, p.y);
   setLookangle(viewpointID, azimuth, elevation, aimProvider);
@@ -261,7 +261,7 @@ void OVViewpointManager::setLookangleAzimuth(int32_t viewpointID, double azimuth
   requireViewpoint(viewpointID).setLookPoint(&p);
 }
 
-void OVViewpointManager::setLookangleRA(double ra, double dec) {
+void OVViewpointManager::setLookangleRA(double ra, double dec) {  // offered
   OVUtilsAngle::getAzEl(ra, dec, m_Azimuth, m_Elevation);
   OVViewpointNew& viewpoint = requireViewpoint(kCurrentViewpoint);
   Vec3D p;
@@ -366,7 +366,7 @@ bool OVViewpointManager::getLookangleTarget(int32_t viewpointID, const std::stri
   return getLookangleFrame(viewpointID, &name, az, el, hover);
 }
 
-void OVViewpointManager::getAzimuthElevation(double& azimuth, double& elevation) const {
+void OVViewpointManager::getAzimuthElevation(double& azimuth, double& elevation) const {  // offered
   azimuth = m_Azimuth;
   elevation = m_Elevation;
 }
@@ -388,11 +388,11 @@ int64_t OVViewpointManager::getVisualFrameOfReference(int32_t viewpointID) {
   return v ? v->getFrameOfReference() : OVViewpointNew::kLocalHorizon;
 }
 
-bool OVViewpointManager::isVisRefCelestialEquator(int32_t viewpointID) {
+bool OVViewpointManager::isVisRefCelestialEquator(int32_t viewpointID) {  // offered
   return getVisualFrameOfReference(viewpointID) == OVViewpointNew::kCelestialEquator;
 }
 
-bool OVViewpointManager::isVisRefEcliptic(int32_t viewpointID) {
+bool OVViewpointManager::isVisRefEcliptic(int32_t viewpointID) {  // offered
   return getVisualFrameOfReference(viewpointID) == OVViewpointNew::kEcliptic;
 }
 
@@ -407,7 +407,7 @@ bool OVViewpointManager::isShadowMode(int32_t viewpointID) { return requireViewp
 bool OVViewpointManager::isSpaceflightFixedMode(int32_t viewpointID) {
   return requireViewpoint(viewpointID).isFixed();
 }
-bool OVViewpointManager::isBoundMode(int32_t viewpointID) { return requireViewpoint(viewpointID).isBound(); }
+bool OVViewpointManager::isBoundMode(int32_t viewpointID) { return requireViewpoint(viewpointID).isBound(); }  // offered
 
 bool OVViewpointManager::isFreeflightMode(int32_t viewpointID) {
   OVViewpointNew* v = getViewpoint(viewpointID);
@@ -426,7 +426,7 @@ void OVViewpointManager::setViewpointIdiom(int32_t viewpointID, int64_t idiom) {
   center().post(OVNotificationName::changeViewpointIdiom);
 }
 
-void OVViewpointManager::setAllowedViewpointIdioms(int32_t viewpointID, int64_t mask) {
+void OVViewpointManager::setAllowedViewpointIdioms(int32_t viewpointID, int64_t mask) {  // offered
   requireViewpoint(viewpointID).setAllowedIdioms(mask);
 }
 
@@ -473,7 +473,7 @@ void OVViewpointManager::getWorldLocation(int32_t viewpointID, double& x, double
   unpack(requireViewpoint(viewpointID).refreshWorldLocation(), x, y, z);
 }
 
-Vec3D OVViewpointManager::getStoredWorldLocation(int32_t viewpointID) {
+Vec3D OVViewpointManager::getStoredWorldLocation(int32_t viewpointID) {  // offered
   return requireViewpoint(viewpointID).getWorldLocation();
 }
 
@@ -633,7 +633,7 @@ void OVViewpointManager::slew(double az, double el, double finalFOV, int32_t con
   requireViewpoint(kCurrentViewpoint).beginSlew(direction, kAzElSlewLength, context, zoomTo);
 }
 
-void OVViewpointManager::slewToVector(const Vec3D& direction, double finalFOV, int32_t context) {
+void OVViewpointManager::slewToVector(const Vec3D& direction, double finalFOV, int32_t context) {  // offered
   requireViewpoint(kCurrentViewpoint).beginSlew(direction, kVectorSlewLength, context, finalFOV);
 }
 
@@ -675,7 +675,7 @@ void OVViewpointManager::aimAtLockedObject() {
   }
 }
 
-void OVViewpointManager::freeFlightMode() {
+void OVViewpointManager::freeFlightMode() {  // offered
   m_LockedOnObject = false;
   m_LockedObject.clear();
 }

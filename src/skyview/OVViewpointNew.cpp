@@ -37,7 +37,7 @@ void postSlewNotification(const char* name, const ov::Dict& context) {
 
 OVViewpointNew::OVViewpointNew() = default;
 
-OVViewpointNew& OVViewpointNew::getDefaultViewpoint() {
+OVViewpointNew& OVViewpointNew::getDefaultViewpoint() {  // offered
   static OVViewpointNew* record = [] {
     auto* v = new OVViewpointNew;
     v->m_FOV = 0;
@@ -52,12 +52,12 @@ OVViewpointNew& OVViewpointNew::getDefaultViewpoint() {
 
 double OVViewpointNew::getFOV(int type) const { return type == 2 ? m_FOV : m_FOV * kDegreesPerRadian; }
 
-void OVViewpointNew::getRADec(double& ra, double& dec) const {
+void OVViewpointNew::getRADec(double& ra, double& dec) const {  // offered
   ra = m_LookRA;
   dec = m_LookDec;
 }
 
-void OVViewpointNew::setRADec(double ra, double dec) {
+void OVViewpointNew::setRADec(double ra, double dec) {  // offered
   m_LookRA = ra;
   m_LookDec = dec;
 }

@@ -11,7 +11,7 @@ namespace CGLBodyMatrices {
 
 void product(MATRIXD& out, const MATRIXD& a, const MATRIXD& b) { matrixMultiplyD(out, a, b); }
 
-void storageProduct(MATRIXD& out, const MATRIXD& a, const MATRIXD& b) { matrixMultiplyD(out, b, a); }
+void storageProduct(MATRIXD& out, const MATRIXD& a, const MATRIXD& b) { matrixMultiplyD(out, b, a); }  // offered
 
 void axisRotation(MATRIXD& out, double ra, double dec) {
   MATRIXD y, z;
@@ -45,7 +45,7 @@ Vec3D rotate(const MATRIXD& m, const Vec3D& v) {
           m.f[2] * v.x + m.f[6] * v.y + m.f[10] * v.z};
 }
 
-Vec3D transform(const MATRIXD& m, const Vec3D& v) {
+Vec3D transform(const MATRIXD& m, const Vec3D& v) {  // offered
   const Vec3D r = rotate(m, v);
   return {r.x + m.f[12], r.y + m.f[13], r.z + m.f[14]};
 }

@@ -503,7 +503,7 @@ void CGLPlanetVR::loadSurfaceMapIfWide(const Visual& visual, double pixelSize) {
   m_SurfaceMapLoaded = true;
 }
 
-void CGLPlanetVR::replaceSurfaceTexture(uint32_t texture) {
+void CGLPlanetVR::replaceSurfaceTexture(uint32_t texture) {  // offered
   if (m_SurfaceTexture && m_SurfaceTexture != texture) glDeleteTextures(1, &m_SurfaceTexture);
   m_SurfaceTexture = m_SurfaceTexture2 = texture;
   m_SurfaceMapLoaded = true;
@@ -593,7 +593,7 @@ void CGLPlanetVR::chooseLevelOfDetail() {
   m_CurrentModel = &builtLevel(levelForApparentSize(r, m_SkyProgram != 0));
 }
 
-int CGLPlanetVR::currentLevel() const { return m_CurrentModel ? static_cast<int>(m_CurrentModel - m_Levels) : -1; }
+int CGLPlanetVR::currentLevel() const { return m_CurrentModel ? static_cast<int>(m_CurrentModel - m_Levels) : -1; }  // offered
 
 double CGLPlanetVR::getPixelSizeForMainViewpoint() const {
   const CGLViewState& view = CGLViewState::current();
@@ -627,7 +627,7 @@ std::optional<double> CGLPlanetVR::pointSpriteSize(const CGLPlanetDescription& d
   return size * d.pointScale;
 }
 
-bool CGLPlanetVR::spriteDepthTest() { return g_SpriteDepthTest; }
+bool CGLPlanetVR::spriteDepthTest() { return g_SpriteDepthTest; }  // offered
 
 void CGLPlanetVR::drawPointSprite(const Visual& visual, int pass) {
   if (pass == 2 || pass == 3)

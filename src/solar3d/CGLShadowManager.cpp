@@ -82,7 +82,7 @@ CGLShadowManager::CGLShadowManager() {
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
-CGLFrameBufferObject* CGLShadowManager::getFlickerFBO() const { return m_FlickerObject.get(); }
+CGLFrameBufferObject* CGLShadowManager::getFlickerFBO() const { return m_FlickerObject.get(); }  // offered
 
 CGLShadowManager::~CGLShadowManager() = default;
 

@@ -139,12 +139,12 @@ CGLSystem* CGLSolarSystemVR::getObjectByName(const std::string& name) const {
   return m_SolarSystem->findByName(name.c_str());
 }
 
-Vec3D CGLSolarSystemVR::getWorldLocationD(const std::string& name) const {
+Vec3D CGLSolarSystemVR::getWorldLocationD(const std::string& name) const {  // offered
   const CGLSystem* body = getObjectByName(name);
   return body ? body->getPositionD() : Vec3D{};
 }
 
-void CGLSolarSystemVR::getWorldLocation(const std::string& name, float out[3]) const {
+void CGLSolarSystemVR::getWorldLocation(const std::string& name, float out[3]) const {  // offered
   const CGLSystem* body = getObjectByName(name);
   for (int i = 0; i < 3; ++i) out[i] = body ? body->getPosition()[i] : 0.0f;
 }

@@ -122,7 +122,7 @@ double CGLSystem::getDistanceFrom(double x, double y, double z) const {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-void CGLSystem::getAxisRotation(MATRIXD& out) const { CGLBodyMatrices::axisRotation(out, m_AxisRA, m_AxisDec); }
+void CGLSystem::getAxisRotation(MATRIXD& out) const { CGLBodyMatrices::axisRotation(out, m_AxisRA, m_AxisDec); }  // offered
 
 const MATRIXD& CGLSystem::getAxisRotationOfDate() const {
   const double jd = getAstroJulianDate();

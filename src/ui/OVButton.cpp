@@ -66,7 +66,7 @@ void OVButton::setWithLocation(Point location, ov::kit::Bitmap::Ptr image, ov::k
   m_InitialAlpha = alpha;
 }
 
-void OVButton::setWithFrame(Rect frame, const std::string& text, ov::kit::View* host, OVButtonDelegate* delegate,
+void OVButton::setWithFrame(Rect frame, const std::string& text, ov::kit::View* host, OVButtonDelegate* delegate,  // offered
                             int idnum, float fontSize) {
   setFrame(frame);
   if (host) host->addSubview(shared_from_this());
@@ -86,14 +86,14 @@ void OVButton::setWithFrame(Rect frame, const std::string& text, ov::kit::View* 
   m_FinalAlpha = m_InitialAlpha = 1;
 }
 
-void OVButton::setStateProperties(Color background, Color normalText, Color highlightedText, float alpha) {
+void OVButton::setStateProperties(Color background, Color normalText, Color highlightedText, float alpha) {  // offered
   setBackgroundColor(background);
   setTitleColor(normalText);
   setTitleColor(highlightedText, ov::kit::StateHighlighted);
   m_FinalAlpha = alpha;
 }
 
-void OVButton::setDefaultColors() {
+void OVButton::setDefaultColors() {  // offered
   m_FinalAlpha = 1;
   setBackgroundColor(Color::clear());
   OVThemeManager& theme = OVThemeManager::getObject();
@@ -109,7 +109,7 @@ void OVButton::addLabel(const std::shared_ptr<ov::kit::Label>& label) {
   addSubview(label);
 }
 
-void OVButton::setShadow(bool on, float alpha, Point offset) {
+void OVButton::setShadow(bool on, float alpha, Point offset) {  // offered
   if (!m_ShadowView) return;
   if (!on) {
     m_ShadowView->setHidden(true);
@@ -225,7 +225,7 @@ void OVButton::flashButton(int count, float duration, float maxAlpha, const std:
                             });
 }
 
-void OVButton::flashTitle(float alpha, float duration, const std::string&, float delay, bool) {
+void OVButton::flashTitle(float alpha, float duration, const std::string&, float delay, bool) {  // offered
   if (!m_Label) return;
   std::shared_ptr<ov::kit::Label> label = m_Label;
   ov::kit::animate(duration / 2, delay, ov::kit::Curve::EaseInOut, [&] { label->setAlpha(alpha); });

@@ -153,11 +153,11 @@ void OVDraggable::windowWillShow() {
   shown->appear(false);
 }
 
-void OVDraggable::windowDidHide() {
+void OVDraggable::windowDidHide() {  // offered
   if (ov::kit::ViewController* shown = shownController()) shown->disappear(false);
 }
 
-void OVDraggable::tapDetected() {
+void OVDraggable::tapDetected() {  // offered
   if (auto* parent = m_DraggableView->superview()) parent->bringSubviewToFront(m_DraggableView.get());
 }
 

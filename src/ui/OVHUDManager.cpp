@@ -136,7 +136,7 @@ void OVVRStatusViewController::handleNotifications(const ov::Notification& n) {
 
 OVHUDManager& OVHUDManager::getObject() { return ov::Singleton<OVHUDManager>::get(); }
 
-OVHUDManager* OVHUDManager::existing() { return ov::Singleton<OVHUDManager>::existing(); }
+OVHUDManager* OVHUDManager::existing() { return ov::Singleton<OVHUDManager>::existing(); }  // offered
 
 void OVHUDManager::resetForTesting() { ov::Singleton<OVHUDManager>::reset(); }
 

@@ -77,12 +77,12 @@ void OVEmptyViewController::viewWillAppear(bool) {
   if (ov::kit::NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true, false);
 }
 
-unsigned OVEmptyViewController::supportedInterfaceOrientations() const {
+unsigned OVEmptyViewController::supportedInterfaceOrientations() const {  // offered
   if (OVPrefs::getObject().isSessionOn(OVSessionTabletPortraitOnly) && isIPad()) return 3;
   return m_Rotatable ? 30 : 0;
 }
 
-void OVEmptyViewController::showTicker(bool flag) {
+void OVEmptyViewController::showTicker(bool flag) {  // offered
   if (flag) {
     if (!m_Ticker) {
       float w = 0, h = 0;

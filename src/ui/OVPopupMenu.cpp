@@ -50,13 +50,13 @@ std::shared_ptr<ov::kit::View> OVPopupMenu::hostView() {
   return ov::kit::Screen::main().rootView();
 }
 
-void OVPopupMenu::setHostViewProvider(std::function<std::shared_ptr<ov::kit::View>()> provider) {
+void OVPopupMenu::setHostViewProvider(std::function<std::shared_ptr<ov::kit::View>()> provider) {  // offered
   hostProvider() = std::move(provider);
 }
 
 void OVPopupMenu::setShowsDeveloperRows(bool on) { developerRows() = on; }
 
-bool OVPopupMenu::showsDeveloperRows() { return developerRows(); }
+bool OVPopupMenu::showsDeveloperRows() { return developerRows(); }  // offered
 
 void OVPopupMenu::resetForTesting() {
   hostProvider() = nullptr;
@@ -174,7 +174,7 @@ void OVPopupMenu::postFromRow(const std::string& name, const KxMenuItem& row, st
   ov::NotificationCenter::defaultCenter().post(n);
 }
 
-std::shared_ptr<KxMenuItem> OVPopupMenu::rowNamed(const std::string& name) const {
+std::shared_ptr<KxMenuItem> OVPopupMenu::rowNamed(const std::string& name) const {  // offered
   for (const auto& row : m_MenuItems)
     if (row->name == name) return row;
   return nullptr;

@@ -99,7 +99,7 @@ void OVScreenSlots::showOnboarding(const std::shared_ptr<ov::kit::View>& host, o
   if (ready(slots().onboarding, Slot::Onboarding)) slots().onboarding(host, nav);
 }
 
-std::shared_ptr<OVTickerSlot> OVScreenSlots::makeTicker(ov::kit::Rect frame) {
+std::shared_ptr<OVTickerSlot> OVScreenSlots::makeTicker(ov::kit::Rect frame) {  // offered
   return ready(slots().ticker, Slot::Ticker) ? slots().ticker(frame) : nullptr;
 }
 

@@ -113,7 +113,7 @@ void OVSplashViewController::setLabelText(const std::string& text) {
   if (m_LoadingStuff) m_LoadingStuff->setText(text);
 }
 
-void OVSplashViewController::fadeIn(double seconds) {
+void OVSplashViewController::fadeIn(double seconds) {  // offered
   ov::kit::animate(seconds, [this] { view()->setAlpha(1); });
 }
 
@@ -145,7 +145,7 @@ void OVSplashManager::showSplashIn(const std::shared_ptr<ov::kit::View>& view) {
   view->bringSubviewToFront(splash.get());
 }
 
-void OVSplashManager::fadeIn(double seconds) {
+void OVSplashManager::fadeIn(double seconds) {  // offered
   if (m_SplashViewController) m_SplashViewController->fadeIn(seconds);
 }
 

@@ -53,7 +53,7 @@ void OVTimeWidgetView::resetForTesting() {
   defaultGenerator().seed(29);
 }
 
-void OVTimeWidgetView::setRandomSource(std::function<double()> source) { randomSource() = std::move(source); }
+void OVTimeWidgetView::setRandomSource(std::function<double()> source) { randomSource() = std::move(source); }  // offered
 
 double OVTimeWidgetView::random() const {
   if (randomSource()) return randomSource()();

@@ -25,7 +25,7 @@ OVToolbarManager& OVToolbarManager::getObject() {
                                               [](OVToolbarManager& manager) { manager.initToolbars(); });
 }
 
-OVToolbarManager* OVToolbarManager::existing() { return ov::Singleton<OVToolbarManager>::existing(); }
+OVToolbarManager* OVToolbarManager::existing() { return ov::Singleton<OVToolbarManager>::existing(); }  // offered
 
 void OVToolbarManager::resetForTesting() { ov::Singleton<OVToolbarManager>::reset(); }
 

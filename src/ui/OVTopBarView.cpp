@@ -41,7 +41,7 @@ std::string capitalised(std::string s) {
 
 // ------------------------------------------------------------ strip
 
-void OVNewToolbarView::setRandomSource(std::function<uint32_t()> source) { randomSource() = std::move(source); }
+void OVNewToolbarView::setRandomSource(std::function<uint32_t()> source) { randomSource() = std::move(source); }  // offered
 
 uint32_t OVNewToolbarView::random() {
   if (randomSource()) return randomSource()();
