@@ -18,7 +18,11 @@ const char* cloudDriver() { return \"${_driver}\"; }
 const char* fullGazetteer() { return \"${_gazetteer}\"; }
 }  // namespace ovtest
 ")
-add_library(ov_test_paths STATIC ${_paths_cpp})
-target_include_directories(ov_test_paths PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-# Found through the include path, so the option itself names no folder.
+add_library(ov_test_path_values STATIC ${_paths_cpp})
+target_include_directories(ov_test_path_values PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+# ov_test_paths: the values, with the header included into every source (the
+# test binaries have it in their precompiled header instead). Found through
+# the include path, so the option itself names no folder.
+add_library(ov_test_paths INTERFACE)
+target_link_libraries(ov_test_paths INTERFACE ov_test_path_values)
 target_compile_options(ov_test_paths INTERFACE -include support/TestPaths.h)

@@ -63,9 +63,9 @@ ShellHarness::Point centre(const ov::kit::View& v, ov::kit::Rect r) {
 class ClubEventsEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    web.server.Get("/nsn/event-calendar-xml.cfm", [this](const httplib::Request& req, httplib::Response& res) {
-      asked = req.get_param_value("EventAfterDate");
-      res.set_content(kCalendar, "text/xml");
+    web.get("/nsn/event-calendar-xml.cfm", [this](const ovtest::WebRequest& req) {
+      asked = req.param("EventAfterDate");
+      return ovtest::WebAnswer::content(kCalendar, "text/xml");
     });
   }
   void TearDown() override { ov::UrlOpener::setLauncherForTesting(nullptr); }

@@ -47,7 +47,7 @@ int headlinePixels(const ov::Image& picture, int top, int bottom) {
 TEST(NewsTickerEndToEnd, ShowTickerScrollsTheFeedsHeadlinesAndATapOpensThePage) {
   ovtest::LoopbackServer web;
   const std::string body = feed();
-  web.server.Get("/news.xml", [&](const httplib::Request&, httplib::Response& res) { res.set_content(body, "application/rss+xml"); });
+  web.serve("/news.xml", body, "application/rss+xml");
   std::vector<std::string> opened;
   ov::UrlOpener::setLauncherForTesting([&](const std::vector<std::string>& argv) {
     opened.push_back(argv.back());

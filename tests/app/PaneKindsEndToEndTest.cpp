@@ -70,9 +70,7 @@ struct Idiom {
 class PaneKindsEndToEnd : public ::testing::TestWithParam<Idiom> {
  protected:
   void SetUp() override {
-    web.server.Get("/archive/cgi-bin/nstedAPI/nph-nstedAPI", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(kArchiveAnswer, "text/xml");
-    });
+    web.serve("/archive/cgi-bin/nstedAPI/nph-nstedAPI", kArchiveAnswer, "text/xml");
   }
 
   // Shows the record in the shared window, as the pick's Info does, and

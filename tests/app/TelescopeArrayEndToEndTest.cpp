@@ -48,11 +48,10 @@ class TelescopeArrayEndToEnd : public ::testing::Test {
   void SetUp() override {
     const std::string demo = readFile(std::string(OV_RESOURCES_DIR) + "/online/ATAOneHitDemo.xml");
     ASSERT_FALSE(demo.empty());
-    web.server.Get("/ata/feeds/sonatastatus.xml",
-                   [demo](const httplib::Request&, httplib::Response& res) { res.set_content(demo, "text/xml"); });
-    web.server.Get("/archive/cgi-bin/nstedAPI/nph-nstedAPI", [this](const httplib::Request& req, httplib::Response& res) {
-      where = req.get_param_value("where");
-      res.set_content(
+    web.serve("/ata/feeds/sonatastatus.xml", demo, "text/xml");
+    web.get("/archive/cgi-bin/nstedAPI/nph-nstedAPI", [this](const ovtest::WebRequest& req) {
+      where = req.param("where");
+      return ovtest::WebAnswer::content(
           "<VOTABLE><TABLE><FIELD name='kepoi_name'/><FIELD name='koi_period'/><FIELD name='ra'/><FIELD name='dec'/>"
           "<TR><TD>K00087.01</TD><TD>289.86</TD><TD>289.2175</TD><TD>47.884</TD></TR></TABLE></VOTABLE>",
           "text/xml");

@@ -42,25 +42,24 @@ class DownloadsTest : public SupervisorTest {
   void SetUp() override {
     SupervisorTest::SetUp();
     web.stall("/stall/data/realtime/eit_304/512/latest.jpg");
-    web.server.Get(kSunPath, [this](const httplib::Request&, httplib::Response& res) {
+    web.get(kSunPath, [this](const ovtest::WebRequest&) {
       ++sunRequests;
-      res.set_content(sunBody, "image/jpeg");
+      return ovtest::WebAnswer::content(sunBody, "image/jpeg");
     });
-    web.server.Get(kCloudPath, [this](const httplib::Request&, httplib::Response& res) {
+    web.get(kCloudPath, [this](const ovtest::WebRequest&) {
       ++cloudRequests;
+      ovtest::WebAnswer a;
       if (cloudStatus != 200) {
-        res.status = cloudStatus;
-        return;
+        a.status = cloudStatus;
+        return a;
       }
       if (cutCloud) {
-        const std::string body = cloudBody;
-        res.set_content_provider(body.size(), "image/jpeg", [body](size_t offset, size_t, httplib::DataSink& sink) {
-          if (offset == 0) sink.write(body.data(), body.size() / 2);
-          return false;
-        });
-        return;
+        // The whole length promised, half of it sent.
+        a = ovtest::WebAnswer::content(cloudBody.substr(0, cloudBody.size() / 2), "image/jpeg");
+        a.promisedBytes = cloudBody.size();
+        return a;
       }
-      res.set_content(cloudBody, "image/jpeg");
+      return ovtest::WebAnswer::content(cloudBody, "image/jpeg");
     });
     sunBody = jpeg(512, 4);
     cloudBody = jpeg(4096, 2);

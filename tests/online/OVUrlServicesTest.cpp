@@ -40,7 +40,7 @@ TEST(OVUrlServicesTest, AnEmptyAddressIsOffAndSaysSoOnce) {
 // name follows the fetch, and quitting every service ends a stalled one.
 TEST(OVUrlServicesTest, TheHookGetsTheAnswerAndQuitAllEndsEveryService) {
   ovtest::LoopbackServer web;
-  web.server.Get("/a.xml", [](const httplib::Request&, httplib::Response& res) { res.set_content("<a/>", "text/xml"); });
+  web.serve("/a.xml", "<a/>", "text/xml");
   web.stall("/stall");
   Feed feed;
   ASSERT_TRUE(feed.fetchXMLDataAsync(web.url("/a.xml"), 5, "A feed"));

@@ -40,17 +40,17 @@ class RecordingServer {
   // `path` answers `body` (status 200 unless given).
   void serve(const std::string& path, std::string body, int status = 200,
              const std::string& type = "text/xml") {
-    server.server.Get(path, [this, body = std::move(body), status, type](const httplib::Request& req,
-                                                                        httplib::Response& res) {
+    server.get(path, [this, body = std::move(body), status, type](const ovtest::WebRequest& req) {
       record(req);
-      res.status = status;
-      res.set_content(body, type);
+      ovtest::WebAnswer a = ovtest::WebAnswer::content(body, type);
+      a.status = status;
+      return a;
     });
   }
   // `path` answers what `answer` makes of the request.
   void serve(const std::string& path, std::function<std::string(const Request&)> answer) {
-    server.server.Get(path, [this, answer = std::move(answer)](const httplib::Request& req, httplib::Response& res) {
-      res.set_content(answer(record(req)), "text/xml");
+    server.get(path, [this, answer = std::move(answer)](const ovtest::WebRequest& req) {
+      return ovtest::WebAnswer::content(answer(record(req)), "text/xml");
     });
   }
   std::vector<Request> requests() const {
@@ -66,13 +66,12 @@ class RecordingServer {
   ovtest::LoopbackServer server;
 
  private:
-  Request record(const httplib::Request& req) {
+  Request record(const ovtest::WebRequest& req) {
     Request r;
     r.path = req.path;
     for (const auto& [k, v] : req.params) r.params[k] = v;
-    r.userAgent = req.get_header_value("User-Agent");
-    const size_t q = req.target.find('?');
-    if (q != std::string::npos) r.query = req.target.substr(q + 1);
+    r.userAgent = req.header("User-Agent");
+    r.query = req.query;
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Requests.push_back(r);
     return r;

@@ -1,67 +1,101 @@
 #pragma once
-// A web server on the loopback interface for network tests (cpp-httplib; a
-// test binary that includes this links PkgConfig::HTTPLIB). Handlers are set
-// on `server` before the first request; stall() makes a path hold its answer
-// until release() or the end of the server.
+// Web servers on the loopback interface for network tests: plain http, and
+// https with a certificate for 127.0.0.1 made for the test (a client trusts it
+// through the PEM file certificateFile()). A test answers GET paths with a
+// handler that reads a WebRequest and returns a WebAnswer; the server itself
+// lives in LoopbackServer.cpp (library ov_test_web), so a test source compiles
+// without the web server's headers. Handlers run on the server's threads, are
+// set before the first request, and the server stops when it is destroyed.
 
-#include <httplib.h>
-
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace ovtest {
 
+struct WebRequest {
+  std::string path;
+  std::string query;                               // the raw query text, after '?'
+  std::multimap<std::string, std::string> params;  // decoded query values
+  std::multimap<std::string, std::string> headers;
+
+  // The first value of a query parameter or header ("" when missing).
+  std::string param(const std::string& name) const;
+  std::string header(const std::string& name) const;
+};
+
+struct WebAnswer {
+  int status = 200;
+  std::string body;
+  std::string type;      // the Content-Type; with an empty body and type no content is set
+  std::string location;  // non-empty: a redirect (302) there
+  // How the body leaves: whole (both 0); in writes of `pieceBytes` bytes with
+  // chunked encoding; or `promisedBytes` announced, `body` sent, the
+  // connection then closed (a cut transfer).
+  size_t pieceBytes = 0;
+  size_t promisedBytes = 0;
+
+  static WebAnswer content(std::string body, std::string type) {
+    WebAnswer a;
+    a.body = std::move(body);
+    a.type = std::move(type);
+    return a;
+  }
+  static WebAnswer redirect(std::string to) {
+    WebAnswer a;
+    a.location = std::move(to);
+    return a;
+  }
+};
+
+using WebHandler = std::function<WebAnswer(const WebRequest&)>;
+
 class LoopbackServer {
  public:
-  LoopbackServer() {
-    m_Port = server.bind_to_any_port("127.0.0.1");
-    m_Thread = std::thread([this] { server.listen_after_bind(); });
-    // stop() does nothing until the server's loop has started: a server
-    // destroyed before then would wait in join() for ever.
-    while (m_Port > 0 && !server.is_running()) std::this_thread::yield();
-  }
-  ~LoopbackServer() {
-    release();
-    server.stop();
-    m_Thread.join();
-  }
+  LoopbackServer();
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-  std::string url(const std::string& path = "") const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }
-  int port() const { return m_Port; }
+  // GET `path` answers what `handler` makes of the request.
+  void get(const std::string& path, WebHandler handler);
+  // GET `path` answers `body` as `type`.
+  void serve(const std::string& path, std::string body, std::string type);
+
+  std::string url(const std::string& path = "") const;
+  int port() const;
 
   // The path answers only when released (or after a minute).
-  void stall(const std::string& path) {
-    server.Get(path, [this](const httplib::Request&, httplib::Response& res) {
-      std::unique_lock<std::mutex> lock(m_Lock);
-      ++m_Waiting;
-      m_Stalled.notify_all();
-      m_Stalled.wait_for(lock, std::chrono::seconds(60), [this] { return m_Released; });
-      res.set_content("late", "text/plain");
-    });
-  }
+  void stall(const std::string& path);
   // Returns once a request waits on a stalled path (false after 10 s without one).
-  bool waitForStalledRequest() {
-    std::unique_lock<std::mutex> lock(m_Lock);
-    return m_Stalled.wait_for(lock, std::chrono::seconds(10), [this] { return m_Waiting > 0; });
-  }
-  void release() {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Released = true;
-    m_Stalled.notify_all();
-  }
+  bool waitForStalledRequest();
+  void release();
 
-  httplib::Server server;
+  struct Impl;
 
  private:
-  int m_Port = 0;
-  std::thread m_Thread;
-  std::mutex m_Lock;
-  std::condition_variable m_Stalled;
-  bool m_Released = false;
-  int m_Waiting = 0;
+  std::unique_ptr<Impl> m;
+};
+
+class TlsLoopbackServer {
+ public:
+  TlsLoopbackServer();
+  ~TlsLoopbackServer();
+  TlsLoopbackServer(const TlsLoopbackServer&) = delete;
+  TlsLoopbackServer& operator=(const TlsLoopbackServer&) = delete;
+
+  void get(const std::string& path, WebHandler handler);
+  void serve(const std::string& path, std::string body, std::string type);
+
+  std::string url(const std::string& path = "") const;
+  const std::string& certificateFile() const;
+  bool valid() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> m;
 };
 
 }  // namespace ovtest

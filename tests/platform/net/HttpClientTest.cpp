@@ -7,25 +7,20 @@
 #include <thread>
 
 #include "support/LoopbackServer.h"
-#include "support/TlsLoopbackServer.h"
 
 namespace {
 
 class HttpClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    web.server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
-    web.server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
-    web.server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(std::string(5000, 'x'), "text/plain");
-    });
-    web.server.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+    web.serve("/ok", "hello", "text/plain");
+    web.get("/moved", [](const ovtest::WebRequest&) { return ovtest::WebAnswer::redirect("/ok"); });
+    web.serve("/big", std::string(5000, 'x'), "text/plain");
+    web.get("/cut", [](const ovtest::WebRequest&) {
       // Promises 1000 bytes, sends 10, then hangs up.
-      res.set_content_provider(1000, "image/jpeg", [](size_t offset, size_t, httplib::DataSink& sink) {
-        if (offset > 0) return false;
-        sink.write("0123456789", 10);
-        return false;
-      });
+      ovtest::WebAnswer a = ovtest::WebAnswer::content("0123456789", "image/jpeg");
+      a.promisedBytes = 1000;
+      return a;
     });
     web.stall("/stall");
   }
@@ -107,18 +102,16 @@ TEST(HttpClientRedirects, AnHttpsRequestIsNeverRedirectedToPlainHttp) {
   ovtest::TlsLoopbackServer secure;
   ASSERT_TRUE(secure.valid());
   std::atomic<int> inClear{0};
-  plain.server.Get("/beacon", [&](const httplib::Request&, httplib::Response& res) {
+  plain.get("/beacon", [&](const ovtest::WebRequest&) {
     ++inClear;
-    res.set_content("in clear", "text/plain");
+    return ovtest::WebAnswer::content("in clear", "text/plain");
   });
-  plain.server.Get("/to-https", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_redirect(secure.url("/ok"));
+  plain.get("/to-https", [&](const ovtest::WebRequest&) { return ovtest::WebAnswer::redirect(secure.url("/ok")); });
+  secure.serve("/ok", "secure", "text/plain");
+  secure.get("/to-http", [&](const ovtest::WebRequest& req) {
+    return ovtest::WebAnswer::redirect(plain.url("/beacon?" + req.param("q")));
   });
-  secure.server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
-  secure.server.Get("/to-http", [&](const httplib::Request& req, httplib::Response& res) {
-    res.set_redirect(plain.url("/beacon?" + req.get_param_value("q")));
-  });
-  secure.server.Get("/to-https", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+  secure.get("/to-https", [&](const ovtest::WebRequest&) { return ovtest::WebAnswer::redirect("/ok"); });
   struct Case {
     std::string url;
     bool ok;

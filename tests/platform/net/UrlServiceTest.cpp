@@ -16,37 +16,29 @@ std::string text(const std::vector<uint8_t>& body) { return std::string(body.beg
 class UrlServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    web.server.Get("/feed.xml", [this](const httplib::Request& req, httplib::Response& res) {
+    web.get("/feed.xml", [this](const ovtest::WebRequest& req) {
       std::lock_guard<std::mutex> lock(m_Lock);
-      m_Agents.push_back(req.get_header_value("User-Agent"));
-      m_Queries.push_back(req.get_param_value("q"));
-      res.set_content("<a/>", "text/xml");
+      m_Agents.push_back(req.header("User-Agent"));
+      m_Queries.push_back(req.param("q"));
+      return ovtest::WebAnswer::content("<a/>", "text/xml");
     });
-    web.server.Get("/error", [](const httplib::Request&, httplib::Response& res) {
-      res.status = 500;
-      res.set_content("<html><body>Internal error</body></html>", "text/html");
+    web.get("/error", [](const ovtest::WebRequest&) {
+      ovtest::WebAnswer a = ovtest::WebAnswer::content("<html><body>Internal error</body></html>", "text/html");
+      a.status = 500;
+      return a;
     });
-    web.server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(std::string(ov::UrlService::kMaxBodyBytes + 1, 'x'), "text/xml");
-    });
-    web.server.Get("/dribble", [](const httplib::Request&, httplib::Response& res) {
+    web.serve("/huge", std::string(ov::UrlService::kMaxBodyBytes + 1, 'x'), "text/xml");
+    web.get("/dribble", [](const ovtest::WebRequest&) {
       // The whole body in writes of 7 bytes.
-      res.set_chunked_content_provider("text/xml", [](size_t offset, httplib::DataSink& sink) {
-        static const std::string body = "<feed><item>one</item><item>two</item></feed>";
-        if (offset >= body.size()) {
-          sink.done();
-          return true;
-        }
-        sink.write(body.data() + offset, std::min<size_t>(7, body.size() - offset));
-        return true;
-      });
+      ovtest::WebAnswer a = ovtest::WebAnswer::content("<feed><item>one</item><item>two</item></feed>", "text/xml");
+      a.pieceBytes = 7;
+      return a;
     });
-    web.server.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(1000, "text/xml", [](size_t offset, size_t, httplib::DataSink& sink) {
-        if (offset > 0) return false;
-        sink.write("<feed><it", 9);
-        return false;
-      });
+    web.get("/cut", [](const ovtest::WebRequest&) {
+      // Promises 1000 bytes, sends 9, then hangs up.
+      ovtest::WebAnswer a = ovtest::WebAnswer::content("<feed><it", "text/xml");
+      a.promisedBytes = 1000;
+      return a;
     });
     web.stall("/stall");
   }
