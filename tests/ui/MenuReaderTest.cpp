@@ -125,8 +125,12 @@ TEST(MenuReader, ShippedFilesAreWhole) {
     EXPECT_LE(m.top + height(rows.size() + 1), std::max(m.windowHeight, 667.0f)) << m.file;
   }
   // The small phone's Extras leave out what layout class 3 does not have.
+  // The loaded menu is held: a range over a part of the temporary would
+  // outlive it.
   CGLToolbarReader phone;
-  for (const ov::Value& row : *phone.load("extrasPopupMenuIphone")->at("items").array()) {
+  const std::optional<ov::Dict> small = phone.load("extrasPopupMenuIphone");
+  ASSERT_TRUE(small);
+  for (const ov::Value& row : *small->at("items").array()) {
     EXPECT_NE(row.dict()->at("name").toString(), "overview");
     EXPECT_NE(row.dict()->at("name").toString(), "overviewLegendOn");
   }
