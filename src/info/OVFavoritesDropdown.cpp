@@ -61,6 +61,10 @@ class DropdownSlot final : public OVObjectDropdownSlot {
   void start(double delay, double animationDuration) override {
     m_Dropdown->start(delay, static_cast<float>(animationDuration));
   }
+  void unfold() override {
+    if (!m_Dropdown->isDeployed()) m_Dropdown->deploy(1);
+  }
+  bool isUnfolded() const override { return m_Dropdown->isDeployed() && !m_Dropdown->isHidden(); }
 
  private:
   std::shared_ptr<OVObjectDropdown> m_Dropdown;

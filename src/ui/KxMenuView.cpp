@@ -78,8 +78,8 @@ KxMenuView::~KxMenuView() = default;
 void KxMenuView::enableDragging() {
   m_PanGesture = std::make_shared<ov::kit::PanGestureRecognizer>(
       [this](ov::kit::GestureRecognizer& g) { handlePan(static_cast<ov::kit::PanGestureRecognizer&>(g)); });
-  // The rows still see their touches: a release after a drag is told apart
-  // by the drag mark.
+  // The rows still see their touches; a row's touch that became a drag of
+  // the panel ends outside it.
   m_PanGesture->setCancelsTouchesInView(false);
   addGestureRecognizer(m_PanGesture);
 }
@@ -440,10 +440,7 @@ ov::kit::Bitmap::Ptr KxMenuView::selectedImage(Size size) {
 void KxMenuView::performActionTouchDown(ov::kit::Control&) {}
 
 void KxMenuView::performActionTouchUp(ov::kit::Control& button) {
-  if (m_DidDrag) {
-    m_DidDrag = false;
-    return;
-  }
+  // A release after a drag of the panel never gets here: a drag is not a tap.
   const int index = button.tag();
   if (index < 0 || static_cast<size_t>(index) >= m_MenuItems.size()) return;
   // The action may close the menu and let go of this panel's rows.
@@ -455,11 +452,9 @@ void KxMenuView::performActionTouchUp(ov::kit::Control& button) {
 void KxMenuView::handlePan(ov::kit::PanGestureRecognizer& pan) {
   using State = ov::kit::GestureRecognizer::State;
   if (pan.state() == State::Began) {
-    m_DidDrag = false;
     if (m_DraggableDelegate) m_DraggableDelegate->beginDragging();
   }
   if (pan.state() == State::Ended) {
-    m_DidDrag = true;
     if (m_DraggableDelegate) m_DraggableDelegate->doneDragging(frame());
     return;
   }

@@ -85,7 +85,6 @@ class KxMenuView : public ov::kit::View {
   bool isSubmenu() const { return m_IsSubmenu; }
   bool showsArrow() const { return m_ShowArrow; }
   bool showsGradient() const { return m_ShowGradient; }
-  bool didDrag() const { return m_DidDrag; }
   const std::shared_ptr<ov::kit::PanGestureRecognizer>& panGesture() const { return m_PanGesture; }
   // The shadow's offset, opacity and blur radius.
   static constexpr float kShadowOpacity = 0.5f, kShadowDX = 7, kShadowDY = 5, kShadowRadius = 2;
@@ -109,6 +108,5 @@ class KxMenuView : public ov::kit::View {
   std::string m_MenuName;
   bool m_IsSubmenu = false, m_ShowArrow = true, m_ShowGradient = true, m_CenterInRect = true;
   std::shared_ptr<ov::kit::PanGestureRecognizer> m_PanGesture;
-  bool m_DidDrag = false;
   OVDraggableDelegate* m_DraggableDelegate = nullptr;
 };

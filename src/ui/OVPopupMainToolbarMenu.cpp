@@ -6,6 +6,8 @@
 #include "core/OVPrefs.h"
 #include "core/OVPrefsManager.h"
 #include "platform/foundation/Log.h"
+#include "ui/OVDisplayManager.h"
+#include "ui/OVScreenSlots.h"
 
 namespace N = OVNotificationName;
 
@@ -48,6 +50,20 @@ void OVPopupMainToolbarMenu::handleMenuItem(KxMenuItem& row) {
   if (row.name == "minimize") {
     OVPrefsManager::getObject().toggle(OVPrefFlag::MainMenuMinimised, true, "");
     postFromRow(mappedName(row.name), row, ov::Dict{});
+  } else if (row.name == "favorites") {
+    // The favourites menu (flag 130) comes unfolded, or goes when it shows
+    // unfolded. With no favourites the display manager says so every time.
+    OVDisplayManager* display = OVDisplayManager::existing();
+    const std::shared_ptr<OVObjectDropdownSlot> dropdown = display ? display->favoritesDropdown() : nullptr;
+    const bool shown = OVPrefs::getObject().isOn(OVPrefFlag::FavouritesMenu, false) && dropdown &&
+                       dropdown->objectCount() > 0 && dropdown->isUnfolded();
+    if (shown)
+      OVPrefsManager::getObject().turnOff(OVPrefFlag::FavouritesMenu, true, "");
+    else
+      OVPrefsManager::getObject().turnOn(OVPrefFlag::FavouritesMenu, true, "");
+    postFromRow(mappedName(row.name), row, ov::Dict{});
+    if (!shown && display && display->favoritesDropdown() && display->favoritesDropdown()->objectCount() > 0)
+      display->favoritesDropdown()->unfold();
   } else if (row.name == "overview") {
     postFromRow(N::overviewOn, row, ov::Dict{});
   } else {

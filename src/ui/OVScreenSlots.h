@@ -35,6 +35,9 @@ class OVObjectDropdownSlot {
   virtual void fadeOut(double seconds) = 0;
   // Opens the column after `delay` seconds over `animationDuration`.
   virtual void start(double delay, double animationDuration) = 0;
+  // Unfolds the column of tiles with their names (if folded).
+  virtual void unfold() {}
+  virtual bool isUnfolded() const { return false; }
 };
 
 // The news ticker shown in the navigation bar's title.

@@ -116,3 +116,44 @@ TEST(InfoPanesEndToEnd, OnAPhoneInfoPushesThePaneOnTheMainNavigation) {
   EXPECT_EQ(nav->topViewController(), host);
   EXPECT_EQ(pane->navigationController(), nullptr) << "the pane left the stack";
 }
+
+// A drag that starts on the popup's star moves the popup and leaves the
+// favourite as it was; a tap on the star then marks it (1024 x 768).
+TEST(InfoPanesEndToEnd, DraggingThePopupByItsStarMovesItAndOnlyATapMarksTheFavourite) {
+  constexpr int kWide = 1024, kTall = 768;
+  ShellHarness shell(kWide, kTall, "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1");
+  for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i) {
+    const auto slot = static_cast<OVSkyLayerSlot>(i);
+    if (slot != OVSkyLayerSlot::DeepSky && slot != OVSkyLayerSlot::PickHighlight) shell.setLayer(slot, nullptr);
+  }
+  ASSERT_TRUE(shell.start());
+  OVInfoPickPopup* popup = holdOnM42(shell, kWide, kTall);
+  ASSERT_NE(popup, nullptr);
+  OVPickSidebarViewController& sidebar = popup->sidebar();
+  ASSERT_FALSE(sidebar.showsFavorite());
+  ovtest::ScreenFinger finger = shell.finger();
+  const ov::kit::Point before = popup->getView()->convertToWindow({0, 0});
+  const ov::kit::Point star = ovtest::ScreenFinger::centreOf(sidebar.favoriteButton());
+  struct Drag {
+    const char* what;
+    ov::kit::Point by;
+  } drags[] = {{"away", {-160, 90}}, {"and back where it began", {160, -90}}};
+  ov::kit::Point moved = before;
+  for (const Drag& d : drags) {
+    SCOPED_TRACE(d.what);
+    EXPECT_TRUE(finger.drag(sidebar.favoriteButton(), d.by));
+    shell.frames(30);
+    const ov::kit::Point now = popup->getView()->convertToWindow({0, 0});
+    EXPECT_NEAR(now.x - moved.x, d.by.x, 1.0f) << "the popup went with the finger";
+    EXPECT_NEAR(now.y - moved.y, d.by.y, 1.0f);
+    moved = now;
+    EXPECT_FALSE(sidebar.showsFavorite()) << "a drag is not a tap";
+    EXPECT_EQ(ov::getInt(sidebar.record(), "favorite").value_or(0), 0);
+  }
+  EXPECT_NEAR(ovtest::ScreenFinger::centreOf(sidebar.favoriteButton()).x, star.x, 1.0f);
+
+  EXPECT_TRUE(finger.tap(sidebar.favoriteButton()));
+  shell.frames(30);
+  EXPECT_TRUE(sidebar.showsFavorite()) << "a tap marks it";
+  EXPECT_EQ(ov::getInt(sidebar.record(), "favorite").value_or(0), 1);
+}

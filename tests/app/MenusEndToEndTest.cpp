@@ -10,11 +10,19 @@
 
 #include "MenuRows.h"
 #include "ShellHarness.h"
+#include "catalogue/OVAttributedObjectsManager.h"
+#include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
+#include "core/RNCloseButton.h"
+#include "core/RNBlurModalView.h"
+#include "info/OVFavoritesDropdown.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
+#include "ui/OVDisplayManager.h"
+#include "ui/OVScreenSlots.h"
 #include "ui/OVToolbarManager.h"
 
 namespace N = OVNotificationName;
@@ -152,4 +160,105 @@ TEST(MenusEndToEnd, ResizeKeepsMenuAndButtonInside) {
     EXPECT_FLOAT_EQ(button->frame().x, w - 94.0f) << w;
     EXPECT_FLOAT_EQ(button->frame().y, 94) << w;
   }
+}
+
+namespace {
+
+RNBlurModalView* shownAlert(ov::kit::View& v) {
+  if (v.isHidden() || v.alpha() <= 0) return nullptr;
+  if (auto* a = dynamic_cast<RNBlurModalView*>(&v)) return a;
+  for (const auto& sub : v.subviews())
+    if (auto* a = shownAlert(*sub)) return a;
+  return nullptr;
+}
+
+void textsIn(const ov::kit::View& v, std::string& out) {
+  if (const auto* label = dynamic_cast<const ov::kit::Label*>(&v)) out += label->text() + "\n";
+  for (const auto& sub : v.subviews()) textsIn(*sub, out);
+}
+
+// Marks a shipped catalogue object a favourite as its star in a pick popup does.
+void markFavourite(int64_t uuid) {
+  OVDatabaseManager* catalogue = OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename);
+  ASSERT_NE(catalogue, nullptr);
+  std::optional<ObjectRecord> record = catalogue->getDataWithUUID(uuid);
+  ASSERT_TRUE(record) << uuid;
+  ov::Dict attributes = OVAttributedObjectsManager::mapFullDataComplementToAttributes(*record);
+  attributes["favorite"] = int64_t{1};
+  ov::NotificationCenter::defaultCenter().post(N::userChangedFavorite, std::move(attributes));
+}
+
+}  // namespace
+
+// Main menu > Favorites with no favourites says so; with two it shows the
+// favourites menu unfolded, a tile and name for each, and again hides it.
+TEST(MenusEndToEnd, TheFavoritesRowSaysThereAreNoneOrShowsThem) {
+  unsetenv("ORVANE_DEVELOPER");
+  ShellHarness shell(1024, 768);
+  shell.showToolbar();
+  ASSERT_TRUE(shell.start());
+  shell.frames(5);
+  ovtest::ScreenFinger finger = shell.finger();
+  auto button = OVToolbarManager::getObject().hamburgerButton();
+  ASSERT_TRUE(button);
+  EXPECT_TRUE(finger.tap(*button));
+  shell.frames(40);
+  auto main = menus().mainMenuCurrent();
+  ASSERT_TRUE(main && main->isShown());
+  ov::kit::View& root = *ov::kit::Screen::main().rootView();
+  auto tapFavorites = [&] {
+    const ShellHarness::Point at = rowPoint(*main, "favorites");
+    EXPECT_TRUE(main->rowNamed("favorites"));
+    finger.tapAt({at.x, at.y});
+    shell.frames(60);
+  };
+
+  // None: the alert, closed by its close button.
+  for (int time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time);
+    ASSERT_EQ(shownAlert(root), nullptr);
+    tapFavorites();
+    RNBlurModalView* alert = shownAlert(root);
+    ASSERT_NE(alert, nullptr) << "no favourites: the user is told";
+    std::string texts;
+    textsIn(*alert, texts);
+    EXPECT_NE(texts.find("You need to select some favorites first"), std::string::npos) << texts;
+    ASSERT_TRUE(alert->dismissButton());
+    EXPECT_TRUE(finger.tap(*alert->dismissButton()));
+    shell.frames(60);
+  }
+  EXPECT_EQ(shownAlert(root), nullptr);
+
+  // Two: the favourites menu shows them, unfolded, within the window.
+  markFavourite(10224);  // M31
+  markFavourite(11976);  // M42
+  shell.frames(10);
+  ASSERT_TRUE(main->isShown());
+  tapFavorites();
+  EXPECT_EQ(shownAlert(root), nullptr);
+  const auto& slot = OVDisplayManager::getObject().favoritesDropdown();
+  ASSERT_TRUE(slot);
+  auto dropdown = std::dynamic_pointer_cast<OVObjectDropdown>(slot->view());
+  ASSERT_TRUE(dropdown);
+  EXPECT_TRUE(dropdown->isDescendantOf(&root));
+  EXPECT_FALSE(dropdown->isHidden());
+  EXPECT_FLOAT_EQ(dropdown->presentedAlpha(), 1.0f);
+  EXPECT_TRUE(dropdown->isDeployed());
+  ASSERT_EQ(dropdown->tiles().size(), 2u);
+  std::string names;
+  for (const auto& tile : dropdown->tiles()) {
+    EXPECT_TRUE(ovtest::ScreenFinger::reaches(*tile)) << "a tile shows where a tap reaches it";
+    EXPECT_GT(tile->presentedAlpha(), 0.9f);
+    const ov::kit::Point c = ovtest::ScreenFinger::centreOf(*tile);
+    EXPECT_TRUE(c.x > 0 && c.y > 0 && c.x < 1024 && c.y < 768);
+    ASSERT_TRUE(tile->label());
+    names += tile->label()->text() + ";";
+  }
+  EXPECT_NE(names.find("M31"), std::string::npos) << names;
+  EXPECT_NE(names.find("M42"), std::string::npos) << names;
+
+  // Again: it goes.
+  tapFavorites();
+  EXPECT_TRUE(dropdown->isHidden() || dropdown->presentedAlpha() == 0);
+  EXPECT_EQ(shownAlert(root), nullptr);
 }

@@ -45,22 +45,33 @@ bool Control::inside(const Touch& t) const {
   return bounds().insetBy(-70, -70).contains(p);
 }
 
-void Control::touchesBegan(const Touch&) {
+void Control::noteDrag(const Touch& t) {
+  if (m_Dragged || followsDrags()) return;
+  const float dx = t.window.x - m_DownAt.x, dy = t.window.y - m_DownAt.y;
+  m_Dragged = dx * dx + dy * dy > kDragSlop * kDragSlop;
+}
+
+void Control::touchesBegan(const Touch& t) {
   if (!m_Enabled) return;
   m_Tracking = true;
+  m_Dragged = false;
+  m_DownAt = t.window;
   setHighlighted(true);
   sendActions(ControlEvent::TouchDown);
 }
 
 void Control::touchesMoved(const Touch& t) {
-  if (m_Tracking) setHighlighted(inside(t));
+  if (!m_Tracking) return;
+  noteDrag(t);
+  setHighlighted(!m_Dragged && inside(t));
 }
 
 void Control::touchesEnded(const Touch& t) {
   if (!m_Tracking) return;
   m_Tracking = false;
+  noteDrag(t);
   setHighlighted(false);
-  sendActions(inside(t) ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside);
+  sendActions(!m_Dragged && inside(t) ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside);
 }
 
 void Control::touchesCancelled(const Touch&) {

@@ -60,6 +60,10 @@ class Slider : public Control {
   bool drawsContent() const override { return true; }
   void draw(cairo_t* cr) const override;
 
+ protected:
+  // Dragging the thumb along is what a slider is for.
+  bool followsDrags() const override { return true; }
+
  private:
   void track(const Touch& t);
   void showPopUp(bool on);

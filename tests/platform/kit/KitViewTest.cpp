@@ -1,9 +1,12 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/kit/KitFixture.h"
 #include "platform/kit/Button.h"
+#include "platform/kit/CheckBox.h"
+#include "platform/kit/Slider.h"
 #include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/Label.h"
 
@@ -106,13 +109,101 @@ TEST_F(KitTest, ButtonsSendTouchDownAndTouchUpInsideOrOutside) {
   });
   button->addTarget(ControlEvent::TouchUpInside, [&](Control&) { events.push_back("upInside"); });
   button->addTarget(ControlEvent::TouchUpOutside, [&](Control&) { events.push_back("upOutside"); });
-  screen().handlePointer(Screen::PointerKind::Down, 110, 110);
-  screen().handlePointer(Screen::PointerKind::Up, 150, 115);  // a little outside still counts
+  screen().handlePointer(Screen::PointerKind::Down, 136, 116);
+  screen().handlePointer(Screen::PointerKind::Up, 144, 122);  // a little outside still counts
   screen().handlePointer(Screen::PointerKind::Down, 110, 110);
   screen().handlePointer(Screen::PointerKind::Move, 300, 230);
   EXPECT_FALSE(button->isHighlighted()) << "dragged far off";
   screen().handlePointer(Screen::PointerKind::Up, 300, 230);
   EXPECT_EQ(events, (std::vector<std::string>{"down+highlighted", "upInside", "down+highlighted", "upOutside"}));
+}
+
+// A touch that became a drag is not a tap, for every kind of control and
+// whatever carries the control along: a window dragged by a pan that leaves
+// its touches to the views (so the control stays under the finger), a plain
+// button dragged across and back, and a finger that wanders within the slop.
+TEST_F(KitTest, AControlFiresOnTouchUpInsideOnlyWhenTheTouchDidNotBecomeADrag) {
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<Control>()> make;
+  };
+  const Case controls[] = {
+      {"button", [] { return View::make<Button>(Rect{20, 20, 40, 30}); }},
+      {"check box", [] { return View::make<CheckBox>(Rect{20, 20, 40, 30}); }},
+      {"plain control", [] { return View::make<Control>(Rect{20, 20, 40, 30}); }},
+  };
+  struct Move {
+    const char* what;
+    Point by;
+    int steps;
+    bool windowFollows;  // the window under it is dragged along
+    bool fires;
+  };
+  const Move moves[] = {
+      {"a tap", {0, 0}, 0, false, true},
+      {"a wander within the slop", {6, -5}, 3, false, true},
+      {"a drag of its window", {120, 40}, 8, true, false},
+      {"a drag across and back", {0, 0}, 8, false, false},
+      {"a drag off and lifted outside", {200, 150}, 8, false, false},
+  };
+  for (const Case& c : controls)
+    for (const Move& m : moves) {
+      SCOPED_TRACE(std::string(c.what) + ", " + m.what);
+      Screen::resetForTesting();
+      screen().setSize({320, 240});
+      auto window = View::make(Rect{10, 10, 120, 80});
+      auto control = c.make();
+      window->addSubview(control);
+      root().addSubview(window);
+      if (m.windowFollows) {
+        auto pan = std::make_shared<PanGestureRecognizer>([&window](GestureRecognizer& g) {
+          auto& p = static_cast<PanGestureRecognizer&>(g);
+          const Point t = p.translation(nullptr);
+          window->setOrigin({window->frame().x + t.x, window->frame().y + t.y});
+          p.setTranslation({0, 0});
+        });
+        pan->setCancelsTouchesInView(false);
+        window->addGestureRecognizer(pan);
+      }
+      std::vector<std::string> events;
+      control->addTarget(ControlEvent::TouchUpInside, [&](Control&) { events.push_back("inside"); });
+      control->addTarget(ControlEvent::TouchUpOutside, [&](Control&) { events.push_back("outside"); });
+      auto finger = this->finger();
+      const Point at = ovtest::ScreenFinger::centreOf(*control);
+      if (m.steps == 0) {
+        EXPECT_TRUE(finger.tap(*control));
+      } else if (std::string(m.what) == "a drag across and back") {
+        finger.press(ov::SurfaceEvent::Kind::PointerDown, at);
+        for (float dx : {10.f, 30.f, 60.f, 30.f, 10.f, 0.f}) {
+          finger.press(ov::SurfaceEvent::Kind::PointerMove, {at.x + dx, at.y});
+          if (dx == 60.f) {
+            EXPECT_FALSE(control->isHighlighted()) << "no longer pressed once dragged";
+          }
+        }
+        finger.press(ov::SurfaceEvent::Kind::PointerUp, at);
+      } else {
+        EXPECT_TRUE(finger.drag(*control, m.by, m.steps));
+      }
+      if (m.windowFollows) {
+        EXPECT_FLOAT_EQ(window->frame().x, 10 + m.by.x) << "the window went with the finger";
+        EXPECT_TRUE(control->isDescendantOf(ovtest::ScreenFinger::viewAt({at.x + m.by.x, at.y + m.by.y})) ||
+                    ovtest::ScreenFinger::viewAt({at.x + m.by.x, at.y + m.by.y}) == control.get())
+            << "lifted over the control";
+      }
+      EXPECT_EQ(events, std::vector<std::string>{m.fires ? "inside" : "outside"});
+      EXPECT_FALSE(control->isHighlighted());
+    }
+}
+
+// A slider follows its thumb: a drag along it ends inside as its touches do.
+TEST_F(KitTest, ASliderDraggedAlongEndsInside) {
+  auto slider = View::make<Slider>(Rect{20, 100, 222, 30});
+  root().addSubview(slider);
+  std::vector<std::string> events;
+  slider->addTarget(ControlEvent::TouchUpInside, [&](Control&) { events.push_back("inside"); });
+  slider->addTarget(ControlEvent::TouchUpOutside, [&](Control&) { events.push_back("outside"); });
+  EXPECT_TRUE(finger().drag(*slider, {60, 0}));
+  EXPECT_EQ(events, std::vector<std::string>{"inside"});
 }
 
 TEST_F(KitTest, TapAndPanRecognisersOnAnAncestorSeeTheTouchAndAPanCancelsIt) {
