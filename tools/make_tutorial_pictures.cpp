@@ -11,7 +11,9 @@
 // "onboarding" as a third argument it makes only those.
 //
 //   cmake --build build --target make_tutorial_pictures
-//   build/tools/make_tutorial_pictures build/src/app/orvane resources [onboarding]
+//   build/tools/make_tutorial_pictures build/src/app/orvane resources [onboarding | PAGE...]
+//
+// Named pages (e.g. Navigation002) make only those pictures again.
 //
 // The snapshots run with user folders of their own (a started-before run, so
 // no first-run question covers the sky).
@@ -21,6 +23,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -58,11 +61,11 @@ const Page kPages[] = {
     {"WhatsUp001", "whatsup", "What's Up lists the planets, the Moon and the bright objects above your horizon tonight."},
     {"WhatsUp002", "whatsup", "Pick an object in What's Up to centre it in the sky."},
     {"WhatsUp003", "whatsup", "The mini window shows where the main view looks on the whole sky."},
-    {"ObservatoryControls001", "sky", "The time strip at the bottom changes the date and the time."},
+    {"ObservatoryControls001", "sky", "The time strip along the left edge changes the date and the time."},
     {"ObservatoryControls002", "sky", "Run the clock faster, slower or backwards to watch the sky turn."},
-    {"ObservatoryControls003", "sky", "The clock button shows and hides the time strip."},
+    {"ObservatoryControls003", "sky", "The main menu's Time Strip row shows and hides it."},
     {"Navigation001", "sky", "Drag to look around; the mouse wheel zooms in and out."},
-    {"Navigation002", "sky", "Tap an object to pick it; double tap to centre and follow it."},
+    {"Navigation002", "sky", "Hold the mouse button still on an object to pick it; double click for the magnifier."},
     {"Find001", "find", "The Find menu lists planets, stars, constellations and deep-sky catalogues."},
     {"Find002", "find", "Pick a row to centre the object in the sky."},
     {"Find003", "find", "The arrow beside a row opens the object's data pane."},
@@ -165,23 +168,50 @@ bool makeOnboarding(const std::string& orvane, const fs::path& resources, const 
          cropped(tablet, 0, 0, 1024, 768, (folder / "OVVROnboarding.WhatsUp.004.jpg").string());
 }
 
+std::string xmlText(const char* text) {
+  std::string out;
+  for (const char* c = text; *c; ++c) {
+    switch (*c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += *c;
+    }
+  }
+  return out;
+}
+
 void writeScript(const std::string& path) {
   std::ofstream out(path);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
          "<plist version=\"1.0\">\n<array>\n";
+  // Each page's caption goes with its picture's name: what the picture
+  // says, as text.
   for (const Page& p : kPages)
-    out << "\t<dict>\n\t\t<key>filename</key>\n\t\t<string>" << p.name << ".jpg</string>\n\t</dict>\n";
+    out << "\t<dict>\n\t\t<key>caption</key>\n\t\t<string>" << xmlText(p.caption)
+        << "</string>\n\t\t<key>filename</key>\n\t\t<string>" << p.name << ".jpg</string>\n\t</dict>\n";
   out << "</array>\n</plist>\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "onboarding")) {
-    std::fprintf(stderr, "usage: %s ORVANE_BINARY RESOURCES_DIR [onboarding]\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s ORVANE_BINARY RESOURCES_DIR [onboarding | PAGE...]\n", argv[0]);
     return 2;
   }
+  const bool onboardingOnly = argc == 4 && std::string(argv[3]) == "onboarding";
+  // Named pages: only their pictures are made again (and the scripts).
+  std::vector<std::string> only;
+  if (!onboardingOnly)
+    for (int i = 3; i < argc; ++i) only.emplace_back(argv[i]);
+  auto wanted = [&](const Page& p) { return only.empty() || std::find(only.begin(), only.end(), p.name) != only.end(); };
+  auto groupWanted = [&](const Group& g) {
+    for (const Page& p : kPages)
+      if (wanted(p) && std::string(p.group) == g.name) return true;
+    return false;
+  };
   const std::string orvane = argv[1];
   const fs::path root = fs::path(argv[2]) / "tutorial";
   const std::string work = (fs::temp_directory_path() / "orvane-tutorial").string();
@@ -189,11 +219,11 @@ int main(int argc, char** argv) {
   fs::create_directories(work);
   // One run to settle the user folders (the first run asks its question).
   run({orvane, "--headless", "--frames", "2", "--size", "320x240"}, work);
-  if (!makeOnboarding(orvane, argv[2], work)) {
+  if (only.empty() && !makeOnboarding(orvane, argv[2], work)) {
     std::fprintf(stderr, "the onboarding pictures failed\n");
     return 1;
   }
-  if (argc == 4) {
+  if (onboardingOnly) {
     fs::remove_all(work);
     return 0;
   }
@@ -201,6 +231,7 @@ int main(int argc, char** argv) {
     fs::create_directories(root / d.folder);
     const std::string size = std::to_string(d.width) + "x" + std::to_string(d.height);
     for (const Group& g : kGroups) {
+      if (!groupWanted(g)) continue;
       const std::string shot = work + "/" + d.folder + "-" + g.name + ".png";
       const std::string url = std::string("orvane://commandURL?") + kDate + "&" + g.aim;
       if (!run({orvane, "--headless", "--frames", "70", "--size", size, "--device", d.device, "--snapshot", shot, url},
@@ -210,6 +241,7 @@ int main(int argc, char** argv) {
       }
     }
     for (const Page& p : kPages) {
+      if (!wanted(p)) continue;
       const std::string shot = work + "/" + d.folder + "-" + p.group + ".png";
       const std::string out = (root / d.folder / (std::string(p.name) + ".jpg")).string();
       if (!captioned(shot, p.caption, out)) {

@@ -10,6 +10,7 @@
 
 #include "ShellHarness.h"
 #include "core/OVPrefs.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "info/OVDataPaneManager.h"
 #include "info/OVInfoPickPopup.h"
 #include "layers/CGLDSOCollection.h"
@@ -28,9 +29,9 @@ constexpr int kW = 640, kH = 480;
 
 namespace {
 
-// The program started on M42 (J2000, the Messier list's place) in the middle
-// of a 4-degree chart, deep sky only, and a long press on it.
-OVInfoPickPopup* holdOnM42(ShellHarness& shell, float w, float h) {
+// The program aimed at M42 (J2000, the Messier list's place) in the middle
+// of a 4-degree chart, deep sky only.
+void aimAtM42(ShellHarness& shell) {
   OVPrefs& prefs = OVPrefs::getObject();
   for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects,
                           OVPrefFlag::DeepSkyLegend})
@@ -41,6 +42,11 @@ OVInfoPickPopup* holdOnM42(ShellHarness& shell, float w, float h) {
   OVViewpointManager::getObject().aimAtCatalogueRADec(nullptr, 0, 1.462913162405997, -0.09406839854568326, 0, false,
                                                       false);
   shell.frames(3);
+}
+
+// The same and a long press on it.
+OVInfoPickPopup* holdOnM42(ShellHarness& shell, float w, float h) {
+  aimAtM42(shell);
   shell.hold({w / 2.0f, h / 2.0f}, 0.5);
   shell.frames(120);  // the popup grows over a second, its rows over two
   OVPickManager* picks = OVPickManager::existing();
@@ -156,4 +162,46 @@ TEST(InfoPanesEndToEnd, DraggingThePopupByItsStarMovesItAndOnlyATapMarksTheFavou
   shell.frames(30);
   EXPECT_TRUE(sidebar.showsFavorite()) << "a tap marks it";
   EXPECT_EQ(ov::getInt(sidebar.record(), "favorite").value_or(0), 1);
+}
+
+// A drag from M42 that sets off slowly (a quarter of a point to two points a frame,
+// each move a frame apart in the program's time) turns the sky and picks
+// nothing; a hold there then picks it (1024 x 768, the shipped settings'
+// pick delay).
+TEST(InfoPanesEndToEnd, ASlowDragFromM42TurnsTheSkyAndPicksNothing) {
+  constexpr int kWide = 1024, kTall = 768;
+  ShellHarness shell(kWide, kTall, "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1");
+  for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i) {
+    const auto slot = static_cast<OVSkyLayerSlot>(i);
+    if (slot != OVSkyLayerSlot::DeepSky && slot != OVSkyLayerSlot::PickHighlight) shell.setLayer(slot, nullptr);
+  }
+  ASSERT_TRUE(shell.start());
+  int presses = 0;
+  ov::ObserverToken token;
+  token.observe({"longPressStart"}, [&](const ov::Notification&) { ++presses; });
+  ovtest::ScreenFinger finger = shell.finger();
+  const ov::kit::Point centre{kWide / 2.0f, kTall / 2.0f};
+  for (const float perFrame : {0.25f, 0.4f, 1.0f, 2.0f}) {
+    SCOPED_TRACE(perFrame);
+    aimAtM42(shell);
+    double ra0 = 0, dec0 = 0, ra1 = 0, dec1 = 0;
+    OVViewpointManager::getObject().getRADecNew(0, ra0, dec0);
+    constexpr float kBy = 40;
+    finger.dragAt(centre, {kBy, 0}, static_cast<int>(kBy / perFrame), 0.2);
+    shell.frames(30);
+    OVViewpointManager::getObject().getRADecNew(0, ra1, dec1);
+    const double turned =
+        std::acos(std::sin(dec0) * std::sin(dec1) + std::cos(dec0) * std::cos(dec1) * std::cos(ra1 - ra0)) / kDegree;
+    EXPECT_GT(turned, 0.05) << "the sky turned with the drag";
+    EXPECT_EQ(presses, 0) << "no pick began";
+    OVPickManager* picks = OVPickManager::existing();
+    EXPECT_TRUE(!picks || picks->getNumberOfPickedObjects() == 0);
+  }
+  // Held still there, it picks.
+  aimAtM42(shell);
+  finger.longPressAt(centre, 0.5);
+  shell.frames(30);
+  EXPECT_EQ(presses, 1);
+  ASSERT_NE(OVPickManager::existing(), nullptr);
+  EXPECT_EQ(OVPickManager::existing()->getNumberOfPickedObjects(), 1);
 }

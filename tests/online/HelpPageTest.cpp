@@ -5,7 +5,11 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "HelpFixture.h"
 #include "core/OVPrefs.h"
@@ -253,4 +257,39 @@ TEST_F(HelpTest, PageScreenShowsThePageAfterEachStepWithTheNightFilter) {
   OVPrefs::getObject().turnOff(OVPrefFlag::NightVision);
   page->showWebView();
   EXPECT_TRUE(page->filterView()->isHidden());
+}
+
+// "Using Orvane" and "The sky view", as shipped: on this desktop a click on
+// the sky picks nothing and a hold picks, and the time strip lies along the
+// left edge of the sky.
+TEST(HelpPages, TheSkyViewPagesSayAHoldPicksAndTheStripIsOnTheLeft) {
+  auto text = [](const char* page) {
+    std::ifstream in(ov::Paths::resourcePath(std::string("help/") + page));
+    std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The words without their markup, one space between them, lower case.
+    std::string out;
+    bool tag = false;
+    for (char c : html) {
+      if (c == '<') tag = true;
+      if (!tag) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c == '\n' ? ' ' : c)));
+      if (c == '>') {
+        tag = false;
+        out += ' ';
+      }
+    }
+    std::string squeezed;
+    for (char c : out)
+      if (!(c == ' ' && !squeezed.empty() && squeezed.back() == ' ')) squeezed += c;
+    return squeezed;
+  };
+  const std::string manual = text("manual.htm"), sky = text("sky_view.htm");
+  ASSERT_FALSE(manual.empty());
+  ASSERT_FALSE(sky.empty());
+  for (const std::string* page : {&manual, &sky}) {
+    for (const char* wrong : {"tap an object", "tap pick", "tap to pick", "at the bottom", "centre and follow"})
+      EXPECT_EQ(page->find(wrong), std::string::npos) << wrong << " in: " << *page;
+    EXPECT_NE(page->find("hold the mouse button"), std::string::npos) << *page;
+  }
+  EXPECT_NE(manual.find("along the left edge"), std::string::npos) << manual;
+  EXPECT_NE(sky.find("a single click on the sky picks nothing"), std::string::npos) << sky;
 }

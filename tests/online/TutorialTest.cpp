@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "HelpFixture.h"
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
 #include "online/OVTutorial.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/kit/Button.h"
 #include "support/ImageFiles.h"
 
@@ -132,4 +134,32 @@ TEST_F(TutorialTest, PagesPastTheScriptHaveNoPicture) {
   EXPECT_TRUE(t.pageHasPicture(1));
   EXPECT_FALSE(t.pageHasPicture(2));
   EXPECT_FALSE(t.pageHasPicture(3));
+}
+
+// The shipped scripts carry each page's caption (the words on its picture):
+// on this desktop a hold picks and a click does not, and the time strip
+// lies along the left edge.
+TEST_F(TutorialTest, TheCaptionsSayAHoldPicksAndTheStripIsOnTheLeft) {
+  for (const char* script : {"ipadTutorial/OVP.Quickstart.Tutorial.iPad", "ipadTutorial/OVVR.Quickstart.Tutorial.iPad",
+                             "iphone5Tutorial/OVP.Quickstart.Tutorial.iPhone5",
+                             "iphone5Tutorial/OVVR.Quickstart.Tutorial.iPhone5"}) {
+    SCOPED_TRACE(script);
+    auto pages = ov::PropertyList::readFile(ov::Paths::resourcePath(std::string("tutorial/") + script, "plist"));
+    ASSERT_TRUE(pages && pages->array());
+    std::string all;
+    for (const ov::Value& page : *pages->array()) {
+      ASSERT_TRUE(page.dict());
+      const std::string caption = ov::getString(*page.dict(), "caption").value_or("");
+      EXPECT_FALSE(caption.empty()) << ov::getString(*page.dict(), "filename").value_or("?");
+      std::string lower = caption;
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+      all += lower + "\n";
+    }
+    for (const char* wrong : {"tap an object", "tap to pick", "at the bottom", "double tap to centre"})
+      EXPECT_EQ(all.find(wrong), std::string::npos) << wrong << " in\n" << all;
+    ASSERT_GE(pages->array()->size(), 9u);
+    const std::string step9 = ov::getString(*(*pages->array())[8].dict(), "caption").value_or("");
+    EXPECT_NE(step9.find("Hold the mouse button"), std::string::npos) << step9;
+    EXPECT_NE(all.find("time strip along the left edge"), std::string::npos);
+  }
 }

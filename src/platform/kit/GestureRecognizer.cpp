@@ -120,7 +120,12 @@ void LongPressGestureRecognizer::began(const Touch& t, bool first) {
     if (state() == State::Possible) setState(State::Failed);
     return;
   }
+  wait(t.window);
+}
+
+void LongPressGestureRecognizer::wait(Point from) {
   stopTimer();
+  m_WaitFrom = from;
   m_Timer = RunLoop::main().scheduleTimer(m_Duration, false, [this](Timer&) {
     if (state() == State::Possible && numberOfTouches() == 1) setState(State::Began);
   });
@@ -129,7 +134,12 @@ void LongPressGestureRecognizer::began(const Touch& t, bool first) {
 void LongPressGestureRecognizer::moved(const Touch& t, bool first) {
   if (!first) return;
   if (state() == State::Possible) {
-    if (distance(t.window, m_Start) > kSlop) setState(State::Failed);
+    // A finger on its way is no press, however slowly it sets off: the wait
+    // starts again whenever it moves on, until it passes the slop and fails.
+    if (distance(t.window, m_Start) > kSlop)
+      setState(State::Failed);
+    else if (distance(t.window, m_WaitFrom) > kStill)
+      wait(t.window);
   } else if (state() == State::Began || state() == State::Changed) {
     setState(State::Changed);
   }

@@ -125,10 +125,15 @@ class TapGestureRecognizer : public GestureRecognizer {
   Point m_FirstTap;
 };
 
-// A long press: one finger held for the minimum duration without moving more
-// than 10 points begins it; moves then report Changed, and lifting it ends it.
+// A long press: one finger held still (within kStill points) for the minimum
+// duration begins it; a finger that moves on waits afresh from where it got
+// to, and one that moves more than 10 points from where it went down fails
+// it, so a drag that sets off slowly stays a drag. Once begun, moves report
+// Changed, and lifting it ends it.
 class LongPressGestureRecognizer : public GestureRecognizer {
  public:
+  static constexpr float kStill = 2;
+
   using GestureRecognizer::GestureRecognizer;
   ~LongPressGestureRecognizer() override;
   void setMinimumPressDuration(double seconds) { m_Duration = seconds; }
@@ -142,7 +147,10 @@ class LongPressGestureRecognizer : public GestureRecognizer {
 
  private:
   void stopTimer();
+  // Starts the wait for the press at this window point.
+  void wait(Point from);
   double m_Duration = 0.5;
+  Point m_WaitFrom;
   TimerHandle m_Timer;
 };
 

@@ -313,3 +313,51 @@ TEST_F(KitTest, APanEndsWithTheSpeedOfItsLastMovesButNoneForOneBatchAndNoMoreTha
     view->removeFromSuperview();
   }
 }
+
+// A view with a long press and a pan, as the sky has: a drag that sets off
+// slowly (a few tenths of a point to a few points a frame) is a drag once it
+// passed the slop, however long it took; a finger held still is a press, also
+// one that settled after creeping a little.
+TEST_F(KitTest, ADragThatSetsOffSlowlyStaysADragAndOnlyAStillFingerPresses) {
+  struct Case {
+    const char* what;
+    double delay;     // the press's minimum duration
+    float perFrame;   // points a frame
+    int frames;       // moves
+    double rest;      // still before the lift
+    bool presses;
+  };
+  const Case cases[] = {
+      {"half a point a frame, 0.1 s press", 0.1, 0.5, 40, 0, false},
+      {"a point a frame, 0.1 s press", 0.1, 1, 30, 0, false},
+      {"three points a frame, 0.1 s press", 0.1, 3, 10, 0, false},
+      {"half a point a frame, 0.35 s press", 0.35, 0.5, 40, 0, false},
+      {"creeping 6 points, then still", 0.1, 0.5, 12, 0.3, true},
+      {"held still", 0.35, 0, 0, 0.5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto sky = View::make(Rect{0, 0, 320, 240});
+    root().addSubview(sky);
+    int presses = 0;
+    Point panned;
+    auto press = std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer& g) {
+      if (g.state() == GestureRecognizer::State::Began) ++presses;
+    });
+    press->setMinimumPressDuration(c.delay);
+    auto pan = std::make_shared<PanGestureRecognizer>(
+        [&](GestureRecognizer& g) { panned = static_cast<PanGestureRecognizer&>(g).translation(nullptr); });
+    sky->addGestureRecognizer(press);
+    sky->addGestureRecognizer(pan);
+    auto f = finger();
+    if (c.frames > 0)
+      f.dragAt({100, 120}, {c.perFrame * c.frames, 0}, c.frames, c.rest);
+    else
+      f.longPressAt({100, 120}, c.rest);
+    EXPECT_EQ(presses, c.presses ? 1 : 0);
+    if (!c.presses) {
+      EXPECT_FLOAT_EQ(panned.x, c.perFrame * c.frames) << "the drag followed the finger";
+    }
+    sky->removeFromSuperview();
+  }
+}
