@@ -61,6 +61,9 @@ void OVDraggable::createDraggableWindow(double width, double height) {
                      : theme.getBestDialogFrame(true, static_cast<int>(m_Type));
   const float b = static_cast<float>(borderWidth());
   Rect window{content.x - b, content.y - b, content.width + 2 * b, content.height + 2 * b};
+  // A window of a given size has a thin border: its resize handle gets a
+  // strip of its own below the content, so it covers none of it.
+  if (m_Type == OVDraggableView::kSized) window.height += OVDraggableView::kResizeHandleHeight;
   if (!isIPad()) {
     float screenW = 0, screenH = 0;
     getScreenSize(screenW, screenH);
@@ -89,6 +92,11 @@ void OVDraggable::createDraggableWindow(double width, double height) {
       nav->setAlpha(OVPrefs::getObject().isOn(OVPrefFlag::TranslucentMenus, false) ? 0.85f : 1.0f);
       m_NavigationController->navigationBar().setCornerRadius(10);
       base->addSubview(nav);
+      // The window's close cross lies over the bar's top left corner: Back
+      // moves right of it, so each takes its own taps.
+      ov::kit::Button& back = m_NavigationController->backButton();
+      const Rect f = back.frame();
+      back.setFrame({std::max(f.x, OVDraggableView::kCloseButtonFrame.maxX() + 4 - b), f.y, f.width, f.height});
     }
   } else {
     base->addSubview(hosted);

@@ -45,8 +45,8 @@ void OVDraggableView::addAccessories() {
   auto image = OVTintedImage::imageNamed(closeImage, prefsColor(kCloseTint), OVTintedImage::kBlendSourceIn);
 
   m_CloseButton = std::make_shared<OVButton>();
-  m_CloseButton->setWithLocation({5, 5}, image, nullptr, nullptr, 0.8f, this, kAccessoryID);
-  m_CloseButton->setInitialFrame({5, 5, 40, 40});
+  m_CloseButton->setWithLocation(kCloseButtonFrame.origin(), image, nullptr, nullptr, 0.8f, this, kAccessoryID);
+  m_CloseButton->setInitialFrame(kCloseButtonFrame);
   m_CloseButton->setAdjustsImageWhenHighlighted(true);
   m_CloseButton->setContentTopLeft(true);
   m_CloseButton->setAutoresizingMask(ov::kit::AutoresizeNone);
@@ -59,7 +59,7 @@ void OVDraggableView::addAccessories() {
     m_ResizeButton->setWithLocation({0, 0}, handle, nullptr, nullptr, 1, this, kAccessoryID);
     m_ResizeButton->setAdjustsImageWhenHighlighted(true);
     m_ResizeButton->setAlpha(0.8f);
-    m_ResizeButton->setFrame({(width() - 64) / 2, height() - 20, 64, 20});
+    m_ResizeButton->setFrame({(width() - 64) / 2, height() - kResizeHandleHeight, 64, kResizeHandleHeight});
     addSubview(m_ResizeButton);
     if (m_DraggableType == kNavigation) placeResizeHandle();
   }
@@ -69,7 +69,7 @@ void OVDraggableView::addAccessories() {
 void OVDraggableView::moveClosebuttonToTop() { bringSubviewToFront(m_CloseButton.get()); }
 
 void OVDraggableView::placeResizeHandle() {
-  if (m_ResizeButton) m_ResizeButton->setFrame({(width() - 64) / 2, height() - 25, 64, 20});
+  if (m_ResizeButton) m_ResizeButton->setFrame({(width() - 64) / 2, height() - 25, 64, kResizeHandleHeight});
 }
 
 void OVDraggableView::setDraggable(bool on, float borderWidth) {

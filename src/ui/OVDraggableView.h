@@ -34,6 +34,9 @@ class OVDraggableView : public ov::kit::View, public OVButtonDelegate {
  public:
   enum Type : uint64_t { kUtility = 0, kNavigation = 1, kPickPopup = 2, kSized = 3 };
   static constexpr float kMinimumHeight = 100;
+  // Where the close cross sits in the window, and the resize handle's height.
+  static constexpr ov::kit::Rect kCloseButtonFrame{5, 5, 40, 40};
+  static constexpr float kResizeHandleHeight = 20;
 
   // Stores the type, dragging on, resizing off, adds the accessories; a type
   // above 3 stops the program. The delegate is not owned.

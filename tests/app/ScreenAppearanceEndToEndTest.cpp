@@ -20,6 +20,10 @@
 #include "core/OVState.h"
 #include "core/RNBlurModalView.h"
 #include "core/RNCloseButton.h"
+#include "info/OVDataPaneManager.h"
+#include "info/OVInfoPickPopup.h"
+#include "catalogue/OVFindManager.h"
+#include "info/OVFindMenu.h"
 #include "online/OVAboutViewController.h"
 #include "online/OVHelpManager.h"
 #include "online/OVHelpTopicViewController.h"
@@ -31,9 +35,12 @@
 #include "settings/OVMarkerPrefsViewController.h"
 #include "settings/OVPrefsCell2.h"
 #include "settings/OVPrefsTopicViewController.h"
+#include "skyview/OVPickManager.h"
 #include "skyview/OVSkyviewES2.h"
+#include "skyview/OVViewpointManager.h"
 #include "ui/OVDisplayManager.h"
 #include "ui/OVDraggable.h"
+#include "ui/OVDraggableView.h"
 #include "ui/OVHostViewControllers.h"
 #include "ui/OVToolbarManager.h"
 
@@ -185,6 +192,38 @@ TEST_F(PhoneNavigation, BackFromEachPushedScreenLeavesTheSkyAlone) {
   }
 }
 
+// The data pane, opened as a user opens it: a hold on M42 (the shipped
+// catalogue's, in the middle of a 4-degree chart) and a tap on its popup's
+// info; on a phone the pane is pushed under the bar, and Back leaves the sky.
+TEST_F(PhoneNavigation, BackFromAPaneOpenedByAHoldLeavesTheSkyAlone) {
+  OVPrefs& prefs = OVPrefs::getObject();
+  for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects})
+    prefs.turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
+  m_Shell.frames(2);
+  constexpr double kDegree = 3.14159265358979323846 / 180.0;
+  OVViewpointManager::getObject().setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
+  OVViewpointManager::getObject().aimAtCatalogueRADec(nullptr, 0, 1.462913162405997, -0.09406839854568326, 0, false,
+                                                      false);
+  m_Shell.frames(3);
+  m_Finger.longPressAt({kWidth / 2.0f, kHeight / 2.0f}, 0.5);
+  m_Shell.frames(120);
+  OVPickManager* picks = OVPickManager::existing();
+  ASSERT_TRUE(picks && picks->getNumberOfPickedObjects() == 1) << "the hold picked";
+  auto* popup = dynamic_cast<OVInfoPickPopup*>(picks->pickedObjects()[0]->popup());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(ov::getString(popup->sidebar().record(), "bestname").value_or(""), "M42");
+  EXPECT_TRUE(m_Finger.tap(popup->sidebar().infoButton()));
+  m_Shell.frames(40);
+  ASSERT_FALSE(skyOnTop()) << "the pane was pushed";
+  EXPECT_FALSE(nav()->isNavigationBarHidden()) << "its bar shows";
+  OVDataPaneManager* panes = OVDataPaneManager::existing();
+  ASSERT_NE(panes, nullptr);
+  EXPECT_EQ(nav()->topViewController(), panes->getDSODataViewController(true));
+  backToTheSky(1);
+  expectTheSkyAlone("pane");
+}
+
 namespace {
 
 // A tablet: the help and the settings float in windows over the sky.
@@ -267,4 +306,56 @@ TEST_F(FloatingWindows, ASettingsScreenShowsTheFlagsSetWhileItsWindowWasAway) {
   menuRow(m_Shell, m_Finger, "settings");
   ASSERT_EQ(nav->topViewController(), screen);
   EXPECT_EQ(gridCell(), OVPrefsCell2::kCheck);
+}
+
+namespace {
+
+ov::kit::Rect onScreen(const ov::kit::View& v) {
+  const ov::kit::Point o = v.convertToWindow({v.bounds().x, v.bounds().y});
+  return {o.x, o.y, v.width(), v.height()};
+}
+
+bool overlap(ov::kit::Rect a, ov::kit::Rect b) {
+  return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
+}
+
+}  // namespace
+
+// On a tablet a floating window's close cross and its bar's Back button lie
+// apart, and its resize handle lies below the rows, not over the last one:
+// the help window with About pushed, and the Find window with the Messier list.
+TEST_F(FloatingWindows, TheCloseCrossBackAndResizeHandleLieApartFromTheContent) {
+  menuRow(m_Shell, m_Finger, "help");
+  OVDraggable* help = OVHelpManager::getObject().draggable();
+  ASSERT_NE(help, nullptr);
+  auto topics = std::dynamic_pointer_cast<OVHelpTopicViewController>(help->hostedController());
+  ASSERT_NE(topics, nullptr);
+  const auto& rows = topics->topics();
+  const auto about = std::find_if(rows.begin(), rows.end(),
+                                  [](const ov::Value& t) { return ov::getString(*t.dict(), "type") == "about"; });
+  ASSERT_NE(about, rows.end());
+  tapRow(m_Shell, m_Finger, topics->tableView(), static_cast<int>(about - rows.begin()));
+  ov::kit::NavigationController* nav = help->navigationController();
+  ASSERT_NE(nav, nullptr);
+  ASSERT_EQ(nav->topViewController(), OVInfoViewController::getObject());
+  const OVDraggableView& helpWindow = *help->getDraggableView();
+  ov::kit::Button& back = nav->backButton();
+  ASSERT_FALSE(back.isHidden());
+  EXPECT_FALSE(overlap(onScreen(*helpWindow.closeButton()), onScreen(back)))
+      << "the cross over Back in the help window";
+  EXPECT_TRUE(m_Finger.tap(back));
+  m_Shell.frames(40);
+  EXPECT_EQ(nav->topViewController(), topics) << "Back went back";
+  close(*help->getDraggableView());
+
+  menuRow(m_Shell, m_Finger, "find");
+  auto* findWindow = dynamic_cast<OVDraggableView*>(OVFindManager::getObject().draggableView().get());
+  ASSERT_NE(findWindow, nullptr);
+  auto menu = OVFindViewController::getObject();
+  ov::kit::TableView& table = menu->tableView();
+  ASSERT_TRUE(findWindow->resizeButton());
+  const ov::kit::Rect handle = onScreen(*findWindow->resizeButton());
+  EXPECT_FALSE(overlap(handle, onScreen(table))) << "the handle over the Find menu's rows";
+  EXPECT_FALSE(overlap(onScreen(*findWindow->closeButton()), onScreen(menu->navigationController()->backButton())));
+  EXPECT_LE(onScreen(table).maxY(), handle.y + 0.5f);
 }
