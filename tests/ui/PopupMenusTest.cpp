@@ -28,13 +28,25 @@ class PopupMenusTest : public MenusTest {
     advance(0.3);
     return *manager().mainMenuCurrent();
   }
-  // Chooses the row of a menu (as a tap on it would).
+  // A tap where the row shows, through the screen (the menu's opening or
+  // a submenu's has ended first).
+  void tapRow(OVPopupMenu& menu, const KxMenuItem& row) {
+    ASSERT_TRUE(menu.kxMenu().getView() && menu.isShown()) << "a menu not shown takes no tap";
+    const KxMenuView& view = *menu.kxMenu().getView();
+    ASSERT_TRUE(view.contentView());
+    // A minimised panel shows only the rows' icon column.
+    const float x = std::min(row.frame.midX(), view.contentView()->width() / 2);
+    const ov::kit::Point at = view.contentView()->convertToWindow({x, row.frame.midY()});
+    const ov::kit::View* hit = ovtest::ScreenFinger::viewAt(at);
+    EXPECT_TRUE(hit && hit->isDescendantOf(view.contentView().get())) << row.title << ": another view is over the row";
+    finger().tapAt(at);
+  }
   void choose(OVPopupMenu& menu, const std::string& name) {
     auto row = menu.rowNamed(name);
     ASSERT_TRUE(row) << name;
-    row->performAction();
+    tapRow(menu, *row);
   }
-  void chooseTitle(OVPopupMenu& menu) { menu.menuItems().front()->performAction(); }
+  void chooseTitle(OVPopupMenu& menu) { tapRow(menu, *menu.menuItems().front()); }
   // Opens Extras from the main menu, then Demos from Extras.
   void openSubmenus() {
     OVPopupMainToolbarMenu& main = openMain();
@@ -227,6 +239,8 @@ TEST_F(PopupMenusTest, MinimizeFlipsFlag125) {
   // Without a map entry the row only flips the flag.
   auto bare = OVPopupMainToolbarMenu::initWithFile("mainSmallPopupMenu");
   const_cast<ov::Dict&>(bare->menuMapper()).erase("minimize");
+  bare->showAtPoint({500, 300}, nullptr, nullptr, false);
+  advance(0.3);
   notes.clear();
   choose(*bare, "minimize");
   EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised, true));
