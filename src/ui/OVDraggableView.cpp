@@ -60,6 +60,11 @@ void OVDraggableView::addAccessories() {
     m_ResizeButton->setAdjustsImageWhenHighlighted(true);
     m_ResizeButton->setAlpha(0.8f);
     m_ResizeButton->setFrame({(width() - 64) / 2, height() - kResizeHandleHeight, 64, kResizeHandleHeight});
+    // The handle stays centred at the window's foot however the window is
+    // resized (left where it was, it fell below a window made shorter,
+    // out of reach).
+    m_ResizeButton->setAutoresizingMask(ov::kit::FlexibleTopMargin | ov::kit::FlexibleLeftMargin |
+                                        ov::kit::FlexibleRightMargin);
     addSubview(m_ResizeButton);
     if (m_DraggableType == kNavigation) placeResizeHandle();
   }

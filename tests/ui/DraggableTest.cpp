@@ -45,10 +45,14 @@ TEST_F(DraggableWindows, StandOnTheTabletCascadeFiftyPointsApart) {
   EXPECT_EQ(first.getDraggableView()->frame(), (Rect{80, 80, 380, 540}));
   EXPECT_EQ(second.getDraggableView()->frame(), (Rect{130, 130, 380, 540}));
   EXPECT_EQ(first.getBaseView()->frame(), (Rect{30, 30, 320, 480}));
-  // A sized window takes its owner's size inside a border of 2.
+  // A sized window takes its owner's size inside a border of 2, with a
+  // strip below the content for its resize handle, which covers none of it.
   OVDraggable sized(std::make_shared<Content>(), OVDraggableView::kSized, 200, 150);
-  EXPECT_EQ(sized.getDraggableView()->frame(), (Rect{-2, -2, 204, 154}));
+  EXPECT_EQ(sized.getDraggableView()->frame(), (Rect{-2, -2, 204, 154 + OVDraggableView::kResizeHandleHeight}));
   EXPECT_EQ(sized.getBaseView()->frame(), (Rect{2, 2, 200, 150}));
+  const Rect handle = sized.getDraggableView()->resizeButton()->frame();
+  EXPECT_GE(handle.y, sized.getBaseView()->frame().maxY()) << "the handle below the content";
+  EXPECT_LE(handle.maxY(), sized.getDraggableView()->height()) << "and inside the window";
   // The close button and the handle stay above the content.
   auto& w = *first.getDraggableView();
   EXPECT_EQ(w.subviews().front(), first.getBaseView());
@@ -64,7 +68,7 @@ TEST_F(DraggableWindows, OnPhonesStandFiftyPointsDownCentredWhenTheyFit) {
   const Case cases[] = {
       {375, OVDraggableView::kNavigation, {-30, 50, 380, 540}},
       {414, OVDraggableView::kNavigation, {17, 50, 380, 540}},
-      {375, OVDraggableView::kSized, {87.5f, 50, 200, 104}},
+      {375, OVDraggableView::kSized, {87.5f, 50, 200, 104 + OVDraggableView::kResizeHandleHeight}},
   };
   for (const Case& c : cases) {
     usePhone(c.screenWidth, 800);
@@ -96,6 +100,7 @@ TEST_F(DraggableWindows, TheHeldHandleStretchesANavigationWindowDownToAHundredPo
 TEST_F(DraggableWindows, ASizedWindowMovesEvenWithTheHandleHeldAndThePickPopupHasNoHandle) {
   OVDraggable sized(std::make_shared<Content>(), OVDraggableView::kSized, 300, 200);
   auto w = sized.getDraggableView();
+  // Made shorter than it was made: the handle keeps to the foot.
   w->setFrame({100, 100, 304, 204});
   root().addSubview(w);
   const ov::kit::Point handle = w->convertToWindow(w->resizeButton()->center());
