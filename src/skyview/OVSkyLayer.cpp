@@ -47,9 +47,11 @@ std::shared_ptr<OVStereoRenderer> OVSkyLayers::makeStereoRenderer(OVSkyviewES2& 
 }
 
 const char* OVSkyLayers::slotName(OVSkyLayerSlot slot) {  // offered
-  static constexpr std::array<const char*, kSlots> names = {
-      "star engine", "deep sky", "markers", "solar system", "shadow map", "comets",
-      "trace marker", "pick highlight", "ground", "airglow", "night vision"};
+  static constexpr const char* names[] = {"star engine",     "deep sky",       "markers", "solar system",
+                                          "shadow map",      "comets",         "trace marker",
+                                          "telescope array", "pick highlight", "ground",  "airglow",
+                                          "night vision"};
+  static_assert(std::size(names) == kSlots, "a name for every slot, in slot order");
   const int i = static_cast<int>(slot);
   return i >= 0 && i < kSlots ? names[i] : "?";
 }
