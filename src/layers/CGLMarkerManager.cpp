@@ -30,14 +30,19 @@ CGLMarkerManager::CGLMarkerManager(Layers layers) : m_Layers(std::move(layers)) 
 
 CGLMarkerManager::~CGLMarkerManager() = default;
 
-void CGLMarkerManager::initialize() {
-  m_Layers.equator = std::make_unique<CGLCelestialEquator>();
-  m_Layers.celestialGrid = std::make_unique<CGLCelestialGrid>();
-  m_Layers.ecliptic = std::make_unique<CGLEcliptic>();
-  m_Layers.horizon = std::make_unique<CGLLocalHorizon>();
-  m_Layers.meridian = std::make_unique<CGLMeridian>();
-  m_Layers.localGrid = std::make_unique<CGLLocalGrid>();
+namespace {
 
+// The layer, built now when it is not yet and the manager builds its own.
+template <class Layer>
+CGLReferenceLayer* built(std::unique_ptr<CGLReferenceLayer>& layer, bool build) {
+  if (!layer && build) layer = std::make_unique<Layer>();
+  return layer.get();
+}
+
+}  // namespace
+
+void CGLMarkerManager::initialize() {
+  m_BuildsLayers = true;
   m_ZenithNadir = std::make_unique<CGLSkyLabels>();
   m_ZenithNadir->setFont(OVThemeManager::getObject().getFont("ConstellationNames"));
   m_ZenithNadir->addLabelAt("Z", 0, 90 * kRadiansPerDegree);
@@ -58,26 +63,31 @@ void CGLMarkerManager::draw(const Visual* visual) {
   const MATRIXD& projection = visual->projection;
   const bool horizonFrame = CGLViewFacts::isLocalHorizon();
 
-  if (m_Layers.equator && prefs.isOn(OVPrefFlag::CelestialEquator, false))
-    m_Layers.equator->draw(visual->celestialModelview, projection);
-  if (m_Layers.celestialGrid && !clear && prefs.isOn(OVPrefFlag::CelestialGrid, false))
-    m_Layers.celestialGrid->draw(visual->celestialModelview, projection);
-  if (m_Layers.ecliptic && prefs.isOn(OVPrefFlag::Ecliptic, false)) {
-    if (CGLViewFacts::isSpaceflight()) {
-      MATRIXD modelview;
-      spaceflightEclipticModelview(*visual, modelview);
-      m_Layers.ecliptic->draw(modelview, projection);
-    } else {
-      m_Layers.ecliptic->draw(visual->eclipticModelview, projection);
+  const bool build = m_BuildsLayers;
+  Layers& l = m_Layers;
+  if (prefs.isOn(OVPrefFlag::CelestialEquator, false))
+    if (auto* layer = built<CGLCelestialEquator>(l.equator, build)) layer->draw(visual->celestialModelview, projection);
+  if (!clear && prefs.isOn(OVPrefFlag::CelestialGrid, false))
+    if (auto* layer = built<CGLCelestialGrid>(l.celestialGrid, build))
+      layer->draw(visual->celestialModelview, projection);
+  if (prefs.isOn(OVPrefFlag::Ecliptic, false)) {
+    if (auto* layer = built<CGLEcliptic>(l.ecliptic, build)) {
+      if (CGLViewFacts::isSpaceflight()) {
+        MATRIXD modelview;
+        spaceflightEclipticModelview(*visual, modelview);
+        layer->draw(modelview, projection);
+      } else {
+        layer->draw(visual->eclipticModelview, projection);
+      }
     }
   }
-  if (m_Layers.horizon && prefs.isOn(OVPrefFlag::Horizon, true) && horizonFrame)
-    m_Layers.horizon->draw(visual->azElRotation, projection);
+  if (prefs.isOn(OVPrefFlag::Horizon, true) && horizonFrame)
+    if (auto* layer = built<CGLLocalHorizon>(l.horizon, build)) layer->draw(visual->azElRotation, projection);
   if (!clear) {
-    if (m_Layers.meridian && prefs.isOn(OVPrefFlag::Meridian, true) && horizonFrame)
-      m_Layers.meridian->draw(visual->azElRotation, projection);
-    if (m_Layers.localGrid && prefs.isOn(OVPrefFlag::SkyGrid, true) && horizonFrame)
-      m_Layers.localGrid->draw(visual->azElRotation, projection);
+    if (prefs.isOn(OVPrefFlag::Meridian, true) && horizonFrame)
+      if (auto* layer = built<CGLMeridian>(l.meridian, build)) layer->draw(visual->azElRotation, projection);
+    if (prefs.isOn(OVPrefFlag::SkyGrid, true) && horizonFrame)
+      if (auto* layer = built<CGLLocalGrid>(l.localGrid, build)) layer->draw(visual->azElRotation, projection);
     if (prefs.isOn(OVPrefFlag::Crosshair, false)) drawCrosshair();
   }
   if (prefs.isOn(OVPrefFlag::ZenithAndNadirMarkers, true)) drawZenithNadir(visual->azElRotation, projection, 1.0);

@@ -35,7 +35,8 @@ class CGLMarkerManager {
   // Tests: drop the instance (the GL context must be current).
   static void resetForTesting();
 
-  // Builds the six layers and the zenith and nadir labels.
+  // Builds the zenith and nadir labels; each of the six layers is built the
+  // first time it is drawn (most are off at start).
   CGLMarkerManager();
   // Draws the given layers instead, with no labels or crosshair of its own
   // (tests put recording layers here).
@@ -45,6 +46,8 @@ class CGLMarkerManager {
   CGLMarkerManager& operator=(const CGLMarkerManager&) = delete;
 
   void draw(const Visual* visual);
+  // The layers built so far (tests).
+  const Layers& layers() const { return m_Layers; }
   // The crosshair in the centre of the render buffer, in theme colour 18.
   virtual void drawCrosshair();
   // "Z" and "N" at the zenith and the nadir; the intensity is not applied.
@@ -61,6 +64,8 @@ class CGLMarkerManager {
   void initialize();
 
   Layers m_Layers;
+  // Whether a layer is built on its first draw (else only the given ones draw).
+  bool m_BuildsLayers = false;
   std::unique_ptr<CGLTexture2D> m_CursorGLImage;
   std::unique_ptr<CGLSkyLabels> m_ZenithNadir;
 };

@@ -213,10 +213,10 @@ bool CGLStarGlobeTerravue::getStarTagScale(float m, float f, float& scale, float
 void CGLStarGlobeTerravue::createCellBuffers() {
   const bool enhanced = OVPrefs::getObject().isOn(OVPrefFlag::EnhancedStarColours, true);
   const auto& stars = m_Catalogue.stars();
-  m_Vertices.resize(stars.size());
+  std::vector<StarVertex> vertices(stars.size());
   for (size_t i = 0; i < stars.size(); ++i) {
     const StarRecord& s = stars[i];
-    StarVertex& v = m_Vertices[i];
+    StarVertex& v = vertices[i];
     v.position[0] = s.x;
     v.position[1] = s.z;
     v.position[2] = -s.y;
@@ -227,16 +227,16 @@ void CGLStarGlobeTerravue::createCellBuffers() {
     v.color[3] = sizeOfCode(s.magnitudeCode);
     v.magnitude = s.magnitude();
   }
-  const auto bytes = static_cast<GLsizeiptr>(m_Vertices.size() * sizeof(StarVertex));
+  const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(StarVertex));
   if (!m_VertexArray) glGenVertexArrays(1, &m_VertexArray);
   glBindVertexArray(m_VertexArray);
   if (!m_VertexBuffer) {
     glGenBuffers(1, &m_VertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, bytes, m_Vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, bytes, vertices.data(), GL_STATIC_DRAW);
   } else {
     glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_Vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
   }
   const auto stride = static_cast<GLsizei>(sizeof(StarVertex));
   auto bind = [&](int32_t location, GLint size, size_t offset) {

@@ -64,7 +64,8 @@ class CGLStarGlobeTerravue {
   CGLStarGlobeTerravue& operator=(const CGLStarGlobeTerravue&) = delete;
 
   // Builds the vertices (colours by the current table) and uploads them:
-  // the first time into a new static buffer, afterwards in place.
+  // the first time into a new static buffer, afterwards in place. The
+  // vertices live in the buffer alone: the heap copy goes once uploaded.
   void createCellBuffers();
   // The same; for "starColorUpdated" (flag 145 chooses the colour table).
   void rebuildBuffers() { createCellBuffers(); }
@@ -112,6 +113,11 @@ class CGLStarGlobeTerravue {
     return m_Catalogue.readExtendedRecord(identifier, buffer);
   }
   const StarCatalogue& catalogue() const { return m_Catalogue; }
+  // The bytes of the tables the renderer holds in the heap: the catalogue's
+  // stars and the per-cell order (tests and benchmarks).
+  size_t heldTableBytes() const {
+    return m_Catalogue.stars().capacity() * sizeof(StarRecord) + m_ByMagnitude.capacity() * sizeof(uint32_t);
+  }
 
   // The point-scale factor: limiting magnitude x field of view x render scale.
   static float getStarScale();
@@ -149,7 +155,6 @@ class CGLStarGlobeTerravue {
   StarCatalogue m_Catalogue;
   AttributeLocations m_Attributes;
   std::array<uint32_t, 5> m_Sprites{};
-  std::vector<StarVertex> m_Vertices;
   // Per cell, its stars' indices from the brightest: the tag pass stops at
   // the first star too faint for a tag.
   std::vector<uint32_t> m_ByMagnitude;

@@ -42,12 +42,20 @@ int StarCatalogue::cellOf(double x, double y, double z) {
 }
 
 StarCatalogue::LoadResult StarCatalogue::load(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  // Read whole in one go (the file is a few megabytes; growing a vector a
+  // byte at a time costs more than reading it).
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) {
     clear();
     return LoadResult::CannotOpen;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::streamoff size = file.tellg();
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  file.seekg(0);
+  if (size < 0 || !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    clear();
+    return LoadResult::CannotOpen;
+  }
   return load(bytes);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LayerFixture.h"
+#include "support/ViewSize.h"
 #include "core/OVPrefSettings.h"
 #include "layers/CGLCelestialEquator.h"
 #include "layers/CGLCelestialGrid.h"
@@ -410,6 +411,57 @@ TEST_F(ReferenceLayers, TheEquatorDrawsItsLineAndLabelsAndFadesWhenZoomedIn) {
   clearTo(0, 0, 0, 1);
   equator.draw(lookAt(90, 0), perspective(5));
   EXPECT_EQ(brightness(), 0);
+}
+
+TEST_F(ReferenceLayers, ALineOffAtStartIsBuiltWhenTurnedOnAndDraws) {
+  const OVPrefFlag lines[] = {OVPrefFlag::Ecliptic,     OVPrefFlag::CelestialEquator, OVPrefFlag::SkyGrid,
+                              OVPrefFlag::Meridian,     OVPrefFlag::Horizon,          OVPrefFlag::CelestialGrid,
+                              OVPrefFlag::ZenithAndNadirMarkers};
+  for (ovtest::Size shape : {ovtest::kLandscape, ovtest::kPortrait}) {
+    ovtest::ViewSize size(*surface(), shape);
+    const int w = size.width(), h = size.height();
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    CGLMarkerManager::resetForTesting();
+    for (OVPrefFlag flag : lines) prefs().turnOff(flag);
+    prefs().turnOn(OVPrefFlag::Horizon);
+    // At the summer solstice point, which lies on the ecliptic.
+    Visual visual;
+    vm().setFOV(0, 2, 60);
+    vm().aimAtCatalogueRADec(nullptr, 0, 90 * kDeg, 23.44 * kDeg, 60 * kDeg, false, false);
+    m_Builder.buildVisual(visual, 0, 1, 0, w, h);
+    CGLMarkerManager& manager = *CGLMarkerManager::getObject(true);
+    clearTo(0, 0, 0, 1);
+    manager.draw(&visual);
+    // The frame made what it drew and nothing of what is off.
+    EXPECT_TRUE(manager.layers().horizon);
+    EXPECT_FALSE(manager.layers().ecliptic);
+    EXPECT_FALSE(manager.layers().celestialGrid);
+    EXPECT_FALSE(manager.layers().meridian);
+    EXPECT_FALSE(manager.layers().equator);
+    EXPECT_FALSE(manager.layers().localGrid);
+
+    prefs().turnOff(OVPrefFlag::Horizon);
+    prefs().turnOn(OVPrefFlag::Ecliptic);
+    clearTo(0, 0, 0, 1);
+    manager.draw(&visual);
+    ASSERT_TRUE(manager.layers().ecliptic);
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface()->framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // The violet line through the middle of the view.
+    int violet = 0, nearMiddle = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+        if (p[2] - p[1] > 40) {
+          ++violet;
+          if (std::abs(x - w / 2) < 20 && std::abs(y - h / 2) < 20) ++nearMiddle;
+        }
+      }
+    EXPECT_GT(violet, std::min(w, h) / 2);
+    EXPECT_GT(nearMiddle, 0);
+  }
 }
 
 TEST_F(ReferenceLayers, TheCrosshairSitsInTheMiddleOfTheView) {

@@ -269,6 +269,29 @@ TEST_F(StarField, AFrameAllocatesNothing) {
   }
 }
 
+TEST_F(StarField, TheDrawnTableLivesInItsBufferAloneOnceUploaded) {
+  // The committed catalogue: the renderer keeps the stars (picking, tags)
+  // and their order per cell; the vertices made from them for drawing go to
+  // GL and leave the heap. A recolouring builds them again from the stars.
+  CGLStarEngine::resetForTesting();
+  CGLStarEngine& engine = *CGLStarEngine::getObject(true);
+  CGLStarGlobeTerravue* globe = engine.engine().getStarGlobe();
+  ASSERT_NE(globe, nullptr);
+  const size_t stars = globe->catalogue().stars().size();
+  ASSERT_GT(stars, 100000u);
+  const size_t tables = stars * (sizeof(StarRecord) + sizeof(uint32_t));
+  EXPECT_LE(globe->heldTableBytes(), tables);
+  prefs().turnOn(OVPrefFlag::EnhancedStarColours);
+  globe->rebuildBuffers();
+  EXPECT_LE(globe->heldTableBytes(), tables);
+  aim(83, 2, 60);
+  drawFrame();
+  int lit = 0;
+  double sum = 0;
+  light(kSize / 2, kSize / 2, kSize / 2, sum, lit);
+  EXPECT_GT(lit, 0);  // Orion's stars still drawn from the buffer
+}
+
 TEST_F(StarField, TheCatalogueAsksTheEngineForStarRecords) {
   SkyStar named{0, 0, 45, 20, 48915};
   named.extended.set<int32_t>(X::kSAO, 151881);
