@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "gfx/CGLShaderManager.h"
@@ -29,6 +30,8 @@ CGLDisplayable::~CGLDisplayable() {
   if (m_TextureInfo && m_TextureInfo->name) glDeleteTextures(1, &m_TextureInfo->name);
   if (m_VertexBufferObject) glDeleteBuffers(1, &m_VertexBufferObject);
   if (m_VertexArrayObject) glDeleteVertexArrays(1, &m_VertexArrayObject);
+  if (m_CoverBuffer) glDeleteBuffers(1, &m_CoverBuffer);
+  if (m_CoverArray) glDeleteVertexArrays(1, &m_CoverArray);
 }
 
 std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithImageName(const std::string& imageName,
@@ -104,6 +107,120 @@ void CGLDisplayable::uploadVertexData() {
   }
   glBindBuffer(GL_ARRAY_BUFFER, m_VertexBufferObject);
   glBufferData(GL_ARRAY_BUFFER, sizeof m_SquareVertexData, m_SquareVertexData, GL_DYNAMIC_DRAW);
+  if (m_CoverCells > 0) buildCover();
+}
+
+bool CGLDisplayable::drawOnlyWhereLit(int cells) {
+  if (cells <= 0 || !m_TextureInfo || !m_TextureInfo->name || m_TextureInfo->name != m_TextureName) return false;
+  const int w = m_TextureInfo->width, h = m_TextureInfo->height;
+  if (w <= 0 || h <= 0) return false;
+  // The texture's texels, read through a framebuffer (row 0 at t = 0).
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_TextureName, 0);
+  std::vector<uint8_t> texels;
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    texels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    GLint pack = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, pack);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  glDeleteFramebuffers(1, &fbo);
+  if (texels.empty()) return false;
+
+  // A sample in cell [i/n, (i+1)/n) filters texels floor(u w - 1/2) and the
+  // next: from i w / n - 1 to (i + 1) w / n, clamped at the edges.
+  const int n = cells;
+  m_CoverLit.assign(static_cast<size_t>(n) * n, 0);
+  for (int j = 0; j < n; ++j) {
+    const int y0 = std::max(0, j * h / n - 1), y1 = std::min(h - 1, ((j + 1) * h + n - 1) / n);
+    for (int i = 0; i < n; ++i) {
+      const int x0 = std::max(0, i * w / n - 1), x1 = std::min(w - 1, ((i + 1) * w + n - 1) / n);
+      // A texel leaves what lies below only when all of it is zero: no alpha
+      // (blended by alpha) and no colour (added by colour).
+      bool lit = false;
+      for (int y = y0; y <= y1 && !lit; ++y)
+        for (int x = x0; x <= x1 && !lit; ++x) {
+          const uint8_t* t = &texels[(static_cast<size_t>(y) * w + x) * 4];
+          lit = (t[0] | t[1] | t[2] | t[3]) != 0;
+        }
+      m_CoverLit[static_cast<size_t>(j) * n + i] = lit;
+    }
+  }
+  m_CoverCells = n;
+  if (!m_CoverArray) {
+    glGenVertexArrays(1, &m_CoverArray);
+    glGenBuffers(1, &m_CoverBuffer);
+    glBindVertexArray(m_CoverArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_CoverBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, nullptr);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<const void*>(24));
+    glBindVertexArray(0);
+  }
+  buildCover();
+  return true;
+}
+
+void CGLDisplayable::buildCover() {
+  // The quad's strip is the triangles (ll, ul, lr) and (ul, lr, ur) at
+  // texture coordinates (0, 1), (0, 0), (1, 1), (1, 0): the first holds
+  // u <= v, the second u >= v. On each, a point's place is the affine map of
+  // its texture coordinates; grid points on the diagonal are the same on both.
+  const float* q = m_SquareVertexData;
+  const float kUV[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
+  for (int i = 0; i < 4; ++i)
+    if (q[8 * i + 6] != kUV[i][0] || q[8 * i + 7] != kUV[i][1]) {
+      m_CoverVertices = -1;  // other texture coordinates: the whole quad
+      return;
+    }
+  const int n = m_CoverCells;
+  auto corner = [&](int k, int c) { return q[8 * k + c]; };
+  auto place = [&](int a, int b, bool first, float out[3]) {
+    const float u = static_cast<float>(a) / n, v = static_cast<float>(b) / n;
+    for (int c = 0; c < 3; ++c) {
+      if (a == b)
+        out[c] = a == 0 ? corner(1, c) : a == n ? corner(2, c) : corner(1, c) + u * (corner(2, c) - corner(1, c));
+      else if (first)
+        out[c] = a == 0 && b == n ? corner(0, c) : corner(1, c) + u * (corner(2, c) - corner(0, c)) + v * (corner(0, c) - corner(1, c));
+      else
+        out[c] = a == n && b == 0 ? corner(3, c) : corner(1, c) + u * (corner(3, c) - corner(1, c)) + v * (corner(2, c) - corner(3, c));
+    }
+  };
+  std::vector<float> data;
+  auto put = [&](int a, int b, bool first) {
+    float p[3];
+    place(a, b, first, p);
+    const float vertex[8] = {p[0], p[1], p[2], 0, 0, -1, static_cast<float>(a) / n, static_cast<float>(b) / n};
+    data.insert(data.end(), vertex, vertex + 8);
+  };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      if (!m_CoverLit[static_cast<size_t>(j) * n + i]) continue;
+      if (i == j) {  // split on the diagonal: (u <= v) on the first, the rest on the second
+        put(i, j, true), put(i + 1, j + 1, true), put(i, j + 1, true);
+        put(i, j, false), put(i + 1, j, false), put(i + 1, j + 1, false);
+      } else {
+        const bool first = i < j;
+        put(i, j, first), put(i + 1, j, first), put(i + 1, j + 1, first);
+        put(i, j, first), put(i + 1, j + 1, first), put(i, j + 1, first);
+      }
+    }
+  m_CoverVertices = static_cast<int32_t>(data.size() / 8);
+  glBindBuffer(GL_ARRAY_BUFFER, m_CoverBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
+}
+
+double CGLDisplayable::coverShare() const {
+  if (m_CoverCells <= 0 || m_CoverVertices < 0) return 1;
+  return static_cast<double>(m_CoverVertices) / 6 / (static_cast<double>(m_CoverCells) * m_CoverCells);
 }
 
 void CGLDisplayable::setCornerDataOnly(const double* corners) { setCornerDataOnly(corners, nullptr); }
@@ -234,7 +351,12 @@ void CGLDisplayable::draw(const MATRIXD& modelview, const MATRIXD& projection, i
   getTintColor(tint);
   glUniform4fv(m_DisplayableUniformHandles.TintColor, 1, tint);
   glDisable(GL_DEPTH_TEST);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  if (m_CoverCells > 0 && m_CoverVertices >= 0 && textureName < 0) {
+    glBindVertexArray(m_CoverArray);
+    if (m_CoverVertices > 0) glDrawArrays(GL_TRIANGLES, 0, m_CoverVertices);
+  } else {
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
   glBindVertexArray(0);
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "astro/MATRIXD.h"
 #include "gfx/CGLGeometry.h"
@@ -74,6 +75,18 @@ class CGLDisplayable {
 
   // Drawing. A negative texture number draws the quad's own texture.
   void draw(const MATRIXD& modelview, const MATRIXD& projection, int32_t textureName);
+  // For a quad with the default texture coordinates whose blending leaves
+  // what lies below where a texel is all zero (by alpha, or adding colour):
+  // from now on draw() with the quad's own texture covers only the cells of a
+  // `cells` x `cells` grid over the texture that hold a texel not all zero (with the
+  // texel beyond each side that linear filtering reaches), each as triangles
+  // on the quad's own two triangles, so it draws the same picture without
+  // the fragments of the transparent rest. Reads the texture back once (GL
+  // context current); follows later corner changes. False when the texture
+  // cannot be read (the whole quad is drawn then).
+  bool drawOnlyWhereLit(int cells);
+  // The cover's triangles' share of the quad's texture area (1 without a cover).
+  double coverShare() const;
   // A screen-space draw at a point of the drawable (pixels).
   void draw(double angle, double scale, bool depthTest, double screenX, double screenY);
 
@@ -107,6 +120,7 @@ class CGLDisplayable {
   void bindScreenSpace(double width, double height, double zFar, double x, double y, double z, double angle,
                        double scale);
   void uploadVertexData();
+  void buildCover();
 
   ov::TimerHandle m_FadeTimer;
   uint32_t m_ShaderHandle = 0;
@@ -124,6 +138,12 @@ class CGLDisplayable {
   bool m_UseStaticGeometry = false;
   uint32_t m_SourceBlend = 1, m_DestBlend = 0x301;
   float m_SquareVertexData[32] = {};
+  // drawOnlyWhereLit: the lit cells (row by row along v), and the cover's
+  // own vertex array and buffer (triangles, the quad's vertex layout).
+  int m_CoverCells = 0;
+  std::vector<uint8_t> m_CoverLit;
+  uint32_t m_CoverArray = 0, m_CoverBuffer = 0;
+  int32_t m_CoverVertices = 0;
 
  private:
   void startFadeTimer(bool in);

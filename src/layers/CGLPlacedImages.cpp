@@ -71,6 +71,8 @@ CGLTexture3D* CGLPlacedImages::makeImage(Entry& entry, double maxIntensity) {
   entry.image->setColor(1, 1, 1, 1);
   entry.image->setMaxIntensity(maxIntensity);
   setCornersToRectCoordsES2(*entry.image, entry.table);
+  // The plates are line art on a black, transparent ground: the ground costs no fragments.
+  entry.image->drawOnlyWhereLit(kCoverCells);
   m_CurrentTexture = entry.image.get();
   return m_CurrentTexture;
 }

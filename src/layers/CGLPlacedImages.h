@@ -21,6 +21,8 @@ struct Visual;
 class CGLPlacedImages {
  public:
   static constexpr double kImageRadius = 23936;
+  // The grid of cells an image is drawn in where its texels are not all zero.
+  static constexpr int kCoverCells = 32;
 
   struct Entry {
     ov::Dict table;                       // the entry as read

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "GLFixture.h"
 #include "gfx/CGLDisplayable.h"
@@ -6,6 +8,8 @@
 #include "gfx/CGLTexture3D.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/Image.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -231,4 +235,63 @@ TEST_F(Quad, ReleasingOneQuadKeepsTheProgramOfTheOthers) {
   auto c = CGLDisplayable::initWithKey("lensFlare", 1);
   EXPECT_NE(c->getShaderHandle(), b->getShaderHandle());
   glDisable(GL_BLEND);
+}
+
+// A quad drawn only in the cells of its texture that hold a texel not all
+// zero draws what the whole quad draws, whether its blending adds the
+// texels' colour or lays them over by alpha: a patch of colour under a
+// transparent ground lights the sky when added, a black opaque patch darkens
+// it when laid over. Only the blank ground is left out.
+TEST_F(Quad, ACoverDrawsWhatTheWholeQuadDrawsUnderEitherBlending) {
+  constexpr int kSide = 32;  // texels; a grid of 8 x 8 cells of 4 x 4
+  ov::Image picture;
+  picture.width = picture.height = kSide;
+  picture.pixels.assign(kSide * kSide * 4, 0);
+  auto patch = [&](int x0, int y0, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    for (int y = y0; y < y0 + 4; ++y)
+      for (int x = x0; x < x0 + 4; ++x) {
+        uint8_t* p = &picture.pixels[(static_cast<size_t>(y) * kSide + x) * 4];
+        p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+      }
+  };
+  patch(20, 4, 200, 160, 90, 0);  // colour, no alpha
+  patch(4, 20, 0, 0, 0, 255);     // black, opaque
+  picture.alphaLayout = ov::Image::AlphaLast;
+  const std::string path = ovtest::makeTempDir("cover") + "/cover.png";
+  ASSERT_TRUE(picture.savePNG(path));
+
+  struct Case {
+    const char* name;
+    GLenum source, dest;
+  };
+  for (Case c : {Case{"adding colour", GL_ONE, GL_ONE_MINUS_SRC_COLOR},
+                 Case{"laid over by alpha", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}}) {
+    SCOPED_TRACE(c.name);
+    auto quad = CGLDisplayable::initWithImageName(path, "defaultShader", 1);
+    ASSERT_TRUE(quad);
+    quad->alignGeometry(3);
+    quad->setColor(1, 1, 1, 1);
+    quad->setBlend(true, c.source, c.dest);
+    ASSERT_TRUE(quad->drawOnlyWhereLit(8));
+    // The two patches' cells with their filtering neighbours, of 64 cells.
+    EXPECT_LT(quad->coverShare(), 0.5);
+    EXPECT_GT(quad->coverShare(), 0);
+    MATRIXD modelview, projection;
+    matrixIdentityD(modelview);
+    matrixOrthoD(projection, 0, 1, 0, 1, -1, 1);  // the quad fills the frame
+    clearTo(0.4f, 0.4f, 0.4f, 1);
+    quad->draw(modelview, projection, static_cast<int32_t>(quad->getTextureName()));  // the whole quad
+    const ov::Image whole = surface()->readPixels();
+    clearTo(0.4f, 0.4f, 0.4f, 1);
+    quad->draw(modelview, projection, -1);
+    const ov::Image cover = surface()->readPixels();
+    int changed = 0, worst = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) {
+      if (i % 4 == 3) continue;
+      changed += whole.pixels[i] != 102;
+      worst = std::max(worst, std::abs(whole.pixels[i] - cover.pixels[i]));
+    }
+    EXPECT_GT(changed, 100) << "the patch shows";
+    EXPECT_LE(worst, 2);
+  }
 }

@@ -14,6 +14,7 @@
 #include "layers/CGLConstellations.h"
 #include "layers/CGLPlacedImages.h"
 #include "layers/StarLayerSupport.h"
+#include "support/ViewSize.h"
 
 namespace {
 
@@ -252,6 +253,71 @@ TEST_F(ConstellationLayerTest, APlateLiesOnItsFigure) {
       EXPECT_TRUE(litNear(figure, px + 0.5, py + 0.5, 2)) << px << ", " << py;
     }
   EXPECT_GT(bright, 10);
+}
+
+// The shipped plates are line art on a transparent ground: each is drawn
+// only in the cells of its texture that hold a texel not wholly transparent
+// (under half of every plate), and the picture is the whole quad's, over a
+// grey sky, in both window shapes, at a wide and a narrow field.
+TEST_F(ConstellationLayerTest, APlateSpendsNoFragmentsOnItsTransparentGround) {
+  CGLConstArtwork& art = CGLConstArtwork::getObject();
+  ASSERT_GT(art.getEntries().size(), 80u);
+  double widest = 0;
+  std::string widestKey;
+  for (const auto& [key, entry] : art.getEntries()) {
+    art.setImageIntensity(key, 1.0);
+    const CGLTexture3D* image = art.getEntry(key)->image.get();
+    ASSERT_TRUE(image) << key;
+    const double share = image->coverShare();
+    EXPECT_GT(share, 0.05) << key;
+    if (share > widest) widest = share, widestKey = key;
+    art.setImageIntensity(key, 0);
+  }
+  EXPECT_LT(widest, 0.5) << widestKey;
+
+  auto centre = [&](const std::string& key, double& ra, double& dec) {
+    const ov::Dict& table = art.getEntry(key)->table;
+    auto value = [&](const char* k) { return ov::find(table, k)->toDouble(0); };
+    ra = (value("ll_ra") + value("ur_ra")) / 2;
+    dec = (value("ll_dec") + value("ur_dec")) / 2;
+  };
+  for (ovtest::Size shape : {ovtest::kLandscape, ovtest::kPortrait}) {
+    ovtest::ViewSize size(*surface(), shape);
+    for (const char* key : {"orion", "leo", "cygnus", "scorpius", "ursamajor"}) {
+      ASSERT_TRUE(art.getEntry(key)) << key;
+      art.setImageIntensity(key, 1.0);
+      CGLTexture3D& image = *art.getEntry(key)->image;
+      image.setMaxIntensity(1.0);
+      double ra = 0, dec = 0;
+      centre(key, ra, dec);
+      for (double fov : {60.0, 15.0}) {
+        SCOPED_TRACE(testing::Message() << key << " at " << fov << " degrees in " << size.width() << " x "
+                                        << size.height());
+        vm().setFOV(0, 2, fov);
+        vm().aimAtCatalogueRADec(nullptr, 0, ra * kDeg, dec * kDeg, fov * kDeg, false, false);
+        Visual visual;
+        m_Builder.buildVisual(visual, 0, 1, 0, size.width(), size.height());
+        size.read();  // bound and sized
+        glDisable(GL_DEPTH_TEST);
+        glClearColor(0.2f, 0.2f, 0.2f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        image.draw(visual.catalogueModelview, visual.projection, -1);
+        const ov::Image cover = size.read();
+        glClear(GL_COLOR_BUFFER_BIT);
+        image.draw(visual.catalogueModelview, visual.projection, static_cast<int32_t>(image.getTextureName()));
+        const ov::Image whole = size.read();
+        int worst = 0, changed = 0;
+        for (size_t i = 0; i < whole.pixels.size(); ++i) {
+          if (i % 4 == 3) continue;
+          worst = std::max(worst, std::abs(cover.pixels[i] - whole.pixels[i]));
+          changed += whole.pixels[i] != 51;
+        }
+        EXPECT_LE(worst, 2);  // the texture coordinates' rounding on the smaller triangles
+        EXPECT_GT(changed, 1000) << "the plate shows";
+      }
+      art.setImageIntensity(key, 0);
+    }
+  }
 }
 
 TEST_F(ConstellationLayerTest, PlacedImagesFromATable) {
