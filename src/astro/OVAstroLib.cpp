@@ -9,6 +9,7 @@
 #include "astro/OVSatellites.h"
 #include "astro/OVSolarSystemQueries.h"
 #include "astro/OVSunMoon.h"
+#include "astro/OVTime.h"
 #include "astro/Units.h"
 #include "core/OVState.h"
 #include "platform/foundation/Log.h"
@@ -114,41 +115,44 @@ struct PlanetMemo {
 };
 PlanetMemo g_memo;
 
-void seriesPosition(int index, double& longitude, double& latitude, double& distance, double& rotation, double jd) {
+// The series run in dynamical time (`jde`); the prime meridians turn with
+// the universal time `jd`.
+void seriesPosition(int index, double& longitude, double& latitude, double& distance, double& rotation, double jd,
+                    double jde) {
   switch (index) {
     case 0:
-      getSunLocation(longitude, distance, jd);
+      getSunLocation(longitude, distance, jde);
       rotation = earthRotation(jd) + 1.4224433403753785;
       break;
     case 1:
-      mercuryPosition(longitude, latitude, distance, jd);
+      mercuryPosition(longitude, latitude, distance, jde);
       rotation = mercuryRotation(jd);
       break;
     case 2:
-      venusPosition(longitude, latitude, distance, jd);
+      venusPosition(longitude, latitude, distance, jde);
       rotation = venusRotation(jd) + 0.7853981633974483;
       break;
     case 3:
-      marsPosition(longitude, latitude, distance, jd);
+      marsPosition(longitude, latitude, distance, jde);
       rotation = marsRotation(jd) - 1.5707963267948966;
       break;
     case 4:
-      uranusPosition(longitude, latitude, distance, jd);
+      uranusPosition(longitude, latitude, distance, jde);
       break;
     case 5:
-      neptunePosition(longitude, latitude, distance, jd);
+      neptunePosition(longitude, latitude, distance, jde);
       rotation = neptuneRotation(jd);
       break;
     case 6:
-      jupiterPosition(longitude, latitude, distance, jd);
+      jupiterPosition(longitude, latitude, distance, jde);
       rotation = jupiterRotation(2, jd);
       break;
     case 7:
-      saturnPosition(longitude, latitude, distance, jd);
+      saturnPosition(longitude, latitude, distance, jde);
       rotation = saturnRotation(1, jd);
       break;
     case 8:
-      plutoPosition(longitude, latitude, distance, jd);
+      plutoPosition(longitude, latitude, distance, jde);
       rotation = -plutoRotation(jd);
       break;
   }
@@ -177,7 +181,7 @@ bool getPlanetLocation(const std::string& name, double& longitude, double& latit
     }
     if (!g_memo.have[index]) {
       double l = 0, b = 0, d = 0, r = 0;
-      seriesPosition(index, l, b, d, r, jd);
+      seriesPosition(index, l, b, d, r, jd, dynamicalJulianDate(jd));
       g_memo.longitude[index] = l;
       g_memo.latitude[index] = b;
       g_memo.distance[index] = d;

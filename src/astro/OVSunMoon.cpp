@@ -4,6 +4,7 @@
 
 #include "astro/OVAstroTransforms.h"
 #include "astro/OVRotationModels.h"
+#include "astro/OVTime.h"
 #include "astro/Units.h"
 #include "core/OVPrefs.h"
 
@@ -191,9 +192,12 @@ double eclipticObliquity(double jd) {
 }
 
 void getMoonLocation(double& x, double& y, double& z, double& rotation, double& ra, double& dec, double jd) {
-  const double T = (jd - 2415020.0) / 36525.0;
+  // The theory runs in dynamical time: the Moon moves half an arcsecond in a
+  // second, so Delta T (a minute now, minutes by 2100) is far from small.
+  const double jde = dynamicalJulianDate(jd);
+  const double T = (jde - 2415020.0) / 36525.0;
   const double T2 = T * T;
-  const double d = jd - 2415020.0;
+  const double d = jde - 2415020.0;
 
   const double a1 = sinDeg(51.2 + 20.2 * T);
   const double Om = 259.183275 - 360 * frac(d / 6798.363307) + (0.002078 + 0.0000022 * T) * T2;
@@ -212,7 +216,13 @@ void getMoonLocation(double& x, double& y, double& z, double& rotation, double& 
                    0.024691 * sinOm - 0.004328 * sinDeg(a3);
   const double E = 1 - 0.002495 * T - 0.00000752 * T2;
 
-  const double lambda = reduceTurns((Lp + sumMoonTerms(kLongitude, true, D, M, Mp, F, E)) / kDegreesPerRadian);
+  // The apparent longitude: the series gives the mean equinox of date, and
+  // the obliquity below is the true one, so the nutation in longitude (up to
+  // 17") is added.
+  double nutationInObliquity = 0, nutationInLongitude = 0;
+  getNutation(nutationInObliquity, nutationInLongitude, T);
+  const double lambda = reduceTurns((Lp + sumMoonTerms(kLongitude, true, D, M, Mp, F, E)) / kDegreesPerRadian +
+                                    nutationInLongitude);
   const double beta = sumMoonTerms(kLatitude, true, D, M, Mp, F, E) *
                       (1 - 0.0004664 * cosDeg(Om) - 0.0000754 * cosDeg(a3)) / kDegreesPerRadian;
   const double parallax = 0.950724 + sumMoonTerms(kParallax, false, D, M, Mp, F, E);

@@ -14,8 +14,10 @@ void getSunLocation(double& longitude, double& radius, double jd);
 // true anomaly in (-pi, pi].
 void solveKeplerEquation(double& trueAnomaly, double& eccentricAnomaly, double meanAnomaly, double eccentricity);
 
-// The Moon seen from the current place (location slot 3) at `jd`: topocentric
-// right ascension and declination (radians), the position as that direction
+// The Moon seen from the current place (location slot 3) at `jd` (universal
+// time; the theory itself is evaluated in dynamical time): topocentric
+// right ascension and declination (radians) of the true equator and equinox
+// of date, the position as that direction
 // times the geocentric distance in kilometres in the equatorial scene frame
 // (x = r cos dec cos ra, y = r sin dec, z = -r cos dec sin ra), and the
 // rotation angle pi - W of the Moon's rotation model (radians).

@@ -28,6 +28,15 @@ inline constexpr double kJD2000 = 2451545.0;
 // minute; `sec` is not used). Gregorian calendar from 1582 October 15,
 // Julian calendar before; astronomical year numbering.
 double getJulianDate(const Date_str& record);
+// Delta T = TT - UT in seconds at a Julian date of universal time: the
+// polynomials of Espenak and Meeus (Five Millennium Canon of Solar Eclipses,
+// 2006), fitted to the observed rotation of the Earth from -500 to 2005 and
+// extrapolated beyond; a parabola in the year outside -500 to 2150. The
+// theories of the Sun, the Moon and the planets run in dynamical time, the
+// Earth's rotation (sidereal time) in universal time.
+double deltaTSeconds(double jd);
+// The Julian date of dynamical time (TT) of a Julian date of universal time.
+double dynamicalJulianDate(double jd);
 // The Julian date (UT) of a moment, seconds included.
 double getJulianDateFromNSDate(ov::Date date);
 // year..min, sec and gmt of the moment (or of now) in GMT; the other fields

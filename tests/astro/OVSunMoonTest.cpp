@@ -97,11 +97,12 @@ class MoonTheory : public CoreTest {};
 
 }  // namespace
 
-// The Moon from three places against the reference. The theory is Meeus's
-// low-precision series (about 10" in longitude) evaluated with universal time
-// where the ephemeris uses dynamical time: Delta T moves the Moon by half an
-// arcsecond per second, about 1' in 2000 and nearly 2' by 2100. The
-// tolerance is 3'; the geocentric distance is good to about 50 km.
+// The Moon from three places against the reference, 1900 to 2100. The theory
+// is Meeus's low-precision series (about 10" in longitude), run in dynamical
+// time and referred to the true equinox of date: found 2" to 8" off. Run in
+// universal time it was up to 2' off (Delta T moves the Moon by half an
+// arcsecond per second), and without the nutation in longitude up to 17".
+// The geocentric distance is good to about 50 km.
 TEST_F(MoonTheory, TopocentricPositionMatchesReferenceEphemeris) {
   int checked = 0;
   double worst = 0;
@@ -114,7 +115,7 @@ TEST_F(MoonTheory, TopocentricPositionMatchesReferenceEphemeris) {
     getMoonLocation(x, y, z, rotation, ra, dec, row.jd);
     SCOPED_TRACE("JD " + std::to_string(row.jd) + " at " + std::to_string(lat) + ", " + std::to_string(lon));
     const double sep = astrotest::separationArcmin(ra * kDeg, dec * kDeg, row.value(2) * 15, row.value(3));
-    EXPECT_LE(sep, 3.0);
+    EXPECT_LE(sep, 0.2);
     worst = std::max(worst, sep);
     const double r = std::sqrt(x * x + y * y + z * z);
     EXPECT_NEAR(r, row.value(4), 50.0);
@@ -127,7 +128,7 @@ TEST_F(MoonTheory, TopocentricPositionMatchesReferenceEphemeris) {
   }
   EXPECT_EQ(checked, 30);
   // Keeps the tolerance honest: the theory sits well inside it.
-  EXPECT_GT(worst, 0.1);
+  EXPECT_GT(worst, 0.02);
 }
 
 TEST_F(MoonTheory, ParallaxMovesTheMoonTowardTheHorizon) {

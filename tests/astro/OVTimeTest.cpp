@@ -111,6 +111,22 @@ TEST(JulianDate, HoursAndMinutesCountSecondsDoNot) {
   EXPECT_DOUBLE_EQ(getJulianDate(record(2000, 1, 2, -6, 0)), getJulianDate(record(2000, 1, 1, 18, 0)));
 }
 
+// TT - UT from the year 1000 to 3000 against astronomy-engine (its Time's
+// tt - ut in seconds, the same Espenak-Meeus fit): the theories of the Sun,
+// the Moon and the planets are run at UT + Delta T.
+TEST(DeltaT, MatchesTheOracleFrom1000To3000) {
+  struct Case {
+    double jd, seconds;
+  };
+  const Case cases[] = {{2086308.0, 1574.33}, {2232407.5, 321.78}, {2341972.5, 8.99},  {2396758.5, 7.10},
+                        {2416480.5, 2.52},    {2433282.5, 29.05},  {2451545.0, 63.85}, {2461041.5, 75.05},
+                        {2469807.5, 92.97},   {2488069.5, 202.65}, {2816787.5, 4435.40}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(deltaTSeconds(c.jd), c.seconds, 0.5 + 2e-4 * c.seconds) << c.jd;
+    EXPECT_NEAR((dynamicalJulianDate(c.jd) - c.jd) * 86400, c.seconds, 0.5 + 2e-4 * c.seconds) << c.jd;
+  }
+}
+
 // The Julian date of a moment does not depend on the local zone.
 TEST(DateRecordLocal, JulianDateOfAMomentMatchesTheOracle) {
   std::mt19937 rng(4);
