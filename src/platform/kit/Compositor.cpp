@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/foundation/Log.h"
@@ -81,6 +82,18 @@ Rect extent(const View& v) {
     r = unite(r, {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)});
   }
   return r;
+}
+
+// Whether every pixel of a width x height picture (rows `stride` pixels
+// apart) is the first one's.
+bool uniform(const uint32_t* pixels, int width, int height, int stride) {
+  const uint32_t first = pixels[0];
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = pixels + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < width; ++x)
+      if (row[x] != first) return false;
+  }
+  return true;
 }
 
 bool hasShownSubviews(const View& v) {
@@ -266,7 +279,7 @@ void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidt
     if (e.frame != m_Frame && (tight || m_Frame - e.frame > kKeepFrames)) {
       for (auto& t : e.tiles) {
         glDeleteTextures(1, &t.texture);
-        if (t.texture) m_TextureBytes -= size_t(t.width) * t.height * 4;
+        if (t.texture) m_TextureBytes -= size_t(t.textureWidth) * t.textureHeight * 4;
       }
       it = m_Textures.erase(it);
     } else {
@@ -358,7 +371,7 @@ void Compositor::drawContent(const View& v, const Affine& a, float alpha, const 
     const size_t before = e.tiles.size();
     for (auto& t : e.tiles) {
       glDeleteTextures(1, &t.texture);
-      if (t.texture) m_TextureBytes -= size_t(t.width) * t.height * 4;
+      if (t.texture) m_TextureBytes -= size_t(t.textureWidth) * t.textureHeight * 4;
     }
     e.tiles.clear();
     const int side = m_MaxTextureOverride > 0 ? std::min(m_MaxTexture, m_MaxTextureOverride) : m_MaxTexture;
@@ -416,15 +429,28 @@ void Compositor::rasterise(const View& v, Tile& t, float scale) {
   ++m_RasterCount;
 
   const unsigned char* pixels = cairo_image_surface_get_data(m_Scratch);
+  const int stride = cairo_image_surface_get_stride(m_Scratch) / 4;
+  // A tile of one colour (a plain backdrop filling the window, say) keeps
+  // one texel: drawn stretched with linear filtering and clamped edges it is
+  // the same picture, without a window-sized texture in memory.
+  const bool oneColour = uniform(reinterpret_cast<const uint32_t*>(pixels), t.width, t.height, stride);
+  const int tw = oneColour ? 1 : t.width, th = oneColour ? 1 : t.height;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, cairo_image_surface_get_stride(m_Scratch) / 4);
-  if (!t.texture) {
-    t.texture = TextureLoader::createLinearTexture();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    m_TextureBytes += size_t(t.width) * t.height * 4;
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, stride);
+  if (!t.texture || t.textureWidth != tw || t.textureHeight != th) {
+    if (t.texture) {
+      glBindTexture(GL_TEXTURE_2D, t.texture);
+      m_TextureBytes -= size_t(t.textureWidth) * t.textureHeight * 4;
+    } else {
+      t.texture = TextureLoader::createLinearTexture();
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    t.textureWidth = tw;
+    t.textureHeight = th;
+    m_TextureBytes += size_t(tw) * th * 4;
   } else {
     glBindTexture(GL_TEXTURE_2D, t.texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tw, th, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   t.version = v.contentVersion();

@@ -60,12 +60,17 @@ class Compositor {
   int quadCount() const { return m_Quads; }
   // The largest texture side used (the GL limit unless lowered for tests).
   int maxTextureSize() const { return m_MaxTexture; }
+  // The bytes of the view pictures' textures held (tests, benchmarks).
+  size_t textureBytes() const { return m_TextureBytes; }
   void setMaxTextureSizeForTesting(int pixels) { m_MaxTextureOverride = pixels; }
 
  private:
   struct Tile {
     unsigned texture = 0;
     int x = 0, y = 0, width = 0, height = 0;  // pixels within the view's picture
+    // The texture's own size: the tile's, or one texel for a tile of one
+    // colour (drawn stretched, the same picture).
+    int textureWidth = 0, textureHeight = 0;
     uint64_t version = 0, appearance = 0;
   };
   struct Entry {

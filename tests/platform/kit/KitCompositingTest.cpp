@@ -108,6 +108,42 @@ TEST_F(Compositing, AScaledViewShrinksAboutItsCentre) {
   expectPixel(img, 2 * 16, 2 * 8, 0, 0, 255, "outside it");
 }
 
+TEST_F(Compositing, AWindowFillingViewOfOneColourKeepsOneTexelAndShowsTheSame) {
+  // A backdrop over the whole window (128 x 96 pixels), half transparent
+  // over the blue sky, with a small opaque panel on it.
+  auto backdrop = View::make(Rect{0, 0, 64, 48});
+  backdrop->setBackgroundColor(Color::rgba(1, 0, 0, 0.5f));
+  auto panel = View::make(Rect{10, 10, 8, 6});
+  panel->setBackgroundColor(Color::rgba(0, 1, 0));
+  backdrop->addSubview(panel);
+  root().addSubview(backdrop);
+  ov::Image img = frame();
+  // Two views of one colour each: a texel each, not 128 x 96 and 16 x 12.
+  EXPECT_EQ(screen().compositor().textureBytes(), 2u * 4);
+  for (int y = 0; y < 96; y += 5)
+    for (int x = 0; x < 128; x += 5) {
+      const bool inPanel = x >= 20 && x < 36 && y >= 20 && y < 32;
+      expectPixel(img, x, y, inPanel ? 0 : 128, inPanel ? 255 : 0, inPanel ? 0 : 127, inPanel ? "panel" : "backdrop");
+    }
+  expectPixel(img, 0, 0, 128, 0, 127, "backdrop's corner");
+  expectPixel(img, 127, 95, 128, 0, 127, "backdrop's far corner");
+
+  // A border makes the picture more than one colour: drawn whole again.
+  backdrop->setBorderWidth(2);
+  backdrop->setBorderColor(Color::rgba(1, 1, 1));
+  img = frame();
+  EXPECT_EQ(screen().compositor().textureBytes(), (128u * 96 + 1) * 4);
+  expectPixel(img, 1, 48, 255, 255, 255, "border");
+  expectPixel(img, 64, 48, 128, 0, 127, "inside the border");
+  expectPixel(img, 24, 24, 0, 255, 0, "panel");
+
+  // And back to one colour.
+  backdrop->setBorderWidth(0);
+  img = frame();
+  EXPECT_EQ(screen().compositor().textureBytes(), 2u * 4);
+  expectPixel(img, 1, 48, 128, 0, 127, "no border");
+}
+
 TEST_F(Compositing, TheSoftwareSnapshotAgreesWithTheCompositedFrame) {
   auto box = View::make(Rect{10, 10, 20, 10});
   box->setBackgroundColor(Color::rgba(1, 0, 0));
