@@ -185,6 +185,9 @@ float KxMenuView::rowHeight() const { return m_MenuItems.empty() ? kMinRowHeight
 namespace {
 
 float clampEdge(float v, float length, float limit) {
+  // Longer than the room: its start shows, the rest is scrolled to (a wheel
+  // or a drag moves the panel).
+  if (length + 2 * KxMenuView::kMargin > limit) return KxMenuView::kMargin;
   if (v < KxMenuView::kMargin) v = KxMenuView::kMargin;
   if (v + length + KxMenuView::kMargin > limit) v = limit - length - KxMenuView::kMargin;
   return v;
@@ -219,7 +222,10 @@ bool KxMenuView::placeAboveOrBelow(const View& host, Rect r) {
 void KxMenuView::placeCentred(const View& host) {
   const Size c = m_ContentView ? m_ContentView->frame().size() : Size{};
   const Rect b = host.bounds();
-  place(kArrowNone, {(b.width - c.width) / 2, (b.height - c.height) / 2, c.width, c.height}, 0, {0, 0});
+  place(kArrowNone,
+        {clampEdge((b.width - c.width) / 2, c.width, b.width), clampEdge((b.height - c.height) / 2, c.height, b.height),
+         c.width, c.height},
+        0, {0, 0});
 }
 
 void KxMenuView::setupFrameInView(const View& host, Rect r) {
@@ -455,6 +461,7 @@ void KxMenuView::handlePan(ov::kit::PanGestureRecognizer& pan) {
     if (m_DraggableDelegate) m_DraggableDelegate->beginDragging();
   }
   if (pan.state() == State::Ended) {
+    keepReachable();
     if (m_DraggableDelegate) m_DraggableDelegate->doneDragging(frame());
     return;
   }
@@ -463,6 +470,21 @@ void KxMenuView::handlePan(ov::kit::PanGestureRecognizer& pan) {
   setCenter({center().x + t.x, center().y + t.y});
   if (m_DraggableDelegate) m_DraggableDelegate->dragging();
   pan.setTranslation({0, 0});
+}
+
+void KxMenuView::keepReachable() {
+  const View* host = superview();
+  if (!host) return;
+  // Along each axis a panel that fits stays inside the host; a longer one
+  // covers it from end to end, so each of its rows can be brought in.
+  auto within = [](float v, float length, float limit) {
+    const float low = limit - length - kMargin;
+    return length + 2 * kMargin > limit ? std::clamp(v, low, kMargin) : std::clamp(v, kMargin, low);
+  };
+  Rect f = frame();
+  f.x = within(f.x, f.width, host->bounds().width);
+  f.y = within(f.y, f.height, host->bounds().height);
+  if (f != frame()) setFrame(f);
 }
 
 bool KxMenuView::wheelScrolled(const ov::kit::WheelEvent& event) {

@@ -60,6 +60,9 @@ class KxMenuView : public ov::kit::View {
   void setDraggableDelegate(OVDraggableDelegate* delegate) { m_DraggableDelegate = delegate; }
 
   void handlePan(ov::kit::PanGestureRecognizer& pan);
+  // Brings a panel dragged out of its host back in (one longer than the host
+  // covers it from end to end); runs when a drag ends.
+  void keepReachable();
   void performActionTouchDown(ov::kit::Control& button);
   void performActionTouchUp(ov::kit::Control& button);
   // A wheel notch over a panel taller than its host moves it a row; over one

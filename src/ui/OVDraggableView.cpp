@@ -1,5 +1,7 @@
 #include "ui/OVDraggableView.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Log.h"
 #include "core/OVPrefs.h"
 #include "core/OVSounds.h"
@@ -93,11 +95,18 @@ void OVDraggableView::enableDragging() {
 }
 
 void OVDraggableView::handlePan(ov::kit::PanGestureRecognizer& pan) {
+  using State = ov::kit::GestureRecognizer::State;
+  if (pan.state() == State::Ended || pan.state() == State::Cancelled) {
+    keepInsideSuperview();
+    return;
+  }
   if (pan.numberOfTouches() < 1 || !panEnabled() || !m_AllowDragging) return;
   const ov::kit::Point t = pan.translation(superview());
   if (m_DraggableType == kNavigation && m_AllowResizing) {
     Rect f = frame();
     f.height = std::max(kMinimumHeight, f.height + t.y);
+    // Its foot, with the handle, stays on the screen.
+    if (superview()) f.height = std::max(kMinimumHeight, std::min(f.height, superview()->height() - f.y));
     setFrame(f);
   } else {
     // The view follows the finger from where it was: no jump at the start.
@@ -106,6 +115,24 @@ void OVDraggableView::handlePan(ov::kit::PanGestureRecognizer& pan) {
   }
   pan.setTranslation({0, 0});
   if (m_ContentDelegate) m_ContentDelegate->dragging(true);
+  if (m_DraggableType == kNavigation) placeResizeHandle();
+}
+
+void OVDraggableView::didMoveToSuperview() { keepInsideSuperview(); }
+
+void OVDraggableView::keepInsideSuperview() {
+  const View* host = superview();
+  if (!host || m_DraggableType == kPickPopup) return;
+  const float hw = host->width(), hh = host->height();
+  if (hw <= 0 || hh <= 0) return;
+  Rect f = frame();
+  if (f.height > hh) f.height = std::max(kMinimumHeight, hh);
+  // A window wider than the screen keeps its left edge, and so its close
+  // cross, on it.
+  f.x = f.width <= hw ? std::clamp(f.x, 0.0f, hw - f.width) : std::clamp(f.x, hw - f.width, 0.0f);
+  f.y = std::clamp(f.y, 0.0f, std::max(0.0f, hh - f.height));
+  if (f == frame()) return;
+  setFrame(f);
   if (m_DraggableType == kNavigation) placeResizeHandle();
 }
 

@@ -50,6 +50,12 @@ class OVDraggableView : public ov::kit::View, public OVButtonDelegate {
   void setDraggable(bool on, float borderWidth);
   void enableDragging();
   void handlePan(ov::kit::PanGestureRecognizer& pan);
+  // Keeps a window (not a pick popup) reachable in its superview: one taller
+  // than it is made as tall (its content scrolls), and moved inside it, its
+  // close cross on the screen. Runs when the window is shown and when a drag
+  // or a resize ends.
+  void keepInsideSuperview();
+  void didMoveToSuperview() override;
   // Eases the border to the preferences colour over the time.
   void animateBorder(bool explicitTarget, double duration, int prefsColor);
 

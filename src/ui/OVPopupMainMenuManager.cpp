@@ -1,10 +1,13 @@
 #include "ui/OVPopupMainMenuManager.h"
 
+#include <algorithm>
+
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsUI.h"
+#include "ui/KxMenuView.h"
 
 namespace N = OVNotificationName;
 
@@ -105,7 +108,14 @@ void OVPopupMainMenuManager::fitMenu(OVPopupMenu& menu, std::optional<ov::kit::P
   if (y < top) y = top + 10;
   // Inside the screen: the right edge 10 points in, the bottom on the screen.
   if (x + f.width > w - 10) x = std::max(75.0f, w - f.width - 10);
-  if (y + f.height > h) y = std::max(top + 10, h - f.height);
+  if (f.height > h - top - 10) {
+    // Taller than the room below the top bar: it stays where it was dragged
+    // to between its title below the bar and its last row at the foot, so
+    // each row can be brought into the window.
+    y = std::clamp(origin ? top + 10 : f.y, h - f.height - KxMenuView::kMargin, top + 10);
+  } else if (y + f.height > h) {
+    y = std::max(top + 10, h - f.height);
+  }
   m_MainMenuCurrent->moveToPoint({x, y});
   if (w > 0 && h > 0) m_MenuLaunchPointPct = {1 - x / w, y / h};
 }

@@ -203,3 +203,32 @@ TEST_F(DraggableWindows, NewContentTakesTheNextDialogFrameAndThePaneWindowKeepsI
   EXPECT_EQ(second->heard.front(), "start");
   EXPECT_TRUE(first->heard.empty());
 }
+
+// In a small window (480 x 360) a window shows inside it: one taller is made
+// as tall (its content follows), its handle at its foot; dragged out past an
+// edge it comes back in with its close cross on the screen, and its handle
+// stretches it no further than the window's foot.
+TEST_F(DraggableWindows, AWindowStaysInsideASmallScreenAndComesBackAfterADragOut) {
+  auto host = ov::kit::View::make(Rect{0, 0, 480, 360});
+  root().addSubview(host);
+  OVDraggable window(std::make_shared<Content>());
+  auto w = window.getDraggableView();
+  ASSERT_GT(w->frame().maxY(), 360) << "made taller than the small window";
+  host->addSubview(w);
+  EXPECT_EQ(w->frame(), (Rect{80, 0, 380, 360}));
+  EXPECT_EQ(window.getBaseView()->frame().height, 360 - 60) << "the content follows the window";
+  EXPECT_EQ(w->resizeButton()->frame().maxY(), 360 - 5) << "the handle at the foot";
+  dragBy(300, 200, 400, 300, 10);
+  EXPECT_EQ(w->frame(), (Rect{100, 0, 380, 360})) << "back inside after a drag out";
+  dragBy(300, 200, -500, 0, 10);
+  EXPECT_EQ(w->frame().x, 0);
+  const ov::kit::Point cross = w->convertToWindow(w->closeButton()->center());
+  EXPECT_TRUE(cross.x > 0 && cross.y > 0 && cross.x < 480 && cross.y < 360);
+
+  OVDraggable sized(std::make_shared<Content>(), OVDraggableView::kSized, 300, 500);
+  auto s = sized.getDraggableView();
+  s->setOrigin({300, 40});
+  host->addSubview(s);
+  EXPECT_EQ(s->frame(), (Rect{176, 0, 304, 360}));
+  EXPECT_EQ(s->resizeButton()->frame().maxY(), 360) << "the handle at the foot";
+}

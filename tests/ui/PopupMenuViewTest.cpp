@@ -209,7 +209,18 @@ TEST_F(PopupMenuViewTest, MinimiseArrowAndWheel) {
   advance(0.3);
   const float top = tall.frame().y;
   ASSERT_GT(tall.frame().height, 768);
+  // Taller than the window, it opens with its first rows in it.
+  EXPECT_FLOAT_EQ(top, KxMenuView::kMargin);
+  EXPECT_TRUE(tall.wheelScrolled({{0, 0}, -1, 0, 0}));
+  EXPECT_FLOAT_EQ(tall.frame().y, top - 42);
   EXPECT_TRUE(tall.wheelScrolled({{0, 0}, 1, 0, 0}));
-  EXPECT_FLOAT_EQ(tall.frame().y, top + 42);
+  EXPECT_FLOAT_EQ(tall.frame().y, top);
+  // Dragged beyond either end it comes back to cover the window: every row
+  // can be brought in, none lost above or below.
+  const ov::kit::Point grip = tall.convertToWindow({tall.width() / 2, 300});
+  dragBy(grip.x, grip.y, 0, -2000);
+  EXPECT_FLOAT_EQ(tall.frame().maxY(), 768 - KxMenuView::kMargin);
+  dragBy(grip.x, grip.y, 0, 2000);
+  EXPECT_FLOAT_EQ(tall.frame().y, KxMenuView::kMargin);
   tall.dismissMenu(false);
 }

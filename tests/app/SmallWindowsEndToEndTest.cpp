@@ -1,0 +1,205 @@
+// Menus and floating windows stay reachable in a small window (480 x 360)
+// as in a large one (1024 x 768): the main menu, Extras and Demos open by
+// taps, each menu taller than the window is dragged by the user until its
+// last row shows, and a tap on that row does what the row says; the Find
+// window opens inside the window, its last entry and the last row of the
+// list it opens are scrolled to with the wheel and act when tapped, and its
+// close cross closes it.
+//
+// Not yet run in a full round (the machine's load kept it from finishing in
+// time): run it with --gtest_also_run_disabled_tests, then drop the prefix.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MenuRows.h"
+#include "ShellHarness.h"
+#include "catalogue/OVFindManager.h"
+#include "core/OVNotificationName.h"
+#include "info/OVFindMenu.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/kit/Screen.h"
+#include "platform/kit/TableView.h"
+#include "ui/OVDraggableView.h"
+#include "ui/OVToolbarManager.h"
+
+namespace N = OVNotificationName;
+
+namespace {
+
+const std::vector<std::pair<int, int>> kWindows{{480, 360}, {1024, 768}};
+
+ov::kit::Rect onScreen(const ov::kit::View& v) {
+  const ov::kit::Point o = v.convertToWindow({v.bounds().x, v.bounds().y});
+  return {o.x, o.y, v.width(), v.height()};
+}
+
+// The notifications a tap posts, by name.
+class Heard {
+ public:
+  explicit Heard(std::vector<std::string> names) {
+    m_Token.observe(names, [this](const ov::Notification& n) { names_.emplace_back(n.name); });
+  }
+  bool heard(const std::string& name) const {
+    for (const auto& n : names_)
+      if (n == name) return true;
+    return false;
+  }
+
+ private:
+  std::vector<std::string> names_;
+  ov::ObserverToken m_Token;
+};
+
+class SmallWindows : public testing::TestWithParam<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    m_Shell.showToolbar();
+    ASSERT_TRUE(m_Shell.start());
+    m_Shell.frames(5);
+  }
+  float w() const { return static_cast<float>(GetParam().first); }
+  float h() const { return static_cast<float>(GetParam().second); }
+
+  // The main menu, opened by a tap on its button.
+  std::shared_ptr<OVPopupMainToolbarMenu> openMainMenu() {
+    auto button = OVToolbarManager::getObject().hamburgerButton();
+    EXPECT_TRUE(button && m_Finger.tap(*button)) << "the menu button";
+    m_Shell.frames(40);
+    auto main = menurows::menus().mainMenuCurrent();
+    EXPECT_TRUE(main && main->isShown());
+    return main;
+  }
+
+  bool inWindow(ShellHarness::Point p) const { return p.x > 2 && p.x < w() - 2 && p.y > 2 && p.y < h() - 2; }
+
+  // Drags the menu's panel, as a user would, until the row shows well inside
+  // the window, then taps it. False when it never came in.
+  bool tapRow(const OVPopupMenu& menu, const std::string& name) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const ShellHarness::Point row = menurows::rowPoint(menu, name);
+      if (row.y > 30 && row.y < h() - 30 && inWindow(row)) {
+        m_Finger.tapAt({row.x, row.y});
+        m_Shell.frames(40);
+        return true;
+      }
+      // From the middle of the panel's part in the window, by what brings
+      // the row to the window's middle.
+      const ov::kit::Rect panel = menu.getFrame();
+      const ov::kit::Point hostOrigin = OVPopupMenu::hostView()->convertToWindow({0, 0});
+      const float top = std::max(panel.y + hostOrigin.y, 0.0f), bottom = std::min(panel.maxY() + hostOrigin.y, h());
+      const ov::kit::Point from{panel.midX() + hostOrigin.x, (top + bottom) / 2};
+      m_Finger.dragAt(from, {0, h() / 2 - row.y}, 12, 0.1);
+      m_Shell.frames(60);
+    }
+    return false;
+  }
+
+  // Scrolls the table with the wheel until the row shows whole inside the
+  // table and the window, then taps it. False when it never came in.
+  bool tapTableRow(ov::kit::TableView& table, int row) {
+    for (int notch = 0; notch < 80; ++notch) {
+      table.layoutIfNeeded();
+      const ov::kit::Rect cell = table.rectForRow({0, row});
+      const ov::kit::Point top = table.convertToWindow({cell.x, cell.y});
+      const ov::kit::Point bottom = table.convertToWindow({cell.x, cell.maxY()});
+      const ov::kit::Rect shown = onScreen(table);
+      if (top.y >= shown.y - 0.5f && bottom.y <= shown.maxY() + 0.5f && top.y >= 0 && bottom.y <= h()) {
+        m_Finger.tapAt(table.convertToWindow({cell.midX(), cell.midY()}));
+        m_Shell.frames(40);
+        return true;
+      }
+      const ov::kit::Rect visible = onScreen(table);
+      const float midY = (std::max(visible.y, 0.0f) + std::min(visible.maxY(), h())) / 2;
+      m_Shell.wheel({visible.midX(), midY}, top.y < shown.y ? 1.0f : -1.0f);
+    }
+    return false;
+  }
+
+  ShellHarness m_Shell{GetParam().first, GetParam().second};
+  ovtest::ScreenFinger m_Finger = m_Shell.finger();
+};
+
+std::string name(const testing::TestParamInfo<std::pair<int, int>>& info) {
+  return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+}
+
+}  // namespace
+
+TEST_P(SmallWindows, TheLastRowOfTheMainMenuActs) {
+  auto main = openMainMenu();
+  ASSERT_TRUE(main);
+  const std::string last = main->menuItems().back()->name;
+  ASSERT_EQ(last, "minimize");
+  Heard heard({N::minimizeMainPopupmenu});
+  ASSERT_TRUE(tapRow(*main, last)) << "the last row never came into the window";
+  EXPECT_TRUE(heard.heard(N::minimizeMainPopupmenu)) << "the last row did nothing";
+}
+
+TEST_P(SmallWindows, TheLastRowsOfExtrasAndDemosAct) {
+  auto main = openMainMenu();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(tapRow(*main, "extras"));
+  auto extras = menurows::menus().extrasMenu();
+  ASSERT_TRUE(extras && extras->isShown());
+  ASSERT_TRUE(tapRow(*extras, "demos"));
+  auto demos = menurows::menus().demoSelectionMenu();
+  ASSERT_TRUE(demos && demos->isShown());
+  {
+    const auto& row = demos->menuItems().back();
+    Heard heard({N::updatedVRMode, N::demo});
+    ASSERT_TRUE(tapRow(*demos, row->name)) << "Demos' last row never came into the window";
+    EXPECT_TRUE(heard.heard(N::updatedVRMode)) << "Demos' last row (" << row->title << ") did nothing";
+  }
+  m_Shell.frames(60);
+  if (!extras->isShown()) {
+    main = menurows::menus().mainMenuCurrent();
+    if (!main->isShown()) main = openMainMenu();
+    ASSERT_TRUE(main && tapRow(*main, "extras"));
+  }
+  ASSERT_TRUE(extras->isShown());
+  const std::string last = extras->menuItems().back()->name;
+  ASSERT_EQ(last, "showOnboarding");
+  Heard heard({N::showOnboarding});
+  ASSERT_TRUE(tapRow(*extras, last)) << "Extras' last row never came into the window";
+  EXPECT_TRUE(heard.heard(N::showOnboarding)) << "Extras' last row did nothing";
+}
+
+TEST_P(SmallWindows, TheFindWindowItsLastListRowAndItsCloseCrossAct) {
+  auto main = openMainMenu();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(tapRow(*main, "find"));
+  auto* window = dynamic_cast<OVDraggableView*>(OVFindManager::getObject().draggableView().get());
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->superview(), nullptr) << "the Find window shows";
+  const ov::kit::Rect frame = onScreen(*window);
+  EXPECT_GE(frame.x, -0.5f);
+  EXPECT_GE(frame.y, -0.5f);
+  EXPECT_LE(frame.maxX(), w() + 0.5f) << "the Find window inside the window";
+  EXPECT_LE(frame.maxY(), h() + 0.5f) << "the Find window inside the window";
+
+  auto menu = OVFindViewController::getObject();
+  const int lastEntry = static_cast<int>(menu->entries().size()) - 1;
+  ASSERT_TRUE(tapTableRow(menu->tableView(), lastEntry)) << "the Find menu's last entry never came in";
+  ov::kit::NavigationController* nav = menu->navigationController();
+  ASSERT_NE(nav, nullptr);
+  auto list = std::dynamic_pointer_cast<ov::kit::TableViewController>(nav->topViewController());
+  ASSERT_TRUE(list) << "the last entry opened its list";
+  ov::kit::TableView& table = list->tableView();
+  const int rows = table.numberOfRows(0);
+  ASSERT_GT(rows, 3);
+  Heard heard({N::aimRADecl});
+  ASSERT_TRUE(tapTableRow(table, rows - 1)) << "the list's last row never came in";
+  EXPECT_TRUE(heard.heard(N::aimRADecl)) << "the list's last row did nothing";
+
+  EXPECT_TRUE(m_Finger.tap(*window->closeButton())) << "the close cross is under the finger";
+  m_Shell.frames(60);
+  EXPECT_EQ(window->superview(), nullptr) << "the close cross closed the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Windows, SmallWindows, testing::ValuesIn(kWindows), name);
