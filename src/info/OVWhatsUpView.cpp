@@ -138,6 +138,7 @@ void OVWhatsUpView::convertRADecToScreenCoords(double ra, double dec, float& x, 
 // ------------------------------------------------------------------ drawing
 
 void OVWhatsUpView::draw(cairo_t* cr) const {
+  m_DrawnSkyJD = getSkyJD();
   m_Record.bodies.clear();
   m_Record.namedStars.clear();
   m_Record.outlineSegments = m_Record.seamLifts = m_Record.starDots = m_Record.starNames =
@@ -531,7 +532,16 @@ void OVWhatsUpView::setShowGradient(bool on) {  // offered
 
 void OVWhatsUpView::handleNotifications(const ov::Notification& note) {
   const std::string_view name = note.name;
-  if (name == N::timeChanged || name == N::timeChangedManually || name == N::timeToNow) {
+  if (name == N::timeChanged) {
+    // The chart's sky turns by a tenth of a pixel in about ten seconds (the
+    // full circle of azimuth across the screen): a tick redraws it once the
+    // date has moved that far from the one drawn, or back, not every second
+    // for a picture that would not change. The caption follows every tick.
+    // (Less a rounding step of a Julian date held in a double.)
+    constexpr double kRedrawSeconds = 10 - 0.01;
+    if (std::fabs(getSkyJD() - m_DrawnSkyJD) * 86400.0 >= kRedrawSeconds) setNeedsDisplay();
+    setTime();
+  } else if (name == N::timeChangedManually || name == N::timeToNow) {
     setNeedsDisplay();
     setTime();
   } else if (name == N::orientationChanged) {

@@ -121,6 +121,9 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
   std::shared_ptr<OVButton> m_PlanetariumButton, m_ClockButton;
   ov::TimerHandle m_WhatsUpClockTimer, m_DateUpdateTimer;
   mutable DrawRecord m_Record;
+  // The sky date (Julian days) the chart was last drawn for: the clock's
+  // ticks redraw it only once the date has moved enough to show.
+  mutable double m_DrawnSkyJD = -1e9;
   struct Glint {
     ov::kit::Rect rect;
     int which;  // 100 the Sun, 101 the Moon

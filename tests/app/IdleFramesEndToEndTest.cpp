@@ -11,6 +11,8 @@
 
 #include "ShellHarness.h"
 #include "core/OVPrefs.h"
+#include "info/OVWhatsUpView.h"
+#include "info/OVWhatsUpViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "skyview/OVSkyviewES2.h"
@@ -204,6 +206,35 @@ TEST(IdleFramesEndToEnd, TheFirstScreensDecorationsAskForFewFrames) {
         // The sky's turns, about one a second, and little else.
         EXPECT_LE(drawn, 4 * kSpan) << "frames asked for in " << kSpan << " s";
       }
+    }
+  }
+}
+
+// A program started before with its first start's settings opens on the
+// What's Up chart, while the clock ticks every second: the chart's sky turns
+// by a tenth of a pixel in about ten seconds, so it is drawn again every ten
+// seconds or so, not at every tick (a whole picture of the window each), and
+// the window draws little more than the caption's seconds and the strip.
+TEST(IdleFramesEndToEnd, TheWhatsUpChartAtLaunchIsDrawnAgainOnlyOnceItsSkyHasTurned) {
+  constexpr double kSpan = 12;
+  for (const Screen& screen : kScreens) {
+    for (const bool stripOut : {true, false}) {
+      SCOPED_TRACE(std::string(screen.name) + (stripOut ? ", the time strip out" : ", the time strip in"));
+      ShellHarness shell(screen.width, screen.height, {}, screen.phone);
+      shell.chartAtLaunch();
+      if (stripOut) shell.showTimeStrip();
+      shell.showToolbar();
+      shell.showControls();
+      ASSERT_TRUE(shell.start());
+      shell.frames(120);
+      OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
+      ASSERT_NE(chart.superview(), nullptr) << "no chart at launch";
+      const uint64_t before = chart.contentVersion();
+      const int drawn = framesWhileUntouched(shell, kSpan);
+      const uint64_t redraws = chart.contentVersion() - before;
+      EXPECT_GE(redraws, 1u) << "the chart no longer follows the date";
+      EXPECT_LE(redraws, kSpan / 10 + 1) << "redraws of the chart in " << kSpan << " s";
+      EXPECT_LE(drawn, (stripOut ? 20 : 4) * kSpan) << "frames asked for in " << kSpan << " s";
     }
   }
 }

@@ -40,6 +40,8 @@ ShellHarness::~ShellHarness() {
   m_Shell.reset();
 }
 
+void ShellHarness::chartAtLaunch() { m_Home = ovtest::startedBeforeFolders({OVPrefFlag::ObservatoryDisplayFirst}); }
+
 bool ShellHarness::start() {
   m_Started = m_Shell->start();
   if (!m_Started) return false;

@@ -42,6 +42,9 @@ class ShellHarness {
 
   // Puts a layer in a slot (before start).
   void setLayer(OVSkyLayerSlot slot, std::shared_ptr<OVSkyLayer> layer) { m_Layers[slot] = std::move(layer); }
+  // The folders of a program started before with its first start's settings
+  // (flag 128 off): the What's Up chart opens at launch (before start).
+  void chartAtLaunch();
   // Keeps the time strip on the screen (before start). Without it the strip
   // is slid out at once, so pictures of the sky hold no interface.
   void showTimeStrip() { m_ShowTimeStrip = true; }

@@ -240,16 +240,38 @@ TEST_F(WhatsUpChartTest, ShowingAndLeavingSetTheClockRate) {
   EXPECT_EQ(postNames(), (std::vector<std::string>{N::startOpenGLAnimation, N::closeWU}));
 }
 
-TEST_F(WhatsUpChartTest, TimeChangesRedrawOnlyWhileShown) {
+// The clock ticks every second while the chart shows; its sky turns by a
+// tenth of a pixel in about ten seconds, so a tick redraws it only once the
+// date has moved that far from the one last drawn (or back); a date set by
+// hand redraws it at once.
+TEST_F(WhatsUpChartTest, TimeChangesRedrawOnlyWhileShownAndOnceTheDateMovedEnoughToShow) {
   OVWhatsUpView& view = chart();
   Picture first(view);
   const uint64_t version = view.contentVersion();
+  const double second = 1.0 / 86400;
+  setSkyJD(getSkyJD() + 60 * second);
   tick();
   EXPECT_EQ(view.contentVersion(), version) << "not on screen: no redraw on the clock";
   root().addSubview(view.shared_from_this());
+  Picture shownPicture(view);  // drawn at the date of now
   const uint64_t shown = view.contentVersion();
+  for (int s = 1; s <= 9; ++s) {
+    setSkyJD(getSkyJD() + second);
+    tick();
+  }
+  EXPECT_EQ(view.contentVersion(), shown) << "nine ticks a second apart";
+  setSkyJD(getSkyJD() + second);
   tick();
-  EXPECT_GT(view.contentVersion(), shown);
+  EXPECT_GT(view.contentVersion(), shown) << "ten seconds on";
+  Picture again(view);
+  const uint64_t drawn = view.contentVersion();
+  setSkyJD(getSkyJD() - 10 * second);
+  tick();
+  EXPECT_GT(view.contentVersion(), drawn) << "ten seconds back";
+  Picture back(view);
+  const uint64_t manual = view.contentVersion();
+  ov::NotificationCenter::defaultCenter().post(N::timeChangedManually);
+  EXPECT_GT(view.contentVersion(), manual) << "a date set by hand";
 }
 
 // Shown at launch (before the clock starts at its full rate), the chart asks
