@@ -107,12 +107,36 @@ class WindowSurface final : public GLSurface {
   }
 
   bool open(const std::string& title, int width, int height) {
-    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       OV_LOG_WARN("no window: %s", SDL_GetError());
       return false;
     }
+    // On X the context comes through GLX where it offers OpenGL ES 3.0 (SDL
+    // takes EGL by itself where it does not): Mesa's software renderer then
+    // hands a frame to the X server in shared memory, where through EGL it
+    // copies it down the socket (a 1024 x 768 swap 3.0 -> 1.2 ms, the X
+    // server's part 1.1 -> 0.3 ms). Should that context fail, EGL is tried.
+    if (openWith(title, width, height, "0") || openWith(title, width, height, "1")) {
+      // Through EGL the window's surface is the current one (an off-screen
+      // context elsewhere in the process has none).
+      m_SwapPath = eglGetCurrentSurface(EGL_DRAW) != EGL_NO_SURFACE ? "EGL" : "GLX";
+      OV_LOG_INFO("window: OpenGL ES through %s, %s", m_SwapPath, glGetString(GL_RENDERER));
+      return true;
+    }
+    return false;
+  }
+
+  const char* swapPath() const override { return m_SwapPath; }
+
+  // One attempt with SDL's OpenGL ES driver hint ("1": EGL always).
+  bool openWith(const std::string& title, int width, int height, const char* esDriver) {
+    if (m_Context) SDL_GL_DeleteContext(m_Context);
+    if (m_Window) SDL_DestroyWindow(m_Window);
+    m_Context = nullptr;
+    m_Window = nullptr;
+    SDL_GL_UnloadLibrary();
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, esDriver);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -127,7 +151,7 @@ class WindowSurface final : public GLSurface {
     }
     m_Context = SDL_GL_CreateContext(m_Window);
     if (!m_Context) {
-      OV_LOG_WARN("no OpenGL ES 3.0 context: %s", SDL_GetError());
+      OV_LOG_WARN("no OpenGL ES 3.0 context%s: %s", *esDriver == '1' ? " through EGL" : "", SDL_GetError());
       return false;
     }
     SDL_GL_SetSwapInterval(1);
@@ -219,6 +243,7 @@ class WindowSurface final : public GLSurface {
  private:
   SDL_Window* m_Window = nullptr;
   SDL_GLContext m_Context = nullptr;
+  const char* m_SwapPath = "";
 };
 
 // ---------------------------------------------------------------- off-screen
@@ -267,6 +292,7 @@ class HeadlessSurface final : public GLSurface {
   }
 
   bool isHeadless() const override { return true; }
+  const char* swapPath() const override { return "off-screen"; }
   void makeCurrent() override {
     eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context);
     becameCurrent();

@@ -61,6 +61,9 @@ class GLSurface {
   static bool displayAvailable();
 
   virtual bool isHeadless() const = 0;
+  // How a frame reaches the screen: "GLX" or "EGL" for a window on X (EGL
+  // elsewhere), "off-screen" without a window.
+  virtual const char* swapPath() const = 0;
   virtual void makeCurrent() = 0;
   // The framebuffer object that stands for the screen (0 for a window).
   virtual unsigned framebuffer() const = 0;
