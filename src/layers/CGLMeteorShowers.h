@@ -59,6 +59,7 @@ class CGLMeteorShowers : public OVPickDelegate {
   std::vector<ObjectRecord>& getArray() { return m_Array; }
   const ObjectRecord* getDictForIndex(int index) const;
   // The radiant's point on the sky sphere; false for an index out of range.
+  OVPickPrecedence pickPrecedence() const override { return OVPickPrecedence::MeteorShowers; }
   bool getObject(int index, double& x, double& y, double& z) const;
   // The record of the radiant nearest the cursor within 20 points, with
   // flag 20 on; the bias and the distance are not used.

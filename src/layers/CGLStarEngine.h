@@ -34,6 +34,7 @@ class CGLStarEngine : public OVPickDelegate {
   CGLStarEngine(const CGLStarEngine&) = delete;
   CGLStarEngine& operator=(const CGLStarEngine&) = delete;
 
+  OVPickPrecedence pickPrecedence() const override { return OVPickPrecedence::Stars; }
   void draw(const Visual& visual);
 
   // The record of the star nearest the cursor (screen points, y up) among

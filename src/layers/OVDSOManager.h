@@ -85,6 +85,7 @@ class OVDSOManager : public OVPickDelegate {
   // Draws every collection with the record's catalogue matrices and whether
   // the view moved since the last pass; nothing while the records are read
   // (see BackgroundReads for when a pass waits for them).
+  OVPickPrecedence pickPrecedence() const override { return OVPickPrecedence::DeepSky; }
   void draw(const Visual& visual);
   // The nearest object of all the collections when it lies nearer than
   // kPickDistance, its "constellation" set to its constellation's name;

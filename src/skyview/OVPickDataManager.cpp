@@ -35,7 +35,10 @@ void OVPickDataManager::resetForTesting() {
 void OVPickDataManager::registerPickDelegate(OVPickDelegate* source) {
   if (!source) return;
   std::lock_guard<std::mutex> guard(m_Lock);
-  m_PickableDataSources.push_back(source);
+  const OVPickPrecedence precedence = source->pickPrecedence();
+  auto after = std::find_if(m_PickableDataSources.begin(), m_PickableDataSources.end(),
+                            [precedence](const OVPickDelegate* s) { return s->pickPrecedence() > precedence; });
+  m_PickableDataSources.insert(after, source);
 }
 
 void OVPickDataManager::unregisterPickDelegate(OVPickDelegate* source) {

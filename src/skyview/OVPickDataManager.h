@@ -2,11 +2,12 @@
 // Picking asks every layer that can answer which of its objects lies under a
 // screen point. A layer answers as an OVPickDelegate registered with the
 // pick-data manager, a process-wide list of sources. The registry's own
-// answer is the last answer that is not nothing, asking the sources in
-// registration order: distances are not compared, a later source wins.
+// answer is the last answer that is not nothing, asking the sources in the
+// order of their precedence (sources of one precedence in registration
+// order): distances are not compared, a source of higher precedence wins,
+// whenever it registered.
 //
-// When sources register (the precedence that follows is in
-// docs/architecture.md): the star engine and the solar system on
+// When sources register: the star engine and the solar system on
 // "pickManagerReady", which the pick manager posts on the main thread once
 // after it is made; a source made after that registers when it is made
 // (isReady()); the deep-sky manager and the meteor showers when they are made.
@@ -24,9 +25,19 @@
 
 struct Visual;
 
+// Whose answer wins where several sources answer one point: the later here.
+enum class OVPickPrecedence : int {
+  Stars,          // the star engine
+  SolarSystem,    // the Sun, the Moon, planets and their moons
+  DeepSky,        // deep-sky objects
+  MeteorShowers,  // meteor radiants
+};
+
 class OVPickDelegate {
  public:
   virtual ~OVPickDelegate() = default;
+  // Where this source's answers stand among the others'.
+  virtual OVPickPrecedence pickPrecedence() const { return OVPickPrecedence::Stars; }
   // The record of the object nearest the cursor (points, y from the bottom),
   // with its pick keys ("pickSX"/"pickSY" where it is drawn, ...), or
   // nothing. Sources apply their own distance limits.
@@ -45,12 +56,13 @@ class OVPickDataManager {
   // Tests: forget the registry (its sources and the ready state).
   static void resetForTesting();
 
-  // Appends the source; a source registered twice is asked twice.
+  // Puts the source after every source of its precedence or a lower one; a
+  // source registered twice is asked twice.
   void registerPickDelegate(OVPickDelegate* source);
   // A source that goes away leaves the list (every entry of it).
   void unregisterPickDelegate(OVPickDelegate* source);
-  // The sources in registration order (a copy, so a source may register
-  // while the caller asks them).
+  // The sources in the order they are asked (a copy, so a source may
+  // register while the caller asks them).
   std::vector<OVPickDelegate*> getPickableDataSources() const;
 
   // Every source asked in order with the same arguments; the last answer

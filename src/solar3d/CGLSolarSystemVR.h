@@ -93,6 +93,7 @@ class CGLSolarSystemVR : public OVPickDelegate {
   static double lensFlareReachFade(double x, double y, double width, double height);
   // The Sun's upper limb is below the local horizon at the current place
   // and time.
+  OVPickPrecedence pickPrecedence() const override { return OVPickPrecedence::SolarSystem; }
   static bool isSunBelowHorizon();
 
   // Pick source: the catalogue record of the body nearest the cursor within

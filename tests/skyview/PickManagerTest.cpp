@@ -33,7 +33,9 @@ class FakeSource : public OVPickDelegate {
     asked.push_back({bias, x, y, maxDistance});
     return answer;
   }
+  OVPickPrecedence pickPrecedence() const override { return precedence; }
   std::optional<ObjectRecord> answer;
+  OVPickPrecedence precedence = OVPickPrecedence::Stars;
   std::vector<Ask> asked;
 };
 
@@ -188,6 +190,37 @@ TEST_F(PickTest, TheRegistryKeepsTheLastAnswerOfItsSourcesInOrder) {
       EXPECT_EQ(s->asked[0].x, 10);
       EXPECT_EQ(s->asked[0].maxDistance, 7);
     }
+  }
+}
+
+TEST_F(PickTest, AnAnswerOfHigherPrecedenceWinsWhicheverSourceRegisteredFirst) {
+  using P = OVPickPrecedence;
+  struct Source {
+    int64_t uuid;
+    P precedence;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Source> sources;  // in registration order, each answering its uuid
+    int64_t expected;
+  } cases[] = {
+      {"a deep-sky object over a star, the star made last", {{1, P::DeepSky}, {2, P::Stars}}, 1},
+      {"a body over a star", {{2, P::Stars}, {3, P::SolarSystem}}, 3},
+      {"a radiant over a deep-sky object over a body", {{4, P::MeteorShowers}, {3, P::SolarSystem}, {1, P::DeepSky}}, 4},
+      {"one precedence: the later registered", {{5, P::DeepSky}, {6, P::DeepSky}, {2, P::Stars}}, 6},
+  };
+  Visual v{};
+  for (const Case& c : cases) {
+    OVPickDataManager::resetForTesting();
+    m_Sources.clear();
+    for (const Source& s : c.sources) {
+      m_Sources.push_back(std::make_unique<FakeSource>(record(s.uuid, 1)));
+      m_Sources.back()->precedence = s.precedence;
+      OVPickDataManager::getObject(true)->registerPickDelegate(m_Sources.back().get());
+    }
+    auto got = OVPickDataManager::getObject(true)->getClosestObjectToScreenLocation(v, 0.5, 10, 20, 7);
+    ASSERT_TRUE(got) << c.name;
+    EXPECT_EQ(ov::getInt(*got, "uuid"), c.expected) << c.name;
   }
 }
 
