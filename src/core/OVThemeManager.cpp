@@ -30,7 +30,8 @@ const std::map<int, ThemeColor>& table() {
     m[5] = same(0.3f, 0.45f, 0.75f, 0.75f);
     m[8] = same(0.3f, 0.2f, 0.6f, 1);
     m[9] = same(0.2f, 0.2f, 0.6f, 1);
-    m[11] = same(0, 0.4f, 0.6f, 1);
+    // The celestial equator: no red of its own, so night vision gives it one.
+    m[11] = {0, 0.4f, 0.6f, 1, 0.4f};
     m[12] = m[54] = same(1, 0, 1, 1);
     m[13] = same(1, 1, 0, 1);
     m[14] = same(0.45f, 0, 1, 1);

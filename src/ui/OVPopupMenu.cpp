@@ -147,10 +147,12 @@ void OVPopupMenu::setColor(KxMenuItem& row, const ov::Dict& itemDict) {
 
 void OVPopupMenu::recolourRows() {
   const OVThemeManager& theme = OVThemeManager::getObject();
-  const ov::kit::Color icon = theme.getColorForTheme(22, 1), submenuIcon = theme.getColorForTheme(46);
+  // A row that opens a submenu keeps the rows' icon colour: the menu's
+  // ground colour (46) left its icon unseen.
+  const ov::kit::Color icon = theme.getColorForTheme(22, 1);
   for (const auto& row : m_MenuItems) {
     if (row->themeColor >= 0) row->foreColor = theme.getColorForTheme(row->themeColor);
-    row->iconColor = row->subMenu ? submenuIcon : icon;
+    row->iconColor = icon;
   }
 }
 
@@ -266,7 +268,6 @@ void OVPopupMenu::addSubMenuTo(const std::shared_ptr<OVPopupMenu>& submenu, cons
     row->subMenu = submenu;
     submenu->m_ParentItem = row.get();
     submenu->setTitle(row->title);
-    row->iconColor = OVThemeManager::getObject().getColorForTheme(46);
   }
 }
 

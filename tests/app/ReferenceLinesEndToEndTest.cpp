@@ -81,10 +81,10 @@ Place fromEcliptic(double longitude, double latitude) {
 std::optional<double> changeFromCentre(const ov::Image& before, const ov::Image& after, double radius) {
   double sx = 0, sy = 0;
   int n = 0;
-  const double c = kSize / 2.0;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      if (std::hypot(x + 0.5 - c, y + 0.5 - c) > radius) continue;
+  const double cx = before.width / 2.0, cy = before.height / 2.0;
+  for (int y = 0; y < before.height; ++y)
+    for (int x = 0; x < before.width; ++x) {
+      if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > radius) continue;
       const uint8_t* a = before.pixel(x, y);
       const uint8_t* b = after.pixel(x, y);
       if (std::abs(b[0] - a[0]) + std::abs(b[1] - a[1]) + std::abs(b[2] - a[2]) < 30) continue;
@@ -93,7 +93,7 @@ std::optional<double> changeFromCentre(const ov::Image& before, const ov::Image&
       ++n;
     }
   if (n < 5) return std::nullopt;
-  return std::hypot(sx / n - c, sy / n - c);
+  return std::hypot(sx / n - cx, sy / n - cy);
 }
 
 class ReferenceLinesEndToEnd : public testing::Test {
@@ -243,3 +243,47 @@ TEST_F(ReferenceLinesEndToEnd, TheStarEngineMadeBeforeTheMarkersDrawsTheMilkyWay
 }
 
 }  // namespace
+
+// Night vision turns every line red; the celestial equator, whose colour has
+// no red, must not vanish with it. Aimed at a point of the equator of date in
+// a landscape window and on a phone, turning the line on changes the pixels
+// at the centre, in red.
+TEST(ReferenceLinesNightVision, TheCelestialEquatorStaysDrawnInRed) {
+  struct Window {
+    int w, h;
+    bool phone;
+  };
+  for (const Window win : {Window{1024, 768, false}, Window{375, 667, true}}) {
+    SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h));
+    ShellHarness shell(win.w, win.h, kDateURL, win.phone);
+    ASSERT_TRUE(shell.start());
+    shell.frames(2);
+    OVPrefs& prefs = OVPrefs::getObject();
+    for (OVPrefFlag f : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::ChartMode, OVPrefFlag::UseDevicePosition})
+      prefs.turnOff(f);
+    prefs.setLatLong(OVLocationAway, kLatitude, kLongitude, "Test");
+    for (OVPrefFlag flag : kLayerFlags) prefs.turnOff(flag);
+    prefs.turnOn(OVPrefFlag::NightVision);
+    // Right ascension 1h 30m of date lies between the hour labels, far from the names.
+    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, 22.5 * kDeg, 0, kFieldOfView, false, false);
+    shell.frames(3);
+    const ov::Image without = shell.picture();
+    prefs.turnOn(OVPrefFlag::CelestialEquator);
+    shell.frames(3);
+    const ov::Image with = shell.picture();
+    const std::optional<double> d = changeFromCentre(without, with, 8);
+    ASSERT_TRUE(d) << "the equator not drawn at the centre";
+    EXPECT_LT(*d, 2.0);
+    // What it drew there is red.
+    int red = 0, other = 0;
+    for (int y = win.h / 2 - 8; y < win.h / 2 + 8; ++y)
+      for (int x = win.w / 2 - 8; x < win.w / 2 + 8; ++x) {
+        const uint8_t* a = without.pixel(x, y);
+        const uint8_t* b = with.pixel(x, y);
+        if (b[0] - a[0] > 20) ++red;
+        if (b[1] - a[1] > 20 || b[2] - a[2] > 20) ++other;
+      }
+    EXPECT_GT(red, 5);
+    EXPECT_EQ(other, 0);
+  }
+}
