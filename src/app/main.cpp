@@ -24,11 +24,6 @@ constexpr int kMapAtLeastBytes = 256 * 1024;
 constexpr int kKeepFreeAtTopBytes = 8 * 1024 * 1024;
 
 int main(int argc, char** argv) {
-  // SDL's X11 video opens the GL library through GLX and then, for an
-  // OpenGL ES context, again through EGL: two drivers, and with Mesa's
-  // software renderer two sets of its threads (44 threads at rest instead of
-  // 27). EGL alone makes the same context. A choice in the environment stands.
-  setenv("SDL_VIDEO_X11_FORCE_EGL", "1", 0);
   mallopt(M_MMAP_THRESHOLD, kMapAtLeastBytes);
   mallopt(M_TRIM_THRESHOLD, kKeepFreeAtTopBytes);
   std::vector<std::string> args(argv + 1, argv + argc);
