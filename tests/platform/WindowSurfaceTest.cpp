@@ -1,5 +1,7 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,13 +28,18 @@ class XServer {
     if (m_Pid == 0) {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
+      // -noreset: the server would reset when the first case's window goes, and the next case
+      // could find no server while it does.
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
     char number[16] = {};
-    ssize_t got = m_Pid > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+    // A signal may cut the wait short; the server dies if nobody reads its display number.
+    ssize_t got = -1;
+    do got = m_Pid > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+    while (got < 0 && errno == EINTR);
     close(fds[0]);
     if (got > 0) m_Display = ":" + std::string(number, std::strcspn(number, "\n"));
   }
