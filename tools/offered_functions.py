@@ -58,18 +58,12 @@ def defining_sources(build):
     return home
 
 
-def definition_line(root, source, plain, cache={}):
+def definition_line(root, source, plain):
     """The first line of source naming the function as Class::name( or name(."""
-    if source not in cache:
-        try:
-            with open(os.path.join(root, source), encoding="utf-8", errors="replace") as f:
-                cache[source] = f.read().splitlines()
-        except OSError:
-            cache[source] = []
     qualified = re.sub(r"\[abi:\w+\]", "", plain).split("(", 1)[0]
     parts = qualified.split("::")
     wanted = "::".join(parts[-2:]) + "(" if len(parts) > 1 else parts[-1] + "("
-    lines = cache[source]
+    lines = source_lines(root, source)
     for wanted in dict.fromkeys((wanted, parts[-1] + "(")):
         line = first_definition(lines, wanted)
         if line:
@@ -241,15 +235,14 @@ def main():
     unreached = [(home[name], name) for addr, size, kind, name in syms
                  if kind == "T" and addr not in seen and name in home and not is_destructor(name)
                  and "ForTesting" not in name]
-    if args.count:
-        files = {u[0] for u in unreached}
-        print(f"{len(unreached)} functions in {len(files)} files")
-        return 0
     plain = subprocess.run(["c++filt"], input="\n".join(u[1] for u in unreached), check=True,
                            capture_output=True, text=True).stdout.splitlines()
     rows = sorted({(source, definition_line(args.root, source, p), p)
                    for (source, _), p in zip(unreached, plain)})
     rows = without_source_calls(args.root, rows)
+    if args.count:
+        print(f"{len(rows)} functions in {len({r[0] for r in rows})} files")
+        return 0
     if args.mark:
         mark(args.root, rows)
         return 0

@@ -116,7 +116,7 @@ class WindowSurface final : public GLSurface {
     // takes EGL by itself where it does not): Mesa's software renderer then
     // hands a frame to the X server in shared memory, where through EGL it
     // copies it down the socket (a 1024 x 768 swap 3.0 -> 1.2 ms, the X
-    // server's part 1.1 -> 0.3 ms). Should that context fail, EGL is tried.
+    // server's own time 1.1 -> 0.3 ms). Should that context fail, EGL is tried.
     if (openWith(title, width, height, "0") || openWith(title, width, height, "1")) {
       // Through EGL the window's surface is the current one (an off-screen
       // context elsewhere in the process has none).
