@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -35,13 +34,18 @@ class XServer {
       _exit(127);
     }
     close(fds[1]);
-    char number[16] = {};
-    // A signal may cut the wait short; the server dies if nobody reads its display number.
-    ssize_t got = -1;
-    do got = m_Pid > 0 ? read(fds[0], number, sizeof number - 1) : -1;
-    while (got < 0 && errno == EINTR);
+    // The server writes its display number and then, in a second write, a newline; it dies if
+    // either finds the pipe closed, so read up to the newline. A signal may cut a read short.
+    std::string number;
+    char c = 0;
+    while (m_Pid > 0) {
+      const ssize_t got = read(fds[0], &c, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0 || c == '\n') break;
+      number += c;
+    }
     close(fds[0]);
-    if (got > 0) m_Display = ":" + std::string(number, std::strcspn(number, "\n"));
+    if (c == '\n' && !number.empty()) m_Display = ":" + number;
   }
   ~XServer() {
     if (m_Pid > 0) {
