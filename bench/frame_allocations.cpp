@@ -87,7 +87,9 @@ void BM_InterfaceOnly(benchmark::State& state) { frames(state, Case::InterfaceOn
 
 }  // namespace
 
-// One program a case, started once: a fixed number of frames.
-BENCHMARK(BM_StartView)->Unit(benchmark::kMillisecond)->Iterations(300);
+// One program a case, started once: a fixed number of frames. The start view
+// turns long enough (about half a minute) to take in work that comes every
+// few seconds: the glints' falls, the network watcher's look at the routes.
+BENCHMARK(BM_StartView)->Unit(benchmark::kMillisecond)->Iterations(900);
 BENCHMARK(BM_SkyOnly)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_InterfaceOnly)->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -35,6 +35,8 @@ class Reachability {
   // A default route in the kernel's tables (/proc/net/route and
   // /proc/net/ipv6_route); nothing when neither can be read.
   static std::optional<bool> hasDefaultRoute();
+  // The same for tables in these files (either may be missing).
+  static std::optional<bool> defaultRouteInTables(const char* ipv4Path, const char* ipv6Path);
   // The same for the text of one table.
   static bool defaultRouteInIPv4Table(std::string_view table);
   static bool defaultRouteInIPv6Table(std::string_view table);

@@ -1,7 +1,11 @@
 #include "platform/net/Reachability.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,4 +61,52 @@ TEST(Reachability, ReportsEachChangeOnceAndStopsWatching) {
     monitor.stop();
     EXPECT_EQ(heard, (std::vector<bool>{!first, first}));
   }
+}
+
+// The watcher reads the kernel's tables from their files in pieces: a row that
+// straddles two pieces, a last row without its newline, a table far longer than
+// a piece, a line too long for one and a missing file all read as the text does.
+TEST(Reachability, ReadsTheTablesFilesInPiecesAsTheirText) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("orvane-routes-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* name, const std::string& text) {
+    const std::filesystem::path path = dir / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  };
+  // Enough local rows that the default one starts at every offset around a piece's end.
+  std::string many = kIPv4Header;
+  while (many.size() < 9000) many += kIPv4Local;
+  std::string v4 = kIPv4Default;
+  v4.pop_back();  // no newline at the end
+  const std::string overlong = "eth0\t" + std::string(5000, 'x') + "\n";
+  struct Case {
+    std::string v4, v6;
+    bool expected;
+  };
+  std::vector<Case> cases = {
+      {many, "", false},
+      {many + kIPv6Default, "", false},  // a row of the other table's shape
+      {many + v4, "", true},
+      {overlong, "", false},
+      {overlong + kIPv4Default, "", true},
+      {many, std::string(kIPv6Link) + kIPv6Unreachable, false},
+      {many, std::string(kIPv6Link) + kIPv6Default, true},
+  };
+  for (int shift = 0; shift < 140; shift += 7)
+    cases.push_back({std::string(shift, ' ') + many + kIPv4Default + kIPv4Local, "", true});
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string v4Path = write("route", cases[i].v4), v6Path = write("ipv6_route", cases[i].v6);
+    EXPECT_EQ(ov::Reachability::defaultRouteInTables(v4Path.c_str(), v6Path.c_str()), cases[i].expected) << i;
+    // The text read whole says the same.
+    EXPECT_EQ(ov::Reachability::defaultRouteInIPv4Table(cases[i].v4) ||
+                  ov::Reachability::defaultRouteInIPv6Table(cases[i].v6),
+              cases[i].expected)
+        << i;
+  }
+  const std::string none = (dir / "missing").string();
+  EXPECT_EQ(ov::Reachability::defaultRouteInTables(none.c_str(), none.c_str()), std::nullopt);
+  EXPECT_EQ(ov::Reachability::defaultRouteInTables(none.c_str(), write("ipv6_route", kIPv6Default).c_str()), true);
+  std::filesystem::remove_all(dir);
 }
