@@ -1175,9 +1175,12 @@ def build_whatsup(out, cons, stars):
 # ----------------------------------------------------------------------------- comet, meteor showers, trace
 
 # JPL orbit solutions (J2000 ecliptic): the parabolic comets the sky can show. Entry 1 is shown.
+# Each row: name, T (JD), q (AU), argument of perihelion, node, inclination (degrees), and the
+# same solution's total-magnitude parameters M1 and K1 (m = M1 + 5 log10 delta + K1 log10 r).
+# C/2020 F3: solution JPL#30; C/2023 A3: solution JPL#90.
 COMETS = [
-    ("C/2020 F3 (NEOWISE)", 2459034.17890, 0.294651, 37.27866, 61.01043, 128.93750),
-    ("C/2023 A3 (Tsuchinshan\u2013ATLAS)", 2460581.23798, 0.391450, 308.48893, 21.55904, 139.11387),
+    ("C/2020 F3 (NEOWISE)", 2459034.17890, 0.294651, 37.27866, 61.01043, 128.93750, 12.1, 12.25),
+    ("C/2023 A3 (Tsuchinshan\u2013ATLAS)", 2460581.23798, 0.391450, 308.48893, 21.55904, 139.11387, 8.9, 5.0),
 ]
 
 # The showers of meteorshowers.plist, by IAU code, in calendar order (at most 10 are read).
@@ -1196,8 +1199,9 @@ OBLIQUITY_J2000 = 23.4392911
 
 def build_comets(out):
     entries = [{"name": n, "epochJD_t": t, "perihelionDistance_\U0001D45E": q,
-                "argOfPerihelion_\U0001D6DA": w, "LLAN_\u03A9": node, "inclination_i": i}
-               for (n, t, q, w, node, i) in COMETS]
+                "argOfPerihelion_\U0001D6DA": w, "LLAN_\u03A9": node, "inclination_i": i,
+                "M1": m1, "K1": k1}
+               for (n, t, q, w, node, i, m1, k1) in COMETS]
     write_plist(os.path.join(out, "NonperiodicComets.plist"), entries)
     log(f"sky: NonperiodicComets.plist {len(entries)} comets, shown: {entries[1]['name']}")
 

@@ -10,6 +10,12 @@
 //   NODE_PATH=/tmp/oracle/node_modules node tools/comet_oracle.js > tests/layers/data/comet_oracle.tsv
 //
 // Rows, tab-separated: comet  jd  ra_h  dec_deg  distance_au
+//
+// With --magnitudes it writes tests/layers/data/comet_magnitude_oracle.tsv
+// instead: C/2023 A3's distances from the Sun and the Earth (astronomy-engine's
+// Earth, geometric) and its phase angle at the times of total magnitudes
+// reported to the IAU Central Bureau (CBET 5404, 5445 and 5468), with each
+// reported magnitude. Rows: jd  r_au  delta_au  phase_deg  observed_mag  cbet
 
 const A = require('astronomy-engine');
 
@@ -54,6 +60,40 @@ function place(c, jd) {
   const ofDate = A.RotateVector(A.Rotation_EQJ_EQD(t), geo);
   const eq = A.EquatorFromVector(ofDate);
   return [eq.ra, eq.dec, eq.dist];
+}
+
+// Total magnitudes of C/2023 A3 reported to the Central Bureau: 2024 UT
+// [month, day], magnitude, telegram.
+const observed = [
+  [1, 7.26, 12.7, 5404], [1, 20.23, 13.2, 5404], [4, 8.90, 10.6, 5404], [4, 11.19, 10.7, 5404],
+  [4, 28.12, 10.0, 5404], [4, 30.99, 10.7, 5404], [5, 3.52, 10.5, 5404], [5, 6.95, 10.9, 5404],
+  [5, 22.81, 10.5, 5404], [5, 29.93, 10.9, 5404], [5, 31.94, 10.1, 5404], [6, 1.94, 11.0, 5404],
+  [6, 4.50, 10.6, 5404], [6, 6.82, 10.2, 5404], [6, 10.94, 10.8, 5404], [6, 13.88, 10.7, 5404],
+  [7, 21.99, 9.4, 5445], [7, 24.90, 9.3, 5445], [7, 25.91, 9.5, 5445], [8, 9.00, 8.7, 5445], [8, 10.90, 8.6, 5445],
+  [10, 3.18, 1.6, 5468], [10, 4.19, 1.3, 5468], [10, 6.23, 1.1, 5468], [10, 12.40, 0.0, 5468],
+  [10, 13.38, -0.1, 5468], [10, 13.41, 1.2, 5468], [10, 15.37, 1.1, 5468], [10, 16.42, 2.9, 5468],
+  [10, 17.38, 2.4, 5468],
+];
+
+function magnitudeRows() {
+  const c = comets[1];
+  const rows = [];
+  for (const [month, day, mag, cbet] of observed) {
+    const jd = Date.UTC(2024, month - 1, 1) / 86400000 + 2440587.5 + (day - 1);
+    const t = A.MakeTime(jd - J2000);
+    const earth = A.RotateVector(A.Rotation_EQJ_ECL(), A.HelioVector(A.Body.Earth, t));
+    const h = helioEcliptic(c, jd);
+    const g = [h[0] - earth.x, h[1] - earth.y, h[2] - earth.z];
+    const r = Math.hypot(h[0], h[1], h[2]), delta = Math.hypot(g[0], g[1], g[2]);
+    const phase = (Math.acos((h[0] * g[0] + h[1] * g[1] + h[2] * g[2]) / (r * delta)) * 180) / Math.PI;
+    rows.push([jd.toFixed(5), r.toFixed(5), delta.toFixed(5), phase.toFixed(1), mag.toFixed(1), cbet].join('\t'));
+  }
+  return rows;
+}
+
+if (process.argv.includes('--magnitudes')) {
+  process.stdout.write(magnitudeRows().join('\n') + '\n');
+  process.exit(0);
 }
 
 const out = [];

@@ -15,6 +15,7 @@
 #include "gfx/CGLSkyLabel.h"
 #include "gfx/CGLTexture2D.h"
 #include "gfx/MATRIX.h"
+#include "layers/CGLStarGlobeTerravue.h"
 #include "layers/CGLViewFacts.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -90,6 +91,12 @@ std::optional<CGLCometCollection::Elements> CGLCometCollection::readElements(con
   for (double v : {e.perihelionJD, e.q, e.argOfPerihelion, e.node, e.inclination})
     if (!std::isfinite(v)) return std::nullopt;
   if (!(e.q > 0)) return std::nullopt;
+  const std::optional<double> M1 = ov::getDouble(*entry, kMagnitudeKey), K1 = ov::getDouble(*entry, kMagnitudeSlopeKey);
+  if (M1 && K1 && std::isfinite(*M1) && std::isfinite(*K1)) {
+    e.hasMagnitude = true;
+    e.M1 = *M1;
+    e.K1 = *K1;
+  }
   return e;
 }
 
@@ -119,6 +126,26 @@ void CGLCometCollection::getEarthHCoords(double jd, double& L, double& R) {
 }
 
 bool CGLCometCollection::calcPosition(double jd, double& ra, double& dec) const {
+  double r = 0, delta = 0;
+  return place(jd, ra, dec, r, delta);
+}
+
+bool CGLCometCollection::calcDistances(double jd, double& sunDistance, double& earthDistance) const {
+  double ra = 0, dec = 0, r = 0, delta = 0;
+  if (!place(jd, ra, dec, r, delta)) return false;
+  sunDistance = r;
+  earthDistance = delta;
+  return true;
+}
+
+std::optional<double> CGLCometCollection::magnitude(double jd) const {
+  double r = 0, delta = 0;
+  if (!m_Elements || !m_Elements->hasMagnitude || !calcDistances(jd, r, delta) || !(r > 0) || !(delta > 0))
+    return std::nullopt;
+  return m_Elements->M1 + 5 * std::log10(delta) + m_Elements->K1 * std::log10(r);
+}
+
+bool CGLCometCollection::place(double jd, double& ra, double& dec, double& sunDistance, double& earthDistance) const {
   if (!m_Elements) return false;
   const Elements& e = *m_Elements;
   const double s = calc_s(jd, e.perihelionJD, e.q);
@@ -150,6 +177,10 @@ bool CGLCometCollection::calcPosition(double jd, double& ra, double& dec) const 
   // formula's division by zero at conjunction and opposition).
   const double beta = std::atan2(e.q * (1 + s * s) * sinDeg(psi), std::hypot(A, B));
   eclipticToEquatorial(ra, dec, (jd - 2415020.0) / 36525.0, beta, lambda / kDegreesPerRadian);
+  // (A, B) is the Earth's offset from the comet's foot on the ecliptic; the
+  // comet stands r sin(psi) above that plane.
+  sunDistance = e.q * (1 + s * s);
+  earthDistance = std::hypot(A, B, sunDistance * sinDeg(psi));
   return std::isfinite(ra) && std::isfinite(dec);
 }
 
@@ -207,13 +238,22 @@ void CGLCometCollection::draw(const Visual& visual) {
 }
 
 void CGLCometCollection::draw(const Visual& visual, double ra, double dec) {
-  m_LastDraw.drawn = false;
+  m_LastDraw = {};
   if (!m_Elements) return;
-  // The comets' settings row (flag 22) shows or hides them; far from the Sun
-  // a comet is inactive and too faint to show.
+  // The comets' settings row (flag 22) shows or hides them.
   if (!OVPrefs::getObject().isOn(OVPrefFlag::Comets, true)) return;
   const double r = sunDistance(getSkyJD(), m_Elements->perihelionJD, m_Elements->q);
-  if (!(r < kActiveWithin)) return;
+  // A comet fainter than the faintest star shown is not drawn; without
+  // magnitude parameters, one far from the Sun is taken as inactive.
+  const std::optional<double> m = magnitude(getSkyJD());
+  double light = 1, headSize = 0;
+  if (m) {
+    light = CGLStarGlobeTerravue::lightForMagnitude(static_cast<float>(*m));
+    if (!(light > 0)) return;
+    headSize = CGLStarGlobeTerravue::pointSizeForMagnitude(static_cast<float>(*m));
+  } else if (!(r < kActiveWithin)) {
+    return;
+  }
   double px = 0, py = 0, pz = 0;
   sphericalToXYZ(px, py, pz, ra, dec, kSkySphereRadius);
   float x = 0, y = 0, depth = 0;
@@ -234,10 +274,24 @@ void CGLCometCollection::draw(const Visual& visual, double ra, double dec) {
   // The picture holds its tail to the right, and a sprite turns clockwise:
   // an angle measured clockwise from up turns it by a quarter less.
   const double rotation = angle * kDegreesPerRadian - 90;
-  if (m_CometIcon2D)
-    m_CometIcon2D->draw(CGLPoint{x, y}, static_cast<float>(scale), 1, 1, 1, 1, static_cast<float>(rotation));
+  if (m_CometIcon2D && scale > 0)
+    m_CometIcon2D->draw(CGLPoint{x, y}, static_cast<float>(scale), 1, 1, 1, static_cast<float>(light),
+                        static_cast<float>(rotation));
+  // The head: the star field's sprite at the size and light of a star of
+  // the comet's magnitude (the picture is square: 0.1 size x the height).
+  if (m) {
+    const char* sprite = CGLStarGlobeTerravue::spriteName();
+    if (sprite != m_HeadSprite) {
+      m_HeadSprite = sprite;
+      m_Head = CGLTexture2D::initWithImageFile(sprite, 0);
+    }
+    float W = 0, H = 0;
+    getViewportSize(W, H);
+    if (m_Head && H > 0)
+      m_Head->draw(CGLPoint{x, y}, static_cast<float>(headSize * 10 / H), 1, 1, 1, static_cast<float>(light), 0);
+  }
   if (m_Font) m_CometName->drawAtPoint(m_Font.get(), true, 0, x + 10, y, 1, 1);
-  m_LastDraw = {true, x, y, scale, rotation};
+  m_LastDraw = {true, x, y, scale, rotation, headSize, light, m};
 }
 
 void CGLCometCollection::handleNotifications(const ov::Notification& n) {

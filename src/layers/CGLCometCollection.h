@@ -6,6 +6,13 @@
 // Sun with its name beside it. It answers its position to the What's Up
 // chart and aims the view at itself on "centerComet".
 //
+// Its brightness is the total magnitude of the table's M1 and K1 (JPL's
+// comet magnitude parameters): m = M1 + 5 log10(delta) + K1 log10(r), with
+// delta and r its distances from the Earth and the Sun in AU. The head is
+// drawn as a star of that magnitude would be, the tail fades with it, and a
+// comet fainter than the faintest star shown is not drawn at all. A table
+// without M1 and K1 falls back to showing the comet within 4 AU of the Sun.
+//
 // Positions are of date: the elements are J2000, so the heliocentric
 // longitude is carried to the equinox of date before the Earth is taken
 // away; the layer draws with the view's of-date celestial model-view.
@@ -34,11 +41,16 @@ class CGLCometCollection : public OVSkyLayer {
   static constexpr const char* kArgOfPerihelionKey = "argOfPerihelion_\U0001D6DA";
   static constexpr const char* kNodeKey = "LLAN_\u03A9";
   static constexpr const char* kInclinationKey = "inclination_i";
+  static constexpr const char* kMagnitudeKey = "M1";       // total magnitude at 1 AU from the Sun and the Earth
+  static constexpr const char* kMagnitudeSlopeKey = "K1";  // magnitudes per decade of the distance from the Sun
 
   // The elements of the shown comet (degrees, AU, Julian date).
   struct Elements {
     std::string name;
     double perihelionJD = 0, q = 0, argOfPerihelion = 0, node = 0, inclination = 0;
+    // The magnitude parameters, when the entry has both.
+    bool hasMagnitude = false;
+    double M1 = 0, K1 = 0;
   };
 
   // The one layer, made (table, label, picture) on the first call.
@@ -68,6 +80,12 @@ class CGLCometCollection : public OVSkyLayer {
   // Right ascension and declination of date (radians) at a Julian date;
   // false, with nothing written, when there is no comet.
   bool calcPosition(double jd, double& ra, double& dec) const;
+  // The distances from the Sun and from the Earth (AU) at a Julian date, on
+  // the same orbit and Earth as calcPosition; false when there is no comet.
+  bool calcDistances(double jd, double& sunDistance, double& earthDistance) const;
+  // The total magnitude at a Julian date; nothing without a comet or
+  // without magnitude parameters.
+  std::optional<double> magnitude(double jd) const;
   // The position at the sky date (the name is not used).
   bool getObjectLocationWithName(const std::string& name, double& ra, double& dec) const;
   // The tail's turn on the screen, radians clockwise from up.
@@ -99,14 +117,22 @@ class CGLCometCollection : public OVSkyLayer {
     bool drawn = false;
     float x = 0, y = 0;
     double scale = 0, rotationDegrees = 0;
+    // The head: its size in pixels across and its light (0..1, the tail's
+    // too), and the magnitude it was drawn at (when the table has one).
+    double headSize = 0, light = 0;
+    std::optional<double> magnitude;
   };
   const LastDraw& lastDraw() const { return m_LastDraw; }
 
  private:
   void handleNotifications(const ov::Notification& n);
+  // Position and distances at a Julian date (steps 1 to 3 of the method).
+  bool place(double jd, double& ra, double& dec, double& sunDistance, double& earthDistance) const;
 
   std::optional<Elements> m_Elements;
   std::shared_ptr<CGLTexture2D> m_CometIcon2D;
+  std::shared_ptr<CGLTexture2D> m_Head;  // the star sprite of m_HeadSprite
+  const char* m_HeadSprite = nullptr;  // one of the star field's sprite names
   std::unique_ptr<CGLSkyLabel> m_CometName;
   std::shared_ptr<OVFont> m_Font;
   double m_CometRARads = 0, m_CometDecRads = 0;

@@ -25,6 +25,9 @@
 namespace {
 
 constexpr float kAutomaticLimit = 100;
+// The point's size and light as StarSphereDot.vert computes them.
+constexpr float kSizeFactor = 0.0316f, kSizePower = 2.55f, kSmallestPoint = 1.5f, kLargestPoint = 64.0f;
+constexpr float kCurveCoefficient = 7.5f;
 constexpr const char* kSpriteNames[5] = {"mediumDot.128.png", "starCenter.bw.64.png", "hexaSpike.3.png",
                                          "multiSpikey.bw.64.png", "fuzzyStar.64.png"};
 
@@ -185,6 +188,38 @@ float CGLStarGlobeTerravue::getDimmestMagnitude() {
   return std::min(dimmest, OVPrefs::getObject().getStarLimitingMagnitude());
 }
 
+namespace {
+
+// The StarScale uniform: the point-scale factor for the device class.
+float starScaleUniform() {
+  return (getDeviceClass() == OVDeviceClassPhone ? 1250.0f : 2750.0f) * CGLStarGlobeTerravue::getStarScale();
+}
+
+// The Boost uniform: the stellar-luminosity setting, raised at narrow fields.
+float boostUniform() {
+  double fov = 0;
+  const bool haveView = currentFieldOfView(fov);
+  const float F = static_cast<float>(fov * kDegreesPerRadian);
+  return std::max(OVPrefs::getObject().getStellarLuminosity(), haveView ? (6 - F) * 0.25f + 1 : 0.0f);
+}
+
+}  // namespace
+
+float CGLStarGlobeTerravue::pointSizeForMagnitude(float m) {
+  // The size-table entry of the magnitude code (m + 2) x 10, without its rounding.
+  const float code = std::clamp((m + 2) * 10, 0.0f, static_cast<float>(kSizeTableEntries - 1));
+  const float size = std::max(0.1f, 1.0f - 1.1f * code / 131.0f);
+  return std::clamp(starScaleUniform() * kSizeFactor * std::pow(size, kSizePower), kSmallestPoint, kLargestPoint);
+}
+
+float CGLStarGlobeTerravue::lightForMagnitude(float m) {
+  return std::clamp((getDimmestMagnitude() - m) * boostUniform() / kCurveCoefficient, 0.0f, 1.0f);
+}
+
+const char* CGLStarGlobeTerravue::spriteName() {
+  return kSpriteNames[std::clamp(OVPrefs::getObject().getStarRenderModel(), 0, 4)];
+}
+
 bool CGLStarGlobeTerravue::getStarTagScale(float m, float f, float& scale, float& alpha) {
   if (m <= 0) {
     // The brightest stars take the largest tag (4 / m would be infinite or negative).
@@ -302,11 +337,10 @@ void CGLStarGlobeTerravue::drawStars(const Visual& visual, const UniformLocation
   glActiveTexture(GL_TEXTURE0);
   if (u.StarModel >= 0) glUniform1i(u.StarModel, model);
 
-  const float F = static_cast<float>(fov * kDegreesPerRadian);
-  uniform1f(u.Boost, std::max(prefs.getStellarLuminosity(), haveView ? (6 - F) * 0.25f + 1 : 0.0f));
+  uniform1f(u.Boost, boostUniform());
   if (u.Color >= 0) glUniform4f(u.Color, 1, 1, 1, 1);
-  uniform1f(u.StarScale, (getDeviceClass() == OVDeviceClassPhone ? 1250.0f : 2750.0f) * getStarScale());
-  uniform1f(u.CurveCoefficient, 7.5f);
+  uniform1f(u.StarScale, starScaleUniform());
+  uniform1f(u.CurveCoefficient, kCurveCoefficient);
   uniform1f(u.DimmestMagnitudeToShow, getDimmestMagnitude());
 
   updateVisibleCells(visual);

@@ -123,6 +123,14 @@ class CGLStarGlobeTerravue {
   static float getStarScale();
   // The faintest magnitude drawn at the current field of view.
   static float getDimmestMagnitude();
+  // A point of light of magnitude m as the star field draws one at the
+  // current field of view and settings (StarSphereDot.vert): its size in
+  // pixels across, and its light from 0 (at the dimmest magnitude shown and
+  // beyond) to 1. Other layers draw star-like points with these.
+  static float pointSizeForMagnitude(float m);
+  static float lightForMagnitude(float m);
+  // The sprite picture of the chosen star model.
+  static const char* spriteName();
   // The tag scale and alpha of a star of magnitude m at a field of view of f
   // radians; false when the star gets no tag.
   static bool getStarTagScale(float m, float f, float& scale, float& alpha);

@@ -83,3 +83,61 @@ TEST(CometAndMarkerEndToEnd, TheMarkerShowsWithFlag141OnATracedDate) {
   EXPECT_NEAR(marker->getDecRads(), dec, 1e-5);
   EXPECT_GT(centreAndAll(shell.picture(), 10).first, without + 255 * 20);
 }
+
+// The shipped comet (C/2023 A3) shows only while its magnitude by the list's
+// M1 and K1 is brighter than the faintest star of the view (7 at wide fields,
+// 11.5 at the narrowest): on 2024 October 13 (magnitude 6.1) at 60 degrees;
+// on August 9 (10.8) at 5 degrees but not at 60; on 2025 January 1 (12.6)
+// not even at 5. Drawn, it lights its place; not drawn, the picture is the
+// same as with the comets' settings row off. A landscape tablet and a phone,
+// the ground off.
+TEST(CometAndMarkerEndToEnd, TheCometShowsOnlyWhenBrighterThanTheFaintestStarOfTheView) {
+  struct Case {
+    const char* date;
+    double fov;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"orvane://commandURL?year=2024&month=10&day=13&hour=0&min=0&GMT=1", 60, true},
+      {"orvane://commandURL?year=2024&month=8&day=9&hour=12&min=0&GMT=1", 60, false},
+      {"orvane://commandURL?year=2024&month=8&day=9&hour=12&min=0&GMT=1", 5, true},
+      {"orvane://commandURL?year=2025&month=1&day=1&hour=0&min=0&GMT=1", 5, false},
+  };
+  struct Window {
+    int w, h;
+    bool phone;
+  };
+  for (const Window win : {Window{1024, 768, false}, Window{375, 667, true}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.date) + " at " + std::to_string(c.fov) + " degrees, " + std::to_string(win.w) + "x" +
+                   std::to_string(win.h));
+      ShellHarness shell(win.w, win.h, c.date, win.phone);
+      ASSERT_TRUE(startOnTheDate(shell));
+      OVPrefs& prefs = OVPrefs::getObject();
+      // Wherever the comet stands for the place, nothing of the ground covers it.
+      for (const OVPrefFlag flag : {OVPrefFlag::Ground, OVPrefFlag::Horizon, OVPrefFlag::Airglow}) prefs.turnOff(flag);
+      CGLCometCollection& comet = CGLCometCollection::getObject();
+      double ra = 0, dec = 0;
+      ASSERT_TRUE(comet.calcPosition(getSkyJD(), ra, dec));
+      OVViewpointManager::getObject().setFOV(0, 2, c.fov);
+      prefs.turnOff(OVPrefFlag::Comets);
+      lookAt(shell, ra, dec);
+      const ov::Image without = shell.picture();
+      prefs.turnOn(OVPrefFlag::Comets);
+      shell.frames(2);
+      const ov::Image with = shell.picture();
+      EXPECT_EQ(comet.lastDraw().drawn, c.drawn);
+      ASSERT_EQ(with.pixels.size(), without.pixels.size());
+      if (!c.drawn) {
+        EXPECT_TRUE(with.pixels == without.pixels);
+        continue;
+      }
+      // The head at the middle of the view (the place the view is aimed at).
+      const auto [centreWith, allWith] = centreAndAll(with, 3);
+      const auto [centreWithout, allWithout] = centreAndAll(without, 3);
+      EXPECT_GT(centreWith, centreWithout + 255 * 3) << "the head's light";
+      EXPECT_NEAR(comet.lastDraw().x, win.w / 2.0, 1.5);
+      EXPECT_NEAR(comet.lastDraw().y, win.h / 2.0, 1.5);
+    }
+  }
+}

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "LayerFixture.h"
 #include "astro/OVAstroTransforms.h"
@@ -338,5 +339,88 @@ TEST_F(CometDrawTest, OnlyAnActiveCometIsDrawnAndItsSettingsRowHidesIt) {
     comet.draw(lookingAt(ra / kDeg, dec / kDeg, 60), ra, dec);
     EXPECT_EQ(comet.lastDraw().drawn, c.drawn) << c.jd << (c.flag22 ? "" : ", row off");
     EXPECT_EQ(brightness() > 0, c.drawn) << c.jd << (c.flag22 ? "" : ", row off");
+  }
+}
+
+// The shipped C/2023 A3 against the times of total magnitudes reported to the
+// IAU Central Bureau (data/comet_magnitude_oracle.tsv, tools/comet_oracle.js
+// --magnitudes: the comet's distances from the Sun and from astronomy-engine's
+// Earth, its phase angle, and the reported magnitude).
+//
+// The distances are the layer's own (parabola, Earth of 1980.0) and must
+// match the oracle's. The magnitude is JPL's law of the list's M1 and K1.
+// Against the reports: visual observers scatter by about +-1 magnitude, and
+// JPL fits M1 and K1 to the magnitudes sent in with astrometry (mostly CCD
+// photometry of the inner coma), which run fainter than visual totals; here
+// by 1.1 to 2.6 magnitudes, 1.9 on average, from 4.2 to 1.2 AU before
+// perihelion. So before perihelion (phase below 30 degrees) the law must
+// follow the reported curve's shape, each report within 1 magnitude of the
+// mean offset, and that offset lie between 0 (never brighter than seen) and
+// 2.5. After perihelion (phase 115-155 degrees) light scattered forward by
+// the dust brightened the comet by several magnitudes (CBET 5445 models -3.0
+// on October 13), which no M1/K1 law holds: there the law only has to keep
+// the comet within the faintest stars of a wide view (7).
+TEST(CometMagnitude, TheShippedCometFollowsTheReportedLightCurve) {
+  CGLCometCollection comet{ov::PropertyList::readFile(ov::Paths::resourcePath(CGLCometCollection::kTableName))};
+  ASSERT_TRUE(comet.getElements());
+  const CGLCometCollection::Elements& e = *comet.getElements();
+  ASSERT_TRUE(e.hasMagnitude);
+  EXPECT_EQ(e.M1, 8.9);  // JPL's solution JPL#90, the one of the orbit
+  EXPECT_EQ(e.K1, 5.0);
+  std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "layers" / "data" /
+                   "comet_magnitude_oracle.tsv");
+  ASSERT_TRUE(in.good());
+  struct Row {
+    double jd, r, delta, phase, observed, m;
+  };
+  std::vector<Row> before;
+  int after = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    Row row{};
+    fields >> row.jd >> row.r >> row.delta >> row.phase >> row.observed;
+    ASSERT_FALSE(fields.fail()) << line;
+    double r = 0, delta = 0;
+    ASSERT_TRUE(comet.calcDistances(row.jd, r, delta));
+    EXPECT_NEAR(r, row.r, 2e-4) << row.jd;
+    EXPECT_NEAR(delta, row.delta, 2e-3) << row.jd;  // the Earth of 1980.0: 0.0004 AU here
+    const std::optional<double> m = comet.magnitude(row.jd);
+    ASSERT_TRUE(m) << row.jd;
+    row.m = *m;
+    EXPECT_NEAR(row.m, e.M1 + 5 * std::log10(row.delta) + e.K1 * std::log10(row.r), 0.01) << row.jd;
+    if (row.phase < 30) {
+      before.push_back(row);
+    } else {
+      ++after;
+      EXPECT_LT(row.m, 7.0) << row.jd;
+      EXPECT_GT(row.m, row.observed) << row.jd;
+    }
+  }
+  ASSERT_EQ(before.size(), 21u);
+  EXPECT_EQ(after, 9);
+  double mean = 0;
+  for (const Row& row : before) mean += (row.m - row.observed) / static_cast<double>(before.size());
+  EXPECT_GE(mean, 0.0);
+  EXPECT_LE(mean, 2.5);
+  for (const Row& row : before)
+    EXPECT_LE(std::fabs(row.m - row.observed - mean), 1.0)
+        << "JD " << row.jd << ": law " << row.m << ", reported " << row.observed << ", mean offset " << mean;
+  RecordProperty("meanOffsetBeforePerihelion", std::to_string(mean));
+}
+
+// The magnitude needs both parameters; a table without them keeps the
+// distance rule.
+TEST(CometMagnitude, AnEntryWithoutBothParametersHasNoMagnitude) {
+  using C = CGLCometCollection;
+  for (const bool withM1 : {false, true}) {
+    ov::Dict entry{{C::kPerihelionTimeKey, 2460581.23798}, {C::kPerihelionDistanceKey, 0.39145},
+                   {C::kArgOfPerihelionKey, 308.48893},   {C::kNodeKey, 21.55904},
+                   {C::kInclinationKey, 139.11387}};
+    if (withM1) entry[C::kMagnitudeKey] = 8.9;
+    C comet{ov::Value(ov::Array{ov::Dict{}, entry})};
+    ASSERT_TRUE(comet.getElements());
+    EXPECT_FALSE(comet.getElements()->hasMagnitude);
+    EXPECT_FALSE(comet.magnitude(2460596.5)) << (withM1 ? "M1 only" : "neither");
   }
 }
