@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "core/OVPrefs.h"
 #include "core/OVSounds.h"
+#include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsUI.h"
 #include "platform/kit/Animation.h"
@@ -125,12 +126,16 @@ void OVDraggableView::keepInsideSuperview() {
   if (!host || m_DraggableType == kPickPopup) return;
   const float hw = host->width(), hh = host->height();
   if (hw <= 0 || hh <= 0) return;
+  // The top bar lies over the sky view and takes the touches on it: the
+  // window's top stays low enough for its close cross to lie below the bar.
+  const float barFoot = static_cast<float>(getToolbarHeight()) - host->convertToWindow({0, 0}).y;
+  const float top = std::clamp(barFoot - kCloseButtonFrame.y, 0.0f, std::max(0.0f, hh - kMinimumHeight));
   Rect f = frame();
-  if (f.height > hh) f.height = std::max(kMinimumHeight, hh);
+  if (f.height > hh - top) f.height = std::max(kMinimumHeight, hh - top);
   // A window wider than the screen keeps its left edge, and so its close
   // cross, on it.
   f.x = f.width <= hw ? std::clamp(f.x, 0.0f, hw - f.width) : std::clamp(f.x, hw - f.width, 0.0f);
-  f.y = std::clamp(f.y, 0.0f, std::max(0.0f, hh - f.height));
+  f.y = std::clamp(f.y, top, std::max(top, hh - f.height));
   if (f == frame()) return;
   setFrame(f);
   if (m_DraggableType == kNavigation) placeResizeHandle();

@@ -52,7 +52,7 @@ class OVDraggableView : public ov::kit::View, public OVButtonDelegate {
   void handlePan(ov::kit::PanGestureRecognizer& pan);
   // Keeps a window (not a pick popup) reachable in its superview: one taller
   // than it is made as tall (its content scrolls), and moved inside it, its
-  // close cross on the screen. Runs when the window is shown and when a drag
+  // close cross on the screen and below the top bar. Runs when the window is shown and when a drag
   // or a resize ends.
   void keepInsideSuperview();
   void didMoveToSuperview() override;

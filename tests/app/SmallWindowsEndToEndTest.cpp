@@ -1,13 +1,13 @@
 // Menus and floating windows stay reachable in a small window (480 x 360)
-// as in a large one (1024 x 768): the main menu, Extras and Demos open by
-// taps, each menu taller than the window is dragged by the user until its
-// last row shows, and a tap on that row does what the row says; the Find
-// window opens inside the window, its last entry and the last row of the
-// list it opens are scrolled to with the wheel and act when tapped, and its
-// close cross closes it.
-//
-// Not yet run in a full round (the machine's load kept it from finishing in
-// time): run it with --gtest_also_run_disabled_tests, then drop the prefix.
+// as in a large one (1024 x 768), with the top bar, the status icons and the
+// VR exit crosses on the screen as users have them: the main menu, Extras
+// and Demos open by taps, each menu taller than the window is dragged by the
+// user until its last row shows, and a tap on that row does what the row
+// says; Demos' last row turns on the VR split, whose shy mode fades every
+// menu away until the VR exit cross is tapped; the Find window opens inside
+// the window with its close cross below the top bar, its last entry and the
+// last row of the list it opens are scrolled to with the wheel and act when
+// tapped, and its close cross closes it.
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,12 @@
 #include "ShellHarness.h"
 #include "catalogue/OVFindManager.h"
 #include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
 #include "info/OVFindMenu.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/TableView.h"
+#include "ui/OVDisplayManager.h"
 #include "ui/OVDraggableView.h"
 #include "ui/OVToolbarManager.h"
 
@@ -60,6 +62,7 @@ class SmallWindows : public testing::TestWithParam<std::pair<int, int>> {
  protected:
   void SetUp() override {
     m_Shell.showToolbar();
+    m_Shell.showControls();
     ASSERT_TRUE(m_Shell.start());
     m_Shell.frames(5);
   }
@@ -157,6 +160,15 @@ TEST_P(SmallWindows, TheLastRowsOfExtrasAndDemosAct) {
     EXPECT_TRUE(heard.heard(N::updatedVRMode)) << "Demos' last row (" << row->title << ") did nothing";
   }
   m_Shell.frames(60);
+  // The split fades the menus out (shy mode): taps pass through them until
+  // the user leaves it by the exit cross over either eye.
+  ASSERT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true));
+  ASSERT_TRUE(extras->isShown());
+  EXPECT_FALSE(ovtest::ScreenFinger::reaches(*extras->kxMenu().getView())) << "Extras faded in the split";
+  const auto& exit = OVDisplayManager::getObject().vrCloseButtonRight();
+  ASSERT_TRUE(exit && m_Finger.tap(*exit)) << "the VR exit cross is under the finger";
+  m_Shell.frames(60);
+  ASSERT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) << "the exit cross left the VR split";
   if (!extras->isShown()) {
     main = menurows::menus().mainMenuCurrent();
     if (!main->isShown()) main = openMainMenu();
@@ -202,4 +214,4 @@ TEST_P(SmallWindows, TheFindWindowItsLastListRowAndItsCloseCrossAct) {
   EXPECT_EQ(window->superview(), nullptr) << "the close cross closed the window";
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_Windows, SmallWindows, testing::ValuesIn(kWindows), name);
+INSTANTIATE_TEST_SUITE_P(Windows, SmallWindows, testing::ValuesIn(kWindows), name);
