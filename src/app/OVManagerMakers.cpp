@@ -97,18 +97,23 @@ void registerManagerMakers() {
 }
 
 void registerSkyLayers() {
-  // One line a layer, in any order: the sky view draws them in slot order.
-  //   OVSkyLayers::registerFactory(OVSkyLayerSlot::StarEngine, [](OVSkyviewES2&) { return ...; });
-  OVSkyLayers::registerFactory(OVSkyLayerSlot::StarEngine, CGLStarEngine::makeSkyLayer);
-  OVSkyLayers::registerFactory(OVSkyLayerSlot::DeepSky, OVDSOManager::makeSkyLayer);
-  OVSkyLayers::registerFactory(OVSkyLayerSlot::SolarSystem, CGLSolarSystemVR::makeSkyLayer);
-  OVSkyLayers::registerFactory(OVSkyLayerSlot::ShadowMap, CGLShadowManager::makeSkyLayer);
+  // One line a layer, in any order: the sky view calls them in their call
+  // order, each in the views its rule names (OVSkyLayer.h).
+  using L = OVSkyLayerSlot;
+  OVSkyLayers::registerLayer(L::StarEngine, {"star engine", CGLStarEngine::makeSkyLayer, nullptr, true});
+  OVSkyLayers::registerLayer(L::DeepSky, {"deep sky", OVDSOManager::makeSkyLayer});
+  OVSkyLayers::registerLayer(L::SolarSystem, {"solar system", CGLSolarSystemVR::makeSkyLayer, nullptr, true});
+  OVSkyLayers::registerLayer(L::ShadowMap, {"shadow map", CGLShadowManager::makeSkyLayer, nullptr, true});
   OVSkyLayers::registerStereoRenderer(CGLStereoView::makeStereoRenderer);
   CGLSkyPassSteps::registerSlots();  // markers, ground, airglow, night vision
-  OVSkyLayers::registerFactory(OVSkyLayerSlot::PickHighlight,
-                               [](OVSkyviewES2&) { return std::make_shared<OVPickHighlightLayer>(); });
-  OVSkyLayers::registerFactory(OVSkyLayerSlot::Comets, [](OVSkyviewES2&) { return CGLCometCollection::getShared(); });
-  OVSkyLayers::registerFactory(OVSkyLayerSlot::TraceMarker,
-                               [](OVSkyviewES2&) { return OVDelighterManager::getShared(); });
-  OVSkyLayers::registerFactory(OVSkyLayerSlot::TelescopeArray, OVTelescopeArrayOverlay::makeSkyLayer);
+  OVSkyLayers::registerLayer(L::PickHighlight, {"pick highlight",
+                                                [](OVSkyviewES2&) { return std::make_shared<OVPickHighlightLayer>(); },
+                                                OVPickHighlightLayer::drawsIn});
+  OVSkyLayers::registerLayer(L::Comets, {"comets", [](OVSkyviewES2&) { return CGLCometCollection::getShared(); },
+                                         CGLCometCollection::drawsIn});
+  OVSkyLayers::registerLayer(L::TraceMarker, {"trace marker",
+                                              [](OVSkyviewES2&) { return OVDelighterManager::getShared(); },
+                                              OVDelighterManager::drawsIn});
+  OVSkyLayers::registerLayer(L::TelescopeArray, {"telescope array", OVTelescopeArrayOverlay::makeSkyLayer,
+                                                 OVTelescopeArrayOverlay::drawsIn});
 }

@@ -21,6 +21,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Singleton.h"
+#include "skyview/OVViewpointNew.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ std::string labelText(const std::string& name) {
 }  // namespace
 
 CGLCometCollection& CGLCometCollection::getObject() { return *getShared(); }
+
+bool CGLCometCollection::drawsIn(const OVSkyPass& pass) { return pass.majorMode == OVViewpointNew::kPlanetarium; }
 
 std::shared_ptr<CGLCometCollection> CGLCometCollection::getShared() {
   return ov::Singleton<CGLCometCollection>::getShared([] {

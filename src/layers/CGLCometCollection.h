@@ -57,6 +57,8 @@ class CGLCometCollection : public OVSkyLayer {
   static CGLCometCollection& getObject();
   static std::shared_ptr<CGLCometCollection> getShared();
   static bool exists();
+  // The planetarium's views.
+  static bool drawsIn(const OVSkyPass& pass);
   // Tests: forget it (the GL context must be current when it had drawn).
   static void resetForTesting();
 

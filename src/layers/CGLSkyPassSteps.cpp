@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/OVPrefs.h"
 #include "layers/CGLAirGlow.h"
 #include "layers/CGLGround.h"
 #include "layers/CGLLensFlare.h"
@@ -42,20 +43,30 @@ class OverlaySlot : public OVSkyLayer {
 };
 
 template <class Overlay>
-void registerOverlay(OVSkyLayerSlot slot) {
-  OVSkyLayers::registerFactory(slot, [](OVSkyviewES2&) { return std::make_shared<OverlaySlot<Overlay>>(); });
+void registerOverlay(OVSkyLayerSlot order, const char* name, OVSkyLayers::Rule drawsIn) {
+  OVSkyLayers::registerLayer(order, {name, [](OVSkyviewES2&) { return std::make_shared<OverlaySlot<Overlay>>(); },
+                                     drawsIn});
 }
+
+bool flagOn(OVPrefFlag flag, bool fallback) { return OVPrefs::getObject().isOn(flag, fallback); }
+
+// The ground, with flag 81, in a view that looks in the local-horizon frame.
+bool groundDrawsIn(const OVSkyPass& pass) { return pass.localHorizon && flagOn(OVPrefFlag::Ground, false); }
 
 }  // namespace
 
 namespace CGLSkyPassSteps {
 
 void registerSlots() {
-  OVSkyLayers::registerFactory(OVSkyLayerSlot::Markers,
-                               [](OVSkyviewES2&) { return std::make_shared<MarkersSlot>(); });
-  registerOverlay<CGLGround>(OVSkyLayerSlot::Ground);
-  registerOverlay<CGLAirGlow>(OVSkyLayerSlot::Airglow);
-  registerOverlay<OVNightVision>(OVSkyLayerSlot::NightVision);
+  OVSkyLayers::registerLayer(OVSkyLayerSlot::Markers,
+                             {"markers", [](OVSkyviewES2&) { return std::make_shared<MarkersSlot>(); }, nullptr, true});
+  registerOverlay<CGLGround>(OVSkyLayerSlot::Ground, "ground", groundDrawsIn);
+  // The airglow over the ground, with flag 142.
+  registerOverlay<CGLAirGlow>(OVSkyLayerSlot::Airglow, "airglow", [](const OVSkyPass& pass) {
+    return groundDrawsIn(pass) && flagOn(OVPrefFlag::Airglow, false);
+  });
+  registerOverlay<OVNightVision>(OVSkyLayerSlot::NightVision, "night vision",
+                                 [](const OVSkyPass&) { return flagOn(OVPrefFlag::NightVision, true); });
 }
 
 void attachToStarEngine(StarEngine& engine) {

@@ -10,6 +10,7 @@
 #include "astro/OVAstroTransforms.h"
 #include "astro/Units.h"
 #include "core/OVNotificationName.h"
+#include "core/OVPrefsManager.h"
 #include "core/OVState.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLTexture3D.h"
@@ -17,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Singleton.h"
+#include "skyview/OVViewpointNew.h"
 
 namespace {
 
@@ -43,6 +45,11 @@ std::optional<CGLObjectTracePoint> parseLine(const std::string& line) {
 }
 
 }  // namespace
+
+bool OVDelighterManager::drawsIn(const OVSkyPass& pass) {
+  return pass.majorMode == OVViewpointNew::kPlanetarium &&
+         OVPrefsManager::getObject().isOn(OVPrefFlag::RoadsterMarker, true);
+}
 
 OVDelighterManager* OVDelighterManager::getObject(bool create) {
   return create ? getShared().get() : ov::Singleton<OVDelighterManager>::existing();

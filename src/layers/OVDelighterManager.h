@@ -33,6 +33,8 @@ class OVDelighterManager : public OVSkyLayer {
   static OVDelighterManager* getObject(bool create);
   static std::shared_ptr<OVDelighterManager> getShared();
   static void resetForTesting();
+  // The planetarium's views, while flag 141 is on.
+  static bool drawsIn(const OVSkyPass& pass);
 
   // A manager over a trace already read (tests); the pictures are made at
   // the first draw.

@@ -18,6 +18,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "skyview/OVViewpointNew.h"
 #include "skyview/Visual.h"
 
 namespace {
@@ -56,6 +57,8 @@ ov::Dict geometryTable() {
 }
 
 }  // namespace
+
+bool OVTelescopeArrayOverlay::drawsIn(const OVSkyPass& pass) { return pass.majorMode == OVViewpointNew::kPlanetarium; }
 
 std::shared_ptr<OVSkyLayer> OVTelescopeArrayOverlay::makeSkyLayer(OVSkyviewES2&) {
   return std::make_shared<OVTelescopeArrayOverlay>();

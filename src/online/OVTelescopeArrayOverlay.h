@@ -28,6 +28,8 @@ class OVTelescopeArrayOverlay final : public OVSkyLayer {
   static constexpr char kFieldTable[] = "online/KeplerScanRegion.plist";
 
   static std::shared_ptr<OVSkyLayer> makeSkyLayer(OVSkyviewES2& view);
+  // The planetarium's views.
+  static bool drawsIn(const OVSkyPass& pass);
   OVTelescopeArrayOverlay();
   ~OVTelescopeArrayOverlay() override;
 

@@ -1,27 +1,30 @@
 #pragma once
-// What the sky view draws: the sky layers, each behind one small interface
-// and held in a slot of a fixed order, and the stereo renderer that shows
-// the two eyes of a VR split. The layers live above the sky view (src/layers,
-// src/solar3d); each registers a factory for its slot once, before the sky
-// view starts, and the sky view knows no layer by its class:
+// What the sky view draws: the sky layers, each behind one small interface,
+// and the stereo renderer that shows the two eyes of a VR split. The layers
+// live above the sky view (src/layers, src/solar3d, src/app) and the sky view
+// knows none by its class. Each registers once, before the sky view starts,
+// in one line of its own: its call order, its name, how it is made, the rule
+// that says which views draw it, and whether it is made at start:
 //
-//   OVSkyLayers::registerFactory(OVSkyLayerSlot::StarEngine,
-//                                [](OVSkyviewES2&) { return CGLStarEngine::getShared(); });
+//   OVSkyLayers::registerLayer(OVSkyLayerSlot::Comets,
+//                              {"comets", [](OVSkyviewES2&) { return CGLCometCollection::getShared(); },
+//                               CGLCometCollection::drawsIn});
 //
-// The sky view asks a factory once, at its start for the slots made at start
-// (star engine, markers, solar system, shadow map, stereo renderer) and at
-// the first frame that needs the layer for the others. A factory that answers
-// nothing leaves its slot empty, and an empty slot is skipped.
+// A layer made at start is made when the sky view starts; any other at the
+// first view its rule lets it draw in, so a layer that is off costs nothing.
+// A factory that answers nothing leaves its place empty, and it is skipped.
 //
 // Per drawn view (the main view, each eye of a stereo pair, the picture-in-
-// picture) every made layer gets, in slot order: update() before the view's
-// matrices are built, prepare() once they are, then draw() for the layers the
-// frame's rules call on (see OVSkyviewES2.h). All on the main thread with the
-// sky view's GL context current.
+// picture) every made layer gets, in call order: update() before the view's
+// matrices are built, prepare() once they are, then draw() if its rule lets
+// it draw in that view. All on the main thread with the sky view's GL context
+// current.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "astro/MATRIXD.h"
 #include "skyview/OVViewMatrixBuilder.h"
@@ -29,21 +32,21 @@
 
 class OVSkyviewES2;
 
-// The slots in drawing order.
+// The call order of the layers. The values leave room: a layer drawn between
+// two of these takes a value between theirs (OVSkyLayerSlot{650}).
 enum class OVSkyLayerSlot : int {
-  StarEngine,     // first in every view; made at start
-  DeepSky,        // on first draw
-  Markers,        // grids, reference lines, crosshair; made at start
-  SolarSystem,    // the 3-D solar system; its update() places the bodies; made at start
-  ShadowMap,      // prepare(): the ring-shadow map; draw(): reads its pixels back; made at start
-  Comets,         // planetarium only
-  TraceMarker,    // planetarium only, with flag 141
-  TelescopeArray, // planetarium only: beams and the Kepler field while the array calibrates or observes
-  PickHighlight,  // the main view only (not the picture-in-picture)
-  Ground,         // with flag 81 in the local-horizon frame of the main viewpoint
-  Airglow,        // with the ground and flag 142
-  NightVision,    // with flag 74
-  Count
+  StarEngine = 100,  // the stars, the Milky Way and the constellations
+  DeepSky = 200,
+  Markers = 300,       // grids, reference lines, crosshair
+  SolarSystem = 400,   // the 3-D solar system; its update() places the bodies
+  ShadowMap = 500,     // prepare(): the ring-shadow map; draw(): reads its pixels back
+  Comets = 600,
+  TraceMarker = 700,
+  TelescopeArray = 800,  // beams and the Kepler field while the array calibrates or observes
+  PickHighlight = 900,
+  Ground = 1000,
+  Airglow = 1100,
+  NightVision = 1200,
 };
 
 // The view being drawn.
@@ -53,6 +56,10 @@ struct OVSkyPass {
   int vrFrameToUpdate = 0;  // 0 single view, 1 right eye, 2 left eye, 6 picture-in-picture
   uint64_t frameNumber = 0;  // the drawn frame (the same for all views of one frame)
   OVSkyviewES2* view = nullptr;
+  // The main viewpoint's: its major mode (OVViewpointNew::kPlanetarium,
+  // kSpaceflight) and whether it looks in the local-horizon frame.
+  int majorMode = 0;
+  bool localHorizon = false;
 };
 
 class OVSkyLayer {
@@ -85,18 +92,29 @@ class OVSkyLayers {
  public:
   using Factory = std::function<std::shared_ptr<OVSkyLayer>(OVSkyviewES2& view)>;
   using StereoFactory = std::function<std::shared_ptr<OVStereoRenderer>(OVSkyviewES2& view)>;
+  // Whether a view draws the layer; asked before the layer is made.
+  using Rule = bool (*)(const OVSkyPass& pass);
 
-  // Fills (or, with an empty function, empties) a slot.
-  static void registerFactory(OVSkyLayerSlot slot, Factory factory);
+  struct Entry {
+    const char* name = "";
+    Factory make;
+    Rule drawsIn = nullptr;  // nullptr: every view
+    bool madeAtStart = false;
+  };
+
+  // Registers (or, with an empty factory, empties) the layer of a call order.
+  static void registerLayer(OVSkyLayerSlot order, Entry entry);
+  // Another factory at a call order, keeping the name, rule and start
+  // registered there (tests put layers of their own under the real rules).
+  static void registerFactory(OVSkyLayerSlot order, Factory factory);
   static void registerStereoRenderer(StereoFactory factory);
-  // Whether a slot is made when the sky view starts (else on first use).
-  static bool madeAtStart(OVSkyLayerSlot slot);
 
-  // The sky view's side: the factory's layer, or nothing for an empty slot.
-  static std::shared_ptr<OVSkyLayer> make(OVSkyLayerSlot slot, OVSkyviewES2& view);
+  // Every registered layer, in call order.
+  static std::vector<std::pair<OVSkyLayerSlot, Entry>> entries();
   static std::shared_ptr<OVStereoRenderer> makeStereoRenderer(OVSkyviewES2& view);
-  static const char* slotName(OVSkyLayerSlot slot);
+  // The registered name, or "?".
+  static const char* slotName(OVSkyLayerSlot order);  // offered
 
-  // Tests: every slot empty.
+  // Tests: nothing registered.
   static void resetForTesting();
 };

@@ -98,9 +98,11 @@ bool OVSkyviewES2::initMainDisplay() {
   m_StereoView = OVSkyLayers::makeStereoRenderer(*this);
   m_Builder.setStereoEyes(m_StereoView.get());
 
-  // The layers made at start, in slot order.
-  for (int i = 0; i < kSlots; ++i)
-    if (OVSkyLayers::madeAtStart(static_cast<OVSkyLayerSlot>(i))) layerInUse(static_cast<OVSkyLayerSlot>(i));
+  // The layers made at start, in call order.
+  m_Layers.clear();
+  for (auto& [order, entry] : OVSkyLayers::entries()) m_Layers.push_back({order, std::move(entry)});
+  for (LayerPlace& place : m_Layers)
+    if (place.entry.madeAtStart) layerInUse(place, *this);
 
   OVViewpointManager& manager = OVViewpointManager::getObject();
   m_MainViewpointID = manager.getMainViewpointID();
@@ -131,13 +133,18 @@ bool OVSkyviewES2::initMainDisplay() {
   return true;
 }
 
-OVSkyLayer* OVSkyviewES2::layerInUse(OVSkyLayerSlot slot) {
-  const int i = static_cast<int>(slot);
-  if (!m_Asked[i]) {
-    m_Asked[i] = true;
-    m_Layers[i] = OVSkyLayers::make(slot, *this);
+OVSkyLayer* OVSkyviewES2::layerInUse(LayerPlace& place, OVSkyviewES2& view) {
+  if (!place.asked) {
+    place.asked = true;
+    if (place.entry.make) place.layer = place.entry.make(view);
   }
-  return m_Layers[i].get();
+  return place.layer.get();
+}
+
+OVSkyLayer* OVSkyviewES2::layer(OVSkyLayerSlot order) const {
+  for (const LayerPlace& place : m_Layers)
+    if (place.order == order) return place.layer.get();
+  return nullptr;
 }
 
 // ============================================================ frame loop
@@ -165,6 +172,9 @@ OVSkyPass OVSkyviewES2::pass(int32_t viewpointID, int displayType, int vrFrameTo
   p.vrFrameToUpdate = vrFrameToUpdate;
   p.frameNumber = m_FrameNumber;
   p.view = const_cast<OVSkyviewES2*>(this);
+  const OVViewpointNew* main = getMainViewpoint();
+  p.majorMode = main ? main->getMajorMode() : OVViewpointNew::kPlanetarium;
+  p.localHorizon = OVViewpointManager::getObject().isVisRefLocalHorizon(m_MainViewpointID);
   return p;
 }
 
@@ -252,52 +262,30 @@ void OVSkyviewES2::drawUniverse(int32_t viewpointID, int displayType, int vrFram
   Visual& visual = displayType == 4 ? m_PIPVisual : m_Visual;
   OVViewpointManager& manager = OVViewpointManager::getObject();
   manager.setCurrentVisual(&visual);
-  for (auto& layer : m_Layers)
-    if (layer) layer->update(visual, m_Pass);
+  for (LayerPlace& place : m_Layers)
+    if (place.layer) place.layer->update(visual, m_Pass);
 
   int w = 0, h = 0;
   ov::GLSurface::drawableSize(w, h);
   const OVViewportRect viewport = m_Builder.buildVisual(visual, viewpointID, displayType, vrFrameToUpdate, w, h);
-  for (auto& layer : m_Layers)
-    if (layer) layer->prepare(visual, m_Pass);
+  for (LayerPlace& place : m_Layers)
+    if (place.layer) place.layer->prepare(visual, m_Pass);
 
   // The view's target: the picture-in-picture's or the eye's framebuffer, or the drawable.
   if (displayType == 4 && m_ShowPickPIP && m_PIPManager) m_PIPManager->prepareForRendering(m_PickPIPViewpointID);
   if (displayType == 3 && m_StereoView) m_StereoView->setFrameToUpdate(vrFrameToUpdate);
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-  drawSkyForRealThisTime(visual, displayType, vrFrameToUpdate);
+  drawSkyForRealThisTime(visual);
   finalizeDrawing(displayType, vrFrameToUpdate);
   // Cursors and picks read the main view's record.
   if (displayType == 4) manager.setCurrentVisual(&m_Visual);
 }
 
-void OVSkyviewES2::drawLayer(OVSkyLayerSlot slot, const Visual& visual) {
-  if (OVSkyLayer* layer = layerInUse(slot)) layer->draw(visual, m_Pass);
-}
-
-void OVSkyviewES2::drawSkyForRealThisTime(Visual& visual, int displayType, int vrFrameToUpdate) {
-  using S = OVSkyLayerSlot;
-  OVViewpointManager& manager = OVViewpointManager::getObject();
-  const OVViewpointNew* main = getMainViewpoint();
-  const int majorMode = main ? main->getMajorMode() : OVViewpointNew::kPlanetarium;
-  OVPrefs& prefs = OVPrefs::getObject();
-
-  drawLayer(S::StarEngine, visual);
-  drawLayer(S::DeepSky, visual);
-  drawLayer(S::Markers, visual);
-  drawLayer(S::SolarSystem, visual);
-  drawLayer(S::ShadowMap, visual);
-  if (majorMode == OVViewpointNew::kPlanetarium) {
-    drawLayer(S::Comets, visual);
-    if (OVPrefsManager::getObject().isOn(OVPrefFlag::RoadsterMarker, true)) drawLayer(S::TraceMarker, visual);
-    drawLayer(S::TelescopeArray, visual);
+void OVSkyviewES2::drawSkyForRealThisTime(Visual& visual) {
+  for (LayerPlace& place : m_Layers) {
+    if (place.entry.drawsIn && !place.entry.drawsIn(m_Pass)) continue;
+    if (OVSkyLayer* layer = layerInUse(place, *this)) layer->draw(visual, m_Pass);
   }
-  if (displayType != 4) drawLayer(S::PickHighlight, visual);
-  if (prefs.isOn(OVPrefFlag::Ground, false) && manager.isVisRefLocalHorizon(m_MainViewpointID)) {
-    drawLayer(S::Ground, visual);
-    if (prefs.isOn(OVPrefFlag::Airglow, false)) drawLayer(S::Airglow, visual);
-  }
-  if (prefs.isOn(OVPrefFlag::NightVision, true)) drawLayer(S::NightVision, visual);
 }
 
 void OVSkyviewES2::finalizeDrawing(int displayType, int vrFrameToUpdate) {

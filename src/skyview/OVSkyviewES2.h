@@ -3,27 +3,21 @@
 // system are drawn, under every interface view. It owns the frame loop: each
 // frame it clears the drawable, builds the Visual record of the main
 // viewpoint (or of each eye of a VR split), hands it to the sky layers in
-// their fixed order (OVSkyLayer.h), draws the picture-in-picture of the pick
-// viewpoint while it is on, and then applies the camera motion (slews, locks,
-// momentum, compass aiming) as many times as the frame driver says. It
-// carries the sky's gesture recognisers and answers a few notifications.
+// their call order, each drawing in the views its own rule lets it
+// (OVSkyLayer.h), draws the picture-in-picture of the pick viewpoint while it
+// is on, and then applies the camera motion (slews, locks, momentum, compass
+// aiming) as many times as the frame driver says. It carries the sky's
+// gesture recognisers and answers a few notifications.
 //
 // The program shell makes it through OVSkyManager ("skyview1"), puts it under
 // the interface views, calls startAnimation, and while it animates calls
 // drawRect once per frame with the screen's drawable bound. Main thread only,
 // with the GL context current while drawing.
-//
-// The layer rules of one view (slot order; M is the main viewpoint's major
-// mode):
-//   star engine, deep sky, markers, solar system, shadow map;
-//   comets when M = 2 (planetarium), and the trace marker also with flag 141;
-//   the pick highlight in the main view (not the picture-in-picture);
-//   the ground with flag 81 when viewpoint 0 is in the local-horizon frame,
-//   and then the airglow with flag 142; night vision with flag 74.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "astro/MATRIXD.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -91,7 +85,7 @@ class OVSkyviewES2 : public ov::kit::View {
   void drawVR(int32_t viewpointID, int displayType);
   void drawPiP();
   void drawUniverse(int32_t viewpointID, int displayType, int vrFrameToUpdate);
-  void drawSkyForRealThisTime(Visual& visual, int displayType, int vrFrameToUpdate);
+  void drawSkyForRealThisTime(Visual& visual);
   void finalizeDrawing(int displayType, int vrFrameToUpdate);
   void drawStereoFrameBufferObjects(int vrFrameToUpdate);
 
@@ -154,8 +148,8 @@ class OVSkyviewES2 : public ov::kit::View {
   bool showsPickPIP() const { return m_ShowPickPIP; }
   // The record of the main view (and of the eyes).
   const Visual& visual() const { return m_Visual; }
-  // The made layer of a slot, or nullptr.
-  OVSkyLayer* layer(OVSkyLayerSlot slot) const { return m_Layers[static_cast<int>(slot)].get(); }
+  // The made layer of a call order, or nullptr.
+  OVSkyLayer* layer(OVSkyLayerSlot order) const;
   OVStereoRenderer* stereoRenderer() const { return m_StereoView.get(); }
   OVViewMatrixBuilder& matrixBuilder() { return m_Builder; }
 
@@ -167,17 +161,21 @@ class OVSkyviewES2 : public ov::kit::View {
   static void setFrameReadback(std::function<void(unsigned framebuffer)> readback);
 
  private:
-  // The slot's layer, made on first use (nullptr when the slot is empty).
-  OVSkyLayer* layerInUse(OVSkyLayerSlot slot);
-  void drawLayer(OVSkyLayerSlot slot, const Visual& visual);
+  // A registered layer and, once asked for, what its factory made.
+  struct LayerPlace {
+    OVSkyLayerSlot order;
+    OVSkyLayers::Entry entry;
+    std::shared_ptr<OVSkyLayer> layer;
+    bool asked = false;
+  };
+  // The place's layer, made on first use (nullptr when the factory made none).
+  static OVSkyLayer* layerInUse(LayerPlace& place, OVSkyviewES2& view);
   OVSkyPass pass(int32_t viewpointID, int displayType, int vrFrameToUpdate) const;
   // A recogniser's point or vector in this view, turned left for right while mirrored.
   Point mirroredPoint(Point p) const;
   Point mirroredVector(Point v) const;
 
-  static constexpr int kSlots = static_cast<int>(OVSkyLayerSlot::Count);
-  std::shared_ptr<OVSkyLayer> m_Layers[kSlots];
-  bool m_Asked[kSlots] = {};
+  std::vector<LayerPlace> m_Layers;  // in call order
   std::shared_ptr<OVStereoRenderer> m_StereoView;
   OVViewMatrixBuilder m_Builder;
   Visual m_Visual;     // the main view and the stereo eyes

@@ -31,8 +31,7 @@ constexpr int kW = 640, kH = 480;
 // Starts the program with every slot but the deep sky's left empty, so only
 // deep-sky objects light the picture.
 bool startWithTheDeepSkyOnly(ShellHarness& shell) {
-  for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i)
-    if (static_cast<OVSkyLayerSlot>(i) != OVSkyLayerSlot::DeepSky) shell.setLayer(static_cast<OVSkyLayerSlot>(i), nullptr);
+  shell.emptyLayersBut({OVSkyLayerSlot::DeepSky});
   return shell.start();
 }
 
@@ -144,10 +143,7 @@ TEST(DeepSkyEndToEnd, M31AndM32LandWhereErfaPutsThem) {
 // frame puts ERFA's place of it, picks M31's record.
 TEST(DeepSkyEndToEnd, ALongPressOnM31sSymbolPicksM31) {
   ShellHarness shell(kW, kH, "orvane://commandURL?year=2050&month=6&day=1&hour=12&GMT=1");
-  for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i) {
-    const auto slot = static_cast<OVSkyLayerSlot>(i);
-    if (slot != OVSkyLayerSlot::DeepSky && slot != OVSkyLayerSlot::PickHighlight) shell.setLayer(slot, nullptr);
-  }
+  shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
   for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects,

@@ -37,7 +37,7 @@ const Screen kScreens[] = {{"tablet 1024 x 768", 1024, 768, false}, {"phone 390 
 // camera on the point at a 65-degree field.
 std::shared_ptr<PointLayer> startOnThePoint(ShellHarness& shell) {
   auto point = std::make_shared<PointLayer>(kRA, kDec);
-  for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i) shell.setLayer(static_cast<OVSkyLayerSlot>(i), nullptr);
+  shell.emptyLayersBut();
   shell.setLayer(OVSkyLayerSlot::StarEngine, point);
   if (!shell.start()) return nullptr;
   OVPrefs& prefs = OVPrefs::getObject();

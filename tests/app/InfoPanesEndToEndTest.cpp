@@ -58,10 +58,7 @@ OVInfoPickPopup* holdOnM42(ShellHarness& shell, float w, float h) {
 
 TEST(InfoPanesEndToEnd, ALongPressOnM42ShowsItsPopupAndInfoOpensItsPane) {
   ShellHarness shell(kW, kH, "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1");
-  for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i) {
-    const auto slot = static_cast<OVSkyLayerSlot>(i);
-    if (slot != OVSkyLayerSlot::DeepSky && slot != OVSkyLayerSlot::PickHighlight) shell.setLayer(slot, nullptr);
-  }
+  shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
   ASSERT_TRUE(shell.start());
   OVInfoPickPopup* popup = holdOnM42(shell, kW, kH);
   ASSERT_NE(popup, nullptr) << "one pick, with the information screens' popup";
@@ -89,10 +86,7 @@ TEST(InfoPanesEndToEnd, ALongPressOnM42ShowsItsPopupAndInfoOpensItsPane) {
 TEST(InfoPanesEndToEnd, OnAPhoneInfoPushesThePaneOnTheMainNavigation) {
   constexpr int kPhoneW = 375, kPhoneH = 667;
   ShellHarness shell(kPhoneW, kPhoneH, "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1", true);
-  for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i) {
-    const auto slot = static_cast<OVSkyLayerSlot>(i);
-    if (slot != OVSkyLayerSlot::DeepSky && slot != OVSkyLayerSlot::PickHighlight) shell.setLayer(slot, nullptr);
-  }
+  shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
   ASSERT_TRUE(shell.start());
   OVDisplayManager& display = OVDisplayManager::getObject();
   ov::kit::NavigationController* nav = display.navController();
@@ -128,10 +122,7 @@ TEST(InfoPanesEndToEnd, OnAPhoneInfoPushesThePaneOnTheMainNavigation) {
 TEST(InfoPanesEndToEnd, DraggingThePopupByItsStarMovesItAndOnlyATapMarksTheFavourite) {
   constexpr int kWide = 1024, kTall = 768;
   ShellHarness shell(kWide, kTall, "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1");
-  for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i) {
-    const auto slot = static_cast<OVSkyLayerSlot>(i);
-    if (slot != OVSkyLayerSlot::DeepSky && slot != OVSkyLayerSlot::PickHighlight) shell.setLayer(slot, nullptr);
-  }
+  shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
   ASSERT_TRUE(shell.start());
   OVInfoPickPopup* popup = holdOnM42(shell, kWide, kTall);
   ASSERT_NE(popup, nullptr);
@@ -171,10 +162,7 @@ TEST(InfoPanesEndToEnd, DraggingThePopupByItsStarMovesItAndOnlyATapMarksTheFavou
 TEST(InfoPanesEndToEnd, ASlowDragFromM42TurnsTheSkyAndPicksNothing) {
   constexpr int kWide = 1024, kTall = 768;
   ShellHarness shell(kWide, kTall, "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1");
-  for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i) {
-    const auto slot = static_cast<OVSkyLayerSlot>(i);
-    if (slot != OVSkyLayerSlot::DeepSky && slot != OVSkyLayerSlot::PickHighlight) shell.setLayer(slot, nullptr);
-  }
+  shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
   ASSERT_TRUE(shell.start());
   int presses = 0;
   ov::ObserverToken token;

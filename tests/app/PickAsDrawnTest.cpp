@@ -51,8 +51,7 @@ class PickAsDrawn : public ::testing::Test {
   // chart mode without slews.
   bool start() {
     // Only the marker and the pick highlight: nothing else bright on the sky.
-    for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i)
-      m_Shell.setLayer(static_cast<OVSkyLayerSlot>(i), nullptr);
+    m_Shell.emptyLayersBut();
     m_Marker = std::make_shared<Marker>();
     m_Shell.setLayer(OVSkyLayerSlot::StarEngine, m_Marker);
     m_Shell.setLayer(OVSkyLayerSlot::PickHighlight, std::make_shared<OVPickHighlightLayer>());

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -26,6 +27,10 @@ ShellHarness::ShellHarness(int width, int height, const std::string& commandURL,
   options.phone = phone;
   m_Shell = std::make_unique<OVShell>(options);
   m_Shell->setSkyLayersHook([this] {
+    if (m_EmptyAll)
+      for (const auto& [slot, entry] : OVSkyLayers::entries())
+        if (std::find(m_Kept.begin(), m_Kept.end(), slot) == m_Kept.end())
+          OVSkyLayers::registerFactory(slot, [](OVSkyviewES2&) { return nullptr; });
     for (const auto& [slot, layer] : m_Layers)
       OVSkyLayers::registerFactory(slot, [layer = layer](OVSkyviewES2&) { return layer; });
   });

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/OVShell.h"
 #include "platform/gl/GLSurface.h"
@@ -40,8 +41,15 @@ class ShellHarness {
   ShellHarness(const ShellHarness&) = delete;
   ShellHarness& operator=(const ShellHarness&) = delete;
 
-  // Puts a layer in a slot (before start).
+  // Puts a layer in a slot (before start); it draws under the rule the
+  // program registers for the slot.
   void setLayer(OVSkyLayerSlot slot, std::shared_ptr<OVSkyLayer> layer) { m_Layers[slot] = std::move(layer); }
+  // Leaves every slot the program registers empty but these, and those
+  // given a layer with setLayer (before start).
+  void emptyLayersBut(std::vector<OVSkyLayerSlot> kept = {}) {
+    m_EmptyAll = true;
+    m_Kept = std::move(kept);
+  }
   // The folders of a program started before with its first start's settings
   // (flag 128 off): the What's Up chart opens at launch (before start).
   void chartAtLaunch();
@@ -91,6 +99,8 @@ class ShellHarness {
   std::string m_Home;
   std::unique_ptr<OVShell> m_Shell;
   std::map<OVSkyLayerSlot, std::shared_ptr<OVSkyLayer>> m_Layers;
+  bool m_EmptyAll = false;
+  std::vector<OVSkyLayerSlot> m_Kept;
   bool m_Started = false;
   bool m_ShowTimeStrip = false;
   bool m_ShowToolbar = false;

@@ -23,7 +23,7 @@ constexpr double kRA = 1.5, kDec = 0.0;
 // other slots empty, in chart mode without slews, looking at the point.
 std::shared_ptr<PointLayer> startLookingAtThePoint(ShellHarness& shell) {
   auto point = std::make_shared<PointLayer>(kRA, kDec);
-  for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i) shell.setLayer(static_cast<OVSkyLayerSlot>(i), nullptr);
+  shell.emptyLayersBut();
   shell.setLayer(OVSkyLayerSlot::StarEngine, point);
   if (!shell.start()) return nullptr;
   OVPrefs& prefs = OVPrefs::getObject();

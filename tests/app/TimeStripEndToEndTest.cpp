@@ -158,8 +158,7 @@ TEST(TimeStripEndToEnd, ADateSetByACommandShowsOnTheDialsWithinTwoFrames) {
     SCOPED_TRACE(c.date);
     ShellHarness shell(c.w, c.h, {}, c.phone);
     // A black sky behind the translucent strip: only the strip changes.
-    for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i)
-      shell.setLayer(static_cast<OVSkyLayerSlot>(i), nullptr);
+    shell.emptyLayersBut();
     shell.showTimeStrip();
     ASSERT_TRUE(shell.start());
     shell.frames(70);  // slid in

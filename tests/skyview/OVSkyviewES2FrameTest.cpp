@@ -47,31 +47,30 @@ TEST_F(SkyFrameTest, LayersAreMadeAtStartOrOnFirstUseAndEmptySlotsAreSkipped) {
   EXPECT_EQ(OVSkyviewES2::getObject().layer(OVSkyLayerSlot::Airglow), nullptr);
 }
 
-TEST_F(SkyFrameTest, TheLayerRulesOfOneView) {
+// The sky view calls its layers in their call order, each only in the views
+// its rule lets it draw in; a layer registered between two call orders is
+// called between them. (The layers' own rules: app SkyLayerRules.)
+TEST_F(SkyFrameTest, EachViewCallsItsLayersInCallOrderWhereTheirRulesLetThem) {
+  OVSkyLayers::registerLayer(OVSkyLayerSlot{650}, {"between", [this](OVSkyviewES2&) {
+                                                     return std::make_shared<skytest::RecordingLayer>("between", log);
+                                                   }});
   OVSkyviewES2& sky = makeSkyview();
   struct Case {
     const char* what;
     std::vector<OVPrefFlag> flagsOn;
-    bool spaceflight;
     const char* draws;
   };
   using enum OVPrefFlag;
   const Case cases[] = {
-      {"planetarium", {}, false, "star deep markers solar shadow comets pick"},
-      {"trace marker", {RoadsterMarker}, false, "star deep markers solar shadow comets trace pick"},
-      {"ground", {Ground}, false, "star deep markers solar shadow comets pick ground"},
-      {"ground and airglow", {Ground, Airglow}, false, "star deep markers solar shadow comets pick ground airglow"},
-      {"no airglow without the ground", {Airglow}, false, "star deep markers solar shadow comets pick"},
-      {"chart mode has no ground", {ChartMode, Ground, Airglow}, false, "star deep markers solar shadow comets pick"},
-      {"night vision", {NightVision, Ground}, false, "star deep markers solar shadow comets pick ground night"},
-      {"spaceflight", {Ground, RoadsterMarker, Airglow}, true, "star deep markers solar shadow pick"},
+      {"no rule refuses", {}, "star deep markers solar shadow comets between pick"},
+      {"one rule lets", {RoadsterMarker}, "star deep markers solar shadow comets between trace pick"},
+      {"two rules let", {Ground, NightVision}, "star deep markers solar shadow comets between pick ground night"},
+      {"every rule lets", {RoadsterMarker, Ground, Airglow, NightVision},
+       "star deep markers solar shadow comets between trace pick ground airglow night"},
   };
   for (const Case& c : cases) {
-    for (OVPrefFlag flag : {OVPrefFlag::RoadsterMarker, OVPrefFlag::Ground, OVPrefFlag::Airglow,
-                            OVPrefFlag::NightVision, OVPrefFlag::ChartMode})
-      prefs().turnOff(flag);
+    for (OVPrefFlag flag : {RoadsterMarker, Ground, Airglow, NightVision}) prefs().turnOff(flag);
     for (OVPrefFlag flag : c.flagsOn) prefs().turnOn(flag);
-    vm().setViewpointIdiom(0, c.spaceflight ? OVViewpointNew::kFreeflight : OVViewpointNew::kBound);
     log.clear();
     frame();
     EXPECT_EQ(log.draws(), split(c.draws)) << c.what;
@@ -83,6 +82,7 @@ TEST_F(SkyFrameTest, TheLayerRulesOfOneView) {
     EXPECT_LE(std::distance(log.calls.begin(), lastPrepare.base()), std::distance(log.calls.begin(), firstDraw))
         << c.what;
   }
+  EXPECT_STREQ(OVSkyLayers::slotName(OVSkyLayerSlot{650}), "between");
   EXPECT_FALSE(sky.isMirrored());
 }
 

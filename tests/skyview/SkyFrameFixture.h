@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SkyviewFixture.h"
+#include "core/OVPrefs.h"
 #include "platform/gl/GLSurface.h"
 #include "skyview/OVSkyLayer.h"
 #include "skyview/OVPIPManager.h"
@@ -88,14 +89,33 @@ class RecordingStereo : public OVStereoRenderer {
   CallLog& m_Log;
 };
 
-inline const std::map<OVSkyLayerSlot, std::string>& slotNames() {
+// The recording layers' places: the layers' own rules live with them (the
+// app's tests check those); these stand-ins say only what the sky view must
+// honour: made at start or on first use, and drawn where a rule lets them.
+struct StandIn {
+  OVSkyLayerSlot order;
+  const char* name;
+  bool madeAtStart;
+  OVSkyLayers::Rule drawsIn;
+};
+
+inline bool flagOn(OVPrefFlag flag) { return OVPrefs::getObject().isOn(flag, false); }
+
+inline const std::vector<StandIn>& standIns() {
   using S = OVSkyLayerSlot;
-  static const std::map<OVSkyLayerSlot, std::string> names = {
-      {S::StarEngine, "star"},   {S::DeepSky, "deep"},       {S::Markers, "markers"},
-      {S::SolarSystem, "solar"}, {S::ShadowMap, "shadow"},   {S::Comets, "comets"},
-      {S::TraceMarker, "trace"}, {S::PickHighlight, "pick"}, {S::Ground, "ground"},
-      {S::Airglow, "airglow"},   {S::NightVision, "night"}};
-  return names;
+  static const std::vector<StandIn> layers = {
+      {S::StarEngine, "star", true, nullptr},
+      {S::DeepSky, "deep", false, nullptr},
+      {S::Markers, "markers", true, nullptr},
+      {S::SolarSystem, "solar", true, nullptr},
+      {S::ShadowMap, "shadow", true, nullptr},
+      {S::Comets, "comets", false, nullptr},
+      {S::TraceMarker, "trace", false, [](const OVSkyPass&) { return flagOn(OVPrefFlag::RoadsterMarker); }},
+      {S::PickHighlight, "pick", false, [](const OVSkyPass& p) { return p.displayType != 4; }},
+      {S::Ground, "ground", false, [](const OVSkyPass&) { return flagOn(OVPrefFlag::Ground); }},
+      {S::Airglow, "airglow", false, [](const OVSkyPass&) { return flagOn(OVPrefFlag::Airglow); }},
+      {S::NightVision, "night", false, [](const OVSkyPass&) { return flagOn(OVPrefFlag::NightVision); }}};
+  return layers;
 }
 
 // The one off-screen surface of the binary.
@@ -116,14 +136,19 @@ class SkyFrameTest : public SkyviewTest {
     skytest::skySurface()->bindDrawable();
     setScreenSize(2, 1024, 768);
     OVSkyLayers::resetForTesting();
-    for (const auto& [slot, name] : skytest::slotNames()) {
-      OVSkyLayers::registerFactory(slot, [this, slot, name](OVSkyviewES2&) -> std::shared_ptr<OVSkyLayer> {
-        made.push_back(name);
-        if (std::find(missing.begin(), missing.end(), name) != missing.end()) return nullptr;
-        auto layer = std::make_shared<skytest::RecordingLayer>(name, log);
-        layers[slot] = layer;
-        return layer;
-      });
+    for (const skytest::StandIn& standIn : skytest::standIns()) {
+      const OVSkyLayerSlot slot = standIn.order;
+      const std::string name = standIn.name;
+      OVSkyLayers::registerLayer(
+          slot, {standIn.name,
+                 [this, slot, name](OVSkyviewES2&) -> std::shared_ptr<OVSkyLayer> {
+                   made.push_back(name);
+                   if (std::find(missing.begin(), missing.end(), name) != missing.end()) return nullptr;
+                   auto layer = std::make_shared<skytest::RecordingLayer>(name, log);
+                   layers[slot] = layer;
+                   return layer;
+                 },
+                 standIn.drawsIn, standIn.madeAtStart});
     }
   }
 
