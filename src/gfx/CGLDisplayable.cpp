@@ -400,7 +400,8 @@ uint32_t CGLDisplayable::loadTexture(const std::string& imageName, int) {
   const std::string path = ov::Paths::fileOrResourcePath(imageName);
   if (path.empty()) return 0xFFFFFFFFu;
   if (m_TextureInfo && m_TextureInfo->name) glDeleteTextures(1, &m_TextureInfo->name);
-  m_TextureInfo = ov::TextureLoader::textureWithContentsOfFile(path);
+  m_TextureInfo = m_Mipmapped ? ov::TextureLoader::mipmappedTextureWithContentsOfFile(path)
+                              : ov::TextureLoader::textureWithContentsOfFile(path);
   if (!m_TextureInfo) {
     OV_LOG_WARN("quad: cannot load the image %s", imageName.c_str());
     return 0;

@@ -127,6 +127,7 @@ class CGLDisplayable {
   std::string m_KeyName;
   CGLDisplayableUniformHandles m_DisplayableUniformHandles;
   uint32_t m_TextureName = 0;
+  bool m_Mipmapped = false;  // loadTexture makes the smaller levels too
   float m_Rotation = 0;
   std::optional<ov::TextureInfo> m_TextureInfo;
   uint32_t m_VertexArrayObject = 0;

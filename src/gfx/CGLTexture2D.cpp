@@ -13,9 +13,11 @@ std::unique_ptr<CGLTexture2D> CGLTexture2D::initWithImageFile(const std::string&
   return sprite;
 }
 
-std::unique_ptr<CGLTexture2D> CGLTexture2D::initWithImageFile(const std::string& imageName, uint64_t alignment) {
+std::unique_ptr<CGLTexture2D> CGLTexture2D::initWithImageFile(const std::string& imageName, uint64_t alignment,
+                                                               bool mipmapped) {
   auto sprite = std::make_unique<CGLTexture2D>();
   sprite->m_Alignment = alignment;
+  sprite->m_Mipmapped = mipmapped;
   if (!sprite->initialize(imageName, -1, kShaderKey, 0.0)) return nullptr;
   sprite->alignGeometry(alignment);
   return sprite;

@@ -13,8 +13,10 @@ class CGLTexture2D : public CGLDisplayable {
 
   // Alignment 0, colour level 1.
   static std::unique_ptr<CGLTexture2D> initWithImageFile(const std::string& imageName);
-  // Colour level 0, then the alignment (which makes the colour white).
-  static std::unique_ptr<CGLTexture2D> initWithImageFile(const std::string& imageName, uint64_t alignment);
+  // Colour level 0, then the alignment (which makes the colour white);
+  // `mipmapped` for a picture drawn at a fraction of its size.
+  static std::unique_ptr<CGLTexture2D> initWithImageFile(const std::string& imageName, uint64_t alignment,
+                                                         bool mipmapped = false);
 
   // Additive flare at a point in points from the screen centre (y up).
   void drawFlareAt(CGLPoint point, float size, float r, float g, float b, float a, float rotation);

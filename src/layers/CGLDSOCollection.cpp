@@ -288,7 +288,9 @@ void CGLDSOCollection::loadGlyphs() {
     if (!file || !file->isString()) continue;
     const std::string& name = *file->string();
     if (std::any_of(m_Glyphs.begin(), m_Glyphs.end(), [&](const auto& g) { return g.first == name; })) continue;
-    auto glyph = CGLTexture2D::initWithImageFile(name, 0);
+    // Symbols are drawn from a few points to a few dozen: filtered from
+    // smaller copies of the picture, so a small one stays a smooth outline.
+    auto glyph = CGLTexture2D::initWithImageFile(name, 0, true);
     if (!glyph || glyph->getSize().width <= 0) {
       OV_LOG_WARN("deep sky: the symbol %s of class %s cannot be loaded", name.c_str(), code.c_str());
       continue;

@@ -19,14 +19,6 @@ int CGLDSOGlyphBatch::addSlot(uint32_t texture, float aspect, size_t capacity) {
   slot.first = m_Slots.empty() ? 0 : m_Slots.back().first + m_Slots.back().capacity;
   slot.capacity = capacity;
   m_Slots.push_back(slot);
-  // Symbols are drawn from a few points to a few dozen: filtered from
-  // smaller copies of the picture, so a small one stays a smooth outline.
-  if (texture) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, 0);
-  }
   m_Vertices.resize((slot.first + capacity) * kVerticesPerSprite);
   m_Prepared = false;
   return static_cast<int>(m_Slots.size()) - 1;

@@ -29,6 +29,7 @@ class CGLDSOGlyphBatch {
 
   // A slot for a picture (GL texture name, width / height) that takes at most
   // `capacity` sprites a frame; answers its number. Before the first draw.
+  // A texture with its smaller levels keeps a small symbol a smooth outline.
   int addSlot(uint32_t texture, float aspect, size_t capacity);
   int slotCount() const { return static_cast<int>(m_Slots.size()); }
 

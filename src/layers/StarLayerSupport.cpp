@@ -14,13 +14,10 @@ uint32_t loadTexture(const std::string& imageName, int unit) {
   const std::string file = ov::Paths::resourcePath(imageName);
   const bool path = !file.empty();
   OV_ASSERT(path);
-  const auto info = ov::TextureLoader::textureWithContentsOfFile(file);
+  const auto info = ov::TextureLoader::mipmappedTextureWithContentsOfFile(file);
   if (!info) return 0;
   glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
   glBindTexture(GL_TEXTURE_2D, info->name);
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glActiveTexture(GL_TEXTURE0);
   return info->name;
 }

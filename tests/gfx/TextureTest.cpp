@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
 #include "GLFixture.h"
 #include "gfx/Texture2D.h"
+#include "platform/foundation/Paths.h"
+#include "platform/gl/TextureLoader.h"
+#include "platform/media/Image.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -275,4 +279,71 @@ TEST_F(TextureSizing, ImmediateDrawsShowTheTextureWhereTheRectangleSays) {
   EXPECT_PIXEL_NEAR(pixelAt(kSize / 2, kSize / 2), 255, 0, 0, 255, 2);
   EXPECT_PIXEL_NEAR(pixelAt(2, 2), 0, 0, 0, 255, 0);
   glDisable(GL_BLEND);
+}
+
+namespace {
+
+// Level `level` of a texture, read through a framebuffer (RGBA rows from t = 0).
+std::vector<uint8_t> readLevel(uint32_t texture, int level, int width, int height) {
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  } else {
+    pixels.clear();
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  return pixels;
+}
+
+}  // namespace
+
+// The star sprites and deep-sky symbols get their smaller levels from the
+// loader, not from glGenerateMipmap (which a software renderer compiles code
+// for at start): each level must be the one the renderer itself makes, so
+// that a star or symbol drawn small looks as it did.
+TEST_F(TextureSizing, SmallerLevelsMadeByTheLoaderAreTheRenderersOwn) {
+  const char* files[] = {"mediumDot.128.png",     "starCenter.bw.64.png", "hexaSpike.3.png",
+                         "multiSpikey.bw.64.png", "fuzzyStar.64.png",     "glyph_galaxy.png",
+                         "glyph_nebula.png",      "glyph_opencluster.png", "glyph_planetary.png"};
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    const std::string path = ov::Paths::resourcePath(name);
+    ASSERT_FALSE(path.empty());
+    const auto image = ov::Image::load(path);
+    ASSERT_TRUE(image);
+    const auto ours = ov::TextureLoader::mipmappedTextureWithImage(*image);
+    const auto theirs = ov::TextureLoader::textureWithImage(*image);
+    ASSERT_TRUE(ours && theirs);
+    glBindTexture(GL_TEXTURE_2D, theirs->name);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    GLint filter = 0;
+    glBindTexture(GL_TEXTURE_2D, ours->name);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(filter, GL_LINEAR_MIPMAP_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    int w = image->width, h = image->height, levels = 0;
+    for (int level = 0;; ++level) {
+      const auto a = readLevel(ours->name, level, w, h), b = readLevel(theirs->name, level, w, h);
+      ASSERT_FALSE(a.empty()) << "level " << level << " is missing";
+      int differing = 0, worst = 0;
+      for (size_t i = 0; i < a.size(); ++i) {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        differing += d != 0;
+        worst = std::max(worst, d);
+      }
+      EXPECT_EQ(differing, 0) << "level " << level << " (" << w << "x" << h << "), worst " << worst;
+      ++levels;
+      if (w == 1 && h == 1) break;
+      w = std::max(1, w / 2), h = std::max(1, h / 2);
+    }
+    EXPECT_GT(levels, 6);
+    glDeleteTextures(1, &ours->name);
+    glDeleteTextures(1, &theirs->name);
+  }
 }

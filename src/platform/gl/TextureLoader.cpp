@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+
 #include "platform/media/Image.h"
 
 namespace ov {
@@ -28,6 +30,55 @@ std::optional<TextureInfo> TextureLoader::textureWithImage(const Image& picture)
   glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   return info;
+}
+
+std::optional<TextureInfo> TextureLoader::mipmappedTextureWithContentsOfFile(const std::string& path) {
+  auto image = Image::load(path);
+  if (!image) return std::nullopt;
+  return mipmappedTextureWithImage(*image);
+}
+
+std::optional<TextureInfo> TextureLoader::mipmappedTextureWithImage(const Image& image) {
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  auto info = textureWithImage(image);
+  if (!info) return info;
+  glBindTexture(GL_TEXTURE_2D, info->name);
+  GLint unpack = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  std::vector<uint8_t> level = halvedLevel(image.pixels, image.width, image.height);
+  int w = image.width, h = image.height;
+  for (int n = 1; w > 1 || h > 1; ++n) {
+    w = std::max(1, w / 2), h = std::max(1, h / 2);
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    if (w > 1 || h > 1) level = halvedLevel(level, w, h);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  return info;
+}
+
+std::vector<uint8_t> TextureLoader::halvedLevel(const std::vector<uint8_t>& pixels, int width, int height) {
+  const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+  // A side of one texel (or an odd last one) is not halved: its texels are
+  // taken twice. The mean of two is taken first along each row, then of the
+  // two rows, each rounded half up, as a software renderer filters 8-bit texels.
+  const int dx = width > 1 ? 1 : 0, dy = height > 1 ? 1 : 0;
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* top = pixels.data() + static_cast<size_t>(2 * y) * width * 4;
+    const uint8_t* bottom = top + static_cast<size_t>(dy) * width * 4;
+    uint8_t* o = out.data() + static_cast<size_t>(y) * w * 4;
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 4; ++c) {
+        const int a = top[8 * x + c], b = top[8 * x + 4 * dx + c];
+        const int d = bottom[8 * x + c], e = bottom[8 * x + 4 * dx + c];
+        o[4 * x + c] = static_cast<uint8_t>((((a + b + 1) >> 1) + ((d + e + 1) >> 1) + 1) >> 1);
+      }
+  }
+  return out;
 }
 
 uint32_t TextureLoader::createLinearTexture() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ov {
 
@@ -24,6 +25,15 @@ class TextureLoader {
   // The same from a decoded picture (decoded on another thread, say);
   // nothing for an empty one.
   static std::optional<TextureInfo> textureWithImage(const Image& image);
+  // The same with every smaller level down to 1x1, for pictures drawn at a
+  // fraction of their size: trilinear minification. The levels are made
+  // here, each texel the mean of the four below it (as the renderer's own
+  // glGenerateMipmap makes them), because a software renderer compiles code
+  // for its first glGenerateMipmap: a noticeable part of the start.
+  static std::optional<TextureInfo> mipmappedTextureWithContentsOfFile(const std::string& path);
+  static std::optional<TextureInfo> mipmappedTextureWithImage(const Image& image);
+  // The next smaller level of RGBA pixels (each side halved, at least 1).
+  static std::vector<uint8_t> halvedLevel(const std::vector<uint8_t>& pixels, int width, int height);
   // A new texture, bound, with linear filters and clamped edges.
   static uint32_t createLinearTexture();
 };
