@@ -55,6 +55,9 @@ TEST(NewsTickerEndToEnd, ShowTickerScrollsTheFeedsHeadlinesAndATapOpensThePage) 
   });
 
   ShellHarness shell(kW, kH);
+  // The sky below the strip is compared with the one at start, so it is
+  // drawn through its first second, every frame, to be at rest by then.
+  shell.drawSettleFrames();
   ASSERT_TRUE(shell.start());
   EXPECT_FALSE(OVAllNewsSources::exists()) << "no ticker, no model, nothing asked";
   ov::UserDefaults::standard().set(OVAllNewsSources::kFeedKey, web.url("/news.xml"));

@@ -10,6 +10,9 @@
 #include "app/OVShellOptions.h"
 #include "astro/OVAstroLib.h"
 #include "gfx/MATRIX.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "skyview/OVSkyviewES2.h"
 #include "support/StartedBefore.h"
 #include "support/TestSupport.h"
 #include "ui/OVDisplayManager.h"
@@ -55,8 +58,29 @@ bool ShellHarness::start() {
   if (!m_ShowToolbar)
     if (OVToolbarManager* toolbar = OVToolbarManager::existing()) toolbar->hamburgerButton()->setHidden(true);
   if (!m_ShowControls) hideControls();
-  if (!m_KeepSplash) frames(kSettleFrames);
+  if (!m_KeepSplash) settle();
   return true;
+}
+
+void ShellHarness::settle() {
+  // The first turn runs the work the launch dispatched, which starts its
+  // animations (an alert's entrance) on the clock.
+  frames(1);
+  auto* clock = dynamic_cast<ov::VirtualClock*>(&ov::Clock::current());
+  if (m_DrawSettleFrames || !clock || !OVSkyviewES2::exists()) {
+    frames(kSettleFrames - 1);
+    return;
+  }
+  // A frame not drawn still has its step of the clock, its turn of the loop
+  // (the timers, the clock's tick among them, and the work dispatched to the
+  // main thread) and its camera update, as a drawn frame would.
+  OVSkyviewES2& sky = OVSkyviewES2::getObject();
+  for (int i = 0; i < kSettleFrames - kDrawnSettleFrames; ++i) {
+    clock->advance(1.0 / 60.0);
+    ov::RunLoop::main().runOnce();
+    sky.handlePositionUpdates();
+  }
+  frames(kDrawnSettleFrames - 1);
 }
 
 void ShellHarness::hideControls() {

@@ -60,12 +60,20 @@ class ShellHarness {
   // button is hidden, so pictures of the sky hold no interface.
   void showToolbar() { m_ShowToolbar = true; }
   // Starts the program; the first frame is drawn by the first turn. Unless
-  // the test keeps the splash (keepSplash, before start), start turns the
-  // first kSettleFrames frames, in which the sky fades in over the splash,
-  // so the test's own frames show the sky from frame 61 on.
+  // the test keeps the splash (keepSplash, before start), start lets the
+  // second in which the sky fades in over the splash go by (kSettleFrames
+  // frames), so the test's own frames show the sky. Only the first frame and
+  // the last kDrawnSettleFrames - 1 are drawn; each frame between has what
+  // a drawn frame has but the picture: its step of the clock, its turn of
+  // the loop (timers and dispatched work) and its camera update. A test whose
+  // picture at start must be the one a second of drawn frames leaves (a
+  // layer's first pass finished) has every frame drawn (drawSettleFrames,
+  // before start).
   static constexpr int kSettleFrames = 60;
+  static constexpr int kDrawnSettleFrames = 3;
   bool start();
   void keepSplash() { m_KeepSplash = true; }
+  void drawSettleFrames() { m_DrawSettleFrames = true; }
   // Keeps the display manager's controls (top bar, status icons, compass
   // dial) on the screen; without it they are taken away at start, so
   // pictures of the sky hold no interface.
@@ -73,6 +81,8 @@ class ShellHarness {
   // Turns the loop n times (a frame each while the sky animates).
   void frames(int n = 1);
   OVShell& shell() { return *m_Shell; }
+  // The user folders the program runs in (made by the constructor).
+  const std::string& home() const { return m_Home; }
 
   // Input, delivered in the next turn. Touch 0 is the mouse.
   void queue(ov::SurfaceEvent::Kind kind, Point p, int64_t touch = 0, float delta = 0);
@@ -96,6 +106,7 @@ class ShellHarness {
 
  private:
   void hideControls();
+  void settle();
   std::string m_Home;
   std::unique_ptr<OVShell> m_Shell;
   std::map<OVSkyLayerSlot, std::shared_ptr<OVSkyLayer>> m_Layers;
@@ -105,6 +116,7 @@ class ShellHarness {
   bool m_ShowTimeStrip = false;
   bool m_ShowToolbar = false;
   bool m_KeepSplash = false;
+  bool m_DrawSettleFrames = false;
   bool m_ShowControls = false;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ShellHarness.h"
 #include "app/OVShellOptions.h"
 #include "astro/OVPrecession.h"
 #include "core/OVPrefs.h"
@@ -157,16 +158,27 @@ TEST(ShellHeadless, DrawsClearsToTheSkyBackgroundAndSavesOnExit) {
 // A damaged settings file does not stop the program: it starts with the
 // defaults and says so in a themed alert over the sky.
 TEST(ShellHeadless, ADamagedSettingsFileIsReportedInAnAlert) {
-  std::string home = ovtest::startedBeforeFolders();
-  { std::ofstream(home + "/data/orvane/defaultPrefs.plist") << "garbage"; }
-  auto image = runHeadless(home, kSkyFrame, "400x300", kFixedMoment);
+  // The sky's frame at that moment, from settings damaged or not; the
+  // damaged settings' flag 128 is lost with them, so the What's Up chart
+  // opens at launch in both.
+  auto skyFrame = [](bool damaged, std::string& home) -> std::optional<ov::Image> {
+    ShellHarness shell(400, 300, kFixedMoment);
+    home = shell.home();
+    if (damaged)
+      std::ofstream(home + "/data/orvane/defaultPrefs.plist") << "garbage";
+    else
+      ovtest::storeFlags({OVPrefFlag::ObservatoryDisplayFirst});
+    if (!shell.start()) return std::nullopt;
+    shell.frames(kSkyFrame - ShellHarness::kSettleFrames);
+    return shell.picture();
+  };
+  std::string home, clean;
+  auto image = skyFrame(true, home);
   ASSERT_TRUE(image);
-  // The alert box covers the middle of the screen; the sky around is the
-  // screen the defaults draw at that moment (the damaged settings' flag 128 is
-  // lost with them, so the What's Up chart opens at launch in both).
-  const std::string clean = ovtest::startedBeforeFolders({OVPrefFlag::ObservatoryDisplayFirst});
-  auto sky = runHeadless(clean, kSkyFrame, "400x300", kFixedMoment);
+  auto sky = skyFrame(false, clean);
   ASSERT_TRUE(sky);
+  // The alert box covers the middle of the screen; the sky around is the
+  // screen the defaults draw at that moment.
   EXPECT_GT(meanDifferenceAround(*image, *sky, 200, 150, 40), 10);
   const uint8_t *corner = image->pixel(395, 5), *skyCorner = sky->pixel(395, 5);
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(corner[c], skyCorner[c], 2) << c;

@@ -17,6 +17,21 @@
 
 namespace ovtest {
 
+// Turns flags off, then on, in the settings of the user folders in use and
+// writes them (before the program starts in those folders).
+inline void storeFlags(std::initializer_list<OVPrefFlag> off, std::initializer_list<OVPrefFlag> on = {}) {
+  initAppState();  // the settings are stored in its documents folder
+  setAppType(3);
+  OVPrefs::resetForTesting();
+  OVPrefs& prefs = OVPrefs::getObject();
+  for (OVPrefFlag flag : off) prefs.turnOff(flag);
+  for (OVPrefFlag flag : on) prefs.turnOn(flag);
+  prefs.savePrefs();
+  OVPrefs::resetForTesting();
+  resetAppStateForTesting();
+  ov::UserDefaults::resetStandardForTesting();
+}
+
 // The flags are changed too (off, then on) before the settings are written.
 inline std::string startedBeforeFolders(std::initializer_list<OVPrefFlag> off = {},
                                         std::initializer_list<OVPrefFlag> on = {}) {
@@ -24,17 +39,8 @@ inline std::string startedBeforeFolders(std::initializer_list<OVPrefFlag> off = 
   ov::UserDefaults& defaults = ov::UserDefaults::standard();
   defaults.set("firsttime", true);
   defaults.synchronize();
-  initAppState();  // the settings are stored in its documents folder
-  setAppType(3);
-  OVPrefs::resetForTesting();
-  OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOn(OVPrefFlag::ObservatoryDisplayFirst);
-  for (OVPrefFlag flag : off) prefs.turnOff(flag);
-  for (OVPrefFlag flag : on) prefs.turnOn(flag);
-  prefs.savePrefs();
-  OVPrefs::resetForTesting();
-  resetAppStateForTesting();
-  ov::UserDefaults::resetStandardForTesting();
+  storeFlags({}, {OVPrefFlag::ObservatoryDisplayFirst});
+  if (off.size() + on.size() > 0) storeFlags(off, on);
   return home;
 }
 
