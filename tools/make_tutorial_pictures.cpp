@@ -2,7 +2,7 @@
 // the program itself takes a headless snapshot for each group of pages, and
 // every page gets that snapshot with its own caption band, as a JPEG, for the
 // tablet folder "ipadTutorial" (1024 x 768) and the phone folder
-// "iphone5Tutorial" (667 x 375). The scripts of editions 3 and 6 list the
+// "iphone5Tutorial" (375 x 667, a phone held upright). The scripts of editions 3 and 6 list the
 // pictures in page order.
 //
 // It also makes the sample onboarding's pictures (resources/onboarding/):
@@ -85,7 +85,7 @@ struct Device {
   const char* device;  // --device
   int width, height;
 };
-const Device kDevices[] = {{"ipadTutorial", "tablet", 1024, 768}, {"iphone5Tutorial", "phone", 667, 375}};
+const Device kDevices[] = {{"ipadTutorial", "tablet", 1024, 768}, {"iphone5Tutorial", "phone", 375, 667}};
 
 bool run(const std::vector<std::string>& args, const std::string& home) {
   std::vector<char*> argv;
@@ -100,7 +100,8 @@ bool run(const std::vector<std::string>& args, const std::string& home) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The snapshot with a caption band across its top (the button bar covers the foot).
+// The snapshot with a caption band across its top (the tutorial shows the
+// picture whole, between its counter and its buttons).
 bool captioned(const std::string& snapshot, const char* caption, const std::string& out) {
   cairo_surface_t* shot = cairo_image_surface_create_from_png(snapshot.c_str());
   if (cairo_surface_status(shot) != CAIRO_STATUS_SUCCESS) return false;
@@ -109,19 +110,20 @@ bool captioned(const std::string& snapshot, const char* caption, const std::stri
   cairo_t* cr = cairo_create(s);
   cairo_set_source_surface(cr, shot, 0, 0);
   cairo_paint(cr);
-  const double band = h * 0.16;
-  cairo_rectangle(cr, 0, 0, w, band);
-  cairo_set_source_rgba(cr, 0.02, 0.03, 0.08, 0.82);
-  cairo_fill(cr);
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
-  pango_font_description_set_absolute_size(font, h * 0.036 * PANGO_SCALE);
+  // A narrow upright picture takes a smaller size, so a caption keeps to a few lines.
+  pango_font_description_set_absolute_size(font, std::min(h * 0.036, w * 0.045) * PANGO_SCALE);
   pango_layout_set_font_description(layout, font);
   pango_layout_set_width(layout, static_cast<int>((w - 60) * PANGO_SCALE));
   pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
   pango_layout_set_text(layout, caption, -1);
   int tw = 0, th = 0;
   pango_layout_get_pixel_size(layout, &tw, &th);
+  const double band = std::max(h * 0.16, th + 24.0);
+  cairo_rectangle(cr, 0, 0, w, band);
+  cairo_set_source_rgba(cr, 0.02, 0.03, 0.08, 0.82);
+  cairo_fill(cr);
   cairo_move_to(cr, 30, (band - th) / 2);
   cairo_set_source_rgb(cr, 1.0, 0.85, 0.5);
   pango_cairo_show_layout(cr, layout);

@@ -52,6 +52,14 @@ class AspectImageView : public ov::kit::View {
   bool m_Fill;
 };
 
+// The largest rectangle of the picture's proportions inside the area, centred.
+Rect fitted(ov::kit::Size picture, Rect area) {
+  if (picture.width <= 0 || picture.height <= 0) return area;
+  const float scale = std::min(area.width / picture.width, area.height / picture.height);
+  const float w = picture.width * scale, h = picture.height * scale;
+  return {area.x + (area.width - w) / 2, area.y + (area.height - h) / 2, w, h};
+}
+
 ov::kit::Font lightFont(float size) { return ov::kit::Font::named("Helvetica-Light", size); }
 
 std::string pathOfURL(const std::string& url) {
@@ -194,14 +202,20 @@ void OnboardingContentViewController::layout() {
   const auto w = static_cast<double>(m_View->width());
   const auto xMax = static_cast<double>(m_View->width()), yMax = static_cast<double>(m_View->height());
   auto f = [](double v) { return static_cast<float>(v); };
-  if (m_VideoView) m_VideoView->setFrame({0, 0, f(xMax), f(yMax)});
+  const double buttonTop = yMax - underPageControlPadding - 35 - 50 - bottomPadding;
+  // The video above the button, kept to its proportions: the button, the
+  // page control and the pager's buttons along the foot never lie over it.
+  if (m_VideoView) {
+    const Rect area{0, 0, f(xMax), f(std::max(0.0, buttonTop))};
+    const ov::kit::Bitmap::Ptr& still = player ? player->still() : nullptr;
+    m_VideoView->setFrame(still ? fitted(still->size(), area) : area);
+  }
   m_Icon->setFrame({f(w / 2 - iconWidth / 2), f(topPadding), f(iconWidth), f(iconHeight)});
   m_TitleLabel->setFrame({f(0.05 * w), f(m_Icon->bottom() + underIconPadding), f(0.9 * w), 0});
   m_TitleLabel->autoHeight();
   m_BodyLabel->setFrame({f(0.05 * w), f(m_TitleLabel->bottom() + underTitlePadding), f(0.9 * w), 0});
   m_BodyLabel->autoHeight();
-  m_Button->setFrame({f(xMax / 2 - 0.45 * w), f(yMax - underPageControlPadding - 35 - 50 - bottomPadding),
-                      f(0.9 * w), 50});
+  m_Button->setFrame({f(xMax / 2 - 0.45 * w), f(buttonTop), f(0.9 * w), 50});
 }
 
 ov::kit::ImageView& OnboardingContentViewController::iconImageView() {  // offered
@@ -337,7 +351,10 @@ void OnboardingViewController::loadView() {
   if (shouldMaskBackground) {
     m_MaskView = ov::kit::View::make(pageView.frame());
     m_MaskView->setBackgroundColor(ov::kit::Color::black());
-    m_MaskView->setAlpha(0);
+    // Over the program itself (no background of its own) the pages are
+    // whole-window pages: the mask hides what lies below them, open menus
+    // and windows too, so no page text is drawn over theirs.
+    m_MaskView->setAlpha(m_BackgroundImage || !m_VideoURL.empty() ? 0 : 1);
     m_MaskView->setAutoresizingMask(ov::kit::FlexibleSize);
     pageView.addSubview(m_MaskView);
   }

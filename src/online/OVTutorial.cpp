@@ -1,6 +1,8 @@
 #include "online/OVTutorial.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
@@ -24,6 +26,41 @@ namespace N = OVNotificationName;
 ov::kit::Rect screenBounds() {
   const ov::kit::Size s = ov::kit::Screen::main().size();
   return {0, 0, s.width, s.height};
+}
+
+// The page counter's band along the top and the button bar along the foot;
+// the pictures lie between them, so neither covers a picture's own bars.
+constexpr float kCounterBand = 36, kButtonBar = 54;
+
+ov::kit::Rect pictureArea(ov::kit::Rect bounds) {
+  return {0, kCounterBand, bounds.width, std::max(0.0f, bounds.height - kCounterBand - kButtonBar)};
+}
+
+// The largest rectangle of the picture's proportions inside the area, centred.
+ov::kit::Rect fitted(ov::kit::Size picture, ov::kit::Rect area) {
+  if (picture.width <= 0 || picture.height <= 0) return area;
+  const float scale = std::min(area.width / picture.width, area.height / picture.height);
+  const float w = picture.width * scale, h = picture.height * scale;
+  return {area.x + (area.width - w) / 2, area.y + (area.height - h) / 2, w, h};
+}
+
+// The tutorial's view: fits the pictures again whenever its size changes.
+class TutorialView : public ov::kit::View {
+ public:
+  using View::View;
+  std::function<void()> onLayout;
+  void layoutSubviews() override {
+    if (onLayout) onLayout();
+  }
+};
+
+ov::kit::ImageView& pictureOf(const ov::kit::View& page) {
+  return static_cast<ov::kit::ImageView&>(*page.subviews().front());
+}
+
+void fitPicture(const ov::kit::View& page) {
+  ov::kit::ImageView& picture = pictureOf(page);
+  picture.setFrame(picture.image() ? fitted(picture.image()->size(), page.bounds()) : page.bounds());
 }
 }  // namespace
 
@@ -51,29 +88,35 @@ void OVTutorialViewController::resetForTesting() { ov::Singleton<OVTutorialViewC
 
 void OVTutorialViewController::loadView() {
   const ov::kit::Rect bounds = screenBounds();
-  m_View = ov::kit::View::make(bounds);
+  auto root = ov::kit::View::make<TutorialView>(bounds);
+  root->onLayout = [this] {
+    for (const auto& page : m_TutorialPages) fitPicture(*page);
+  };
+  m_View = root;
   m_View->setBackgroundColor(ov::kit::Color::black());
   m_View->setAutoresizingMask(ov::kit::FlexibleSize);
   m_View->setAlpha(0);
   for (size_t i = 0; i < pageNames().size(); ++i) {
-    auto page = ov::kit::View::make(bounds);
+    auto page = ov::kit::View::make(pictureArea(bounds));
     page->setAutoresizingMask(ov::kit::FlexibleSize);
     page->setAlpha(0);
     auto picture = ov::kit::View::make<ov::kit::ImageView>(nullptr, page->bounds());
-    picture->setAutoresizingMask(ov::kit::FlexibleSize);
     page->addSubview(picture);
     m_TutorialPages.push_back(page);
     m_View->addSubview(page);
   }
-  // The button bar along the foot, the counter above it.
-  const ov::kit::Color tint = OVThemeManager::getObject().getColorForTheme(37, -1);
-  m_NavButtons = ov::kit::View::make(ov::kit::Rect{0, bounds.height - 54, bounds.width, 54});
+  // The button bar along the foot, the counter in the band above the pictures.
+  // The theme's colour at full strength: at its own alpha the titles are
+  // too faint to read on black.
+  ov::kit::Color tint = OVThemeManager::getObject().getColorForTheme(37, -1);
+  tint.alpha = 1;
+  m_NavButtons = ov::kit::View::make(ov::kit::Rect{0, bounds.height - kButtonBar, bounds.width, kButtonBar});
   m_NavButtons->setAutoresizingMask(ov::kit::FlexibleWidth | ov::kit::FlexibleTopMargin);
   auto button = [&](const char* title, float x, unsigned margins) {
     auto b = ov::kit::View::make<ov::kit::Button>(ov::kit::Rect{x, 7, 110, 40});
     b->setTitle(ov::localized(title));
     b->setTitleColor(tint);
-    b->setBackgroundColor(ov::kit::Color::white(0, 0.55f));
+    b->setBackgroundColor(ov::kit::Color::white(0.12f, 1));
     b->setCornerRadius(8);
     b->setAutoresizingMask(margins);
     m_NavButtons->addSubview(b);
@@ -86,7 +129,7 @@ void OVTutorialViewController::loadView() {
   m_NextButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { nextScreen(m_NextButton.get()); });
   m_CloseButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { closeTutorial(); });
   m_View->addSubview(m_NavButtons);
-  m_PageIndicator = ov::kit::View::make<ov::kit::Label>(ov::kit::Rect{bounds.width - 90, 12, 80, 24});
+  m_PageIndicator = ov::kit::View::make<ov::kit::Label>(ov::kit::Rect{bounds.width - 90, (kCounterBand - 24) / 2, 80, 24});
   m_PageIndicator->setAutoresizingMask(ov::kit::FlexibleLeftMargin);
   m_PageIndicator->setTextColor(tint);
   m_PageIndicator->setAlignment(ov::kit::TextAlignment::Right);
@@ -124,6 +167,7 @@ void OVTutorialViewController::loadPage(int index) {
   const auto name = entry ? ov::getString(*entry, "filename") : std::nullopt;
   if (!name) return;
   picture.setImage(ov::kit::Bitmap::named("tutorial/" + m_RootPath + "/" + *name));
+  fitPicture(*m_TutorialPages[index]);
 }
 
 bool OVTutorialViewController::pageHasPicture(int index) const {  // offered

@@ -3,7 +3,9 @@
 // bar, time strip and menu button; the main menu with Extras and Demos open;
 // the settings' topics and the date and time screen; the first start and
 // Help with its questions and answers; Find with its Messier and "Other
-// Cool Stuff" lists. Each screen is reached
+// Cool Stuff" lists; the tutorial and the quick tour, whose pictures lie
+// clear of their buttons and which hide the menus they open over. Each
+// screen is reached
 // by taps and read from the rendered picture (texttest::problems): at least
 // 4.5:1 against what is drawn behind, no text larger than its box or cut by
 // the window, no control or other text over it.
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <typeinfo>
 #include <string>
 
 #include "MenuRows.h"
@@ -30,6 +34,13 @@
 #include "catalogue/OVFindManager.h"
 #include "info/OVFindMenu.h"
 #include "online/OVHelpManager.h"
+#include "online/OVOnboardingManager.h"
+#include "online/OVOnboardingPager.h"
+#include "online/OVTutorial.h"
+#include "platform/foundation/Singleton.h"
+#include "platform/kit/ImageView.h"
+#include "platform/kit/PageControl.h"
+#include "platform/kit/Screen.h"
 #include "online/OVHelpTopicViewController.h"
 #include "online/OVHelpViewController.h"
 #include "platform/kit/HtmlView.h"
@@ -223,6 +234,132 @@ TEST_P(ScreenTexts, TheFindListsFromTheMenu) {
     menu->navigationController()->popViewController(false);
     shell.frames(20);
   }
+}
+
+namespace {
+
+// A picture the tutorial or the quick tour shows (a snapshot of the program
+// with its own bottom bar and caption) lies whole and in its proportions,
+// and none of their own buttons, counters or texts lies over it.
+void expectPictureClear(const ov::kit::View& picture, ov::kit::Size size, const ov::kit::View& controls,
+                        const std::string& what) {
+  SCOPED_TRACE(what);
+  ASSERT_GT(size.width * size.height, 0) << "no picture";
+  const ov::kit::Rect r = texttest::windowRect(picture, picture.bounds());
+  const ov::kit::Size window = ov::kit::Screen::main().size();
+  EXPECT_NEAR(r.width / r.height, size.width / size.height, 0.01 * size.width / size.height) << "stretched";
+  EXPECT_GE(r.x, -0.5f);
+  EXPECT_GE(r.y, -0.5f);
+  EXPECT_LE(r.maxX(), window.width + 0.5f);
+  EXPECT_LE(r.maxY(), window.height + 0.5f);
+  texttest::Walk walk;
+  walk.visit(controls, 1, {0, 0, window.width, window.height});
+  for (const texttest::Drawn& d : walk.drawn) {
+    if (texttest::isInside(d.view, &picture) || texttest::isInside(&picture, d.view) || !texttest::covers(*d.view))
+      continue;
+    const ov::kit::Rect o = texttest::intersect(d.rect, r);
+    EXPECT_FALSE(o.width > 1 && o.height > 1) << typeid(*d.view).name() << " over the picture";
+  }
+}
+
+const ov::kit::ImageView& pictureOfPage(const ov::kit::View& page) {
+  return dynamic_cast<const ov::kit::ImageView&>(*page.subviews().front());
+}
+
+// Opens the sample onboarding from Help's topic list, by taps.
+void openTheQuickTourFromHelp(ShellHarness& shell, bool phone,
+                              const std::function<void(ov::kit::TableView&, int)>& tapRow) {
+  ovtest::ScreenFinger finger = shell.finger();
+  ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
+  shell.frames(40);
+  auto main = menurows::menus().mainMenuCurrent();
+  ASSERT_TRUE(main && main->isShown());
+  const ShellHarness::Point help = menurows::rowPoint(*main, "help");
+  finger.tapAt({help.x, help.y});
+  shell.frames(40);
+  auto topics = OVHelpTopicViewController::getObject();
+  ov::kit::TableView* table =
+      phone ? &topics->tableView() : findTable(*OVHelpManager::getObject().draggable()->getDraggableView());
+  ASSERT_NE(table, nullptr);
+  const auto& list = topics->topics();
+  const auto row = std::find_if(list.begin(), list.end(), [](const ov::Value& t) {
+    return t.dict() && ov::getString(*t.dict(), "type") == "onboardingTest";
+  });
+  ASSERT_NE(row, list.end());
+  tapRow(*table, static_cast<int>(row - list.begin()));
+  shell.frames(60);
+  OVOnboardingManager* manager = OVOnboardingManager::getObject(false);
+  ASSERT_TRUE(manager && manager->onboardingVC());
+  ASSERT_NE(manager->onboardingVC()->view()->superview(), nullptr) << "the quick tour shows";
+}
+
+}  // namespace
+
+// The first start's tutorial ("Yes"), stepped by taps on Next, and the quick
+// tour's video page: their pictures are snapshots of the program, bottom bar
+// and caption included, and lie clear of the buttons along the foot.
+TEST_P(ScreenTexts, TheTutorialAndTheQuickTourLeaveTheirPicturesWhole) {
+  {
+    ShellHarness shell(width(), height(), kDate, phone(), /*firstRun=*/true);
+    shell.showControls();
+    shell.showTimeStrip();
+    shell.showToolbar();
+    ASSERT_TRUE(shell.start());
+    shell.frames(60);
+    const auto& welcome = OVDisplayManager::getObject().welcomeAlert();
+    ASSERT_TRUE(welcome && welcome->button1());
+    ovtest::ScreenFinger finger = shell.finger();
+    ASSERT_TRUE(finger.tap(*welcome->button1()));  // "Yes"
+    shell.frames(120);
+    auto tutorial = ov::Singleton<OVTutorialViewController>::existingShared();
+    ASSERT_TRUE(tutorial && tutorial->view()->superview());
+    for (int step = 0; step < 2; ++step) {
+      const int shown = tutorial->currentPageIndex();
+      const ov::kit::ImageView& picture = pictureOfPage(*tutorial->page(shown));
+      ASSERT_TRUE(picture.image());
+      expectPictureClear(picture, picture.image()->size(), *tutorial->view(), "tutorial page " + std::to_string(shown));
+      audit(shell, "tutorial-" + std::to_string(shown));
+      ASSERT_TRUE(finger.tap(*tutorial->nextButton()));
+      shell.frames(60);
+    }
+  }
+  {
+    ShellHarness shell(width(), height(), kDate, phone());
+    shell.showControls();
+    shell.showToolbar();
+    ASSERT_TRUE(shell.start());
+    shell.frames(10);
+    openTheQuickTourFromHelp(shell, phone(), [&](ov::kit::TableView& t, int row) { tapRow(shell, t, row); });
+    if (HasFatalFailure()) return;
+    auto pager = OVOnboardingManager::getObject(false)->onboardingVC();
+    // A swipe to the video page.
+    const ov::kit::Rect page = texttest::windowRect(*pager->view(), pager->view()->bounds());
+    shell.finger().dragAt({page.x + page.width * 0.8f, page.midY()}, {-page.width * 0.6f, 0});
+    shell.frames(60);
+    ASSERT_EQ(pager->pageControl().currentPage(), 1);
+    auto& video = *pager->viewControllers()[1];
+    ASSERT_NE(video.videoView(), nullptr);
+    ASSERT_TRUE(video.player && video.player->still());
+    expectPictureClear(*video.videoView(), video.player->still()->size(), *pager->view(), "the quick tour's video");
+    audit(shell, "quick-tour-video");
+  }
+}
+
+// The quick tour opened from Help's topic list, over the open main menu and
+// Help's list: no text of the tour lies over a menu's or the list's rows,
+// and a tap where the menu button was opens no menu under the tour's text.
+TEST_P(ScreenTexts, TheQuickTourLiesOverNoOpenMenu) {
+  ShellHarness shell(width(), height(), kDate, phone());
+  shell.showControls();
+  shell.showToolbar();
+  ASSERT_TRUE(shell.start());
+  shell.frames(10);
+  openTheQuickTourFromHelp(shell, phone(), [&](ov::kit::TableView& t, int row) { tapRow(shell, t, row); });
+  if (HasFatalFailure()) return;
+  audit(shell, "quick-tour-over-menus");
+  shell.finger().tapAt(ovtest::ScreenFinger::centreOf(*OVToolbarManager::getObject().hamburgerButton()));
+  shell.frames(40);
+  audit(shell, "quick-tour-menu-button");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ScreenTexts, testing::Values(false, true),
