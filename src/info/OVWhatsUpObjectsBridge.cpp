@@ -34,7 +34,11 @@ void OVWhatsUpObjectsBridge::getEquLocation(double ra, double dec, double& az, d
 }
 
 bool OVWhatsUpObjectsBridge::bodyRADec(const std::string& searchname, double& ra, double& dec) {
-  if (searchname == "comet") return CGLCometCollection::getObject().getObjectLocationWithName(searchname, ra, dec);
+  if (searchname == "comet") {
+    // The chart shows the comet the sky shows.
+    const CGLCometCollection& comets = CGLCometCollection::getObject();
+    return comets.shownAt(getSkyJD()) && comets.getObjectLocationWithName(searchname, ra, dec);
+  }
   return ::getEquLocation(searchname, "", ra, dec);
 }
 

@@ -240,22 +240,21 @@ void CGLCometCollection::draw(const Visual& visual) {
   draw(visual, ra, dec);
 }
 
+bool CGLCometCollection::shownAt(double jd) const {
+  if (!m_Elements || !OVPrefs::getObject().isOn(OVPrefFlag::Comets, true)) return false;
+  if (const std::optional<double> m = magnitude(jd)) return CGLStarGlobeTerravue::lightForMagnitude(static_cast<float>(*m)) > 0;
+  return sunDistance(jd, m_Elements->perihelionJD, m_Elements->q) < kActiveWithin;
+}
+
 void CGLCometCollection::draw(const Visual& visual, double ra, double dec) {
   m_LastDraw = {};
-  if (!m_Elements) return;
-  // The comets' settings row (flag 22) shows or hides them.
-  if (!OVPrefs::getObject().isOn(OVPrefFlag::Comets, true)) return;
+  if (!shownAt(getSkyJD())) return;
   const double r = sunDistance(getSkyJD(), m_Elements->perihelionJD, m_Elements->q);
-  // A comet fainter than the faintest star shown is not drawn; without
-  // magnitude parameters, one far from the Sun is taken as inactive.
   const std::optional<double> m = magnitude(getSkyJD());
   double light = 1, headSize = 0;
   if (m) {
     light = CGLStarGlobeTerravue::lightForMagnitude(static_cast<float>(*m));
-    if (!(light > 0)) return;
     headSize = CGLStarGlobeTerravue::pointSizeForMagnitude(static_cast<float>(*m));
-  } else if (!(r < kActiveWithin)) {
-    return;
   }
   double px = 0, py = 0, pz = 0;
   sphericalToXYZ(px, py, pz, ra, dec, kSkySphereRadius);

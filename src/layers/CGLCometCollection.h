@@ -88,6 +88,11 @@ class CGLCometCollection : public OVSkyLayer {
   // The total magnitude at a Julian date; nothing without a comet or
   // without magnitude parameters.
   std::optional<double> magnitude(double jd) const;
+  // Whether the comet shows at a Julian date: its settings row (flag 22) is
+  // on and it is brighter than the faintest star the sky shows now (without
+  // magnitude parameters: within kActiveWithin of the Sun). The sky and the
+  // What's Up chart show it by this one rule.
+  bool shownAt(double jd) const;
   // The position at the sky date (the name is not used).
   bool getObjectLocationWithName(const std::string& name, double& ra, double& dec) const;
   // The tail's turn on the screen, radians clockwise from up.

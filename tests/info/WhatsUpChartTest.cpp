@@ -143,7 +143,14 @@ TEST_F(WhatsUpChartTest, StarNamesInLandscapeOrOnTablets) {
   EXPECT_EQ(chart().lastDraw().starNames, 0);
 }
 
+// The evening of C/2023 A3's closest approach to the Earth, magnitude 6.2 by
+// JPL's parameters (brighter than the faintest star of a wide view), so the
+// comet is among the bodies the gates keep.
+constexpr double kCometBright = 2460597.416667;  // 2024-10-13 22:00 UT
+
 TEST_F(WhatsUpChartTest, BodyGatesAndLabels) {
+  setSky(48.8566, 2.3522, kCometBright);
+  prefs().turnOn(OVPrefFlag::Comets);
   struct Case {
     bool nakedEye, pluto, names;
     std::vector<std::string> absent;
@@ -171,6 +178,31 @@ TEST_F(WhatsUpChartTest, BodyGatesAndLabels) {
       EXPECT_EQ(std::find(drawn.begin(), drawn.end(), key), drawn.end()) << key;
     }
     EXPECT_EQ(drawn.size(), 11 - c.absent.size());
+  }
+}
+
+// The chart shows the comet the sky shows: in October 2024, not at magnitude
+// 15 in June 2025 or at 19 in December 2026, and never with its settings row
+// (flag 22) off.
+TEST_F(WhatsUpChartTest, TheCometShowsOnlyWhileTheSkyShowsIt) {
+  struct Case {
+    double jd;
+    bool rowOn, shown;
+  };
+  const Case cases[] = {
+      {kCometBright, true, true},
+      {kCometBright, false, false},
+      {2460848.416667, true, false},  // 2025-06-21
+      {2461390.5, true, false},       // 2026-12-15
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jd);
+    setSky(48.8566, 2.3522, c.jd);
+    c.rowOn ? prefs().turnOn(OVPrefFlag::Comets) : prefs().turnOff(OVPrefFlag::Comets);
+    Picture picture(chart());
+    const auto& bodies = chart().lastDraw().bodies;
+    const bool drawn = std::any_of(bodies.begin(), bodies.end(), [](const auto& b) { return b.searchname == "comet"; });
+    EXPECT_EQ(drawn, c.shown);
   }
 }
 
