@@ -133,7 +133,10 @@ void CGLConstellations::draw(const Visual* visual) {
     m_ConstNamesZodiacal->draw(visual->catalogueModelview, visual->projection);
   }
   drawOutlines(visual);
-  if (m_DrawCounter % 3 == 0) setConstellationArtVisibility(visual);
+  // Every third frame, and at once when the figures have just been turned
+  // on (their plates went while they were off).
+  const bool figures = prefs.isOn(OVPrefFlag::ConstellationFigures, false);
+  if (m_DrawCounter % 3 == 0 || (figures && !m_PlatesAimed)) setConstellationArtVisibility(visual);
   if (prefs.isOn(OVPrefFlag::ConstellationBorders, false)) drawBorders(visual);
   if (prefs.isOn(OVPrefFlag::ConstellationFigures, false)) m_ConstArt->draw(visual);
   ++m_DrawCounter;
@@ -172,6 +175,9 @@ void CGLConstellations::setConstellationArtVisibility(const Visual* visual) {
   if (ff < 0) ff = 0.01;
   double look[3];
   viewDirectionInCatalogueAxes(visual->catalogueModelview, look);
+  // Plates are drawn only with the figures on: off, their pictures go.
+  if (!artwork) m_ConstArt->releaseImages();
+  m_PlatesAimed = artwork;
   for (const HitZone& zone : m_HitArray) {
     // The nearest centroid decides.
     double nearest = kNearCentroid;
@@ -179,7 +185,12 @@ void CGLConstellations::setConstellationArtVisibility(const Visual* visual) {
       const double dot = std::clamp(look[0] * c[0] + look[1] * c[1] + look[2] * c[2], -1.0, 1.0);
       nearest = std::min(nearest, std::acos(dot));
     }
-    if (nearest >= kNearCentroid) continue;
+    if (nearest >= kNearCentroid) {
+      // Where its fade has reached nothing, a plate's picture goes (a border
+      // keeps its last strength); else every plate once near would stay.
+      if (artwork) m_ConstArt->setImageIntensity(zone.artKey, 0);
+      continue;
+    }
     double t = ((nearest - 15 * kRadiansPerDegree) / (-15 * kRadiansPerDegree) + 1) * 0.5;
     if (clear) t *= 0.35;
     if (nightVision) t *= 0.3;

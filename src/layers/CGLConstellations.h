@@ -79,4 +79,5 @@ class CGLConstellations {
   std::unique_ptr<ConstellationLineSet> m_ConstOutlines;
   std::vector<HitZone> m_HitArray;
   uint64_t m_DrawCounter = 0;
+  bool m_PlatesAimed = false;  // the last visibility pass had the figures on
 };

@@ -77,6 +77,21 @@ CGLTexture3D* CGLPlacedImages::makeImage(Entry& entry, double maxIntensity) {
   return m_CurrentTexture;
 }
 
+void CGLPlacedImages::releaseImages() {
+  for (auto& [key, entry] : m_Entries) {
+    if (!entry.image) continue;
+    if (m_CurrentTexture == entry.image.get()) m_CurrentTexture = nullptr;
+    entry.image->deallocImage();
+    entry.image.reset();
+  }
+}
+
+size_t CGLPlacedImages::heldImageCount() const {
+  size_t held = 0;
+  for (const auto& [key, entry] : m_Entries) held += entry.image != nullptr;
+  return held;
+}
+
 void CGLPlacedImages::drawImages(const Visual& visual, double mainIntensity) {
   for (auto& [key, entry] : m_Entries) {
     if (!isDrawable(entry.image.get())) continue;

@@ -44,6 +44,9 @@ class CGLPlacedImages {
   // image with setCornersToRectCoordsES2 after changing its corners.
   Entry* getEntry(std::string_view key);
   const std::map<std::string, Entry, std::less<>>& getEntries() const { return m_Entries; }
+  // Lets every image go (made again when next needed), and counts those held.
+  void releaseImages();
+  size_t heldImageCount() const;
   CGLTexture3D* getCurrentTexture() const { return m_CurrentTexture; }
 
  protected:

@@ -362,3 +362,58 @@ TEST_F(ConstellationLayerTest, PlacedImagesFromATable) {
 }
 
 }  // namespace
+
+// A plate's picture is held only while its constellation is near the view's
+// centre with the figures on: swinging the view round the whole sky must not
+// leave every plate once seen in memory, nor may the plates of figures turned
+// off stay. Turned on again, the near plate is back in the very next frame.
+// The shipped hit zones and plates, drawn through the layer in both shapes.
+TEST_F(ConstellationLayerTest, PlatesFarFromTheViewOrWithFiguresOffAreNotHeldAndComeBackWhenNeeded) {
+  CGLConstArtwork& art = CGLConstArtwork::getObject();
+  ASSERT_GT(layer().getHitZones().size(), 80u);
+  prefs().turnOn(OVPrefFlag::ConstellationFigures);
+  for (ovtest::Size shape : {ovtest::kLandscape, ovtest::kPortrait}) {
+    ovtest::ViewSize size(*surface(), shape);
+    SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+    auto aim = [&](double ra, double dec) {
+      vm().setFOV(0, 2, 60);
+      vm().aimAtCatalogueRADec(nullptr, 0, ra * kDeg, dec * kDeg, 60 * kDeg, false, false);
+      Visual visual;
+      m_Builder.buildVisual(visual, 0, 1, 0, size.width(), size.height());
+      return visual;
+    };
+    // A view swung round the sky, a few frames at each stop.
+    size_t most = 0;
+    for (double ra = 0; ra < 360; ra += 20)
+      for (double dec : {-60.0, -20.0, 20.0, 60.0}) {
+        const Visual visual = aim(ra, dec);
+        for (int frame = 0; frame < 3; ++frame) layer().draw(&visual);
+        most = std::max(most, art.heldImageCount());
+      }
+    EXPECT_LT(most, 20u) << "only the plates near the centre";
+    Visual visual = aim(kOrionCentre[0], kOrionCentre[1]);
+    for (int frame = 0; frame < 3; ++frame) layer().draw(&visual);
+    ASSERT_TRUE(art.getEntry("orion")->image);
+    EXPECT_LT(art.heldImageCount(), 12u);
+    EXPECT_FALSE(art.getEntry("scorpius")->image) << "more than 30 degrees away";
+
+    prefs().turnOff(OVPrefFlag::ConstellationFigures);
+    for (int frame = 0; frame < 3; ++frame) layer().draw(&visual);
+    EXPECT_EQ(art.heldImageCount(), 0u) << "figures off";
+
+    // On again: Orion's plate is drawn in the next frame, whatever the frame count.
+    while (layer().getDrawCounter() % 3 == 0) layer().draw(&visual);  // not a third frame next
+    prefs().turnOn(OVPrefFlag::ConstellationFigures);
+    size.read();
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    layer().draw(&visual);
+    ASSERT_TRUE(art.getEntry("orion")->image);
+    const ov::Image shown = size.read();
+    int lit = 0;
+    for (size_t i = 0; i < shown.pixels.size(); i += 4)
+      lit += std::max({shown.pixels[i], shown.pixels[i + 1], shown.pixels[i + 2]}) > 10;
+    EXPECT_GT(lit, 500) << "the plate shows";
+  }
+}
