@@ -195,6 +195,23 @@ void CGLSkyLabel::drawAtPoint(OVFont* font, bool ignoreFade, unsigned depthHint,
   font->drawStringAt(CGLPoint{x + m_Offset[0] * s, y + m_Offset[1] * s}, m_Text, depthHint);
 }
 
+bool CGLSkyLabel::textBox(OVFont* font, double x, double y, float fov, float box[4]) const {
+  if (!font) font = m_Font.get();
+  if (!font || !(getFadeFactor(fov) > 0)) return false;
+  const double s = fovScale(fov);
+  font->setScale(m_SizeFactor * s);
+  if (m_Centred) centre(*font, x, y);
+  int width = 0, height = 0;
+  font->getSizeOfString(m_Text, width, height);
+  // The pen sits on the text's top line; the glyphs hang below it.
+  const double left = x + m_Offset[0] * s, top = y + m_Offset[1] * s;
+  box[0] = static_cast<float>(left);
+  box[1] = static_cast<float>(top - height);
+  box[2] = static_cast<float>(width);
+  box[3] = static_cast<float>(height);
+  return width > 0 && height > 0;
+}
+
 void CGLSkyLabel::drawAtPointWithScale(OVFont* font, unsigned depthHint, double x, double y, double scale) {
   if (!font) font = m_Font.get();
   if (!font) return;

@@ -92,6 +92,11 @@ class CGLSkyLabel {
   }
   void drawAtPoint(OVFont* font, bool ignoreFade, unsigned depthHint, double x, double y, float alpha,
                    double scale, float fov);
+  // The box (left, bottom, width, height; points from the lower left) the
+  // text covers when drawAtPoint draws it at (x, y) with that font (or the
+  // label's), the FOV scale and fade; false when it would draw nothing.
+  // Leaves the font at the label's scale.
+  bool textBox(OVFont* font, double x, double y, float fov, float box[4]) const;
   float fovScale(float fov) const;
   // Moves a centred text's pen by the text's size in the font at its scale.
   void centre(const OVFont& font, double& x, double& y) const;

@@ -206,15 +206,39 @@ void CGLSkyLabels::draw(const MATRIXD& modelview, const MATRIXD& projection) {
     label->setScreenPosition(x, y, depth);
   }
 
-  // Drawing, with the view's FOV read once for the whole list.
+  // Drawing, with the view's FOV read once for the whole list. Each label
+  // takes the first side of its anchor where its text overlaps no label
+  // placed before it: its own, mirrored below, mirrored to the left, both.
   const std::optional<float> fov = CGLSkyLabel::viewpointFOV();
+  if (m_Placed.capacity() < m_Labels.size()) m_Placed.reserve(m_Labels.size());
+  m_Placed.clear();
+  auto overlapsPlaced = [this](const float b[4]) {
+    for (const Placed& p : m_Placed)
+      if (b[0] < p.left + p.width && p.left < b[0] + b[2] && b[1] < p.bottom + p.height && p.bottom < b[1] + b[3])
+        return true;
+    return false;
+  };
   for (auto& label : m_Labels) {
     float x = 0, y = 0, depth = 0;
     label->getScreenPosition(x, y, depth);
-    if (depth > 0 && y > 0 && y < height) {
-      label->setAlignment(1);
-      label->drawAtPoint(m_Font.get(), false, 0, x, y, m_Alpha, 0, label->fovFor(fov));
-    }
     label->setScreenPosition(0, 0, 0);
+    if (!(depth > 0 && y > 0 && y < height)) continue;
+    label->setAlignment(1);
+    const float labelFOV = label->fovFor(fov);
+    float box[4] = {0, 0, 0, 0};
+    if (!label->textBox(m_Font.get(), x, y, labelFOV, box)) {
+      label->drawAtPoint(m_Font.get(), false, 0, x, y, m_Alpha, 0, labelFOV);
+      continue;
+    }
+    // The shifts that mirror the box about the anchor, across and up.
+    const float across = 2 * (x - box[0]) - box[2], up = 2 * (y - box[1]) - box[3];
+    const float shifts[4][2] = {{0, 0}, {0, up}, {across, 0}, {across, up}};
+    for (const auto& shift : shifts) {
+      const float moved[4] = {box[0] + shift[0], box[1] + shift[1], box[2], box[3]};
+      if (overlapsPlaced(moved)) continue;
+      label->drawAtPoint(m_Font.get(), false, 0, x + shift[0], y + shift[1], m_Alpha, 0, labelFOV);
+      m_Placed.push_back({label.get(), moved[0], moved[1], moved[2], moved[3]});
+      break;
+    }
   }
 }

@@ -73,14 +73,26 @@ class CGLSkyLabels {
 
   // Projects every label with the model-view and projection and draws the
   // ones in front of the viewer whose anchor lies between the bottom and the
-  // top of the screen. Allocates nothing.
+  // top of the screen. Labels keep apart: in list order, a label whose text
+  // would overlap one already placed this frame goes to the other side of its
+  // anchor (below it, then to its left, then both), and is left out when
+  // every side overlaps. Allocates nothing once the list has drawn.
   void draw(const MATRIXD& modelview, const MATRIXD& projection);
+
+  // A label drawn at the last draw and the box its text covers (points from
+  // the lower left), in drawing order.
+  struct Placed {
+    const CGLSkyLabel* label = nullptr;
+    float left = 0, bottom = 0, width = 0, height = 0;
+  };
+  const std::vector<Placed>& placed() const { return m_Placed; }
 
  private:
   void readFile(const std::string& path);
   void addRecord(const FileRecord& record);
 
   Labels m_Labels;
+  std::vector<Placed> m_Placed;
   std::shared_ptr<OVFont> m_Font;
   float m_Color[4] = {-1, 0, 1, 1};
   float m_Alpha = 1.0f;
