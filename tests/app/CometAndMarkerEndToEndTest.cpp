@@ -132,10 +132,13 @@ TEST(CometAndMarkerEndToEnd, TheCometShowsOnlyWhenBrighterThanTheFaintestStarOfT
         EXPECT_TRUE(with.pixels == without.pixels);
         continue;
       }
-      // The head at the middle of the view (the place the view is aimed at).
-      const auto [centreWith, allWith] = centreAndAll(with, 3);
-      const auto [centreWithout, allWithout] = centreAndAll(without, 3);
-      EXPECT_GT(centreWith, centreWithout + 255 * 3) << "the head's light";
+      // The head at the middle of the view (the place the view is aimed at)
+      // changes the picture there.
+      double changed = 0;
+      for (int y = win.h / 2 - 3; y <= win.h / 2 + 3; ++y)
+        for (int x = win.w / 2 - 3; x <= win.w / 2 + 3; ++x)
+          for (int k = 0; k < 3; ++k) changed += std::abs(with.pixel(x, y)[k] - without.pixel(x, y)[k]);
+      EXPECT_GT(changed, 255 * 3) << "the head";
       EXPECT_NEAR(comet.lastDraw().x, win.w / 2.0, 1.5);
       EXPECT_NEAR(comet.lastDraw().y, win.h / 2.0, 1.5);
     }

@@ -44,9 +44,7 @@ TEST(SkyLabelsEndToEnd, NearbyDeepSkyNumbersDoNotCoverEachOther) {
   for (const Window win : {Window{1024, 768, false}, Window{375, 667, true}}) {
     SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
     ShellHarness shell(win.w, win.h, {}, win.phone);
-    for (int i = 0; i < static_cast<int>(OVSkyLayerSlot::Count); ++i)
-      if (static_cast<OVSkyLayerSlot>(i) != OVSkyLayerSlot::DeepSky)
-        shell.setLayer(static_cast<OVSkyLayerSlot>(i), nullptr);
+    shell.emptyLayersBut({OVSkyLayerSlot::DeepSky});
     ASSERT_TRUE(shell.start());
     OVPrefs& prefs = OVPrefs::getObject();
     prefs.turnOff(OVPrefFlag::CompassAiming);
