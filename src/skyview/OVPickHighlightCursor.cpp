@@ -86,7 +86,7 @@ void OVPickHighlightCursor::handleNotifications(const ov::Notification& n) {
 
 void OVPickHighlightCursor::draw(const Visual* visual, ov::kit::Path& path) {
   const double intensity = getIntensity(m_Highlighted);
-  if (m_PickDataPopup && !m_PickDataPopup->isVisible()) return;
+  if (m_PickDataPopup && !m_PickDataPopup->isVisible() && !m_HiddenHere) return;
   m_Intensity = intensity;
   if (m_PickedObjectDictionary.empty()) return;
   setPickedObjectCursor(visual, m_PickedObjectDictionary);
@@ -100,6 +100,7 @@ void OVPickHighlightCursor::setSuppressed(bool suppressed) {
 }
 
 void OVPickHighlightCursor::showViews(bool shown) {
+  m_HiddenHere = !shown;
   m_CursorImageView->setHidden(!shown);
   if (m_PickDataPopup)
     if (auto view = m_PickDataPopup->getView()) view->setHidden(!shown);

@@ -152,6 +152,11 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
   bool m_IsDragging = false;
   bool m_CursorInView = false;
   bool m_Behind = false;
+  // The cross-hair and the popup were hidden here (the object behind the
+  // viewer, the stereo split), not by the popup's owner: the popup reads as
+  // not visible then, yet the cursor keeps re-placing itself so it can show
+  // them again.
+  bool m_HiddenHere = false;
   int32_t m_DataType = 0;
   int64_t m_PickWindowID;
   ov::ObserverToken m_Observer;

@@ -1,13 +1,17 @@
 // The object-information screens in the running program: a long press on
 // M42 opens its popup with the fan of its record, and a tap on its info
 // button opens its pane: in the shared window, or on a phone pushed on the
-// main navigation under its bar.
+// main navigation under its bar. The VR split, chosen from the menus, hides
+// the pick's marks until its exit cross ends it.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
+#include <utility>
 
+#include "MenuRows.h"
 #include "ShellHarness.h"
 #include "core/OVPrefs.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -16,11 +20,13 @@
 #include "layers/CGLDSOCollection.h"
 #include "layers/OVDSOManager.h"
 #include "platform/kit/Screen.h"
+#include "skyview/OVPickHighlightCursor.h"
 #include "skyview/OVPickManager.h"
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
 #include "ui/OVDisplayManager.h"
 #include "ui/OVDraggable.h"
+#include "ui/OVToolbarManager.h"
 
 namespace {
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
@@ -192,4 +198,56 @@ TEST(InfoPanesEndToEnd, ASlowDragFromM42TurnsTheSkyAndPicksNothing) {
   EXPECT_EQ(presses, 1);
   ASSERT_NE(OVPickManager::existing(), nullptr);
   EXPECT_EQ(OVPickManager::existing()->getNumberOfPickedObjects(), 1);
+}
+
+// The VR split picks nothing, so a pick's marks made before it would stand
+// still over one eye: chosen by taps (main menu > Extras > Demos > VR), the
+// split hides the cross-hair and the popup, and a tap where the popup's info
+// button was reaches nothing of it; the split's exit cross brings both back
+// (1024 x 768 and 800 x 600, with the bar and the controls as users have them).
+TEST(InfoPanesEndToEnd, TheVRSplitChosenFromTheMenusHidesThePickUntilItsExitCrossIsTapped) {
+  for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{800, 600}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    ShellHarness shell(w, h, "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1");
+    shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
+    shell.showToolbar();
+    shell.showControls();
+    ASSERT_TRUE(shell.start());
+    OVInfoPickPopup* popup = holdOnM42(shell, static_cast<float>(w), static_cast<float>(h));
+    ASSERT_NE(popup, nullptr);
+    const OVPickHighlightCursor& cursor = *OVPickManager::existing()->pickedObjects()[0];
+    auto shown = [&] { return !cursor.cursorImageView()->isHidden() && !popup->getView()->isHidden(); };
+    ASSERT_TRUE(shown());
+    ovtest::ScreenFinger finger = shell.finger();
+    ASSERT_TRUE(finger.reaches(popup->sidebar().infoButton()));
+
+    auto tapRow = [&](const OVPopupMenu& menu, const char* name) {
+      ASSERT_TRUE(menu.rowNamed(name)) << name;
+      const ShellHarness::Point p = menurows::rowPoint(menu, name);
+      finger.tapAt({p.x, p.y});
+      shell.frames(40);
+    };
+    ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
+    shell.frames(40);
+    auto main = menurows::menus().mainMenuCurrent();
+    ASSERT_TRUE(main && main->isShown());
+    tapRow(*main, "extras");
+    auto extras = menurows::menus().extrasMenu();
+    ASSERT_TRUE(extras && extras->isShown());
+    tapRow(*extras, "demos");
+    auto demos = menurows::menus().demoSelectionMenu();
+    ASSERT_TRUE(demos && demos->isShown());
+    tapRow(*demos, "vr");
+    shell.frames(30);
+    ASSERT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) << "the VR row turned the split on";
+    EXPECT_TRUE(cursor.cursorImageView()->isHidden()) << "the cross-hair hides in the split";
+    EXPECT_TRUE(popup->getView()->isHidden()) << "the popup hides in the split";
+    EXPECT_FALSE(finger.reaches(popup->sidebar().infoButton())) << "nothing of the popup takes a tap";
+    EXPECT_EQ(OVPickManager::existing()->getNumberOfPickedObjects(), 1) << "the pick is kept for later";
+
+    ASSERT_TRUE(finger.tap(*OVDisplayManager::getObject().vrCloseButtonLeft()));
+    shell.frames(30);
+    ASSERT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) << "the exit cross ended the split";
+    EXPECT_TRUE(shown()) << "the cross-hair and the popup are back";
+  }
 }

@@ -57,15 +57,17 @@ class FakePopup : public OVPickDataPopup {
  public:
   std::shared_ptr<ov::kit::View> view = std::make_shared<ov::kit::View>(ov::kit::Rect{0, 0, 280, 145});
   OVPickDataPopupDelegate* delegate = nullptr;
-  bool visible = false;
   int shown = 0;
   float sidebar = -1;
   int64_t id = OVNextPickWindowID();
 
+  FakePopup() { view->setHidden(true); }
+
   std::shared_ptr<ov::kit::View> getView() override { return view; }
   void setDelegate(OVPickDataPopupDelegate* d) override { delegate = d; }
-  bool isVisible() const override { return visible; }
-  void setVisibility(bool v) override { visible = v; }
+  // Visible as the program's popup is: while its view shows.
+  bool isVisible() const override { return !view->isHidden(); }
+  void setVisibility(bool v) override { view->setHidden(!v); }
   void show(const ObjectRecord&) override { ++shown; }
   void fadeSidebar(float alpha, double) override { sidebar = alpha; }
   void moveClosebuttonToTop() override {}
@@ -489,7 +491,7 @@ TEST_F(PickTest, FinePickShowsAMeteorRadiantsPaneAndDragsDoNothingOutsideIt) {
   ASSERT_EQ(manager().getNumberOfPickedObjects(), 1);
   EXPECT_EQ(ov::getInt(manager().pickedObjects()[0]->getDictionary(), "uuid"), 9901);
   ASSERT_EQ(m_Popups.size(), 1u);
-  EXPECT_TRUE(m_Popups[0]->visible);
+  EXPECT_TRUE(m_Popups[0]->isVisible());
   EXPECT_EQ(m_Popups[0]->shown, 1);
   EXPECT_EQ(pickPosts(), std::vector<std::string>{"pickObjectsSelected"});
   // A second double tap ends fine picking.
@@ -651,7 +653,7 @@ TEST_F(PickTest, ThePopupFollowsTheCursorAtItsOffsetAlsoAfterADrag) {
   EXPECT_EQ(popup.view->center(), (ov::kit::Point{284 + 275, 552 + 175}));
 
   // A hidden popup: the cursor is not placed and draws no line.
-  popup.visible = false;
+  popup.setVisibility(false);
   cursor.setDictionary(record(10224, 1, 600.0, 200.0));
   path.removeAllPoints();
   cursor.draw(nullptr, path);
