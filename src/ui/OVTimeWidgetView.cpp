@@ -17,6 +17,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRingStep = 1.0 / 8;  // seconds between the rings' steps
+// The glints fall in steps too: the quick one by less than half its length a
+// step, the slow one by a few points; either way the window draws a frame a
+// step, not one every display period for the whole fall.
+constexpr double kQuickGlintStep = 1.0 / 24;
+constexpr double kSlowGlintStep = 1.0 / 15;
 
 std::function<double()>& randomSource() {
   static std::function<double()> source;
@@ -144,6 +149,7 @@ void OVTimeWidgetView::initSFX() {
   m_BlueGlint->setAlpha(1);
   if (m_RandomGlint1Timer) m_RandomGlint1Timer->invalidate();
   m_RandomGlint1Timer = ov::RunLoop::main().scheduleTimer(10, false, [this](ov::Timer&) { showRandomGlint1(); });
+  m_RandomGlint1Timer->setQuiet(true);  // a fall shows as view changes
 
   if (!m_PurpleGlint) {
     m_PurpleGlint = std::make_shared<ov::kit::ImageView>(
@@ -154,11 +160,13 @@ void OVTimeWidgetView::initSFX() {
   m_PurpleGlint->setFrame({bgWidth - 6, 700, 3, 150});
   if (m_RandomGlint2Timer) m_RandomGlint2Timer->invalidate();
   m_RandomGlint2Timer = ov::RunLoop::main().scheduleTimer(10, false, [this](ov::Timer&) { showRandomGlint2(); });
+  m_RandomGlint2Timer->setQuiet(true);
 }
 
 void OVTimeWidgetView::showRandomGlint1() {
   glint1(m_BlueGlint);
   m_RandomGlint1Timer = ov::RunLoop::main().scheduleTimer(10, false, [this](ov::Timer&) { showRandomGlint1(); });
+  m_RandomGlint1Timer->setQuiet(true);  // a fall shows as view changes
 }
 
 void OVTimeWidgetView::glint1(const std::shared_ptr<ov::kit::ImageView>& glint) {
@@ -169,7 +177,7 @@ void OVTimeWidgetView::glint1(const std::shared_ptr<ov::kit::ImageView>& glint) 
   glint->setFrame(f);
   glint->setAlpha(static_cast<float>(u1));
   f.y = height();
-  ov::kit::animate(0.6, [&] {
+  ov::kit::animateInSteps(0.6, kQuickGlintStep, ov::kit::Curve::EaseInOut, [&] {
     glint->setFrame(f);
     glint->setAlpha(static_cast<float>(u2));
   });
@@ -180,6 +188,7 @@ void OVTimeWidgetView::showRandomGlint2() {
   const int whole = static_cast<int>(random() * 2147483647.0);
   m_RandomGlint2Timer =
       ov::RunLoop::main().scheduleTimer(20 + whole % 60, false, [this](ov::Timer&) { showRandomGlint2(); });
+  m_RandomGlint2Timer->setQuiet(true);
 }
 
 void OVTimeWidgetView::glint2(float seconds, const std::shared_ptr<ov::kit::ImageView>& glint) {
@@ -190,7 +199,7 @@ void OVTimeWidgetView::glint2(float seconds, const std::shared_ptr<ov::kit::Imag
   glint->setFrame(f);
   glint->setAlpha(static_cast<float>(0.8 * u1));
   f.y = static_cast<float>(height() - 1500 * u3);
-  ov::kit::animate(seconds, [&] {
+  ov::kit::animateInSteps(seconds, kSlowGlintStep, ov::kit::Curve::EaseInOut, [&] {
     glint->setFrame(f);
     glint->setAlpha(static_cast<float>(0.8 * u2));
   });

@@ -17,6 +17,9 @@ namespace {
 
 namespace N = OVNotificationName;
 
+// The glints sweep in steps: a frame a step, not one every display period.
+constexpr double kGlintStep = 1.0 / 24;
+
 std::function<uint32_t()>& randomSource() {
   static std::function<uint32_t()> source;
   return source;
@@ -74,6 +77,7 @@ void OVNewToolbarView::initAndStartReflections() {
   }
   if (m_ReflectionTimer) m_ReflectionTimer->invalidate();
   m_ReflectionTimer = ov::RunLoop::main().scheduleTimer(kFirstReflection, false, [this](ov::Timer&) { reflect(); });
+  m_ReflectionTimer->setQuiet(true);  // the sweep shows as view changes
 }
 
 void OVNewToolbarView::reflect() {
@@ -83,11 +87,12 @@ void OVNewToolbarView::reflect() {
   glint->setFrame({-100, 0, 100, height()});
   glint->setAlpha(0.1f);
   const float w = width();
-  ov::kit::animate(1.0, [&] {
+  ov::kit::animateInSteps(1.0, kGlintStep, ov::kit::Curve::EaseInOut, [&] {
     glint->setAlpha(1.0f);
     glint->setFrame({w, 0, 100, height()});
   });
   m_ReflectionTimer = ov::RunLoop::main().scheduleTimer(15 + random() % 60, false, [this](ov::Timer&) { reflect(); });
+  m_ReflectionTimer->setQuiet(true);  // the sweep shows as view changes
 }
 
 // ------------------------------------------------------------ top bar
@@ -240,6 +245,7 @@ void OVTopBarView::initGlints() {
   }
   if (m_PLTGlintTimer) m_PLTGlintTimer->invalidate();
   m_PLTGlintTimer = ov::RunLoop::main().scheduleTimer(10, false, [this](ov::Timer&) { showRandomGlint(); });
+  m_PLTGlintTimer->setQuiet(true);
 }
 
 void OVTopBarView::showRandomGlint() {
@@ -254,11 +260,12 @@ void OVTopBarView::showRandomGlint() {
   const ov::kit::Rect left{-w1, y, leftWidth, h1}, right{W, y + 2, rightWidth, h1};
   m_Glint1->setAlpha(a1);
   m_Glint1->setFrame(leftToRight ? left : right);
-  ov::kit::animate(0.6, [&] {
+  ov::kit::animateInSteps(0.6, kGlintStep, ov::kit::Curve::EaseInOut, [&] {
     m_Glint1->setAlpha(a2);
     m_Glint1->setFrame(leftToRight ? right : left);
     m_Glint2->setAlpha(a1);
   });
   m_PLTGlintTimer =
       ov::RunLoop::main().scheduleTimer(10 + random() % 30, false, [this](ov::Timer&) { showRandomGlint(); });
+  m_PLTGlintTimer->setQuiet(true);  // the run shows as view changes
 }

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "ShellHarness.h"
@@ -272,5 +274,53 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
     }
     EXPECT_EQ(compared, 3);
     EXPECT_GT(shell.shell().partialFrameCount(), partialBefore) << "no part was drawn alone";
+  }
+}
+
+// The first screen untouched for 20 s, on the sky and on the What's Up chart
+// at launch: the glints falling down the strip's edge (the quick one every
+// 10 s, the slow one's 7.5 s fall) move in steps as the rings turn in steps,
+// so no second of the untouched window draws at the display's rate; with the
+// strip slid in they ask for nothing.
+TEST(IdleFramesEndToEnd, TheStripsGlintsFallInStepsSoNoSecondDrawsEveryPeriod) {
+  constexpr int kSeconds = 20;
+  for (const Screen& screen : kScreens) {
+    for (const bool chart : {false, true}) {
+      for (const bool stripOut : {true, false}) {
+        SCOPED_TRACE(std::string(screen.name) + (chart ? ", the chart at launch" : ", the sky") +
+                     (stripOut ? ", the time strip out" : ", the time strip in"));
+        ShellHarness shell(screen.width, screen.height, {}, screen.phone);
+        if (chart) shell.chartAtLaunch();
+        if (stripOut) shell.showTimeStrip();
+        shell.showToolbar();
+        shell.showControls();
+        ASSERT_TRUE(shell.start());
+        shell.frames(120);
+        OVTimeWidgetView& strip = OVTimeWidgetView::getObject();
+        ASSERT_EQ(strip.isShown(), stripOut);
+        // Frames drawn in each second, and the places the glints were shown at.
+        int most = 0, total = 0;
+        std::set<float> quick, slow;
+        for (int second = 0; second < kSeconds; ++second) {
+          int drawn = 0;
+          for (int tick = 0; tick < 60; ++tick) {
+            drawn += framesWhileUntouched(shell, 1.0 / 60);
+            quick.insert(strip.glint(1)->presentedFrame().y);
+            slow.insert(strip.glint(2)->presentedFrame().y);
+          }
+          most = std::max(most, drawn);
+          total += drawn;
+        }
+        EXPECT_GT(quick.size(), 3u) << "the quick glint never fell";
+        EXPECT_GT(slow.size(), 3u) << "the slow glint never fell";
+        if (stripOut) {
+          // The rings' eight steps, the quick glint's 24 for 0.6 s, the slow one's 15, a caption: not
+          // the display's 60.
+          EXPECT_LE(most, 40) << "frames in the busiest second";
+        } else {
+          EXPECT_LE(total, 4 * kSeconds) << "frames asked for in " << kSeconds << " s";
+        }
+      }
+    }
   }
 }

@@ -75,6 +75,19 @@ void animateRepeating(double duration, double delay, Curve curve, int repeatCoun
   a.ensureTimer();
 }
 
+void animateInSteps(double duration, double step, Curve curve, const std::function<void()>& changes,
+                    Completion completion) {
+  assertMainThread();
+  Animator& a = Animator::shared();
+  auto group = std::make_shared<Animator::Group>();
+  group->completion = std::move(completion);
+  a.m_Contexts.push_back({std::max(duration, 0.0), 0.0, curve, group, 1, std::max(step, 0.0)});
+  if (changes) changes();
+  a.m_Contexts.pop_back();
+  a.m_Groups.push_back(group);
+  a.ensureTimer();
+}
+
 void animate(double duration, const std::function<void()>& changes, Completion completion) {
   animate(duration, 0, Curve::EaseInOut, changes, std::move(completion));
 }
@@ -221,6 +234,7 @@ void Animator::modelChanged(View& view, Property property) {
   track.duration = c.duration;
   track.curve = c.curve;
   track.repeat = c.repeat;
+  track.step = c.step;
   track.group = c.group;
   ++c.group->remaining;
   m_Tracks.push_back(track);
@@ -280,6 +294,7 @@ void Animator::tick() {
     // A stepped track shows the value of the last whole step.
     const double elapsed = t.step > 0 ? std::floor((now - t.start) / t.step) * t.step : now - t.start;
     double fraction = t.duration > 0 ? elapsed / t.duration : 1.0;
+    if (t.repeat == 1 && now - t.start >= t.duration) fraction = 1.0;  // the last step is the end
     if (t.repeat != 1 && t.duration > 0) {
       // Repeated runs: the fraction of the run under way, until the last ends.
       const double runs = std::floor(fraction);

@@ -37,6 +37,12 @@ void animate(double duration, const std::function<void()>& changes, Completion c
 //   kit::animateRepeating(w / 40, 0, Curve::Linear, 0, [&] { strip->setBoundsOrigin({w, 0}); });
 void animateRepeating(double duration, double delay, Curve curve, int repeatCount,
                       const std::function<void()>& changes, Completion completion = {});
+// As animate, with the presented values moving on only every `step` seconds,
+// each time to where the curve stands then, and to the end once the duration
+// has passed: a decoration that moves now and then (a glint's fall) has the
+// screen drawn again a step, not every display period.
+void animateInSteps(double duration, double step, Curve curve, const std::function<void()>& changes,
+                    Completion completion = {});
 
 // Keyframes: the presented value passes evenly through `values` over
 // `duration`, and the run repeats `repeatCount` times (0 or less: without
@@ -85,6 +91,7 @@ class Animator {
  private:
   friend void animate(double, double, Curve, const std::function<void()>&, Completion);
   friend void animateRepeating(double, double, Curve, int, const std::function<void()>&, Completion);
+  friend void animateInSteps(double, double, Curve, const std::function<void()>&, Completion);
   friend void animateKeyframes(View&, KeyframeProperty, std::vector<float>, double, int, Completion, double);
   struct Group {
     Completion completion;
@@ -96,6 +103,7 @@ class Animator {
     Curve curve;
     std::shared_ptr<Group> group;
     int repeat = 1;
+    double step = 0;
   };
   struct Track {
     std::weak_ptr<View> view;

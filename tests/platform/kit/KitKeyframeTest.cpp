@@ -2,6 +2,7 @@
 // previous point of a touch.
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "platform/kit/KitFixture.h"
@@ -110,4 +111,27 @@ TEST_F(KitTest, ARepeatingScrollStartsEachRunAgainFromWhereItStood) {
   advance(0.6, 1.0 / 30);
   EXPECT_EQ(done, (std::vector<bool>{false, true}));
   EXPECT_EQ(v->presentedBounds().x, 50);
+}
+
+// A fall in steps: the presented frame moves only at each step, never asks for
+// frames at the display's rate, and ends on the new frame at the first step
+// after the duration, though that is no whole number of steps.
+TEST_F(KitTest, AMoveInStepsChangesTheScreenOnlyAtEachStepAndEndsOnItsNewFrame) {
+  auto v = View::make(Rect{0, 0, 10, 10});
+  root().addSubview(v);
+  std::vector<bool> done;
+  animateInSteps(0.35, 0.1, Curve::Linear, [&] { v->setFrame({0, 70, 10, 10}); },
+                 [&](bool f) { done.push_back(f); });
+  std::set<float> shown;
+  for (int tick = 0; tick < 40; ++tick) {  // 0.33 s in display periods
+    const uint64_t changes = View::changeCount();
+    advance(1.0 / 120);
+    EXPECT_FALSE(Animator::shared().wantsFrames()) << "tick " << tick;
+    if (View::changeCount() != changes) shown.insert(v->presentedFrame().y);
+  }
+  EXPECT_EQ(shown, (std::set<float>{20, 40, 60})) << "the places shown: one a step";
+  EXPECT_TRUE(done.empty());
+  advance(0.08);
+  EXPECT_EQ(v->presentedFrame().y, 70);
+  EXPECT_EQ(done, std::vector<bool>{true});
 }
