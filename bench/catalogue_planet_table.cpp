@@ -65,6 +65,7 @@ void setUp() {
   if (done) return;
   done = true;
   ovbench::startWithOwnUserFolders();
+  setSkyJD(2460000.5);
   setJulianDate(2460000.5);
 }
 

@@ -1,4 +1,3 @@
-#include "astro/OVAstroLib.h"
 #include "online/OVTelescopeArrayOverlay.h"
 
 #include <algorithm>
@@ -163,7 +162,7 @@ void OVTelescopeArrayOverlay::draw(const Visual& visual, const OVSkyPass&) {
     m_ATAGlyph = std::make_unique<CGLSkyImage>(kMarkerImage);
     m_Font = OVThemeManager::getObject().getFont("MediumSmallRegular");
   }
-  const double jd = getAstroJulianDate();
+  const double jd = getSkyJD();
   if (status != m_Shown || std::abs(jd - m_BeamsJD) > kYear) rebuild(status, jd);
   if (!m_KeplerScanRegion || std::abs(jd - m_FieldJD) > kYear) rebuildField(jd);
 

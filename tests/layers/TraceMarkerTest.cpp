@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "LayerFixture.h"
-#include "astro/OVAstroLib.h"
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
 #include "layers/OVDelighterManager.h"
@@ -123,7 +122,7 @@ TEST_F(TraceMarkerTest, PicturesAlternateEverySecondFrameAndOutOfRangeNothingIsD
   }
   EXPECT_EQ(pictures, (std::vector<int>{1, 1, 2, 2, 1, 1}));
   EXPECT_EQ(m.frameCounter(), 6u);
-  setJulianDate(2460680.5);  // after the last point
+  setSkyJD(2460680.5);  // after the last point
   clearTo(0, 0, 0, 1);
   m.draw(v);
   EXPECT_EQ(m.frameCounter(), 6u);

@@ -61,6 +61,7 @@ class RingsAndShadow : public SceneTest {
 
   void placeAt(double jd) {
     setJulianDate(jd);
+    setSkyJD(jd);
     Visual none;
     scene->updateHeliocentricLocations(none);
   }

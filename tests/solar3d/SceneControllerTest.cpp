@@ -32,6 +32,7 @@ class SceneController : public SceneTest {
   }
   void placeAt(double jd) {
     setJulianDate(jd);
+    setSkyJD(jd);
     const Visual none;
     scene->updateHeliocentricLocations(none);
     earth = scene->m_Earth->getPositionD();
