@@ -100,7 +100,7 @@ bool OVSkyviewES2::initMainDisplay() {
 
   // The layers made at start, in call order.
   m_Layers.clear();
-  for (auto& [order, entry] : OVSkyLayers::entries()) m_Layers.push_back({order, std::move(entry)});
+  for (auto& [order, entry] : OVSkyLayers::entries()) m_Layers.push_back({order, std::move(entry), nullptr, false});
   for (LayerPlace& place : m_Layers)
     if (place.entry.madeAtStart) layerInUse(place, *this);
 
