@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "skyview/OVViewpointManager.h"
 #include "skyview/OVViewpointNew.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -34,12 +34,6 @@ class NamedLayer : public OVSkyLayer {
   std::vector<std::string>& m_Draws;
 };
 
-std::vector<std::string> split(const std::string& words) {
-  std::vector<std::string> out;
-  std::istringstream in(words);
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
 
 }  // namespace
 
@@ -94,7 +88,7 @@ TEST(SkyLayerRules, EachViewDrawsTheLayersTheirOwnRulesLetIn) {
       draws.clear();
       OVFrameRequest::ask();
       shell.frames(1);
-      EXPECT_EQ(draws, split(c.draws)) << c.what;
+      EXPECT_EQ(draws, ovtest::words(c.draws)) << c.what;
     }
   }
 }

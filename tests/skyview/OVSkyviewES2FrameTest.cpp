@@ -3,36 +3,25 @@
 // the picture-in-picture, the camera updates a frame runs, and the
 // notifications the view answers.
 
-#include <sstream>
 #include <thread>
 
 #include "SkyFrameFixture.h"
 #include "skyview/OVFrameDriver.h"
 #include "skyview/OVPIPManager.h"
 #include "skyview/OVPIPView.h"
+#include "support/TestSupport.h"
 
 using namespace skytest;
-
-namespace {
-
-std::vector<std::string> split(const std::string& words) {
-  std::vector<std::string> out;
-  std::istringstream in(words);
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
-
-}  // namespace
 
 TEST_F(SkyFrameTest, LayersAreMadeAtStartOrOnFirstUseAndEmptySlotsAreSkipped) {
   missing = {"airglow"};
   for (OVPrefFlag flag : {OVPrefFlag::RoadsterMarker, OVPrefFlag::Ground, OVPrefFlag::Airglow, OVPrefFlag::NightVision})
     prefs().turnOff(flag);
   makeSkyview();
-  EXPECT_EQ(made, split("star markers solar shadow"));
+  EXPECT_EQ(made, ovtest::words("star markers solar shadow"));
 
   frame();
-  EXPECT_EQ(made, split("star markers solar shadow deep comets pick"));
+  EXPECT_EQ(made, ovtest::words("star markers solar shadow deep comets pick"));
   // Layers made later get their per-view calls from then on.
   EXPECT_EQ(log.calls.front(), "update star 1 0");
 
@@ -43,7 +32,7 @@ TEST_F(SkyFrameTest, LayersAreMadeAtStartOrOnFirstUseAndEmptySlotsAreSkipped) {
   frame();
   frame();
   // Asked once each; the slot that answered nothing is skipped without a fuss.
-  EXPECT_EQ(made, split("trace ground airglow"));
+  EXPECT_EQ(made, ovtest::words("trace ground airglow"));
   EXPECT_EQ(OVSkyviewES2::getObject().layer(OVSkyLayerSlot::Airglow), nullptr);
 }
 
@@ -73,7 +62,7 @@ TEST_F(SkyFrameTest, EachViewCallsItsLayersInCallOrderWhereTheirRulesLetThem) {
     for (OVPrefFlag flag : c.flagsOn) prefs().turnOn(flag);
     log.clear();
     frame();
-    EXPECT_EQ(log.draws(), split(c.draws)) << c.what;
+    EXPECT_EQ(log.draws(), ovtest::words(c.draws)) << c.what;
     // Every layer made is updated, then prepared, before the first draws.
     const auto firstDraw = std::find_if(log.calls.begin(), log.calls.end(),
                                         [](const std::string& s) { return s.rfind("draw", 0) == 0; });

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <sstream>
 
 #include "platform/foundation/UserDefaults.h"
 
@@ -49,6 +50,13 @@ std::string isolateUserFolders() {
   setenv("HOME", dir.c_str(), 1);
   ov::UserDefaults::resetStandardForTesting();
   return dir;
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
 }
 
 }  // namespace ovtest

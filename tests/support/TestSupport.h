@@ -2,6 +2,7 @@
 // Helpers every test binary shares.
 
 #include <string>
+#include <vector>
 
 namespace ovtest {
 
@@ -11,5 +12,8 @@ std::string makeTempDir(const std::string& hint = "t");
 // Points the documents and settings folders at fresh empty ones and forgets
 // the process-wide singletons that remember them; returns the new root.
 std::string isolateUserFolders();
+
+// The words of a text, split at white space ("star deep  pick" -> 3 words).
+std::vector<std::string> words(const std::string& text);
 
 }  // namespace ovtest
