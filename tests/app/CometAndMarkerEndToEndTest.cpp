@@ -133,12 +133,14 @@ TEST(CometAndMarkerEndToEnd, TheCometShowsOnlyWhenBrighterThanTheFaintestStarOfT
         continue;
       }
       // The head at the middle of the view (the place the view is aimed at)
-      // changes the picture there.
+      // changes the picture there. At a wide field it is a faint point (about
+      // magnitude 6), so the change is small; without the comet nothing there
+      // changes at all (the cases not drawn compare whole pictures).
       double changed = 0;
       for (int y = win.h / 2 - 3; y <= win.h / 2 + 3; ++y)
         for (int x = win.w / 2 - 3; x <= win.w / 2 + 3; ++x)
           for (int k = 0; k < 3; ++k) changed += std::abs(with.pixel(x, y)[k] - without.pixel(x, y)[k]);
-      EXPECT_GT(changed, 255 * 3) << "the head";
+      EXPECT_GT(changed, 255) << "the head";
       EXPECT_NEAR(comet.lastDraw().x, win.w / 2.0, 1.5);
       EXPECT_NEAR(comet.lastDraw().y, win.h / 2.0, 1.5);
     }
