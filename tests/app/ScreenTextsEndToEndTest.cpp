@@ -92,6 +92,22 @@ int rowOf(const OVPrefsViewController& screen, const std::string& command) {
   return 0;
 }
 
+// Opens Help's topic list from the main menu, by taps; its table (floating
+// on a tablet, pushed on a phone) lands in `table`.
+void openHelpByTaps(ShellHarness& shell, bool phone, ov::kit::TableView*& table) {
+  ovtest::ScreenFinger finger = shell.finger();
+  ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
+  shell.frames(40);
+  auto main = menurows::menus().mainMenuCurrent();
+  ASSERT_TRUE(main && main->isShown());
+  const ShellHarness::Point help = menurows::rowPoint(*main, "help");
+  finger.tapAt({help.x, help.y});
+  shell.frames(40);
+  auto topics = OVHelpTopicViewController::getObject();
+  table = phone ? &topics->tableView() : findTable(*OVHelpManager::getObject().draggable()->getDraggableView());
+  ASSERT_NE(table, nullptr);
+}
+
 }  // namespace
 
 TEST_P(ScreenTexts, TheSkyWithItsBarsAndTheMenus) {
@@ -166,19 +182,9 @@ TEST_P(ScreenTexts, TheHelpAndItsQuestions) {
   shell.showToolbar();
   ASSERT_TRUE(shell.start());
   shell.frames(10);
-  ovtest::ScreenFinger finger = shell.finger();
-  ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
-  shell.frames(40);
-  auto main = menurows::menus().mainMenuCurrent();
-  ASSERT_TRUE(main && main->isShown());
-  const ShellHarness::Point help = menurows::rowPoint(*main, "help");
-  finger.tapAt({help.x, help.y});
-  shell.frames(40);
+  ov::kit::TableView* table = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openHelpByTaps(shell, phone(), table));
   auto topics = OVHelpTopicViewController::getObject();
-  // Floating on a tablet, pushed on a phone.
-  ov::kit::TableView* table = phone() ? &topics->tableView()
-                                      : findTable(*OVHelpManager::getObject().draggable()->getDraggableView());
-  ASSERT_NE(table, nullptr);
   audit(shell, "help");
   const auto& list = topics->topics();
   const auto faq = std::find_if(list.begin(), list.end(), [](const ov::Value& t) {
@@ -269,18 +275,9 @@ const ov::kit::ImageView& pictureOfPage(const ov::kit::View& page) {
 // Opens the sample onboarding from Help's topic list, by taps.
 void openTheQuickTourFromHelp(ShellHarness& shell, bool phone,
                               const std::function<void(ov::kit::TableView&, int)>& tapRow) {
-  ovtest::ScreenFinger finger = shell.finger();
-  ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
-  shell.frames(40);
-  auto main = menurows::menus().mainMenuCurrent();
-  ASSERT_TRUE(main && main->isShown());
-  const ShellHarness::Point help = menurows::rowPoint(*main, "help");
-  finger.tapAt({help.x, help.y});
-  shell.frames(40);
+  ov::kit::TableView* table = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openHelpByTaps(shell, phone, table));
   auto topics = OVHelpTopicViewController::getObject();
-  ov::kit::TableView* table =
-      phone ? &topics->tableView() : findTable(*OVHelpManager::getObject().draggable()->getDraggableView());
-  ASSERT_NE(table, nullptr);
   const auto& list = topics->topics();
   const auto row = std::find_if(list.begin(), list.end(), [](const ov::Value& t) {
     return t.dict() && ov::getString(*t.dict(), "type") == "onboardingTest";

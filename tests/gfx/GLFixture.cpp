@@ -59,13 +59,13 @@ bool GLTest::logged(const std::string& fragment) const {
   return false;
 }
 
-std::vector<uint8_t> readTexture(uint32_t texture, int width, int height) {
+std::vector<uint8_t> readTexture(uint32_t texture, int width, int height, int level) {
   GLuint fbo = 0;
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -40,5 +40,6 @@ class GLTest : public CoreTest {
     EXPECT_NEAR(_p[2], b, tol); EXPECT_NEAR(_p[3], a, tol);                            \
   } while (0)
 
-// The pixels of a colour-renderable texture, rows from t = 0, RGBA.
-std::vector<uint8_t> readTexture(uint32_t texture, int width, int height);
+// The pixels of a colour-renderable texture (of one of its levels, `width`
+// by `height` being that level's size), rows from t = 0, RGBA.
+std::vector<uint8_t> readTexture(uint32_t texture, int width, int height, int level = 0);

@@ -281,28 +281,6 @@ TEST_F(TextureSizing, ImmediateDrawsShowTheTextureWhereTheRectangleSays) {
   glDisable(GL_BLEND);
 }
 
-namespace {
-
-// Level `level` of a texture, read through a framebuffer (RGBA rows from t = 0).
-std::vector<uint8_t> readLevel(uint32_t texture, int level, int width, int height) {
-  GLuint fbo = 0;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  } else {
-    pixels.clear();
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &fbo);
-  return pixels;
-}
-
-}  // namespace
-
 // The star sprites and deep-sky symbols get their smaller levels from the
 // loader, not from glGenerateMipmap (which a software renderer compiles code
 // for at start): each level must be the one the renderer itself makes, so
@@ -329,7 +307,7 @@ TEST_F(TextureSizing, SmallerLevelsMadeByTheLoaderAreTheRenderersOwn) {
     glBindTexture(GL_TEXTURE_2D, 0);
     int w = image->width, h = image->height, levels = 0;
     for (int level = 0;; ++level) {
-      const auto a = readLevel(ours->name, level, w, h), b = readLevel(theirs->name, level, w, h);
+      const auto a = readTexture(ours->name, w, h, level), b = readTexture(theirs->name, w, h, level);
       ASSERT_FALSE(a.empty()) << "level " << level << " is missing";
       int differing = 0, worst = 0;
       for (size_t i = 0; i < a.size(); ++i) {
