@@ -1,0 +1,147 @@
+// From a press on the sky to the object's pane, in the running program with
+// the shipped catalogue: M42 is put off the middle of the view, a long press
+// where the frame puts its published place picks it, and a tap on the
+// popup's info button opens the pane that shows M42. The press is well above
+// or below the middle, so a point read with the wrong vertical origin
+// anywhere on the way picks nothing. In a wide window and on a portrait
+// phone, on the Earth and in spaceflight; the VR split picks nothing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ShellHarness.h"
+#include "astro/OVAstroTransforms.h"
+#include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
+#include "gfx/MATRIX.h"
+#include "info/OVDataPaneManager.h"
+#include "info/OVInfoPickPopup.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/kit/Screen.h"
+#include "skyview/OVPickHighlightCursor.h"
+#include "skyview/OVPickManager.h"
+#include "skyview/OVSkyviewES2.h"
+#include "skyview/OVViewpointManager.h"
+#include "skyview/OVViewpointNew.h"
+#include "ui/OVDisplayManager.h"
+#include "ui/OVDraggable.h"
+
+namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+// M42 (NGC 1976), J2000, as SIMBAD gives it: 05h 35m 17.3s, -05 deg 23' 28".
+constexpr double kM42RA = (5 + 35 / 60.0 + 17.3 / 3600.0) * 15 * kDegree;
+constexpr double kM42Dec = -(5 + 23 / 60.0 + 28 / 3600.0) * kDegree;
+
+// The window point (origin at the upper left) where the last main frame puts
+// a J2000 place; nothing behind the viewer.
+std::optional<ShellHarness::Point> whereTheFramePuts(double ra, double dec, float height) {
+  const Visual& visual = OVSkyviewES2::getObject().visual();
+  double x = 0, y = 0, z = 0;
+  sphericalToCartesian(x, y, z, ra, dec, OVPickHighlightCursor::kSkyRadius);
+  double sx = 0, sy = 0, depth = 0;
+  projectSkyPointToScreenD(visual.catalogueModelview, visual.projection, x, y, z, sx, sy, depth);
+  const double point[4] = {x, z, -y, 1};
+  double eye[4], clip[4];
+  matrixTransformVectorD(eye, point, visual.catalogueModelview);
+  matrixTransformVectorD(clip, eye, visual.projection);
+  if (!(clip[3] > 0)) return std::nullopt;
+  return ShellHarness::Point{static_cast<float>(sx), static_cast<float>(height - sy)};
+}
+
+struct Case {
+  const char* what;
+  int width, height;
+  bool phone;
+  bool spaceflight;
+  bool vrSplit;
+  double aimDecOffset;  // the view looks this far (radians) from M42 in declination
+};
+
+}  // namespace
+
+TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsInfoButton) {
+  const Case cases[] = {
+      {"1024x768, M42 low", 1024, 768, false, false, false, 1.2 * kDegree},
+      {"1024x768, M42 high", 1024, 768, false, false, false, -1.2 * kDegree},
+      {"phone, M42 low", 375, 667, true, false, false, 1.2 * kDegree},
+      {"phone, M42 high", 375, 667, true, false, false, -1.2 * kDegree},
+      {"1024x768 in spaceflight", 1024, 768, false, true, false, 1.2 * kDegree},
+      {"phone in spaceflight", 375, 667, true, true, false, -1.2 * kDegree},
+      {"1024x768 in the VR split", 1024, 768, false, false, true, 0},
+      {"phone in the VR split", 375, 667, true, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+    ShellHarness shell(c.width, c.height, "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1", c.phone);
+    shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
+    ASSERT_TRUE(shell.start());
+    OVPrefs& prefs = OVPrefs::getObject();
+    for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects,
+                            OVPrefFlag::DeepSkyLegend})
+      prefs.turnOff(flag);
+    for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
+    OVViewpointManager& viewpoints = OVViewpointManager::getObject();
+    if (c.spaceflight)
+      viewpoints.setViewpointIdiom(OVViewpointManager::kMainViewpointID, OVViewpointNew::kFreeflight);
+    shell.frames(2);
+    ASSERT_EQ(viewpoints.isSpaceflight(OVViewpointManager::kMainViewpointID), c.spaceflight);
+    if (c.vrSplit) {
+      ov::NotificationCenter::defaultCenter().post(OVNotificationName::updatedVRMode);  // as the VR row does
+      prefs.turnOff(OVPrefFlag::CompassAiming);
+      shell.frames(2);
+      ASSERT_TRUE(prefs.isOn(OVPrefFlag::VRSplitView, false));
+    }
+    viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
+    viewpoints.aimAtCatalogueRADec(nullptr, 0, kM42RA, kM42Dec + c.aimDecOffset, 0, false, false);
+    shell.frames(3);
+
+    std::optional<ShellHarness::Point> at = whereTheFramePuts(kM42RA, kM42Dec, h);
+    if (c.vrSplit) at = ShellHarness::Point{w / 4, h / 2};  // M42 in the left eye's middle
+    ASSERT_TRUE(at) << "M42 in front of the viewer";
+    ASSERT_GT(at->x, 0);
+    ASSERT_LT(at->x, w);
+    if (!c.vrSplit) {
+      ASSERT_GT(std::abs(at->y - h / 2), h / 6) << "M42 well off the middle: y=" << at->y;
+      ASSERT_GT(at->y, 40);
+      ASSERT_LT(at->y, h - 40);
+    }
+
+    ovtest::ScreenFinger finger = shell.finger();
+    finger.longPressAt({at->x, at->y}, 0.5);
+    shell.frames(120);  // the popup grows over a second, its rows over two
+    OVPickManager* picks = OVPickManager::existing();
+    ASSERT_TRUE(picks);
+    if (c.vrSplit) {
+      EXPECT_EQ(picks->getNumberOfPickedObjects(), 0) << "the split picks nothing";
+      continue;
+    }
+    ASSERT_EQ(picks->getNumberOfPickedObjects(), 1) << "M42 picked where it is drawn";
+    const OVPickHighlightCursor& cursor = *picks->pickedObjects()[0];
+    EXPECT_EQ(ov::getInt(cursor.getDictionary(), "datatype"), std::optional<int64_t>(OVDataTypeDSO));
+    EXPECT_NEAR(cursor.cursorRect().midX(), at->x, 6.0) << "the cross-hair on M42";
+    EXPECT_NEAR(cursor.cursorRect().midY(), at->y, 6.0) << "the cross-hair on M42";
+    auto* popup = dynamic_cast<OVInfoPickPopup*>(cursor.popup());
+    ASSERT_NE(popup, nullptr);
+
+    EXPECT_TRUE(finger.tap(popup->sidebar().infoButton()));
+    shell.frames(40);
+    OVDataPaneManager* panes = OVDataPaneManager::existing();
+    ASSERT_TRUE(panes);
+    auto pane = panes->getDSODataViewController(true);
+    EXPECT_TRUE(pane->view()->isDescendantOf(ov::kit::Screen::main().rootView().get())) << "the pane is shown";
+    if (c.phone) {
+      ov::kit::NavigationController* nav = OVDisplayManager::getObject().navController();
+      ASSERT_NE(nav, nullptr);
+      EXPECT_EQ(nav->topViewController(), pane) << "pushed on the main navigation";
+    } else {
+      ASSERT_TRUE(panes->sharedWindow());
+      EXPECT_TRUE(
+          panes->sharedWindow()->getDraggableView()->isDescendantOf(ov::kit::Screen::main().rootView().get()));
+    }
+    EXPECT_EQ(pane->rowTexts(0)[0], "ID=M42 (Great Orion Nebula)");
+  }
+}
