@@ -74,7 +74,7 @@ void registerManagerMakers() {
   // The object-information screens fill the pick manager's popup and data-pane slots.
   OVInfoPickPopup::registerFactory();
   OVObjectDropdown::registerSlot();  // the display manager's favourites drop-down
-  OVDataPaneManager::registerWithPickManager();
+  OVDataPaneManager::registerAtStart();  // hears a picked object's "showExtendedPickData" from the start
   OVSettingsScreens::registerAtStart();  // the settings window of "showPrefs" and its choosers
   // The Find menu's window, the deep-sky catalogue lists and the favourites list.
   OVFindViewController::registerWithFindManager();

@@ -9,15 +9,18 @@
 #include "catalogue/OVNamedStarData.h"
 #include "catalogue/OVOtherData.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
+#include "core/OVNotificationName.h"
 #include "core/OVState.h"
+#include "core/OVThemeManager.h"
 #include "layers/CGLMeteorShowers.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/kit/Animation.h"
 #include "platform/kit/Screen.h"
-#include "skyview/OVPickManager.h"
 #include "ui/OVDisplayManager.h"
 #include "ui/OVDraggable.h"
+#include "ui/OVScreenSlots.h"
 
 OVDataPaneManager& OVDataPaneManager::getObject() {
   ov::kit::assertMainThread();
@@ -28,20 +31,37 @@ OVDataPaneManager* OVDataPaneManager::existing() { return ov::Singleton<OVDataPa
 
 void OVDataPaneManager::resetForTesting() { ov::Singleton<OVDataPaneManager>::reset(); }
 
-void OVDataPaneManager::registerWithPickManager() {
-  OVPickManager::setDataPaneOpener([](const ObjectRecord& record) -> std::shared_ptr<ov::kit::View> {
-    const int code = static_cast<int>(ov::getInt(record, "datatype").value_or(0));
-    OVDataPaneManager& manager = getObject();
-    if (!manager.getDataPane(code, true)) return nullptr;  // a kind without a pane shows nothing
-    // The small layout has no floating windows: the pane goes on the main
-    // navigation under its bar. Elsewhere it floats in the shared window.
-    if (getLayoutClass(false) == 3) {
-      OVDisplayManager* display = OVDisplayManager::existing();
-      if (ov::kit::NavigationController* nav = display ? display->navController() : nullptr)
-        return manager.pushPickDataPane(*nav, record);
-    }
-    return manager.showPickDataPane(nullptr, record);
-  });
+void OVDataPaneManager::registerAtStart() { OVScreenSlots::addMadeAtStart([] { getObject(); }); }
+
+void OVDataPaneManager::handleNotifications(const ov::Notification& n) {
+  namespace N = OVNotificationName;
+  if (n.name == N::showExtendedPickData) {
+    if (n.userInfo) showPickedObject(*n.userInfo);
+  } else if (n.name == N::clearWindows) {
+    if (!m_PickedObjectPane) return;
+    auto pane = m_PickedObjectPane;
+    const float alpha = m_FadedDueToClearWindows ? 1.0f : 0.0f;
+    m_FadedDueToClearWindows = !m_FadedDueToClearWindows;
+    ov::kit::animate(m_FadeInOutDuration, [&] { pane->setAlpha(alpha); });
+  }
+}
+
+std::shared_ptr<ov::kit::View> OVDataPaneManager::showPickedObject(const ObjectRecord& record) {
+  const int code = static_cast<int>(ov::getInt(record, "datatype").value_or(0));
+  if (!getDataPane(code, true)) return nullptr;  // a kind without a pane shows nothing
+  std::shared_ptr<ov::kit::View> shown;
+  // The small layout has no floating windows: the pane goes on the main
+  // navigation under its bar. Elsewhere it floats in the shared window.
+  OVDisplayManager* display = getLayoutClass(false) == 3 ? OVDisplayManager::existing() : nullptr;
+  if (ov::kit::NavigationController* nav = display ? display->navController() : nullptr)
+    shown = pushPickDataPane(*nav, record);
+  else
+    shown = showPickDataPane(nullptr, record);
+  if (shown) {
+    m_PickedObjectPane = shown;
+    m_FadedDueToClearWindows = false;
+  }
+  return shown;
 }
 
 std::shared_ptr<ov::kit::View> OVDataPaneManager::pushPickDataPane(ov::kit::NavigationController& nav,
@@ -67,6 +87,10 @@ std::shared_ptr<ov::kit::View> OVDataPaneManager::pushPickDataPane(ov::kit::Navi
 }
 
 OVDataPaneManager::OVDataPaneManager() {
+  namespace N = OVNotificationName;
+  m_Observer.observe({N::showExtendedPickData, N::clearWindows},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
+  m_FadeInOutDuration = OVThemeManager::getObject().getDuration(4);
   m_PlanetDataViewController = std::make_shared<OVPlanetDataViewController>();
   m_DataTypeDictionary = {{"DSODataClass", 1},          {"starDataClass", 3},        {"planetDataClass", 20},
                           {"constDataClass", 6},        {"asterismDataClass", 7},    {"meteorShowerDataClass", 8},

@@ -1,7 +1,10 @@
 #pragma once
 // Turns an object's kind ("datatype") into the pane that shows it. Every pane
 // is made on its first request and kept; it is refilled for every object.
-// On large screens the panes share one floating window. Main thread only.
+// On large screens the panes share one floating window. Made as the display
+// is set up, it opens the pane of the record that "showExtendedPickData"
+// carries (a picked object's info button), and "clearWindows" fades the pane
+// it opened so in and out. Main thread only.
 
 #include <map>
 #include <memory>
@@ -11,6 +14,7 @@
 #include "info/OVDataPaneBase.h"
 #include "info/OVDataPaneExoplanet.h"
 #include "info/OVDataPaneObjects.h"
+#include "platform/foundation/NotificationCenter.h"
 
 class OVDataPaneDraggable;
 class OVDraggable;
@@ -20,8 +24,14 @@ class OVDataPaneManager {
   static OVDataPaneManager& getObject();
   static OVDataPaneManager* existing();
   static void resetForTesting();
-  // Registers the pick manager's opener of the full data of a picked object.
-  static void registerWithPickManager();
+  // Has the display make the manager as it sets the screen up, so the
+  // first pick's info button finds it listening.
+  static void registerAtStart();
+
+  // The pane of a picked object's record: in the small layout pushed on the
+  // main navigation, elsewhere in the shared floating window. Answers the
+  // view shown, or none for a kind without a pane.
+  std::shared_ptr<ov::kit::View> showPickedObject(const ObjectRecord& record);
 
   // The pane of a kind (1, 3, 4, 5, 6, 7, 8, 20), not filled; none for others.
   std::shared_ptr<OVBaseDataViewController> getDataPane(int code, bool standalone);
@@ -67,6 +77,7 @@ class OVDataPaneManager {
 
  private:
   OVDataPaneManager();
+  void handleNotifications(const ov::Notification& n);
   template <class T>
   std::shared_ptr<T> get(std::shared_ptr<T>& slot);
 
@@ -81,4 +92,8 @@ class OVDataPaneManager {
   std::unique_ptr<OVDraggable> m_StarPickDataDraggable;
   std::unique_ptr<OVDataPaneDraggable> m_MasterDataPaneDraggable;
   std::map<std::string, int> m_DataTypeDictionary;
+  std::shared_ptr<ov::kit::View> m_PickedObjectPane;  // the last one showPickedObject opened
+  bool m_FadedDueToClearWindows = false;
+  double m_FadeInOutDuration = 0.4;
+  ov::ObserverToken m_Observer;
 };

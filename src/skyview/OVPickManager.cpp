@@ -18,14 +18,9 @@ constexpr double kTrackDuration = 0.1;   // the tracking cursor follows the answ
 constexpr float kFineCursorSize = 32, kTrackingCursorSize = 16;
 constexpr char kMaxDistance[] = "maxDistance";
 
-// The manager and its hook live to the end of the process (nothing of
+// The manager lives to the end of the process (nothing of
 // theirs is torn down by static destructors at exit); tests reset them.
 using PickManagerInstance = ov::Singleton<OVPickManager, ov::AtExit::Keep>;
-
-OVPickManager::DataPaneOpener& dataPaneOpener() {
-  static auto* opener = new OVPickManager::DataPaneOpener;
-  return *opener;
-}
 
 float screenWidth() {
   float w = 0, h = 0;
@@ -70,7 +65,6 @@ OVPickManager* OVPickManager::existing() { return PickManagerInstance::existing(
 
 void OVPickManager::resetForTesting() {
   PickManagerInstance::reset();
-  dataPaneOpener() = {};
 }
 
 std::shared_ptr<ov::kit::View> OVPickManager::makeHostOverlay(ov::kit::View& skyview) {
@@ -84,8 +78,7 @@ std::shared_ptr<ov::kit::View> OVPickManager::makeHostOverlay(ov::kit::View& sky
 OVPickManager::OVPickManager() {
   namespace N = OVNotificationName;
   m_Observer.observe({N::dragBegin, N::singleTap, N::doubleTap, N::clearSelectedObjects, N::pickPopupClosed,
-                      N::dragMove, N::showPickData, N::longPressStart, N::longPressEnd, N::aimRADecl, N::slewDone,
-                      N::clearWindows},
+                      N::dragMove, N::showPickData, N::longPressStart, N::longPressEnd, N::aimRADecl, N::slewDone},
                      [this](const ov::Notification& n) { handleNotifications(n); });
   m_PickDataManager = OVPickDataManager::getObject(true);
   m_ShapeLayer = std::make_shared<ov::kit::ShapeView>();
@@ -99,7 +92,6 @@ OVPickManager::OVPickManager() {
   m_PickObjectCalloutLabel->setTextColor(OVThemeManager::getObject().getColorForTheme(21));
   m_PickObjectCalloutLabel->setUserInteractionEnabled(false);
   m_PickObjectCalloutLabel->setCenter({600, 300});
-  m_FadeInOutDuration = OVThemeManager::getObject().getDuration(4);
 
   // Picking starts quick, with the magnifier point off (the two keep step).
   setPickMode(kQuickPick);
@@ -159,12 +151,6 @@ void OVPickManager::handleNotifications(const ov::Notification& n) {
     OVPrefs::getObject().turnOff(OVPrefFlag::Magnifier);
   } else if (n.name == N::pickPopupClosed) {
     if (auto id = ov::getInt(info, OVNotificationKey::pickWindowID)) removeObject(*id);
-  } else if (n.name == N::clearWindows) {
-    if (!m_PickDatapaneView) return;
-    auto pane = m_PickDatapaneView;
-    const float alpha = m_FadedDueToClearWindows ? 1.0f : 0.0f;
-    m_FadedDueToClearWindows = !m_FadedDueToClearWindows;
-    ov::kit::animate(m_FadeInOutDuration, [&] { pane->setAlpha(alpha); });
   }
 }
 
@@ -400,16 +386,6 @@ void OVPickManager::drawPickHighlight() {
   m_ShapeLayer->setFillColor(ov::kit::Color::clear());
   m_ShapeLayer->setLineWidth(5);
   m_ShapeLayer->setPath(m_ConnectingPath);
-}
-
-void OVPickManager::setDataPaneOpener(DataPaneOpener opener) { dataPaneOpener() = std::move(opener); }
-
-void OVPickManager::showExtendedPickData(const ObjectRecord& record) {
-  if (!dataPaneOpener()) return;
-  if (auto pane = dataPaneOpener()(record)) {
-    m_PickDatapaneView = std::move(pane);
-    m_FadedDueToClearWindows = false;
-  }
 }
 
 void OVPickHighlightLayer::draw(const Visual& visual, const OVSkyPass& pass) {

@@ -97,13 +97,6 @@ class OVPickManager {
   // Once a frame, from the pick highlight slot.
   void drawPickHighlight();
 
-  // Opens the full data pane of a record (the object-information screens
-  // register the opener; until then nothing opens). On a large screen the
-  // opener answers the pane's window view, which "clearWindows" fades.
-  using DataPaneOpener = std::function<std::shared_ptr<ov::kit::View>(const ObjectRecord& record)>;
-  static void setDataPaneOpener(DataPaneOpener opener);
-  void showExtendedPickData(const ObjectRecord& record);
-
   // State for the status strip and tests.
   const std::vector<std::shared_ptr<OVPickHighlightCursor>>& pickedObjects() const { return m_PickedObjectArray; }
   const std::vector<ObjectRecord>& candidates() const { return m_BestPickedObjectDictionaryArray; }
@@ -138,9 +131,6 @@ class OVPickManager {
   std::shared_ptr<ov::kit::Label> m_PickObjectCalloutLabel;
   ov::kit::Path m_ConnectingPath;
   std::shared_ptr<ov::kit::ShapeView> m_ShapeLayer;
-  std::shared_ptr<ov::kit::View> m_PickDatapaneView;
-  bool m_FadedDueToClearWindows = false;
-  double m_FadeInOutDuration = 0.4;
   ov::ObserverToken m_Observer;
 };
 

@@ -88,7 +88,7 @@ OVDisplayManager::OVDisplayManager() {
   // 2. The routing table's names: registered before the head-up display, the
   //    status line and the top bar, so on a name they share this row runs first.
   m_Observer.observe(
-      {N::popToFront, N::lockTarget, N::locationChanged, N::showExtendedPickData, N::orientationChanged,
+      {N::popToFront, N::lockTarget, N::locationChanged, N::orientationChanged,
        N::switchingToSpaceflight, N::showWUFromObservatory, N::showPlanetariumDisplayFromWU, N::showPlanetariumClock,
        N::showHelp, N::showNSNList, N::showOnboarding, N::showPrefs, N::showFindDialog, N::updatedVRMode,
        N::refreshAttributeDisplays, N::showFavoritesMenu, N::presentationMode, N::overviewOn, N::overviewLegendOn,
@@ -463,8 +463,6 @@ void OVDisplayManager::handleNotifications(const ov::Notification& n) {
     if (m_LayoutClass != 5) popToFront();
   } else if (name == N::locationChanged) {
     locationChanged();
-  } else if (name == N::showExtendedPickData) {
-    if (n.userInfo) OVPickManager::getObject().showExtendedPickData(*n.userInfo);
   } else if (name == N::orientationChanged) {
     if (notchedPhoneTest() && notchedPhoneTest()()) adjustScreenSizeForIPhoneX();
     placeVRCloseButtons();

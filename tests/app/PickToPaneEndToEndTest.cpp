@@ -27,6 +27,8 @@
 #include "skyview/OVViewpointNew.h"
 #include "ui/OVDisplayManager.h"
 #include "ui/OVDraggable.h"
+#include "ui/OVStatusManager.h"
+#include "ui/OVStatusStateViewController.h"
 
 namespace {
 
@@ -50,6 +52,23 @@ std::optional<ShellHarness::Point> whereTheFramePuts(double ra, double dec, floa
   if (!(clip[3] > 0)) return std::nullopt;
   return ShellHarness::Point{static_cast<float>(sx), static_cast<float>(height - sy)};
 }
+
+// The program at the date of the tests, deep sky only, in a 4-degree chart
+// looking `decOffset` (radians) north of M42.
+void lookNearM42(ShellHarness& shell, double decOffset) {
+  OVPrefs& prefs = OVPrefs::getObject();
+  for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects,
+                          OVPrefFlag::DeepSkyLegend})
+    prefs.turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
+  shell.frames(2);
+  OVViewpointManager& viewpoints = OVViewpointManager::getObject();
+  viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
+  viewpoints.aimAtCatalogueRADec(nullptr, 0, kM42RA, kM42Dec + decOffset, 0, false, false);
+  shell.frames(3);
+}
+
+constexpr char kDate[] = "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1";
 
 struct Case {
   const char* what;
@@ -76,14 +95,10 @@ TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsI
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto w = static_cast<float>(c.width), h = static_cast<float>(c.height);
-    ShellHarness shell(c.width, c.height, "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1", c.phone);
+    ShellHarness shell(c.width, c.height, kDate, c.phone);
     shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
     ASSERT_TRUE(shell.start());
     OVPrefs& prefs = OVPrefs::getObject();
-    for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects,
-                            OVPrefFlag::DeepSkyLegend})
-      prefs.turnOff(flag);
-    for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
     OVViewpointManager& viewpoints = OVViewpointManager::getObject();
     if (c.spaceflight)
       viewpoints.setViewpointIdiom(OVViewpointManager::kMainViewpointID, OVViewpointNew::kFreeflight);
@@ -91,13 +106,10 @@ TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsI
     ASSERT_EQ(viewpoints.isSpaceflight(OVViewpointManager::kMainViewpointID), c.spaceflight);
     if (c.vrSplit) {
       ov::NotificationCenter::defaultCenter().post(OVNotificationName::updatedVRMode);  // as the VR row does
-      prefs.turnOff(OVPrefFlag::CompassAiming);
       shell.frames(2);
       ASSERT_TRUE(prefs.isOn(OVPrefFlag::VRSplitView, false));
     }
-    viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
-    viewpoints.aimAtCatalogueRADec(nullptr, 0, kM42RA, kM42Dec + c.aimDecOffset, 0, false, false);
-    shell.frames(3);
+    lookNearM42(shell, c.aimDecOffset);
 
     std::optional<ShellHarness::Point> at = whereTheFramePuts(kM42RA, kM42Dec, h);
     if (c.vrSplit) at = ShellHarness::Point{w / 4, h / 2};  // M42 in the left eye's middle
@@ -144,4 +156,40 @@ TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsI
     }
     EXPECT_EQ(pane->rowTexts(0)[0], "ID=M42 (Great Orion Nebula)");
   }
+}
+
+// The status icon that clears the floating windows fades the pane the info
+// button opened, and a second tap brings it back (1024 x 768, with the
+// controls as users have them).
+TEST(PickToPaneEndToEnd, TheClearWindowsIconFadesThePaneInfoOpenedAndBringsItBack) {
+  constexpr int kW = 1024, kH = 768;
+  ShellHarness shell(kW, kH, kDate);
+  shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
+  shell.showControls();
+  ASSERT_TRUE(shell.start());
+  lookNearM42(shell, 1.2 * kDegree);
+  const std::optional<ShellHarness::Point> at = whereTheFramePuts(kM42RA, kM42Dec, kH);
+  ASSERT_TRUE(at);
+  ovtest::ScreenFinger finger = shell.finger();
+  finger.longPressAt({at->x, at->y}, 0.5);
+  shell.frames(120);
+  OVPickManager* picks = OVPickManager::existing();
+  ASSERT_TRUE(picks && picks->getNumberOfPickedObjects() == 1);
+  auto* popup = dynamic_cast<OVInfoPickPopup*>(picks->pickedObjects()[0]->popup());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(finger.tap(popup->sidebar().infoButton()));
+  shell.frames(40);
+  OVDataPaneManager* panes = OVDataPaneManager::existing();
+  ASSERT_TRUE(panes && panes->sharedWindow());
+  const std::shared_ptr<OVDraggableView>& window = panes->sharedWindow()->getDraggableView();
+  ASSERT_TRUE(window->isDescendantOf(ov::kit::Screen::main().rootView().get()));
+  ASSERT_FLOAT_EQ(window->alpha(), 1.0f);
+
+  OVStatusStateViewController& icons = OVStatusManager::getObject().iconPanel();
+  ASSERT_TRUE(finger.tap(icons.button(OVStatusStateViewController::ClearWindows)));
+  shell.frames(60);
+  EXPECT_FLOAT_EQ(window->alpha(), 0.0f) << "the pane faded out";
+  ASSERT_TRUE(finger.tap(icons.button(OVStatusStateViewController::ClearWindows)));
+  shell.frames(60);
+  EXPECT_FLOAT_EQ(window->alpha(), 1.0f) << "the pane back";
 }
