@@ -40,10 +40,8 @@ std::optional<Format> contextFormat(int pixelFormat) {
 
 // The context's pixels in the upload layout of a format; nothing when the
 // context's layout cannot give that format.
-std::optional<std::vector<uint8_t>> packPixels(ov::BitmapContext& context, int pixelFormat) {
-  const std::vector<uint8_t>& in = context.data();
-  const size_t count = static_cast<size_t>(context.width()) * context.height();
-  const Format layout = context.format();
+std::optional<std::vector<uint8_t>> packPixels(std::vector<uint8_t> in, size_t count, Format layout,
+                                               int pixelFormat) {
   const bool rgba = layout == Format::RGBA8Premultiplied;
   const bool rgb32 = rgba || layout == Format::RGBX8;
   std::vector<uint8_t> out;
@@ -100,6 +98,11 @@ std::optional<std::vector<uint8_t>> packPixels(ov::BitmapContext& context, int p
       return out;
     default: return std::nullopt;
   }
+}
+
+std::optional<std::vector<uint8_t>> packPixels(ov::BitmapContext& context, int pixelFormat) {
+  return packPixels(context.data(), static_cast<size_t>(context.width()) * static_cast<size_t>(context.height()),
+                    context.format(), pixelFormat);
 }
 
 bool hasExtension(const char* name) {
@@ -327,18 +330,30 @@ Texture2D::Ptr Texture2D::initWithImage(const ov::Image* image, uint32_t filter)
   CGLSize content;
   int halvings = 0;
   sizeTexture(image->width, image->height, false, true, width, height, content, halvings);
-  auto context = width && height ? ov::BitmapContext::create(static_cast<int>(width), static_cast<int>(height),
-                                                             *contextFormat(format))
-                                 : nullptr;
-  if (!context) {
+  if (width == 0 || height == 0 || width > 16384 || height > 16384) {
     report("(Image) initWithImage:filter:", "Failed creating CGBitmapContext");
     return nullptr;
   }
-  context->clear();
-  context->translate(0, static_cast<double>(height) - content.height);
-  if (halvings) context->scale(std::ldexp(1.0, -halvings), std::ldexp(1.0, -halvings));
-  context->drawImage(*image, 0, 0, image->width, image->height);
-  auto pixels = packPixels(*context, format);
+  const Format layout = *contextFormat(format);
+  std::optional<std::vector<uint8_t>> pixels;
+  if (halvings == 0) {
+    // Unscaled at the top left: the picture is copied as it would be drawn
+    // (font atlases come this way at start; drawing them was slow).
+    pixels = packPixels(ov::BitmapContext::placedImage(*image, static_cast<int>(width), static_cast<int>(height),
+                                                       layout),
+                        static_cast<size_t>(width * height), layout, format);
+  } else {
+    auto context = ov::BitmapContext::create(static_cast<int>(width), static_cast<int>(height), layout);
+    if (!context) {
+      report("(Image) initWithImage:filter:", "Failed creating CGBitmapContext");
+      return nullptr;
+    }
+    context->clear();
+    context->translate(0, static_cast<double>(height) - content.height);
+    context->scale(std::ldexp(1.0, -halvings), std::ldexp(1.0, -halvings));
+    context->drawImage(*image, 0, 0, image->width, image->height);
+    pixels = packPixels(*context, format);
+  }
   return upload(pixels->data(), format, width, height, content, filter, "initWithImage:filter:");
 }
 

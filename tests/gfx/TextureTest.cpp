@@ -6,6 +6,7 @@
 #include "gfx/Texture2D.h"
 #include "platform/foundation/Paths.h"
 #include "platform/gl/TextureLoader.h"
+#include "platform/media/BitmapContext.h"
 #include "platform/media/Image.h"
 #include "support/TestSupport.h"
 
@@ -132,6 +133,52 @@ TEST_F(TextureSizing, ThePictureLiesInTheTopRowsTurnedByItsOrientation) {
   px = readTexture(mirrored->name(), 2, 1);
   EXPECT_GT(px[1], 200);
   EXPECT_GT(px[4], 200);
+}
+
+// Pictures made into textures unscaled (the fonts' atlases at start) are
+// copied rather than drawn; each texture must be the drawn one, texel for
+// texel: the shipped atlases and pictures of each format at odd sizes.
+TEST_F(TextureSizing, APictureMadeIntoATextureUnscaledIsTheDrawnPicture) {
+  std::vector<std::pair<std::string, ov::Image>> pictures;
+  for (const char* name : {"Arial-Greek.32.png", "Helvetica.32.png", "Helvetica.Neue.18.png", "Helvetica.Neue.24.png",
+                           "Helvetica.Neue.Light.48.png"}) {
+    auto atlas = ov::Image::load(std::string(OV_RESOURCES_DIR) + "/fonts/" + name);
+    ASSERT_TRUE(atlas) << name;
+    pictures.emplace_back(name, std::move(*atlas));
+  }
+  ov::Image ramp = solidImage(300, 200, ov::Image::ColorRGB, ov::Image::AlphaLast, 32);
+  for (size_t i = 0; i < ramp.pixels.size(); ++i) ramp.pixels[i] = static_cast<uint8_t>(i * 7 + i / 1024);
+  pictures.emplace_back("300 x 200 with every alpha", ramp);
+  ov::Image opaque = ramp;
+  opaque.alphaLayout = ov::Image::AlphaNone;
+  for (size_t i = 3; i < opaque.pixels.size(); i += 4) opaque.pixels[i] = 255;
+  pictures.emplace_back("300 x 200 without alpha (16-bit texels)", opaque);
+
+  for (const auto& [what, picture] : pictures) {
+    SCOPED_TRACE(what);
+    auto copied = Texture2D::initWithImage(&picture, GL_LINEAR);
+    ASSERT_TRUE(copied);
+    const int w = static_cast<int>(copied->pixelsWide()), h = static_cast<int>(copied->pixelsHigh());
+    EXPECT_DOUBLE_EQ(copied->size().width, picture.width);
+    EXPECT_DOUBLE_EQ(copied->size().height, picture.height);
+    // The same picture drawn into a cleared surface at the top left.
+    const int format = picture.hasAlpha() ? 1 : 4;
+    auto context = ov::BitmapContext::create(
+        w, h, format == 1 ? ov::BitmapContext::Format::RGBA8Premultiplied : ov::BitmapContext::Format::RGBX8);
+    ASSERT_TRUE(context);
+    context->clear();
+    context->translate(0, h - picture.height);
+    context->drawImage(picture, 0, 0, picture.width, picture.height);
+    auto drawn = Texture2D::initWithContext(std::move(context), format);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(copied->pixelFormat(), drawn->pixelFormat());
+    const auto a = readTexture(copied->name(), w, h), b = readTexture(drawn->name(), w, h);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+    EXPECT_EQ(differ, 0u);
+  }
 }
 
 TEST_F(TextureSizing, PackedFormatsHoldTheConvertedColour) {

@@ -166,6 +166,50 @@ TEST(BitmapContextFormats, OriginLowerLeftAndEachLayout) {
   EXPECT_FALSE(ov::BitmapContext::create(0, 4, F::Grey8));
 }
 
+// A picture placed unscaled at the top left is copied, not drawn: the copy
+// must hold what drawing it with Cairo leaves, byte for byte, in every layout,
+// for a shipped font atlas and for pictures with every alpha and odd sizes.
+TEST(BitmapContextFormats, APicturePlacedAtTheTopLeftIsTheDrawnPictureInEachLayout) {
+  ov::Image ramp;  // every alpha with colours that round differently
+  ramp.width = 37;
+  ramp.height = 29;
+  for (int i = 0; i < ramp.width * ramp.height; ++i) {
+    const uint8_t a = static_cast<uint8_t>(i * 7), c = static_cast<uint8_t>(i * 13 + 5);
+    ramp.pixels.insert(ramp.pixels.end(), {c, static_cast<uint8_t>(255 - c), static_cast<uint8_t>(i), a});
+  }
+  const auto atlas = ov::Image::load(std::string(OV_RESOURCES_DIR) + "/fonts/Helvetica.Neue.18.png");
+  ASSERT_TRUE(atlas);
+  struct Case {
+    const char* what;
+    const ov::Image* image;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"a ramp in a larger context", &ramp, 64, 32},
+      {"a ramp filling it", &ramp, 37, 29},
+      {"a ramp cut off on the right and below", &ramp, 16, 8},
+      {"a shipped font atlas", &*atlas, atlas->width, atlas->height},
+  };
+  using F = ov::BitmapContext::Format;
+  for (const Case& c : cases) {
+    for (F format : {F::RGBA8Premultiplied, F::RGBX8, F::RGB555, F::Grey8, F::Alpha8}) {
+      SCOPED_TRACE(std::string(c.what) + ", layout " + std::to_string(int(format)));
+      auto context = ov::BitmapContext::create(c.width, c.height, format);
+      ASSERT_TRUE(context);
+      context->clear();
+      context->translate(0, c.height - c.image->height);
+      context->drawImage(*c.image, 0, 0, c.image->width, c.image->height);
+      const std::vector<uint8_t>& drawn = context->data();
+      const std::vector<uint8_t> copied = ov::BitmapContext::placedImage(*c.image, c.width, c.height, format);
+      ASSERT_EQ(copied.size(), drawn.size());
+      size_t differ = 0, first = drawn.size();
+      for (size_t i = 0; i < drawn.size(); ++i)
+        if (drawn[i] != copied[i] && differ++ == 0) first = i;
+      EXPECT_EQ(differ, 0u) << "first at byte " << first;
+    }
+  }
+}
+
 TEST(TextRasterLayout, WhiteTextFromTheTopLeftWithinTheBox) {
   const ov::FontSpec font{"DejaVu Sans", 16};
   auto grey = ov::TextRaster::render("Hig", font, ov::TextRaster::Left, 100, 20, 128, 32);

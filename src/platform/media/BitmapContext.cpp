@@ -2,9 +2,33 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace ov {
+
+namespace {
+
+// One premultiplied pixel in a layout.
+inline void store(uint8_t* out, BitmapContext::Format format, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  using Format = BitmapContext::Format;
+  switch (format) {
+    case Format::RGBA8Premultiplied: out[0] = r; out[1] = g; out[2] = b; out[3] = a; break;
+    case Format::RGBX8: out[0] = r; out[1] = g; out[2] = b; out[3] = 0xFF; break;
+    case Format::RGB555: {
+      const uint16_t v = static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+      out[0] = v & 0xFF;
+      out[1] = v >> 8;
+      break;
+    }
+    case Format::Grey8: out[0] = static_cast<uint8_t>((r * 299 + g * 587 + b * 114 + 500) / 1000); break;
+    case Format::Alpha8: out[0] = a; break;
+  }
+}
+
+inline uint8_t premultiply(uint32_t c, uint32_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
+
+}  // namespace
 
 std::unique_ptr<BitmapContext> BitmapContext::create(int width, int height, Format format) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
@@ -74,7 +98,7 @@ void BitmapContext::drawImage(const Image& image, double x, double y, double w, 
     const uint8_t* in = image.pixel(0, row);
     for (int col = 0; col < image.width; ++col, in += 4) {
       const uint32_t a = in[3];
-      const uint32_t r = (in[0] * a + 127) / 255, g = (in[1] * a + 127) / 255, b = (in[2] * a + 127) / 255;
+      const uint32_t r = premultiply(in[0], a), g = premultiply(in[1], a), b = premultiply(in[2], a);
       out[col] = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
@@ -102,22 +126,33 @@ const std::vector<uint8_t>& BitmapContext::data() {
     const auto* in = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(row) * stride);
     for (int col = 0; col < m_Width; ++col, out += bpp) {
       const uint32_t p = in[col];
-      const uint8_t a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      switch (m_Format) {
-        case Format::RGBA8Premultiplied: out[0] = r; out[1] = g; out[2] = b; out[3] = a; break;
-        case Format::RGBX8: out[0] = r; out[1] = g; out[2] = b; out[3] = 0xFF; break;
-        case Format::RGB555: {
-          const uint16_t v = static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-          out[0] = v & 0xFF;
-          out[1] = v >> 8;
-          break;
-        }
-        case Format::Grey8: out[0] = static_cast<uint8_t>((r * 299 + g * 587 + b * 114 + 500) / 1000); break;
-        case Format::Alpha8: out[0] = a; break;
-      }
+      store(out, m_Format, static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
+            static_cast<uint8_t>(p >> 24));
     }
   }
   return m_Data;
+}
+
+std::vector<uint8_t> BitmapContext::placedImage(const Image& image, int width, int height, Format format) {
+  const int bpp = bytesPerPixel(format);
+  std::vector<uint8_t> data(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) *
+                                static_cast<size_t>(bpp), 0);
+  if (data.empty()) return data;
+  // Transparent black where the image does not reach, in the layout.
+  uint8_t clear[4] = {0, 0, 0, 0};
+  store(clear, format, 0, 0, 0, 0);
+  if (clear[0] || clear[1] || clear[2] || clear[3])
+    for (size_t i = 0; i < data.size(); i += static_cast<size_t>(bpp)) std::memcpy(&data[i], clear, static_cast<size_t>(bpp));
+  const int rows = std::min(height, image.height), cols = std::min(width, image.width);
+  for (int row = 0; row < rows; ++row) {
+    uint8_t* out = &data[static_cast<size_t>(row) * static_cast<size_t>(width) * static_cast<size_t>(bpp)];
+    const uint8_t* in = image.pixel(0, row);
+    for (int col = 0; col < cols; ++col, in += 4, out += bpp) {
+      const uint32_t a = in[3];
+      store(out, format, premultiply(in[0], a), premultiply(in[1], a), premultiply(in[2], a), static_cast<uint8_t>(a));
+    }
+  }
+  return data;
 }
 
 }  // namespace ov

@@ -53,6 +53,12 @@ class BitmapContext {
   // The pixels in the context's layout, rows top to bottom.
   const std::vector<uint8_t>& data();
 
+  // What data() holds for a cleared context of this size and layout after
+  // drawing the image unscaled with its top left corner on the context's top
+  // left pixel, made without Cairo (a copy, premultiplied as drawImage does).
+  // The part of the image outside the context is cut off.
+  static std::vector<uint8_t> placedImage(const Image& image, int width, int height, Format format);
+
   // The Cairo surface and context behind it (for text drawing).
   cairo_t* cairo() { return m_Cairo; }
 
