@@ -118,7 +118,8 @@ void CGLMeteorShowers::draw(const Visual& visual) {
 }
 
 std::optional<ObjectRecord> CGLMeteorShowers::getClosestObjectToScreenLocation(const Visual& visual, double,
-                                                                              double cursorX, double cursorY, double) {
+                                                                              BottomLeftPoint cursor, double) {
+  const double cursorX = cursor.x, cursorY = cursor.y;
   m_LastPick = -1;
   if (!OVPrefs::getObject().isOn(OVPrefFlag::MeteorShowers, false)) return std::nullopt;
   double best = 1000;

@@ -84,8 +84,9 @@ std::optional<ObjectRecord> CGLStarEngine::starRecord(int64_t identifier) {
 }
 
 std::optional<ObjectRecord> CGLStarEngine::getClosestObjectToScreenLocation(const Visual& visual,
-                                                                            double magnitudeBias, double cursorX,
-                                                                            double cursorY, double) {
+                                                                            double magnitudeBias,
+                                                                            BottomLeftPoint cursor, double) {
+  const double cursorX = cursor.x, cursorY = cursor.y;
   CGLStarGlobeTerravue* globe = m_StarEngine->getStarGlobe();
   double skyX = 0, skyY = 0, skyZ = 0;
   unprojectScreenPoint(visual.catalogueModelview, visual.projection, skyX, skyY, skyZ, cursorX, cursorY);

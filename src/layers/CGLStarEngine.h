@@ -43,8 +43,7 @@ class CGLStarEngine : public OVPickDelegate {
   // catalogue position, "pickSX/pickSY" where it is drawn. Nothing when no
   // star qualifies. The maximum distance is not used.
   std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                               double cursorX, double cursorY,
-                                                               double maxDistance) override;
+                                                               BottomLeftPoint cursor, double maxDistance) override;
 
   // The object record of a catalogue star by identifier (with "uuid"), or
   // nothing when its extended record cannot be read.

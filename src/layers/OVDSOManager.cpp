@@ -178,7 +178,8 @@ void OVDSOManager::draw(const Visual& visual) {
 }
 
 std::optional<ObjectRecord> OVDSOManager::getClosestObjectToScreenLocation(const Visual& visual, double bias,
-                                                                           double cursorX, double cursorY, double) {
+                                                                           BottomLeftPoint cursor, double) {
+  const double cursorX = cursor.x, cursorY = cursor.y;
   if (!OVPrefs::getObject().isOn(OVPrefFlag::DeepSky, false)) return std::nullopt;
   finishLoading();
   ObjectRecord* chosen = nullptr;

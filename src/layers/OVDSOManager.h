@@ -91,8 +91,7 @@ class OVDSOManager : public OVPickDelegate {
   // kPickDistance, its "constellation" set to its constellation's name;
   // nothing with flag 50 off. The bias and distance are handed on.
   std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                              double cursorX, double cursorY,
-                                                              double maxDistance) override;
+                                                               BottomLeftPoint cursor, double maxDistance) override;
   const std::optional<ObjectRecord>& getLastPick() const { return m_LastPick; }
 
   // The collection of "Messier", "Caldwell" or "NGC", or none.

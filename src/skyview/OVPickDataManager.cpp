@@ -53,12 +53,12 @@ std::vector<OVPickDelegate*> OVPickDataManager::getPickableDataSources() const {
 
 std::optional<ObjectRecord> OVPickDataManager::getClosestObjectToScreenLocation(const Visual& visual,
                                                                                 double magnitudeBias,
-                                                                                double cursorX, double cursorY,
+                                                                                BottomLeftPoint cursor,
                                                                                 double maxDistance,
                                                                                 const Accept& accept) {
   std::optional<ObjectRecord> kept;
   for (OVPickDelegate* source : getPickableDataSources())
-    if (auto answer = source->getClosestObjectToScreenLocation(visual, magnitudeBias, cursorX, cursorY, maxDistance))
+    if (auto answer = source->getClosestObjectToScreenLocation(visual, magnitudeBias, cursor, maxDistance))
       if (!accept || accept(*answer)) kept = std::move(answer);
   return kept;
 }

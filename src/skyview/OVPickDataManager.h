@@ -12,8 +12,8 @@
 // after it is made; a source made after that registers when it is made
 // (isReady()); the deep-sky manager and the meteor showers when they are made.
 //
-// Screen points are points from the sky view's left edge and from its
-// bottom edge. The list is guarded by a lock: a source may register on any
+// Screen points are BottomLeftPoint (skyview/ScreenPoint.h): points from the
+// sky view's left edge and from its bottom edge. The list is guarded by a lock: a source may register on any
 // thread while the main thread asks.
 
 #include <functional>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "catalogue/ObjectRecord.h"
+#include "skyview/ScreenPoint.h"
 
 struct Visual;
 
@@ -38,12 +39,11 @@ class OVPickDelegate {
   virtual ~OVPickDelegate() = default;
   // Where this source's answers stand among the others'.
   virtual OVPickPrecedence pickPrecedence() const { return OVPickPrecedence::Stars; }
-  // The record of the object nearest the cursor (points, y from the bottom),
-  // with its pick keys ("pickSX"/"pickSY" where it is drawn, ...), or
+  // The record of the object nearest the cursor, with its pick keys
+  // ("pickSX"/"pickSY" where it is drawn, in the same frame, ...), or
   // nothing. Sources apply their own distance limits.
   virtual std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                                       double cursorX, double cursorY,
-                                                                       double maxDistance) = 0;
+                                                                       BottomLeftPoint cursor, double maxDistance) = 0;
   // Adds this source to the registry (registerPickDelegate).
   virtual void registerWithPickDataManager();
 };
@@ -70,7 +70,7 @@ class OVPickDataManager {
   // as nothing: a refused answer never hides another source's.
   using Accept = std::function<bool(const ObjectRecord&)>;
   std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                               double cursorX, double cursorY, double maxDistance,
+                                                               BottomLeftPoint cursor, double maxDistance,
                                                                const Accept& accept = {});
 
   // Whether "pickManagerReady" has been posted: a source that registers on

@@ -113,17 +113,18 @@ void OVPickHighlightCursor::setPickedObjectCursor(const Visual* visual, const Ob
 
 void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const ObjectRecord& record) {
   const float h = screenHeight();
-  double sx = 0, sy = 0;
+  TopLeftPoint at;  // the cross-hair's centre
   m_Behind = false;
   if (visual) {
     if (m_DataType == OVDataTypePlanet || m_DataType == OVDataTypeMoonOfPlanet) {
-      double fromTop = 0, clipW = 1;
+      double clipW = 1;
+      TopLeftPoint body;
       const auto name = ov::getString(record, "searchname");
-      if (name && bodyLocator() && bodyLocator()(*name, *visual, sx, fromTop, clipW)) {
-        sy = h - fromTop;
+      if (name && bodyLocator() && bodyLocator()(*name, *visual, body, clipW)) {
+        at = body;
         m_Behind = !(clipW > 0);
       } else {
-        sx = sy = 0;
+        at = toTopLeft(BottomLeftPoint(0, 0), h);
       }
     } else {
       // Catalogue positions are J2000, drawn with the catalogue model-view.
@@ -133,8 +134,7 @@ void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const Object
       float fx = 0, fy = 0, depth = 0;
       projectSkyPointToScreen(visual->catalogueModelview, visual->projection, static_cast<float>(x),
                               static_cast<float>(y), static_cast<float>(z), fx, fy, depth);
-      sx = fx;
-      sy = fy;
+      at = toTopLeft(BottomLeftPoint(fx, fy), h);
       // Behind the viewer the projection mirrors the point onto the screen.
       const double point[4] = {x, z, -y, 1};
       double eye[4], clip[4];
@@ -143,10 +143,11 @@ void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const Object
       m_Behind = !(clip[3] > 0);
     }
   } else {
-    sx = ov::getDouble(record, "pickSX").value_or(0);
-    sy = ov::getDouble(record, "pickSY").value_or(0);
+    at = toTopLeft(BottomLeftPoint(ov::getDouble(record, "pickSX").value_or(0),
+                                   ov::getDouble(record, "pickSY").value_or(0)),
+                   h);
   }
-  m_CursorRect = {static_cast<float>(sx - kSize / 2), static_cast<float>(h - (sy + kSize / 2)), kSize, kSize};
+  m_CursorRect = {static_cast<float>(at.x - kSize / 2), static_cast<float>(at.y - kSize / 2), kSize, kSize};
   m_CursorInView = !m_Behind;
   m_CursorImageView->setFrame(m_CursorRect);
 }

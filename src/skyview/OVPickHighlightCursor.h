@@ -25,6 +25,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/ShapeView.h"
+#include "skyview/ScreenPoint.h"
 
 struct Visual;
 
@@ -67,13 +68,12 @@ class OVPickDataPopup {
 
 class OVPickHighlightCursor : public OVPickDataPopupDelegate {
  public:
-  // Where a solar-system body (data type 4 or 20) is on the screen: points
-  // from the left and from the TOP edge, and its clip w (0 or less: behind
-  // the viewer); false when the 3-D solar system has no such body. The solar
-  // system registers it; until then, and for a body it does not know, the
-  // cross-hair goes to (0, 0).
-  using BodyLocator = std::function<bool(const std::string& searchName, const Visual& visual, double& sx,
-                                         double& syFromTop, double& clipW)>;
+  // Where a solar-system body (data type 4 or 20) is on the screen, and its
+  // clip w (0 or less: behind the viewer); false when the 3-D solar system
+  // has no such body. The solar system registers it; until then, and for a
+  // body it does not know, the cross-hair goes to the bottom-left corner.
+  using BodyLocator =
+      std::function<bool(const std::string& searchName, const Visual& visual, TopLeftPoint& at, double& clipW)>;
   static void setBodyLocator(BodyLocator locator);
 
   static constexpr float kSize = 32;

@@ -129,24 +129,26 @@ void OVPickManager::setMainVisual(const Visual& visual) {
 void OVPickManager::handleNotifications(const ov::Notification& n) {
   namespace N = OVNotificationName;
   const ov::Dict& info = n.info();
-  const double x = ov::getDouble(info, OVNotificationKey::screenPointX).value_or(0);
-  const double y = ov::getDouble(info, OVNotificationKey::screenPointY_Origin_UL).value_or(0);
-  const double h = screenHeight();
+  // The press as the sky view posts it, and the same point in the sources' frame.
+  const TopLeftPoint finger(ov::getDouble(info, OVNotificationKey::screenPointX).value_or(0),
+                            ov::getDouble(info, OVNotificationKey::screenPointY_Origin_UL).value_or(0));
+  const BottomLeftPoint onSky = toBottomLeft(finger, screenHeight());
+  const BottomLeftPoint offScreen(-100, -100);
   if (n.name == N::singleTap) {
-    if (m_HaveVisual) handleQuickPick(m_Visual, x, h - y, 10.0);
+    if (m_HaveVisual) handleQuickPick(m_Visual, onSky, 10.0);
   } else if (n.name == N::longPressStart) {
-    if (m_HaveVisual) handleQuickPick(m_Visual, x, h - y, ov::getDouble(info, kMaxDistance).value_or(0));
+    if (m_HaveVisual) handleQuickPick(m_Visual, onSky, ov::getDouble(info, kMaxDistance).value_or(0));
   } else if (n.name == N::doubleTap) {
     if (getPickMode() != kFinePick)
-      switchToPickMode(kFinePick, x, h - y);
+      switchToPickMode(kFinePick, onSky);
     else
-      switchToPickMode(kQuickPick, -100, -100);
+      switchToPickMode(kQuickPick, offScreen);
   } else if (n.name == N::dragMove) {
     if (getPickMode() != kFinePick) return;
-    trackCursor(x, y);
-    handleFinePick(x, h - y);
+    trackCursor(finger);
+    handleFinePick(onSky);
   } else if (n.name == N::clearSelectedObjects) {
-    switchToPickMode(kQuickPick, -100, -100);
+    switchToPickMode(kQuickPick, offScreen);
     removeAllObjects();
     OVPrefs::getObject().turnOff(OVPrefFlag::Magnifier);
   } else if (n.name == N::pickPopupClosed) {
@@ -159,19 +161,18 @@ void OVPickManager::invalidateTimer() {
   m_PickDataTimer.reset();
 }
 
-void OVPickManager::handleQuickPick(const Visual& visual, double sx, double sy, double maxDistance) {
+void OVPickManager::handleQuickPick(const Visual& visual, BottomLeftPoint at, double maxDistance) {
   if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, false)) return;  // no picks in the stereo split
   invalidateTimer();
   m_BestPickedObjectDictionary.reset();
-  m_CurrentObjectX = sx;
-  m_CurrentObjectY = screenHeight() - sy;
+  m_CurrentObject = toTopLeft(at, screenHeight());
   m_BestPickedObjectDictionaryArray.clear();
   // Kinds a tap never marks are left out among the answers, so a meteor
   // radiant or a figure near the finger does not hide the star or planet
   // another source found there.
   if (quickPickOn())
     addToPickArray(m_PickDataManager->getClosestObjectToScreenLocation(
-        visual, 0.5, sx, sy, maxDistance,
+        visual, 0.5, at, maxDistance,
         [](const ObjectRecord& r) { return !dontShowPickDataBlock(static_cast<int>(ov::getInt(r, "datatype").value_or(0))); }));
 }
 
@@ -229,7 +230,7 @@ void OVPickManager::showQuickPickDataPopupTimerHandler() { showPickDataPopup(); 
 void OVPickManager::showPickDataPopup() {
   if (m_PickedObjectArray.empty()) return;
   const float w = screenWidth(), h = screenHeight();
-  const auto x = static_cast<float>(m_CurrentObjectX), y = static_cast<float>(m_CurrentObjectY);
+  const auto x = static_cast<float>(m_CurrentObject.x), y = static_cast<float>(m_CurrentObject.y);
   ov::kit::Point offset{static_cast<float>(-kPopupOffset), static_cast<float>(-kPopupOffset)};
   if (x < 0.66f * w) {
     offset.x = static_cast<float>(kPopupOffset);
@@ -238,16 +239,15 @@ void OVPickManager::showPickDataPopup() {
   m_PickedObjectArray.front()->showAtLocation(offset);
 }
 
-void OVPickManager::switchToPickMode(int mode, double sx, double sy) {
+void OVPickManager::switchToPickMode(int mode, BottomLeftPoint at) {
   setPickMode(mode);
   if (mode != kFinePick) {
     removeFinePickCursor(kMarkDuration);
     return;
   }
-  const double h = screenHeight();
-  m_CurrentObjectX = sx;
-  m_CurrentObjectY = sy;
-  m_FinePickCursor->setCenter({static_cast<float>(sx), static_cast<float>(h - sy - kFineOffset)});
+  m_CurrentObject = toTopLeft(at, screenHeight());
+  m_FinePickCursor->setCenter(
+      {static_cast<float>(m_CurrentObject.x), static_cast<float>(m_CurrentObject.y - kFineOffset)});
   m_FinePickCursor->setAlpha(0);
   m_FinePickTrackingCursor->setAlpha(0);
   m_PickObjectCalloutLabel->setAlpha(0);
@@ -263,31 +263,33 @@ void OVPickManager::switchToPickMode(int mode, double sx, double sy) {
   });
 }
 
-void OVPickManager::trackCursor(double sx, double sy) {
-  m_FinePickCursor->setCenter({static_cast<float>(sx), static_cast<float>(sy - kFineOffset)});
+void OVPickManager::trackCursor(TopLeftPoint finger) {
+  m_FinePickCursor->setCenter({static_cast<float>(finger.x), static_cast<float>(finger.y - kFineOffset)});
 }
 
-void OVPickManager::handleFinePick(double sx, double sy) {
+void OVPickManager::handleFinePick(BottomLeftPoint finger) {
   invalidateTimer();
   m_BestPickedObjectDictionary.reset();
   const double h = screenHeight();
-  m_CurrentObjectX = sx;
-  m_CurrentObjectY = h - sy;
+  m_CurrentObject = toTopLeft(finger, h);
   m_BestPickedObjectDictionaryArray.clear();
   if (m_HaveVisual) {
     for (OVPickDelegate* source : m_PickDataManager->getPickableDataSources()) {
-      auto answer = source->getClosestObjectToScreenLocation(m_Visual, 0, sx + 5, sy + kFineOffset, 0);
+      // The fine cursor floats above the finger.
+      const BottomLeftPoint cursor(finger.x + 5, finger.y + kFineOffset);
+      auto answer = source->getClosestObjectToScreenLocation(m_Visual, 0, cursor, 0);
       // Every kind is kept: resting on a meteor radiant shows its pane.
       if (!answer) continue;
       // A solar-system body has no screen position: the tracking cursor goes to the corner.
-      m_PickedItemSX = ov::getDouble(*answer, "pickSX").value_or(0);
-      m_PickedItemSY = ov::getDouble(*answer, "pickSY").value_or(0);
+      m_PickedItem = BottomLeftPoint(ov::getDouble(*answer, "pickSX").value_or(0),
+                                     ov::getDouble(*answer, "pickSY").value_or(0));
       m_PickObjectCalloutLabel->setText(ov::getString(*answer, "really_shortdesc").value_or(std::string()));
       const ov::kit::Rect label = m_PickObjectCalloutLabel->frame();
-      const ov::kit::Point trackTo{static_cast<float>(m_PickedItemSX), static_cast<float>(h - m_PickedItemSY)};
-      const ov::kit::Rect labelTo{
-          static_cast<float>(m_PickedItemSX + m_FinePickTrackingCursor->width() + 5),
-          static_cast<float>(h - (m_PickedItemSY + label.height / 2)), label.width, label.height};
+      const TopLeftPoint item = toTopLeft(m_PickedItem, h);
+      const TopLeftPoint labelTop = toTopLeft(BottomLeftPoint(m_PickedItem.x, m_PickedItem.y + label.height / 2), h);
+      const ov::kit::Point trackTo{static_cast<float>(item.x), static_cast<float>(item.y)};
+      const ov::kit::Rect labelTo{static_cast<float>(item.x + m_FinePickTrackingCursor->width() + 5),
+                                  static_cast<float>(labelTop.y), label.width, label.height};
       ov::kit::animate(kTrackDuration, [&] {
         m_FinePickTrackingCursor->setCenter(trackTo);
         m_PickObjectCalloutLabel->setFrame(labelTo);

@@ -12,8 +12,10 @@
 // Picks and cursors use the main view's Visual exactly as the last main pass
 // (display type 1) built it: the pick highlight slot of the sky view keeps a
 // copy and re-places the cursors there, never in an eye of a stereo pair or
-// in the picture-in-picture. Touch points come in view points (y from the
-// top); the sources are asked in points with y from the bottom.
+// in the picture-in-picture. A press arrives as a TopLeftPoint (the kit's
+// origin) and is flipped once, as it arrives, to the BottomLeftPoint the
+// sources answer in (skyview/ScreenPoint.h); cursors are placed back in the
+// kit's origin.
 //
 // The program shell makes it at start with the host view of the cursors (the
 // pass-through overlay of the sky view, makeHostOverlay); making it posts
@@ -34,6 +36,7 @@
 #include "platform/kit/ShapeView.h"
 #include "skyview/OVPickHighlightCursor.h"
 #include "skyview/OVSkyLayer.h"
+#include "skyview/ScreenPoint.h"
 #include "skyview/Visual.h"
 
 class OVPickDataManager;
@@ -72,8 +75,8 @@ class OVPickManager {
   void setMainVisual(const Visual& visual);
   const Visual* mainVisual() const { return m_HaveVisual ? &m_Visual : nullptr; }
 
-  // Quick pick at (x, y) in the sources' frame (y from the bottom).
-  void handleQuickPick(const Visual& visual, double sx, double sy, double maxDistance);
+  // Quick pick at a point in the sources' frame.
+  void handleQuickPick(const Visual& visual, BottomLeftPoint at, double maxDistance);
   void addToPickArray(std::optional<ObjectRecord> answer);
   static const ObjectRecord* bestPickObject(const std::vector<ObjectRecord>& candidates);
   // Constellations, asterisms and meteor showers get no mark from a tap
@@ -82,11 +85,11 @@ class OVPickManager {
   static bool dontShowPickDataBlock(int dataType) { return dataType >= 6 && dataType <= 8; }
   void mergeWithAttributes(ObjectRecord& record);
 
-  // Fine pick: the mode at a point (x, y from the bottom).
-  void switchToPickMode(int mode, double sx, double sy);
-  void handleFinePick(double sx, double sy);
-  // The fine cursor 50 points above (x, y), view points from the top.
-  void trackCursor(double sx, double sy);
+  // Fine pick: the mode at a point.
+  void switchToPickMode(int mode, BottomLeftPoint at);
+  void handleFinePick(BottomLeftPoint finger);
+  // The fine cursor 50 points above the finger.
+  void trackCursor(TopLeftPoint finger);
   void removeFinePickCursor(double duration);
 
   // Places and shows the newest cursor's popup (the thirds rule).
@@ -105,8 +108,8 @@ class OVPickManager {
   const std::shared_ptr<ov::kit::ImageView>& finePickTrackingCursor() const { return m_FinePickTrackingCursor; }
   const std::shared_ptr<ov::kit::Label>& calloutLabel() const { return m_PickObjectCalloutLabel; }
   const std::shared_ptr<ov::kit::ShapeView>& shapeLayer() const { return m_ShapeLayer; }
-  double currentObjectX() const { return m_CurrentObjectX; }
-  double currentObjectY() const { return m_CurrentObjectY; }
+  // Where the last pick was asked (the popup's place follows it).
+  TopLeftPoint currentObject() const { return m_CurrentObject; }
 
  private:
   void showQuickPickDataPopupTimerHandler();
@@ -124,8 +127,8 @@ class OVPickManager {
   std::vector<ObjectRecord> m_BestPickedObjectDictionaryArray;
   std::optional<ObjectRecord> m_BestPickedObjectDictionary;
   ov::TimerHandle m_PickDataTimer;
-  double m_CurrentObjectX = 0, m_CurrentObjectY = 0;  // view points, y from the top
-  double m_PickedItemSX = 0, m_PickedItemSY = 0;      // y from the bottom
+  TopLeftPoint m_CurrentObject;
+  BottomLeftPoint m_PickedItem;  // the fine cursor's answer
   std::shared_ptr<ov::kit::ImageView> m_FinePickCursor;
   std::shared_ptr<ov::kit::ImageView> m_FinePickTrackingCursor;
   std::shared_ptr<ov::kit::Label> m_PickObjectCalloutLabel;

@@ -69,15 +69,14 @@ CGLSolarSystemVR::CGLSolarSystemVR() {
                          [this](const ov::Notification&) { registerWithPickDataManager(); });
   if (OVPickDataManager::isReady()) registerWithPickDataManager();
   OVPickHighlightCursor::setBodyLocator(
-      [this](const std::string& name, const Visual& visual, double& x, double& y, double& clipW) {
+      [this](const std::string& name, const Visual& visual, TopLeftPoint& where, double& clipW) {
         const CGLSystem* body = getObjectByName(name);
         if (!body) return false;
         CGLViewState::refresh();
         const CGLViewState& view = CGLViewState::current();
         const ScreenLocation at = body->getScreenLocation(CGLSceneFrame::projectionView(visual, view.spaceflight),
                                                           view.viewportWidth, view.viewportHeight);
-        x = at.x;
-        y = at.y;
+        where = TopLeftPoint(at.x, at.y);
         clipW = at.w;
         return true;
       });
@@ -287,9 +286,9 @@ CGLSystem* CGLSolarSystemVR::getClosestBodyToScreenLocation(const Visual& visual
                                                         x, y, kPickDistance, &discs);
 }
 
-std::optional<ObjectRecord> CGLSolarSystemVR::getClosestObjectToScreenLocation(const Visual& visual, double, double x,
-                                                                              double y, double) {
-  const CGLSystem* body = getClosestBodyToScreenLocation(visual, x, y);
+std::optional<ObjectRecord> CGLSolarSystemVR::getClosestObjectToScreenLocation(const Visual& visual, double,
+                                                                              BottomLeftPoint cursor, double) {
+  const CGLSystem* body = getClosestBodyToScreenLocation(visual, cursor.x, cursor.y);
   if (!body || !body->getUUID()) return std::nullopt;
   return OVDatabaseManager::getObject().getDataWithUUID(body->getUUID());
 }

@@ -100,8 +100,7 @@ class CGLSolarSystemVR : public OVPickDelegate {
   // 20 points (cursor y from the bottom); the bias and the maximum distance
   // are not used.
   std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                               double cursorX, double cursorY,
-                                                               double maxDistance) override;
+                                                               BottomLeftPoint cursor, double maxDistance) override;
   CGLSystem* getClosestBodyToScreenLocation(const Visual& visual, double cursorX, double cursorY);
 
   CGLSystem& root() { return *m_SolarSystem; }

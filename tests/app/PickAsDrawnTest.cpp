@@ -26,14 +26,14 @@ constexpr int64_t kUUID = 12345;
 class Marker : public PointLayer, public OVPickDelegate {
  public:
   Marker() : PointLayer(kRA, kDec, true) {}
-  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double, double x, double y,
+  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double, BottomLeftPoint at,
                                                                double) override {
     double px = 0, py = 0, pz = 0;
     sphericalToCartesian(px, py, pz, kRA, kDec, OVPickHighlightCursor::kSkyRadius);
     float sx = 0, sy = 0, depth = 0;
     projectSkyPointToScreen(visual.catalogueModelview, visual.projection, static_cast<float>(px),
                             static_cast<float>(py), static_cast<float>(pz), sx, sy, depth);
-    if (std::hypot(sx - x, sy - y) >= 15) return std::nullopt;
+    if (std::hypot(sx - at.x, sy - at.y) >= 15) return std::nullopt;
     ObjectRecord r;
     r["uuid"] = kUUID;
     r["datatype"] = 1;

@@ -179,7 +179,7 @@ TEST_F(DSOTest, DeepSkyFlagsTurnPointsNamesSymbolsAndPicksOff) {
   EXPECT_TRUE(collection("Messier").lastPass().identifiers);
   EXPECT_GT(collection("NGC").lastPass().glyphs, 0u);
   EXPECT_GT(collection("NGC").lastPass().names, 0u);
-  EXPECT_TRUE(manager().getClosestObjectToScreenLocation(v, 0, mid, mid, 15));
+  EXPECT_TRUE(manager().getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(mid, mid), 15));
 
   // NGC off: the NGC collection draws and answers nothing, the others stay.
   prefs.turnOff(OVPrefFlag::NGCObjects);
@@ -201,7 +201,7 @@ TEST_F(DSOTest, DeepSkyFlagsTurnPointsNamesSymbolsAndPicksOff) {
     EXPECT_FALSE(c->lastPass().identifiers);
     EXPECT_EQ(c->lastPass().names, 0u);
   }
-  EXPECT_FALSE(manager().getClosestObjectToScreenLocation(v, 0, mid, mid, 15));
+  EXPECT_FALSE(manager().getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(mid, mid), 15));
 }
 
 TEST_F(DSOTest, NamesFollowTheIdentifierAndNameFlags) {
@@ -297,14 +297,14 @@ TEST_F(DSOTest, APickTakesTheNearestObjectAndTheFirstOfATie) {
   EXPECT_EQ(best(*r), "M98");
   // So do C99 and NGC 4190: the collection asked first (Messier) keeps it.
   OVPrefs::getObject().turnOn(OVPrefFlag::NGCObjects);
-  auto chosen = manager().getClosestObjectToScreenLocation(v, 0, 32, 32, 15);
+  auto chosen = manager().getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(32, 32), 15);
   ASSERT_TRUE(chosen);
   EXPECT_EQ(best(*chosen), "M98");
 }
 
 TEST_F(DSOTest, AManagerPickStopsAtFifteenPointsAndNamesTheConstellation) {
   Visual& v = aim(dsotest::kM42, 30);
-  auto centre = manager().getClosestObjectToScreenLocation(v, 0, 32, 32, 15);
+  auto centre = manager().getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(32, 32), 15);
   ASSERT_TRUE(centre);
   EXPECT_EQ(best(*centre), "M42");
   EXPECT_EQ(str(*centre, "constellation"), "Orion");
@@ -314,7 +314,7 @@ TEST_F(DSOTest, AManagerPickStopsAtFifteenPointsAndNamesTheConstellation) {
   const double x = num(*centre, "pickSX"), y = num(*centre, "pickSY");
   const std::pair<double, bool> cases[] = {{5, true}, {14.9, true}, {15, false}, {20, false}};
   for (const auto& [below, picked] : cases) {
-    auto r = manager().getClosestObjectToScreenLocation(v, 0, x, y - below, 15);
+    auto r = manager().getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(x, y - below), 15);
     EXPECT_EQ(r.has_value(), picked) << below;
     if (r) {
       EXPECT_EQ(best(*r), "M42");
@@ -324,7 +324,7 @@ TEST_F(DSOTest, AManagerPickStopsAtFifteenPointsAndNamesTheConstellation) {
   // A constellation the name table lacks keeps its abbreviation.
   collection("Messier").objectAtIndex(4)->operator[]("constellationAbbr") = "Xyz";
   aim(dsotest::kM98, 30);
-  auto m98 = manager().getClosestObjectToScreenLocation(v, 0, 32, 32, 15);
+  auto m98 = manager().getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(32, 32), 15);
   ASSERT_TRUE(m98);
   EXPECT_EQ(best(*m98), "M98");
   EXPECT_EQ(str(*m98, "constellation"), "Xyz");

@@ -149,7 +149,7 @@ TEST_F(DSOTest, LookUpsWhileTheRecordsAreReadAnswerFromTheWholeCatalogue) {
   const Case cases[] = {
       {"pick",
        [&](OVDSOManager& m) {
-         auto r = m.getClosestObjectToScreenLocation(aim(dsotest::kM42, 30), 0, 32, 32, 15);
+         auto r = m.getClosestObjectToScreenLocation(aim(dsotest::kM42, 30), 0, BottomLeftPoint(32, 32), 15);
          ASSERT_TRUE(r);
          EXPECT_EQ(best(*r), "M42");
          EXPECT_EQ(str(*r, "constellation"), "Orion");

@@ -136,7 +136,7 @@ TEST_F(MeteorShowersTest, AMissingTableGivesNoShowers) {
   EXPECT_TRUE(showers.getArray().empty());
   showers.draw(flatView());
   EXPECT_EQ(showers.lastDrawCount(), 0);
-  EXPECT_FALSE(showers.getClosestObjectToScreenLocation(flatView(), 0, 32, 32, 0));
+  EXPECT_FALSE(showers.getClosestObjectToScreenLocation(flatView(), 0, BottomLeftPoint(32, 32), 0));
 }
 
 TEST_F(MeteorShowersTest, PicksWithinTwentyPointsTheFirstOnATie) {
@@ -153,7 +153,7 @@ TEST_F(MeteorShowersTest, PicksWithinTwentyPointsTheFirstOnATie) {
       {32 + 5, 47, 1},
   };
   for (const Case& c : cases) {
-    const auto picked = showers.getClosestObjectToScreenLocation(v, 0, c.x, c.y, 0);
+    const auto picked = showers.getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(c.x, c.y), 0);
     EXPECT_EQ(showers.lastPickIndex(), c.want) << c.x << "," << c.y;
     EXPECT_EQ(picked.has_value(), c.want >= 0);
     if (picked) {
@@ -161,7 +161,7 @@ TEST_F(MeteorShowersTest, PicksWithinTwentyPointsTheFirstOnATie) {
     }
   }
   prefs().turnOff(OVPrefFlag::MeteorShowers);
-  EXPECT_FALSE(showers.getClosestObjectToScreenLocation(v, 0, 32, 32, 0)) << "flag 20 off";
+  EXPECT_FALSE(showers.getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(32, 32), 0)) << "flag 20 off";
 }
 
 TEST_F(MeteorShowersTest, RadiantsOnTheTopOrBottomEdgeOrBehindAreNeitherDrawnNorPicked) {
@@ -182,7 +182,7 @@ TEST_F(MeteorShowersTest, RadiantsOnTheTopOrBottomEdgeOrBehindAreNeitherDrawnNor
     v.projection.f[13] = c.shift;
     showers.draw(v);
     EXPECT_EQ(showers.lastDrawCount(), c.drawn) << c.where;
-    const auto picked = showers.getClosestObjectToScreenLocation(v, 0, 32, c.y, 0);
+    const auto picked = showers.getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(32, c.y), 0);
     EXPECT_EQ(picked.has_value(), c.drawn == 1) << c.where;
     if (picked) {
       EXPECT_EQ(ov::getString(*picked, "name"), "radiant");

@@ -174,7 +174,7 @@ TEST_F(StarField, TheStarUnderATap) {
   aim(0, 0, 60);
   double x = 0, y = 0;
   cursorOf(0, 0, x, y);
-  auto pick = engine.getClosestObjectToScreenLocation(visual, 0, x + 1, y, 0);
+  auto pick = engine.getClosestObjectToScreenLocation(visual, 0, BottomLeftPoint(x + 1, y), 0);
   ASSERT_TRUE(pick);
   EXPECT_EQ(ov::getInt(*pick, "uuid"), 100000);
   EXPECT_EQ(ov::getString(*pick, "bestname"), "\xCE\xB1 CMa");
@@ -187,11 +187,11 @@ TEST_F(StarField, TheStarUnderATap) {
 
   // On the faint star: the bright one is the nearest star shown ...
   cursorOf(1, 0, x, y);
-  pick = engine.getClosestObjectToScreenLocation(visual, 0, x, y, 0);
+  pick = engine.getClosestObjectToScreenLocation(visual, 0, BottomLeftPoint(x, y), 0);
   ASSERT_TRUE(pick);
   EXPECT_EQ(ov::getInt(*pick, "uuid"), 100000);
   // ... and with a bias of -4 (limit magnitude 11) the faint one.
-  pick = engine.getClosestObjectToScreenLocation(visual, -4, x, y, 0);
+  pick = engine.getClosestObjectToScreenLocation(visual, -4, BottomLeftPoint(x, y), 0);
   ASSERT_TRUE(pick);
   EXPECT_EQ(ov::getInt(*pick, "uuid"), 100001);
 
@@ -199,13 +199,13 @@ TEST_F(StarField, TheStarUnderATap) {
   // eastern one is nearer on the screen.
   aim(77, 0, 10);
   cursorOf(77.6, 0, x, y);
-  pick = engine.getClosestObjectToScreenLocation(visual, 0, x, y, 0);
+  pick = engine.getClosestObjectToScreenLocation(visual, 0, BottomLeftPoint(x, y), 0);
   ASSERT_TRUE(pick);
   EXPECT_EQ(ov::getInt(*pick, "uuid"), 100002);
 
   // A tap on a part of the sky whose cell holds no star.
   aim(180, 45, 60);
-  EXPECT_FALSE(engine.getClosestObjectToScreenLocation(visual, 0, kSize / 2.0, kSize / 2.0, 0));
+  EXPECT_FALSE(engine.getClosestObjectToScreenLocation(visual, 0, BottomLeftPoint(kSize / 2.0, kSize / 2.0), 0));
 }
 
 TEST_F(StarField, PassesRunInTheirOrderAndByTheirFlags) {

@@ -28,9 +28,9 @@ class FakeSource : public OVPickDelegate {
   struct Ask {
     double bias, x, y, maxDistance;
   };
-  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual&, double bias, double x, double y,
+  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual&, double bias, BottomLeftPoint at,
                                                                double maxDistance) override {
-    asked.push_back({bias, x, y, maxDistance});
+    asked.push_back({bias, at.x, at.y, maxDistance});
     return answer;
   }
   OVPickPrecedence pickPrecedence() const override { return precedence; }
@@ -184,7 +184,7 @@ TEST_F(PickTest, TheRegistryKeepsTheLastAnswerOfItsSourcesInOrder) {
     OVPickDataManager::resetForTesting();
     m_Sources.clear();
     for (auto a : c.answers) addSource(a ? std::optional<ObjectRecord>(record(*a, 1)) : std::nullopt);
-    auto got = OVPickDataManager::getObject(true)->getClosestObjectToScreenLocation(v, 0.5, 10, 20, 7);
+    auto got = OVPickDataManager::getObject(true)->getClosestObjectToScreenLocation(v, 0.5, BottomLeftPoint(10, 20), 7);
     ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.name;
     if (got) EXPECT_EQ(ov::getInt(*got, "uuid"), c.expected) << c.name;
     for (auto& s : m_Sources) {
@@ -220,7 +220,7 @@ TEST_F(PickTest, AnAnswerOfHigherPrecedenceWinsWhicheverSourceRegisteredFirst) {
       m_Sources.back()->precedence = s.precedence;
       OVPickDataManager::getObject(true)->registerPickDelegate(m_Sources.back().get());
     }
-    auto got = OVPickDataManager::getObject(true)->getClosestObjectToScreenLocation(v, 0.5, 10, 20, 7);
+    auto got = OVPickDataManager::getObject(true)->getClosestObjectToScreenLocation(v, 0.5, BottomLeftPoint(10, 20), 7);
     ASSERT_TRUE(got) << c.name;
     EXPECT_EQ(ov::getInt(*got, "uuid"), c.expected) << c.name;
   }
@@ -231,11 +231,11 @@ TEST_F(PickTest, ASourceRegisteredTwiceIsAskedTwiceAndOneThatGoesIsNotAskedAgain
   OVPickDataManager& registry = *OVPickDataManager::getObject(true);
   registry.registerPickDelegate(&a);
   Visual v{};
-  registry.getClosestObjectToScreenLocation(v, 0.5, 1, 1, 0);
+  registry.getClosestObjectToScreenLocation(v, 0.5, BottomLeftPoint(1, 1), 0);
   EXPECT_EQ(a.asked.size(), 2u);
   registry.unregisterPickDelegate(&a);
   EXPECT_TRUE(registry.getPickableDataSources().empty());
-  EXPECT_FALSE(registry.getClosestObjectToScreenLocation(v, 0.5, 1, 1, 0));
+  EXPECT_FALSE(registry.getClosestObjectToScreenLocation(v, 0.5, BottomLeftPoint(1, 1), 0));
 }
 
 TEST_F(PickTest, ThePickManagerPostsReadyOnTheMainLoopOnceMade) {
@@ -514,10 +514,9 @@ TEST_F(PickTest, TheCursorSitsOnTheAnswersScreenPointOrTheBodysPlace) {
   OVPickHighlightCursor body(m_Host, mars);
   body.setCursorLocation(&v, mars);
   EXPECT_EQ(body.cursorRect(), (ov::kit::Rect{-16, 768 - 16, 32, 32}));
-  OVPickHighlightCursor::setBodyLocator([](const std::string& name, const Visual&, double& x, double& y, double& w) {
+  OVPickHighlightCursor::setBodyLocator([](const std::string& name, const Visual&, TopLeftPoint& at, double& w) {
     if (name != "mars") return false;
-    x = 300;
-    y = 100;
+    at = TopLeftPoint(300, 100);
     w = 1;
     return true;
   });
@@ -564,9 +563,8 @@ TEST_F(PickTest, AnObjectBehindTheViewerHidesItsCrossHairPopupAndLine) {
 
   // A body the solar system places behind the viewer (clip w below 0).
   double w = -1;
-  OVPickHighlightCursor::setBodyLocator([&w](const std::string&, const Visual&, double& x, double& y, double& clipW) {
-    x = 300;
-    y = 100;
+  OVPickHighlightCursor::setBodyLocator([&w](const std::string&, const Visual&, TopLeftPoint& at, double& clipW) {
+    at = TopLeftPoint(300, 100);
     clipW = w;
     return true;
   });

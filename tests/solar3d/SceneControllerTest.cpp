@@ -134,13 +134,13 @@ TEST_F(SceneController, APickAnswersTheCatalogueRecordOfTheBodyUnderTheCursor) {
   const Vec3D jupiter = scene->m_Jupiter->getPositionD();
   const Visual v = look(earth, jupiter, 0.5 * kDegree);
   const ScreenLocation s = scene->m_Jupiter->getScreenLocation(v.eclipticToEquatorMVP, kSize, kSize);
-  auto record = scene->getClosestObjectToScreenLocation(v, 0, s.x, kSize - s.y, 1000);
+  auto record = scene->getClosestObjectToScreenLocation(v, 0, toBottomLeft(TopLeftPoint(s.x, s.y), kSize), 1000);
   ASSERT_TRUE(record);
   EXPECT_EQ(ov::find(*record, "searchname")->toString(), "jupiter");
   EXPECT_EQ(ov::find(*record, "uuid")->toInt(), 599);
   // 20 points from everything nothing is picked, whatever maximum is passed.
   const Visual elsewhere = look(earth, Vec3D{jupiter.x, jupiter.y + 5, jupiter.z}, 0.5 * kDegree);
-  EXPECT_FALSE(scene->getClosestObjectToScreenLocation(elsewhere, 0, 32, 32, 1000));
+  EXPECT_FALSE(scene->getClosestObjectToScreenLocation(elsewhere, 0, BottomLeftPoint(32, 32), 1000));
 }
 
 TEST_F(SceneController, UranusInAnotherDrawStateDrawsNeitherItselfNorItsMoons) {
