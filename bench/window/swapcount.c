@@ -10,9 +10,13 @@
 // eglGetProcAddress or SDL_GL_GetProcAddress, so a frame that draws the
 // whole sky can be told from a splash picture's.
 //
+// A part of the back buffer put in the window alone (glXCopySubBufferMESA,
+// called directly or through a looked-up pointer) counts as a swap too.
+//
 // The file gets, at the first swap, one line "renderer <GL_RENDERER>" (read
 // while the swapped context is current), then one line a swap:
 //   <seconds since the epoch, CLOCK_REALTIME, 9 decimals> <draw calls since the last swap>
+// and for a part, after these, "part <width>x<height>".
 
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -58,16 +62,20 @@ static void writeRenderer(ProcLookup lookup) {
   if (n > 0) (void)!write(g_Fd, line, (size_t)(n < (int)sizeof line ? n : (int)sizeof line - 1));
 }
 
-static void noteSwap(ProcLookup lookup) {
+static void noteSwapOrPart(ProcLookup lookup, int width, int height) {
   if (g_Fd < 0) return;
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   writeRenderer(lookup);
-  char line[64];
-  int n = snprintf(line, sizeof line, "%lld.%09ld %lu\n", (long long)now.tv_sec, now.tv_nsec,
-                   atomic_exchange(&g_Draws, 0));
+  char line[96];
+  int n = width < 0 ? snprintf(line, sizeof line, "%lld.%09ld %lu\n", (long long)now.tv_sec, now.tv_nsec,
+                               atomic_exchange(&g_Draws, 0))
+                    : snprintf(line, sizeof line, "%lld.%09ld %lu part %dx%d\n", (long long)now.tv_sec,
+                               now.tv_nsec, atomic_exchange(&g_Draws, 0), width, height);
   if (n > 0) (void)!write(g_Fd, line, (size_t)n);
 }
+
+static void noteSwap(ProcLookup lookup) { noteSwapOrPart(lookup, -1, -1); }
 
 // ----------------------------------------------------------------- lookups
 // Wrapped by the lookups below so that a program which fetches its GL entry
@@ -131,6 +139,21 @@ EXPORT void glXSwapBuffers(void* display, unsigned long drawable) {
   ++t_InSwap;
   real(display, drawable);
   --t_InSwap;
+}
+
+typedef void (*CopySubBufferFn)(void*, unsigned long, int, int, int, int);
+static CopySubBufferFn s_LookedCopySubBuffer;
+
+EXPORT void glXCopySubBufferMESA(void* display, unsigned long drawable, int x, int y, int width, int height) {
+  static CopySubBufferFn real;
+  if (!real) real = (CopySubBufferFn)next("glXCopySubBufferMESA");
+  noteSwapOrPart(glxLookup, width, height);
+  if (real) real(display, drawable, x, y, width, height);
+}
+
+static void lookedCopySubBuffer(void* display, unsigned long drawable, int x, int y, int width, int height) {
+  noteSwapOrPart(glxLookup, width, height);
+  s_LookedCopySubBuffer(display, drawable, x, y, width, height);
 }
 
 // ------------------------------------------------------------------ draws
@@ -205,6 +228,10 @@ static void lookedDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type,
 
 static void* lookupForWrapper(const char* name, void* real) {
   if (!real || !name) return real;
+  if (!strcmp(name, "glXCopySubBufferMESA")) {
+    s_LookedCopySubBuffer = (CopySubBufferFn)real;
+    return (void*)lookedCopySubBuffer;
+  }
   if (!strcmp(name, "glDrawArrays")) {
     s_LookedDrawArrays = (DrawArraysFn)real;
     return (void*)lookedDrawArrays;

@@ -76,6 +76,7 @@ bool OVShell::start() {
     std::fprintf(stderr, "orvane: no OpenGL ES 3.0 context could be made\n");
     return false;
   }
+  if (m_Surface->isHeadless() && m_ShowsLikeAWindow) m_Surface->showLikeAWindowForTesting();
   if (m_Surface->isHeadless() && m_Options.frames < 0) {
     // Nobody can close an invisible window: draw a short run and stop.
     m_Options.frames = 60;
@@ -203,6 +204,9 @@ void OVShell::handleEvent(const ov::SurfaceEvent& event) {
       m_Pacer.setNeedsFrame();
       if (event.width > 0 && event.height > 0) m_PendingResize = true;
       break;
+    case ov::SurfaceEvent::Kind::Exposed:
+      ov::kit::View::noteChange(nullptr);  // the window shows the next frame whole
+      break;
     case ov::SurfaceEvent::Kind::Hidden: ov::kit::Application::shared().enterBackground(); break;
     case ov::SurfaceEvent::Kind::Shown:
       m_Pacer.setNeedsFrame();
@@ -222,6 +226,7 @@ void OVShell::drawFrame(bool sky) {
   ov::kit::Animator::shared().tick();
   const OVDisplayManager* display = OVDisplayManager::existing();
   const bool skyShown = m_Skyview && (!display || display->isSkyOnScreen());
+  m_ShownPart.reset();
   if (skyShown && !sky && m_KeptSky.valid && w == m_KeptSky.width && h == m_KeptSky.height &&
       drawDamage(w, h, scale)) {
     ++m_PartialFrames;
@@ -266,14 +271,15 @@ bool OVShell::drawDamage(int w, int h, float scale) {
   if (!m_KeptScreen.valid || m_KeptScreen.width != w || m_KeptScreen.height != h) return false;
   const ov::kit::View::Damage damage = ov::kit::View::takeDamage();
   if (damage.whole) return false;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the damaged part, pixels, origin upper left
   if (damage.any) {
     // Whole pixels around the damaged points, with a margin for the edges
     // that filtering and rounding to whole pixels spread.
     constexpr int kMargin = 2;
-    const int x0 = std::max(0, static_cast<int>(std::floor(damage.rect.x * scale)) - kMargin);
-    const int y0 = std::max(0, static_cast<int>(std::floor(damage.rect.y * scale)) - kMargin);
-    const int x1 = std::min(w, static_cast<int>(std::ceil(damage.rect.maxX() * scale)) + kMargin);
-    const int y1 = std::min(h, static_cast<int>(std::ceil(damage.rect.maxY() * scale)) + kMargin);
+    x0 = std::max(0, static_cast<int>(std::floor(damage.rect.x * scale)) - kMargin);
+    y0 = std::max(0, static_cast<int>(std::floor(damage.rect.y * scale)) - kMargin);
+    x1 = std::min(w, static_cast<int>(std::ceil(damage.rect.maxX() * scale)) + kMargin);
+    y1 = std::min(h, static_cast<int>(std::ceil(damage.rect.maxY() * scale)) + kMargin);
     if (x1 > x0 && y1 > y0) {
       // The sky there again, then the interface over it, clipped to the part.
       glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptSky.framebuffer);
@@ -286,7 +292,17 @@ bool OVShell::drawDamage(int w, int h, float scale) {
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptScreen.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (m_Surface->presentsParts() && !OVNightVisionFilter::wanted()) {
+    // The window shows the rest already: the part alone goes to the
+    // drawable and from there to the window (night vision filters the whole).
+    x1 = std::max(x0, x1);
+    y1 = std::max(y0, y1);
+    if (x1 > x0 && y1 > y0)
+      glBlitFramebuffer(x0, h - y1, x1, h - y0, x0, h - y1, x1, h - y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_ShownPart = ov::GLSurface::PixelRect{x0, y0, x1 - x0, y1 - y0};
+  } else {
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   m_Surface->bindDrawable();
   return true;
 }
@@ -454,6 +470,10 @@ bool OVShell::turn() {
   m_FrameAsked = OVFrameRequest::take();
   m_Settling = outsideChange;
   if (m_Options.frames > 0 && m_FrameCounter >= m_Options.frames) return false;
-  m_Surface->present();
+  if (m_ShownPart) {
+    m_Surface->presentPart(*m_ShownPart);
+  } else {
+    m_Surface->present();
+  }
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/OVFramePacer.h"
 #include "app/OVShellOptions.h"
@@ -52,8 +53,9 @@ class OVShell {
   // the same process.
   static void resetForTesting();
   // Off-screen, draws as a window does: the sky only when it changed, and of
-  // the interface only the part that changed (before start).
-  void drawLikeAWindowForTesting() { m_KeepsPictures = true; }
+  // the interface only the part that changed, shown alone into a picture of
+  // the window that the surface's shownPixels reads (before start).
+  void drawLikeAWindowForTesting() { m_KeepsPictures = m_ShowsLikeAWindow = true; }
   // Frames that drew only a damaged part of the interface (tests, benchmarks).
   long partialFrameCount() const { return m_PartialFrames; }
 
@@ -97,9 +99,13 @@ class OVShell {
   bool m_Settling = false;    // the last frame showed an outside change
   KeptPicture m_KeptSky, m_KeptScreen;
   bool m_KeepsPictures = false;  // a window, or a test that asks
+  bool m_ShowsLikeAWindow = false;  // off-screen, a test that asks
   bool m_WasAnimating = false;  // the interface animated at the last turn
   bool m_Idled = false;       // the window slept since the last frame
   bool m_DrawAlways = false;  // ORVANE_DRAW_ALWAYS=1: every period, changed or not
   bool m_CopyCheckAsked = false;  // the catalogue copy's check, once the sky is on screen
   long m_PartialFrames = 0;
+  // The part of the drawable the last frame changed, where it drew a part
+  // alone and the surface shows parts alone (else it is shown whole).
+  std::optional<ov::GLSurface::PixelRect> m_ShownPart;
 };

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ShellHarness.h"
 #include "core/OVPrefs.h"
@@ -241,39 +243,119 @@ TEST(IdleFramesEndToEnd, TheWhatsUpChartAtLaunchIsDrawnAgainOnlyOnceItsSkyHasTur
   }
 }
 
+// The first screens of a program started before, as a window draws them.
+struct FirstScreen {
+  const Screen* screen;
+  bool chart, stripOut;
+  std::string name() const {
+    return std::string(screen->name) + (chart ? ", the chart at launch" : ", the sky") +
+           (stripOut ? ", the time strip out" : ", the time strip in");
+  }
+};
+std::vector<FirstScreen> firstScreens() {
+  std::vector<FirstScreen> all;
+  for (const Screen& screen : kScreens)
+    for (const bool chart : {false, true})
+      for (const bool stripOut : {true, false}) all.push_back({&screen, chart, stripOut});
+  return all;
+}
+// Starts it drawing as a window does (the interface's changed part alone,
+// shown alone) and lets it settle.
+bool startLikeAWindow(ShellHarness& shell, const FirstScreen& first) {
+  shell.shell().drawLikeAWindowForTesting();
+  if (first.chart) shell.chartAtLaunch();
+  if (first.stripOut) shell.showTimeStrip();
+  shell.showToolbar();
+  shell.showControls();
+  if (!shell.start()) return false;
+  shell.frames(120);
+  return true;
+}
+
 // Where only a part of the interface changed, a window draws that part alone
-// over the sky it kept: the picture it shows is the one a whole frame would
-// show (nothing of the turning rings left behind, the sky under them whole).
+// over the sky it kept and shows that part alone: the picture the window
+// shows then is the one a whole frame would show (nothing of the turning
+// rings or the old seconds left behind, the sky under them whole, nothing
+// of the drawable's other pixels, which a swap left undefined).
 TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
-  for (const Screen& screen : kScreens) {
-    SCOPED_TRACE(screen.name);
-    ShellHarness shell(screen.width, screen.height, {}, screen.phone);
-    shell.shell().drawLikeAWindowForTesting();
-    shell.showTimeStrip();
-    shell.showToolbar();
-    shell.showControls();
-    ASSERT_TRUE(shell.start());
-    shell.frames(120);
+  for (const FirstScreen& first : firstScreens()) {
+    SCOPED_TRACE(first.name());
+    ShellHarness shell(first.screen->width, first.screen->height, {}, first.screen->phone);
+    ASSERT_TRUE(startLikeAWindow(shell, first));
     OVTimeWidgetView& strip = OVTimeWidgetView::getObject();
-    ASSERT_TRUE(strip.isShown());
+    ASSERT_EQ(strip.isShown(), first.stripOut);
     const long partialBefore = shell.shell().partialFrameCount();
     int compared = 0;
-    for (int attempt = 0; attempt < 40 && compared < 3; ++attempt) {
-      // Untouched until the rings step and only that part is drawn.
+    for (int attempt = 0; attempt < 100 && compared < 3; ++attempt) {
+      // Untouched until a part alone is drawn.
       const long partial = shell.shell().partialFrameCount();
       framesWhileUntouched(shell, 0.2);
       if (shell.shell().partialFrameCount() == partial) continue;
       if (shell.shell().skyWanted()) continue;  // the sky turns in the next frame
-      const float turned = strip.ring(2)->presentedRotation();
       const ov::Image part = shell.picture();
       ov::kit::View::noteChange(nullptr);  // the whole screen again
+      const uint64_t changes = ov::kit::View::changeCount();
       shell.frames(1);
-      if (strip.ring(2)->presentedRotation() != turned) continue;  // the rings stepped in between
+      if (ov::kit::View::changeCount() != changes) continue;  // something stepped in between
+      const ov::GLSurface::PixelRect& shown = shell.shell().surface().lastPresented();
+      ASSERT_EQ(shown.width, first.screen->width) << "the whole redraw showed a part";
       EXPECT_EQ(differingPixels(part, shell.picture()), 0) << "comparison " << compared;
       ++compared;
     }
-    EXPECT_EQ(compared, 3);
-    EXPECT_GT(shell.shell().partialFrameCount(), partialBefore) << "no part was drawn alone";
+    // The strip's rings turn; the chart's caption shows the seconds.
+    if (first.stripOut) {
+      EXPECT_EQ(compared, 3);
+    } else if (first.chart) {
+      EXPECT_GE(compared, 1);
+    }
+    if (first.stripOut || first.chart) {
+      EXPECT_GT(shell.shell().partialFrameCount(), partialBefore) << "no part was drawn alone";
+    }
+  }
+}
+
+// The first screens untouched for 20 s, as a window draws them: what turns
+// or ticks (the strip's rings and glints, the chart's caption) is shown a
+// part alone, so the pixels the window shows anew are a small share of what
+// as many whole frames would be.
+TEST(IdleFramesEndToEnd, AnUntouchedWindowShowsTheChangedPartsAlone) {
+  constexpr double kSpan = 20;
+  for (const FirstScreen& first : firstScreens()) {
+    SCOPED_TRACE(first.name());
+    ShellHarness shell(first.screen->width, first.screen->height, {}, first.screen->phone);
+    ASSERT_TRUE(startLikeAWindow(shell, first));
+    auto& clock = static_cast<ov::VirtualClock&>(ov::Clock::current());
+    const double end = clock.monotonic() + kSpan;
+    const double window = double(first.screen->width) * first.screen->height;
+    int wholes = 0, parts = 0;
+    double shownPixels = 0;
+    while (clock.monotonic() < end) {
+      clock.advance(1.0 / 60);
+      ov::RunLoop::main().runOnce();
+      if (!shell.shell().frameWanted()) continue;
+      shell.frames(1);
+      const ov::GLSurface::PixelRect& shown = shell.shell().surface().lastPresented();
+      const double area = double(shown.width) * shown.height;
+      shownPixels += area;
+      if (area >= window) {
+        ++wholes;
+      } else {
+        ++parts;
+        EXPECT_LE(area, window / 4) << "a part of " << shown.width << " x " << shown.height;
+      }
+    }
+    std::printf("%s: %d whole frames, %d parts, %.2f windows shown\n", first.name().c_str(), wholes, parts,
+                shownPixels / window);
+    const int frames = wholes + parts;
+    EXPECT_LE(frames, 20 * kSpan) << "frames in " << kSpan << " s";
+    if (first.stripOut || first.chart) {
+      EXPECT_GT(parts, 0) << "no part shown alone";
+    }
+    if (first.stripOut) {
+      // The rings' steps: eight a second, of a strip 65 points wide.
+      EXPECT_GT(parts, 4 * kSpan) << "parts in " << kSpan << " s";
+      EXPECT_LE(shownPixels, 0.4 * frames * window) << "pixels shown anew in " << kSpan << " s";
+    }
   }
 }
 

@@ -157,7 +157,7 @@ ovtest::ScreenFinger ShellHarness::finger() {
                               [this](double seconds) { frames(static_cast<int>(std::lround(seconds * 60))); });
 }
 
-ov::Image ShellHarness::picture() { return m_Shell->surface().readPixels(); }
+ov::Image ShellHarness::picture() { return m_Shell->surface().shownPixels(); }
 
 void PointLayer::draw(const Visual& visual, const OVSkyPass&) {
   double p[4];

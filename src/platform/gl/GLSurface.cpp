@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -122,6 +124,7 @@ class WindowSurface final : public GLSurface {
       // context elsewhere in the process has none).
       m_SwapPath = eglGetCurrentSurface(EGL_DRAW) != EGL_NO_SURFACE ? "EGL" : "GLX";
       OV_LOG_INFO("window: OpenGL ES through %s, %s", m_SwapPath, glGetString(GL_RENDERER));
+      if (m_SwapPath[0] == 'G') findPartCopy();
       return true;
     }
     return false;
@@ -190,7 +193,22 @@ class WindowSurface final : public GLSurface {
     SDL_GetWindowSize(m_Window, &w, &h);
     return h;
   }
-  void present() override { SDL_GL_SwapWindow(m_Window); }
+  void present() override {
+    SDL_GL_SwapWindow(m_Window);
+    m_LastPresented = {0, 0, pixelWidth(), pixelHeight()};
+  }
+  bool presentsParts() const override { return m_CopyPart != nullptr; }
+  void presentPart(const PixelRect& part) override {
+    if (!m_CopyPart) {
+      present();
+      return;
+    }
+    // The back buffer's part goes to the window; the back buffer stays.
+    const int h = pixelHeight();
+    m_LastPresented = part;
+    if (part.width > 0 && part.height > 0)
+      m_CopyPart(m_XDisplay, m_XDrawable, part.x, h - part.y - part.height, part.width, part.height);
+  }
   void resize(int width, int height) override { SDL_SetWindowSize(m_Window, width, height); }
   void setTitle(const std::string& title) override { SDL_SetWindowTitle(m_Window, title.c_str()); }
 
@@ -241,9 +259,47 @@ class WindowSurface final : public GLSurface {
   }
 
  private:
+  // GLX's copy of a part of the back buffer to the window
+  // (GLX_MESA_copy_sub_buffer; Mesa's software renderer has it): a frame that
+  // changed a small part of the screen puts that part alone into the window,
+  // where a swap copies all of it (ORVANE_PRESENT_PARTS=0: whole swaps only).
+  // The entry points come through SDL's lookup, as X's types do not
+  // mix with OpenGL ES's headers.
+  void findPartCopy() {
+    const char* wanted = std::getenv("ORVANE_PRESENT_PARTS");
+    if (wanted && std::string_view(wanted) == "0") return;
+    using CurrentDisplay = void* (*)();
+    using CurrentDrawable = unsigned long (*)();
+    using CurrentContext = void* (*)();
+    using QueryContext = int (*)(void*, void*, int, int*);
+    using QueryExtensions = const char* (*)(void*, int);
+    auto display = reinterpret_cast<CurrentDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    auto drawable = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+    auto context = reinterpret_cast<CurrentContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+    auto queryContext = reinterpret_cast<QueryContext>(SDL_GL_GetProcAddress("glXQueryContext"));
+    auto extensions = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    auto copy = reinterpret_cast<CopyPart>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    if (!display || !drawable || !context || !queryContext || !extensions || !copy) return;
+    void* x = display();
+    const unsigned long window = drawable();
+    if (!x || !window) return;
+    constexpr int kGLXScreen = 0x800C;
+    int screen = 0;
+    if (queryContext(x, context(), kGLXScreen, &screen) != 0) screen = 0;
+    const char* names = extensions(x, screen);
+    if (!names || !std::strstr(names, "GLX_MESA_copy_sub_buffer")) return;
+    m_XDisplay = x;
+    m_XDrawable = window;
+    m_CopyPart = copy;
+  }
+
+  using CopyPart = void (*)(void*, unsigned long, int, int, int, int);
   SDL_Window* m_Window = nullptr;
   SDL_GLContext m_Context = nullptr;
   const char* m_SwapPath = "";
+  CopyPart m_CopyPart = nullptr;
+  void* m_XDisplay = nullptr;
+  unsigned long m_XDrawable = 0;
 };
 
 // ---------------------------------------------------------------- off-screen
@@ -302,15 +358,77 @@ class HeadlessSurface final : public GLSurface {
   int pixelHeight() const override { return m_Height; }
   int pointWidth() const override { return m_Width; }
   int pointHeight() const override { return m_Height; }
-  void present() override { glFlush(); }
+  void present() override {
+    m_LastPresented = {0, 0, m_Width, m_Height};
+    if (m_Shown) {
+      copyToShown(m_LastPresented);
+      // A swap leaves the back buffer's pixels undefined: a loud colour
+      // shows any that a later frame took for the picture shown.
+      glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+      glClearColor(1, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glFlush();
+  }
+  bool presentsParts() const override { return m_Shown != 0; }
+  void presentPart(const PixelRect& part) override {
+    if (!m_Shown) {
+      present();
+      return;
+    }
+    m_LastPresented = part;
+    copyToShown(part);
+    glFlush();
+  }
+  Image shownPixels() override {
+    if (!m_Shown) return readPixels();
+    makeCurrent();
+    Image image;
+    image.width = m_Width;
+    image.height = m_Height;
+    image.pixels.resize(static_cast<size_t>(m_Width) * m_Height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Shown);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    image.flipVertically();
+    return image;
+  }
+  void showLikeAWindowForTesting() override {
+    makeCurrent();
+    if (!m_Shown) createShown();
+  }
   void pollEvents(const std::function<void(const SurfaceEvent&)>& handler) override { deliverQueued(handler); }
   void resize(int width, int height) override {
     makeCurrent();
+    const bool shown = m_Shown != 0;
     deleteTargets();
     createTargets(width, height);
+    if (shown) createShown();
   }
 
  private:
+  // The picture a window would show, kept apart from the drawable.
+  void createShown() {
+    glGenFramebuffers(1, &m_Shown);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Shown);
+    glGenRenderbuffers(1, &m_ShownColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_ShownColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_Width, m_Height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ShownColor);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+  }
+  void copyToShown(const PixelRect& part) {
+    const int x0 = std::clamp(part.x, 0, m_Width), x1 = std::clamp(part.x + part.width, x0, m_Width);
+    const int y0 = std::clamp(part.y, 0, m_Height), y1 = std::clamp(part.y + part.height, y0, m_Height);
+    if (x1 <= x0 || y1 <= y0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Shown);
+    glBlitFramebuffer(x0, m_Height - y1, x1, m_Height - y0, x0, m_Height - y1, x1, m_Height - y0,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+  }
   void createTargets(int width, int height) {
     m_Width = width;
     m_Height = height;
@@ -331,12 +449,15 @@ class HeadlessSurface final : public GLSurface {
     if (m_Framebuffer) glDeleteFramebuffers(1, &m_Framebuffer);
     if (m_Color) glDeleteRenderbuffers(1, &m_Color);
     if (m_Depth) glDeleteRenderbuffers(1, &m_Depth);
-    m_Framebuffer = m_Color = m_Depth = 0;
+    if (m_Shown) glDeleteFramebuffers(1, &m_Shown);
+    if (m_ShownColor) glDeleteRenderbuffers(1, &m_ShownColor);
+    m_Framebuffer = m_Color = m_Depth = m_Shown = m_ShownColor = 0;
   }
 
   EGLDisplay m_Display = EGL_NO_DISPLAY;
   EGLContext m_Context = EGL_NO_CONTEXT;
   GLuint m_Framebuffer = 0, m_Color = 0, m_Depth = 0;
+  GLuint m_Shown = 0, m_ShownColor = 0;  // showLikeAWindowForTesting
   int m_Width = 0, m_Height = 0;
 };
 

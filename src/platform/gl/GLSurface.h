@@ -21,13 +21,14 @@ inline constexpr int64_t kRightButtonTouch = -1;
 
 // What the window reports between frames.
 struct SurfaceEvent {
-  // Hidden: minimised or hidden; Shown: restored or shown again.
+  // Hidden: minimised or hidden; Shown: restored or shown again; Exposed:
+  // the window's picture was lost (uncovered) and must be shown whole again.
   // Key: a key went down (again while it repeats); KeyUp: it came up.
   // TextInput: text typed or committed by the input method; TextEditing: the
   // input method's text being composed (empty when composing ends). Both come
   // only while text input is on (startTextInput).
   enum class Kind {
-    Quit, Resized, PointerDown, PointerMove, PointerUp, Wheel, Key, Hidden, Shown, KeyUp, TextInput, TextEditing
+    Quit, Resized, PointerDown, PointerMove, PointerUp, Wheel, Key, Hidden, Shown, KeyUp, TextInput, TextEditing, Exposed
   };
   Kind kind = Kind::Quit;
   float x = 0, y = 0;  // points, origin upper left (pointers and the wheel)
@@ -73,6 +74,20 @@ class GLSurface {
   virtual int pointHeight() const = 0;
   // Shows the frame (a window swaps; off-screen nothing to do).
   virtual void present() = 0;
+  // A rectangle of the drawable in pixels, origin upper left.
+  struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+  };
+  // Whether presentPart shows a part of the drawable alone, leaving the rest
+  // of what the window shows as it was (a window whose GL can copy a part of
+  // its back buffer to the screen; off-screen when a test asks).
+  virtual bool presentsParts() const { return false; }
+  // Shows the part of the drawable alone: the frame changed nothing outside
+  // it (an empty part: nothing at all). Without presentsParts, the whole.
+  virtual void presentPart(const PixelRect& part) { present(); }
+  // What the last present showed anew: the whole drawable, or the part.
+  const PixelRect& lastPresented() const { return m_LastPresented; }
   // Delivers pending events; answers false once nothing more will come.
   virtual void pollEvents(const std::function<void(const SurfaceEvent&)>& handler) = 0;
   // Queues an event for the next pollEvents, after the window system's own,
@@ -105,6 +120,15 @@ class GLSurface {
 
   // The pixels of the framebuffer, rows top to bottom.
   Image readPixels();
+  // The pixels the window shows, rows top to bottom: those presented last
+  // (the framebuffer's own off-screen, unless a test asked the surface to
+  // show like a window).
+  virtual Image shownPixels() { return readPixels(); }
+  // Off-screen, for tests: presents as a window does, into a picture of
+  // its own that shownPixels reads: whole frames and parts alone
+  // (presentsParts), and after a whole frame the drawable's pixels are lost,
+  // as a swap leaves a window's back buffer.
+  virtual void showLikeAWindowForTesting() {}
 
   // Makes the context current, binds the view's drawable (the window's own
   // framebuffer, or the off-screen one) and sets the viewport to all of it.
@@ -120,6 +144,7 @@ class GLSurface {
   void becameCurrent();
   // Hands the queued events to the handler (pollEvents calls it last).
   void deliverQueued(const std::function<void(const SurfaceEvent&)>& handler);
+  PixelRect m_LastPresented;
 
  private:
   std::deque<SurfaceEvent> m_Queued;

@@ -39,6 +39,8 @@ bool translateSDLEvent(const SDL_Event& e, const SDLEventContext& c, SurfaceEven
         out.kind = K::Hidden;
       } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
         out.kind = K::Shown;
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        out.kind = K::Exposed;
       } else {
         return false;  // focus changes are not lifecycle changes
       }
