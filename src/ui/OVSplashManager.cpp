@@ -117,11 +117,13 @@ void OVSplashViewController::fadeIn(double seconds) {  // offered
   ov::kit::animate(seconds, [this] { view()->setAlpha(1); });
 }
 
-void OVSplashViewController::fadeOut(double seconds) {
+void OVSplashViewController::fadeOut(double seconds, std::function<void()> gone) {
   ov::kit::animate(seconds, [this] { view()->setAlpha(0); },
-                   [this](bool finished) {
+                   [this, gone = std::move(gone)](bool finished) {
+                     if (!finished) return;
                      // Faded away for good: the wheel stops turning.
-                     if (finished && m_ActivityIndicator) m_ActivityIndicator->stopAnimating();
+                     if (m_ActivityIndicator) m_ActivityIndicator->stopAnimating();
+                     if (gone) gone();
                    });
 }
 
@@ -150,5 +152,15 @@ void OVSplashManager::fadeIn(double seconds) {  // offered
 }
 
 void OVSplashManager::fadeOut(double seconds) {
-  if (m_SplashViewController) m_SplashViewController->fadeOut(seconds);
+  if (!m_SplashViewController) return;
+  // Faded away, the splash leaves the screen and its launch picture (a
+  // window of pixels, and its picture in the compositor) goes with it.
+  std::weak_ptr<OVSplashViewController> fading = m_SplashViewController;
+  m_SplashViewController->fadeOut(seconds, [fading] {
+    std::shared_ptr<OVSplashViewController> splash = fading.lock();
+    if (!splash) return;
+    splash->view()->removeFromSuperview();
+    OVSplashManager& manager = getObject();
+    if (manager.m_SplashViewController == splash) manager.m_SplashViewController.reset();
+  });
 }

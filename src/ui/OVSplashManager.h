@@ -8,6 +8,7 @@
 // fit), so the first frame rasterises no more than a window of pixels.
 // Main thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,9 @@ class OVSplashViewController : public ov::kit::ViewController {
   void loadView() override;
   void setLabelText(const std::string& text);
   void fadeIn(double seconds);
-  void fadeOut(double seconds);
+  // Fades to nothing; `gone` runs once the fade has ended (not when it was
+  // cut short).
+  void fadeOut(double seconds, std::function<void()> gone = {});
   bool shouldAutorotate() const { return false; }
   const std::string& layout() const { return m_Layout; }
 
@@ -55,6 +58,8 @@ class OVSplashManager {
   // Makes the splash for the device, adds it centred in the view, in front.
   void showSplashIn(const std::shared_ptr<ov::kit::View>& view);
   void fadeIn(double seconds);
+  // Fades the splash out; once faded it leaves the view tree and the manager
+  // lets it go (controller() is empty from then on).
   void fadeOut(double seconds);
   const std::shared_ptr<OVSplashViewController>& controller() const { return m_SplashViewController; }
 

@@ -14,10 +14,12 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/kit/Bitmap.h"
 #include "platform/kit/Screen.h"
 #include "skyview/OVViewpointManager.h"
 #include "ui/OVDisplayManager.h"
 #include "ui/OVHUDManager.h"
+#include "ui/OVSplashManager.h"
 #include "ui/OVStatusManager.h"
 #include "ui/OVStatusStateViewController.h"
 #include "ui/OVTimeWidgetView.h"
@@ -79,6 +81,11 @@ TEST(ScreenEndToEnd, TheSplashFadesToTheSkyAndItsControls) {
     ASSERT_TRUE(shell.start());
     // Frame 1: the splash, its title art bright over the dark launch picture.
     shell.frames(1);
+    ASSERT_TRUE(OVSplashManager::getObject().controller());
+    const std::weak_ptr<ov::kit::View> splash = OVSplashManager::getObject().controller()->view();
+    const std::weak_ptr<const ov::kit::Bitmap> launchPicture =
+        OVSplashManager::getObject().controller()->backgroundImageView()->image();
+    ASSERT_FALSE(launchPicture.expired());
     const ov::Image first = shell.picture();
     const int titleX = c.w / 2, titleY = static_cast<int>(c.h * 0.1f + c.w * 0.8f / 4 * 0.35f);
     int lit = 0;
@@ -90,6 +97,12 @@ TEST(ScreenEndToEnd, TheSplashFadesToTheSkyAndItsControls) {
     int stillLit = 0;
     for (int dx = -40; dx <= 40; ++dx) stillLit += brightness(sky, titleX + dx, titleY) > 500;
     EXPECT_LT(stillLit, 5);
+    // Faded away, the splash and its launch picture (a window of pixels) are
+    // let go: it never shows again.
+    for (int i = 0; i < 240 && !splash.expired(); ++i) shell.frames(1);
+    EXPECT_TRUE(splash.expired()) << "the splash is still held";
+    EXPECT_TRUE(launchPicture.expired()) << "the launch picture is still held";
+    EXPECT_FALSE(OVSplashManager::getObject().controller());
     OVDisplayManager& dm = *OVDisplayManager::existing();
     EXPECT_FLOAT_EQ(dm.hostView()->presentedAlpha(), 1);
     expectControlsInside(static_cast<float>(c.w), static_cast<float>(c.h));

@@ -70,11 +70,26 @@ Bitmap::Ptr Bitmap::stretchable(const Ptr& image, float leftCapWidth) {
   return b;
 }
 
+namespace {
+// A picture of at least this many bytes decoded (a launch picture, a
+// backdrop) is kept only while something holds it; smaller ones (icons,
+// glints asked for again and again) for the whole run.
+constexpr size_t kHeldWhileUsedBytes = size_t(512) << 10;
+}  // namespace
+
 Bitmap::Ptr Bitmap::named(const std::string& name) {
+  struct Kept {
+    Ptr small;  // a small picture, or nothing (no such file): for good
+    std::weak_ptr<const Bitmap> held;  // a large one, while in use
+    bool large = false;
+  };
   static std::mutex lock;
-  static std::map<std::string, Ptr> cache;
+  static std::map<std::string, Kept> cache;
   std::lock_guard<std::mutex> guard(lock);
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  if (auto it = cache.find(name); it != cache.end()) {
+    if (!it->second.large) return it->second.small;
+    if (Ptr inUse = it->second.held.lock()) return inUse;
+  }
   std::string path = Paths::fileOrResourcePath(name);
   if (path.empty()) path = Paths::fileOrResourcePath(name, "png");
   Ptr result;
@@ -87,7 +102,16 @@ Bitmap::Ptr Bitmap::named(const std::string& name) {
       OV_LOG_WARN("image %s cannot be decoded", path.c_str());
     }
   }
-  cache[name] = result;
+  Kept& kept = cache[name];
+  cairo_surface_t* surface = result ? result->surface() : nullptr;
+  kept.large = surface && static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+                                 cairo_image_surface_get_height(surface) >=
+                             kHeldWhileUsedBytes;
+  kept.small = kept.large ? nullptr : result;
+  if (kept.large)
+    kept.held = result;
+  else
+    kept.held.reset();
   return result;
 }
 

@@ -19,7 +19,9 @@ class Bitmap {
   ~Bitmap();
 
   // A built-in image by file name ("x.png", or "x" for "x.png"); nothing when
-  // it is not in the bundle or cannot be decoded. Loaded once per name.
+  // it is not in the bundle or cannot be decoded. Loaded once per name; a
+  // large picture (half a megabyte decoded or more) only while something
+  // holds it, so a launch picture goes once its view does.
   static Ptr named(const std::string& name);
   static Ptr fromImage(const Image& image, float scale = 1);
   // Draws into a new bitmap of the given size in points (transparent start).

@@ -272,11 +272,12 @@ void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidt
   if (only) return;
 
   // Let go of pictures that stopped showing: groups at once, views after a
-  // while (at once when the textures take too much memory).
+  // while (at once when the textures take too much memory or the view is
+  // gone: an untouched window may take minutes for that while).
   const bool tight = m_TextureBytes > kTextureBudget;
   for (auto it = m_Textures.begin(); it != m_Textures.end();) {
     Entry& e = it->second;
-    if (e.frame != m_Frame && (tight || m_Frame - e.frame > kKeepFrames)) {
+    if (e.frame != m_Frame && (tight || m_Frame - e.frame > kKeepFrames || (e.shared && e.view.expired()))) {
       for (auto& t : e.tiles) {
         glDeleteTextures(1, &t.texture);
         if (t.texture) m_TextureBytes -= size_t(t.textureWidth) * t.textureHeight * 4;
@@ -367,6 +368,10 @@ void Compositor::drawContent(const View& v, const Affine& a, float alpha, const 
   const int h = std::max(1, static_cast<int>(std::ceil(model.height * m_Scale - 1e-3f)));
   Entry& e = m_Textures[v.serial()];
   e.frame = m_Frame;
+  if (!e.shared) {
+    e.view = v.weak_from_this();
+    e.shared = !e.view.expired();
+  }
   if (e.width != w || e.height != h || e.scale != m_Scale) {
     const size_t before = e.tiles.size();
     for (auto& t : e.tiles) {

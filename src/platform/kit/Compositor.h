@@ -15,10 +15,12 @@
 //     the subtree goes once into an offscreen texture, kept until something
 //     in it changes, and that picture is blended with the alpha.
 //
-// Textures of views that stopped showing are let go after a while. Needs a
+// Textures of views that stopped showing are let go after a while, those of
+// views that no longer exist at the end of the next pass. Needs a
 // current GL ES 3 context; main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +80,9 @@ class Compositor {
     int width = 0, height = 0;  // the whole picture, pixels
     float scale = 0;
     uint64_t frame = 0;
+    // The view, when it is shared: its pictures go with it.
+    std::weak_ptr<const View> view;
+    bool shared = false;
   };
   struct Group {
     unsigned texture = 0, framebuffer = 0;

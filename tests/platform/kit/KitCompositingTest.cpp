@@ -268,6 +268,65 @@ TEST_F(Compositing, AFadingPanelFadesAsOnePictureDrawnOnce) {
   EXPECT_EQ(screen().compositor().groupRenderCount(), renders + 1);
 }
 
+// A view that goes away takes its picture with it at the end of the next
+// pass, while a view merely not shown keeps its own for a while (it may be
+// shown again). A launch picture left for minutes in an untouched window was
+// a window of pixels for nothing.
+TEST_F(Compositing, AGoneViewsPictureGoesAtTheNextPassAHiddenOnesStays) {
+  auto bordered = [](Rect r) {
+    auto v = View::make(r);
+    v->setBackgroundColor(Color::rgba(1, 0, 0));
+    v->setBorderWidth(1);  // more than one colour: a picture of its own size
+    v->setBorderColor(Color::rgba(1, 1, 1));
+    return v;
+  };
+  auto hidden = bordered(Rect{0, 0, 20, 10});   // 40 x 20 pixels
+  auto gone = bordered(Rect{30, 20, 30, 20});   // 60 x 40 pixels
+  root().addSubview(hidden);
+  root().addSubview(gone);
+  frame();
+  EXPECT_EQ(screen().compositor().textureBytes(), (40u * 20 + 60u * 40) * 4);
+
+  hidden->setHidden(true);
+  gone->removeFromSuperview();
+  std::weak_ptr<View> goneView = gone;
+  gone.reset();
+  ASSERT_TRUE(goneView.expired());
+  ov::Image img = frame();
+  EXPECT_EQ(screen().compositor().textureBytes(), 40u * 20 * 4) << "only the hidden view's picture is kept";
+  expectPixel(img, 2 * 40, 2 * 30, 0, 0, 255, "nothing where the gone view was");
+  hidden->setHidden(false);
+  const auto rasters = screen().rasterCount();
+  expectPixel(frame(), 2 * 10, 2 * 5, 255, 0, 0, "the hidden view shown again");
+  EXPECT_EQ(screen().rasterCount(), rasters) << "from its kept picture";
+}
+
+// Named pictures: a large one (a launch picture) lives only while something
+// holds it and is read again after; a small one (an icon asked for at every
+// use) is kept for the run; a missing one stays nothing.
+TEST(KitBitmap, ALargeNamedPictureIsKeptOnlyWhileHeldASmallOneForTheRun) {
+  struct Case {
+    const char* name;
+    bool large;
+  };
+  for (const Case c : {Case{"splashscreens/OVP.Orion.1.ipad.jpg", true}, Case{"purpleArrow.png", false}}) {
+    SCOPED_TRACE(c.name);
+    Bitmap::Ptr first = Bitmap::named(c.name);
+    ASSERT_TRUE(first);
+    const Size size = first->size();
+    EXPECT_EQ(Bitmap::named(c.name), first) << "one picture while it is held";
+    std::weak_ptr<const Bitmap> seen = first;
+    first.reset();
+    EXPECT_EQ(seen.expired(), c.large);
+    Bitmap::Ptr again = Bitmap::named(c.name);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->size(), size);
+    EXPECT_EQ(Bitmap::named(c.name), again);
+  }
+  EXPECT_FALSE(Bitmap::named("no-such-picture.png"));
+  EXPECT_FALSE(Bitmap::named("no-such-picture.png"));
+}
+
 // The window's black backdrop lies below the sky's GL picture: it shows only
 // as far as the sky is faded or hidden, and where the sky hides it wholly no
 // pass is spent on it (a full-window blended quad for nothing).
