@@ -30,8 +30,10 @@
 #include "online/OVUrlServices.h"
 #include "platform/cloud/CloudDatabase.h"
 #include "platform/device/Device.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
@@ -39,6 +41,7 @@
 #include "platform/kit/Application.h"
 #include "platform/kit/Compositor.h"
 #include "platform/kit/Screen.h"
+#include "platform/media/Image.h"
 #include "platform/media/SoundPlayer.h"
 #include "skyview/OVDemoManager.h"
 #include "skyview/OVSkyLayer.h"
@@ -49,9 +52,39 @@
 #include "ui/OVNightVisionFilter.h"
 #include "ui/OVScreenSlots.h"
 
+namespace {
+
+// The pictures a start decoded up to its first sky frame, a path a line, in
+// the user's folder: the next start decodes them ahead on a worker while it
+// makes its window and GL context. Only a hint: a missing, damaged or stale
+// list costs time, never a picture.
+constexpr size_t kMaxPicturesAhead = 256;
+
+std::string picturesAheadFile() { return ov::Paths::documentsDir() + "/start-pictures.list"; }
+
+std::vector<std::string> readPicturesAhead() {
+  std::vector<std::string> paths;
+  const ov::AtomicFile::Contents file = ov::AtomicFile::load(picturesAheadFile(), 64 * 1024);
+  if (!file) return paths;
+  const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+  for (size_t at = 0; at < text.size() && paths.size() < kMaxPicturesAhead;) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.front() == '/' && line.find('\0') == std::string_view::npos) paths.emplace_back(line);
+    at = end + 1;
+  }
+  return paths;
+}
+
+}  // namespace
+
 OVShell::OVShell(OVShellOptions options) : m_Options(std::move(options)) {}
 
 OVShell::~OVShell() {
+  if (!m_PicturesNoted) {
+    ov::Image::finishPrefetch();
+    ov::Image::recordedLoads();
+  }
   if (m_Surface) m_Surface->makeCurrent();
   if (m_Surface) dropKeptPictures();
   // After a reset for tests there is no screen left to let go of.
@@ -65,6 +98,9 @@ OVShell::~OVShell() {
 }
 
 bool OVShell::start() {
+  m_PicturesAhead = readPicturesAhead();
+  ov::Image::prefetch(m_PicturesAhead);
+  ov::Image::recordLoads();
   ov::Device::setIdiom(m_Options.phone ? ov::Device::Idiom::Phone : ov::Device::Idiom::Tablet);
   const bool window = !m_Options.headless && ov::GLSurface::displayAvailable();
   if (window) m_Surface = ov::GLSurface::createWindow("Orvane", m_Options.width, m_Options.height);
@@ -255,6 +291,7 @@ void OVShell::drawFrame(bool sky) {
       glClear(GL_COLOR_BUFFER_BIT);
     }
     screen.composite(m_Surface->framebuffer(), w, h, scale);
+    if (skyShown && !std::exchange(m_PicturesNoted, true)) notePicturesAhead();
     if (m_KeepsPictures && skyShown) {
       m_KeptScreen.keep(m_Surface->framebuffer(), w, h);
       m_Surface->bindDrawable();
@@ -265,6 +302,23 @@ void OVShell::drawFrame(bool sky) {
   // Night vision: the whole picture, sky and interface, red on black.
   if (OVNightVisionFilter::wanted()) OVNightVisionFilter::getObject().apply(m_Surface->framebuffer(), w, h);
   ++m_FrameCounter;
+}
+
+void OVShell::notePicturesAhead() {
+  ov::Image::finishPrefetch();
+  std::vector<std::string> used = ov::Image::recordedLoads();
+  std::erase_if(used, [](const std::string& path) {
+    return path.empty() || path.front() != '/' || path.find('\n') != std::string::npos;
+  });
+  if (used.size() > kMaxPicturesAhead) used.resize(kMaxPicturesAhead);
+  if (used == m_PicturesAhead) return;
+  // Written after this frame is shown.
+  ov::dispatchMain([used = std::move(used)] {
+    std::string text;
+    for (const std::string& path : used) text += path + "\n";
+    if (!ov::AtomicFile::write(picturesAheadFile(), text))
+      OV_LOG_INFO("the list of pictures to decode ahead at start was not written");
+  });
 }
 
 bool OVShell::drawDamage(int w, int h, float scale) {

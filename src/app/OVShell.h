@@ -79,6 +79,9 @@ class OVShell {
   // damaged).
   bool drawDamage(int width, int height, float scale);
   void dropKeptPictures();
+  // At the first sky frame: the decoding ahead ends and the pictures this
+  // start decoded are kept (when they changed) for the next start.
+  void notePicturesAhead();
   void handleEvent(const ov::SurfaceEvent& event);
   void recordScreen();
   void adoptSkyview();
@@ -104,6 +107,8 @@ class OVShell {
   bool m_Idled = false;       // the window slept since the last frame
   bool m_DrawAlways = false;  // ORVANE_DRAW_ALWAYS=1: every period, changed or not
   bool m_CopyCheckAsked = false;  // the catalogue copy's check, once the sky is on screen
+  std::vector<std::string> m_PicturesAhead;  // what this start decodes ahead (the last start's list)
+  bool m_PicturesNoted = false;              // the first sky frame's pictures noted for the next start
   long m_PartialFrames = 0;
   // The part of the drawable the last frame changed, where it drew a part
   // alone and the surface shows parts alone (else it is shown whole).

@@ -7,6 +7,7 @@
 #include <optional>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ShellHarness.h"
@@ -153,6 +154,38 @@ TEST(ShellHeadless, DrawsClearsToTheSkyBackgroundAndSavesOnExit) {
   EXPECT_EQ(ov::UserDefaults(home + "/config/orvane/defaults.plist").getInt("sessionNumber"), 1);
   ASSERT_TRUE(runHeadless(home, 1, "64x48"));
   EXPECT_EQ(ov::UserDefaults(home + "/config/orvane/defaults.plist").getInt("sessionNumber"), 2);
+}
+
+// A start notes the pictures it decoded up to its first sky frame (the
+// fonts' atlases among them) in the user's folder, and the next start decodes
+// those ahead while it makes its GL context: its sky is the same picture,
+// pixel for pixel, in a wide window and a phone's, and a damaged list is only
+// a slower start.
+TEST(ShellHeadless, TheNextStartDecodesAheadThePicturesOfTheFirstSkyFrameAndDrawsTheSame) {
+  for (const char* size : {"1024x768", "375x667"}) {
+    SCOPED_TRACE(size);
+    const std::string home = ovtest::startedBeforeFolders();
+    const std::string list = home + "/data/orvane/start-pictures.list";
+    // The folders' first start asks about the tutorial; the later ones are alike.
+    ASSERT_TRUE(runHeadless(home, kSkyFrame, size, kFixedMoment));
+    ASSERT_TRUE(std::filesystem::remove(list));
+    const auto cold = runHeadless(home, kSkyFrame, size, kFixedMoment);
+    ASSERT_TRUE(cold);
+    const std::string noted = readText(list);
+    for (const char* atlas : {"/fonts/Helvetica.32.png", "/fonts/Helvetica.Neue.Light.48.png"})
+      EXPECT_NE(noted.find(atlas), std::string::npos) << atlas << " in\n" << noted;
+    const auto warm = runHeadless(home, kSkyFrame, size, kFixedMoment);
+    ASSERT_TRUE(warm);
+    EXPECT_EQ(readText(list), noted);
+    ASSERT_EQ(warm->pixels.size(), cold->pixels.size());
+    EXPECT_TRUE(warm->pixels == cold->pixels);
+    if (std::string_view(size) != "375x667") continue;
+    std::ofstream(list) << std::string(100, '\0') << "\nrelative/path.png\n/no/such/picture.png\n" << noted;
+    const auto damaged = runHeadless(home, kSkyFrame, size, kFixedMoment);
+    ASSERT_TRUE(damaged);
+    EXPECT_TRUE(damaged->pixels == cold->pixels);
+    EXPECT_EQ(readText(list), noted);
+  }
 }
 
 // A damaged settings file does not stop the program: it starts with the

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
+
+#include "platform/foundation/AtomicFile.h"
 
 #include "platform/media/BitmapContext.h"
 #include "platform/media/Image.h"
 #include "platform/media/TextRaster.h"
 #include "support/ImageFiles.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -208,6 +212,78 @@ TEST(BitmapContextFormats, APicturePlacedAtTheTopLeftIsTheDrawnPictureInEachLayo
       EXPECT_EQ(differ, 0u) << "first at byte " << first;
     }
   }
+}
+
+namespace {
+
+// A picture of its own for each seed, as a PNG file.
+std::string writePicture(const std::string& dir, const std::string& name, int seed, int w = 33, int h = 17) {
+  ov::Image picture;
+  picture.width = w;
+  picture.height = h;
+  for (int i = 0; i < w * h * 4; ++i) picture.pixels.push_back(static_cast<uint8_t>(i * seed + seed));
+  const std::string path = dir + "/" + name;
+  EXPECT_TRUE(picture.savePNG(path));
+  return path;
+}
+
+// What load() answers without anything decoded ahead.
+std::optional<ov::Image> decodedNow(const std::string& path) {
+  auto bytes = ov::AtomicFile::read(path);
+  return bytes ? ov::Image::decode(bytes->data(), bytes->size()) : std::nullopt;
+}
+
+}  // namespace
+
+// Pictures decoded ahead are the pictures load() decodes, whether the worker
+// has them already, is decoding them or has not come to them; files that are
+// missing or no picture stay nothing; each is taken once, so a second load
+// reads the file again, and what nobody took is dropped at the end, so a
+// picture changed since is seen anew. The paths asked for are recorded once,
+// in order.
+TEST(ImageAhead, PicturesDecodedAheadAreThoseDecodedNowAndAreTakenOnce) {
+  const std::string dir = ovtest::makeTempDir("ahead");
+  std::vector<std::string> listed;
+  for (int i = 1; i <= 6; ++i) listed.push_back(writePicture(dir, "p" + std::to_string(i) + ".png", i + 2, 300 + i, 200));
+  const std::string broken = dir + "/broken.png", missing = dir + "/missing.png";
+  std::ofstream(broken) << "\x89PNG not a picture";
+  listed.insert(listed.begin() + 2, broken);
+  listed.insert(listed.begin() + 4, missing);
+  const std::string unlisted = writePicture(dir, "unlisted.png", 11);
+
+  // listed: p1 p2 broken p3 missing p4 p5 p6; p3 is never asked for.
+  const std::string p3 = listed[3];
+  ASSERT_EQ(std::filesystem::path(p3).filename(), "p3.png");
+  ov::Image::recordLoads();
+  ov::Image::prefetch(listed);
+  // Asked for out of order: the last first (the worker has not come to it
+  // yet, or is decoding it), then the rest, one unlisted between them.
+  const std::vector<std::string> asked = {listed[7], listed[0], unlisted, listed[1], broken,
+                                          missing,   listed[5], listed[6]};
+  for (const std::string& path : asked) {
+    SCOPED_TRACE(path);
+    const auto now = decodedNow(path);
+    const auto loaded = ov::Image::load(path);
+    ASSERT_EQ(loaded.has_value(), now.has_value());
+    if (!now) continue;
+    EXPECT_EQ(loaded->width, now->width);
+    EXPECT_EQ(loaded->height, now->height);
+    EXPECT_TRUE(loaded->pixels == now->pixels);
+  }
+  // Taken once: a picture changed after it was taken is read anew.
+  writePicture(dir, "p1.png", 40, 301, 200);
+  EXPECT_TRUE(ov::Image::load(listed[0])->pixels == decodedNow(listed[0])->pixels);
+  // What nobody took is dropped at the end: p3 changed since shows anew.
+  ov::Image::finishPrefetch();
+  writePicture(dir, "p3.png", 50, 303, 200);
+  EXPECT_TRUE(ov::Image::load(p3)->pixels == decodedNow(p3)->pixels);
+
+  std::vector<std::string> expected = asked;
+  expected.push_back(p3);
+  EXPECT_EQ(ov::Image::recordedLoads(), expected);
+  // Recording stopped with the answer.
+  ov::Image::load(unlisted);
+  EXPECT_TRUE(ov::Image::recordedLoads().empty());
 }
 
 TEST(TextRasterLayout, WhiteTextFromTheTopLeftWithinTheBox) {

@@ -4,9 +4,15 @@
 #include <png.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
 
 #include "platform/foundation/AtomicFile.h"
 
@@ -210,10 +216,124 @@ std::optional<Image> Image::decode(const void* bytes, size_t size) {
   return image;
 }
 
-std::optional<Image> Image::load(const std::string& path) {
+namespace {
+
+std::optional<Image> readAndDecode(const std::string& path) {
   auto bytes = AtomicFile::read(path);
   if (!bytes) return std::nullopt;
-  return decode(bytes->data(), bytes->size());
+  return Image::decode(bytes->data(), bytes->size());
+}
+
+// The pictures decoded ahead of need and the paths asked for. Made once and
+// never destroyed, so a worker still running at exit finds it.
+struct Ahead {
+  static constexpr size_t kMaxUntakenBytes = 32u << 20;
+  std::mutex lock;
+  std::condition_variable changed;
+  std::thread worker;
+  std::vector<std::string> queue;  // in order; the worker's next is queue[next]
+  size_t next = 0;
+  std::set<std::string> claimed;  // taken over by load() before the worker came to them
+  std::string decoding;           // the worker's path now
+  std::map<std::string, std::optional<Image>> ready;
+  size_t readyBytes = 0;
+  bool stop = false;
+  bool recording = false;
+  std::vector<std::string> recorded;
+  std::set<std::string> seen;
+
+  void work() {
+    std::unique_lock<std::mutex> guard(lock);
+    while (!stop && next < queue.size()) {
+      const std::string path = queue[next++];
+      if (claimed.count(path) || ready.count(path)) continue;
+      changed.wait(guard, [&] { return stop || readyBytes < kMaxUntakenBytes; });
+      if (stop) break;
+      decoding = path;
+      guard.unlock();
+      std::optional<Image> picture = readAndDecode(path);
+      guard.lock();
+      decoding.clear();
+      readyBytes += picture ? picture->pixels.size() : 0;
+      ready.emplace(path, std::move(picture));
+      changed.notify_all();
+    }
+  }
+
+  // The picture of a path on the list (outer nothing: decode it here).
+  std::optional<std::optional<Image>> take(const std::string& path) {
+    std::unique_lock<std::mutex> guard(lock);
+    if (recording && seen.insert(path).second) recorded.push_back(path);
+    changed.wait(guard, [&] { return decoding != path; });
+    if (auto it = ready.find(path); it != ready.end()) {
+      std::optional<Image> picture = std::move(it->second);
+      readyBytes -= picture ? picture->pixels.size() : 0;
+      ready.erase(it);
+      changed.notify_all();
+      return picture;
+    }
+    if (std::find(queue.begin() + static_cast<std::ptrdiff_t>(std::min(next, queue.size())), queue.end(), path) !=
+        queue.end())
+      claimed.insert(path);
+    return std::nullopt;
+  }
+
+  void finish() {
+    std::thread done;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      stop = true;
+      done = std::move(worker);
+    }
+    changed.notify_all();
+    if (done.joinable()) done.join();
+    std::lock_guard<std::mutex> guard(lock);
+    queue.clear();
+    next = 0;
+    claimed.clear();
+    ready.clear();
+    readyBytes = 0;
+    stop = false;
+  }
+};
+
+Ahead& ahead() {
+  static Ahead* state = new Ahead();
+  return *state;
+}
+
+}  // namespace
+
+std::optional<Image> Image::load(const std::string& path) {
+  if (auto taken = ahead().take(path)) return std::move(*taken);
+  return readAndDecode(path);
+}
+
+void Image::prefetch(std::vector<std::string> paths) {
+  Ahead& a = ahead();
+  a.finish();
+  if (paths.empty()) return;
+  std::lock_guard<std::mutex> guard(a.lock);
+  a.queue = std::move(paths);
+  a.worker = std::thread([&a] { a.work(); });
+}
+
+void Image::finishPrefetch() { ahead().finish(); }
+
+void Image::recordLoads() {
+  Ahead& a = ahead();
+  std::lock_guard<std::mutex> guard(a.lock);
+  a.recording = true;
+  a.recorded.clear();
+  a.seen.clear();
+}
+
+std::vector<std::string> Image::recordedLoads() {
+  Ahead& a = ahead();
+  std::lock_guard<std::mutex> guard(a.lock);
+  a.recording = false;
+  a.seen.clear();
+  return std::exchange(a.recorded, {});
 }
 
 std::vector<uint8_t> Image::encodePNG() const {

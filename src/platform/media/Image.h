@@ -51,6 +51,19 @@ struct Image {
   // format, a damaged file or one over the budget. The one decoding path of
   // the program: textures, atlases and interface images all come through here.
   static std::optional<Image> load(const std::string& path);
+
+  // Decoding ahead of need, for a start: prefetch() has one worker decode the
+  // files in order (staying at most 32 MiB of untaken pictures ahead), and
+  // load() of a path on that list takes the worker's picture, waiting for it
+  // while it is being decoded, or decodes it itself when the worker has not
+  // reached it yet; either way once: a second load() decodes the file again.
+  // finishPrefetch() stops the worker and drops the pictures nobody took.
+  // recordLoads() notes each path load() is asked for from then on, once and
+  // in order, until recordedLoads() answers them.
+  static void prefetch(std::vector<std::string> paths);
+  static void finishPrefetch();
+  static void recordLoads();
+  static std::vector<std::string> recordedLoads();
   static std::optional<Image> decode(const void* bytes, size_t size);
   // The pixels as an 8-bit RGBA PNG (libpng); empty when there are none.
   std::vector<uint8_t> encodePNG() const;
