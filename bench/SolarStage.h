@@ -35,7 +35,6 @@ inline ov::GLSurface* solarStage(double julianDate) {
   static std::unique_ptr<ov::GLSurface> made = [julianDate] {
     startWithOwnUserFolders();
     setJulianDate(julianDate);
-    setSkyJD(julianDate);
     auto s = ov::GLSurface::createHeadless(kStageWidth, kStageHeight);
     setScreenScale(1);
     setScreenSize(2, kStageWidth, kStageHeight);

@@ -65,7 +65,6 @@ void setUp() {
   if (done) return;
   done = true;
   ovbench::startWithOwnUserFolders();
-  setSkyJD(2460000.5);
   setJulianDate(2460000.5);
 }
 

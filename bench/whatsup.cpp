@@ -13,6 +13,7 @@
 #include "AllocationCounter.h"
 #include "BenchSupport.h"
 #include "app/OVManagerMakers.h"
+#include "astro/OVAstroLib.h"
 #include "core/OVState.h"
 #include "core/OVSupervisor.h"
 #include "info/OVMiniWhatsUp.h"
@@ -92,10 +93,10 @@ void BM_MiniTickWithRaster(benchmark::State& state) {
   setUp();
   OVMiniWhatsUp::getObject(true)->show(*ov::kit::Screen::main().rootView());
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 200);
-  double jd = getSkyJD();
+  double jd = getAstroJulianDate();
   for (auto _ : state) {
     jd += 0.01;  // a quarter of an hour: everything moves
-    setSkyJD(jd);
+    setJulianDate(jd);
     setSkyLST(getSkyLST() + 0.0656f);
     ov::NotificationCenter::defaultCenter().post("timeChanged");
     rasterMini(surface);

@@ -303,7 +303,7 @@ bool getEquLocationOfSceneBody(const std::string& name, double& ra, double& dec)
   const EarthPlace earth;
   double r = 0, l = 0, b = 0;
   xyzToSpherical(r, l, &b, false, world[0], world[1], world[2]);
-  const double T = (getSkyJD() - 2415020.0) / 36525.0;
+  const double T = (getAstroJulianDate() - 2415020.0) / 36525.0;
   double a = 0, d = 0;
   geocentricEquatorial(l, b, r, earth.L, earth.B, earth.R, T, a, d);
   if (std::isnan(a) || std::isnan(d)) return false;

@@ -17,8 +17,10 @@
 // Millions of km per astronomical unit (the single-precision 149.597870).
 inline constexpr double kKmPerAU = 149.59786987304688;
 
-// The engine's current Julian date (UT); 2452841.54 before the first tick.
-// A date above 300,000,000 is a broken invariant.
+// The engine's current Julian date (UT), the one date of the sky: the
+// clock's tick sets it, and the sky view, the layers and the panes read it
+// here. 2452841.54 before the first tick. A date above 300,000,000 is a
+// broken invariant.
 void setJulianDate(double jd);
 double getAstroJulianDate();
 

@@ -53,3 +53,9 @@ void precessJ2000ToDate(double& ra, double& dec, double jd) {
   if (ra < 0) ra += 2 * M_PI;
   dec = std::atan2(v.z, std::hypot(v.x, v.y));
 }
+
+OfDateRaDec precessToDate(J2000RaDec place, double jd) {
+  OfDateRaDec ofDate{place.ra, place.dec};
+  precessJ2000ToDate(ofDate.ra, ofDate.dec, jd);
+  return ofDate;
+}

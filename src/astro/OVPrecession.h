@@ -13,6 +13,7 @@
 // result by far less than a milliarcsecond. Angles are radians.
 
 #include "astro/MATRIXD.h"
+#include "core/RaDec.h"
 
 // The rotation r (row-major) with v_date = r * v_J2000 for directions in the
 // z-up equatorial frame (x toward the equinox, z toward the pole).
@@ -26,3 +27,6 @@ void precessionMatrixJ2000ToDateD(MATRIXD& m, double jd);
 // Right ascension and declination of J2000 turned to the mean equator and
 // equinox of the date; the right ascension comes back in [0, 2 pi).
 void precessJ2000ToDate(double& ra, double& dec, double jd);
+
+// The same for a typed place: the J2000 place as seen in the sky of the date.
+OfDateRaDec precessToDate(J2000RaDec place, double jd);

@@ -204,8 +204,8 @@ bool OVCommandManager::processCommand(const ov::Dict& args) {
   }
   if (command->aims()) {
     OVUtilsMisc::turnOnObjectsByClass(command->dataClass);
-    OVViewpointActions::get().aimAtRADec(1, command->raHours * 15.0 / kDegreesPerRadian,
-                                         command->decDegrees / kDegreesPerRadian, kAimFieldOfView, false, true);
+    const J2000RaDec place{command->raHours * 15.0 / kDegreesPerRadian, command->decDegrees / kDegreesPerRadian};
+    OVViewpointActions::get().aimAtRADec(1, place, kAimFieldOfView, false, true);
     OV_LOG_INFO("command URL: aimed at RA %.4f h, Dec %.4f deg (class %lld)", command->raHours, command->decDegrees,
                 static_cast<long long>(command->dataClass));
   }

@@ -30,7 +30,6 @@ struct AppState {
   std::string statusString;
   bool statusStringMade = false;
   float skyLST = 0;
-  double skyJD = 0;
   bool haveSkyDate = false;
   ov::Date skyDate;
   Date_str skyDateStr;
@@ -230,8 +229,6 @@ ov::Date getSkyDate() {
 void getSkyDateStr(Date_str& record) { record = state().skyDateStr; }
 void setSkyDateStr(const Date_str& record) { state().skyDateStr = record; }
 Date_str* getSkyDateStrPtr() { return &state().skyDateStr; }
-void setSkyJD(double jd) { state().skyJD = jd; }
-double getSkyJD() { return state().skyJD; }
 void setSkyLST(float lst) { state().skyLST = lst; }
 float getSkyLST() { return state().skyLST; }
 

@@ -82,8 +82,6 @@ ov::Date getSkyDate();
 void getSkyDateStr(Date_str& record);
 void setSkyDateStr(const Date_str& record);
 Date_str* getSkyDateStrPtr();
-void setSkyJD(double jd);
-double getSkyJD();
 void setSkyLST(float lst);
 float getSkyLST();
 void setStatusString(const std::string& text);

@@ -269,7 +269,6 @@ void OVSupervisor::updateTime() {
   m_JulianDate = m_TickDate / 86400.0 + kJDUnixEpoch;
   const TickAstronomy& astronomy = registry().astronomy;
   if (astronomy.setJulianDate) astronomy.setJulianDate(m_JulianDate);
-  setSkyJD(m_JulianDate);
   // The sidereal time goes in before the table is refreshed: the Moon seen
   // from the current place (parallax) reads it.
   if (astronomy.localSiderealTime) {
@@ -284,7 +283,6 @@ void OVSupervisor::updateTime() {
 void OVSupervisor::setJD(double jd) {  // offered
   const TickAstronomy& astronomy = registry().astronomy;
   if (astronomy.setJulianDate) astronomy.setJulianDate(jd);
-  setSkyJD(jd);
   if (astronomy.updatePlanetsAndMoons) astronomy.updatePlanetsAndMoons();
 }
 

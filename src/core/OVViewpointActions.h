@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "core/RaDec.h"
+
 class OVViewpointActions {
  public:
   virtual ~OVViewpointActions() = default;
@@ -13,11 +15,9 @@ class OVViewpointActions {
   // (radians; 0 or less keeps it). `context` travels with a slew's
   // notifications.
   virtual void aimAtLookAngle(int context, double az, double el, double fov, bool showSpinner) {}
-  // Aims the main view at a right ascension and declination in radians, as
-  // catalogue coordinates come (J2000; the manager precesses them to the
-  // sky's date), with a field of view in radians.
-  virtual void aimAtRADec(int context, double ra, double dec, double fov, bool showSpinner,
-                          bool removeDialogsIfNeeded) {}
+  // Aims the main view at a catalogue place (J2000; the manager precesses
+  // it to the sky's date) with a field of view in radians.
+  virtual void aimAtRADec(int context, J2000RaDec place, double fov, bool showSpinner, bool removeDialogsIfNeeded) {}
   // Moves the eye point to the home position.
   virtual void moveEyepointHome() {}
 

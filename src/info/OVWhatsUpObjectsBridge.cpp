@@ -13,7 +13,7 @@ void OVWhatsUpObjectsBridge::resetForTesting() { ov::Singleton<OVWhatsUpObjectsB
 OVWhatsUpConstellations* OVWhatsUpObjectsBridge::getConstellations() {
   if (!m_ConstellationArray) m_ConstellationArray = OVWhatsUpConstellations::loadBundled();
   // The sky date is 0 until the clock's first tick: no date to turn the table to yet.
-  const double jd = getSkyJD();
+  const double jd = getAstroJulianDate();
   if (m_ConstellationArray && jd != 0) m_ConstellationArray->precessTo(jd);
   return m_ConstellationArray.get();
 }
@@ -37,7 +37,7 @@ bool OVWhatsUpObjectsBridge::bodyRADec(const std::string& searchname, double& ra
   if (searchname == "comet") {
     // The chart shows the comet the sky shows.
     const CGLCometCollection& comets = CGLCometCollection::getObject();
-    return comets.shownAt(getSkyJD()) && comets.getObjectLocationWithName(searchname, ra, dec);
+    return comets.shownAt(getAstroJulianDate()) && comets.getObjectLocationWithName(searchname, ra, dec);
   }
   return ::getEquLocation(searchname, "", ra, dec);
 }

@@ -1,3 +1,4 @@
+#include "astro/OVAstroLib.h"
 #include "info/OVWhatsUpView.h"
 
 #include <cairo.h>
@@ -138,7 +139,7 @@ void OVWhatsUpView::convertRADecToScreenCoords(double ra, double dec, float& x, 
 // ------------------------------------------------------------------ drawing
 
 void OVWhatsUpView::draw(cairo_t* cr) const {
-  m_DrawnSkyJD = getSkyJD();
+  m_DrawnSkyJD = getAstroJulianDate();
   m_Record.bodies.clear();
   m_Record.namedStars.clear();
   m_Record.outlineSegments = m_Record.seamLifts = m_Record.starDots = m_Record.starNames =
@@ -539,7 +540,7 @@ void OVWhatsUpView::handleNotifications(const ov::Notification& note) {
     // for a picture that would not change. The caption follows every tick.
     // (Less a rounding step of a Julian date held in a double.)
     constexpr double kRedrawSeconds = 10 - 0.01;
-    if (std::fabs(getSkyJD() - m_DrawnSkyJD) * 86400.0 >= kRedrawSeconds) setNeedsDisplay();
+    if (std::fabs(getAstroJulianDate() - m_DrawnSkyJD) * 86400.0 >= kRedrawSeconds) setNeedsDisplay();
     setTime();
   } else if (name == N::timeChangedManually || name == N::timeToNow) {
     setNeedsDisplay();

@@ -188,7 +188,7 @@ bool CGLCometCollection::place(double jd, double& ra, double& dec, double& sunDi
 }
 
 bool CGLCometCollection::getObjectLocationWithName(const std::string&, double& ra, double& dec) const {
-  return calcPosition(getSkyJD(), ra, dec);
+  return calcPosition(getAstroJulianDate(), ra, dec);
 }
 
 double CGLCometCollection::getAngleToSunRadsCEQ(double ra, double dec, double sunRA, double sunDec) {
@@ -234,7 +234,7 @@ double CGLCometCollection::tailLength(double r) {
 void CGLCometCollection::draw(const Visual& visual) {
   m_LastDraw.drawn = false;
   double ra = 0, dec = 0;
-  if (!calcPosition(getSkyJD(), ra, dec)) return;
+  if (!calcPosition(getAstroJulianDate(), ra, dec)) return;
   m_CometRARads = ra;
   m_CometDecRads = dec;
   draw(visual, ra, dec);
@@ -248,9 +248,9 @@ bool CGLCometCollection::shownAt(double jd) const {
 
 void CGLCometCollection::draw(const Visual& visual, double ra, double dec) {
   m_LastDraw = {};
-  if (!shownAt(getSkyJD())) return;
-  const double r = sunDistance(getSkyJD(), m_Elements->perihelionJD, m_Elements->q);
-  const std::optional<double> m = magnitude(getSkyJD());
+  if (!shownAt(getAstroJulianDate())) return;
+  const double r = sunDistance(getAstroJulianDate(), m_Elements->perihelionJD, m_Elements->q);
+  const std::optional<double> m = magnitude(getAstroJulianDate());
   double light = 1, headSize = 0;
   if (m) {
     light = CGLStarGlobeTerravue::lightForMagnitude(static_cast<float>(*m));

@@ -67,7 +67,7 @@ void OVDelighterManager::resetForTesting() { ov::Singleton<OVDelighterManager>::
 
 OVDelighterManager::OVDelighterManager(std::vector<CGLObjectTracePoint> trace) : m_TracePoints(std::move(trace)) {
   double ra = 0, dec = 0;
-  if (getCurrentLocation(getSkyJD(), ra, dec)) setLocation("tesla", ra, dec);
+  if (getCurrentLocation(getAstroJulianDate(), ra, dec)) setLocation("tesla", ra, dec);
 }
 
 OVDelighterManager::~OVDelighterManager() = default;
@@ -123,7 +123,7 @@ void OVDelighterManager::setLocation(const std::string&, double ra, double dec) 
 
 void OVDelighterManager::draw(const Visual& visual) {
   double ra = 0, dec = 0;
-  if (!getCurrentLocation(getSkyJD(), ra, dec)) return;
+  if (!getCurrentLocation(getAstroJulianDate(), ra, dec)) return;
   if (!m_PicturesMade) {
     // Made at the first draw, with the GL context current.
     m_PicturesMade = true;

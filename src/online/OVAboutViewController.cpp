@@ -1,3 +1,4 @@
+#include "astro/OVAstroLib.h"
 #include "online/OVAboutViewController.h"
 
 #include <cmath>
@@ -165,7 +166,7 @@ void OVInfoViewController::viewWillAppear(bool) {
   row("Altitude").value->setText(altitudeText(prefs.getAltitude()));
   row("Date").value->setText(ov::DateTime::format(date, "%b %d, %Y"));
   row("Time").value->setText(shortTime(date));
-  row("Julian Date").value->setText(format("%.3f", getSkyJD(), 0));
+  row("Julian Date").value->setText(format("%.3f", getAstroJulianDate(), 0));
 
   const double hours = getSkyLST() * 24 / 6.2831854820251465;
   const int h = static_cast<int>(hours);

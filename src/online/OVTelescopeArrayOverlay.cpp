@@ -1,3 +1,4 @@
+#include "astro/OVAstroLib.h"
 #include "online/OVTelescopeArrayOverlay.h"
 
 #include <algorithm>
@@ -162,7 +163,7 @@ void OVTelescopeArrayOverlay::draw(const Visual& visual, const OVSkyPass&) {
     m_ATAGlyph = std::make_unique<CGLSkyImage>(kMarkerImage);
     m_Font = OVThemeManager::getObject().getFont("MediumSmallRegular");
   }
-  const double jd = getSkyJD();
+  const double jd = getAstroJulianDate();
   if (status != m_Shown || std::abs(jd - m_BeamsJD) > kYear) rebuild(status, jd);
   if (!m_KeplerScanRegion || std::abs(jd - m_FieldJD) > kYear) rebuildField(jd);
 

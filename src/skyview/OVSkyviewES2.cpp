@@ -1,3 +1,4 @@
+#include "astro/OVAstroLib.h"
 #include "skyview/OVSkyviewES2.h"
 
 #include <GLES3/gl3.h>
@@ -201,7 +202,7 @@ void OVSkyviewES2::drawRect() {
   ov::GLSurface::drawableSize(w, h);
   m_ShownBefore = m_Shown;
   m_Shown = shownNow(w, h);
-  m_ShownJulianDate = getSkyJD();
+  m_ShownJulianDate = getAstroJulianDate();
 
   const int updates = m_FrameDriver.updatesForFrame(ov::Clock::current().monotonic());
   for (int i = 0; i < updates; ++i) handlePositionUpdates();
@@ -240,7 +241,7 @@ bool OVSkyviewES2::frameWanted(int pixelWidth, int pixelHeight) const {
   if (shownNow(pixelWidth, pixelHeight) != m_Shown || m_Shown != m_ShownBefore) return true;
   if (!(m_Shown.fov > 0)) return true;
   const double pixelsPerRadian = std::max(pixelWidth, pixelHeight) / m_Shown.fov;
-  return std::fabs(getSkyJD() - m_ShownJulianDate) * kSkyTurnPerDay * pixelsPerRadian >= kDriftPixels;
+  return std::fabs(getAstroJulianDate() - m_ShownJulianDate) * kSkyTurnPerDay * pixelsPerRadian >= kDriftPixels;
 }
 
 void OVSkyviewES2::drawVR(int32_t viewpointID, int displayType) {

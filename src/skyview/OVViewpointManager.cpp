@@ -133,9 +133,8 @@ class ViewpointActions final : public OVViewpointActions {
   void aimAtLookAngle(int context, double az, double el, double fov, bool showSpinner) override {
     m_Manager.aimAt(context, az, el, fov, showSpinner);
   }
-  void aimAtRADec(int context, double ra, double dec, double fov, bool showSpinner,
-                  bool removeDialogsIfNeeded) override {
-    m_Manager.aimAtCatalogueRADec(nullptr, context, ra, dec, fov, showSpinner, removeDialogsIfNeeded);
+  void aimAtRADec(int context, J2000RaDec place, double fov, bool showSpinner, bool removeDialogsIfNeeded) override {
+    m_Manager.aimAtRADec(nullptr, context, place, fov, showSpinner, removeDialogsIfNeeded);
   }
   void moveEyepointHome() override { m_Manager.moveEyepointHome(); }
 
@@ -516,31 +515,28 @@ void OVViewpointManager::postDismissDialogs() {
   center().post(isIPad() ? OVNotificationName::dismissPopover : OVNotificationName::popToFront);
 }
 
-void OVViewpointManager::aimAtRADec(const void* contextObject, int context, double ra, double dec, double fov,
+void OVViewpointManager::aimAtRADec(const void* contextObject, int context, OfDateRaDec place, double fov,
                                     bool showSpinner, bool removeDialogsIfNeeded) {
   if (removeDialogsIfNeeded) postDismissDialogs();
   double az = 0, el = 0;
   if (isVisRefLocalHorizon(kMainViewpointID)) {
-    OVUtilsAngle::getAzEl(ra, dec, az, el);
+    OVUtilsAngle::getAzEl(place.ra, place.dec, az, el);
   } else if (isSpaceflight(kMainViewpointID)) {
-    equatorialToEcliptic(az, el, ra, dec);
+    equatorialToEcliptic(az, el, place.ra, place.dec);
   } else {
-    az = kTwoPi - ra;
-    el = dec;
+    az = kTwoPi - place.ra;
+    el = place.dec;
   }
   aimAtAzEl(contextObject, context, az, el, fov, showSpinner);
 }
 
-void OVViewpointManager::aimAtCatalogueRADec(const void* contextObject, int context, double ra, double dec,
-                                             double fov, bool showSpinner, bool removeDialogsIfNeeded) {
+void OVViewpointManager::aimAtRADec(const void* contextObject, int context, J2000RaDec place, double fov,
+                                    bool showSpinner, bool removeDialogsIfNeeded) {
   // A locked view aims at the same catalogue place every frame.
   Precessed& p = m_LastPrecessed;
   const double jd = getAstroJulianDate();
-  if (p.jd != jd || p.ra != ra || p.dec != dec) {
-    p = {jd, ra, dec, ra, dec};
-    precessJ2000ToDate(p.raOfDate, p.decOfDate, jd);
-  }
-  aimAtRADec(contextObject, context, p.raOfDate, p.decOfDate, fov, showSpinner, removeDialogsIfNeeded);
+  if (p.jd != jd || p.place.ra != place.ra || p.place.dec != place.dec) p = {jd, place, precessToDate(place, jd)};
+  aimAtRADec(contextObject, context, p.ofDate, fov, showSpinner, removeDialogsIfNeeded);
 }
 
 void OVViewpointManager::aim(float az, float el) {
@@ -607,7 +603,7 @@ void OVViewpointManager::centerSETITargets() {
   }
   const double fov = OVPrefs::getObject().isOn(OVPrefFlag::CentreOnTelescopeArrayTargets, false) ? -1 : kSETIFOV;
   // The array reports J2000 coordinates; the aim converts them for the frame.
-  aimAtCatalogueRADec(nullptr, kCenterContext, ra, dec, fov, false, false);
+  aimAtRADec(nullptr, kCenterContext, J2000RaDec{ra, dec}, fov, false, false);
 }
 
 void OVViewpointManager::getCoordsOfSolarSystemObjectsInSpaceflightMode(const std::string& name, double& ra,
@@ -669,9 +665,9 @@ void OVViewpointManager::aimAtLockedObject() {
   switch (m_LockObject->getObjectPosition(ra, dec)) {
     case OVLockObject::Source::None: return;  // no coordinates: hold the view where it is
     case OVLockObject::Source::Catalogue:
-      aimAtCatalogueRADec(nullptr, kCenterContext, ra, dec, 0, false, false);
+      aimAtRADec(nullptr, kCenterContext, J2000RaDec{ra, dec}, 0, false, false);
       return;
-    default: aimAtRADec(nullptr, kCenterContext, ra, dec, 0, false, false); return;
+    default: aimAtRADec(nullptr, kCenterContext, OfDateRaDec{ra, dec}, 0, false, false); return;
   }
 }
 
@@ -697,8 +693,8 @@ void OVViewpointManager::handleNotifications(const ov::Notification& n) {
     }
     aimAtSolarSystemObjectWithName(name, kSolarSystemFOV);
   } else if (n.name == N::aimAtDSO) {
-    aimAtCatalogueRADec(nullptr, kCenterContext, floatOf(info, OVNotificationKey::ra),
-                        floatOf(info, OVNotificationKey::dec), kDSOFOV, true, true);
+    const J2000RaDec place{floatOf(info, OVNotificationKey::ra), floatOf(info, OVNotificationKey::dec)};
+    aimAtRADec(nullptr, kCenterContext, place, kDSOFOV, true, true);
   } else if (n.name == N::aimRADecl) {
     OVPrefsManager::getObject().turnOff(OVPrefFlag::CompassAiming, false, N::turnOffCompass);
     namespace K = OVNotificationKey;
@@ -708,9 +704,9 @@ void OVViewpointManager::handleNotifications(const ov::Notification& n) {
     const double a = useRads ? raRads : ra, d = useRads ? decRads : dec;
     const double field = fov == 0 ? -1 : fov / kDegreesPerRadian;
     if (isOfDateRecord(info))
-      aimAtRADec(nullptr, kCenterContext, a, d, field, true, true);
+      aimAtRADec(nullptr, kCenterContext, OfDateRaDec{a, d}, field, true, true);
     else
-      aimAtCatalogueRADec(nullptr, kCenterContext, a, d, field, true, true);
+      aimAtRADec(nullptr, kCenterContext, J2000RaDec{a, d}, field, true, true);
   } else if (n.name == N::slewStart) {
     slewingStatus(1);
   } else if (n.name == N::slewDone) {

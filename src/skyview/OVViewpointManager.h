@@ -17,7 +17,7 @@
 // aim provider), setLookangleAimPoint (a point), setLookangleAzimuth (notes
 // the angle and the look point only); aimAt (azimuth and elevation),
 // aimAtAzEl (the same with a context object), aimAtRADec (right ascension
-// and declination of date); getLookangleHeading, getLookangleRADec,
+// and declination, of date or J2000 by the place's type); getLookangleHeading, getLookangleRADec,
 // getLookangleFrame and getLookangleTarget.
 
 #include <cstdint>
@@ -29,6 +29,7 @@
 
 #include "catalogue/ObjectRecord.h"
 #include "core/OVViewpointActions.h"
+#include "core/RaDec.h"
 #include "core/OVViewpointQueries.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "skyview/OVLockObject.h"
@@ -177,13 +178,13 @@ class OVViewpointManager {
   // else an instant turn (with a field of view of 0 or less kept).
   void aimAt(int context, double az, double el, double fov, bool showSpinner);
   void aimAtAzEl(const void* contextObject, int context, double az, double el, double fov, bool showSpinner);
-  // An aim at a right ascension and declination of date, converted for the
-  // main view's frame of reference.
-  void aimAtRADec(const void* contextObject, int context, double ra, double dec, double fov, bool showSpinner,
+  // An aim at a place of date, converted for the main view's frame of
+  // reference.
+  void aimAtRADec(const void* contextObject, int context, OfDateRaDec place, double fov, bool showSpinner,
                   bool removeDialogsIfNeeded);
-  // The same for J2000 catalogue coordinates (precessed to the engine's date).
-  void aimAtCatalogueRADec(const void* contextObject, int context, double ra, double dec, double fov,
-                           bool showSpinner, bool removeDialogsIfNeeded);
+  // The same for a catalogue place (J2000), precessed to the engine's date.
+  void aimAtRADec(const void* contextObject, int context, J2000RaDec place, double fov, bool showSpinner,
+                  bool removeDialogsIfNeeded);
   // Turns the current viewpoint at once (single precision, as the aims give it).
   void aim(float az, float el);
   // Centres a body of the solar system (nothing without a name).
@@ -222,7 +223,9 @@ class OVViewpointManager {
 
   // The last catalogue position precessed, and for which date.
   struct Precessed {
-    double jd = 0, ra = 0, dec = 0, raOfDate = 0, decOfDate = 0;
+    double jd = 0;
+    J2000RaDec place;
+    OfDateRaDec ofDate;
   };
 
   double m_Elevation = 0, m_Azimuth = 0;

@@ -238,7 +238,7 @@ TEST(BodyPlaces, ABodyIsDrawnWhereTheViewIsAimedAtItsApparentPlaceDownToNarrowFi
     for (const double fovDeg : {1.0, 0.2, 0.05}) {
       SCOPED_TRACE(p.body + " at " + std::to_string(fovDeg) + " degrees, " + url);
       vm.setMainViewpointFOV(fovDeg * kDeg);
-      vm.aimAtRADec(nullptr, 0, p.raHours * 15 * kDeg, p.decDeg * kDeg, 0, false, false);
+      vm.aimAtRADec(nullptr, 0, OfDateRaDec{p.raHours * 15 * kDeg, p.decDeg * kDeg}, 0, false, false);
       shell.frames(4);
       const ov::Image picture = shell.picture();
       if (const char* dir = std::getenv("ORVANE_TEST_PICTURES"))
@@ -284,7 +284,7 @@ TEST(BodyPlaces, TheMoonIsDrawnWhereTheViewIsAimedAtItsApparentPlace) {
       SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h) + ", " + std::to_string(p.latDeg) + " " +
                    url);
       vm.setMainViewpointFOV(win.fovDeg * kDeg);
-      vm.aimAtRADec(nullptr, 0, p.raHours * 15 * kDeg, p.decDeg * kDeg, 0, false, false);
+      vm.aimAtRADec(nullptr, 0, OfDateRaDec{p.raHours * 15 * kDeg, p.decDeg * kDeg}, 0, false, false);
       shell.frames(4);
       const ov::Image picture = shell.picture();
       if (const char* dir = std::getenv("ORVANE_TEST_PICTURES"))

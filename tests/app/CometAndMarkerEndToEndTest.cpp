@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ShellHarness.h"
+#include "astro/OVAstroLib.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "layers/CGLCometCollection.h"
@@ -44,7 +45,7 @@ bool startOnTheDate(ShellHarness& shell) {
 
 // Looks at (ra, dec) of date.
 void lookAt(ShellHarness& shell, double ra, double dec) {
-  OVViewpointManager::getObject().aimAtRADec(nullptr, 0, ra, dec, 0, false, false);
+  OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{ra, dec}, 0, false, false);
   shell.frames(2);
 }
 
@@ -55,7 +56,7 @@ TEST(CometAndMarkerEndToEnd, TheCometStandsWhereItsOrbitPutsIt) {
   ASSERT_TRUE(startOnTheDate(shell));
   OVPrefs::getObject().turnOn(OVPrefFlag::Comets);  // the comets' settings row
   double ra = 0, dec = 0;
-  ASSERT_TRUE(CGLCometCollection::getObject().calcPosition(getSkyJD(), ra, dec));
+  ASSERT_TRUE(CGLCometCollection::getObject().calcPosition(getAstroJulianDate(), ra, dec));
   EXPECT_NEAR(ra / M_PI * 12, 15.0, 0.1);  // the sky of 2024 October 15
   lookAt(shell, ra, dec);
   ASSERT_TRUE(CGLCometCollection::getObject().lastDraw().drawn);
@@ -118,7 +119,7 @@ TEST(CometAndMarkerEndToEnd, TheCometShowsOnlyWhenBrighterThanTheFaintestStarOfT
       for (const OVPrefFlag flag : {OVPrefFlag::Ground, OVPrefFlag::Horizon, OVPrefFlag::Airglow}) prefs.turnOff(flag);
       CGLCometCollection& comet = CGLCometCollection::getObject();
       double ra = 0, dec = 0;
-      ASSERT_TRUE(comet.calcPosition(getSkyJD(), ra, dec));
+      ASSERT_TRUE(comet.calcPosition(getAstroJulianDate(), ra, dec));
       OVViewpointManager::getObject().setFOV(0, 2, c.fov);
       prefs.turnOff(OVPrefFlag::Comets);
       lookAt(shell, ra, dec);

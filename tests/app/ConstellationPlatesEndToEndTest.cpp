@@ -75,7 +75,7 @@ TEST(ConstellationPlatesEndToEnd, APlateNeverDarkensTheSkyBehindIt) {
                      std::to_string(a.raHours) + " h, field " + std::to_string(a.fovDeg));
         OVViewpointManager& vm = OVViewpointManager::getObject();
         vm.setMainViewpointFOV(a.fovDeg * kDeg);
-        vm.aimAtCatalogueRADec(nullptr, 0, a.raHours * 15 * kDeg, a.decDeg * kDeg, 0, false, false);
+        vm.aimAtRADec(nullptr, 0, J2000RaDec{a.raHours * 15 * kDeg, a.decDeg * kDeg}, 0, false, false);
         prefs.turnOn(OVPrefFlag::ConstellationFigures);
         shell.frames(8);  // the plates near the middle are made on a later frame
         const ov::Image with = shell.picture();

@@ -116,7 +116,7 @@ TEST(DeepSkyEndToEnd, M31AndM32LandWhereErfaPutsThem) {
 
   OVViewpointManager& view = OVViewpointManager::getObject();
   view.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 1.0 * kDegree);
-  view.aimAtRADec(nullptr, 0, m31.ra, m31.dec, 0, false, false);
+  view.aimAtRADec(nullptr, 0, OfDateRaDec{m31.ra, m31.dec}, 0, false, false);
   shell.frames(2);
   const ov::Image picture = shell.picture();
   const Visual& visual = OVSkyviewES2::getObject().visual();
@@ -154,7 +154,7 @@ TEST(DeepSkyEndToEnd, ALongPressOnM31sSymbolPicksM31) {
   const Place m31 = erfaOfDate(hms(0, 42, 44.3, 41, 16, 9), OVSkyviewES2::getObject().visual().precessionJulianDate);
   OVViewpointManager& view = OVViewpointManager::getObject();
   view.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
-  view.aimAtRADec(nullptr, 0, m31.ra, m31.dec, 0, false, false);
+  view.aimAtRADec(nullptr, 0, OfDateRaDec{m31.ra, m31.dec}, 0, false, false);
   shell.frames(3);
 
   shell.hold(onScreen(OVSkyviewES2::getObject().visual(), m31), 0.5);

@@ -47,7 +47,7 @@ std::shared_ptr<PointLayer> startOnThePoint(ShellHarness& shell) {
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.turnOff(OVPrefFlag::CompassAiming);
   prefs.turnOff(OVPrefFlag::Slew);
-  OVViewpointManager::getObject().aimAtRADec(nullptr, 0, kRA, kDec, 0, false, false);
+  OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{kRA, kDec}, 0, false, false);
   OVViewpointManager::getObject().setFOV(0, 1, 65 * kDegree);
   return point;
 }

@@ -45,8 +45,8 @@ void aimAtM42(ShellHarness& shell) {
   for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
   shell.frames(2);
   OVViewpointManager::getObject().setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
-  OVViewpointManager::getObject().aimAtCatalogueRADec(nullptr, 0, 1.462913162405997, -0.09406839854568326, 0, false,
-                                                      false);
+  OVViewpointManager::getObject().aimAtRADec(nullptr, 0, J2000RaDec{1.462913162405997, -0.09406839854568326}, 0, false,
+                                             false);
   shell.frames(3);
 }
 

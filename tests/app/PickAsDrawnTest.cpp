@@ -67,7 +67,7 @@ class PickAsDrawn : public ::testing::Test {
   }
 
   void aim(double ra, double dec) {
-    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, ra, dec, 0, false, false);
+    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{ra, dec}, 0, false, false);
     m_Shell.frames(3);
   }
 

@@ -84,7 +84,7 @@ TEST(PickBodies, ALongPressOnABodysDrawnDiscPicksThatBody) {
     ASSERT_TRUE(getEquLocation(c.body, "", ra, dec));
     OVViewpointManager& vm = OVViewpointManager::getObject();
     vm.setMainViewpointFOV(c.fovDeg * kDeg);
-    vm.aimAtRADec(nullptr, 0, ra, dec, 0, false, false);
+    vm.aimAtRADec(nullptr, 0, OfDateRaDec{ra, dec}, 0, false, false);
     shell.frames(5);
 
     const ov::Image picture = shell.picture();

@@ -70,7 +70,7 @@ TEST(PickStar, ALongPressWhereErfaPutsBetelgeusePicksBetelgeuseAsDrawn) {
   placeOfDate(getAstroJulianDate(), ra, dec);
   OVViewpointManager& vm = OVViewpointManager::getObject();
   vm.setMainViewpointFOV(kFOV);
-  vm.aimAtRADec(nullptr, 0, ra, dec, 0, false, false);
+  vm.aimAtRADec(nullptr, 0, OfDateRaDec{ra, dec}, 0, false, false);
   shell.frames(3);
 
   // Where ERFA's place falls with the frame's own sky-of-date matrices.

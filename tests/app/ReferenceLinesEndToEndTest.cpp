@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "ShellHarness.h"
+#include "astro/OVAstroLib.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "layers/CGLStarEngine.h"
@@ -48,7 +49,7 @@ struct Moment {
 };
 
 Moment moment() {
-  const double ut = getSkyJD();
+  const double ut = getAstroJulianDate();
   return {ut, ut + 69.184 / 86400.0};
 }
 
@@ -114,7 +115,7 @@ class ReferenceLinesEndToEnd : public testing::Test {
     return true;
   }
   void aim(const Place& p) {
-    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, p.ra, p.dec, kFieldOfView, false, false);
+    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{p.ra, p.dec}, kFieldOfView, false, false);
     m_Shell.frames(2);
   }
   void aimAzEl(double azimuth, double altitude) { aim(fromHorizon(azimuth, altitude)); }
@@ -228,8 +229,8 @@ TEST_F(ReferenceLinesEndToEnd, TheStarEngineMadeBeforeTheMarkersDrawsTheMilkyWay
   prefs.turnOn(OVPrefFlag::EnhancedMilkyWay);
   prefs.setStarLimitingMagnitude(-2);  // next to no stars
   auto meanAt = [&](double ra, double dec) {
-    OVViewpointManager::getObject().aimAtCatalogueRADec(nullptr, 0, ra * kDeg, dec * kDeg, kFieldOfView, false,
-                                                        false);
+    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, J2000RaDec{ra * kDeg, dec * kDeg}, kFieldOfView, false,
+                                               false);
     const ov::Image shown = picture();
     double sum = 0;
     for (int y = kSize / 4; y < 3 * kSize / 4; ++y)
@@ -265,7 +266,7 @@ TEST(ReferenceLinesNightVision, TheCelestialEquatorStaysDrawnInRed) {
     for (OVPrefFlag flag : kLayerFlags) prefs.turnOff(flag);
     prefs.turnOn(OVPrefFlag::NightVision);
     // Right ascension 1h 30m of date lies between the hour labels, far from the names.
-    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, 22.5 * kDeg, 0, kFieldOfView, false, false);
+    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{22.5 * kDeg, 0}, kFieldOfView, false, false);
     shell.frames(3);
     const ov::Image without = shell.picture();
     prefs.turnOn(OVPrefFlag::CelestialEquator);

@@ -203,8 +203,8 @@ TEST_F(PhoneNavigation, BackFromAPaneOpenedByAHoldLeavesTheSkyAlone) {
   m_Shell.frames(2);
   constexpr double kDegree = 3.14159265358979323846 / 180.0;
   OVViewpointManager::getObject().setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
-  OVViewpointManager::getObject().aimAtCatalogueRADec(nullptr, 0, 1.462913162405997, -0.09406839854568326, 0, false,
-                                                      false);
+  OVViewpointManager::getObject().aimAtRADec(nullptr, 0, J2000RaDec{1.462913162405997, -0.09406839854568326}, 0, false,
+                                             false);
   m_Shell.frames(3);
   m_Finger.longPressAt({kWidth / 2.0f, kHeight / 2.0f}, 0.5);
   m_Shell.frames(120);

@@ -64,7 +64,7 @@ TEST(SkyLabelsEndToEnd, NearbyDeepSkyNumbersDoNotCoverEachOther) {
     }
     ASSERT_NE(ra, 0);
     OVViewpointManager::getObject().setFOV(0, 2, 20);
-    OVViewpointManager::getObject().aimAtCatalogueRADec(nullptr, 0, ra, dec, 20 * M_PI / 180, false, false);
+    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, J2000RaDec{ra, dec}, 20 * M_PI / 180, false, false);
     shell.frames(3);
     const ov::Image without = shell.picture();
     prefs.turnOn(OVPrefFlag::DeepSkyCatalogueNumbers);

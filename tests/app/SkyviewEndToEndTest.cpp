@@ -30,7 +30,7 @@ std::shared_ptr<PointLayer> startLookingAtThePoint(ShellHarness& shell) {
   prefs.turnOff(OVPrefFlag::CompassAiming);
   prefs.turnOff(OVPrefFlag::Slew);
   prefs.turnOn(OVPrefFlag::ChartMode);
-  OVViewpointManager::getObject().aimAtRADec(nullptr, 0, kRA, kDec, 0, false, false);
+  OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{kRA, kDec}, 0, false, false);
   // The view as it starts, whatever the start's slew has done meanwhile.
   OVViewpointManager::getObject().setFOV(0, 1, 65 * 0.017453292519943295);
   shell.frames(2);

@@ -102,8 +102,8 @@ TEST_F(TelescopeArrayEndToEnd, TheFieldsModulesLieAroundItsCentre) {
   OVAllenTelescopeArray& array = OVAllenTelescopeArray::getObject();
   ASSERT_TRUE(framesUntil(shell, [&] { return array.getATAState() == 3; }));
   // Aimed at the field's published centre (J2000) with a 20 degree field.
-  OVViewpointManager::getObject().aimAtCatalogueRADec(nullptr, 0, 19.377778 * M_PI / 12, 44.5 * M_PI / 180,
-                                                      20 * M_PI / 180, false, false);
+  OVViewpointManager::getObject().aimAtRADec(nullptr, 0, J2000RaDec{19.377778 * M_PI / 12, 44.5 * M_PI / 180},
+                                             20 * M_PI / 180, false, false);
   shell.frames(30);
   const ov::Image with = shell.picture();
   with.savePNG(::testing::TempDir() + "orvane-kepler-field.png");

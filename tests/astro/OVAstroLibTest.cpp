@@ -229,7 +229,6 @@ TEST_F(AstroLib, SaturnianSatellitesBesideSaturnMatchReference) {
 
 TEST_F(AstroLib, SceneBodyDirectionWithAndWithoutScene) {
   setJulianDate(2460389.5);
-  setSkyJD(2460389.5);
   double ra = 5, dec = 5;
   // No scene yet: nothing is written.
   EXPECT_FALSE(getEquLocationOfSceneBody("mars", ra, dec));

@@ -43,7 +43,7 @@ class PlanetsAndMoonsTableTest : public CatalogueTest {
     OVPrefs::getObject();
     setenv("ORVANE_RESOURCES", m_Bundle.c_str(), 1);
     initAppState();
-    setSkyJD(2460000.5);
+    setJulianDate(2460000.5);
     m_Scene = std::make_shared<ScriptedScene>();
     // Millions of km from the Sun; the Earth stands at the origin here so the
     // single-precision positions keep the Moon's distance exact.
@@ -182,7 +182,7 @@ TEST_F(PlanetsAndMoonsTableTest, SteadyTicksAllocateNothing) {
   for (int tick = 0; tick < 40; ++tick) {
     m_Scene->bodies["mars"][1] += 0.01f;
     m_Scene->bodies["moon"][0] += 0.0001f;
-    setSkyJD(2460000.5 + tick * 0.03 / 86400.0);
+    setJulianDate(2460000.5 + tick * 0.03 / 86400.0);
     ovtest::AllocationCounter counter;
     table.update();
     allocations += counter.count();

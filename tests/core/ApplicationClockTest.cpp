@@ -36,7 +36,7 @@ class ApplicationClockLocal : public SupervisorTest {
         .updatePlanetsAndMoons =
             [s] {
               s->calls.push_back("table");
-              s->tableSawJD = getSkyJD();
+              s->tableSawJD = s->engineJD;
               s->tableSawLST = getSkyLST();
             },
         .localSiderealTime =
@@ -65,7 +65,6 @@ TEST_F(ApplicationClockLocal, KeptDateGivesTheJulianDateInEveryZone) {
   supervisor().updateTime();
 
   EXPECT_EQ(supervisor().julianDate(), 2451545.0);
-  EXPECT_EQ(getSkyJD(), 2451545.0);
   EXPECT_EQ(spy.engineJD, 2451545.0);
   EXPECT_EQ(spy.calls, (std::vector<std::string>{"engine", "lst", "table"}));
   EXPECT_EQ(spy.tableSawJD, 2451545.0);

@@ -27,10 +27,10 @@ class RecordingViewpoint : public OVViewpointActions {
   void aimAtLookAngle(int viewpoint, double az, double el, double fov, bool) override {
     m_Log.push_back("aim " + std::to_string(viewpoint) + " " + deg(az) + " " + deg(el) + " " + deg(fov));
   }
-  void aimAtRADec(int context, double ra, double dec, double fov, bool spinner, bool remove) override {
+  void aimAtRADec(int context, J2000RaDec place, double fov, bool spinner, bool remove) override {
     char text[160];
-    std::snprintf(text, sizeof text, "aimRADec %d %.6f %.6f %s %d %d", context, ra * 12.0 / M_PI,
-                  dec * 180.0 / M_PI, deg(fov).c_str(), spinner, remove);
+    std::snprintf(text, sizeof text, "aimRADec %d %.6f %.6f %s %d %d", context, place.ra * 12.0 / M_PI,
+                  place.dec * 180.0 / M_PI, deg(fov).c_str(), spinner, remove);
     m_Log.push_back(text);
   }
   void moveEyepointHome() override { m_Log.push_back("home"); }

@@ -281,23 +281,23 @@ TEST_F(WhatsUpChartTest, TimeChangesRedrawOnlyWhileShownAndOnceTheDateMovedEnoug
   Picture first(view);
   const uint64_t version = view.contentVersion();
   const double second = 1.0 / 86400;
-  setSkyJD(getSkyJD() + 60 * second);
+  setJulianDate(getAstroJulianDate() + 60 * second);
   tick();
   EXPECT_EQ(view.contentVersion(), version) << "not on screen: no redraw on the clock";
   root().addSubview(view.shared_from_this());
   Picture shownPicture(view);  // drawn at the date of now
   const uint64_t shown = view.contentVersion();
   for (int s = 1; s <= 9; ++s) {
-    setSkyJD(getSkyJD() + second);
+    setJulianDate(getAstroJulianDate() + second);
     tick();
   }
   EXPECT_EQ(view.contentVersion(), shown) << "nine ticks a second apart";
-  setSkyJD(getSkyJD() + second);
+  setJulianDate(getAstroJulianDate() + second);
   tick();
   EXPECT_GT(view.contentVersion(), shown) << "ten seconds on";
   Picture again(view);
   const uint64_t drawn = view.contentVersion();
-  setSkyJD(getSkyJD() - 10 * second);
+  setJulianDate(getAstroJulianDate() - 10 * second);
   tick();
   EXPECT_GT(view.contentVersion(), drawn) << "ten seconds back";
   Picture back(view);

@@ -82,7 +82,6 @@ class WhatsUpTest : public UiTest {
     prefs().setLatLong(OVLocationAway, static_cast<float>(latDeg * kDeg), static_cast<float>(lonDeg * kDeg),
                        std::nullopt);
     setJulianDate(jd);
-    setSkyJD(jd);
     Date_str record{};
     fillDateStrGMT(record, (jd - 2440587.5) * 86400.0);
     float lat = 0, lon = 0;

@@ -278,7 +278,7 @@ TEST_F(CometDrawTest, DrawsItsNameAndRemembersItsPlace) {
   // calcPosition puts it; the view looks there, the head and name are drawn.
   CGLCometCollection comet{kAtlas};
   double ra = 0, dec = 0;
-  ASSERT_TRUE(comet.calcPosition(getSkyJD(), ra, dec));
+  ASSERT_TRUE(comet.calcPosition(getAstroJulianDate(), ra, dec));
   prefs().turnOn(OVPrefFlag::ChartMode);
   prefs().turnOn(OVPrefFlag::Comets);  // the settings row
   setSunRADec(ra + 20 * kDeg, dec);  // tail to the right, under the name
@@ -327,7 +327,7 @@ TEST_F(CometDrawTest, OnlyAnActiveCometIsDrawnAndItsSettingsRowHidesIt) {
     bool flag22, drawn;
   };
   for (const Case c : {Case{2460676.5, true, true}, Case{2461192.5, true, false}, Case{2460676.5, false, false}}) {
-    setSkyJD(c.jd);
+    setJulianDate(c.jd);
     if (c.flag22)
       prefs().turnOn(OVPrefFlag::Comets);
     else

@@ -294,7 +294,7 @@ TEST_F(ConstellationLayerTest, APlateSpendsNoFragmentsOnItsTransparentGround) {
         SCOPED_TRACE(testing::Message() << key << " at " << fov << " degrees in " << size.width() << " x "
                                         << size.height());
         vm().setFOV(0, 2, fov);
-        vm().aimAtCatalogueRADec(nullptr, 0, ra * kDeg, dec * kDeg, fov * kDeg, false, false);
+        vm().aimAtRADec(nullptr, 0, J2000RaDec{ra * kDeg, dec * kDeg}, fov * kDeg, false, false);
         Visual visual;
         m_Builder.buildVisual(visual, 0, 1, 0, size.width(), size.height());
         size.read();  // bound and sized
@@ -377,7 +377,7 @@ TEST_F(ConstellationLayerTest, PlatesFarFromTheViewOrWithFiguresOffAreNotHeldAnd
     SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
     auto aim = [&](double ra, double dec) {
       vm().setFOV(0, 2, 60);
-      vm().aimAtCatalogueRADec(nullptr, 0, ra * kDeg, dec * kDeg, 60 * kDeg, false, false);
+      vm().aimAtRADec(nullptr, 0, J2000RaDec{ra * kDeg, dec * kDeg}, 60 * kDeg, false, false);
       Visual visual;
       m_Builder.buildVisual(visual, 0, 1, 0, size.width(), size.height());
       return visual;

@@ -69,7 +69,6 @@ class LayerTest : public GLTest {
     prefs().turnOff(OVPrefFlag::CompassAiming);
     prefs().turnOff(OVPrefFlag::UseDevicePosition);
     setJulianDate(kJulianDate);
-    setSkyJD(kJulianDate);
     placeAt(40, -75, 1.0f);
   }
 
@@ -102,7 +101,7 @@ class LayerTest : public GLTest {
   // The main view looking at a J2000 right ascension and declination.
   void aimRADec(Visual& visual, double raDegrees, double decDegrees, double fovDegrees) {
     vm().setFOV(0, 2, fovDegrees);
-    vm().aimAtCatalogueRADec(nullptr, 0, raDegrees * kDeg, decDegrees * kDeg, fovDegrees * kDeg, false, false);
+    vm().aimAtRADec(nullptr, 0, J2000RaDec{raDegrees * kDeg, decDegrees * kDeg}, fovDegrees * kDeg, false, false);
     m_Builder.buildVisual(visual, 0, 1, 0, kSize, kSize);
   }
 

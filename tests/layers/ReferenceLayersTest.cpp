@@ -427,7 +427,7 @@ TEST_F(ReferenceLayers, ALineOffAtStartIsBuiltWhenTurnedOnAndDraws) {
     // At the summer solstice point, which lies on the ecliptic.
     Visual visual;
     vm().setFOV(0, 2, 60);
-    vm().aimAtCatalogueRADec(nullptr, 0, 90 * kDeg, 23.44 * kDeg, 60 * kDeg, false, false);
+    vm().aimAtRADec(nullptr, 0, J2000RaDec{90 * kDeg, 23.44 * kDeg}, 60 * kDeg, false, false);
     m_Builder.buildVisual(visual, 0, 1, 0, w, h);
     CGLMarkerManager& manager = *CGLMarkerManager::getObject(true);
     clearTo(0, 0, 0, 1);

@@ -160,7 +160,7 @@ TEST_F(SkyFromAnywhere, TheEclipticPassesRegulusAtItsEclipticLatitude) {
       frame.chart ? prefs().turnOn(OVPrefFlag::ChartMode) : prefs().turnOff(OVPrefFlag::ChartMode);
       vm().moveEyepointHome();
       vm().setFOV(0, 2, fov);
-      vm().aimAtCatalogueRADec(nullptr, 0, kRegulus[0] * kDeg, kRegulus[1] * kDeg, fov * kDeg, false, false);
+      vm().aimAtRADec(nullptr, 0, J2000RaDec{kRegulus[0] * kDeg, kRegulus[1] * kDeg}, fov * kDeg, false, false);
       prefs().turnOff(OVPrefFlag::Ecliptic);
       const ov::Image stars = drawn(size, [](const Visual& v) { CGLStarEngine::getObject(true)->draw(v); });
       const auto regulus = ovtest::starNear(stars, size.width() / 2.0, size.height() / 2.0, 20, 300);

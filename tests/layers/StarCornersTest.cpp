@@ -120,7 +120,7 @@ TEST_F(StarCorners, EveryStarOnTheScreenIsSubmittedInRandomViews) {
       SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ": RA " << ra << ", Dec " << dec
                                       << ", field " << fov);
       vm().setFOV(0, 2, fov);
-      vm().aimAtCatalogueRADec(nullptr, 0, ra * kDeg, dec * kDeg, fov * kDeg, false, false);
+      vm().aimAtRADec(nullptr, 0, J2000RaDec{ra * kDeg, dec * kDeg}, fov * kDeg, false, false);
       const Visual visual = drawView(size);
       const std::vector<std::string> missed = missedStars(visual, size);
       EXPECT_TRUE(missed.empty()) << missed.size() << " stars left out, the first " << missed.front();
@@ -145,7 +145,7 @@ TEST_F(StarCorners, FortySixLeonisMinorisNearTheSideOfAWideWindow) {
       SCOPED_TRACE(testing::Message() << "field " << fov << ", " << side << " degrees aside");
       const double ra = k46LMi[0] - side / std::cos(k46LMi[1] * kDeg);
       vm().setFOV(0, 2, fov);
-      vm().aimAtCatalogueRADec(nullptr, 0, ra * kDeg, k46LMi[1] * kDeg, fov * kDeg, false, false);
+      vm().aimAtRADec(nullptr, 0, J2000RaDec{ra * kDeg, k46LMi[1] * kDeg}, fov * kDeg, false, false);
       const Visual visual = drawView(size);
       const std::vector<std::string> missed = missedStars(visual, size);
       EXPECT_TRUE(missed.empty()) << missed.size() << " stars left out, the first " << missed.front();

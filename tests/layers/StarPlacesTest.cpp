@@ -69,7 +69,6 @@ TEST_F(StarPlaces, BetelgeuseStandsWhereTheEphemerisPutsItInParis) {
     date.hour = static_cast<int16_t>(std::lround(date.gmt));
     ASSERT_NEAR(getJulianDate(date), row.jd, 1e-9);
     setJulianDate(row.jd);
-    setSkyJD(row.jd);
     prefs().setLatLong(OVLocationAway, static_cast<float>(row.latDeg * kDeg), static_cast<float>(row.lonDeg * kDeg),
                        std::nullopt);
     setSkyLST(static_cast<float>(getLocalSiderealTime(date, row.lonDeg * kDeg)));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "LayerFixture.h"
+#include "astro/OVAstroLib.h"
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
 #include "layers/OVDelighterManager.h"
@@ -122,7 +123,7 @@ TEST_F(TraceMarkerTest, PicturesAlternateEverySecondFrameAndOutOfRangeNothingIsD
   }
   EXPECT_EQ(pictures, (std::vector<int>{1, 1, 2, 2, 1, 1}));
   EXPECT_EQ(m.frameCounter(), 6u);
-  setSkyJD(2460680.5);  // after the last point
+  setJulianDate(2460680.5);  // after the last point
   clearTo(0, 0, 0, 1);
   m.draw(v);
   EXPECT_EQ(m.frameCounter(), 6u);

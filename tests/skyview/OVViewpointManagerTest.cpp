@@ -3,6 +3,8 @@
 // notifications, the body and telescope-array aims, and what it answers the
 // core through OVViewpointQueries.
 
+#include <type_traits>
+
 #include "SkyviewFixture.h"
 #include "astro/OVPrecession.h"
 #include "platform/foundation/UserDefaults.h"
@@ -15,6 +17,15 @@ namespace {
 
 // The right ascension and declination of date of a J2000 position.
 void ofDate(double& ra, double& dec) { precessJ2000ToDate(ra, dec, SkyviewTest::kJulianDate); }
+
+// The frame of a place is its type: a catalogue place is not a place of date
+// (nor the other way), and the core, which hands over catalogue places only,
+// cannot aim at a place of date.
+static_assert(!std::is_convertible_v<J2000RaDec, OfDateRaDec> && !std::is_convertible_v<OfDateRaDec, J2000RaDec>);
+static_assert(!std::is_invocable_v<decltype(&OVViewpointActions::aimAtRADec), OVViewpointActions&, int, OfDateRaDec,
+                                   double, bool, bool>);
+static_assert(std::is_invocable_v<decltype(&OVViewpointActions::aimAtRADec), OVViewpointActions&, int, J2000RaDec,
+                                  double, bool, bool>);
 
 }  // namespace
 
@@ -52,7 +63,7 @@ TEST_F(SkyviewTest, AimsPutTheObjectInTheMiddleInEveryFrameOfReference) {
     if (f.spaceflight) vm().setFreeflightParameters(0, 0, 0, 0, true);  // at the Sun: no parallax on the sky
     for (double ra : {0.3, 2.0, 4.5, 6.2})
       for (double dec : {-0.9, -0.2, 0.1, 1.1}) {
-        vm().aimAtRADec(nullptr, 2, ra, dec, 0, false, false);
+        vm().aimAtRADec(nullptr, 2, OfDateRaDec{ra, dec}, 0, false, false);
         builder.buildVisual(visual, 0, 1, 0, 800, 600);
         // The aimed direction is the middle of the view (within 1": the look
         // angles and the sidereal time are single precision).
@@ -66,7 +77,7 @@ TEST_F(SkyviewTest, AimsPutTheObjectInTheMiddleInEveryFrameOfReference) {
   // In the celestial-equator frame the look azimuth is 2 pi - alpha.
   prefs().turnOn(OVPrefFlag::ChartMode);
   vm().moveEyepointHome();
-  vm().aimAtRADec(nullptr, 2, 1.25, 0.5, 0, false, false);
+  vm().aimAtRADec(nullptr, 2, OfDateRaDec{1.25, 0.5}, 0, false, false);
   EXPECT_EQ(main().getStoredAzimuth(), static_cast<float>(OVViewpointNew::kTwoPi - 1.25));
   EXPECT_EQ(main().getStoredElevation(), 0.5f);
 }
@@ -299,7 +310,7 @@ TEST_F(SkyviewTest, TheManagerAnswersTheCoreAndAQuitSavesItsLookAngle) {
   // Through the core's face a command URL aims at J2000 coordinates.
   prefs().turnOff(OVPrefFlag::Slew);
   prefs().turnOn(OVPrefFlag::ChartMode);
-  OVViewpointActions::get().aimAtRADec(1, 2.0, -0.3, 0.35, false, true);
+  OVViewpointActions::get().aimAtRADec(1, J2000RaDec{2.0, -0.3}, 0.35, false, true);
   double r = 2.0, d = -0.3;
   ofDate(r, d);
   EXPECT_NEAR(circleDiff(OVViewpointNew::kTwoPi - main().getStoredAzimuth(), r), 0.0, 1e-6);

@@ -536,7 +536,7 @@ TEST_F(PickTest, AnObjectBehindTheViewerHidesItsCrossHairPopupAndLine) {
   cursor.showAtLocation({175, 175});
   OVViewMatrixBuilder builder;
   auto frameAimedAt = [&](double r, double d) {
-    vm().aimAtCatalogueRADec(nullptr, 0, r, d, 0.5, false, false);
+    vm().aimAtRADec(nullptr, 0, J2000RaDec{r, d}, 0.5, false, false);
     Visual v;
     builder.buildVisual(v, 0, 1, 0, 1024, 768);
     ov::kit::Path path;

@@ -180,7 +180,6 @@ class SkyviewTest : public CatalogueTest {
 
     prefs().turnOff(OVPrefFlag::CompassAiming);  // no compass here
     setJulianDate(kJulianDate);
-    setSkyJD(kJulianDate);
     placeAt(0.7f, -1.2f, 2.5f);
 
     m_Scene = std::make_shared<skytest::ScriptedScene>();

@@ -100,7 +100,6 @@ class Atmosphere : public SceneTest {
     groups().clear();
     CGLDebugGroup::setObserver([](const char* text, void*) { groups().push_back(text); }, nullptr);
     setJulianDate(kJan2024);
-    setSkyJD(kJan2024);
     scene = CGLSolarSystemVR::getObject(true);
     Visual none;
     scene->updateHeliocentricLocations(none);

@@ -28,7 +28,6 @@ class LensFlareDrive : public SceneTest {
     CGLLensFlare::setSpriteSink([this](const CGLFlareSprite& s) { sprites.push_back(s); });
     scene = CGLSolarSystemVR::getObject(true);
     setJulianDate(2460676.5);
-    setSkyJD(2460676.5);
     scene->updateHeliocentricLocations(Visual{});
     earth = scene->m_Earth->getPositionD();
   }
@@ -87,7 +86,6 @@ TEST_F(LensFlareDrive, ABodyInFrontOfTheSunDimsItsFlare) {
   prefs().setLatLong(3, 0, 0, std::nullopt);
   const double jd = 2456084.5 + 1.5 / 24;
   setJulianDate(jd);
-  setSkyJD(jd);
   scene->updateHeliocentricLocations(Visual{});
   earth = scene->m_Earth->getPositionD();
   CGLViewState::current().viewer = earth;

@@ -61,7 +61,6 @@ class RingsAndShadow : public SceneTest {
 
   void placeAt(double jd) {
     setJulianDate(jd);
-    setSkyJD(jd);
     Visual none;
     scene->updateHeliocentricLocations(none);
   }

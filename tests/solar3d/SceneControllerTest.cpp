@@ -32,7 +32,6 @@ class SceneController : public SceneTest {
   }
   void placeAt(double jd) {
     setJulianDate(jd);
-    setSkyJD(jd);
     const Visual none;
     scene->updateHeliocentricLocations(none);
     earth = scene->m_Earth->getPositionD();

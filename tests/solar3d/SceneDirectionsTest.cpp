@@ -40,7 +40,6 @@ TEST_F(SceneDirections, EveryBodyStandsWhereTheEngineSeesIt) {
       {"triton", "neptune"},   {"nereid", "neptune"},    {"charon", "pluto"}};
   for (double jd : {2433282.5, 2442413.5, 2451545.0, 2460676.5, 2469807.5}) {  // 1950, 1975, 2000, 2025, 2050
     setJulianDate(jd);
-    setSkyJD(jd);
     Visual none;
     scene->updateHeliocentricLocations(none);
     for (const char* name : planets) {

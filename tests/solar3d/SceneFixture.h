@@ -103,7 +103,6 @@ inline Frame readFrame(int size) {
 // (draw state 2); answers the Earth's position.
 inline Vec3D placeFromTheEarth(CGLSolarSystemVR& scene, double jd) {
   setJulianDate(jd);
-  setSkyJD(jd);
   Visual none;
   scene.updateHeliocentricLocations(none);
   scene.m_Earth->setDrawState(2);

@@ -90,7 +90,7 @@ class SpaceflightCamera {
   void lookAtCatalogue(double ra, double dec, double fovDegrees) {
     constexpr double kDeg = 3.14159265358979323846 / 180;
     viewpoints().setFOV(0, 2, fovDegrees);
-    viewpoints().aimAtCatalogueRADec(nullptr, 0, ra, dec, fovDegrees * kDeg, false, false);
+    viewpoints().aimAtRADec(nullptr, 0, J2000RaDec{ra, dec}, fovDegrees * kDeg, false, false);
   }
 
  private:
