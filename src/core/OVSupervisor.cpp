@@ -143,6 +143,11 @@ OVSupervisor::~OVSupervisor() {
 
 void OVSupervisor::initEverything() {
   m_StartDate = ov::Date{now()};
+  // The sky's date before anything is made or drawn: until the first tick
+  // the engine would still hold whatever date it had (its placeholder, or
+  // an earlier start's in the same process), and a picture drawn at launch
+  // would be taken for one of that date.
+  placeSkyDate();
   stopClock();
   m_DateUpdateInterval = 0.03;
   initNotifications();
@@ -245,6 +250,13 @@ void OVSupervisor::formatLocalTime(double date) {
 }
 
 void OVSupervisor::updateTime() {
+  placeSkyDate();
+  const TickAstronomy& astronomy = registry().astronomy;
+  if (astronomy.updatePlanetsAndMoons) astronomy.updatePlanetsAndMoons();
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::timeChanged);
+}
+
+void OVSupervisor::placeSkyDate() {
   OVPrefs& prefs = OVPrefs::getObject();
   const double t = now();
   if (!m_HaveTickDate) {
@@ -276,8 +288,6 @@ void OVSupervisor::updateTime() {
     prefs.getLatLong(OVLocationCurrent, lat, longt, nullptr);
     setSkyLST(static_cast<float>(astronomy.localSiderealTime(record, longt)));
   }
-  if (astronomy.updatePlanetsAndMoons) astronomy.updatePlanetsAndMoons();
-  ov::NotificationCenter::defaultCenter().post(OVNotificationName::timeChanged);
 }
 
 void OVSupervisor::setJD(double jd) {  // offered

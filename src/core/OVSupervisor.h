@@ -90,11 +90,12 @@ class OVSupervisor {
   bool isClockRunning() const { return m_DateUpdateTimer != nullptr; }
   // Seconds between ticks of the running timer (0 when stopped).
   double clockInterval() const;
-  // One tick: the sky date from the time state, the shared date record, the
-  // Julian date into the engine and the global state, the local sidereal
-  // time, the planets-and-moons table, then "timeChanged".
+  // One tick: placeSkyDate, then the planets-and-moons table, then "timeChanged".
   void updateTime();
-  // The engine's date, the global state's and the planets-and-moons table's.
+  // The sky date from the time state, the shared date record, the Julian
+  // date into the engine (the sky's one date) and the local sidereal time.
+  void placeSkyDate();
+  // The engine's date and the planets-and-moons table's.
   void setJD(double jd);
   void handleNotifications(const ov::Notification& notification);
 

@@ -1,4 +1,3 @@
-#include "astro/OVAstroLib.h"
 #include "info/OVWhatsUpView.h"
 
 #include <cairo.h>
@@ -7,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/OVAstroLib.h"
 #include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"

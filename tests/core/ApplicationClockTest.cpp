@@ -27,7 +27,7 @@ class ApplicationClockLocal : public SupervisorTest {
   void SetUp() override {
     SupervisorTest::SetUp();
     AstronomySpy* s = &spy;
-    OVSupervisor::setTickAstronomy({
+    astronomy = {
         .setJulianDate =
             [s](double jd) {
               s->calls.push_back("engine");
@@ -46,9 +46,11 @@ class ApplicationClockLocal : public SupervisorTest {
               s->lstLongitude = longitude;
               return 1.25;
             },
-    });
+    };
+    OVSupervisor::setTickAstronomy(astronomy);
   }
   AstronomySpy spy;
+  OVSupervisor::TickAstronomy astronomy;
 };
 
 using ApplicationClock = ApplicationClockLocal;
@@ -110,6 +112,48 @@ TEST_F(ApplicationClockLocal, EachTimeStateChoosesTheTicksDate) {
   clock->advance(1000);
   supervisor().updateTime();
   EXPECT_EQ(supervisor().julianDate(), previous);
+}
+
+// The start places the sky's date before the clock's first tick, in each
+// time state that takes a date of its own: whatever the engine held (its
+// placeholder, or an earlier start's date in the same process) is gone before
+// anything made at launch can draw, so a picture drawn then is of the sky's date.
+TEST_F(ApplicationClock, TheStartPlacesTheSkysDateBeforeTheFirstTick) {
+  struct Case {
+    const char* name;
+    OVTimeState state;
+    double jd;
+    int year, month, day, hour, minute;
+  };
+  const Case cases[] = {
+      {"a kept date, J2000.0", OVTimeStateSetTime, 2451545.0, 2000, 1, 1, 12, 0},
+      {"real time, 2024-03-10 12:34:56", OVTimeStateRealTime, 2460380.0242592595, 2024, 3, 10, 12, 34},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock = std::make_shared<ov::VirtualClock>(kStart);
+    ov::Clock::install(clock);
+    OVSupervisor::resetForTesting();
+    OVSupervisor::setTickAstronomy(astronomy);
+    setSkyDate(ov::Date{kJ2000}, OVTimeStateSetTime);
+    prefs().setTimeState(c.state);
+    spy = AstronomySpy{};
+    spy.engineJD = 2452841.54;  // what the engine held before
+    Counter ticks(OVNotificationName::timeChanged);
+    supervisor().initEverything();
+    EXPECT_EQ(ticks.count, 0) << "no tick yet";
+    EXPECT_DOUBLE_EQ(spy.engineJD, c.jd);
+    EXPECT_EQ(spy.calls, (std::vector<std::string>{"engine", "lst"}));
+    EXPECT_EQ(getSkyLST(), 1.25f);
+    Date_str r{};
+    getSkyDateStr(r);
+    EXPECT_EQ(std::vector<int>({r.year, r.month, r.day, r.hour, r.min}),
+              std::vector<int>({c.year, c.month, c.day, c.hour, c.minute}));
+    // The first tick then refreshes the table at that date (or 0.03 s on).
+    run(0.03);
+    EXPECT_EQ(ticks.count, 1);
+    EXPECT_NEAR(spy.tableSawJD, c.jd, 0.05 / 86400);
+  }
 }
 
 TEST_F(ApplicationClock, SlowedThenStartedKeepsOneTimerAtTheFastRate) {
