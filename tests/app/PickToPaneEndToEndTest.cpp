@@ -64,7 +64,7 @@ void lookNearM42(ShellHarness& shell, double decOffset) {
   shell.frames(2);
   OVViewpointManager& viewpoints = OVViewpointManager::getObject();
   viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
-  viewpoints.aimAtCatalogueRADec(nullptr, 0, kM42RA, kM42Dec + decOffset, 0, false, false);
+  viewpoints.aimAtRADec(nullptr, 0, J2000RaDec{kM42RA, kM42Dec + decOffset}, 0, false, false);
   shell.frames(3);
 }
 
