@@ -102,7 +102,9 @@ OVLockObject::Source OVLockObject::getObjectPosition(double& ra, double& dec) {
     m_Dec = row ? number(*row, "decRads") : 0;
     if (row && ov::find(*row, "raRads")) source = Source::OfDate;
   } else if (m_RA != 0 || m_Dec != 0) {
-    source = Source::Catalogue;
+    // The record's own place, in the frame every aim takes it in: a meteor
+    // shower's radiant is drawn of date, a catalogue place is J2000.
+    source = OVViewpointManager::isOfDate(m_ObjectDictionary) ? Source::OfDate : Source::Catalogue;
   }
   ra = m_RA;
   dec = m_Dec;

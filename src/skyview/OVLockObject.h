@@ -1,8 +1,9 @@
 #pragma once
 // The object a locked view keeps aiming at, and where it is now: a star or
-// deep-sky object keeps its catalogue coordinates (J2000), a body of the
-// solar system moves and is read from the planets-and-moons table (of
-// date), and in spaceflight a body the scene knows is seen from the camera.
+// deep-sky object keeps its catalogue coordinates (J2000), a meteor shower
+// its radiant of date, a body of the solar system moves and is read from the
+// planets-and-moons table (of date), and in spaceflight a body the scene
+// knows is seen from the camera.
 // The viewpoint manager owns one. Angles are radians. Main thread only.
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class OVLockObject {
   enum class Source {
     None,        // no position: the lock holds but nothing is aimed at
     Catalogue,   // catalogue coordinates, J2000
-    OfDate,      // the planets-and-moons table, of date
+    OfDate,      // the planets-and-moons table, or a record of date (OVViewpointManager::isOfDate)
     Spaceflight  // the camera-relative direction of a scene body (see getCoordsOfSolarSystemObjectsInSpaceflightMode)
   };
 

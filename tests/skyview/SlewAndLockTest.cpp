@@ -3,6 +3,7 @@
 
 #include "SkyviewFixture.h"
 #include "astro/OVPrecession.h"
+#include "platform/foundation/PropertyList.h"
 
 using namespace skytest;
 
@@ -188,4 +189,54 @@ TEST_F(SkyviewTest, ALockedViewFollowsItsObjectEvenWhenCompassAimingWasOn) {
   EXPECT_NEAR(circleDiff(lookRa, dateRa), 0.0, 2e-6);
   EXPECT_NEAR(lookDec, dateDec, 2e-6);
   EXPECT_GT(std::fabs(circleDiff(lookRa, ra)), 1e-3) << "precession since 2000 is visible";
+}
+
+// A lock aims at its record in the frame every aim takes the record in
+// (OVViewpointManager::isOfDate), so it holds the view where the record's
+// "Center" put it: a catalogue star is J2000 and goes to its place of date;
+// the shipped Quadrantids' radiant is of date, as the radiant layer draws it.
+// The lock once took every record with a place of its own for a J2000 one
+// and turned the view a third of a degree off the radiant.
+TEST_F(SkyviewTest, ALockAimsAtItsRecordInTheFrameTheOtherAimsTakeItIn) {
+  vm();
+  prefs().turnOff(OVPrefFlag::Slew);
+  const std::optional<ov::Value> showers =
+      ov::PropertyList::readFile(std::string(OV_RESOURCES_DIR) + "/sky/meteorshowers.plist");
+  ASSERT_TRUE(showers && showers->array() && !showers->array()->empty());
+  const ov::Dict* quadrantids = showers->array()->front().dict();
+  ASSERT_NE(quadrantids, nullptr);
+  ASSERT_EQ(ov::getString(*quadrantids, "bestname"), "Quadrantids");
+  struct Case {
+    const char* what;
+    ObjectRecord record;
+    bool ofDate;
+  };
+  const Case cases[] = {
+      {"a catalogue star", {{"uuid", 1000123}, {"datatype", 3}, {"bestname", "Zeta"}, {"raRads", 1.5}, {"decRads", 0.4}},
+       false},
+      {"the shipped Quadrantids' radiant", *quadrantids, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Where the record's "Center" puts the view.
+    vm().setLookangles(0, 0.0, 0.0);
+    post("aimRADecl", c.record);
+    double centredRA = 0, centredDec = 0;
+    vm().getRADecNew(0, centredRA, centredDec);
+    // The lock, taken from elsewhere.
+    vm().setLookangles(0, 3.0, -0.5);
+    post("lockTarget", c.record);
+    ASSERT_TRUE(vm().isLockedOnObject(0));
+    vm().aimAtLockedObject();
+    double lockedRA = 0, lockedDec = 0;
+    vm().getRADecNew(0, lockedRA, lockedDec);
+    EXPECT_NEAR(circleDiff(lockedRA, centredRA), 0.0, 1e-6);
+    EXPECT_NEAR(lockedDec, centredDec, 1e-6);
+    // The frame itself: a place of date as it stands, a J2000 one carried to the date.
+    double ra = ov::getDouble(c.record, "raRads").value_or(0), dec = ov::getDouble(c.record, "decRads").value_or(0);
+    if (!c.ofDate) precessJ2000ToDate(ra, dec, kJulianDate);
+    EXPECT_NEAR(circleDiff(lockedRA, ra), 0.0, 2e-6);
+    EXPECT_NEAR(lockedDec, dec, 2e-6);
+    vm().unlockFromObject(0);
+  }
 }
