@@ -262,7 +262,7 @@ void OVShell::drawFrame(bool sky) {
   ov::kit::Animator::shared().tick();
   const OVDisplayManager* display = OVDisplayManager::existing();
   const bool skyShown = m_Skyview && (!display || display->isSkyOnScreen());
-  m_ShownPart.reset();
+  m_ShowsParts = false;
   if (skyShown && !sky && m_KeptSky.valid && w == m_KeptSky.width && h == m_KeptSky.height &&
       drawDamage(w, h, scale)) {
     ++m_PartialFrames;
@@ -322,38 +322,45 @@ void OVShell::notePicturesAhead() {
 }
 
 bool OVShell::drawDamage(int w, int h, float scale) {
+  static_assert(kMostParts == ov::kit::View::Damage::kMostParts);
   if (!m_KeptScreen.valid || m_KeptScreen.width != w || m_KeptScreen.height != h) return false;
   const ov::kit::View::Damage damage = ov::kit::View::takeDamage();
   if (damage.whole) return false;
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the damaged part, pixels, origin upper left
-  if (damage.any) {
-    // Whole pixels around the damaged points, with a margin for the edges
-    // that filtering and rounding to whole pixels spread.
+  // The damaged parts in whole pixels, origin upper left, with a margin for
+  // the edges that filtering and rounding to whole pixels spread.
+  m_PartCount = 0;
+  for (int i = 0; i < damage.count; ++i) {
     constexpr int kMargin = 2;
-    x0 = std::max(0, static_cast<int>(std::floor(damage.rect.x * scale)) - kMargin);
-    y0 = std::max(0, static_cast<int>(std::floor(damage.rect.y * scale)) - kMargin);
-    x1 = std::min(w, static_cast<int>(std::ceil(damage.rect.maxX() * scale)) + kMargin);
-    y1 = std::min(h, static_cast<int>(std::ceil(damage.rect.maxY() * scale)) + kMargin);
-    if (x1 > x0 && y1 > y0) {
-      // The sky there again, then the interface over it, clipped to the part.
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptSky.framebuffer);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_KeptScreen.framebuffer);
-      glBlitFramebuffer(x0, h - y1, x1, h - y0, x0, h - y1, x1, h - y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      const ov::kit::Rect part{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
-                               static_cast<float>(y1 - y0)};
-      ov::kit::Screen::main().composite(m_KeptScreen.framebuffer, w, h, scale, &part);
-    }
+    const ov::kit::Rect& r = damage.parts[i];
+    const int x0 = std::max(0, static_cast<int>(std::floor(r.x * scale)) - kMargin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(r.y * scale)) - kMargin);
+    const int x1 = std::min(w, static_cast<int>(std::ceil(r.maxX() * scale)) + kMargin);
+    const int y1 = std::min(h, static_cast<int>(std::ceil(r.maxY() * scale)) + kMargin);
+    if (x1 > x0 && y1 > y0) m_Parts[m_PartCount++] = {x0, y0, x1 - x0, y1 - y0};
+  }
+  for (int i = 0; i < m_PartCount; ++i) {
+    // The sky there again, then the interface over it, clipped to the part
+    // (where parts overlap, the second draws the same again).
+    const ov::GLSurface::PixelRect& p = m_Parts[i];
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptSky.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_KeptScreen.framebuffer);
+    glBlitFramebuffer(p.x, h - p.y - p.height, p.x + p.width, h - p.y, p.x, h - p.y - p.height, p.x + p.width, h - p.y,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const ov::kit::Rect part{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.width),
+                             static_cast<float>(p.height)};
+    ov::kit::Screen::main().composite(m_KeptScreen.framebuffer, w, h, scale, &part);
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptScreen.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
-  if (m_Surface->presentsParts() && !OVNightVisionFilter::wanted()) {
-    // The window shows the rest already: the part alone goes to the
+  m_ShowsParts = m_Surface->presentsParts() && !OVNightVisionFilter::wanted();
+  if (m_ShowsParts) {
+    // The window shows the rest already: the parts alone go to the
     // drawable and from there to the window (night vision filters the whole).
-    x1 = std::max(x0, x1);
-    y1 = std::max(y0, y1);
-    if (x1 > x0 && y1 > y0)
-      glBlitFramebuffer(x0, h - y1, x1, h - y0, x0, h - y1, x1, h - y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    m_ShownPart = ov::GLSurface::PixelRect{x0, y0, x1 - x0, y1 - y0};
+    for (int i = 0; i < m_PartCount; ++i) {
+      const ov::GLSurface::PixelRect& p = m_Parts[i];
+      glBlitFramebuffer(p.x, h - p.y - p.height, p.x + p.width, h - p.y, p.x, h - p.y - p.height, p.x + p.width,
+                        h - p.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
   } else {
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
@@ -524,8 +531,8 @@ bool OVShell::turn() {
   m_FrameAsked = OVFrameRequest::take();
   m_Settling = outsideChange;
   if (m_Options.frames > 0 && m_FrameCounter >= m_Options.frames) return false;
-  if (m_ShownPart) {
-    m_Surface->presentPart(*m_ShownPart);
+  if (m_ShowsParts) {
+    m_Surface->presentParts(m_Parts, m_PartCount);
   } else {
     m_Surface->present();
   }

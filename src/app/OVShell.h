@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "app/OVFramePacer.h"
 #include "app/OVShellOptions.h"
@@ -73,8 +72,9 @@ class OVShell {
     bool keep(unsigned source, int width, int height);
     void drop();
   };
-  // Draws the interface changed since the last frame in the damaged part of
-  // the kept screen over the kept sky, and shows the kept screen; false
+  // Draws the interface changed since the last frame in the damaged parts
+  // of the kept screen over the kept sky, and shows them (or the whole kept
+  // screen where the surface cannot show parts alone); false
   // when that cannot be (nothing kept, another size, the whole screen
   // damaged).
   bool drawDamage(int width, int height, float scale);
@@ -110,7 +110,10 @@ class OVShell {
   std::vector<std::string> m_PicturesAhead;  // what this start decodes ahead (the last start's list)
   bool m_PicturesNoted = false;              // the first sky frame's pictures noted for the next start
   long m_PartialFrames = 0;
-  // The part of the drawable the last frame changed, where it drew a part
-  // alone and the surface shows parts alone (else it is shown whole).
-  std::optional<ov::GLSurface::PixelRect> m_ShownPart;
+  // The parts of the drawable the last frame drew alone, and whether the
+  // surface shows them alone (else it shows the whole).
+  static constexpr int kMostParts = 4;  // as many as the interface's damage holds
+  ov::GLSurface::PixelRect m_Parts[kMostParts];
+  int m_PartCount = 0;
+  bool m_ShowsParts = false;
 };

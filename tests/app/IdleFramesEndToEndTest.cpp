@@ -297,8 +297,9 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
       const uint64_t changes = ov::kit::View::changeCount();
       shell.frames(1);
       if (ov::kit::View::changeCount() != changes) continue;  // something stepped in between
-      const ov::GLSurface::PixelRect& shown = shell.shell().surface().lastPresented();
-      ASSERT_EQ(shown.width, first.screen->width) << "the whole redraw showed a part";
+      const auto& shown = shell.shell().surface().lastPresented();
+      ASSERT_EQ(shown.size(), 1u);
+      ASSERT_EQ(shown[0].width, first.screen->width) << "the whole redraw showed a part";
       EXPECT_EQ(differingPixels(part, shell.picture()), 0) << "comparison " << compared;
       ++compared;
     }
@@ -316,8 +317,8 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
 
 // The first screens untouched for 20 s, as a window draws them: what turns
 // or ticks (the strip's rings and glints, the chart's caption) is shown a
-// part alone, so the pixels the window shows anew are a small share of what
-// as many whole frames would be.
+// part alone, each where it changed, so the pixels the window shows anew are
+// a small share of what as many whole frames would be.
 TEST(IdleFramesEndToEnd, AnUntouchedWindowShowsTheChangedPartsAlone) {
   constexpr double kSpan = 20;
   for (const FirstScreen& first : firstScreens()) {
@@ -334,14 +335,18 @@ TEST(IdleFramesEndToEnd, AnUntouchedWindowShowsTheChangedPartsAlone) {
       ov::RunLoop::main().runOnce();
       if (!shell.shell().frameWanted()) continue;
       shell.frames(1);
-      const ov::GLSurface::PixelRect& shown = shell.shell().surface().lastPresented();
-      const double area = double(shown.width) * shown.height;
+      double area = 0;
+      for (const ov::GLSurface::PixelRect& shown : shell.shell().surface().lastPresented()) {
+        area += double(shown.width) * shown.height;
+        if (double(shown.width) * shown.height < window) {
+          EXPECT_LE(double(shown.width) * shown.height, window / 4) << "a part of " << shown.width << " x " << shown.height;
+        }
+      }
       shownPixels += area;
       if (area >= window) {
         ++wholes;
       } else {
         ++parts;
-        EXPECT_LE(area, window / 4) << "a part of " << shown.width << " x " << shown.height;
       }
     }
     std::printf("%s: %d whole frames, %d parts, %.2f windows shown\n", first.name().c_str(), wholes, parts,
@@ -351,10 +356,14 @@ TEST(IdleFramesEndToEnd, AnUntouchedWindowShowsTheChangedPartsAlone) {
     if (first.stripOut || first.chart) {
       EXPECT_GT(parts, 0) << "no part shown alone";
     }
+    // The sky turns by a tenth of a pixel about once a second; parts apart
+    // (a ring at each end of the strip, a glint, the top bar's glint) are
+    // shown apart, not as one rectangle around them all.
+    EXPECT_LE(wholes, 1.5 * kSpan) << "whole frames in " << kSpan << " s";
     if (first.stripOut) {
-      // The rings' steps: eight a second, of a strip 65 points wide.
+      // The rings' steps: eight a second, each of the ring's own square.
       EXPECT_GT(parts, 4 * kSpan) << "parts in " << kSpan << " s";
-      EXPECT_LE(shownPixels, 0.4 * frames * window) << "pixels shown anew in " << kSpan << " s";
+      EXPECT_LE(shownPixels - wholes * window, 0.04 * parts * window) << "pixels of parts in " << kSpan << " s";
     }
   }
 }

@@ -195,19 +195,23 @@ class WindowSurface final : public GLSurface {
   }
   void present() override {
     SDL_GL_SwapWindow(m_Window);
-    m_LastPresented = {0, 0, pixelWidth(), pixelHeight()};
+    m_LastPresented.assign(1, PixelRect{0, 0, pixelWidth(), pixelHeight()});
   }
   bool presentsParts() const override { return m_CopyPart != nullptr; }
-  void presentPart(const PixelRect& part) override {
+  void presentParts(const PixelRect* parts, int count) override {
     if (!m_CopyPart) {
       present();
       return;
     }
-    // The back buffer's part goes to the window; the back buffer stays.
+    // The back buffer's parts go to the window; the back buffer stays.
     const int h = pixelHeight();
-    m_LastPresented = part;
-    if (part.width > 0 && part.height > 0)
+    m_LastPresented.clear();
+    for (int i = 0; i < count; ++i) {
+      const PixelRect& part = parts[i];
+      if (part.width <= 0 || part.height <= 0) continue;
       m_CopyPart(m_XDisplay, m_XDrawable, part.x, h - part.y - part.height, part.width, part.height);
+      m_LastPresented.push_back(part);
+    }
   }
   void resize(int width, int height) override { SDL_SetWindowSize(m_Window, width, height); }
   void setTitle(const std::string& title) override { SDL_SetWindowTitle(m_Window, title.c_str()); }
@@ -359,9 +363,9 @@ class HeadlessSurface final : public GLSurface {
   int pointWidth() const override { return m_Width; }
   int pointHeight() const override { return m_Height; }
   void present() override {
-    m_LastPresented = {0, 0, m_Width, m_Height};
+    m_LastPresented.assign(1, PixelRect{0, 0, m_Width, m_Height});
     if (m_Shown) {
-      copyToShown(m_LastPresented);
+      copyToShown(m_LastPresented[0]);
       // A swap leaves the back buffer's pixels undefined: a loud colour
       // shows any that a later frame took for the picture shown.
       glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
@@ -371,13 +375,17 @@ class HeadlessSurface final : public GLSurface {
     glFlush();
   }
   bool presentsParts() const override { return m_Shown != 0; }
-  void presentPart(const PixelRect& part) override {
+  void presentParts(const PixelRect* parts, int count) override {
     if (!m_Shown) {
       present();
       return;
     }
-    m_LastPresented = part;
-    copyToShown(part);
+    m_LastPresented.clear();
+    for (int i = 0; i < count; ++i) {
+      if (parts[i].width <= 0 || parts[i].height <= 0) continue;
+      copyToShown(parts[i]);
+      m_LastPresented.push_back(parts[i]);
+    }
     glFlush();
   }
   Image shownPixels() override {

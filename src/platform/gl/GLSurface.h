@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/media/Image.h"
 
@@ -83,11 +84,11 @@ class GLSurface {
   // of what the window shows as it was (a window whose GL can copy a part of
   // its back buffer to the screen; off-screen when a test asks).
   virtual bool presentsParts() const { return false; }
-  // Shows the part of the drawable alone: the frame changed nothing outside
-  // it (an empty part: nothing at all). Without presentsParts, the whole.
-  virtual void presentPart(const PixelRect& part) { present(); }
-  // What the last present showed anew: the whole drawable, or the part.
-  const PixelRect& lastPresented() const { return m_LastPresented; }
+  // Shows these parts of the drawable alone: the frame changed nothing
+  // outside them (none: nothing at all). Without presentsParts, the whole.
+  virtual void presentParts(const PixelRect* parts, int count) { present(); }
+  // What the last present showed anew: the whole drawable, or the parts.
+  const std::vector<PixelRect>& lastPresented() const { return m_LastPresented; }
   // Delivers pending events; answers false once nothing more will come.
   virtual void pollEvents(const std::function<void(const SurfaceEvent&)>& handler) = 0;
   // Queues an event for the next pollEvents, after the window system's own,
@@ -144,7 +145,7 @@ class GLSurface {
   void becameCurrent();
   // Hands the queued events to the handler (pollEvents calls it last).
   void deliverQueued(const std::function<void(const SurfaceEvent&)>& handler);
-  PixelRect m_LastPresented;
+  std::vector<PixelRect> m_LastPresented;  // keeps its capacity
 
  private:
   std::deque<SurfaceEvent> m_Queued;

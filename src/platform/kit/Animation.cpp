@@ -149,7 +149,7 @@ void Animator::present(View& view, const Track& track, double f) {
       const Rect& a = track.fromFrame;
       const Rect& b = track.toFrame;
       p.frame = {lerp(a.x, b.x, f), lerp(a.y, b.y, f), lerp(a.width, b.width, f), lerp(a.height, b.height, f)};
-      if (p.frame != before.frame) View::noteChange(view.m_Superview);
+      if (p.frame != before.frame) View::noteMoved(view, before.frame, before.rotation, before.scale);
       break;
     }
     case Property::BoundsOrigin:
@@ -158,11 +158,11 @@ void Animator::present(View& view, const Track& track, double f) {
       break;
     case Property::Alpha:
       p.alpha = track.keys.empty() ? lerp(track.from, track.to, f) : keyValue(track.keys, f);
-      if (p.alpha != before.alpha) View::noteChange(view.m_Superview);
+      if (p.alpha != before.alpha) View::noteMoved(view, before.frame, before.rotation, before.scale);
       break;
     case Property::Rotation:
       p.rotation = track.keys.empty() ? lerp(track.from, track.to, f) : keyValue(track.keys, f);
-      if (p.rotation != before.rotation) View::noteChange(view.m_Superview);
+      if (p.rotation != before.rotation) View::noteMoved(view, before.frame, before.rotation, before.scale);
       break;
     case Property::BorderColor:
       p.borderColor = lerp(track.fromColor, track.toColor, f);
@@ -170,7 +170,7 @@ void Animator::present(View& view, const Track& track, double f) {
       break;
     case Property::Scale:
       p.scale = lerp(track.from, track.to, f);
-      if (p.scale != before.scale) View::noteChange(view.m_Superview);
+      if (p.scale != before.scale) View::noteMoved(view, before.frame, before.rotation, before.scale);
       break;
   }
 }

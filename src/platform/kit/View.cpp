@@ -78,6 +78,61 @@ void View::noteChange(View* from) {
   for (View* v = from; v; v = v->m_Superview) v->m_Stamp = stamp;
   Rect extent;
   if (from && !visibleExtent(from, extent)) return;
+  addDamage(from, extent);
+}
+
+namespace {
+// Where a view's own rectangle (in its superview's bounds) lies in the
+// window, turned and scaled about its centre as the compositor draws it:
+// the rectangle itself, or the circle around it when it is turned or scaled.
+// False when a view above it is turned or scaled (rectangles would not stay
+// rectangles).
+bool placeInWindow(const View* superview, const Rect& frame, float rotation, float scale, Rect& place) {
+  Point origin{0, 0};  // the superview's bounds origin in the window
+  for (const View* v = superview; v; v = v->superview()) {
+    if (v->presentedRotation() != 0 || v->presentedScale() != 1) return false;
+    const Rect f = v->presentedFrame();
+    const Rect b = v->presentedBounds();
+    origin = {origin.x + f.x - b.x, origin.y + f.y - b.y};
+  }
+  place = {origin.x + frame.x, origin.y + frame.y, frame.width, frame.height};
+  if (rotation != 0 || scale != 1) {
+    const float r = 0.5f * std::hypot(frame.width, frame.height) * std::max(std::fabs(scale), 1.0f);
+    place = {place.midX() - r, place.midY() - r, 2 * r, 2 * r};
+  }
+  return true;
+}
+}  // namespace
+
+void View::noteMoved(View& view, const Rect& frame, float rotation, float scale) {
+  View* parent = view.m_Superview;
+  const uint64_t stamp = ++g_Changes;
+  for (View* v = parent; v; v = v->m_Superview) v->m_Stamp = stamp;
+  Rect extent;
+  if (parent && !visibleExtent(parent, extent)) return;
+  // A view that draws nothing outside its bounds changes only the place it
+  // left and the place it takes: a glint sliding along outside the strip
+  // that clips it changes nothing, a small ring turning only its square.
+  const bool contained = view.m_Clips || view.m_Subviews.empty();
+  Rect before, after;
+  if (parent && contained && placeInWindow(parent, frame, rotation, scale, before) &&
+      placeInWindow(parent, view.m_Presented.frame, view.m_Presented.rotation, view.m_Presented.scale, after)) {
+    before = extent.intersection(before);
+    after = extent.intersection(after);
+    const bool left = before.width > 0 && before.height > 0, lies = after.width > 0 && after.height > 0;
+    if (!left && !lies) return;
+    if (left && lies) {
+      addDamage(parent, before);
+      g_Damage.add(after);
+    } else {
+      addDamage(parent, left ? before : after);
+    }
+    return;
+  }
+  addDamage(parent, extent);
+}
+
+void View::addDamage(const View* from, Rect extent) {
   ++g_Shown;
   const Screen* screen = Screen::existing();
   const bool whole = !from || !screen || extent == screen->rootView()->m_Presented.frame;
@@ -85,8 +140,47 @@ void View::noteChange(View* from) {
     g_Damage.whole = true;
     if (screen) extent = screen->rootView()->m_Presented.frame;
   }
-  g_Damage.rect = g_Damage.any ? unite(g_Damage.rect, extent) : extent;
-  g_Damage.any = true;
+  g_Damage.add(extent);
+}
+
+namespace {
+float area(const Rect& r) { return std::max(0.0f, r.width) * std::max(0.0f, r.height); }
+}  // namespace
+
+void View::Damage::add(const Rect& extent) {
+  rect = any ? unite(rect, extent) : extent;
+  any = true;
+  if (whole) {
+    parts[0] = rect;
+    count = 1;
+    return;
+  }
+  // Rectangles that overlap or nearly touch become one (drawing the pixels
+  // between them costs less than drawing twice where they overlap).
+  auto joins = [](const Rect& a, const Rect& b) { return area(unite(a, b)) <= 1.25f * (area(a) + area(b)); };
+  Rect r = extent;
+  for (int i = 0; i < count;) {
+    if (joins(parts[i], r)) {
+      r = unite(parts[i], r);
+      parts[i] = parts[--count];  // taken out; r may now join others
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  if (count == kMostParts) {
+    // Full: the two rectangles (the new one among them) whose union grows least.
+    int best = -1;
+    float growth = 0;
+    auto consider = [&](int i, const Rect& a, const Rect& b) {
+      const float g = area(unite(a, b)) - area(a) - area(b);
+      if (best < 0 || g < growth) best = i, growth = g;
+    };
+    for (int i = 0; i < count; ++i) consider(i, parts[i], r);
+    parts[best] = unite(parts[best], r);
+    return;
+  }
+  parts[count++] = r;
 }
 
 void setSourceColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }

@@ -233,6 +233,11 @@ class View : public std::enable_shared_from_this<View> {
   // Records a change that shows in `from` and its ancestors (nullptr: the
   // whole screen, e.g. the appearance).
   static void noteChange(View* from);
+  // Records that the view's presented place changed (frame, alpha, turn or
+  // scale) from the frame, turn and scale given: the change shows where the
+  // view lay and where it lies now, of what its superview shows (all of
+  // that when the view has subviews that may reach beyond its bounds).
+  static void noteMoved(View& view, const Rect& frame, float rotation, float scale);
   // The part of the window (points) where a change of `view`'s picture or
   // subviews may show: the window rectangle of the nearest view from `view`
   // up that clips to its bounds, cut by the clipping views above it (the
@@ -240,13 +245,19 @@ class View : public std::enable_shared_from_this<View> {
   // scaled). False when nothing of it can show: hidden, faded out, off the
   // screen's tree, or clipped away.
   static bool visibleExtent(const View* view, Rect& extent);
-  // The union of the extents of the changes counted since the last call
-  // (points), and whether there were any; `whole` when one of them covers
-  // the whole screen. The window loop redraws only that part of the
-  // interface when the sky stands still.
+  // The extents of the changes counted since the last call (points): a few
+  // rectangles that hold them all (overlapping extents merged, and when more
+  // lie apart, the two whose union grows least), their union, and whether
+  // there were any; `whole` when one of them covers the whole screen. The
+  // window loop redraws only those parts of the interface when the sky
+  // stands still.
   struct Damage {
+    static constexpr int kMostParts = 4;
+    Rect parts[kMostParts];
+    int count = 0;
     Rect rect;
     bool any = false, whole = false;
+    void add(const Rect& extent);
   };
   static Damage takeDamage();
   // Whether the view draws anything of its own (else only its subviews show).
@@ -274,6 +285,9 @@ class View : public std::enable_shared_from_this<View> {
   Point fromSuperview(Point p) const;
 
  private:
+  // Counts a change that shows in `extent` (window points) and adds it to
+  // the damage (the whole screen when `from` is none or it covers the window).
+  static void addDamage(const View* from, Rect extent);
   friend class Animator;
   friend void animateKeyframes(View&, KeyframeProperty, std::vector<float>, double, int,
                                std::function<void(bool)>, double);

@@ -1,0 +1,133 @@
+// Where a change of the interface shows: the damage a window redraws alone
+// while the sky stands still.
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "platform/kit/KitFixture.h"
+#include "platform/kit/View.h"
+
+using namespace ov::kit;
+
+namespace {
+
+// Whether `inner` lies inside `outer` (both points).
+bool inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x - 1e-3f && inner.y >= outer.y - 1e-3f && inner.maxX() <= outer.maxX() + 1e-3f &&
+         inner.maxY() <= outer.maxY() + 1e-3f;
+}
+
+// Whether some part of the damage holds `r`.
+bool covered(const View::Damage& d, const Rect& r) {
+  for (int i = 0; i < d.count; ++i)
+    if (inside(r, d.parts[i])) return true;
+  return false;
+}
+
+float partsArea(const View::Damage& d) {
+  float a = 0;
+  for (int i = 0; i < d.count; ++i) a += d.parts[i].width * d.parts[i].height;
+  return a;
+}
+
+}  // namespace
+
+// A strip down the left edge that clips what it holds (the time strip), two
+// rings turning near its ends, a glint falling along its edge, a caption far
+// off at the right: what moved damages where it lay and where it lies, not
+// all the strip, and parts far apart stay apart.
+TEST_F(KitTest, AMovedViewDamagesWhereItLayAndLiesNotAllOfWhatHoldsIt) {
+  auto strip = View::make(Rect{0, 0, 65, 240});
+  strip->setClipsToBounds(true);
+  root().addSubview(strip);
+  auto ringTop = View::make(Rect{20, 20, 20, 20});
+  auto ringBottom = View::make(Rect{20, 200, 26, 26});
+  auto glint = View::make(Rect{62, -300, 3, 150});
+  strip->addSubview(ringTop);
+  strip->addSubview(ringBottom);
+  strip->addSubview(glint);
+  auto caption = View::make(Rect{250, 220, 60, 16});
+  root().addSubview(caption);
+  View::takeDamage();
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<Rect> shown;  // each must lie in a part of the damage
+    float mostArea;           // the parts' area at most
+  };
+  const float top = 0.5f * std::hypot(20.0f, 20.0f), bottom = 0.5f * std::hypot(26.0f, 26.0f);
+  const Rect topRing{30 - top, 30 - top, 2 * top, 2 * top}, bottomRing{33 - bottom, 213 - bottom, 2 * bottom, 2 * bottom};
+  const Case cases[] = {
+      {"the top ring turns", [&] { ringTop->setRotation(0.3f); }, {topRing}, topRing.width * topRing.height},
+      {"both rings turn", [&] {
+         ringTop->setRotation(0.6f);
+         ringBottom->setRotation(-0.6f);
+       },
+       {topRing, bottomRing}, topRing.width * topRing.height + bottomRing.width * bottomRing.height},
+      {"a ring turns and the caption changes",
+       [&] {
+         ringTop->setRotation(0.9f);
+         caption->setAlpha(0.5f);
+       },
+       {topRing, Rect{250, 220, 60, 16}}, topRing.width * topRing.height + 60 * 16},
+      {"the glint slides in", [&] { glint->setFrame({62, -100, 3, 150}); }, {Rect{62, 0, 3, 50}}, 3 * 50},
+      {"the glint falls within the strip", [&] { glint->setFrame({62, 60, 3, 150}); },
+       {Rect{62, 0, 3, 50}, Rect{62, 60, 3, 150}}, 3 * 210},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t before = View::changeCount();
+    c.change();
+    const View::Damage d = View::takeDamage();
+    EXPECT_GT(View::changeCount(), before);
+    ASSERT_TRUE(d.any);
+    EXPECT_FALSE(d.whole);
+    for (const Rect& r : c.shown) EXPECT_TRUE(covered(d, r)) << r.x << ", " << r.y << " " << r.width << " x " << r.height;
+    EXPECT_LE(partsArea(d), c.mostArea + 1) << d.count << " parts";
+  }
+
+  // A glint moving where the strip clips it away changes nothing on screen.
+  glint->setFrame({62, -400, 3, 150});
+  View::takeDamage();
+  const uint64_t before = View::changeCount();
+  glint->setFrame({62, -200, 3, 150});
+  EXPECT_EQ(View::changeCount(), before) << "a move nobody sees";
+  EXPECT_FALSE(View::takeDamage().any);
+
+  // A view whose subviews may reach beyond it damages all its superview shows.
+  auto holder = View::make(Rect{100, 100, 20, 20});
+  holder->addSubview(View::make(Rect{-50, -50, 200, 200}));
+  root().addSubview(holder);
+  View::takeDamage();
+  holder->setFrame({110, 100, 20, 20});
+  EXPECT_TRUE(View::takeDamage().whole);
+}
+
+// However many rectangles come, the damage holds each in one of its few
+// parts, and rectangles that overlap become one part.
+TEST_F(KitTest, DamageHoldsEveryRectangleInAFewParts) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> place(0, 300), side(1, 60);
+  for (int round = 0; round < 50; ++round) {
+    View::Damage d;
+    const int n = 1 + round % 9;
+    std::vector<Rect> added;
+    for (int i = 0; i < n; ++i) {
+      added.push_back({place(random), place(random), side(random), side(random)});
+      d.add(added.back());
+    }
+    ASSERT_LE(d.count, View::Damage::kMostParts);
+    ASSERT_GE(d.count, 1);
+    for (const Rect& r : added) EXPECT_TRUE(covered(d, r)) << "round " << round;
+    for (const Rect& r : added) EXPECT_TRUE(inside(r, d.rect));
+  }
+  View::Damage d;
+  d.add({0, 0, 10, 10});
+  d.add({5, 5, 10, 10});
+  EXPECT_EQ(d.count, 1) << "overlapping rectangles";
+  d.add({200, 200, 10, 10});
+  EXPECT_EQ(d.count, 2) << "one far off";
+}
