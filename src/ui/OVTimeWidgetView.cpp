@@ -163,10 +163,26 @@ void OVTimeWidgetView::initSFX() {
   m_RandomGlint2Timer->setQuiet(true);
 }
 
+// A fall, every few seconds for the life of the program, takes no memory:
+// its timer is the one that fired, started again, and the block of changes
+// holds one reference (a std::function keeps that without allocating).
+namespace {
+struct Fall {
+  ov::kit::ImageView* glint;
+  Rect to;
+  float alpha;
+};
+void fall(double seconds, double step, const Fall& fall) {
+  ov::kit::animateInSteps(seconds, step, ov::kit::Curve::EaseInOut, [&fall] {
+    fall.glint->setFrame(fall.to);
+    fall.glint->setAlpha(fall.alpha);
+  });
+}
+}  // namespace
+
 void OVTimeWidgetView::showRandomGlint1() {
   glint1(m_BlueGlint);
-  m_RandomGlint1Timer = ov::RunLoop::main().scheduleTimer(10, false, [this](ov::Timer&) { showRandomGlint1(); });
-  m_RandomGlint1Timer->setQuiet(true);  // a fall shows as view changes
+  ov::RunLoop::main().reschedule(m_RandomGlint1Timer, 10);
 }
 
 void OVTimeWidgetView::glint1(const std::shared_ptr<ov::kit::ImageView>& glint) {
@@ -177,18 +193,13 @@ void OVTimeWidgetView::glint1(const std::shared_ptr<ov::kit::ImageView>& glint) 
   glint->setFrame(f);
   glint->setAlpha(static_cast<float>(u1));
   f.y = height();
-  ov::kit::animateInSteps(0.6, kQuickGlintStep, ov::kit::Curve::EaseInOut, [&] {
-    glint->setFrame(f);
-    glint->setAlpha(static_cast<float>(u2));
-  });
+  fall(0.6, kQuickGlintStep, {glint.get(), f, static_cast<float>(u2)});
 }
 
 void OVTimeWidgetView::showRandomGlint2() {
   glint2(7.5f, m_PurpleGlint);
   const int whole = static_cast<int>(random() * 2147483647.0);
-  m_RandomGlint2Timer =
-      ov::RunLoop::main().scheduleTimer(20 + whole % 60, false, [this](ov::Timer&) { showRandomGlint2(); });
-  m_RandomGlint2Timer->setQuiet(true);
+  ov::RunLoop::main().reschedule(m_RandomGlint2Timer, 20 + whole % 60);
 }
 
 void OVTimeWidgetView::glint2(float seconds, const std::shared_ptr<ov::kit::ImageView>& glint) {
@@ -199,10 +210,7 @@ void OVTimeWidgetView::glint2(float seconds, const std::shared_ptr<ov::kit::Imag
   glint->setFrame(f);
   glint->setAlpha(static_cast<float>(0.8 * u1));
   f.y = static_cast<float>(height() - 1500 * u3);
-  ov::kit::animateInSteps(seconds, kSlowGlintStep, ov::kit::Curve::EaseInOut, [&] {
-    glint->setFrame(f);
-    glint->setAlpha(static_cast<float>(0.8 * u2));
-  });
+  fall(seconds, kSlowGlintStep, {glint.get(), f, static_cast<float>(0.8 * u2)});
 }
 
 void OVTimeWidgetView::showObjectGlint(Rect rect, int which) {

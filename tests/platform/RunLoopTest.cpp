@@ -149,6 +149,60 @@ TEST_F(RunLoopVirtualTime, ATurnWithDueTimersAndQueuedWorkAllocatesNothingOnceWa
   EXPECT_EQ(worked, 52);
 }
 
+// A timer scheduled again fires after the new interval, whatever became of
+// it: it fired (and was scheduled again from its own action or later), it
+// was invalidated, or it was still pending; and scheduling it again takes
+// no memory, though it left the loop's list in between.
+TEST_F(RunLoopVirtualTime, ATimerScheduledAgainFiresAfterItsNewIntervalWithoutAllocating) {
+  std::vector<double> fired;
+  TimerHandle timer;
+  bool again = true;
+  timer = RunLoop::main().scheduleTimer(0.1, false, [&](Timer&) {
+    fired.push_back(clock->monotonic());
+    if (again) RunLoop::main().reschedule(timer, 0.25);  // from its own action
+  });
+  const double start = clock->monotonic();
+  step(0.4, 0.01);
+  ASSERT_EQ(fired.size(), 2u);
+  EXPECT_NEAR(fired[0] - start, 0.1, 0.011);
+  EXPECT_NEAR(fired[1] - fired[0], 0.25, 0.011);
+  again = false;
+  step(0.5, 0.01);  // fires a third time, then no more
+  ASSERT_EQ(fired.size(), 3u);
+  EXPECT_FALSE(timer->isValid());
+
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+  };
+  const Case cases[] = {
+      {"after it fired and left the list", [] {}},
+      {"after it was invalidated while pending",
+       [&] {
+         RunLoop::main().reschedule(timer, 5);
+         timer->invalidate();
+       }},
+      {"while still pending", [&] { RunLoop::main().reschedule(timer, 5); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    step(0.05, 0.01);  // the loop's list lets invalid timers go
+    const size_t before = fired.size();
+    long allocated = 0;
+    {
+      ovtest::AllocationCounter allocations;
+      RunLoop::main().reschedule(timer, 0.2);
+      allocated = allocations.count();
+    }
+    EXPECT_EQ(allocated, 0);
+    step(0.15, 0.01);
+    EXPECT_EQ(fired.size(), before) << "too early";
+    step(0.1, 0.01);
+    EXPECT_EQ(fired.size(), before + 1);
+  }
+}
+
 // A suspension holds back queued work (not the item running) until every
 // suspend is matched; work may suspend its own queue and a completion on
 // another thread resume it, as the cloud flow does.

@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "UiFixture.h"
+#include "support/AllocationCounter.h"
 #include "astro/OVTime.h"
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
@@ -348,4 +350,28 @@ TEST_F(TimeStripView, GlintsFallAtTheirTimesWithTheInjectedRandomNumbers) {
   EXPECT_LT(glint->presentedFrame().y, 768);
   // The second glint falls for 7.5 s towards height - 1500 u3.
   EXPECT_EQ(strip->glint(2)->frame().y, 768 - 750);
+}
+
+// The glints fall for the life of the program, the quick one every 10 s and
+// the slow one every 20 to 79 s, while the rings turn: once each has fallen,
+// falling again takes no memory (the frame loop allocates nothing).
+TEST_F(TimeStripView, GlintsFallAgainAndAgainWithoutTakingMemory) {
+  auto strip = OVTimeWidgetView::getShared();
+  root().addSubview(strip);
+  strip->show(0, true);
+  advance(80);  // each has fallen once
+  std::set<float> quick, slow;
+  long allocated = 0;
+  for (int i = 0; i < 180 * 4; ++i) {
+    {
+      ovtest::AllocationCounter allocations;
+      advance(0.25);
+      allocated += allocations.count();
+    }
+    quick.insert(strip->glint(1)->presentedFrame().y);
+    slow.insert(strip->glint(2)->presentedFrame().y);
+  }
+  EXPECT_GT(quick.size(), 3u) << "the quick glint fell";
+  EXPECT_GT(slow.size(), 3u) << "the slow glint fell";
+  EXPECT_EQ(allocated, 0) << "allocations in 3 minutes of falls";
 }

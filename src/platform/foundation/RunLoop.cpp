@@ -49,8 +49,23 @@ TimerHandle RunLoop::scheduleTimer(double interval, bool repeats, std::function<
   std::lock_guard<std::mutex> lock(m_Lock);
   timer->m_FireAt = Clock::current().monotonic() + timer->m_Interval;
   timer->m_Order = m_NextOrder++;
+  timer->m_Listed = true;
   m_Timers.push_back(timer);
   return timer;
+}
+
+void RunLoop::reschedule(const TimerHandle& timer, double interval) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  timer->m_Interval = std::max(interval, 0.0);
+  timer->m_Repeats = timer->m_Repeats && interval > 0;
+  timer->m_FireAt = Clock::current().monotonic() + timer->m_Interval;
+  timer->m_Order = m_NextOrder++;
+  timer->m_Valid = true;
+  timer->m_Lock = &m_Lock;
+  if (!timer->m_Listed) {
+    timer->m_Listed = true;
+    m_Timers.push_back(timer);
+  }
 }
 
 void RunLoop::dispatch(std::function<void()> work) {
@@ -85,7 +100,12 @@ int RunLoop::runOnce() {
   due.swap(m_Due);
   {
     std::lock_guard<std::mutex> lock(m_Lock);
-    m_Timers.erase(std::remove_if(m_Timers.begin(), m_Timers.end(), [](const auto& t) { return !t->m_Valid; }),
+    m_Timers.erase(std::remove_if(m_Timers.begin(), m_Timers.end(),
+                                  [](const auto& t) {
+                                    if (t->m_Valid) return false;
+                                    t->m_Listed = false;
+                                    return true;
+                                  }),
                    m_Timers.end());
     for (const auto& t : m_Timers)
       if (t->m_FireAt <= now) due.push_back(t);
@@ -131,7 +151,7 @@ void RunLoop::waitForWork(double seconds) {
 
 void RunLoop::reset() {
   std::lock_guard<std::mutex> lock(m_Lock);
-  for (auto& t : m_Timers) t->m_Valid = false;
+  for (auto& t : m_Timers) t->m_Valid = t->m_Listed = false;
   m_Timers.clear();
   m_Queue.clear();
   m_Thread = std::this_thread::get_id();

@@ -35,6 +35,7 @@ class Timer {
   double m_FireAt = 0;
   bool m_Repeats = false;
   bool m_Valid = true;
+  bool m_Listed = false;  // in the loop's list (an invalid timer leaves it at the next turn)
   uint64_t m_Order = 0;
   std::function<void(Timer&)> m_Action;
   mutable std::mutex* m_Lock = nullptr;
@@ -50,6 +51,11 @@ class RunLoop {
 
   // Fires after `interval` seconds of the installed clock, once or repeatedly.
   TimerHandle scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> action);
+  // Schedules a timer made here again, with its action: it fires `interval`
+  // seconds from now (and every `interval` after, if it repeats), whether it
+  // fired, was invalidated or is still pending; from its own action too. A
+  // timer used again this way costs no allocation.
+  void reschedule(const TimerHandle& timer, double interval);
 
   // Queues work for the main thread; safe from any thread.
   void dispatch(std::function<void()> work);

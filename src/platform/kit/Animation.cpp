@@ -65,7 +65,7 @@ void animateRepeating(double duration, double delay, Curve curve, int repeatCoun
                       const std::function<void()>& changes, Completion completion) {
   assertMainThread();
   Animator& a = Animator::shared();
-  auto group = std::make_shared<Animator::Group>();
+  auto group = a.newGroup();
   group->completion = std::move(completion);
   a.m_Contexts.push_back({std::max(duration, 0.0), std::max(delay, 0.0), curve, group, repeatCount});
   if (changes) changes();
@@ -79,7 +79,7 @@ void animateInSteps(double duration, double step, Curve curve, const std::functi
                     Completion completion) {
   assertMainThread();
   Animator& a = Animator::shared();
-  auto group = std::make_shared<Animator::Group>();
+  auto group = a.newGroup();
   group->completion = std::move(completion);
   a.m_Contexts.push_back({std::max(duration, 0.0), 0.0, curve, group, 1, std::max(step, 0.0)});
   if (changes) changes();
@@ -105,7 +105,7 @@ void animateKeyframes(View& view, KeyframeProperty property, std::vector<float> 
     view.m_Alpha = std::clamp(values.back(), 0.0f, 1.0f);
   else
     view.m_Rotation = values.back();
-  auto group = std::make_shared<Animator::Group>();
+  auto group = a.newGroup();
   group->completion = std::move(completion);
   Animator::Track track;
   track.property = p;
@@ -137,8 +137,22 @@ void Animator::resetForTesting() {
   m_Contexts.clear();
   m_Tracks.clear();
   m_Groups.clear();
+  m_SpareGroups.clear();
+  m_Done.clear();
   if (m_Timer) m_Timer->invalidate();
   m_Timer.reset();
+  m_TimerRunning = false;
+}
+
+std::shared_ptr<Animator::Group> Animator::newGroup() {
+  while (!m_SpareGroups.empty()) {
+    std::shared_ptr<Group> group = std::move(m_SpareGroups.back());
+    m_SpareGroups.pop_back();
+    if (group.use_count() != 1) continue;  // someone kept it: it stays theirs
+    *group = Group{};
+    return group;
+  }
+  return std::make_shared<Group>();
 }
 
 void Animator::present(View& view, const Track& track, double f) {
@@ -271,8 +285,12 @@ void Animator::ensureTimer() {
   // Blocks that changed nothing complete at the next tick.
   if (interval <= 0 || std::any_of(m_Groups.begin(), m_Groups.end(), [](const auto& g) { return g->remaining <= 0; }))
     interval = kSmooth;
-  if (m_Timer && m_Timer->isValid() && m_Timer->interval() == interval) return;
-  if (m_Timer) m_Timer->invalidate();
+  if (m_Timer && m_TimerRunning && m_Timer->isValid() && m_Timer->interval() == interval) return;
+  m_TimerRunning = true;
+  if (m_Timer) {
+    RunLoop::main().reschedule(m_Timer, interval);
+    return;
+  }
   m_Timer = RunLoop::main().scheduleTimer(interval, true, [this](Timer&) { tick(); });
   m_Timer->setQuiet(true);  // what it moves shows as view changes, which the window loop watches
 }
@@ -309,7 +327,10 @@ void Animator::tick() {
     present(*view, t, curveValue(t.curve, fraction));
     ++i;
   }
+  // The list of groups done is a member, so it keeps its capacity; a tick
+  // run from a completion finds it taken and makes its own.
   std::vector<std::shared_ptr<Group>> done;
+  done.swap(m_Done);
   for (auto it = m_Groups.begin(); it != m_Groups.end();) {
     if ((*it)->remaining <= 0) {
       done.push_back(*it);
@@ -318,15 +339,21 @@ void Animator::tick() {
       ++it;
     }
   }
-  if (!isAnimating() && m_Timer) {
-    m_Timer->invalidate();
-    m_Timer.reset();
+  if (!isAnimating() && m_Timer && m_TimerRunning) {
+    m_Timer->invalidate();  // kept for the next animation
+    m_TimerRunning = false;
   } else if (isAnimating()) {
     ensureTimer();  // at the pace of the tracks left
   }
   // Completions may start new animations.
   for (auto& g : done)
     if (g->completion) g->completion(!g->interrupted);
+  for (auto& g : done) {
+    g->completion = nullptr;  // what it held goes now
+    if (g.use_count() == 1) m_SpareGroups.push_back(std::move(g));
+  }
+  done.clear();
+  if (m_Done.empty()) m_Done.swap(done);
 }
 
 }  // namespace ov::kit

@@ -121,12 +121,20 @@ class Animator {
   void endTrack(size_t index, bool interrupted);
   void endRunning(View& view, Property property);
   void ensureTimer();
+  // A group for a new block: one whose block is done and that nobody holds
+  // any more, else a new one.
+  std::shared_ptr<Group> newGroup();
   static void present(View& view, const Track& track, double fraction);
 
   std::vector<Context> m_Contexts;
   std::vector<Track> m_Tracks;
   std::vector<std::shared_ptr<Group>> m_Groups;
+  // Kept so that blocks that come and go (a glint's fall every few seconds)
+  // allocate nothing: groups done, the list tick hands their completions
+  // from, and the timer, rescheduled at each change of pace.
+  std::vector<std::shared_ptr<Group>> m_SpareGroups, m_Done;
   TimerHandle m_Timer;
+  bool m_TimerRunning = false;
 };
 
 }  // namespace ov::kit
