@@ -91,8 +91,8 @@ void OVNewToolbarView::reflect() {
     glint->setAlpha(1.0f);
     glint->setFrame({w, 0, 100, height()});
   });
-  m_ReflectionTimer = ov::RunLoop::main().scheduleTimer(15 + random() % 60, false, [this](ov::Timer&) { reflect(); });
-  m_ReflectionTimer->setQuiet(true);  // the sweep shows as view changes
+  // The timer that fired, again: a sweep for the life of the program takes no memory.
+  ov::RunLoop::main().reschedule(m_ReflectionTimer, 15 + random() % 60);
 }
 
 // ------------------------------------------------------------ top bar
@@ -260,12 +260,17 @@ void OVTopBarView::showRandomGlint() {
   const ov::kit::Rect left{-w1, y, leftWidth, h1}, right{W, y + 2, rightWidth, h1};
   m_Glint1->setAlpha(a1);
   m_Glint1->setFrame(leftToRight ? left : right);
-  ov::kit::animateInSteps(0.6, kGlintStep, ov::kit::Curve::EaseInOut, [&] {
-    m_Glint1->setAlpha(a2);
-    m_Glint1->setFrame(leftToRight ? right : left);
-    m_Glint2->setAlpha(a1);
+  // The block holds one reference, which a std::function keeps without allocating.
+  const struct {
+    ov::kit::View *glint1, *glint2;
+    ov::kit::Rect to;
+    float alpha1, alpha2;
+  } run{m_Glint1.get(), m_Glint2.get(), leftToRight ? right : left, a1, a2};
+  ov::kit::animateInSteps(0.6, kGlintStep, ov::kit::Curve::EaseInOut, [&run] {
+    run.glint1->setAlpha(run.alpha2);
+    run.glint1->setFrame(run.to);
+    run.glint2->setAlpha(run.alpha1);
   });
-  m_PLTGlintTimer =
-      ov::RunLoop::main().scheduleTimer(10 + random() % 30, false, [this](ov::Timer&) { showRandomGlint(); });
-  m_PLTGlintTimer->setQuiet(true);  // the run shows as view changes
+  // The timer that fired, again: a run for the life of the program takes no memory.
+  ov::RunLoop::main().reschedule(m_PLTGlintTimer, 10 + random() % 30);
 }

@@ -5,10 +5,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "UiFixture.h"
+#include "support/AllocationCounter.h"
 #include "ui/OVHUDManager.h"
 #include "ui/OVStatusManager.h"
 #include "ui/OVTintedImage.h"
@@ -126,6 +128,26 @@ TEST_F(TopBarTest, AnEmptyStatusTextRecoloursOnly) {
   EXPECT_EQ(bar->statusLabel()->text(), "FOV: 60.00");
   EXPECT_NE(bar->statusLabel()->textColor(), c22);
   EXPECT_EQ(bar->statusLabel()->textColor(), OVThemeManager::toKit(*OVPrefs::getObject().getColor(46)));
+}
+
+// The glint runs along the top bar at random times for the life of the
+// program: once it has run, running again takes no memory.
+TEST_F(TopBarTest, TheGlintRunsAgainAndAgainWithoutTakingMemory) {
+  auto bar = OVTopBarView::make({0, 0, 1024, 55});
+  root().addSubview(bar);
+  advance(45);  // it has run once
+  std::set<float> places;
+  long allocated = 0;
+  for (int i = 0; i < 180 * 8; ++i) {
+    {
+      ovtest::AllocationCounter allocations;
+      advance(0.125);
+      allocated += allocations.count();
+    }
+    places.insert(bar->movingGlint()->presentedFrame().x);
+  }
+  EXPECT_GT(places.size(), 3u) << "the glint ran";
+  EXPECT_EQ(allocated, 0) << "allocations in 3 minutes of runs";
 }
 
 TEST(HeadUpDisplay, SizesByDeviceClass) {
