@@ -16,45 +16,35 @@ int CGLDSOGlyphBatch::addSlot(uint32_t texture, float aspect, size_t capacity) {
   Slot slot;
   slot.texture = texture;
   slot.aspect = aspect > 0 ? aspect : 1;
-  slot.first = m_Slots.empty() ? 0 : m_Slots.back().first + m_Slots.back().capacity;
   slot.capacity = capacity;
-  m_Slots.push_back(slot);
-  m_Vertices.resize((slot.first + capacity) * kVerticesPerSprite);
-  m_Prepared = false;
+  m_Slots.push_back(std::move(slot));
   return static_cast<int>(m_Slots.size()) - 1;
 }
 
 void CGLDSOGlyphBatch::begin() {
-  for (Slot& slot : m_Slots) slot.count = 0;
+  for (Slot& slot : m_Slots) slot.vertices.clear();  // their room stays
 }
 
 void CGLDSOGlyphBatch::add(int index, float x, float y, float height, float r, float g, float b, float a) {
   if (index < 0 || index >= static_cast<int>(m_Slots.size())) return;
   Slot& slot = m_Slots[static_cast<size_t>(index)];
-  if (slot.count >= slot.capacity) return;
+  if (slot.vertices.size() >= slot.capacity * kVerticesPerSprite) return;
   const float hh = height / 2, hw = hh * slot.aspect;
   // The picture's top row (t = 0) at the sprite's top.
   const Vertex topLeft{x - hw, y + hh, 0, 0, r, g, b, a}, bottomLeft{x - hw, y - hh, 0, 1, r, g, b, a},
       bottomRight{x + hw, y - hh, 1, 1, r, g, b, a}, topRight{x + hw, y + hh, 1, 0, r, g, b, a};
-  Vertex* v = &m_Vertices[(slot.first + slot.count) * kVerticesPerSprite];
-  v[0] = topLeft;
-  v[1] = bottomLeft;
-  v[2] = bottomRight;
-  v[3] = topLeft;
-  v[4] = bottomRight;
-  v[5] = topRight;
-  ++slot.count;
+  for (const Vertex& v : {topLeft, bottomLeft, bottomRight, topLeft, bottomRight, topRight}) slot.vertices.push_back(v);
 }
 
 size_t CGLDSOGlyphBatch::spriteCount(int index) const {
   if (index < 0 || index >= static_cast<int>(m_Slots.size())) return 0;
-  return m_Slots[static_cast<size_t>(index)].count;
+  return m_Slots[static_cast<size_t>(index)].vertices.size() / kVerticesPerSprite;
 }
 
 size_t CGLDSOGlyphBatch::spriteCount() const {
   size_t n = 0;
-  for (const Slot& slot : m_Slots) n += slot.count;
-  return n;
+  for (const Slot& slot : m_Slots) n += slot.vertices.size();
+  return n / kVerticesPerSprite;
 }
 
 bool CGLDSOGlyphBatch::prepare() {
@@ -75,8 +65,6 @@ bool CGLDSOGlyphBatch::prepare() {
   if (!m_VertexBuffer) glGenBuffers(1, &m_VertexBuffer);
   glBindVertexArray(m_VertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Vertices.size() * sizeof(Vertex)), nullptr,
-               GL_DYNAMIC_DRAW);
   auto attribute = [](int32_t location, int size, size_t offset) {
     if (location < 0) return;
     glEnableVertexAttribArray(static_cast<GLuint>(location));
@@ -101,18 +89,29 @@ int CGLDSOGlyphBatch::draw(float width, float height) {
   glActiveTexture(GL_TEXTURE7);
   glBindVertexArray(m_VertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+  // The buffer grows to this frame's sprites when they outnumber every
+  // frame's before (by half again, so a slowly growing count does not
+  // reallocate it each frame).
+  const size_t vertices = spriteCount() * kVerticesPerSprite;
+  if (vertices > m_BufferVertices) {
+    m_BufferVertices = vertices + vertices / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_BufferVertices * sizeof(Vertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
+  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   int calls = 0;
+  size_t first = 0;
   for (const Slot& slot : m_Slots) {
-    if (slot.count == 0) continue;
-    const size_t first = slot.first * kVerticesPerSprite, count = slot.count * kVerticesPerSprite;
+    const size_t count = slot.vertices.size();
+    if (count == 0) continue;
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(Vertex)),
-                    static_cast<GLsizeiptr>(count * sizeof(Vertex)), &m_Vertices[first]);
+                    static_cast<GLsizeiptr>(count * sizeof(Vertex)), slot.vertices.data());
     glBindTexture(GL_TEXTURE_2D, slot.texture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    first += count;
     ++calls;
   }
   glBindVertexArray(0);

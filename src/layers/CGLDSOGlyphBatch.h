@@ -5,9 +5,10 @@
 // points from the lower left of the view, y up, tinted with a colour whose
 // alpha is the sprite's opacity; the picture's alpha is its coverage.
 //
-// The buffers are sized once for the slots' capacities, so a frame allocates
-// nothing. Main thread only, with the GL context current; the GL objects go
-// with the batch.
+// The buffers grow to the most sprites a frame has held (a frame of a narrow
+// field holds a few dozen, where the slots' capacities add up to every
+// deep-sky object), so a steady frame allocates nothing. Main thread only,
+// with the GL context current; the GL objects go with the batch.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,23 +49,22 @@ class CGLDSOGlyphBatch {
   size_t spriteCount() const;
 
  private:
-  struct Slot {
-    uint32_t texture = 0;
-    float aspect = 1;
-    size_t first = 0;     // first sprite of its region
-    size_t capacity = 0;  // sprites its region holds
-    size_t count = 0;     // sprites this frame
-  };
   // One corner: position (points), texture coordinates, colour.
   struct Vertex {
     float x, y, u, v, r, g, b, a;
+  };
+  struct Slot {
+    uint32_t texture = 0;
+    float aspect = 1;
+    size_t capacity = 0;            // sprites it takes a frame
+    std::vector<Vertex> vertices;   // this frame's sprites
   };
   static constexpr size_t kVerticesPerSprite = 6;
 
   bool prepare();
 
   std::vector<Slot> m_Slots;
-  std::vector<Vertex> m_Vertices;
+  size_t m_BufferVertices = 0;  // the GL buffer's size
   std::shared_ptr<CGLShader> m_Shader;
   uint32_t m_Program = 0;
   int32_t m_ProjectionLocation = -1, m_TextureLocation = -1;

@@ -4,6 +4,7 @@
 // nothing.
 
 #include "DSOFixture.h"
+#include "layers/CGLDSOGlyphBatch.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -95,6 +96,55 @@ TEST_F(DSOTest, SymbolsAreBatchedOneDrawAPicture) {
   EXPECT_EQ(collection("Caldwell").lastPass().glyphs, 1u);
   EXPECT_EQ(collection("Caldwell").lastPass().glyphDrawCalls, 1);
   EXPECT_EQ(collection("NGC").lastPass().glyphs, 1u);
+}
+
+// The symbol batch keeps room for the most sprites a frame has held, not for
+// every object: a frame of many symbols after a frame of few draws them all,
+// one of few after it draws its few and nothing of the frame before, and a
+// slot takes no more than its capacity.
+TEST_F(DSOTest, TheSymbolBatchDrawsEachFramesSymbolsAloneAsTheirNumberGrowsAndFalls) {
+  GLuint white = 0;
+  glGenTextures(1, &white);
+  glBindTexture(GL_TEXTURE_2D, white);
+  const uint8_t texel[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  {
+    CGLDSOGlyphBatch batch;
+    const int many = batch.addSlot(white, 1, 40), few = batch.addSlot(white, 1, 3);
+    // Sprites on a 7 x 7 grid of cells 9 points apart, 3 points tall; cell k
+    // at (4 + 9 (k % 7), 4 + 9 (k / 7)) points from the lower left.
+    auto cell = [](int k) { return std::pair<int, int>{4 + 9 * (k % 7), 4 + 9 * (k / 7)}; };
+    struct Frame {
+      int inMany, inFew;
+    };
+    for (const Frame f : {Frame{1, 0}, Frame{30, 5}, Frame{0, 1}, Frame{40, 2}, Frame{2, 2}}) {
+      SCOPED_TRACE(testing::Message() << f.inMany << " + " << f.inFew);
+      clearTo(0, 0, 0, 1);
+      batch.begin();
+      int k = 0;
+      for (int i = 0; i < f.inMany; ++i, ++k)
+        batch.add(many, static_cast<float>(cell(k).first), static_cast<float>(cell(k).second), 3, 1, 1, 1, 1);
+      for (int i = 0; i < f.inFew; ++i, ++k)
+        batch.add(few, static_cast<float>(cell(k).first), static_cast<float>(cell(k).second), 3, 1, 1, 1, 1);
+      const int shown = f.inMany + std::min(f.inFew, 3);
+      EXPECT_EQ(batch.spriteCount(), static_cast<size_t>(shown));
+      EXPECT_EQ(batch.draw(kSize, kSize), (f.inMany > 0) + (f.inFew > 0));
+      // Which sprites went in: the first inMany cells, then those the few
+      // slot took (at most its three).
+      int wrong = 0;
+      for (int c = 0; c < 49; ++c) {
+        const bool lit = pixelAt(cell(c).first, kSize - 1 - cell(c).second)[0] > 128;
+        const bool want = c < f.inMany || (c >= f.inMany && c < f.inMany + std::min(f.inFew, 3));
+        if (lit != want) ++wrong;
+        EXPECT_EQ(lit, want) << "cell " << c;
+        if (wrong > 3) break;
+      }
+    }
+  }
+  glDeleteTextures(1, &white);
 }
 
 TEST_F(DSOTest, AFrameAllocatesNothing) {
