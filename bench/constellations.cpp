@@ -14,6 +14,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchSupport.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
@@ -26,12 +27,11 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
-constexpr double kOrionRA = 83.8 * kDegree, kOrionDec = 3.0 * kDegree;
+constexpr double kOrionRA = 83.8 * kRadiansPerDegree, kOrionDec = 3.0 * kRadiansPerDegree;
 
 class OrionView : public OVViewpointQueries {
  public:
-  double fov = 60 * kDegree;
+  double fov = 60 * kRadiansPerDegree;
   bool hasCurrentViewpoint() const override { return true; }
   int currentMajorMode() const override { return 2; }
   bool isLockedOnObject() const override { return false; }
@@ -93,7 +93,7 @@ void BM_ConstellationFrameTowardOrion(benchmark::State& state) {
     state.SkipWithError("no off-screen GL context");
     return;
   }
-  view()->fov = static_cast<double>(state.range(0)) * kDegree;
+  view()->fov = static_cast<double>(state.range(0)) * kRadiansPerDegree;
   Visual visual;
   visual.catalogueModelview = lookAtCatalogueDirection(kOrionRA, kOrionDec);
   matrixPerspectiveD(visual.projection, false, view()->fov, 1, 1, 30000);

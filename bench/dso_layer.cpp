@@ -14,6 +14,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchSupport.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
@@ -24,13 +25,12 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
 // M87, in the heart of the Virgo cluster (J2000).
-constexpr double kVirgoRA = 187.7059 * kDegree, kVirgoDec = 12.3911 * kDegree;
+constexpr double kVirgoRA = 187.7059 * kRadiansPerDegree, kVirgoDec = 12.3911 * kRadiansPerDegree;
 
 class VirgoView : public OVViewpointQueries {
  public:
-  double fov = 30 * kDegree;
+  double fov = 30 * kRadiansPerDegree;
   bool hasCurrentViewpoint() const override { return true; }
   int currentMajorMode() const override { return 2; }
   bool isLockedOnObject() const override { return false; }
@@ -90,7 +90,7 @@ void BM_DeepSkyFrameTowardVirgo(benchmark::State& state) {
     state.SkipWithError("no off-screen GL context");
     return;
   }
-  const double fov = static_cast<double>(state.range(0)) * kDegree;
+  const double fov = static_cast<double>(state.range(0)) * kRadiansPerDegree;
   view()->fov = fov;
   Visual visual;
   virgoMatrices(fov, visual);

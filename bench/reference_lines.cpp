@@ -17,6 +17,7 @@
 #include "AllocationCounter.h"
 #include "BenchSupport.h"
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
 constexpr int kSize = 256;
 
 ov::GLSurface* setUp() {
@@ -68,7 +68,7 @@ ov::GLSurface* setUp() {
 Visual southView() {
   OVViewpointManager& vm = OVViewpointManager::getObject();
   vm.setFOV(0, 2, 60);
-  vm.setLookangles(0, 180 * kDegree, 20 * kDegree);
+  vm.setLookangles(0, 180 * kRadiansPerDegree, 20 * kRadiansPerDegree);
   Visual visual;
   OVViewMatrixBuilder builder;
   builder.buildVisual(visual, 0, 1, 0, kSize, kSize);

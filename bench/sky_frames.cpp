@@ -27,6 +27,7 @@
 #include "BenchSupport.h"
 #include "app/OVShell.h"
 #include "app/OVShellOptions.h"
+#include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVUtilsMisc.h"
@@ -34,8 +35,6 @@
 #include "skyview/OVViewpointManager.h"
 
 namespace {
-
-constexpr double kDeg = 0.017453292519943295;
 
 double g_StartMs = 0;
 
@@ -79,7 +78,7 @@ void frames(benchmark::State& state, const std::string& url, double fovDeg, bool
   names ? prefs.turnOn(OVPrefFlag::StarNames) : prefs.turnOff(OVPrefFlag::StarNames);
   deepStars ? prefs.turnOn(OVPrefFlag::DeepStars) : prefs.turnOff(OVPrefFlag::DeepStars);
   if (!url.empty()) aim(url);
-  if (fovDeg > 0) OVViewpointManager::getObject().setFOV(0, 1, fovDeg * kDeg);
+  if (fovDeg > 0) OVViewpointManager::getObject().setFOV(0, 1, fovDeg * kRadiansPerDegree);
   for (int i = 0; i < 10; ++i) s->turn();  // label layouts, deep-star segments, maps
   glFinish();
   const long before = ovbench::allocations();

@@ -10,6 +10,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchSupport.h"
+#include "astro/Units.h"
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
 #include "gfx/CGLSkyLabels.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
-
 class SixtyDegreeView : public OVViewpointQueries {
  public:
   bool hasCurrentViewpoint() const override { return true; }
@@ -29,7 +28,7 @@ class SixtyDegreeView : public OVViewpointQueries {
   bool isLockedOnObject() const override { return false; }
   bool currentLookAngle(double& az, double& el, double& fov) const override {
     az = el = 0;
-    fov = 60 * kDegree;
+    fov = 60 * kRadiansPerDegree;
     return true;
   }
 };
@@ -58,8 +57,8 @@ void BM_StarNamesFrame(benchmark::State& state) {
   names.setColor(0.6f, 0.6f, 1.0f, 1.0f);
   names.setFadeMode(0, true, 0, 0);  // every name on the screen is drawn
   MATRIXD modelview, projection;
-  matrixRotateXD(modelview, -20 * kDegree);
-  matrixPerspectiveD(projection, false, 60 * kDegree, 1, 1, 100000);
+  matrixRotateXD(modelview, -20 * kRadiansPerDegree);
+  matrixPerspectiveD(projection, false, 60 * kRadiansPerDegree, 1, 1, 100000);
   names.draw(modelview, projection);  // warm up
   int onScreen = 0;
   for (const auto& label : names.getLabels()) {

@@ -13,12 +13,12 @@
 #include "BenchSupport.h"
 #include "app/OVShell.h"
 #include "app/OVShellOptions.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "skyview/OVViewpointManager.h"
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
 constexpr OVPrefFlag kLayerFlags[] = {
     OVPrefFlag::EnhancedMilkyWay, OVPrefFlag::Ecliptic,  OVPrefFlag::CelestialEquator,      OVPrefFlag::SkyGrid,
     OVPrefFlag::Meridian,         OVPrefFlag::Horizon,   OVPrefFlag::CelestialGrid,         OVPrefFlag::NightVision,
@@ -46,7 +46,8 @@ void BM_SkyViewFrame(benchmark::State& state) {
     else
       prefs.turnOff(flag);
   }
-  OVViewpointManager::getObject().aimAt(0, 180 * kDegree, 20 * kDegree, 60 * kDegree, false);
+  OVViewpointManager::getObject().aimAt(0, 180 * kRadiansPerDegree, 20 * kRadiansPerDegree, 60 * kRadiansPerDegree,
+                                        false);
   for (int i = 0; i < 10; ++i) shell.turn();  // everything made
   glFinish();
   long allocations = 0;

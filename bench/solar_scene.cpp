@@ -21,6 +21,7 @@
 #include "AllocationCounter.h"
 #include "SolarStage.h"
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "gfx/OVFontManager.h"
@@ -40,7 +41,6 @@ namespace {
 using ovbench::lookFrom;
 using ovbench::residentMB;
 constexpr int kWidth = ovbench::kStageWidth, kHeight = ovbench::kStageHeight;
-constexpr double kDegree = 0.017453292519943295;
 
 ov::GLSurface* surface() { return ovbench::solarStage(2460676.5); }
 
@@ -104,10 +104,10 @@ void BM_PlanetariumDraw(benchmark::State& state) {
   const Vec3D earth = s.m_Earth->getPositionD();
   s.m_Earth->setDrawState(CGLEarthVR::kObserverOnEarth);
   CGLViewState::current().viewer = earth;
-  CGLViewState::current().fovRadians = 60 * kDegree;
+  CGLViewState::current().fovRadians = 60 * kRadiansPerDegree;
   s.root().measureDistances(earth);
   OVPrefs::getObject().turnOn(OVPrefFlag::PlanetNames);  // with the names
-  const Visual v = lookFrom(earth, s.m_Jupiter->getPositionD(), 60 * kDegree);
+  const Visual v = lookFrom(earth, s.m_Jupiter->getPositionD(), 60 * kRadiansPerDegree);
   glViewport(0, 0, kWidth, kHeight);
   s.draw(v, 0, nullptr, 0);  // warm up
   long allocations = 0;
@@ -157,9 +157,9 @@ void BM_EarthCloseUp(benchmark::State& state) {
   CGLViewState& view = CGLViewState::current();
   view.viewer = eye;
   view.spaceflight = true;
-  view.fovRadians = 40 * kDegree;
+  view.fovRadians = 40 * kRadiansPerDegree;
   s.root().measureDistances(eye);
-  const Visual v = lookFrom(eye, p, 40 * kDegree);
+  const Visual v = lookFrom(eye, p, 40 * kRadiansPerDegree);
   glViewport(0, 0, kWidth, kHeight);
   earthNode.draw(v, 0, 2);  // warm up: the day map decoded
   long allocations = 0;
@@ -186,10 +186,10 @@ void BM_SkyLight(benchmark::State& state) {
   CGLViewState& view = CGLViewState::current();
   view.viewer = earth;
   view.spaceflight = false;
-  view.fovRadians = 60 * kDegree;
+  view.fovRadians = 60 * kRadiansPerDegree;
   s.root().measureDistances(earth);
   OVPrefs::getObject().turnOn(OVPrefFlag::SkyLight);
-  Visual v = lookFrom(earth, s.m_Jupiter->getPositionD(), 60 * kDegree);
+  Visual v = lookFrom(earth, s.m_Jupiter->getPositionD(), 60 * kRadiansPerDegree);
   matrixIdentityD(v.latLongDiurnal);
   matrixRotateXD(v.eclipticToEquator, -0.40913805867057845);
   glViewport(0, 0, kWidth, kHeight);

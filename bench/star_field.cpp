@@ -13,6 +13,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchSupport.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
@@ -27,12 +28,11 @@
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
 constexpr int kWidth = 1024, kHeight = 768;
 
 class FixedView : public OVViewpointQueries {
  public:
-  double fov = 60 * kDeg;
+  double fov = 60 * kRadiansPerDegree;
   bool hasCurrentViewpoint() const override { return true; }
   int currentMajorMode() const override { return 2; }
   bool isLockedOnObject() const override { return false; }
@@ -70,11 +70,11 @@ void measure(benchmark::State& state, double raDeg, double decDeg, double fovDeg
     state.SkipWithError("no off-screen GL context");
     return;
   }
-  g_View->fov = fovDeg * kDeg;
+  g_View->fov = fovDeg * kRadiansPerDegree;
   Visual visual{};
-  visual.catalogueModelview = lookAtCatalogueDirection(raDeg * kDeg, decDeg * kDeg);
-  matrixPerspectiveD(visual.projection, false, fovDeg * kDeg * kHeight / kWidth, double(kWidth) / kHeight, 1,
-                     100000);
+  visual.catalogueModelview = lookAtCatalogueDirection(raDeg * kRadiansPerDegree, decDeg * kRadiansPerDegree);
+  matrixPerspectiveD(visual.projection, false, fovDeg * kRadiansPerDegree * kHeight / kWidth, double(kWidth) / kHeight,
+                     1, 100000);
   CGLStarEngine* engine = CGLStarEngine::getObject(false);
   engine->draw(visual);  // warm up: deep-star segments load on their first frame
   glFinish();

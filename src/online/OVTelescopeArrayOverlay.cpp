@@ -1,10 +1,11 @@
-#include "astro/OVAstroLib.h"
 #include "online/OVTelescopeArrayOverlay.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "astro/OVAstroLib.h"
 #include "astro/OVPrecession.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kDeg = kPi / 180;
 constexpr double kYear = 365.25;
 
 double number(const ov::Dict& d, const char* key, double fallback) { return ov::getDouble(d, key).value_or(fallback); }
@@ -43,7 +43,7 @@ std::pair<double, double> fromTangentPlane(double ra0, double dec0, double xi, d
 
 ov::Dict point(double ra, double dec, double jd) {
   precessJ2000ToDate(ra, dec, jd);
-  return ov::Dict{{"ra", ra / kDeg / 15}, {"dec", dec / kDeg}};
+  return ov::Dict{{"ra", ra / kRadiansPerDegree / 15}, {"dec", dec / kRadiansPerDegree}};
 }
 
 ov::Dict geometryTable() {
@@ -84,10 +84,10 @@ std::vector<std::vector<std::pair<double, double>>> OVTelescopeArrayOverlay::kep
   const auto decD = ov::getDouble(g, "center_dec_degrees");
   const int grid = static_cast<int>(number(g, "grid", 0));
   const double spacing = number(g, "module_spacing_radians", 0);
-  const double half = number(g, "module_side_degrees", 0) * kDeg / 2;
-  const double roll = number(g, "roll_degrees", 0) * kDeg;
+  const double half = number(g, "module_side_degrees", 0) * kRadiansPerDegree / 2;
+  const double roll = number(g, "roll_degrees", 0) * kRadiansPerDegree;
   if (!raH || !decD || grid < 1 || grid > 9 || !(spacing > 0) || !(half > 0)) return modules;
-  const double ra0 = *raH * 15 * kDeg, dec0 = *decD * kDeg;
+  const double ra0 = *raH * 15 * kRadiansPerDegree, dec0 = *decD * kRadiansPerDegree;
   const double c = std::cos(roll), s = std::sin(roll), mid = (grid - 1) / 2.0;
   const int last = grid - 1;
   for (int i = 0; i < grid; ++i) {
@@ -117,8 +117,8 @@ void OVTelescopeArrayOverlay::rebuildField(double jd) {
     double ra = *labelRA, dec = number(g, "label_dec_radians", 0);
     precessJ2000ToDate(ra, dec, jd);
     entries.push_back(ov::Dict{{"name", ov::localized(ov::getString(g, "label").value_or(""))},
-                               {"name_ra", ra / kDeg / 15},
-                               {"name_dec", dec / kDeg},
+                               {"name_ra", ra / kRadiansPerDegree / 15},
+                               {"name_dec", dec / kRadiansPerDegree},
                                {"coordinates", ov::Array{}},
                                {"color_main", ov::Array{0.5, 0.5, 0.5, 1.0}}});
   }

@@ -157,7 +157,7 @@ OVStatusManager::Packet OVStatusManager::packetOf(const ov::Notification& n) {
     const ov::Value* v = ov::find(info, key);
     return v ? v->string() : nullptr;
   };
-  p = {text("statustext"), text("azimuth"), text("elevation"), text("ra"), text("dec"), text("datetime")};
+  p = {text("statustext"), text("azimuth"), text("elevation"), text("ra"), text("dec"), text("datetime"), std::nullopt};
   if (const ov::Value* state = ov::find(info, "statusTextState")) p.state = static_cast<int>(state->toInt());
   return p;
 }

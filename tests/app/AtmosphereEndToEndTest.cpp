@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kW = 320, kH = 200;
-constexpr double kDeg = M_PI / 180.0;
 
 void keep(const ov::Image& picture, const char* name) {
   if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) picture.savePNG(std::string(dir) + "/" + name);
@@ -54,8 +54,8 @@ void startInParis(ShellHarness& shell) {
                           OVPrefFlag::CelestialGrid, OVPrefFlag::Ground, OVPrefFlag::LensFlare,
                           OVPrefFlag::ZenithAndNadirMarkers, OVPrefFlag::Airglow})
     prefs.turnOff(flag);
-  prefs.setLatLong(OVLocationHome, static_cast<float>(48.8566 * kDeg), static_cast<float>(2.3522 * kDeg),
-                   std::nullopt);
+  prefs.setLatLong(OVLocationHome, static_cast<float>(48.8566 * kRadiansPerDegree),
+                   static_cast<float>(2.3522 * kRadiansPerDegree), std::nullopt);
 }
 
 void send(ShellHarness& shell, const std::string& url) {

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -30,8 +31,7 @@
 namespace {
 
 constexpr int kW = 1024, kH = 768;
-constexpr double kDeg = M_PI / 180;
-constexpr double kArcsec = kDeg / 3600;
+constexpr double kArcsec = kRadiansPerDegree / 3600;
 
 struct OraclePlace {
   std::string body;
@@ -213,8 +213,8 @@ void quietSky() {
 // The place and the date (UT) of a row, set as a user sets them: the home
 // place and a command URL.
 std::string goTo(ShellHarness& shell, const OraclePlace& p) {
-  OVPrefs::getObject().setLatLong(OVLocationHome, static_cast<float>(p.latDeg * kDeg),
-                                  static_cast<float>(p.lonDeg * kDeg), std::nullopt);
+  OVPrefs::getObject().setLatLong(OVLocationHome, static_cast<float>(p.latDeg * kRadiansPerDegree),
+                                  static_cast<float>(p.lonDeg * kRadiansPerDegree), std::nullopt);
   char url[160];
   std::snprintf(url, sizeof url, "orvane://commandURL?year=%d&month=%d&day=%d&hour=%d&min=%d&GMT=1", p.year, p.month,
                 p.day, p.hour, p.minute);
@@ -237,8 +237,9 @@ TEST(BodyPlaces, ABodyIsDrawnWhereTheViewIsAimedAtItsApparentPlaceDownToNarrowFi
     const std::string url = goTo(shell, p);
     for (const double fovDeg : {1.0, 0.2, 0.05}) {
       SCOPED_TRACE(p.body + " at " + std::to_string(fovDeg) + " degrees, " + url);
-      vm.setMainViewpointFOV(fovDeg * kDeg);
-      vm.aimAtRADec(nullptr, 0, OfDateRaDec{p.raHours * 15 * kDeg, p.decDeg * kDeg}, 0, false, false);
+      vm.setMainViewpointFOV(fovDeg * kRadiansPerDegree);
+      vm.aimAtRADec(nullptr, 0, OfDateRaDec{p.raHours * 15 * kRadiansPerDegree, p.decDeg * kRadiansPerDegree}, 0, false,
+                    false);
       shell.frames(4);
       const ov::Image picture = shell.picture();
       if (const char* dir = std::getenv("ORVANE_TEST_PICTURES"))
@@ -283,8 +284,9 @@ TEST(BodyPlaces, TheMoonIsDrawnWhereTheViewIsAimedAtItsApparentPlace) {
       const std::string url = goTo(shell, p);
       SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h) + ", " + std::to_string(p.latDeg) + " " +
                    url);
-      vm.setMainViewpointFOV(win.fovDeg * kDeg);
-      vm.aimAtRADec(nullptr, 0, OfDateRaDec{p.raHours * 15 * kDeg, p.decDeg * kDeg}, 0, false, false);
+      vm.setMainViewpointFOV(win.fovDeg * kRadiansPerDegree);
+      vm.aimAtRADec(nullptr, 0, OfDateRaDec{p.raHours * 15 * kRadiansPerDegree, p.decDeg * kRadiansPerDegree}, 0, false,
+                    false);
       shell.frames(4);
       const ov::Image picture = shell.picture();
       if (const char* dir = std::getenv("ORVANE_TEST_PICTURES"))
@@ -294,7 +296,7 @@ TEST(BodyPlaces, TheMoonIsDrawnWhereTheViewIsAimedAtItsApparentPlace) {
       const std::optional<Blob> limb = limbCircle(picture);
       ASSERT_TRUE(limb) << "no Moon drawn";
       // The Moon's disc is 29' to 34' across.
-      const double diameterArcmin = 2 * limb->radius / pixelsPerRadian / kDeg * 60;
+      const double diameterArcmin = 2 * limb->radius / pixelsPerRadian / kRadiansPerDegree * 60;
       EXPECT_GT(diameterArcmin, 28);
       EXPECT_LT(diameterArcmin, 35);
       const double offArcsec = std::hypot(limb->x - win.w / 2.0, limb->y - win.h / 2.0) / pixelsPerRadian / kArcsec;

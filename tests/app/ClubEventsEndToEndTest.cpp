@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "astro/Units.h"
 #include "MenuRows.h"
 #include "ShellHarness.h"
 #include "TextAudit.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr double kRadians = 1 / 57.29577951308232;
 const char* kDate = "orvane://commandURL?year=2026&month=3&day=6&hour=20&min=0&GMT=1";
 
 std::string event(const std::string& id, const std::string& date, const std::string& title, const std::string& club,
@@ -77,8 +77,8 @@ class ClubEventsEndToEnd : public ::testing::Test {
     OVPrefs& prefs = OVPrefs::getObject();
     prefs.turnOff(OVPrefFlag::UseDevicePosition);
     prefs.turnOff(OVPrefFlag::FixedLocation);
-    prefs.setLatLong(OVLocationHome, static_cast<float>(34.05 * kRadians), static_cast<float>(-118.25 * kRadians),
-                     std::nullopt);
+    prefs.setLatLong(OVLocationHome, static_cast<float>(34.05 * kRadiansPerDegree),
+                     static_cast<float>(-118.25 * kRadiansPerDegree), std::nullopt);
     shell.frames(2);
     ov::NotificationCenter::defaultCenter().post(OVNotificationName::showNSNList);
     auto list = OVNewsManager::getObject().list();

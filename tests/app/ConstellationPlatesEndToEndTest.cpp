@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -20,8 +21,6 @@
 #include "skyview/OVViewpointManager.h"
 
 namespace {
-
-constexpr double kDeg = M_PI / 180;
 
 struct Darker {
   int pixels = 0, most = 0;
@@ -74,8 +73,9 @@ TEST(ConstellationPlatesEndToEnd, APlateNeverDarkensTheSkyBehindIt) {
         SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h) + (night ? " night vision" : "") + ", RA " +
                      std::to_string(a.raHours) + " h, field " + std::to_string(a.fovDeg));
         OVViewpointManager& vm = OVViewpointManager::getObject();
-        vm.setMainViewpointFOV(a.fovDeg * kDeg);
-        vm.aimAtRADec(nullptr, 0, J2000RaDec{a.raHours * 15 * kDeg, a.decDeg * kDeg}, 0, false, false);
+        vm.setMainViewpointFOV(a.fovDeg * kRadiansPerDegree);
+        vm.aimAtRADec(nullptr, 0, J2000RaDec{a.raHours * 15 * kRadiansPerDegree, a.decDeg * kRadiansPerDegree}, 0,
+                      false, false);
         prefs.turnOn(OVPrefFlag::ConstellationFigures);
         shell.frames(8);  // the plates near the middle are made on a later frame
         const ov::Image with = shell.picture();

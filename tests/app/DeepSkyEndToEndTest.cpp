@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "astro/OVAstroLib.h"
 #include "core/OVNotificationName.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr int kW = 640, kH = 480;
 
 // Starts the program with every slot but the deep sky's left empty, so only
@@ -74,7 +74,7 @@ Place erfaOfDate(Place j2000, double jd) {
 }
 
 Place hms(int h, int m, double s, int d, int am, double as) {
-  return {(h + m / 60.0 + s / 3600.0) * 15 * kDegree, (d + am / 60.0 + as / 3600.0) * kDegree};
+  return {(h + m / 60.0 + s / 3600.0) * 15 * kRadiansPerDegree, (d + am / 60.0 + as / 3600.0) * kRadiansPerDegree};
 }
 
 // Where a place of date lies in the picture (pixels, origin upper left) by
@@ -112,10 +112,11 @@ TEST(DeepSkyEndToEnd, M31AndM32LandWhereErfaPutsThem) {
   const double jd = OVSkyviewES2::getObject().visual().precessionJulianDate;
   ASSERT_EQ(jd, 2469959.0);
   const Place m31 = erfaOfDate(m31J2000, jd), m32 = erfaOfDate(m32J2000, jd);
-  ASSERT_GT(std::hypot((m31.ra - m31J2000.ra) * std::cos(m31J2000.dec), m31.dec - m31J2000.dec), 0.5 * kDegree);
+  ASSERT_GT(std::hypot((m31.ra - m31J2000.ra) * std::cos(m31J2000.dec), m31.dec - m31J2000.dec),
+            0.5 * kRadiansPerDegree);
 
   OVViewpointManager& view = OVViewpointManager::getObject();
-  view.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 1.0 * kDegree);
+  view.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 1.0 * kRadiansPerDegree);
   view.aimAtRADec(nullptr, 0, OfDateRaDec{m31.ra, m31.dec}, 0, false, false);
   shell.frames(2);
   const ov::Image picture = shell.picture();
@@ -153,7 +154,7 @@ TEST(DeepSkyEndToEnd, ALongPressOnM31sSymbolPicksM31) {
   shell.frames(2);
   const Place m31 = erfaOfDate(hms(0, 42, 44.3, 41, 16, 9), OVSkyviewES2::getObject().visual().precessionJulianDate);
   OVViewpointManager& view = OVViewpointManager::getObject();
-  view.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
+  view.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);
   view.aimAtRADec(nullptr, 0, OfDateRaDec{m31.ra, m31.dec}, 0, false, false);
   shell.frames(3);
 

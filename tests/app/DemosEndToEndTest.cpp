@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/Units.h"
 #include "MenuRows.h"
 #include "ShellHarness.h"
 #include "astro/OVSolarSystemQueries.h"
@@ -38,7 +39,6 @@ using menurows::menus;
 using menurows::rowPoint;
 using Point = ShellHarness::Point;
 
-constexpr double kDeg = M_PI / 180.0;
 // The flights are placed at once; two seconds is what a user waits at most.
 constexpr int kSettleFrames = 120;
 
@@ -119,7 +119,7 @@ double moonCameraFromEarthDeg() {
   CGLSolarSystemVR& scene = *CGLSolarSystemVR::getObject(true);
   const Vec3D moon = scene.getWorldLocationD("moon"), earth = scene.getWorldLocationD("earth");
   const Vec toEarth = minus(earth, moon), toCamera = minus(CGLViewState::current().viewer, moon);
-  return std::acos(dot(toEarth, toCamera) / length(toEarth) / length(toCamera)) / kDeg;
+  return std::acos(dot(toEarth, toCamera) / length(toEarth) / length(toCamera)) / kRadiansPerDegree;
 }
 
 // What the screen should show of a body: its centre (pixels, origin upper
@@ -161,7 +161,7 @@ Expected expected(const std::string& name, int width, int height) {
   const MATRIXD& v = visual.modelview;
   const Vec axis{-v.f[2], -v.f[6], -v.f[10]};
   const Vec sun = minus(Vec3D{0, 0, 0}, camera);
-  e.sunOffAxisDeg = std::acos(std::clamp(dot(axis, sun) / length(axis) / length(sun), -1.0, 1.0)) / kDeg;
+  e.sunOffAxisDeg = std::acos(std::clamp(dot(axis, sun) / length(axis) / length(sun), -1.0, 1.0)) / kRadiansPerDegree;
   return e;
 }
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -32,9 +33,8 @@
 namespace {
 
 constexpr int kW = 480, kH = 360;
-constexpr double kDeg = M_PI / 180.0;
 // ERFA's mean obliquity of J2000 (IAU 2006), radians.
-constexpr double kObliquityJ2000 = 84381.406 / 3600.0 * kDeg;
+constexpr double kObliquityJ2000 = 84381.406 / 3600.0 * kRadiansPerDegree;
 
 struct Dir {
   double x = 0, y = 0, z = 0;
@@ -108,13 +108,13 @@ void hover(ShellHarness& shell, const std::string& name, double multiplier, Dir 
   look = unit(look);
   OVViewpointManager& vm = OVViewpointManager::getObject();
   vm.setLookangles(0, std::atan2(look.x, -look.z) - OVViewMatrixBuilder::kAzimuthOffset, std::asin(look.y));
-  vm.setFOV(0, 1, fovDegrees * kDeg);
+  vm.setFOV(0, 1, fovDegrees * kRadiansPerDegree);
   for (OVPrefFlag flag : {OVPrefFlag::PlanetNames, OVPrefFlag::StarNames}) OVPrefs::getObject().turnOff(flag);
   shell.frames(4);
 }
 
 // Pixels per unit of tan(angle) from the view axis, as the view projects.
-double focalPixels(double fovDegrees) { return kH / 2.0 / std::tan(fovDegrees * kDeg / 2); }
+double focalPixels(double fovDegrees) { return kH / 2.0 / std::tan(fovDegrees * kRadiansPerDegree / 2); }
 
 // Where a scene direction seen from the camera points on the screen: the
 // angle (radians, counter-clockwise from the screen's right, y up) of its
@@ -196,7 +196,7 @@ TEST(HoverEndToEnd, TheEarthWithItsDayNightLightsAndAir) {
   start(shell, "orvane://commandURL?year=2025&month=3&day=20&hour=18&min=0&GMT=1&ra=4&dec=10&class=3");
   const double jd = 2460755.25;
   const double gast = eraGst06a(jd, 0, jd + 69.2 / 86400, 0);
-  const Dir above = sceneFromRADec(gast - 30 * kDeg, 20 * kDeg);
+  const Dir above = sceneFromRADec(gast - 30 * kRadiansPerDegree, 20 * kRadiansPerDegree);
   const double fov = 40;
   hover(shell, "earth", 4, {-above.x, -above.y, -above.z}, fov);
   const ov::Image earth = shell.picture();
@@ -207,7 +207,7 @@ TEST(HoverEndToEnd, TheEarthWithItsDayNightLightsAndAir) {
   const double ground = std::tan(std::asin(1 / 4.0)) * focalPixels(fov);
   const double air = std::tan(std::asin(1.025 / 4.0)) * focalPixels(fov);
   // The lit limb, the air's shell included, is a circle about the middle.
-  const Fit lit = fitDisc(earth, toSun, 70 * kDeg, 30, 0.5 * ground);
+  const Fit lit = fitDisc(earth, toSun, 70 * kRadiansPerDegree, 30, 0.5 * ground);
   EXPECT_NEAR(lit.radius, air, 2.0);
   EXPECT_NEAR(lit.dx, 0, 1.0) << "pixels right of the middle";
   EXPECT_NEAR(lit.dy, 0, 1.0) << "pixels above the middle";
@@ -223,18 +223,18 @@ TEST(HoverEndToEnd, TheEarthWithItsDayNightLightsAndAir) {
       const uint8_t* c = earth.pixel(x, y);
       const double l = luminance(earth, x, y), off = angleBetween(std::atan2(dy, dx), toSun);
       sx += l * dx, sy += l * dy;
-      if (off < 60 * kDeg) ++litPixels, darkOnLitSide += l < 10;
-      if (off > 120 * kDeg) ++nightPixels, cityLights += l > 15 && c[0] > c[2] + 15;
+      if (off < 60 * kRadiansPerDegree) ++litPixels, darkOnLitSide += l < 10;
+      if (off > 120 * kRadiansPerDegree) ++nightPixels, cityLights += l > 15 && c[0] > c[2] + 15;
     }
-  EXPECT_LT(angleBetween(std::atan2(sy, sx), toSun), 8 * kDeg)
-      << "light toward " << std::atan2(sy, sx) / kDeg << ", the Sun toward " << toSun / kDeg;
+  EXPECT_LT(angleBetween(std::atan2(sy, sx), toSun), 8 * kRadiansPerDegree)
+      << "light toward " << std::atan2(sy, sx) / kRadiansPerDegree << ", the Sun toward " << toSun / kRadiansPerDegree;
   EXPECT_LT(darkOnLitSide, litPixels / 100);
   EXPECT_GT(cityLights, 30) << "of " << nightPixels;
   EXPECT_LT(cityLights, nightPixels / 20);
   // Between the ground's edge and the shell's, toward the Sun: the air, blue.
   int blue = 0;
   for (int i = -10; i <= 10; ++i) {
-    const double a = toSun + i * 5 * kDeg;
+    const double a = toSun + i * 5 * kRadiansPerDegree;
     bool sky = false;
     for (double t = ground + 0.5; t <= air + 1; t += 0.5) {
       const uint8_t* c = earth.pixel(static_cast<int>(std::lround(kW / 2.0 + t * std::cos(a))),
@@ -261,7 +261,7 @@ struct SaturnFromItsPole {
 SaturnFromItsPole hoverOverSaturnsPole(ShellHarness& shell, const char* keptAs) {
   start(shell, "orvane://commandURL?year=2017&month=9&day=15&hour=20&min=0&GMT=1&ra=17.37441&dec=-22.0414&class=4");
   const double jd = 2458012.5 - 4.0 / 24;
-  const Dir pole = unit(sceneFromRADec(40.589 * kDeg, 83.537 * kDeg));
+  const Dir pole = unit(sceneFromRADec(40.589 * kRadiansPerDegree, 83.537 * kRadiansPerDegree));
   hover(shell, "saturn", SaturnFromItsPole::d, {-pole.x, -pole.y, -pole.z}, SaturnFromItsPole::fov);
   ov::Image picture = shell.picture();
   keep(picture, keptAs);
@@ -280,7 +280,7 @@ TEST(HoverEndToEnd, SaturnFromAboveItsPoleWithTheGlobesShadowOnTheRings) {
   const double globe = std::tan(std::asin(1 / d)) * focal;
   auto inRingPlane = [&](double radii) { return radii / d * focal; };
   // The globe, lit toward the Sun, inside the dark gap before the C ring.
-  const Fit lit = fitDisc(saturn, toSun, 60 * kDeg, 30, 0.5 * globe);
+  const Fit lit = fitDisc(saturn, toSun, 60 * kRadiansPerDegree, 30, 0.5 * globe);
   EXPECT_NEAR(lit.radius, globe, 1.5);
   EXPECT_NEAR(lit.dx, 0, 1.0);
   EXPECT_NEAR(lit.dy, 0, 1.0);
@@ -289,7 +289,7 @@ TEST(HoverEndToEnd, SaturnFromAboveItsPoleWithTheGlobesShadowOnTheRings) {
   std::vector<double> edges;
   for (double side : {-1.0, 1.0})
     for (int i = -3; i <= 3; ++i)
-      edges.push_back(edgeAlong(saturn, toSun + side * M_PI / 2 + i * 8 * kDeg, 15, inRingPlane(2.1)));
+      edges.push_back(edgeAlong(saturn, toSun + side * M_PI / 2 + i * 8 * kRadiansPerDegree, 15, inRingPlane(2.1)));
   std::nth_element(edges.begin(), edges.begin() + 7, edges.end());
   EXPECT_NEAR(edges[7], inRingPlane(136775.0 / 60268.0), 5);
   // The B ring (1.75 radii): lit across the Sun's line and toward the Sun,
@@ -358,8 +358,8 @@ TEST(HoverEndToEnd, PhobosInFrontOfMars) {
   };
   int marsAround = 0;
   for (int i = 0; i < 36; ++i)
-    marsAround += isMars(static_cast<int>(kW / 2 + 80 * std::cos(i * 10 * kDeg)),
-                         static_cast<int>(kH / 2 - 80 * std::sin(i * 10 * kDeg)));
+    marsAround += isMars(static_cast<int>(kW / 2 + 80 * std::cos(i * 10 * kRadiansPerDegree)),
+                         static_cast<int>(kH / 2 - 80 * std::sin(i * 10 * kRadiansPerDegree)));
   EXPECT_GE(marsAround, 30) << "Mars fills the view behind";
   // From the middle out to Mars along the screen's axes: Phobos's outline,
   // between its smallest and largest semi-axis seen from 780 km.

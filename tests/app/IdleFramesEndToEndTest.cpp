@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "core/OVPrefs.h"
 #include "info/OVWhatsUpView.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
 // A place on the celestial equator of date.
 constexpr double kRA = 1.5, kDec = 0.0;
 
@@ -48,7 +48,7 @@ std::shared_ptr<PointLayer> startOnThePoint(ShellHarness& shell) {
   prefs.turnOff(OVPrefFlag::CompassAiming);
   prefs.turnOff(OVPrefFlag::Slew);
   OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{kRA, kDec}, 0, false, false);
-  OVViewpointManager::getObject().setFOV(0, 1, 65 * kDegree);
+  OVViewpointManager::getObject().setFOV(0, 1, 65 * kRadiansPerDegree);
   return point;
 }
 

@@ -13,6 +13,7 @@
 
 #include "MenuRows.h"
 #include "ShellHarness.h"
+#include "astro/Units.h"
 #include "core/OVPrefs.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "info/OVDataPaneManager.h"
@@ -29,7 +30,6 @@
 #include "ui/OVToolbarManager.h"
 
 namespace {
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr int kW = 640, kH = 480;
 }  // namespace
 
@@ -44,7 +44,7 @@ void aimAtM42(ShellHarness& shell) {
     prefs.turnOff(flag);
   for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
   shell.frames(2);
-  OVViewpointManager::getObject().setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
+  OVViewpointManager::getObject().setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);
   OVViewpointManager::getObject().aimAtRADec(nullptr, 0, J2000RaDec{1.462913162405997, -0.09406839854568326}, 0, false,
                                              false);
   shell.frames(3);
@@ -185,7 +185,8 @@ TEST(InfoPanesEndToEnd, ASlowDragFromM42TurnsTheSkyAndPicksNothing) {
     shell.frames(30);
     OVViewpointManager::getObject().getRADecNew(0, ra1, dec1);
     const double turned =
-        std::acos(std::sin(dec0) * std::sin(dec1) + std::cos(dec0) * std::cos(dec1) * std::cos(ra1 - ra0)) / kDegree;
+        std::acos(std::sin(dec0) * std::sin(dec1) + std::cos(dec0) * std::cos(dec1) * std::cos(ra1 - ra0)) /
+        kRadiansPerDegree;
     EXPECT_GT(turned, 0.05) << "the sky turned with the drag";
     EXPECT_EQ(presses, 0) << "no pick began";
     OVPickManager* picks = OVPickManager::existing();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
 constexpr double kLat = 51.4769, kLon = 0;  // Greenwich
 
 void keep(const ov::Image& picture, const std::string& name) {
@@ -41,9 +41,10 @@ double sunAltitudeDeg(double jdUT) {
   double ra = 0, dec = 0;
   double s[3] = {-pvh[0][0], -pvh[0][1], -pvh[0][2]};
   eraC2s(s, &ra, &dec);
-  const double h = eraGmst06(jdUT, 0, jdUT, 0) + kLon * kDeg - ra;
-  return std::asin(std::sin(kLat * kDeg) * std::sin(dec) + std::cos(kLat * kDeg) * std::cos(dec) * std::cos(h)) /
-         kDeg;
+  const double h = eraGmst06(jdUT, 0, jdUT, 0) + kLon * kRadiansPerDegree - ra;
+  return std::asin(std::sin(kLat * kRadiansPerDegree) * std::sin(dec) +
+                   std::cos(kLat * kRadiansPerDegree) * std::cos(dec) * std::cos(h)) /
+         kRadiansPerDegree;
 }
 
 struct Evening {
@@ -71,7 +72,8 @@ void startAt(ShellHarness& shell, int hour, int minute) {
   OVPrefs& prefs = OVPrefs::getObject();
   for (OVPrefFlag flag : {OVPrefFlag::UseDevicePosition, OVPrefFlag::FixedLocation, OVPrefFlag::CompassAiming})
     prefs.turnOff(flag);
-  prefs.setLatLong(OVLocationHome, static_cast<float>(kLat * kDeg), static_cast<float>(kLon * kDeg), std::nullopt);
+  prefs.setLatLong(OVLocationHome, static_cast<float>(kLat * kRadiansPerDegree),
+                   static_cast<float>(kLon * kRadiansPerDegree), std::nullopt);
   post(OVNotificationName::commandURL,
        OVUtilsMisc::URLArgsToDictionary("orvane://commandURL?year=2025&month=3&day=20&hour=" + std::to_string(hour) +
                                         "&min=" + std::to_string(minute) + "&GMT=1"));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "astro/OVAstroLib.h"
 #include "astro/OVPrecession.h"
@@ -22,11 +23,11 @@
 namespace {
 
 constexpr int kW = 512, kH = 384;
-constexpr double kDeg = M_PI / 180.0;
 
 void aim(const std::string& date, double raRadians, double decRadians) {
-  const std::string url = "orvane://commandURL?" + date + "&GMT=1&ra=" + std::to_string(raRadians / kDeg / 15) +
-                          "&dec=" + std::to_string(decRadians / kDeg) + "&class=4";
+  const std::string url = "orvane://commandURL?" + date +
+                          "&GMT=1&ra=" + std::to_string(raRadians / kRadiansPerDegree / 15) +
+                          "&dec=" + std::to_string(decRadians / kRadiansPerDegree) + "&class=4";
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
 }
 
@@ -51,7 +52,7 @@ TEST(MoonFeaturesEndToEnd, ACloseMoonCarriesCraterAndMareLabelsWhileFlag24IsOn) 
   prefs.turnOn(OVPrefFlag::LunarFeatureLabels);
   prefs.turnOff(OVPrefFlag::LargeSunAndMoon);  // the Moon at its true size
   const std::string date = "year=2024&month=1&day=22&hour=20&min=0";
-  aim(date, 5.9265 * 15 * kDeg, 28.141 * kDeg);  // near the Moon
+  aim(date, 5.9265 * 15 * kRadiansPerDegree, 28.141 * kRadiansPerDegree);  // near the Moon
   shell.frames(100);
   // The Moon from the place, as the scene draws it (of the date); a command
   // URL aims at J2000 coordinates.
@@ -64,7 +65,7 @@ TEST(MoonFeaturesEndToEnd, ACloseMoonCarriesCraterAndMareLabelsWhileFlag24IsOn) 
   for (int i = 0; i < 3; ++i) j[i] = p[i] * d[0] + p[3 + i] * d[1] + p[6 + i] * d[2];  // the transpose
   aim(date, std::atan2(j[1], j[0]) + (j[1] < 0 ? 2 * M_PI : 0), std::asin(j[2]));
   shell.frames(100);
-  OVViewpointManager::getObject().setFOV(0, 1, 0.8 * kDeg);
+  OVViewpointManager::getObject().setFOV(0, 1, 0.8 * kRadiansPerDegree);
   shell.frames(3);
   CGLSolarSystemVR* scene = CGLSolarSystemVR::getObject(false);
   ASSERT_NE(scene, nullptr);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "SkyOracle.h"
 #include "catalogue/OVFavoritesManager.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
 constexpr int kW = 640, kH = 480;
 
 int rowNamed(const OVObjectListParentFindViewController& list, const std::string& name) {
@@ -58,8 +58,8 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
   for (OVPrefFlag flag : {OVPrefFlag::UseDevicePosition, OVPrefFlag::FixedLocation, OVPrefFlag::CompassAiming})
     prefs.turnOff(flag);
   const skyoracle::Place m31 = skyoracle::place("M31");
-  prefs.setLatLong(OVLocationHome, static_cast<float>(m31.latDeg * kDeg), static_cast<float>(m31.lonDeg * kDeg),
-                   std::nullopt);
+  prefs.setLatLong(OVLocationHome, static_cast<float>(m31.latDeg * kRadiansPerDegree),
+                   static_cast<float>(m31.lonDeg * kRadiansPerDegree), std::nullopt);
   ov::NotificationCenter::defaultCenter().post(
       OVNotificationName::commandURL,
       OVUtilsMisc::URLArgsToDictionary("orvane://commandURL?year=2025&month=1&day=1&hour=21&min=0&GMT=1"));
@@ -109,7 +109,8 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
   const double separation =
       std::acos(std::clamp(std::sin(dec) * std::sin(m31.dec) + std::cos(dec) * std::cos(m31.dec) * std::cos(ra - m31.ra),
                            -1.0, 1.0));
-  EXPECT_LT(separation / kDeg, 0.1) << "view RA " << ra / kDeg / 15 << " h, Dec " << dec / kDeg << " deg";
+  EXPECT_LT(separation / kRadiansPerDegree, 0.1)
+      << "view RA " << ra / kRadiansPerDegree / 15 << " h, Dec " << dec / kRadiansPerDegree << " deg";
   EXPECT_FALSE(prefs.isOn(OVPrefFlag::Clear, true)) << "the Clear mode is off";
 
   // M42: its disclosure pushes its pane.

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "astro/OVAstroLib.h"
 #include "core/OVNotificationName.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int kW = 1024, kH = 768;
-constexpr double kDeg = M_PI / 180;
 
 // The bright pixels (any channel above the threshold) within `radius` pixels
 // of a point: their centre and how far the farthest lies from it.
@@ -83,7 +83,7 @@ TEST(PickBodies, ALongPressOnABodysDrawnDiscPicksThatBody) {
     double ra = 0, dec = 0;
     ASSERT_TRUE(getEquLocation(c.body, "", ra, dec));
     OVViewpointManager& vm = OVViewpointManager::getObject();
-    vm.setMainViewpointFOV(c.fovDeg * kDeg);
+    vm.setMainViewpointFOV(c.fovDeg * kRadiansPerDegree);
     vm.aimAtRADec(nullptr, 0, OfDateRaDec{ra, dec}, 0, false, false);
     shell.frames(5);
 

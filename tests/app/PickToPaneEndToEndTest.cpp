@@ -13,6 +13,7 @@
 
 #include "ShellHarness.h"
 #include "astro/OVAstroTransforms.h"
+#include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "gfx/MATRIX.h"
@@ -32,10 +33,9 @@
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 // M42 (NGC 1976), J2000, as SIMBAD gives it: 05h 35m 17.3s, -05 deg 23' 28".
-constexpr double kM42RA = (5 + 35 / 60.0 + 17.3 / 3600.0) * 15 * kDegree;
-constexpr double kM42Dec = -(5 + 23 / 60.0 + 28 / 3600.0) * kDegree;
+constexpr double kM42RA = (5 + 35 / 60.0 + 17.3 / 3600.0) * 15 * kRadiansPerDegree;
+constexpr double kM42Dec = -(5 + 23 / 60.0 + 28 / 3600.0) * kRadiansPerDegree;
 
 // The window point (origin at the upper left) where the last main frame puts
 // a J2000 place; nothing behind the viewer.
@@ -63,7 +63,7 @@ void lookNearM42(ShellHarness& shell, double decOffset) {
   for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
   shell.frames(2);
   OVViewpointManager& viewpoints = OVViewpointManager::getObject();
-  viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kDegree);
+  viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);
   viewpoints.aimAtRADec(nullptr, 0, J2000RaDec{kM42RA, kM42Dec + decOffset}, 0, false, false);
   shell.frames(3);
 }
@@ -83,12 +83,12 @@ struct Case {
 
 TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsInfoButton) {
   const Case cases[] = {
-      {"1024x768, M42 low", 1024, 768, false, false, false, 1.2 * kDegree},
-      {"1024x768, M42 high", 1024, 768, false, false, false, -1.2 * kDegree},
-      {"phone, M42 low", 375, 667, true, false, false, 1.2 * kDegree},
-      {"phone, M42 high", 375, 667, true, false, false, -1.2 * kDegree},
-      {"1024x768 in spaceflight", 1024, 768, false, true, false, 1.2 * kDegree},
-      {"phone in spaceflight", 375, 667, true, true, false, -1.2 * kDegree},
+      {"1024x768, M42 low", 1024, 768, false, false, false, 1.2 * kRadiansPerDegree},
+      {"1024x768, M42 high", 1024, 768, false, false, false, -1.2 * kRadiansPerDegree},
+      {"phone, M42 low", 375, 667, true, false, false, 1.2 * kRadiansPerDegree},
+      {"phone, M42 high", 375, 667, true, false, false, -1.2 * kRadiansPerDegree},
+      {"1024x768 in spaceflight", 1024, 768, false, true, false, 1.2 * kRadiansPerDegree},
+      {"phone in spaceflight", 375, 667, true, true, false, -1.2 * kRadiansPerDegree},
       {"1024x768 in the VR split", 1024, 768, false, false, true, 0},
       {"phone in the VR split", 375, 667, true, false, true, 0},
   };
@@ -167,7 +167,7 @@ TEST(PickToPaneEndToEnd, TheClearWindowsIconFadesThePaneInfoOpenedAndBringsItBac
   shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
   shell.showControls();
   ASSERT_TRUE(shell.start());
-  lookNearM42(shell, 1.2 * kDegree);
+  lookNearM42(shell, 1.2 * kRadiansPerDegree);
   const std::optional<ShellHarness::Point> at = whereTheFramePuts(kM42RA, kM42Dec, kH);
   ASSERT_TRUE(at);
   ovtest::ScreenFinger finger = shell.finger();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "astro/OVAstroLib.h"
 #include "core/OVPrefs.h"
@@ -22,14 +23,14 @@
 namespace {
 
 constexpr int kSize = 240;
-constexpr double kDeg = M_PI / 180;
 // 240 pixels across a field of 30 degrees.
-constexpr double kFieldOfView = 30 * kDeg;
+constexpr double kFieldOfView = 30 * kRadiansPerDegree;
 constexpr double kPixelsPerDegree = kSize / 30.0;
 // 2025-03-20 21:00 UT, at a place west of Greenwich (so the sign of the
 // longitude counts) and north of the equator.
 constexpr const char* kDateURL = "orvane://sky?year=2025&month=3&day=20&hour=21&min=0&sec=0&GMT=1";
-constexpr float kLatitude = static_cast<float>(40 * kDeg), kLongitude = static_cast<float>(-75 * kDeg);
+constexpr float kLatitude = static_cast<float>(40 * kRadiansPerDegree),
+                kLongitude = static_cast<float>(-75 * kRadiansPerDegree);
 
 // The flags of these layers, and of the sky light and the Sun's lens flare
 // of the solar system: every case starts with all of them off.
@@ -154,13 +155,18 @@ TEST_F(ReferenceLinesEndToEnd, EachLineCrossesTheCentreWhenAimedWhereErfaPutsAPo
     Place (*place)(double across);  // a place `across` degrees off the line
   } cases[] = {
       // Azimuth 112.5 lies between the compass labels.
-      {"horizon", OVPrefFlag::Horizon, [](double across) { return fromHorizon(112.5 * kDeg, across * kDeg); }},
+      {"horizon", OVPrefFlag::Horizon,
+       [](double across) { return fromHorizon(112.5 * kRadiansPerDegree, across * kRadiansPerDegree); }},
       // The south meridian 35 degrees up, across it along the altitude circle.
       {"meridian", OVPrefFlag::Meridian,
-       [](double across) { return fromHorizon((180 + across / std::cos(35 * kDeg)) * kDeg, 35 * kDeg); }},
+       [](double across) {
+         return fromHorizon((180 + across / std::cos(35 * kRadiansPerDegree)) * kRadiansPerDegree,
+                            35 * kRadiansPerDegree);
+       }},
       // Longitude 30 lies between the month marks and away from the name
       // labels; across to the north, away from the month labels.
-      {"ecliptic", OVPrefFlag::Ecliptic, [](double across) { return fromEcliptic(30 * kDeg, across * kDeg); }},
+      {"ecliptic", OVPrefFlag::Ecliptic,
+       [](double across) { return fromEcliptic(30 * kRadiansPerDegree, across * kRadiansPerDegree); }},
   };
   // Within 8 pixels (1 degree) of the centre: the line's middle on the
   // centre, or nothing of a line 1.5 degrees away (12 pixels, 3 wide).
@@ -202,7 +208,7 @@ TEST_F(ReferenceLinesEndToEnd, TheSkyViewGatesTheGroundAirglowAndNightVision) {
       {"night vision in chart mode", {OVPrefFlag::NightVision}, true, 20, 255, 0, 0},
   };
   for (const auto& c : cases) {
-    aimAzEl(200 * kDeg, c.altitude * kDeg);
+    aimAzEl(200 * kRadiansPerDegree, c.altitude * kRadiansPerDegree);
     if (c.chart) prefs.turnOn(OVPrefFlag::ChartMode);
     for (OVPrefFlag flag : c.flags) prefs.turnOn(flag);
     const ov::Image shown = picture();
@@ -214,7 +220,7 @@ TEST_F(ReferenceLinesEndToEnd, TheSkyViewGatesTheGroundAirglowAndNightVision) {
     EXPECT_NEAR(p[2], c.b, 3) << c.name;
   }
   // The airglow goes with the ground and adds blue just above the horizon.
-  aimAzEl(200 * kDeg, 3 * kDeg);
+  aimAzEl(200 * kRadiansPerDegree, 3 * kRadiansPerDegree);
   prefs.turnOn(OVPrefFlag::Ground);
   const ov::Image ground = picture();
   prefs.turnOn(OVPrefFlag::Airglow);
@@ -229,8 +235,8 @@ TEST_F(ReferenceLinesEndToEnd, TheStarEngineMadeBeforeTheMarkersDrawsTheMilkyWay
   prefs.turnOn(OVPrefFlag::EnhancedMilkyWay);
   prefs.setStarLimitingMagnitude(-2);  // next to no stars
   auto meanAt = [&](double ra, double dec) {
-    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, J2000RaDec{ra * kDeg, dec * kDeg}, kFieldOfView, false,
-                                               false);
+    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, J2000RaDec{ra * kRadiansPerDegree, dec * kRadiansPerDegree},
+                                               kFieldOfView, false, false);
     const ov::Image shown = picture();
     double sum = 0;
     for (int y = kSize / 4; y < 3 * kSize / 4; ++y)
@@ -266,7 +272,8 @@ TEST(ReferenceLinesNightVision, TheCelestialEquatorStaysDrawnInRed) {
     for (OVPrefFlag flag : kLayerFlags) prefs.turnOff(flag);
     prefs.turnOn(OVPrefFlag::NightVision);
     // Right ascension 1h 30m of date lies between the hour labels, far from the names.
-    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{22.5 * kDeg, 0}, kFieldOfView, false, false);
+    OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{22.5 * kRadiansPerDegree, 0}, kFieldOfView,
+                                               false, false);
     shell.frames(3);
     const ov::Image without = shell.picture();
     prefs.turnOn(OVPrefFlag::CelestialEquator);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "astro/Units.h"
 #include "app/ShellHarness.h"
 #include "core/FlatPillButton.h"
 #include "core/OVPrefs.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int kW = 480, kH = 320;
-constexpr double kDegree = 57.29577951308232;
 // 2025 June 21, 22:00 UT.
 const char* kSolstice = "orvane://commandURL?year=2025&month=6&day=21&hour=22&min=0&GMT=1";
 
@@ -54,7 +54,7 @@ TEST(SettingsEndToEnd, ACityFoundBySearchMovesTheSkyAndIsSaved) {
     ASSERT_TRUE(shell.start());
     OVPrefs& prefs = OVPrefs::getObject();
     prefs.turnOff(OVPrefFlag::UseDevicePosition);
-    prefs.setLatLong(OVLocationAway, static_cast<float>(51.5 / kDegree), 0, std::string("London, GB"));
+    prefs.setLatLong(OVLocationAway, static_cast<float>(51.5 / kDegreesPerRadian), 0, std::string("London, GB"));
     shell.frames(4);
     const ov::Image london = shell.picture();
 
@@ -76,8 +76,8 @@ TEST(SettingsEndToEnd, ACityFoundBySearchMovesTheSkyAndIsSaved) {
     shell.frames(30);
     float lat = 0, lon = 0;
     prefs.getLatLong(OVLocationCurrent, lat, lon, nullptr);
-    EXPECT_NEAR(lat * kDegree, -33.87, 0.01);
-    EXPECT_NEAR(lon * kDegree, 151.21, 0.01);
+    EXPECT_NEAR(lat * kDegreesPerRadian, -33.87, 0.01);
+    EXPECT_NEAR(lon * kDegreesPerRadian, 151.21, 0.01);
     const ov::Image sydney = shell.picture();
     if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR")) {
       london.savePNG(std::string(dir) + "/settings_city_london.png");
@@ -94,8 +94,8 @@ TEST(SettingsEndToEnd, ACityFoundBySearchMovesTheSkyAndIsSaved) {
   float lat = 0, lon = 0;
   std::string city;
   OVPrefs::getObject().getLatLong(OVLocationCurrent, lat, lon, &city);
-  EXPECT_NEAR(lat * kDegree, -33.87, 0.01);
-  EXPECT_NEAR(lon * kDegree, 151.21, 0.01);
+  EXPECT_NEAR(lat * kDegreesPerRadian, -33.87, 0.01);
+  EXPECT_NEAR(lon * kDegreesPerRadian, 151.21, 0.01);
   EXPECT_EQ(city, "Sydney, AU");
   OVPrefs::resetForTesting();
   resetAppStateForTesting();
@@ -108,8 +108,8 @@ TEST(SettingsEndToEnd, LocationAndDateTimeScreensShowTheirWheels) {
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.turnOff(OVPrefFlag::UseDevicePosition);
-  prefs.setLatLong(OVLocationAway, static_cast<float>(40.5 / kDegree), static_cast<float>(-74.0 / kDegree),
-                   std::nullopt);
+  prefs.setLatLong(OVLocationAway, static_cast<float>(40.5 / kDegreesPerRadian),
+                   static_cast<float>(-74.0 / kDegreesPerRadian), std::nullopt);
   const ov::Image sky = shell.picture();
   auto& root = *ov::kit::Screen::main().rootView();
   auto location = OVLocationViewController::getObject();

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -48,7 +49,6 @@
 
 namespace {
 
-constexpr double kDeg = M_PI / 180;
 // A winter night over Orion, from 40 degrees north.
 constexpr const char* kDateURL = "orvane://sky?year=2025&month=1&day=15&hour=3&min=0&sec=0&GMT=1";
 
@@ -131,12 +131,14 @@ class SettingsScreensEndToEnd : public testing::TestWithParam<bool> {
                               OVPrefFlag::StarNames, OVPrefFlag::Crosshair, OVPrefFlag::ZenithAndNadirMarkers,
                               OVPrefFlag::StarTags})
         prefs.turnOff(flag);
-      prefs.setLatLong(OVLocationAway, static_cast<float>(40 * kDeg), static_cast<float>(-75 * kDeg), "Test");
+      prefs.setLatLong(OVLocationAway, static_cast<float>(40 * kRadiansPerDegree),
+                       static_cast<float>(-75 * kRadiansPerDegree), "Test");
       prefs.setStarLimitingMagnitude(6.5f);
       prefs.turnOn(OVPrefFlag::LargeScreenInterface);
       if (phone()) prefs.turnOff(OVPrefFlag::LargeScreenInterface);
     }
-    OVViewpointManager::getObject().aimAt(0, 200 * kDeg, 35 * kDeg, 70 * kDeg, false);
+    OVViewpointManager::getObject().aimAt(0, 200 * kRadiansPerDegree, 35 * kRadiansPerDegree, 70 * kRadiansPerDegree,
+                                          false);
     shell.frames(30);
   }
 
@@ -286,8 +288,8 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     shell.frames(30);
     float lat = 0, lon = 0;
     OVPrefs::getObject().getLatLong(OVLocationCurrent, lat, lon, nullptr);
-    EXPECT_NEAR(lat / kDeg, -33.87, 0.01);
-    EXPECT_NEAR(lon / kDeg, 151.21, 0.01);
+    EXPECT_NEAR(lat / kRadiansPerDegree, -33.87, 0.01);
+    EXPECT_NEAR(lon / kRadiansPerDegree, 151.21, 0.01);
     EXPECT_EQ(city->title(), "Sydney, AU") << "the chooser's title names the place";
     const ov::Image moved = sky(shell);
     moved.savePNG(pics + "7-sydney.png");
@@ -320,8 +322,8 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     float lat = 0, lon = 0;
     std::string place;
     prefs.getLatLong(OVLocationCurrent, lat, lon, &place);
-    EXPECT_NEAR(lat / kDeg, -33.87, 0.01);
-    EXPECT_NEAR(lon / kDeg, 151.21, 0.01);
+    EXPECT_NEAR(lat / kRadiansPerDegree, -33.87, 0.01);
+    EXPECT_NEAR(lon / kRadiansPerDegree, 151.21, 0.01);
     EXPECT_EQ(place, "Sydney, AU");
     const ov::Image again = sky(shell);
     again.savePNG(pics + "9-second-start.png");
@@ -491,7 +493,7 @@ TEST_P(SettingsScreensEndToEnd, TheLocationScreenOpenedAndClosedLeavesTheFirstSt
     float la = 0, lo = 0;
     prefs.getLatLong(OVLocationCurrent, la, lo, &city);
     EXPECT_EQ(city, "Greenwich");
-    EXPECT_NEAR(la / kDeg, 51.4769, 1e-3);
+    EXPECT_NEAR(la / kRadiansPerDegree, 51.4769, 1e-3);
     EXPECT_EQ(about(), greenwich);
   }
   if (savedZone) setenv("TZ", savedZone->c_str(), 1);
@@ -508,8 +510,8 @@ TEST_P(SettingsScreensEndToEnd, WhatsUpNamesTheCityChosenSince) {
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.turnOff(OVPrefFlag::UseDevicePosition);
-  prefs.setLatLong(OVLocationAway, static_cast<float>(51.4769 * kDeg), static_cast<float>(-0.0005 * kDeg),
-                   std::string("Greenwich"));
+  prefs.setLatLong(OVLocationAway, static_cast<float>(51.4769 * kRadiansPerDegree),
+                   static_cast<float>(-0.0005 * kRadiansPerDegree), std::string("Greenwich"));
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::locationChanged);
   shell.frames(5);
   auto caption = [&] {

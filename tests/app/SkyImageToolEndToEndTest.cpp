@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "astro/OVAstroLib.h"
 #include "gfx/MATRIX.h"
@@ -31,7 +32,6 @@
 namespace {
 
 constexpr int kW = 1024, kH = 768;
-constexpr double kDeg = M_PI / 180.0;
 using Point = ShellHarness::Point;
 using Tool = OVDSOSkyImagePlacementToolViewController;
 
@@ -49,7 +49,7 @@ double luminance(const ov::Image& picture, int x, int y) {
 Point onScreen(double raDeg, double decDeg) {
   const Visual& v = OVSkyviewES2::getObject().visual();
   double p[4];
-  sphericalToXYZ(p[0], p[1], p[2], raDeg * kDeg, decDeg * kDeg, 23936.0);
+  sphericalToXYZ(p[0], p[1], p[2], raDeg * kRadiansPerDegree, decDeg * kRadiansPerDegree, 23936.0);
   p[3] = 1;
   MATRIXD mvp;
   matrixMultiplyD(mvp, v.projection, v.catalogueModelview);
@@ -102,7 +102,7 @@ class SkyImageToolEndToEnd : public ::testing::Test {
           OVPrefFlag::LensFlare, OVPrefFlag::Clear, OVPrefFlag::ZenithAndNadirMarkers, OVPrefFlag::Airglow})
       prefs.turnOff(flag);
     prefs.turnOn(OVPrefFlag::ConstellationFigures);
-    OVViewpointManager::getObject().setFOV(0, 1, 60 * kDeg);
+    OVViewpointManager::getObject().setFOV(0, 1, 60 * kRadiansPerDegree);
     // Orion's plate alone: the other plates near it go to RA 0, Dec 0,
     // behind the viewer.
     CGLConstArtwork& art = CGLConstArtwork::getObject();

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "SkyOracle.h"
 #include "astro/OVAstroLib.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr int kW = 512, kH = 384;
-constexpr double kDeg = M_PI / 180.0;
 
 using Place = skyoracle::Place;
 Place oracle(const std::string& body) { return skyoracle::place(body); }
@@ -98,8 +98,8 @@ void startInParisAndSend(ShellHarness& shell, const std::string& url) {
         OVPrefFlag::ZenithAndNadirMarkers, OVPrefFlag::Airglow})
     prefs.turnOff(flag);
   const Place paris = oracle("Sun");
-  prefs.setLatLong(OVLocationHome, static_cast<float>(paris.latDeg * kDeg), static_cast<float>(paris.lonDeg * kDeg),
-                   std::nullopt);
+  prefs.setLatLong(OVLocationHome, static_cast<float>(paris.latDeg * kRadiansPerDegree),
+                   static_cast<float>(paris.lonDeg * kRadiansPerDegree), std::nullopt);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
   shell.frames(100);
   // The stars' class turns their names on; they would cover the places, as
@@ -151,7 +151,7 @@ TEST(SkyLayersEndToEnd, DeepStarsAppearBelowTwelveDegreesAndTheirAbsenceStopsNot
     CGLHubbleGSC::useFolder(folder);
     ShellHarness shell(kW, kH);
     startInParisAndSend(shell, kOrion);
-    OVViewpointManager::getObject().setFOV(0, 1, 8 * kDeg);
+    OVViewpointManager::getObject().setFOV(0, 1, 8 * kRadiansPerDegree);
     deepStars ? OVPrefs::getObject().turnOn(OVPrefFlag::DeepStars)
               : OVPrefs::getObject().turnOff(OVPrefFlag::DeepStars);
     shell.frames(3);
@@ -207,8 +207,8 @@ TEST(SkyLayersEndToEnd, TheMoonStandsAtItsPlaceLitFromTheSunBesideVenus) {
   EXPECT_LT(lit, disc / 2);
   const double toSun = std::atan2(sunPlace->y - centre->y, sunPlace->x - centre->x);
   const double toLight = std::atan2(litCentre->y - centre->y, litCentre->x - centre->x);
-  EXPECT_LT(std::abs(std::remainder(toLight - toSun, 2 * M_PI)), 15 * kDeg)
-      << "sun " << toSun / kDeg << " light " << toLight / kDeg;
+  EXPECT_LT(std::abs(std::remainder(toLight - toSun, 2 * M_PI)), 15 * kRadiansPerDegree)
+      << "sun " << toSun / kRadiansPerDegree << " light " << toLight / kRadiansPerDegree;
 
   auto venusPlace = onScreen(venus.ra, venus.dec);
   ASSERT_TRUE(venusPlace);
@@ -241,7 +241,7 @@ TEST(SkyLayersEndToEnd, SaturnWithItsRingsAndTheStereoPairOfIt) {
   startInParisAndSend(shell,
                       "orvane://commandURL?year=2017&month=9&day=15&hour=20&min=0&GMT=1&ra=17.37441&dec=-22.0414&class=4");
   OVPrefs::getObject().turnOff(OVPrefFlag::PlanetNames);  // no names
-  OVViewpointManager::getObject().setFOV(0, 1, 0.1 * kDeg);
+  OVViewpointManager::getObject().setFOV(0, 1, 0.1 * kRadiansPerDegree);
   shell.frames(3);
   const ov::Image single = shell.picture();
   if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) single.savePNG(std::string(dir) + "/saturn_e2e.png");
@@ -272,7 +272,7 @@ TEST(SkyLayersEndToEnd, SaturnWithItsRingsAndTheStereoPairOfIt) {
   // At a quarter of a degree Saturn stays within the middle half of the
   // field that each eye shows, and its glow is the widest thing in each eye
   // (about 40 px; a star under 10).
-  OVViewpointManager::getObject().setFOV(0, 1, 0.25 * kDeg);
+  OVViewpointManager::getObject().setFOV(0, 1, 0.25 * kRadiansPerDegree);
   OVPrefs::getObject().turnOn(OVPrefFlag::VRSplitView);
   shell.frames(3);
   const ov::Image pair = shell.picture();

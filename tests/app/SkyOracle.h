@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "astro/Units.h"
+
 namespace skyoracle {
 
 struct Place {
@@ -18,7 +20,6 @@ struct Place {
 };
 
 inline Place place(const std::string& body) {
-  constexpr double kDegree = 3.14159265358979323846 / 180.0;
   std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "app" / "data" / "sky_oracle.tsv");
   std::string line;
   while (std::getline(in, line)) {
@@ -26,7 +27,7 @@ inline Place place(const std::string& body) {
     std::string kind, name;
     double jd = 0, lat = 0, lon = 0, raH = 0, decDeg = 0;
     if (f >> kind >> name >> jd >> lat >> lon >> raH >> decDeg && name == body)
-      return {lat, lon, raH * 15 * kDegree, decDeg * kDegree};
+      return {lat, lon, raH * 15 * kRadiansPerDegree, decDeg * kRadiansPerDegree};
   }
   ADD_FAILURE() << body << " is not in sky_oracle.tsv";
   return {};

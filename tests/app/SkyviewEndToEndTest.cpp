@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/Units.h"
 #include "ShellHarness.h"
 #include "core/OVPrefs.h"
 #include "platform/foundation/Clock.h"
@@ -68,10 +69,9 @@ TEST(SkyviewEndToEnd, ADragTurnsTheSkyByItsFieldOfViewAndAWheelStepZoomsIn) {
   // vertical field of view `fov` (a plain perspective).
   constexpr int kWide = 640, kHigh = 480;
   auto offset = [](double angle, double fov) { return kHigh / 2.0 * std::tan(angle) / std::tan(fov / 2); };
-  constexpr double kDegree = 0.017453292519943295;
-  const double fov = 65 * kDegree;
+  const double fov = 65 * kRadiansPerDegree;
   // 120 points turn the sky by 3 / 40 of the field of view.
-  const double turned = 3 * 65.0 / 40 * kDegree;
+  const double turned = 3 * 65.0 / 40 * kRadiansPerDegree;
 
   ShellHarness shell(kWide, kHigh);
   ASSERT_TRUE(startLookingAtThePoint(shell));
@@ -99,8 +99,7 @@ TEST(SkyviewEndToEnd, ADragTurnsTheSkyByItsFieldOfViewAndAWheelStepZoomsIn) {
 // it reads at once) turns the sky by the drag and throws it no further.
 TEST(SkyviewEndToEnd, ADragAfterAStallTurnsTheSkyByTheDragAlone) {
   constexpr int kWide = 640, kHigh = 480;
-  constexpr double kDegree = 0.017453292519943295;
-  const double fov = 65 * kDegree, turned = 3 * 65.0 / 40 * kDegree;
+  const double fov = 65 * kRadiansPerDegree, turned = 3 * 65.0 / 40 * kRadiansPerDegree;
   ShellHarness shell(kWide, kHigh);
   ASSERT_TRUE(startLookingAtThePoint(shell));
   auto event = [&](ov::SurfaceEvent::Kind kind, float x, double at) {

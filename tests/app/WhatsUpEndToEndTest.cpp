@@ -18,6 +18,7 @@
 #include <sstream>
 #include <vector>
 
+#include "astro/Units.h"
 #include "app/ShellHarness.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -39,8 +40,6 @@ constexpr int kW = 1024, kH = 768;
 const char* kSolstice = "orvane://commandURL?year=2025&month=6&day=21&hour=22&min=0&GMT=1";
 
 void post(const char* name) { ov::NotificationCenter::defaultCenter().post(name); }
-
-constexpr double kDeg = M_PI / 180;
 
 // One case of the launch oracle: a date (UT) and place, and where the
 // bodies and stars stand there (degrees).
@@ -110,8 +109,8 @@ TEST(WhatsUpEndToEnd, FirstStartChartFollowsTheSkyDateAndPlace) {
   prefs.turnOff(OVPrefFlag::UseDevicePosition);
   prefs.turnOff(OVPrefFlag::FixedLocation);
   for (const LaunchCase& c : cases) {
-    prefs.setLatLong(OVLocationHome, static_cast<float>(c.latDeg * kDeg), static_cast<float>(c.lonDeg * kDeg),
-                     std::nullopt);
+    prefs.setLatLong(OVLocationHome, static_cast<float>(c.latDeg * kRadiansPerDegree),
+                     static_cast<float>(c.lonDeg * kRadiansPerDegree), std::nullopt);
     char url[160];
     std::snprintf(url, sizeof url, "orvane://commandURL?year=%d&month=%d&day=%d&hour=%d&min=%d&GMT=1", c.year,
                   c.month, c.day, c.hour, c.minute);
@@ -121,9 +120,10 @@ TEST(WhatsUpEndToEnd, FirstStartChartFollowsTheSkyDateAndPlace) {
     const OVWhatsUpView::DrawRecord& drawn = chart.lastDraw();
     auto expectAt = [&](const std::string& what, float x, float y, double azDeg, double elDeg, double tolerance) {
       double ox = 0, oy = 0;
-      whatsup::chartPoint(azDeg * kDeg, elDeg * kDeg, c.latDeg * kDeg, kW, kH, ox, oy);
+      whatsup::chartPoint(azDeg * kRadiansPerDegree, elDeg * kRadiansPerDegree, c.latDeg * kRadiansPerDegree, kW, kH,
+                          ox, oy);
       // An azimuth step shrinks on the sky towards the zenith.
-      EXPECT_LE(alongChart(x, ox, kW) * std::cos(elDeg * kDeg), tolerance) << what << " at " << when;
+      EXPECT_LE(alongChart(x, ox, kW) * std::cos(elDeg * kRadiansPerDegree), tolerance) << what << " at " << when;
       EXPECT_LE(std::fabs(y - oy), tolerance) << what << " at " << when;
     };
     // Every star and body the oracle puts on the chart is drawn there.
@@ -181,13 +181,14 @@ TEST(WhatsUpEndToEnd, FirstStartSnapshotShowsPolarisDueNorthAtTheLatitude) {
   const uint64_t flags = chart.whatsUpFlags();
   // The angle on the sky between two horizontal directions (degrees).
   auto apart = [](double az1, double el1, double az2, double el2) {
-    const double c = std::sin(el1 * kDeg) * std::sin(el2 * kDeg) +
-                     std::cos(el1 * kDeg) * std::cos(el2 * kDeg) * std::cos((az1 - az2) * kDeg);
-    return std::acos(std::clamp(c, -1.0, 1.0)) / kDeg;
+    const double c = std::sin(el1 * kRadiansPerDegree) * std::sin(el2 * kRadiansPerDegree) +
+                     std::cos(el1 * kRadiansPerDegree) * std::cos(el2 * kRadiansPerDegree) *
+                         std::cos((az1 - az2) * kRadiansPerDegree);
+    return std::acos(std::clamp(c, -1.0, 1.0)) / kRadiansPerDegree;
   };
   for (const LaunchCase& c : cases) {
-    prefs.setLatLong(OVLocationHome, static_cast<float>(c.latDeg * kDeg), static_cast<float>(c.lonDeg * kDeg),
-                     std::nullopt);
+    prefs.setLatLong(OVLocationHome, static_cast<float>(c.latDeg * kRadiansPerDegree),
+                     static_cast<float>(c.lonDeg * kRadiansPerDegree), std::nullopt);
     char url[160];
     std::snprintf(url, sizeof url, "orvane://commandURL?year=%d&month=%d&day=%d&hour=%d&min=%d&GMT=1", c.year,
                   c.month, c.day, c.hour, c.minute);
@@ -205,7 +206,7 @@ TEST(WhatsUpEndToEnd, FirstStartSnapshotShowsPolarisDueNorthAtTheLatitude) {
     // Due north at the latitude on the chart (north at the edges north of
     // the equator, in the middle south of it), and 3 degrees around it.
     double nx = 0, ny = 0;
-    whatsup::chartPoint(0, c.latDeg * kDeg, c.latDeg * kDeg, kW, kH, nx, ny);
+    whatsup::chartPoint(0, c.latDeg * kRadiansPerDegree, c.latDeg * kRadiansPerDegree, kW, kH, nx, ny);
     const int rx = static_cast<int>(std::ceil(3.0 / 360 * kW)), ry = static_cast<int>(std::ceil(3.0 / 135 * kH));
     double sx = 0, sy = 0, weight = 0;
     for (int y = static_cast<int>(ny) - ry; y <= static_cast<int>(ny) + ry; ++y)
@@ -250,8 +251,8 @@ TEST(WhatsUpEndToEnd, NoNameOfTheChartLiesUnderTheMoonsPhase) {
     prefs.turnOff(OVPrefFlag::FixedLocation);
     int leftOut = 0, drawn = 0;
     for (double latitude : {51.5, -33.9}) {
-      prefs.setLatLong(OVLocationHome, static_cast<float>(latitude * kDeg), static_cast<float>(18.4 * kDeg),
-                       std::nullopt);
+      prefs.setLatLong(OVLocationHome, static_cast<float>(latitude * kRadiansPerDegree),
+                       static_cast<float>(18.4 * kRadiansPerDegree), std::nullopt);
       for (int hour = 0; hour < 24; hour += 2) {
         char url[128];
         std::snprintf(url, sizeof url, "orvane://commandURL?year=2026&month=3&day=10&hour=%d&min=0&GMT=1", hour);

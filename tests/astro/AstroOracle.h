@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "astro/Units.h"
+
 namespace astrotest {
 
 struct OracleRow {
@@ -45,8 +47,6 @@ inline std::vector<OracleRow> oracleRows(const std::string& kind) {
   return rows;
 }
 
-constexpr double kDeg = 57.29577951308232;
-
 // Difference of two angles in degrees, folded into [-180, 180).
 inline double angleDiffDeg(double a, double b) {
   double d = std::fmod(a - b, 360.0);
@@ -57,12 +57,13 @@ inline double angleDiffDeg(double a, double b) {
 
 // Angle between two directions given in degrees (ra/lon, dec/lat), arcminutes.
 inline double separationArcmin(double lon1, double lat1, double lon2, double lat2) {
-  const double a1 = lon1 / kDeg, b1 = lat1 / kDeg, a2 = lon2 / kDeg, b2 = lat2 / kDeg;
+  const double a1 = lon1 / kDegreesPerRadian, b1 = lat1 / kDegreesPerRadian, a2 = lon2 / kDegreesPerRadian,
+               b2 = lat2 / kDegreesPerRadian;
   const double x = std::cos(b1) * std::cos(a1) - std::cos(b2) * std::cos(a2);
   const double y = std::cos(b1) * std::sin(a1) - std::cos(b2) * std::sin(a2);
   const double z = std::sin(b1) - std::sin(b2);
   const double chord = std::sqrt(x * x + y * y + z * z);
-  return 2 * std::asin(chord / 2) * kDeg * 60;
+  return 2 * std::asin(chord / 2) * kDegreesPerRadian * 60;
 }
 
 }  // namespace astrotest

@@ -13,7 +13,6 @@
 #include "astro/OVSunMoon.h"
 #include "core/CoreFixture.h"
 
-using astrotest::kDeg;
 using astrotest::separationArcmin;
 
 namespace {
@@ -65,7 +64,8 @@ TEST_F(AstroLib, GeocentricDirectionsMatchReferenceEphemeris) {
     SCOPED_TRACE(row.name + " at JD " + std::to_string(row.jd));
     EXPECT_GE(ra, 0);
     EXPECT_LT(ra, 2 * M_PI);
-    EXPECT_LE(separationArcmin(ra * kDeg, dec * kDeg, row.value(0) * 15, row.value(1)), tolerance.at(row.name));
+    EXPECT_LE(separationArcmin(ra * kDegreesPerRadian, dec * kDegreesPerRadian, row.value(0) * 15, row.value(1)),
+              tolerance.at(row.name));
     double ra2 = 0, dec2 = 0, distance = 0;
     ASSERT_TRUE(getGeocentricLocation(row.name, "", ra2, dec2, distance));
     EXPECT_EQ(ra2, ra);
@@ -101,7 +101,7 @@ TEST_F(AstroLib, SunEarthAndMoonInTheScene) {
   double earthLon = 0, r = 0, ra = 0, dec = 0;
   getSunLocation(earthLon, r, 2451545.0);
   getEquLocation("sun", "", ra, dec);
-  EXPECT_NEAR(std::remainder(ra - (earthLon - M_PI), 2 * M_PI), 0, 2.0 / kDeg);
+  EXPECT_NEAR(std::remainder(ra - (earthLon - M_PI), 2 * M_PI), 0, 2.0 / kDegreesPerRadian);
 }
 
 TEST_F(AstroLib, UnknownBodiesAndParents) {
@@ -149,7 +149,8 @@ TEST_F(AstroLib, SatelliteDirectionIsGeocentric) {
       double pra = 0, pdec = 0, sra = 0, sdec = 0;
       ASSERT_TRUE(getEquLocation(c.parent, "", pra, pdec));
       ASSERT_TRUE(getEquLocation(c.name, c.parent, sra, sdec));
-      const double sep = separationArcmin(sra * kDeg, sdec * kDeg, pra * kDeg, pdec * kDeg);
+      const double sep = separationArcmin(sra * kDegreesPerRadian, sdec * kDegreesPerRadian, pra * kDegreesPerRadian,
+                                          pdec * kDegreesPerRadian);
       EXPECT_LT(sep, c.maxArcmin) << c.name;
       EXPECT_GT(sep, 0) << c.name;
     }
@@ -181,9 +182,10 @@ TEST_F(AstroLib, GalileanSatellitesBesideJupiterMatchReference) {
     ASSERT_TRUE(getEquLocation(row.name, "jupiter", sra, sdec));
     // Offsets east and north of the planet, arcminutes.
     const auto [rjra, rjdec, dist] = jupiter.at(row.jd);
-    const double orbitArcmin = orbitAU.at(row.name) / dist * kDeg * 60;
-    const double cosd = std::cos(rjdec / kDeg);
-    const double mineE = std::remainder((sra - jra) * kDeg, 360) * cosd * 60, mineN = (sdec - jdec) * kDeg * 60;
+    const double orbitArcmin = orbitAU.at(row.name) / dist * kDegreesPerRadian * 60;
+    const double cosd = std::cos(rjdec / kDegreesPerRadian);
+    const double mineE = std::remainder((sra - jra) * kDegreesPerRadian, 360) * cosd * 60,
+                 mineN = (sdec - jdec) * kDegreesPerRadian * 60;
     const double refE = std::remainder(row.value(0) * 15 - rjra, 360) * cosd * 60, refN = (row.value(1) - rjdec) * 60;
     const double error = std::hypot(mineE - refE, mineN - refN);
     SCOPED_TRACE(row.name + " at JD " + std::to_string(row.jd));
@@ -213,10 +215,10 @@ TEST_F(AstroLib, SaturnianSatellitesBesideSaturnMatchReference) {
     double pra, pdec, sra, sdec;
     getEquLocation("saturn", "", pra, pdec);
     ASSERT_TRUE(getEquLocation(row.name, "saturn", sra, sdec));
-    const double east = std::remainder(sra - pra, 2 * M_PI) * std::cos(pdec) * kDeg * 60;
-    const double north = (sdec - pdec) * kDeg * 60;
+    const double east = std::remainder(sra - pra, 2 * M_PI) * std::cos(pdec) * kDegreesPerRadian * 60;
+    const double north = (sdec - pdec) * kDegreesPerRadian * 60;
     const auto [a, share] = orbit.at(row.name);
-    const double orbitArcmin = a / dist * kDeg * 60;
+    const double orbitArcmin = a / dist * kDegreesPerRadian * 60;
     const double error = std::hypot(east - row.value(0), north - row.value(1)) / orbitArcmin;
     SCOPED_TRACE(row.name + " at JD " + std::to_string(row.jd));
     EXPECT_LE(error, share);
@@ -249,7 +251,9 @@ TEST_F(AstroLib, SceneBodyDirectionWithAndWithoutScene) {
   double ra2 = 0, dec2 = 0;
   getEquLocation("mars", "", ra2, dec2);
   // The scene holds single-precision positions.
-  EXPECT_LT(separationArcmin(ra * kDeg, dec * kDeg, ra2 * kDeg, dec2 * kDeg), 0.01);
+  EXPECT_LT(separationArcmin(ra * kDegreesPerRadian, dec * kDegreesPerRadian, ra2 * kDegreesPerRadian,
+                             dec2 * kDegreesPerRadian),
+            0.01);
 }
 
 TEST_F(AstroLib, JulianDateIsTheEnginesState) {

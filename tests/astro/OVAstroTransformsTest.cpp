@@ -8,11 +8,10 @@
 
 #include "astro/OVSunMoon.h"
 #include "astro/OVTime.h"
+#include "astro/Units.h"
 #include "core/OVState.h"
 
 namespace {
-
-constexpr double kRad = M_PI / 180.0;
 
 // Angles compared on the circle.
 double circleDiff(double a, double b) { return std::remainder(a - b, 2 * M_PI); }
@@ -222,7 +221,7 @@ TEST(Cartesian, ZeroVectorAndNoLatitude) {
 // Algorithms, example 40.a): +1.29 s in right ascension, -14.1" in declination.
 TEST_F(TransformTest, TopocentricWorkedExample) {
   double ra = 339.530208, dec = -15.771083;
-  setSkyLST(static_cast<float>((ra + 288.7958 - 360.0) * kRad));
+  setSkyLST(static_cast<float>((ra + 288.7958 - 360.0) * kRadiansPerDegree));
   double dRA = 0, dDec = 0;
   getTopocentricCorrection(ra, dec, 33.356111, -116.8625, dRA, dDec, 0.37276, 1706.0);
   EXPECT_NEAR(dRA * 3600.0 / 15.0, 1.29, 0.01);
@@ -242,19 +241,20 @@ TEST_F(TransformTest, TopocentricMatchesVectorDifference) {
     setSkyLST(theta);
     double obs[3];
     // Longitude = the local sidereal time puts the observer in the equatorial frame.
-    ASSERT_EQ(eraGd2gce(a, f, theta, lat * kRad, h, obs), 0);
+    ASSERT_EQ(eraGd2gce(a, f, theta, lat * kRadiansPerDegree, h, obs), 0);
     double body[3];
     // The distance whose horizontal parallax is 8.794" / delta, as the
     // correction takes it.
-    eraS2p(ra * kRad, dec * kRad, a / std::sin(8.794 / 3600.0 * kRad / delta), body);
+    eraS2p(ra * kRadiansPerDegree, dec * kRadiansPerDegree, a / std::sin(8.794 / 3600.0 * kRadiansPerDegree / delta),
+           body);
     double topo[3] = {body[0] - obs[0], body[1] - obs[1], body[2] - obs[2]};
     double tRa = 0, tDec = 0, tR = 0;
     eraP2s(topo, &tRa, &tDec, &tR);
     double dRA = 0, dDec = 0;
     getTopocentricCorrection(ra, dec, lat, 0.0, dRA, dDec, delta, h);
     // Within 0.01": the hour angle may carry the single-precision turn.
-    EXPECT_NEAR(std::remainder(ra + dRA - tRa / kRad, 360.0), 0.0, 3e-6);
-    EXPECT_NEAR(dec + dDec, tDec / kRad, 3e-6);
+    EXPECT_NEAR(std::remainder(ra + dRA - tRa / kRadiansPerDegree, 360.0), 0.0, 3e-6);
+    EXPECT_NEAR(dec + dDec, tDec / kRadiansPerDegree, 3e-6);
   }
 }
 

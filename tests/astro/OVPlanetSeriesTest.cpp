@@ -10,7 +10,6 @@
 #include "astro/OVSunMoon.h"
 
 using astrotest::angleDiffDeg;
-using astrotest::kDeg;
 
 namespace {
 
@@ -48,8 +47,8 @@ TEST(PlanetSeries, MatchesReferenceEphemerisFrom1900To2100) {
     double lon = 0, lat = 0, r = 0;
     it->second.fn(lon, lat, r, row.jd);
     SCOPED_TRACE(row.name + " at JD " + std::to_string(row.jd));
-    EXPECT_LE(std::fabs(angleDiffDeg(lon * kDeg, row.value(0))) * 3600, it->second.lonArcsec);
-    EXPECT_LE(std::fabs(lat * kDeg - row.value(1)) * 3600, it->second.latArcsec);
+    EXPECT_LE(std::fabs(angleDiffDeg(lon * kDegreesPerRadian, row.value(0))) * 3600, it->second.lonArcsec);
+    EXPECT_LE(std::fabs(lat * kDegreesPerRadian - row.value(1)) * 3600, it->second.latArcsec);
     EXPECT_LE(std::fabs(r / row.value(2) - 1), it->second.radiusRel);
     ++checked;
   }
@@ -97,7 +96,7 @@ TEST(PlanetSeries, MercuryAtJ2000AndNegativeLongitudeBeforeIt) {
   mercuryPosition(lon, lat, r, 2451545.0);
   EXPECT_GT(r, 0.3075);
   EXPECT_LT(r, 0.4667);
-  EXPECT_LT(std::fabs(lat), 7 / kDeg);
+  EXPECT_LT(std::fabs(lat), 7 / kDegreesPerRadian);
   // Before J2000 the arguments are reduced toward zero and may be negative.
   bool sawNegative = false;
   for (double jd = 2415020.5; jd < 2451545.0; jd += 97.3) {

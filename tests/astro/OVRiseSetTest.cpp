@@ -11,8 +11,6 @@
 #include "astro/OVUtilsAngle.h"
 #include "core/CoreFixture.h"
 
-using astrotest::kDeg;
-
 namespace {
 
 Date_str dateRecord(int year, int month, int day) {
@@ -48,8 +46,8 @@ class RiseSetLocal : public CoreTest {};
 TEST_F(RiseSet, MatchesReferenceAtThreeKindsOfLatitude) {
   int crossing = 0, always = 0, never = 0;
   for (const auto& row : astrotest::oracleRows("riseset")) {
-    const double lat = row.value(0) / kDeg, lon = row.value(1) / kDeg;
-    const double ra = row.value(2) * 15 / kDeg, dec = row.value(3) / kDeg;
+    const double lat = row.value(0) / kDegreesPerRadian, lon = row.value(1) / kDegreesPerRadian;
+    const double ra = row.value(2) * 15 / kDegreesPerRadian, dec = row.value(3) / kDegreesPerRadian;
     double rise = 0, set = 0, riseAz = 0, setAz = 0;
     const bool ok = getRiseSet(recordOf(row.jd), rise, set, riseAz, setAz, lat, lon, ra, dec);
     SCOPED_TRACE(std::to_string(row.jd) + " lat " + row.fields[0] + " dec " + row.fields[3]);
@@ -68,8 +66,8 @@ TEST_F(RiseSet, MatchesReferenceAtThreeKindsOfLatitude) {
     EXPECT_LT(set, 24);
     EXPECT_LE(hoursApart(rise, row.value(4)) * 60, 3.0);
     EXPECT_LE(hoursApart(set, row.value(5)) * 60, 3.0);
-    EXPECT_NEAR(riseAz * kDeg, row.value(6), 0.2);
-    EXPECT_NEAR(setAz * kDeg, row.value(7), 0.2);
+    EXPECT_NEAR(riseAz * kDegreesPerRadian, row.value(6), 0.2);
+    EXPECT_NEAR(setAz * kDegreesPerRadian, row.value(7), 0.2);
     ++crossing;
   }
   EXPECT_EQ(crossing, 5);
@@ -138,7 +136,8 @@ TEST_F(RiseSet, TextsForTheCurrentPlace) {
 
 // Local clock times: the zone's offset of that day, never negative.
 TEST_F(RiseSetLocal, ClockTimesStayWithinTheDay) {
-  prefs().setLatLong(3, static_cast<float>(40.0 / kDeg), static_cast<float>(-105.0 / kDeg), std::nullopt);
+  prefs().setLatLong(3, static_cast<float>(40.0 / kDegreesPerRadian), static_cast<float>(-105.0 / kDegreesPerRadian),
+                     std::nullopt);
   for (double ra = 0; ra < 6.3; ra += 0.7) {
     std::string riseText, setText;
     float riseTime = -1, setTime = -1;
@@ -149,7 +148,7 @@ TEST_F(RiseSetLocal, ClockTimesStayWithinTheDay) {
     EXPECT_LT(setTime, 24);
     // The universal times moved by the zone's offset on that date.
     double rise = 0, set = 0, a = 0, b = 0;
-    getRiseSet(dateRecord(2024, 7, 1), rise, set, a, b, 40.0 / kDeg, -105.0 / kDeg, ra, 0.3);
+    getRiseSet(dateRecord(2024, 7, 1), rise, set, a, b, 40.0 / kDegreesPerRadian, -105.0 / kDegreesPerRadian, ra, 0.3);
     const double offset = getTimeZoneOffsetHours(1719792000.0 + rise * 3600);  // 2024-07-01 0h UT
     EXPECT_NEAR(hoursApart(riseTime, rise + offset), 0, 1e-4) << ra;
   }

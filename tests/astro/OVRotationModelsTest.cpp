@@ -7,10 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "astro/Units.h"
+
 namespace {
 
 constexpr double kJ2000 = 2451545.0;
-constexpr double kRad = M_PI / 180.0;
 
 struct Model {
   std::string name;
@@ -70,7 +71,9 @@ TEST(RotationModels, RatesSensesAndRanges) {
       }
       const double step = 0.01;  // days; periodic terms barely move
       double advance = std::remainder(m.w(jd + step) - w, 2 * M_PI) * (m.negated ? -1 : 1);
-      EXPECT_NEAR(advance, m.rateDegPerDay * step * kRad, 2e-3 * std::fabs(m.rateDegPerDay * step * kRad)) << m.name << " " << d;
+      EXPECT_NEAR(advance, m.rateDegPerDay * step * kRadiansPerDegree,
+                  2e-3 * std::fabs(m.rateDegPerDay * step * kRadiansPerDegree))
+          << m.name << " " << d;
     }
   }
 }
@@ -86,7 +89,7 @@ TEST(RotationModels, EarthAtJ2000AndAfterASiderealDay) {
 // The Earth's prime meridian keeps a fixed offset from the oracle's Earth
 // rotation angle (90.25 degrees) over a year either side of J2000.
 TEST(RotationModels, EarthFollowsTheOracleRotationAngle) {
-  const double offset = (190.21 - 280.46061) * kRad;
+  const double offset = (190.21 - 280.46061) * kRadiansPerDegree;
   for (double d = -365; d <= 365; d += 7.3) {
     double jd = kJ2000 + d;
     EXPECT_NEAR(std::remainder(-earthRotation(jd) - eraEra00(jd, 0.0) - offset, 2 * M_PI), 0.0, 2.5e-4) << d;
@@ -98,12 +101,12 @@ TEST(RotationModels, EarthFollowsTheOracleRotationAngle) {
 TEST(RotationModels, MoonKeepsItsFace) {
   double largest = 0;
   for (double d = 0; d < 7000; d += 13.7) {
-    double mean = (38.314 + 13.1763581 * d) * kRad;
+    double mean = (38.314 + 13.1763581 * d) * kRadiansPerDegree;
     double dev = std::fabs(std::remainder(-moonRotation(kJ2000 + d) - mean, 2 * M_PI));
-    EXPECT_LE(dev, 3.785 * kRad) << d;
+    EXPECT_LE(dev, 3.785 * kRadiansPerDegree) << d;
     largest = std::max(largest, dev);
   }
-  EXPECT_GT(largest, 3.0 * kRad);
+  EXPECT_GT(largest, 3.0 * kRadiansPerDegree);
 }
 
 TEST(RotationModels, CharonDoesNotTurn) {

@@ -9,8 +9,6 @@
 #include "AstroOracle.h"
 #include "astro/OVAstroLib.h"
 
-using astrotest::kDeg;
-
 namespace {
 
 class Satellites : public ::testing::Test {
@@ -25,7 +23,7 @@ struct Vec {
 
 double angleBetweenDeg(const Vec& a, const Vec& b) {
   const double c = (a.x * b.x + a.y * b.y + a.z * b.z) / (a.norm() * b.norm());
-  return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) * kDeg;
+  return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) * kDegreesPerRadian;
 }
 
 // A satellite's planet-centred position in the scene (millions of km) at `jd`.
@@ -148,7 +146,7 @@ TEST_F(Satellites, OrbitPlanesFollowTheirPlanetsPoles) {
   auto turned = [](const Pole& p, Vec v) {
     // The scene's turn: Rx(obliquity) Ry(360 - ra) Rz(90 - dec), rightmost first,
     // with the double-matrix builders' sense of rotation.
-    const double c = (90 - p.dec) / kDeg, b = (360 - p.ra) / kDeg, a = 0.40913805867057845;
+    const double c = (90 - p.dec) / kDegreesPerRadian, b = (360 - p.ra) / kDegreesPerRadian, a = 0.40913805867057845;
     v = {std::cos(c) * v.x + std::sin(c) * v.y, -std::sin(c) * v.x + std::cos(c) * v.y, v.z};
     v = {std::cos(b) * v.x - std::sin(b) * v.z, v.y, std::sin(b) * v.x + std::cos(b) * v.z};
     return Vec{v.x, std::cos(a) * v.y + std::sin(a) * v.z, -std::sin(a) * v.y + std::cos(a) * v.z};
@@ -172,7 +170,8 @@ TEST_F(Satellites, OrbitPlanesFollowTheirPlanetsPoles) {
     for (const Pole& p : poles) {
       if (std::string(p.planet) == c.parent) pole = &p;
     }
-    const double ra = pole->ra / kDeg, dec = pole->dec / kDeg, eps = 23.4392911 / kDeg;
+    const double ra = pole->ra / kDegreesPerRadian, dec = pole->dec / kDegreesPerRadian,
+                 eps = 23.4392911 / kDegreesPerRadian;
     const double xq = std::cos(dec) * std::cos(ra), yq = std::cos(dec) * std::sin(ra), zq = std::sin(dec);
     const double ye = std::cos(eps) * yq + std::sin(eps) * zq, ze = -std::sin(eps) * yq + std::cos(eps) * zq;
     const Vec planetPole{xq, ze, -ye};  // scene frame
@@ -189,8 +188,8 @@ TEST_F(Satellites, IapetusOrbitStaysInclinedAsObserved) {
   for (double jd = 2415020.5; jd < 2488070; jd += 3652.5) {
     OrbitalElements el;
     iapetusElements(el, jd);
-    EXPECT_GT(el.i * kDeg, 14.0) << jd;
-    EXPECT_LT(el.i * kDeg, 20.0) << jd;
+    EXPECT_GT(el.i * kDegreesPerRadian, 14.0) << jd;
+    EXPECT_LT(el.i * kDegreesPerRadian, 20.0) << jd;
     EXPECT_GT(el.e, 0.02);
     EXPECT_LT(el.e, 0.04);
   }

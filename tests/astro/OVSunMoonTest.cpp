@@ -10,7 +10,6 @@
 #include "core/CoreFixture.h"
 
 using astrotest::angleDiffDeg;
-using astrotest::kDeg;
 
 // The low-precision solar theory is good to about 0.01 degree; 1' is its
 // design level from 1900 to 2100.
@@ -23,7 +22,7 @@ TEST(SunTheory, EarthMatchesReferenceEphemeris) {
     SCOPED_TRACE(row.jd);
     EXPECT_GE(lon, 0);
     EXPECT_LT(lon, 6.283185307);
-    EXPECT_LE(std::fabs(angleDiffDeg(lon * kDeg, row.value(0))) * 60, 1.0);
+    EXPECT_LE(std::fabs(angleDiffDeg(lon * kDegreesPerRadian, row.value(0))) * 60, 1.0);
     EXPECT_NEAR(r, row.value(2), 2e-5);
     ++checked;
   }
@@ -34,7 +33,7 @@ TEST(SunTheory, Epoch1900) {
   double lon = 0, r = 0;
   getSunLocation(lon, r, 2415020.0);
   EXPECT_NEAR(r, 0.9833, 0.0002);
-  EXPECT_NEAR(lon * kDeg, 100.0, 1.0);
+  EXPECT_NEAR(lon * kDegreesPerRadian, 100.0, 1.0);
 }
 
 TEST(KeplerEquation, CircularOrbitReturnsTheReducedMeanAnomaly) {
@@ -78,17 +77,17 @@ TEST(KeplerEquation, SolvesEllipticOrbitsAndStopsOnBadInput) {
 TEST(Nutation, AtJ2000WithinItsAmplitude) {
   double deps = 0, dpsi = 0;
   getNutation(deps, dpsi, 1.0);
-  EXPECT_LT(std::fabs(dpsi) * kDeg * 3600, 20);
-  EXPECT_LT(std::fabs(deps) * kDeg * 3600, 10);
+  EXPECT_LT(std::fabs(dpsi) * kDegreesPerRadian * 3600, 20);
+  EXPECT_LT(std::fabs(deps) * kDegreesPerRadian * 3600, 10);
   // The reference values of IAU 1980 at J2000: -13.92", -5.77".
-  EXPECT_NEAR(dpsi * kDeg * 3600, -13.92, 0.5);
-  EXPECT_NEAR(deps * kDeg * 3600, -5.77, 0.5);
+  EXPECT_NEAR(dpsi * kDegreesPerRadian * 3600, -13.92, 0.5);
+  EXPECT_NEAR(deps * kDegreesPerRadian * 3600, -5.77, 0.5);
 }
 
 TEST(Obliquity, J2000Polynomial) {
   EXPECT_DOUBLE_EQ(eclipticObliquity(2451545.0), 23.439291 * 0.01745329252);
   // One century later it has fallen by 46.8".
-  EXPECT_NEAR((eclipticObliquity(2451545.0) - eclipticObliquity(2488070.0)) * kDeg * 3600, 46.8, 0.1);
+  EXPECT_NEAR((eclipticObliquity(2451545.0) - eclipticObliquity(2488070.0)) * kDegreesPerRadian * 3600, 46.8, 0.1);
 }
 
 namespace {
@@ -108,13 +107,15 @@ TEST_F(MoonTheory, TopocentricPositionMatchesReferenceEphemeris) {
   double worst = 0;
   for (const auto& row : astrotest::oracleRows("moon")) {
     const double lat = row.value(0), lon = row.value(1);
-    prefs().setLatLong(3, static_cast<float>(lat / kDeg), static_cast<float>(lon / kDeg), std::nullopt);
+    prefs().setLatLong(3, static_cast<float>(lat / kDegreesPerRadian), static_cast<float>(lon / kDegreesPerRadian),
+                       std::nullopt);
     // Whatever the clock stored last must not matter.
     setSkyLST(1.234f);
     double x = 0, y = 0, z = 0, rotation = 0, ra = 0, dec = 0;
     getMoonLocation(x, y, z, rotation, ra, dec, row.jd);
     SCOPED_TRACE("JD " + std::to_string(row.jd) + " at " + std::to_string(lat) + ", " + std::to_string(lon));
-    const double sep = astrotest::separationArcmin(ra * kDeg, dec * kDeg, row.value(2) * 15, row.value(3));
+    const double sep =
+        astrotest::separationArcmin(ra * kDegreesPerRadian, dec * kDegreesPerRadian, row.value(2) * 15, row.value(3));
     EXPECT_LE(sep, 0.2);
     worst = std::max(worst, sep);
     const double r = std::sqrt(x * x + y * y + z * z);
@@ -136,18 +137,19 @@ TEST_F(MoonTheory, ParallaxMovesTheMoonTowardTheHorizon) {
   // Earth's centre, from the south further north; the shift is up to ~1 degree.
   const double jd = 2460389.5;
   double x, y, z, rot, raN, decN, raS, decS;
-  prefs().setLatLong(3, static_cast<float>(60 / kDeg), 0, std::nullopt);
+  prefs().setLatLong(3, static_cast<float>(60 / kDegreesPerRadian), 0, std::nullopt);
   getMoonLocation(x, y, z, rot, raN, decN, jd);
-  prefs().setLatLong(3, static_cast<float>(-60 / kDeg), 0, std::nullopt);
+  prefs().setLatLong(3, static_cast<float>(-60 / kDegreesPerRadian), 0, std::nullopt);
   getMoonLocation(x, y, z, rot, raS, decS, jd);
   EXPECT_LT(decN, decS);
-  EXPECT_LT((decS - decN) * kDeg, 2.0);
-  EXPECT_GT((decS - decN) * kDeg, 0.5);
+  EXPECT_LT((decS - decN) * kDegreesPerRadian, 2.0);
+  EXPECT_GT((decS - decN) * kDegreesPerRadian, 0.5);
 }
 
 TEST_F(MoonTheory, RightAscensionStaysInOneTurnAcross0h) {
   // Find moments where the Moon passes 0h and check both sides.
-  prefs().setLatLong(3, static_cast<float>(45 / kDeg), static_cast<float>(90 / kDeg), std::nullopt);
+  prefs().setLatLong(3, static_cast<float>(45 / kDegreesPerRadian), static_cast<float>(90 / kDegreesPerRadian),
+                     std::nullopt);
   int crossings = 0;
   double x, y, z, rot, ra, dec, last = -1;
   for (double jd = 2460389.5; jd < 2460389.5 + 60; jd += 0.01) {
@@ -165,5 +167,5 @@ TEST_F(MoonTheory, RotationKeepsOneFaceTowardTheEarth) {
   double x, y, z, r1, r2, ra, dec;
   getMoonLocation(x, y, z, r1, ra, dec, 2451545.0);
   getMoonLocation(x, y, z, r2, ra, dec, 2451546.0);
-  EXPECT_NEAR(std::remainder(r2 - r1, 2 * M_PI) * kDeg, 13.176, 0.3);
+  EXPECT_NEAR(std::remainder(r2 - r1, 2 * M_PI) * kDegreesPerRadian, 13.176, 0.3);
 }

@@ -51,7 +51,7 @@ TEST_F(SpriteTest, SkyImageDrawnMagentaAndMadeOnce) {
   // of 60 degrees aimed at RA 80, Dec 2 has it over its middle, its own
   // corners clear.
   MATRIXD modelview, projection;
-  dsotest::lookAt(80 * dsotest::kDegree, 2 * dsotest::kDegree, 60 * dsotest::kDegree, modelview, projection);
+  dsotest::lookAt(80 * kRadiansPerDegree, 2 * kRadiansPerDegree, 60 * kRadiansPerDegree, modelview, projection);
   glDisable(GL_DEPTH_TEST);
   CGLTexture3D* first = nullptr;
   for (int call = 0; call < 2; ++call) {

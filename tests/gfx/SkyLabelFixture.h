@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "astro/Units.h"
 #include "GLFixture.h"
 #include "core/OVFontSource.h"
 #include "gfx/AngelCodeFont.h"
@@ -18,8 +19,6 @@
 #include "support/TestSupport.h"
 
 namespace labeltest {
-
-constexpr double kDegree = 0.017453292519943295;
 
 class OneFontSource final : public OVFontSource {
  public:
@@ -70,7 +69,7 @@ class LabelTest : public GLTest {
       m_View = std::make_shared<ScriptedViewpoint>();
       OVViewpointQueries::registerProvider(m_View);
     }
-    m_View->fov = degrees * kDegree;
+    m_View->fov = degrees * kRadiansPerDegree;
     return *m_View;
   }
 

@@ -4,7 +4,6 @@
 #include "gfx/CGLSkyLabel.h"
 #include "gfx/CGLTexture2D.h"
 
-using labeltest::kDegree;
 using labeltest::LabelTest;
 
 TEST_F(LabelTest, TextScaleFollowsTheFieldOfViewOrTheGivenScale) {
@@ -34,7 +33,7 @@ TEST_F(LabelTest, TextScaleFollowsTheFieldOfViewOrTheGivenScale) {
   viewWithFOV(6);
   CGLSkyLabel surface("AA", m_Font, false, 0, 0, 0, 0.25f, 0.5f, 0.75f, 2);
   surface.setColor(0.25f, 0.5f, 0.75f, 0.4f);
-  EXPECT_EQ(surface.getFadeFactor(6 * kDegree), 0);
+  EXPECT_EQ(surface.getFadeFactor(6 * kRadiansPerDegree), 0);
   surface.drawAtPointWithScale(nullptr, 0, 10, 40, 1.5);
   EXPECT_FLOAT_EQ(font().getScale(), 1.5f);
   const float* c = font().getColorFilter();
@@ -46,7 +45,7 @@ TEST_F(LabelTest, TextScaleFollowsTheFieldOfViewOrTheGivenScale) {
   m_View.reset();
   for (double reference : {50.0, 10.0}) {
     CGLSkyLabel label("AA", m_Font, false, 0, 0, 0, 1, 1, 1, 1);
-    label.setScaleRange(0, reference * kDegree, 0.8, 4);
+    label.setScaleRange(0, reference * kRadiansPerDegree, 0.8, 4);
     label.drawAtPoint(nullptr, false, 0, 10, 40, 1, 0);
     EXPECT_FLOAT_EQ(font().getScale(), 0.8f) << reference;
     EXPECT_FLOAT_EQ(font().getColorFilter()[3], 1.0f) << reference;
@@ -56,8 +55,10 @@ TEST_F(LabelTest, TextScaleFollowsTheFieldOfViewOrTheGivenScale) {
 TEST_F(LabelTest, FadeModesAndTheirLimits) {
   using Set = std::function<void(CGLSkyLabel&)>;
   const Set mode3 = [](CGLSkyLabel&) {};  // the defaults: mode 3 between 25 and 15 degrees
-  const Set mode2 = [](CGLSkyLabel& l) { l.setFadeRange(2, 90 * kDegree, 70 * kDegree); };
-  const Set mode1 = [](CGLSkyLabel& l) { l.setFadeLimits(1, 90 * kDegree, 70 * kDegree, 25 * kDegree, 15 * kDegree); };
+  const Set mode2 = [](CGLSkyLabel& l) { l.setFadeRange(2, 90 * kRadiansPerDegree, 70 * kRadiansPerDegree); };
+  const Set mode1 = [](CGLSkyLabel& l) {
+    l.setFadeLimits(1, 90 * kRadiansPerDegree, 70 * kRadiansPerDegree, 25 * kRadiansPerDegree, 15 * kRadiansPerDegree);
+  };
   struct Case {
     const char* what;
     Set set;
@@ -80,30 +81,32 @@ TEST_F(LabelTest, FadeModesAndTheirLimits) {
       // Mode 3's range sets C and D only; mode 1's limits only in mode 1.
       {"mode 3 range, then mode 2",
        [](CGLSkyLabel& l) {
-         l.setFadeRange(3, 40 * kDegree, 20 * kDegree);
+         l.setFadeRange(3, 40 * kRadiansPerDegree, 20 * kRadiansPerDegree);
          l.setFadeLimits(2, 0, 0, 0, 0);
        },
        80, 0.5},
       {"mode 2 range, then mode 3",
        [](CGLSkyLabel& l) {
-         l.setFadeRange(2, 60 * kDegree, 40 * kDegree);
+         l.setFadeRange(2, 60 * kRadiansPerDegree, 40 * kRadiansPerDegree);
          l.setFadeLimits(3, 0, 0, 0, 0);
        },
        20, 0.5},
       {"mode 2 range, then mode 1",
        [](CGLSkyLabel& l) {
-         l.setFadeRange(2, 60 * kDegree, 40 * kDegree);
+         l.setFadeRange(2, 60 * kRadiansPerDegree, 40 * kRadiansPerDegree);
          l.setFadeRange(1, 0, 0);
        },
        50, 0.7071},
       // Equal limits switch at the limit instead of dividing by zero.
-      {"mode 3 at equal limits", [](CGLSkyLabel& l) { l.setFadeRange(3, 20 * kDegree, 20 * kDegree); }, 20, 0},
-      {"mode 2 at equal limits", [](CGLSkyLabel& l) { l.setFadeRange(2, 20 * kDegree, 20 * kDegree); }, 20, 0},
+      {"mode 3 at equal limits",
+       [](CGLSkyLabel& l) { l.setFadeRange(3, 20 * kRadiansPerDegree, 20 * kRadiansPerDegree); }, 20, 0},
+      {"mode 2 at equal limits",
+       [](CGLSkyLabel& l) { l.setFadeRange(2, 20 * kRadiansPerDegree, 20 * kRadiansPerDegree); }, 20, 0},
   };
   for (const Case& c : cases) {
     CGLSkyLabel label("A", 1.0f);
     c.set(label);
-    EXPECT_NEAR(label.getFadeFactor(c.fov * kDegree), c.fade, 1e-4) << c.what << " at " << c.fov;
+    EXPECT_NEAR(label.getFadeFactor(c.fov * kRadiansPerDegree), c.fade, 1e-4) << c.what << " at " << c.fov;
   }
 }
 
@@ -213,7 +216,7 @@ TEST_F(LabelTest, IconGrowsAndFadesWithTheFieldOfView) {
     const auto centre = pixelAt(32, 32);
     EXPECT_EQ(centre[1], 0) << "tinted red";
   }
-  label.setFadeRange(3, 40 * kDegree, 20 * kDegree);
+  label.setFadeRange(3, 40 * kRadiansPerDegree, 20 * kRadiansPerDegree);
   viewWithFOV(25);  // a quarter shown
   clearTo(0, 0, 0, 1);
   label.drawIcon(32, 32);

@@ -16,8 +16,6 @@
 #include "gfx/MATRIX.h"
 #include "gfx/OVFontManager.h"
 
-using labeltest::kDegree;
-
 namespace {
 
 class LabelListTest : public labeltest::LabelTest {
@@ -25,7 +23,7 @@ class LabelListTest : public labeltest::LabelTest {
   void SetUp() override {
     LabelTest::SetUp();
     matrixIdentityD(m_Modelview);
-    matrixPerspectiveD(m_Projection, false, 50 * kDegree, 1, 1, 100000);
+    matrixPerspectiveD(m_Projection, false, 50 * kRadiansPerDegree, 1, 1, 100000);
   }
 
   static std::string writeList(const std::string& text) {
@@ -42,16 +40,16 @@ class LabelListTest : public labeltest::LabelTest {
   static void raDec(const CGLSkyLabel& label, double& ra, double& dec) {
     double x = 0, y = 0, z = 0;
     label.getWorldPosition(x, y, z);
-    ra = std::atan2(-z, x) / kDegree;
+    ra = std::atan2(-z, x) / kRadiansPerDegree;
     if (ra < 0) ra += 360;
-    dec = std::asin(y / std::sqrt(x * x + y * y + z * z)) / kDegree;
+    dec = std::asin(y / std::sqrt(x * x + y * y + z * z)) / kRadiansPerDegree;
   }
 
   // The camera looks down -z: RA 90 degrees, Dec 0 is the screen's centre.
   MATRIXD m_Modelview, m_Projection;
 };
 
-const double kTan25 = std::tan(25 * kDegree);
+const double kTan25 = std::tan(25 * kRadiansPerDegree);
 
 }  // namespace
 
@@ -116,7 +114,7 @@ TEST_F(LabelListTest, ARecordsPositionColourScaleAndFade) {
   orion.getColor(r, g, b);
   EXPECT_EQ(std::vector<float>({r, g, b}), (std::vector<float>{0.99609375f, 0, 0}));
   for (auto [fov, fade] : {std::pair{20.0, 0.5}, {14.0, 0.0}, {26.0, 1.0}})
-    EXPECT_NEAR(orion.getFadeFactor(fov * kDegree), fade, 1e-9) << fov;
+    EXPECT_NEAR(orion.getFadeFactor(fov * kRadiansPerDegree), fade, 1e-9) << fov;
   EXPECT_TRUE(orion.followsListFade());
 
   CGLSkyLabel& blue = *list.getLabels()[1];
@@ -137,7 +135,7 @@ TEST_F(LabelListTest, ASizedRecordFadesAndScalesByItsSizeAndKeepsItsFade) {
   CGLSkyLabel& star = *list.getLabels()[1];
   EXPECT_FALSE(cluster.followsListFade());
   for (auto [fov, fade] : {std::pair{0.5, 1.0}, {1.0, 1.0}, {1.5, 0.5}, {2.0, 0.0}, {2.5, 0.0}})
-    EXPECT_NEAR(cluster.getFadeFactor(fov * kDegree), fade, 1e-9) << fov;
+    EXPECT_NEAR(cluster.getFadeFactor(fov * kRadiansPerDegree), fade, 1e-9) << fov;
   // Scale 0.35 x 2 degrees / FOV, between 0.35 and 3.
   for (auto [fov, scale] : {std::pair{1.0, 0.7f}, {0.1, 3.0f}, {10.0, 0.35f}}) {
     viewWithFOV(fov);
@@ -145,19 +143,19 @@ TEST_F(LabelListTest, ASizedRecordFadesAndScalesByItsSizeAndKeepsItsFade) {
     EXPECT_NEAR(font().getScale(), scale, 1e-5) << fov;
   }
 
-  list.setFadeMode(3, false, 30 * kDegree, 20 * kDegree);
-  EXPECT_NEAR(cluster.getFadeFactor(1.5 * kDegree), 0.5, 1e-9) << "left alone";
-  EXPECT_NEAR(star.getFadeFactor(25 * kDegree), 0.5, 1e-9);
-  list.setFadeMode(3, true, 30 * kDegree, 20 * kDegree);
-  EXPECT_NEAR(cluster.getFadeFactor(25 * kDegree), 0.5, 1e-9) << "forced";
+  list.setFadeMode(3, false, 30 * kRadiansPerDegree, 20 * kRadiansPerDegree);
+  EXPECT_NEAR(cluster.getFadeFactor(1.5 * kRadiansPerDegree), 0.5, 1e-9) << "left alone";
+  EXPECT_NEAR(star.getFadeFactor(25 * kRadiansPerDegree), 0.5, 1e-9);
+  list.setFadeMode(3, true, 30 * kRadiansPerDegree, 20 * kRadiansPerDegree);
+  EXPECT_NEAR(cluster.getFadeFactor(25 * kRadiansPerDegree), 0.5, 1e-9) << "forced";
 
   // Labels added later take the list's fade mode and limits.
   CGLSkyLabel& added = list.addLabel("Added", true, 0, 0, 1, 1, 1);
-  EXPECT_NEAR(added.getFadeFactor(25 * kDegree), 0.5, 1e-9);
-  list.setFadeMode(2, false, 60 * kDegree, 40 * kDegree);
+  EXPECT_NEAR(added.getFadeFactor(25 * kRadiansPerDegree), 0.5, 1e-9);
+  list.setFadeMode(2, false, 60 * kRadiansPerDegree, 40 * kRadiansPerDegree);
   CGLSkyLabel& added2 = list.addLabel("Added2", true, 0, 0, 1, 1, 1);
-  EXPECT_NEAR(added2.getFadeFactor(50 * kDegree), 0.5, 1e-9);
-  EXPECT_NEAR(star.getFadeFactor(50 * kDegree), 0.5, 1e-9);
+  EXPECT_NEAR(added2.getFadeFactor(50 * kRadiansPerDegree), 0.5, 1e-9);
+  EXPECT_NEAR(star.getFadeFactor(50 * kRadiansPerDegree), 0.5, 1e-9);
   // The list keeps its labels where they are: earlier references stay good.
   for (int i = 0; i < 100; ++i) list.addLabelAt("More", 0, 0);
   EXPECT_EQ(&added, list.getLabels()[2].get());
@@ -181,12 +179,12 @@ TEST_F(LabelListTest, NumbersReadTheSameUnderADecimalCommaLocale) {
 TEST_F(LabelListTest, DrawsLabelsInFrontOfTheViewerWithTheirAnchorOnTheScreen) {
   viewWithFOV(25);  // scale 1, shown
   CGLSkyLabels list;
-  list.addLabel("W", false, 90 * kDegree, 0, 1, 1, 1);
+  list.addLabel("W", false, 90 * kRadiansPerDegree, 0, 1, 1, 1);
   // Behind the viewer, with a stale screen position that must not be used.
-  CGLSkyLabel& behind = list.addLabel("W", false, 270 * kDegree, 0, 1, 1, 1);
+  CGLSkyLabel& behind = list.addLabel("W", false, 270 * kRadiansPerDegree, 0, 1, 1, 1);
   behind.setScreenPosition(10, 50, 1);
   // Anchored 2 points above the top edge: its text would reach into the screen.
-  list.addLabel("W", false, 90 * kDegree, std::atan((66.0 / 32 - 1) * kTan25), 1, 1, 1);
+  list.addLabel("W", false, 90 * kRadiansPerDegree, std::atan((66.0 / 32 - 1) * kTan25), 1, 1, 1);
   list.draw(m_Modelview, m_Projection);
   labeltest::LitBox box = litBox();
   EXPECT_NEAR(box.left, 32, 1);
@@ -201,7 +199,7 @@ TEST_F(LabelListTest, DrawsLabelsInFrontOfTheViewerWithTheirAnchorOnTheScreen) {
 
   // An anchor beyond the left edge still draws (GL clips the rest).
   CGLSkyLabels left;
-  left.addLabel("W", false, 90 * kDegree + std::atan((3.0 / 32 + 1) * kTan25), 0, 1, 1, 1);
+  left.addLabel("W", false, 90 * kRadiansPerDegree + std::atan((3.0 / 32 + 1) * kTan25), 0, 1, 1, 1);
   clearTo(0, 0, 0, 1);
   left.draw(m_Modelview, m_Projection);
   box = litBox();
@@ -210,7 +208,7 @@ TEST_F(LabelListTest, DrawsLabelsInFrontOfTheViewerWithTheirAnchorOnTheScreen) {
 
   // Turned away, nothing is drawn on the next frame.
   CGLSkyLabels again;
-  again.addLabel("W", false, 90 * kDegree, 0, 1, 1, 1);
+  again.addLabel("W", false, 90 * kRadiansPerDegree, 0, 1, 1, 1);
   again.draw(m_Modelview, m_Projection);
   MATRIXD turned;
   matrixRotateYD(turned, 3.14159);
@@ -249,8 +247,10 @@ TEST_F(LabelListTest, ColourOfTheDrawnLabels) {
     CGLSkyLabels list;
     if (c.commonColour) list.setColor(0, 1, 0, 1);
     list.setAlpha(c.listAlpha);
-    if (c.ownColour) list.addLabel("W", true, 90 * kDegree, 0, 0.2f, 0.4f, 0.6f);
-    else list.addLabelAt("W", 90 * kDegree, 0);
+    if (c.ownColour)
+      list.addLabel("W", true, 90 * kRadiansPerDegree, 0, 0.2f, 0.4f, 0.6f);
+    else
+      list.addLabelAt("W", 90 * kRadiansPerDegree, 0);
     font().setColorFilterRed(0.9f, 0.9f, 0.9f, 0.9f);
     list.draw(m_Modelview, m_Projection);
     EXPECT_TRUE(labeltest::coloursNear(fontColour(), c.drawn)) << c.what;
@@ -275,9 +275,9 @@ TEST_F(LabelListTest, NightVisionOffGivesTheLabelsTheirColoursBack) {
     CGLSkyLabels list;
     if (c.commonColour) list.setColor(0, 1, 0, 1);
     if (c.ownColour)
-      list.addLabel("W", true, 90 * kDegree, 0, 0.2f, 0.4f, 0.6f);
+      list.addLabel("W", true, 90 * kRadiansPerDegree, 0, 0.2f, 0.4f, 0.6f);
     else
-      list.addLabelAt("W", 90 * kDegree, 0);
+      list.addLabelAt("W", 90 * kRadiansPerDegree, 0);
     prefs().turnOn(OVPrefFlag::NightVision);
     for (int frame = 0; frame < 2; ++frame) list.draw(m_Modelview, m_Projection);
     EXPECT_TRUE(labeltest::coloursNear(fontColour(), {0.5f, 0, 0, 0.5f})) << c.what << ": red at night";
@@ -289,9 +289,9 @@ TEST_F(LabelListTest, NightVisionOffGivesTheLabelsTheirColoursBack) {
 
 TEST_F(LabelListTest, ListSettingsReachEveryLabel) {
   CGLSkyLabels list;
-  list.addLabel("W", false, 90 * kDegree, 0, 1, 1, 1);
-  list.addLabelAt("W", 90 * kDegree, 0);
-  list.setScaleRange(1.0, 3.0, 20 * kDegree);
+  list.addLabel("W", false, 90 * kRadiansPerDegree, 0, 1, 1, 1);
+  list.addLabelAt("W", 90 * kRadiansPerDegree, 0);
+  list.setScaleRange(1.0, 3.0, 20 * kRadiansPerDegree);
   viewWithFOV(10);
   for (const auto& label : list.getLabels()) {
     label->drawAtPoint(nullptr, true, 0, 10, 40, 1, 0);
@@ -307,8 +307,8 @@ TEST_F(LabelListTest, ListSettingsReachEveryLabel) {
 
   // The offset of every label, growing with the FOV scale (1 at 20 degrees).
   CGLSkyLabels offset;
-  offset.addLabel("W", false, 90 * kDegree, 0, 1, 1, 1);
-  offset.setScaleRange(1.0, 3.0, 20 * kDegree);
+  offset.addLabel("W", false, 90 * kRadiansPerDegree, 0, 1, 1, 1);
+  offset.setScaleRange(1.0, 3.0, 20 * kRadiansPerDegree);
   offset.setFadeMode(0, true, 0, 0);
   offset.setOffset(3, 4);
   viewWithFOV(20);
@@ -350,8 +350,8 @@ TEST_F(LabelListTest, TheCommittedListsLoadInFull) {
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    ra = sqlite3_column_double(st, 0) / kDegree;
-    dec = sqlite3_column_double(st, 1) / kDegree;
+    ra = sqlite3_column_double(st, 0) / kRadiansPerDegree;
+    dec = sqlite3_column_double(st, 1) / kRadiansPerDegree;
     sqlite3_finalize(st);
   };
   double ra = 0, dec = 0, labelRA = 0, labelDec = 0;
@@ -443,7 +443,7 @@ TEST_F(LabelListTest, AProgramFontLabelIsDrawnOnItsSkyPoint) {
   ASSERT_NE(OVFontManager::getObject(true), nullptr);
   viewWithFOV(25);
   // RA 90 + 10 degrees lies left of the centre, Dec 10 degrees above it.
-  const double ra = 90 * kDegree + 10 * kDegree, dec = 10 * kDegree;
+  const double ra = 90 * kRadiansPerDegree + 10 * kRadiansPerDegree, dec = 10 * kRadiansPerDegree;
   CGLSkyLabels list;
   list.setColor(1, 1, 1, 1);
   list.addLabelAt("HH", ra, dec);

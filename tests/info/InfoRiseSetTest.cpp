@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "astro/Units.h"
 #include "InfoFixture.h"
 #include "astro/OVAstroLib.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
@@ -21,8 +22,6 @@
 #include "platform/foundation/Localization.h"
 
 namespace {
-
-constexpr double kDeg = 57.29577951308232;
 
 struct OracleRow {
   std::string name;
@@ -81,8 +80,8 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
   }
   auto star = [](double raH, double decDeg) {
     char ra[32], dec[32];
-    std::snprintf(ra, sizeof ra, "%f", raH * 15 / kDeg);
-    std::snprintf(dec, sizeof dec, "%f", decDeg / kDeg);
+    std::snprintf(ra, sizeof ra, "%f", raH * 15 / kDegreesPerRadian);
+    std::snprintf(dec, sizeof dec, "%f", decDeg / kDegreesPerRadian);
     // "ra"/"dec" in degrees as a catalogue query answers them: never read as radians.
     return ObjectRecord{{"datatype", 3}, {"RA_Radians", ra}, {"DEC_Radians", dec},
                         {"ra", raH * 15}, {"dec", decDeg}};
@@ -96,8 +95,8 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
       // A body as the planets table places it: where the engine puts it at
       // its rise and at its set (the Moon moves 13 degrees a day), seen from
       // the site (the Moon's parallax is nearly a degree).
-      OVPrefs::getObject().setLatLong(3, static_cast<float>(row.lat / kDeg), static_cast<float>(row.lon / kDeg),
-                                      std::nullopt);
+      OVPrefs::getObject().setLatLong(3, static_cast<float>(row.lat / kDegreesPerRadian),
+                                      static_cast<float>(row.lon / kDegreesPerRadian), std::nullopt);
       const std::string name = row.name == "Sun" ? "sun" : row.name == "Mars" ? "mars" : "moon";
       const std::string parent = name == "moon" ? "earth" : "sun";
       setJulianDate(row.jd0 + 0.5);
@@ -107,10 +106,12 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
       double hours[2] = {0, 0};
       for (int event = 0; event < 2; ++event) {
         double r = ra, d = dec;
-        PlanetsAndMoonsTable::placeAtEvent(date, row.lat / kDeg, row.lon / kDeg, name, parent, event == 0, r, d);
+        PlanetsAndMoonsTable::placeAtEvent(date, row.lat / kDegreesPerRadian, row.lon / kDegreesPerRadian, name, parent,
+                                           event == 0, r, d);
         ObjectRecord body{{"datatype", 4}, {"uuid", name == "sun" ? 100 : name == "moon" ? 101 : 499}};
         setPositionRadians(body, r, d);
-        const auto h = OVInfoPosition::riseSetHours(body, date, row.lat / kDeg, row.lon / kDeg);
+        const auto h =
+            OVInfoPosition::riseSetHours(body, date, row.lat / kDegreesPerRadian, row.lon / kDegreesPerRadian);
         ASSERT_EQ(h.state, 0);
         hours[event] = event == 0 ? h.rise : h.set;
       }
@@ -121,12 +122,14 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
     } else if (records.count(row.name)) {
       record = records[row.name];
       // The catalogue holds the place the oracle was given.
-      EXPECT_NEAR(ov::getDouble(record, "raRads").value_or(ov::getDouble(record, "RA_Radians").value_or(0)) * kDeg / 15,
+      EXPECT_NEAR(ov::getDouble(record, "raRads").value_or(ov::getDouble(record, "RA_Radians").value_or(0)) *
+                      kDegreesPerRadian / 15,
                   row.ra2000h, 1e-6);
     } else {
       record = star(row.ra2000h, row.dec2000);
     }
-    const auto h = OVInfoPosition::riseSetHours(record, dateOf(row.jd0), row.lat / kDeg, row.lon / kDeg);
+    const auto h =
+        OVInfoPosition::riseSetHours(record, dateOf(row.jd0), row.lat / kDegreesPerRadian, row.lon / kDegreesPerRadian);
     ASSERT_TRUE(h.hasPosition);
     if (row.result[0] == "always" || row.result[0] == "never") {
       EXPECT_EQ(h.state, row.result[0] == "always" ? 1 : 2);
@@ -145,8 +148,8 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
 }
 
 TEST_F(InfoRiseSet, ACircumpolarObjectSaysSoInThePanes) {
-  OVPrefs::getObject().setLatLong(3, static_cast<float>(48.8566 / kDeg), static_cast<float>(2.3522 / kDeg),
-                                  std::nullopt);
+  OVPrefs::getObject().setLatLong(3, static_cast<float>(48.8566 / kDegreesPerRadian),
+                                  static_cast<float>(2.3522 / kDegreesPerRadian), std::nullopt);
   const ObjectRecord polaris{{"datatype", 3}, {"raRads", 0.662403}, {"decRads", 1.557953}};
   const auto rs = OVInfoPosition::riseSet(polaris);
   EXPECT_EQ(rs.rise, ov::localized("Object always visible"));
@@ -186,6 +189,6 @@ TEST_F(InfoRiseSet, PlacesSayTheirFrame) {
   // Precessed from J2000 to 2025: the place of date moves by about 0.35 degree.
   const ObjectRecord m42{{"datatype", 1}, {"raRads", 1.4629}, {"decRads", -0.0941}};
   const auto p2025 = OVInfoPosition::placeOfDate(m42, 2460675.5);
-  const double moved = std::hypot((p2025->ra - 1.4629) * std::cos(-0.0941), p2025->dec + 0.0941) * kDeg;
+  const double moved = std::hypot((p2025->ra - 1.4629) * std::cos(-0.0941), p2025->dec + 0.0941) * kDegreesPerRadian;
   EXPECT_NEAR(moved, 0.35, 0.05);
 }

@@ -26,7 +26,7 @@ namespace {
 // (the tests run at J2000, where the table needs no precession).
 ov::Dict starAt(double azDeg, double elDeg, double mag, const std::string& name = {}) {
   double ra = 0, dec = 0;
-  OVUtilsAngle::getRADec(azDeg * kDeg, elDeg * kDeg, ra, dec);
+  OVUtilsAngle::getRADec(azDeg * kRadiansPerDegree, elDeg * kRadiansPerDegree, ra, dec);
   ov::Dict d{{"ra", ra}, {"dec", dec}, {"mag", mag}};
   if (!name.empty()) d["name"] = name;
   return d;
@@ -87,7 +87,7 @@ TEST_F(WhatsUpChartTest, BundledTableIsWholeAndPrecessedToTheDate) {
   }
   // 2025: the equinox has moved about 0.35 degrees since 2000.
   const OVWhatsUpStar& s = table->entries()[0].stars[0];
-  const double moved = std::hypot((s.raDate - s.ra) * std::cos(s.dec), s.decDate - s.dec) / kDeg;
+  const double moved = std::hypot((s.raDate - s.ra) * std::cos(s.dec), s.decDate - s.dec) / kRadiansPerDegree;
   EXPECT_GT(moved, 0.2);
   EXPECT_LT(moved, 0.5);
 }

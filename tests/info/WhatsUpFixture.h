@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "astro/Units.h"
 #include "astro/OVAstroLib.h"
 #include "astro/OVTime.h"
 #include "core/Date_str.h"
@@ -22,7 +23,6 @@
 
 namespace wutest {
 
-constexpr double kDeg = M_PI / 180;
 constexpr double kJ2000 = 2451545.0;
 
 // The main view as a test sets it: heading, altitude and field of view in
@@ -79,8 +79,8 @@ class WhatsUpTest : public UiTest {
   void setSky(double latDeg, double lonDeg, double jd) {
     prefs().turnOff(OVPrefFlag::UseDevicePosition);
     prefs().turnOn(OVPrefFlag::FixedLocation);
-    prefs().setLatLong(OVLocationAway, static_cast<float>(latDeg * kDeg), static_cast<float>(lonDeg * kDeg),
-                       std::nullopt);
+    prefs().setLatLong(OVLocationAway, static_cast<float>(latDeg * kRadiansPerDegree),
+                       static_cast<float>(lonDeg * kRadiansPerDegree), std::nullopt);
     setJulianDate(jd);
     Date_str record{};
     fillDateStrGMT(record, (jd - 2440587.5) * 86400.0);
@@ -90,8 +90,8 @@ class WhatsUpTest : public UiTest {
   }
   void aim(double azDeg, double elDeg, double fov = 1) {
     m_View->aimed = true;
-    m_View->az = azDeg * kDeg;
-    m_View->el = elDeg * kDeg;
+    m_View->az = azDeg * kRadiansPerDegree;
+    m_View->el = elDeg * kRadiansPerDegree;
     m_View->fov = fov;
   }
   void tick() { ov::NotificationCenter::defaultCenter().post("timeChanged"); }

@@ -104,17 +104,17 @@ TEST_F(WhatsUpOracleTest, PlacesOnBothChartsMatchTheOracle) {
       ra = s->raDate;
       dec = s->decDate;
     }
-    const double az = r.v[2] * kDeg, el = r.v[3] * kDeg;
+    const double az = r.v[2] * kRadiansPerDegree, el = r.v[3] * kRadiansPerDegree;
     const std::string what = r.name + " at " + place;
     // The chart (1024 x 768).
     float x = 0, y = 0;
     chart.convertRADecToScreenCoords(ra, dec, x, y);
     double ox = 0, oy = 0;
-    whatsup::chartPoint(az, el, lat * kDeg, 1024, 768, ox, oy);
+    whatsup::chartPoint(az, el, lat * kRadiansPerDegree, 1024, 768, ox, oy);
     // The mini window (400 x 200).
     double mx = 0, my = 0, omx = 0, omy = 0;
     mini.convertRADecToScreenCoords(ra, dec, mx, my);
-    whatsup::miniPoint(az, el, static_cast<float>(lat * kDeg), 400, 200, omx, omy);
+    whatsup::miniPoint(az, el, static_cast<float>(lat * kRadiansPerDegree), 400, 200, omx, omy);
     if (r.v[3] < 80) {
       // Pluto's theory holds to 25': 25' on the chart is 2.4 points up, 0.7 along.
       const double tolerance = r.name == "pluto" ? 2.5 : 1.0;
@@ -164,7 +164,8 @@ TEST_F(WhatsUpOracleTest, PhaseFollowsTheOraclesSunAndMoon) {
     getEquLocation("moon", "", mra, mdec);
     getEquLocation("sun", "", sra, sdec);
     const float ours = OVLunarPhaseView::phaseFraction(mra, sra);
-    const float theirs = OVLunarPhaseView::phaseFraction(moonRA[key] * 15 * kDeg, sunRA[key] * 15 * kDeg);
+    const float theirs =
+        OVLunarPhaseView::phaseFraction(moonRA[key] * 15 * kRadiansPerDegree, sunRA[key] * 15 * kRadiansPerDegree);
     const double step = theirs * 59;
     if (std::fabs(step - std::round(step)) < 0.05) continue;  // on a picture's edge
     EXPECT_EQ(OVLunarPhaseView::phaseIndex(ours), OVLunarPhaseView::phaseIndex(theirs)) << key;

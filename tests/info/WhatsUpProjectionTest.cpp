@@ -34,9 +34,11 @@ TEST(WhatsUpProjection, ChartAndMiniPoints) {
   for (const Case& c : cases) {
     double x = 0, y = 0;
     if (c.mini) {
-      whatsup::miniPoint(c.azDeg * kDeg, c.elDeg * kDeg, static_cast<float>(c.lat * kDeg), 400, 200, x, y);
+      whatsup::miniPoint(c.azDeg * kRadiansPerDegree, c.elDeg * kRadiansPerDegree,
+                         static_cast<float>(c.lat * kRadiansPerDegree), 400, 200, x, y);
     } else {
-      whatsup::chartPoint(c.azDeg * kDeg, c.elDeg * kDeg, c.lat * kDeg, 1024, 768, x, y);
+      whatsup::chartPoint(c.azDeg * kRadiansPerDegree, c.elDeg * kRadiansPerDegree, c.lat * kRadiansPerDegree, 1024,
+                          768, x, y);
     }
     EXPECT_NEAR(x, c.x, 1e-3) << c.what;
     EXPECT_NEAR(y, c.y, 1e-3) << c.what;
@@ -94,17 +96,18 @@ TEST_F(LookAngleTest, OffsetsFloorAndHemispheres) {
   };
   const double el0 = 100 - 50;  // 0.5 H - 30 (H / 120) at elevation 0
   const Case cases[] = {
-      {"north, due south: the centre", 40, 180, 0, 1, 180 * kDeg * 57.3 / 360 * 400 - 200, el0, 57.29 / 360 * 400,
-       false},
-      {"north, due east: (100, 150)", 40, 90, 0, 1, 90 * kDeg * 57.3 / 360 * 400 - 200, el0, 57.29 / 360 * 400, false},
+      {"north, due south: the centre", 40, 180, 0, 1, 180 * kRadiansPerDegree * 57.3 / 360 * 400 - 200, el0,
+       57.29 / 360 * 400, false},
+      {"north, due east: (100, 150)", 40, 90, 0, 1, 90 * kRadiansPerDegree * 57.3 / 360 * 400 - 200, el0,
+       57.29 / 360 * 400, false},
       {"south, due north: the centre", -33, 0, 0, 1, 0, el0, 57.29 / 360 * 400, true},
       {"equator is south", 0, 0, 0, 1, 0, el0, 57.29 / 360 * 400, true},
       {"south, 200 degrees wraps to the left", -33, 200, 0, 1, 3.4906585 * 57.3 / 360 * 400 - 400, el0,
        57.29 / 360 * 400, true},
-      {"30 degrees up", 40, 180, 30, 1, 180 * kDeg * 57.3 / 360 * 400 - 200, el0 - 57.29 * 30 * kDeg * 200 / 120,
-       57.29 / 360 * 400, false},
-      {"a tiny field of view is drawn 10 wide", 40, 180, 0, 0.001, 180 * kDeg * 57.3 / 360 * 400 - 200, el0, 10,
-       false},
+      {"30 degrees up", 40, 180, 30, 1, 180 * kRadiansPerDegree * 57.3 / 360 * 400 - 200,
+       el0 - 57.29 * 30 * kRadiansPerDegree * 200 / 120, 57.29 / 360 * 400, false},
+      {"a tiny field of view is drawn 10 wide", 40, 180, 0, 0.001, 180 * kRadiansPerDegree * 57.3 / 360 * 400 - 200,
+       el0, 10, false},
   };
   for (const Case& c : cases) {
     setSky(c.lat, 0, kJ2000);

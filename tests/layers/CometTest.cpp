@@ -19,8 +19,6 @@
 
 namespace {
 
-using layertest::kDeg;
-
 // A table whose entry 1 is a comet with these elements (its name empty, so
 // only the tail is drawn).
 ov::Value tableWith(double T, double q, double w, double node, double i, const std::string& name = "") {
@@ -85,7 +83,8 @@ TEST(CometOrbit, PlacesAgreeWithAnIndependentComputation) {
     CGLCometCollection comet{ov::Value(entries)};
     double ra = 0, dec = 0;
     ASSERT_TRUE(comet.calcPosition(jd, ra, dec));
-    const double off = angularSeparation(ra, dec, raHours * 15 * kDeg, decDeg * kDeg) / kDeg;
+    const double off =
+        angularSeparation(ra, dec, raHours * 15 * kRadiansPerDegree, decDeg * kRadiansPerDegree) / kRadiansPerDegree;
     worst = std::max(worst, off);
     EXPECT_LT(off, 0.1) << name << " at JD " << jd;
     ++rows;
@@ -174,10 +173,10 @@ TEST(CometTable, CentreBeforeAnyDrawAimsAtZeroOfDate) {
 // right) it is (sunAz - az, sunEl - el). Places around the Sun, and across
 // RA 0 h and azimuth 0.
 TEST(CometTail, TurnsAwayFromTheSunInBothVariants) {
-  const double d = 2 * kDeg;
+  const double d = 2 * kRadiansPerDegree;
   const std::pair<double, double> offsets[] = {{d, 0},  {d, d},   {0, d},   {-d, d},     {-d, 0},
                                                {-d, -d}, {0, -d}, {d, -d},  {d, 0.1 * d}, {-d, -0.1 * d}};
-  for (double base : {180 * kDeg, 0.5 * kDeg, 359.5 * kDeg}) {
+  for (double base : {180 * kRadiansPerDegree, 0.5 * kRadiansPerDegree, 359.5 * kRadiansPerDegree}) {
     for (auto [dx, dy] : offsets) {
       // The comet at base + dx in RA/azimuth; the Sun at base (wrapped).
       const double sun = base, comet = std::fmod(base + dx + 2 * M_PI, 2 * M_PI);
@@ -185,12 +184,14 @@ TEST(CometTail, TurnsAwayFromTheSunInBothVariants) {
         const double t = CGLCometCollection::getAngleToSunRadsCEQ(comet, 0.3 + dy, sun, 0.3);
         // Away from the Sun on the screen: left for a larger RA.
         const double ax = -dx, ay = dy, n = std::hypot(ax, ay);
-        EXPECT_GT(std::sin(t) * ax / n + std::cos(t) * ay / n, 0.99) << "chart " << base / kDeg << " " << dx << " " << dy;
+        EXPECT_GT(std::sin(t) * ax / n + std::cos(t) * ay / n, 0.99)
+            << "chart " << base / kRadiansPerDegree << " " << dx << " " << dy;
       }
       {
         const double t = CGLCometCollection::getAngleToSunRadsAzEl(comet, 0.3 + dy, sun, 0.3);
         const double ax = dx, ay = dy, n = std::hypot(ax, ay);
-        EXPECT_GT(std::sin(t) * ax / n + std::cos(t) * ay / n, 0.99) << "horizon " << base / kDeg << " " << dx << " " << dy;
+        EXPECT_GT(std::sin(t) * ax / n + std::cos(t) * ay / n, 0.99)
+            << "horizon " << base / kRadiansPerDegree << " " << dx << " " << dy;
       }
     }
   }
@@ -249,9 +250,9 @@ TEST_F(CometDrawTest, TheTailPointsAwayFromTheSunOnTheScreen) {
                         {"Sun below", 90, -10, 2},       {"Sun above", 90, 10, 3}};
   for (const Case& c : cases) {
     clearTo(0, 0, 0, 1);
-    setSunRADec(c.sunRA * kDeg, c.sunDec * kDeg);
+    setSunRADec(c.sunRA * kRadiansPerDegree, c.sunDec * kRadiansPerDegree);
     const Visual v = lookingAt(90, 0, 40);
-    comet.draw(v, 90 * kDeg, 0);
+    comet.draw(v, 90 * kRadiansPerDegree, 0);
     ASSERT_TRUE(comet.lastDraw().drawn);
     EXPECT_NEAR(comet.lastDraw().x, 32, 0.5);
     EXPECT_NEAR(comet.lastDraw().y, 32, 0.5);
@@ -268,7 +269,7 @@ TEST_F(CometDrawTest, BehindTheViewerNothingIsDrawn) {
   CGLCometCollection comet{kAtlas};
   clearTo(0, 0, 0, 1);
   const Visual v = lookingAt(270, 0, 60);
-  comet.draw(v, 90 * kDeg, 0);
+  comet.draw(v, 90 * kRadiansPerDegree, 0);
   EXPECT_FALSE(comet.lastDraw().drawn);
   EXPECT_EQ(brightness(), 0);
 }
@@ -281,9 +282,9 @@ TEST_F(CometDrawTest, DrawsItsNameAndRemembersItsPlace) {
   ASSERT_TRUE(comet.calcPosition(getAstroJulianDate(), ra, dec));
   prefs().turnOn(OVPrefFlag::ChartMode);
   prefs().turnOn(OVPrefFlag::Comets);  // the settings row
-  setSunRADec(ra + 20 * kDeg, dec);  // tail to the right, under the name
+  setSunRADec(ra + 20 * kRadiansPerDegree, dec);  // tail to the right, under the name
   clearTo(0, 0, 0, 1);
-  comet.draw(lookingAt(ra / kDeg, dec / kDeg, 120));
+  comet.draw(lookingAt(ra / kRadiansPerDegree, dec / kRadiansPerDegree, 120));
   ASSERT_TRUE(comet.lastDraw().drawn);
   EXPECT_DOUBLE_EQ(comet.getCometRARads(), ra);
   EXPECT_DOUBLE_EQ(comet.getCometDecRads(), dec);
@@ -334,9 +335,9 @@ TEST_F(CometDrawTest, OnlyAnActiveCometIsDrawnAndItsSettingsRowHidesIt) {
       prefs().turnOff(OVPrefFlag::Comets);
     double ra = 0, dec = 0;
     ASSERT_TRUE(comet.calcPosition(c.jd, ra, dec));
-    setSunRADec(ra + 20 * kDeg, dec);
+    setSunRADec(ra + 20 * kRadiansPerDegree, dec);
     clearTo(0, 0, 0, 1);
-    comet.draw(lookingAt(ra / kDeg, dec / kDeg, 60), ra, dec);
+    comet.draw(lookingAt(ra / kRadiansPerDegree, dec / kRadiansPerDegree, 60), ra, dec);
     EXPECT_EQ(comet.lastDraw().drawn, c.drawn) << c.jd << (c.flag22 ? "" : ", row off");
     EXPECT_EQ(brightness() > 0, c.drawn) << c.jd << (c.flag22 ? "" : ", row off");
   }

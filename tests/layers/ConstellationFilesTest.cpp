@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "astro/Units.h"
 #include "layers/CGLBorders.h"
 #include "layers/CGLConstellations.h"
 #include "layers/ConstellationFiles.h"
@@ -19,8 +20,6 @@
 namespace {
 
 using namespace ConstellationFiles;
-
-constexpr double kDeg = M_PI / 180;
 
 std::string header() { return std::string("OVCO\x01\x00", 6); }
 
@@ -101,16 +100,16 @@ TEST(ConstellationBorderFiles, PointsFileAndPointMap) {
     ReadReport r;
     readPointMap(std::string("header\n1 ") + c.text + " -12.5\n", map, r);
     ASSERT_EQ(map.count(1), 1u);
-    EXPECT_NEAR(map[1].first / kDeg, c.raDegrees, 1e-4);
-    EXPECT_NEAR(map[1].second / kDeg, -12.5, 1e-5);
+    EXPECT_NEAR(map[1].first / kRadiansPerDegree, c.raDegrees, 1e-4);
+    EXPECT_NEAR(map[1].second / kRadiansPerDegree, -12.5, 1e-5);
   }
 
   PointMap map;
   ReadReport r;
   readPointMap("header 1 2 3\n1 5.30 10\n2 6.00 20 extra words\nbroken line\n1 7.00 30\n3 8.00 40", map, r);
   EXPECT_EQ(map.size(), 3u);
-  EXPECT_NEAR(map[1].first / kDeg, 105, 1e-4) << "a repeated identifier keeps the later line";
-  EXPECT_NEAR(map[1].second / kDeg, 30, 1e-5);
+  EXPECT_NEAR(map[1].first / kRadiansPerDegree, 105, 1e-4) << "a repeated identifier keeps the later line";
+  EXPECT_NEAR(map[1].second / kRadiansPerDegree, 30, 1e-5);
   EXPECT_EQ(map.count(3), 1u) << "the last line without a line feed is kept";
   EXPECT_EQ(r.skippedLines, 1);
 
@@ -120,7 +119,7 @@ TEST(ConstellationBorderFiles, PointsFileAndPointMap) {
   EXPECT_EQ(lookUpBorderPoints({1, 99, 2, 1}, map, kept, points), 1);
   EXPECT_EQ(kept, (std::vector<int32_t>{1, 2, 1}));
   ASSERT_EQ(points.size(), 3u);
-  EXPECT_NEAR(points[1].second / kDeg, 20, 1e-5);
+  EXPECT_NEAR(points[1].second / kRadiansPerDegree, 20, 1e-5);
 }
 
 // ------------------------------------------------------- the shipped files
@@ -186,7 +185,7 @@ TEST(ShippedConstellationFiles, EveryBorderPointLiesWithin25DegreesOfACentroid) 
       const auto p = unitOf(map[id].first, map[id].second);
       double nearest = M_PI;
       for (const auto& c : byKey[key]->centroids) nearest = std::min(nearest, separation(p, c));
-      EXPECT_LT(nearest, 25 * kDeg) << id;
+      EXPECT_LT(nearest, 25 * kRadiansPerDegree) << id;
     }
   }
 }
@@ -206,7 +205,7 @@ TEST(ShippedConstellationFiles, FigureVerticesLieOnStars) {
   std::map<int, std::vector<std::array<double, 3>>> stars;
   while (sqlite3_step(st) == SQLITE_ROW) {
     const double ra = sqlite3_column_double(st, 0), dec = sqlite3_column_double(st, 1);
-    stars[static_cast<int>(std::floor(dec / kDeg))].push_back(unitOf(ra, dec));
+    stars[static_cast<int>(std::floor(dec / kRadiansPerDegree))].push_back(unitOf(ra, dec));
   }
   sqlite3_finalize(st);
   sqlite3_close(db);
@@ -219,11 +218,11 @@ TEST(ShippedConstellationFiles, FigureVerticesLieOnStars) {
       const double r = std::hypot(p[0], p[1], p[2]);
       EXPECT_NEAR(r, 20000, 2);
       const std::array<double, 3> v = {p[0] / r, p[1] / r, p[2] / r};
-      const int band = static_cast<int>(std::floor(std::asin(v[2]) / kDeg));
+      const int band = static_cast<int>(std::floor(std::asin(v[2]) / kRadiansPerDegree));
       double nearest = M_PI;
       for (int b = band - 1; b <= band + 1; ++b)
         for (const auto& s : stars[b]) nearest = std::min(nearest, separation(v, s));
-      EXPECT_LT(nearest, 0.01 * kDeg);  // the file keeps 1/20000 radian
+      EXPECT_LT(nearest, 0.01 * kRadiansPerDegree);  // the file keeps 1/20000 radian
     }
   }
   EXPECT_EQ(names.count("SerCp"), 1u);

@@ -28,7 +28,7 @@ constexpr double kOrionCentre[2] = {83.8, 3.0};
 // A catalogue direction (degrees) as a point of the drawing axes.
 void drawingPoint(double ra, double dec, double p[3]) {
   double x, y, z;
-  sphericalToXYZ(x, y, z, ra * kDeg, dec * kDeg, 20000);
+  sphericalToXYZ(x, y, z, ra * kRadiansPerDegree, dec * kRadiansPerDegree, 20000);
   p[0] = x, p[1] = y, p[2] = z;
 }
 
@@ -107,8 +107,8 @@ TEST_F(ConstellationLayerTest, WidthsAndStrengthsFollowTheFieldOfViewAndClear) {
   } borders[] = {{90, 2.5, 1}, {20, 9, 1}, {10, 10, 1.0 / 3}, {5, 10, 0}};
   for (const Border& b : borders) {
     SCOPED_TRACE(b.fov);
-    EXPECT_NEAR(CGLBorders::getLineWidth(b.fov * kDeg), b.width, 1e-9);
-    EXPECT_NEAR(CGLBorders::getLineAlpha(b.fov * kDeg), b.alpha, 1e-9);
+    EXPECT_NEAR(CGLBorders::getLineWidth(b.fov * kRadiansPerDegree), b.width, 1e-9);
+    EXPECT_NEAR(CGLBorders::getLineAlpha(b.fov * kRadiansPerDegree), b.alpha, 1e-9);
   }
 }
 
@@ -140,8 +140,9 @@ TEST_F(ConstellationLayerTest, NameScaleFollowsModeClearAndEdition) {
 TEST_F(ConstellationLayerTest, TheNearestCentroidSetsBorderAndPlateIntensities) {
   prefs().turnOn(OVPrefFlag::ConstellationFigures);
   const auto unit = [](double ra, double dec) {
-    return std::array<double, 3>{std::cos(dec * kDeg) * std::cos(ra * kDeg), std::cos(dec * kDeg) * std::sin(ra * kDeg),
-                                 std::sin(dec * kDeg)};
+    return std::array<double, 3>{std::cos(dec * kRadiansPerDegree) * std::cos(ra * kRadiansPerDegree),
+                                 std::cos(dec * kRadiansPerDegree) * std::sin(ra * kRadiansPerDegree),
+                                 std::sin(dec * kRadiansPerDegree)};
   };
   // Orion's centre first, a centroid 20 degrees away listed last: the nearest decides.
   layer().setHitZones({{{unit(kOrionCentre[0], kOrionCentre[1]), unit(kOrionCentre[0], kOrionCentre[1] + 20)},
@@ -199,7 +200,7 @@ TEST_F(ConstellationLayerTest, AFigureVertexLandsOnItsStarsPixel) {
   aimRADec(visual, kBetelgeuse[0], kBetelgeuse[1], 6);
   double pmat[3][3], j2000[3], ofDate[3];
   eraPmat76(kJulianDate, 0, pmat);
-  eraS2c(kBetelgeuse[0] * kDeg, kBetelgeuse[1] * kDeg, j2000);
+  eraS2c(kBetelgeuse[0] * kRadiansPerDegree, kBetelgeuse[1] * kRadiansPerDegree, j2000);
   eraRxp(pmat, j2000, ofDate);
   const double star[3] = {ofDate[0] * 20000, ofDate[2] * 20000, -ofDate[1] * 20000};
   double x = 0, y = 0;
@@ -294,7 +295,8 @@ TEST_F(ConstellationLayerTest, APlateSpendsNoFragmentsOnItsTransparentGround) {
         SCOPED_TRACE(testing::Message() << key << " at " << fov << " degrees in " << size.width() << " x "
                                         << size.height());
         vm().setFOV(0, 2, fov);
-        vm().aimAtRADec(nullptr, 0, J2000RaDec{ra * kDeg, dec * kDeg}, fov * kDeg, false, false);
+        vm().aimAtRADec(nullptr, 0, J2000RaDec{ra * kRadiansPerDegree, dec * kRadiansPerDegree},
+                        fov * kRadiansPerDegree, false, false);
         Visual visual;
         m_Builder.buildVisual(visual, 0, 1, 0, size.width(), size.height());
         size.read();  // bound and sized
@@ -377,7 +379,8 @@ TEST_F(ConstellationLayerTest, PlatesFarFromTheViewOrWithFiguresOffAreNotHeldAnd
     SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
     auto aim = [&](double ra, double dec) {
       vm().setFOV(0, 2, 60);
-      vm().aimAtRADec(nullptr, 0, J2000RaDec{ra * kDeg, dec * kDeg}, 60 * kDeg, false, false);
+      vm().aimAtRADec(nullptr, 0, J2000RaDec{ra * kRadiansPerDegree, dec * kRadiansPerDegree}, 60 * kRadiansPerDegree,
+                      false, false);
       Visual visual;
       m_Builder.buildVisual(visual, 0, 1, 0, size.width(), size.height());
       return visual;

@@ -10,8 +10,6 @@
 #include "gfx/CGLSkyLabel.h"
 #include "layers/CGLNGCCollection.h"
 
-using dsotest::kDegree;
-
 namespace {
 
 std::vector<std::string> names(CGLDSOCollection& c) {
@@ -55,11 +53,11 @@ TEST_F(DSOTest, RecordsCarryTheirNumberAndPreparedKeys) {
   EXPECT_DOUBLE_EQ(num(m43, "fadeInBottomFOV"), 0.08726646259971647);
   EXPECT_EQ(num(m43, "alignTop"), 20);
   const auto& labels = collection("Messier").getNames().getLabels();
-  EXPECT_DOUBLE_EQ(labels[3]->getFadeFactor(4 * kDegree), 1);
-  EXPECT_NEAR(labels[3]->getFadeFactor(12.5 * kDegree), 0.5, 1e-9);
-  EXPECT_DOUBLE_EQ(labels[3]->getFadeFactor(21 * kDegree), 0);
+  EXPECT_DOUBLE_EQ(labels[3]->getFadeFactor(4 * kRadiansPerDegree), 1);
+  EXPECT_NEAR(labels[3]->getFadeFactor(12.5 * kRadiansPerDegree), 0.5, 1e-9);
+  EXPECT_DOUBLE_EQ(labels[3]->getFadeFactor(21 * kRadiansPerDegree), 0);
   // Without values of its own (70 and 55, compared in radians) a name never fades.
-  EXPECT_DOUBLE_EQ(labels[0]->getFadeFactor(179 * kDegree), 1);
+  EXPECT_DOUBLE_EQ(labels[0]->getFadeFactor(179 * kRadiansPerDegree), 1);
 
   EXPECT_EQ(collection("Messier").getObjectForUUID(10221), collection("Messier").objectAtIndex(1));
   EXPECT_EQ(collection("Messier").getObjectForUUID(10891), nullptr);

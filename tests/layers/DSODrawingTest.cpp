@@ -44,7 +44,7 @@ TEST_F(DSOTest, AMessierSymbolLandsOnItsObject) {
   // lies 13 points below the centre, its neighbours M32 and M110 beyond
   // the edges.
   dsotest::RADec at = dsotest::kM31;
-  at.dec += 0.1 * dsotest::kDegree;
+  at.dec += 0.1 * kRadiansPerDegree;
   Visual& v = aim(at, 0.5);
   CGLDSOCollection& messier = collection("Messier");
   messier.draw(v.catalogueModelview, v.projection, false);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "astro/Units.h"
 #include "catalogue/CatalogueFixture.h"
 #include "core/CoreFixture.h"
 #include "gfx/CGLShaderManager.h"
@@ -29,8 +30,6 @@
 #include "skyview/Visual.h"
 
 namespace dsotest {
-
-constexpr double kDegree = 0.017453292519943295;
 
 // Rows: uuid, ngcID, messierID, caldwellID, bestname, propername,
 // subClass, RA, Dec texts, visualMag, constellationAbbr, skyImageFile, sizehint.
@@ -95,7 +94,7 @@ inline void writeSkyImages(const std::string& bundle) {
   const uint8_t red[3] = {255, 0, 0}, green[3] = {0, 255, 0}, blue[3] = {0, 0, 255};
   writePicture(folder + "M42_real.png", red, green);
   writePicture(folder + "M42_enhanced.png", blue, blue);
-  const double ra = kM42.ra / kDegree, dec = kM42.dec / kDegree;
+  const double ra = kM42.ra / kRadiansPerDegree, dec = kM42.dec / kRadiansPerDegree;
   std::ofstream(folder + "M42.xml") << "<?xml version=\"1.0\"?>\n<skyImages>\n  <image objectType=\"nebula\" "
                                        "realImage=\"M42_real.png\" enhancedImage=\"M42_enhanced.png\" "
                                     << "ll_ra=\"" << ra + 1 << "\" ll_dec=\"" << dec - 1 << "\" ul_ra=\"" << ra + 1
@@ -190,8 +189,8 @@ class DSOTest : public GLTest {
   Visual& aim(const dsotest::RADec& at, double fovDegrees) {
     m_View->ra = at.ra;
     m_View->dec = at.dec;
-    m_View->fov = fovDegrees * dsotest::kDegree;
-    dsotest::lookAt(at.ra, at.dec, fovDegrees * dsotest::kDegree, m_Visual.catalogueModelview, m_Visual.projection);
+    m_View->fov = fovDegrees * kRadiansPerDegree;
+    dsotest::lookAt(at.ra, at.dec, fovDegrees * kRadiansPerDegree, m_Visual.catalogueModelview, m_Visual.projection);
     return m_Visual;
   }
 

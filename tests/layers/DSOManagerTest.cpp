@@ -13,8 +13,6 @@
 #include "layers/BackgroundReads.h"
 #include "platform/kit/ImageView.h"
 
-using dsotest::kDegree;
-
 TEST_F(DSOTest, ARightAscensionChangeAloneIsStillAndAnyFieldChangeMoves) {
   OVDSOManager& m = manager();
   struct Step {

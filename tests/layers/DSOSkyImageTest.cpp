@@ -10,8 +10,6 @@
 #include "gfx/CGLTexture3D.h"
 #include "platform/media/Image.h"
 
-using dsotest::kDegree;
-
 namespace {
 
 class DSOSkyImageTest : public DSOTest {
@@ -85,7 +83,7 @@ TEST_F(DSOSkyImageTest, ImagesAreReadWithTheirOwnRangesAndMissingPicturesLeftOut
   EXPECT_NEAR(corners[25], y, 0.01);
   EXPECT_NEAR(corners[26], z, 0.01);
   EXPECT_NEAR(std::hypot(x, y, z), CGLDSOCollection::kSkyRadius, 0.01);
-  EXPECT_NEAR(y, CGLDSOCollection::kSkyRadius * std::sin(dsotest::kM42.dec + kDegree), 0.01);
+  EXPECT_NEAR(y, CGLDSOCollection::kSkyRadius * std::sin(dsotest::kM42.dec + kRadiansPerDegree), 0.01);
   ov::Dict partial = images[0].dict;
   partial.erase("ul_dec");
   EXPECT_FALSE(CGLDSOCollection::getCornerInRectCoords(partial, "ul", x, y, z));

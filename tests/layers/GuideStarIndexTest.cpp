@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "astro/Units.h"
 #include "StarFilesFixture.h"
 #include "layers/GuideStarIndex.h"
 #include "platform/foundation/Log.h"
@@ -18,8 +19,6 @@ using startest::put;
 using startest::writeFile;
 
 namespace {
-
-constexpr double kDeg = 3.14159265358979323846 / 180;
 
 std::vector<std::string>& logLines() {
   static std::vector<std::string> lines;
@@ -93,7 +92,8 @@ TEST_F(GuideStars, SegmentOfADirection) {
       {359.99, 7.49, 7},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(index.getSegmentForRADec(c.raDeg * kDeg, c.decDeg * kDeg), c.segment) << c.raDeg << " " << c.decDeg;
+    EXPECT_EQ(index.getSegmentForRADec(c.raDeg * kRadiansPerDegree, c.decDeg * kRadiansPerDegree), c.segment)
+        << c.raDeg << " " << c.decDeg;
 }
 
 TEST_F(GuideStars, VisibleSegmentsOverTheWidenedView) {
@@ -126,7 +126,8 @@ TEST_F(GuideStars, VisibleSegmentsOverTheWidenedView) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(index.findVisibleSegments(c.raDeg * kDeg, c.decDeg * kDeg, c.radiusDeg * kDeg));
+    ASSERT_TRUE(index.findVisibleSegments(c.raDeg * kRadiansPerDegree, c.decDeg * kRadiansPerDegree,
+                                          c.radiusDeg * kRadiansPerDegree));
     const auto& v = index.visibleSegments();
     EXPECT_EQ(std::set<int>(v.begin(), v.end()), c.want);
     EXPECT_EQ(v.size(), c.want.size());  // each once

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/Units.h"
 #include "astro/OVAstroLib.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -24,8 +25,6 @@
 
 namespace layertest {
 
-constexpr double kDeg = M_PI / 180;
-
 // 2025-01-01 00:00 UT.
 constexpr double kJulianDate = 2460676.5;
 
@@ -39,22 +38,22 @@ inline MATRIXD times(const MATRIXD& a, const MATRIXD& b) {
 // drawing frame (degrees), the frame's pole up.
 inline MATRIXD lookAt(double longitude, double latitude) {
   MATRIXD x, y;
-  matrixRotateXD(x, latitude * kDeg);
-  matrixRotateYD(y, (longitude - 90) * kDeg);
+  matrixRotateXD(x, latitude * kRadiansPerDegree);
+  matrixRotateYD(y, (longitude - 90) * kRadiansPerDegree);
   return times(x, y);
 }
 
 inline MATRIXD perspective(double fovDegrees) {
   MATRIXD p;
-  matrixPerspectiveD(p, false, fovDegrees * kDeg, 1, 0.0005, 25000);
+  matrixPerspectiveD(p, false, fovDegrees * kRadiansPerDegree, 1, 0.0005, 25000);
   return p;
 }
 
 // Longitude and latitude (degrees) of a point of a drawing frame.
 inline void lonLatOf(double x, double y, double z, double& longitude, double& latitude) {
-  longitude = std::atan2(-z, x) / kDeg;
+  longitude = std::atan2(-z, x) / kRadiansPerDegree;
   if (longitude < 0) longitude += 360;
-  latitude = std::atan2(y, std::hypot(x, z)) / kDeg;
+  latitude = std::atan2(y, std::hypot(x, z)) / kRadiansPerDegree;
 }
 
 class LayerTest : public GLTest {
@@ -85,8 +84,8 @@ class LayerTest : public GLTest {
 
   // Latitude and longitude in degrees, sidereal time in radians.
   void placeAt(double latitude, double longitude, float lst) {
-    prefs().setLatLong(OVLocationAway, static_cast<float>(latitude * kDeg), static_cast<float>(longitude * kDeg),
-                       std::nullopt);
+    prefs().setLatLong(OVLocationAway, static_cast<float>(latitude * kRadiansPerDegree),
+                       static_cast<float>(longitude * kRadiansPerDegree), std::nullopt);
     setSkyLST(lst);
   }
 
@@ -94,14 +93,15 @@ class LayerTest : public GLTest {
   // field of view, built into `visual` for the test surface.
   void aimAzEl(Visual& visual, double az, double el, double fovDegrees) {
     vm().setFOV(0, 2, fovDegrees);
-    vm().setLookangles(0, az * kDeg, el * kDeg);
+    vm().setLookangles(0, az * kRadiansPerDegree, el * kRadiansPerDegree);
     m_Builder.buildVisual(visual, 0, 1, 0, kSize, kSize);
   }
 
   // The main view looking at a J2000 right ascension and declination.
   void aimRADec(Visual& visual, double raDegrees, double decDegrees, double fovDegrees) {
     vm().setFOV(0, 2, fovDegrees);
-    vm().aimAtRADec(nullptr, 0, J2000RaDec{raDegrees * kDeg, decDegrees * kDeg}, fovDegrees * kDeg, false, false);
+    vm().aimAtRADec(nullptr, 0, J2000RaDec{raDegrees * kRadiansPerDegree, decDegrees * kRadiansPerDegree},
+                    fovDegrees * kRadiansPerDegree, false, false);
     m_Builder.buildVisual(visual, 0, 1, 0, kSize, kSize);
   }
 

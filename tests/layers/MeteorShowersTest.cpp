@@ -19,8 +19,6 @@
 
 namespace {
 
-using layertest::kDeg;
-
 // 2025-08-12 12:00 UTC, and 2025-12-13 00:30 UTC.
 constexpr double kAug12Noon = 1755000000;
 constexpr double kDec13Early = 1765585800;
@@ -28,8 +26,8 @@ constexpr double kDec13Early = 1765585800;
 ov::Value shower(const std::string& name, double raDeg, double decDeg, double bestdate = kAug12Noon) {
   return ov::Dict{{"name", name},
                   {"displayname", name},
-                  {"raRads", raDeg * kDeg},
-                  {"decRads", decDeg * kDeg},
+                  {"raRads", raDeg * kRadiansPerDegree},
+                  {"decRads", decDeg * kRadiansPerDegree},
                   {"bestdate", ov::Date{bestdate}},
                   {"uuid", 9900}};
 }
@@ -88,8 +86,8 @@ TEST_F(MeteorShowersTest, LoadsAtMostTenRecordsAndAddsThePeakText) {
   EXPECT_EQ(showers.getDictForIndex(-1), nullptr);
   double x = 0, y = 0, z = 0;
   ASSERT_TRUE(showers.getObject(9, x, y, z));
-  EXPECT_NEAR(x, 23936 * std::cos(90 * kDeg), 1e-6);
-  EXPECT_NEAR(z, -23936 * std::sin(90 * kDeg), 1e-6);
+  EXPECT_NEAR(x, 23936 * std::cos(90 * kRadiansPerDegree), 1e-6);
+  EXPECT_NEAR(z, -23936 * std::sin(90 * kRadiansPerDegree), 1e-6);
   EXPECT_FALSE(showers.getObject(10, x, y, z));
 }
 

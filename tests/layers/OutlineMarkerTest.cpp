@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "astro/Units.h"
 #include "gfx/CGLDebugGroup.h"
 #include "gfx/CGLLineWidth.h"
 #include "gfx/CGLShaderManager.h"
@@ -14,8 +15,6 @@
 #include "layers/CGLOutlineMarker.h"
 
 namespace {
-
-constexpr double kDeg = M_PI / 180;
 
 TEST(OutlineMarkerRules, WidthAndStrengthFollowTheFieldOfView) {
   struct Case {
@@ -26,8 +25,8 @@ TEST(OutlineMarkerRules, WidthAndStrengthFollowTheFieldOfView) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fovDegrees);
-    EXPECT_NEAR(CGLOutlineMarker::lineWidthForFOV(c.fovDegrees * kDeg), c.width, 1e-9);
-    EXPECT_NEAR(CGLOutlineMarker::getLineAlpha(c.fovDegrees * kDeg), c.alpha, 1e-9);
+    EXPECT_NEAR(CGLOutlineMarker::lineWidthForFOV(c.fovDegrees * kRadiansPerDegree), c.width, 1e-9);
+    EXPECT_NEAR(CGLOutlineMarker::getLineAlpha(c.fovDegrees * kRadiansPerDegree), c.alpha, 1e-9);
   }
 }
 
@@ -36,7 +35,7 @@ class OutlineMarkerGL : public GLTest {};
 // Looking down -z from the centre: the frame's longitude 90 degrees lies ahead.
 void lookAhead(MATRIXD& modelview, MATRIXD& projection) {
   matrixIdentityD(modelview);
-  matrixPerspectiveD(projection, false, 60 * kDeg, 1, 1, 30000);
+  matrixPerspectiveD(projection, false, 60 * kRadiansPerDegree, 1, 1, 30000);
 }
 
 TEST_F(OutlineMarkerGL, DrawsItsLineWithoutAnyoneRegisteringTheProgram) {

@@ -20,8 +20,6 @@
 
 namespace {
 
-using layertest::kDeg;
-
 struct Box {
   int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1, count = 0, maxRed = 0;
 };
@@ -37,7 +35,7 @@ class OverlaysTest : public layertest::LayerTest {
     matrixFromD(mv, m_Visual.eclipticModelview);
     matrixFromD(p, m_Visual.projection);
     CGLOpenGLAdapters::getObject().loadCurrentMatrices(mv, p);
-    OVUtilsAngle::getRADec(180 * kDeg, 40 * kDeg, ra, dec);
+    OVUtilsAngle::getRADec(180 * kRadiansPerDegree, 40 * kRadiansPerDegree, ra, dec);
   }
 
   // Where the sky's own celestial matrices put a direction (points from the lower left).
@@ -87,7 +85,7 @@ TEST_F(OverlaysTest, APictureCoversItsSizeTimesTheScaleAroundItsAnchor) {
   double ra = 0, dec = 0;
   view(30, ra, dec);
   // 3 degrees left and 2 up of the centre (about 6 and 4 points).
-  const double anchorRA = ra + 3 * kDeg, anchorDec = dec + 2 * kDeg;
+  const double anchorRA = ra + 3 * kRadiansPerDegree, anchorDec = dec + 2 * kRadiansPerDegree;
   float wantX = 0, wantY = 0;
   skyPoint(anchorRA, anchorDec, wantX, wantY);
   CGLSkyImage image(squarePicture());
@@ -138,7 +136,7 @@ TEST_F(OverlaysTest, OutlinesAndTheirNamesShareTheFrameAndFadeWithClear) {
   view(30, ra, dec);
   // A square 6 degrees across around the centre, red from its own colour;
   // its name anchored at the square's upper left corner, 3 points right.
-  const double raH = ra / kDeg / 15, decD = dec / kDeg, d = 3;
+  const double raH = ra / kRadiansPerDegree / 15, decD = dec / kRadiansPerDegree, d = 3;
   ov::Array corners;
   for (auto [dra, ddec] : {std::pair{-d, -d}, {-d, d}, {d, d}, {d, -d}, {-d, -d}})
     corners.push_back(ov::Dict{{"ra", raH + dra / 15 / std::cos(dec)}, {"dec", decD + ddec}});
@@ -165,7 +163,7 @@ TEST_F(OverlaysTest, OutlinesAndTheirNamesShareTheFrameAndFadeWithClear) {
   // The name lands beside the corner it is anchored at: the corner's place
   // in the sky's matrices, 3 points right.
   float nx = 0, ny = 0;
-  skyPoint(nameRA * 15 * kDeg, nameDec * kDeg, nx, ny);
+  skyPoint(nameRA * 15 * kRadiansPerDegree, nameDec * kRadiansPerDegree, nx, ny);
   ASSERT_GE(outlines.lastNamePlaces()[0].first, 0);
   EXPECT_NEAR(outlines.lastNamePlaces()[0].first, nx + 3, 0.75);
   EXPECT_NEAR(outlines.lastNamePlaces()[0].second, ny, 0.75);

@@ -427,7 +427,8 @@ TEST_F(ReferenceLayers, ALineOffAtStartIsBuiltWhenTurnedOnAndDraws) {
     // At the summer solstice point, which lies on the ecliptic.
     Visual visual;
     vm().setFOV(0, 2, 60);
-    vm().aimAtRADec(nullptr, 0, J2000RaDec{90 * kDeg, 23.44 * kDeg}, 60 * kDeg, false, false);
+    vm().aimAtRADec(nullptr, 0, J2000RaDec{90 * kRadiansPerDegree, 23.44 * kRadiansPerDegree}, 60 * kRadiansPerDegree,
+                    false, false);
     m_Builder.buildVisual(visual, 0, 1, 0, w, h);
     CGLMarkerManager& manager = *CGLMarkerManager::getObject(true);
     clearTo(0, 0, 0, 1);

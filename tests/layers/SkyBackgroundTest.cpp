@@ -202,7 +202,7 @@ TEST_F(GroundLayers, TheAirglowAddsTheWholeSpheresLightWithoutDrawingBelowTheHor
   CGLAirGlow& airglow = CGLAirGlow::getObject();
   ASSERT_GT(airglow.textureName(), 0);
   // What the sphere's every cell drew: the same program, picture and blend.
-  CGLSphereLayer sphere(std::make_unique<CGLSphereVR>(1, 45 * kDeg), "airglowShader", "airglow");
+  CGLSphereLayer sphere(std::make_unique<CGLSphereVR>(1, 45 * kRadiansPerDegree), "airglowShader", "airglow");
   ASSERT_NE(sphere.program(), 0u);
   struct View {
     double az, el, fov;
@@ -216,7 +216,7 @@ TEST_F(GroundLayers, TheAirglowAddsTheWholeSpheresLightWithoutDrawingBelowTheHor
       SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", azimuth " << v.az
                                       << ", elevation " << v.el << ", field " << v.fov);
       vm().setFOV(0, 2, v.fov);
-      vm().setLookangles(0, v.az * kDeg, v.el * kDeg);
+      vm().setLookangles(0, v.az * kRadiansPerDegree, v.el * kRadiansPerDegree);
       Visual visual;
       m_Builder.buildVisual(visual, 0, 1, 0, size.width(), size.height());
       size.read();  // bound and sized
@@ -253,7 +253,9 @@ TEST_F(GroundLayers, TheAirglowAddsTheWholeSpheresLightWithoutDrawingBelowTheHor
             lit += c == 2 && whole.pixel(x, y)[c] > 26;
           }
       EXPECT_LE(worst, 1);
-      if (v.drawsSomething && v.el < 30) EXPECT_GT(lit, 1000) << "the glow shows";
+      if (v.drawsSomething && v.el < 30) {
+        EXPECT_GT(lit, 1000) << "the glow shows";
+      }
     }
   }
 }

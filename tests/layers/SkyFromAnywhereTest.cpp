@@ -35,8 +35,8 @@ constexpr double kM81[2] = {148.88822, 69.06529};
 void galacticCentre(double& ra, double& dec) {
   double r = 0, d = 0;
   eraG2icrs(0, 0, &r, &d);
-  ra = r / kDeg;
-  dec = d / kDeg;
+  ra = r / kRadiansPerDegree;
+  dec = d / kRadiansPerDegree;
 }
 
 class SkyFromAnywhere : public LayerTest {
@@ -118,7 +118,7 @@ TEST_F(SkyFromAnywhere, EveryCatalogueLayerKeepsItsPixelsWhenOnlyTheCameraMoves)
     for (const Place& place : places) {
       SCOPED_TRACE(place.name);
       place.go();
-      camera.lookAtCatalogue(layer.ra * kDeg, layer.dec * kDeg, layer.fov);
+      camera.lookAtCatalogue(layer.ra * kRadiansPerDegree, layer.dec * kRadiansPerDegree, layer.fov);
       const ov::Image f = drawn(size, layer.draw);
       const double cx = size.width() / 2.0, cy = size.height() / 2.0;
       const auto spot = layer.radius > 0 ? ovtest::litCentre(f, cx, cy, layer.radius) : ovtest::litCentre(f, 0, 0, -1);
@@ -141,8 +141,8 @@ TEST_F(SkyFromAnywhere, EveryCatalogueLayerKeepsItsPixelsWhenOnlyTheCameraMoves)
 TEST_F(SkyFromAnywhere, TheEclipticPassesRegulusAtItsEclipticLatitude) {
   // ERFA's ecliptic of date (IAU 2006) for the catalogue place of Regulus.
   double lambda = 0, beta = 0;
-  eraEqec06(kJulianDate, 0, kRegulus[0] * kDeg, kRegulus[1] * kDeg, &lambda, &beta);
-  ASSERT_NEAR(beta / kDeg, 0.465, 0.01);
+  eraEqec06(kJulianDate, 0, kRegulus[0] * kRadiansPerDegree, kRegulus[1] * kRadiansPerDegree, &lambda, &beta);
+  ASSERT_NEAR(beta / kRadiansPerDegree, 0.465, 0.01);
   const double fov = 10;
 
   // The line is drawn on the ground only (spaceflight hides it), where the
@@ -154,13 +154,14 @@ TEST_F(SkyFromAnywhere, TheEclipticPassesRegulusAtItsEclipticLatitude) {
   for (ovtest::Size shape : {ovtest::kLandscape, ovtest::kPortrait}) {
     ovtest::ViewSize size(*surface(), shape);
     // Pixels per radian at the centre of the view (the field is vertical).
-    const double scale = size.height() / 2.0 / std::tan(fov / 2 * kDeg);
+    const double scale = size.height() / 2.0 / std::tan(fov / 2 * kRadiansPerDegree);
     for (const Frame& frame : frames) {
       SCOPED_TRACE(testing::Message() << frame.name << " frame in " << size.width() << " x " << size.height());
       frame.chart ? prefs().turnOn(OVPrefFlag::ChartMode) : prefs().turnOff(OVPrefFlag::ChartMode);
       vm().moveEyepointHome();
       vm().setFOV(0, 2, fov);
-      vm().aimAtRADec(nullptr, 0, J2000RaDec{kRegulus[0] * kDeg, kRegulus[1] * kDeg}, fov * kDeg, false, false);
+      vm().aimAtRADec(nullptr, 0, J2000RaDec{kRegulus[0] * kRadiansPerDegree, kRegulus[1] * kRadiansPerDegree},
+                      fov * kRadiansPerDegree, false, false);
       prefs().turnOff(OVPrefFlag::Ecliptic);
       const ov::Image stars = drawn(size, [](const Visual& v) { CGLStarEngine::getObject(true)->draw(v); });
       const auto regulus = ovtest::starNear(stars, size.width() / 2.0, size.height() / 2.0, 20, 300);

@@ -114,13 +114,15 @@ TEST_F(StarCorners, EveryStarOnTheScreenIsSubmittedInRandomViews) {
     for (int k = 0; k < 40; ++k) {
       // A place and a sidereal time (the roll), a direction, a field from 1
       // to 90 degrees (even in its logarithm).
-      placeAt(std::asin(2 * unit(random) - 1) / kDeg, 360 * unit(random) - 180, static_cast<float>(2 * M_PI * unit(random)));
-      const double ra = 360 * unit(random), dec = std::asin(2 * unit(random) - 1) / kDeg;
+      placeAt(std::asin(2 * unit(random) - 1) / kRadiansPerDegree, 360 * unit(random) - 180,
+              static_cast<float>(2 * M_PI * unit(random)));
+      const double ra = 360 * unit(random), dec = std::asin(2 * unit(random) - 1) / kRadiansPerDegree;
       const double fov = std::exp(std::log(90.0) * unit(random));
       SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ": RA " << ra << ", Dec " << dec
                                       << ", field " << fov);
       vm().setFOV(0, 2, fov);
-      vm().aimAtRADec(nullptr, 0, J2000RaDec{ra * kDeg, dec * kDeg}, fov * kDeg, false, false);
+      vm().aimAtRADec(nullptr, 0, J2000RaDec{ra * kRadiansPerDegree, dec * kRadiansPerDegree}, fov * kRadiansPerDegree,
+                      false, false);
       const Visual visual = drawView(size);
       const std::vector<std::string> missed = missedStars(visual, size);
       EXPECT_TRUE(missed.empty()) << missed.size() << " stars left out, the first " << missed.front();
@@ -143,9 +145,10 @@ TEST_F(StarCorners, FortySixLeonisMinorisNearTheSideOfAWideWindow) {
   for (double fov : {27.7, 30.5}) {
     for (double side : {-18.0, -16.0, -14.0, 14.0, 16.0, 18.0}) {
       SCOPED_TRACE(testing::Message() << "field " << fov << ", " << side << " degrees aside");
-      const double ra = k46LMi[0] - side / std::cos(k46LMi[1] * kDeg);
+      const double ra = k46LMi[0] - side / std::cos(k46LMi[1] * kRadiansPerDegree);
       vm().setFOV(0, 2, fov);
-      vm().aimAtRADec(nullptr, 0, J2000RaDec{ra * kDeg, k46LMi[1] * kDeg}, fov * kDeg, false, false);
+      vm().aimAtRADec(nullptr, 0, J2000RaDec{ra * kRadiansPerDegree, k46LMi[1] * kRadiansPerDegree},
+                      fov * kRadiansPerDegree, false, false);
       const Visual visual = drawView(size);
       const std::vector<std::string> missed = missedStars(visual, size);
       EXPECT_TRUE(missed.empty()) << missed.size() << " stars left out, the first " << missed.front();

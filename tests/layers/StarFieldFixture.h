@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/Units.h"
 #include "StarFilesFixture.h"
 #include "astro/MATRIXD.h"
 #include "gfx/GLFixture.h"
@@ -19,7 +20,6 @@
 
 namespace startest {
 
-inline constexpr double kDeg = 3.14159265358979323846 / 180;
 inline constexpr float kSkyRadius = 23936;
 
 // A star of the tiny catalogue at a J2000 direction (degrees).
@@ -35,7 +35,7 @@ struct SkyStar {
 
 inline FileStar fileStar(const SkyStar& s) {
   FileStar f;
-  const double a = s.raDeg * kDeg, d = s.decDeg * kDeg;
+  const double a = s.raDeg * kRadiansPerDegree, d = s.decDeg * kRadiansPerDegree;
   f.x = static_cast<float>(kSkyRadius * std::cos(d) * std::cos(a));
   f.y = static_cast<float>(kSkyRadius * std::cos(d) * std::sin(a));
   f.z = static_cast<float>(kSkyRadius * std::sin(d));
@@ -84,11 +84,11 @@ class StarFieldTest : public GLTest {
   // A view of `fovDeg` aimed at (ra, dec): the scripted viewpoint answers the
   // field of view, the Visual holds the matching matrices.
   Visual& aim(double raDeg, double decDeg, double fovDeg) {
-    view->fov = fovDeg * kDeg;
+    view->fov = fovDeg * kRadiansPerDegree;
     OVViewpointQueries::registerProvider(view);
     visual = Visual{};
-    visual.catalogueModelview = lookAtCatalogueDirection(raDeg * kDeg, decDeg * kDeg);
-    matrixPerspectiveD(visual.projection, false, fovDeg * kDeg, 1, 1, 100000);
+    visual.catalogueModelview = lookAtCatalogueDirection(raDeg * kRadiansPerDegree, decDeg * kRadiansPerDegree);
+    matrixPerspectiveD(visual.projection, false, fovDeg * kRadiansPerDegree, 1, 1, 100000);
     return visual;
   }
 

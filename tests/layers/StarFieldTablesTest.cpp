@@ -6,18 +6,18 @@
 
 #include <cmath>
 
+#include "astro/Units.h"
 #include "core/CoreFixture.h"
 #include "layers/CGLStarGlobeTerravue.h"
 
 namespace {
 
-constexpr double kDeg = 3.14159265358979323846 / 180;
 using G = CGLStarGlobeTerravue;
 
 class StarFieldNumbers : public CoreTest {
  protected:
   void viewOf(double fovDeg) {
-    view->fov = fovDeg * kDeg;
+    view->fov = fovDeg * kRadiansPerDegree;
     OVViewpointQueries::registerProvider(view);
   }
   std::shared_ptr<ScriptedViewpoint> view = std::make_shared<ScriptedViewpoint>();
@@ -89,7 +89,7 @@ TEST_F(StarFieldNumbers, TagScaleAndAlpha) {
   for (const Case& c : cases) {
     freshStart(c.tablet ? ov::Device::Idiom::Tablet : ov::Device::Idiom::Phone, 2.0f);
     float scale = 0, alpha = 0;
-    const bool tagged = G::getStarTagScale(c.m, static_cast<float>(c.fovDeg * kDeg), scale, alpha);
+    const bool tagged = G::getStarTagScale(c.m, static_cast<float>(c.fovDeg * kRadiansPerDegree), scale, alpha);
     EXPECT_EQ(tagged, c.tagged) << c.m << " at " << c.fovDeg;
     if (!c.tagged || !tagged) continue;
     EXPECT_NEAR(scale, c.scale, 1e-4) << c.m << " at " << c.fovDeg;
@@ -129,7 +129,7 @@ TEST_F(StarFieldNumbers, CellBoxAroundTheView) {
       {"the whole sky", {0, 0, r}, 180, {0, 0, 0}, {9, 9, 9}},
   };
   for (const Case& c : cases) {
-    const G::Limits_str box = G::cellBox(c.centre, c.fovDeg * kDeg);
+    const G::Limits_str box = G::cellBox(c.centre, c.fovDeg * kRadiansPerDegree);
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(box.first[k], c.first[k]) << c.name << " axis " << k;
       EXPECT_EQ(box.last[k], c.last[k]) << c.name << " axis " << k;

@@ -69,15 +69,15 @@ TEST_F(StarPlaces, BetelgeuseStandsWhereTheEphemerisPutsItInParis) {
     date.hour = static_cast<int16_t>(std::lround(date.gmt));
     ASSERT_NEAR(getJulianDate(date), row.jd, 1e-9);
     setJulianDate(row.jd);
-    prefs().setLatLong(OVLocationAway, static_cast<float>(row.latDeg * kDeg), static_cast<float>(row.lonDeg * kDeg),
-                       std::nullopt);
-    setSkyLST(static_cast<float>(getLocalSiderealTime(date, row.lonDeg * kDeg)));
+    prefs().setLatLong(OVLocationAway, static_cast<float>(row.latDeg * kRadiansPerDegree),
+                       static_cast<float>(row.lonDeg * kRadiansPerDegree), std::nullopt);
+    setSkyLST(static_cast<float>(getLocalSiderealTime(date, row.lonDeg * kRadiansPerDegree)));
 
     // Aim the main view at the ephemeris's altitude and azimuth, one degree
     // wide: the view's centre is the ephemeris's direction.
     OVViewpointManager& viewpoints = OVViewpointManager::getObject();
-    viewpoints.setFOV(0, 1, 1 * kDeg);
-    viewpoints.setLookangles(0, row.azDeg * kDeg, row.altDeg * kDeg);
+    viewpoints.setFOV(0, 1, 1 * kRadiansPerDegree);
+    viewpoints.setLookangles(0, row.azDeg * kRadiansPerDegree, row.altDeg * kRadiansPerDegree);
     OVViewMatrixBuilder builder;
     builder.buildVisual(visual, 0, 1, 0, kSize, kSize);
     glViewport(0, 0, kSize, kSize);

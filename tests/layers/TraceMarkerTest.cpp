@@ -14,8 +14,6 @@
 
 namespace {
 
-using layertest::kDeg;
-
 // Three points a day apart (JD 2460676.5 is the LayerTest sky date,
 // 2025-01-01), a line that is not a point, and one whose time word is far
 // too long.
@@ -47,14 +45,14 @@ TEST(TraceFile, ReadsPointsAndSkipsLinesThatDoNotRead) {
   ASSERT_EQ(points.size(), 3u);
   double ra = 0, dec = 0;
   EXPECT_EQ(points[0].getCoordinates(ra, dec), 2460675.5);
-  EXPECT_NEAR(ra, 15 * kDeg, 1e-6);
-  EXPECT_NEAR(dec, 10 * kDeg, 1e-6);
+  EXPECT_NEAR(ra, 15 * kRadiansPerDegree, 1e-6);
+  EXPECT_NEAR(dec, 10 * kRadiansPerDegree, 1e-6);
   // "-00" with 30 arcminutes is half a degree south.
   points[1].getCoordinates(ra, dec);
-  EXPECT_NEAR(dec / kDeg, -0.5, 1e-6);
+  EXPECT_NEAR(dec / kRadiansPerDegree, -0.5, 1e-6);
   points[2].getCoordinates(ra, dec);
-  EXPECT_NEAR(ra / kDeg, 52.5, 1e-5);
-  EXPECT_NEAR(dec / kDeg, 20.25, 1e-6);
+  EXPECT_NEAR(ra / kRadiansPerDegree, 52.5, 1e-5);
+  EXPECT_NEAR(dec / kRadiansPerDegree, 20.25, 1e-6);
   EXPECT_FLOAT_EQ(points[2].distanceFromEarthAU(), 2.0f);
 }
 
@@ -83,13 +81,13 @@ TEST(TraceFile, PointForADate) {
     if (c.raDeg < 0) {
       EXPECT_EQ(ra, -1) << c.what;
     } else {
-      EXPECT_NEAR(ra / kDeg, c.raDeg, 1e-5) << c.what;
+      EXPECT_NEAR(ra / kRadiansPerDegree, c.raDeg, 1e-5) << c.what;
     }
   }
   // The walk alone: a date before the first point leaves the first point.
   double ra = 0, dec = 0;
   OVDelighterManager::lastPointBefore(m.getTracePoints(), 2400000, ra, dec);
-  EXPECT_NEAR(ra / kDeg, 15, 1e-5);
+  EXPECT_NEAR(ra / kRadiansPerDegree, 15, 1e-5);
   // Without a trace the marker never shows.
   OVDelighterManager empty({});
   EXPECT_EQ(raOf(2460676.5, empty), -1);
@@ -140,7 +138,7 @@ TEST_F(TraceMarkerTest, TheMarkerShowsWhereTheTraceSays) {
   v.celestialModelview = layertest::lookAt(15, 10);
   clearTo(0, 0, 0, 1);
   m.draw(v);
-  EXPECT_NEAR(m.getRARads(), 15 * kDeg, 1e-6);
+  EXPECT_NEAR(m.getRARads(), 15 * kRadiansPerDegree, 1e-6);
   const std::vector<uint8_t> f = frame();
   double centre = 0;
   for (int y = 24; y < 40; ++y)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "astro/Units.h"
 #include "OnlineFixture.h"
 #include "core/OVError.h"
 #include "core/OVPrefs.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr double kRadians = 1 / 57.29577951308232;
 const std::string kKey = "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_x";  // 39 characters
 
 OVNSNEventRecord griffith(const std::string& address = "2800 E Observatory Rd") {
@@ -36,8 +36,8 @@ class ClubMapTest : public onlinetest::OnlineTest {
     OnlineTest::SetUp();
     ov::kit::Screen::resetForTesting();
     ov::kit::Screen::main().setSize({480, 320});
-    OVPrefs::getObject().setLatLong(3, static_cast<float>(34.05 * kRadians), static_cast<float>(-118.25 * kRadians),
-                                    std::nullopt);
+    OVPrefs::getObject().setLatLong(3, static_cast<float>(34.05 * kRadiansPerDegree),
+                                    static_cast<float>(-118.25 * kRadiansPerDegree), std::nullopt);
     ov::UserDefaults::standard().set(OVNSNMapViewController::kApiKeyKey, kKey);
     page = std::make_shared<OVNSNEventViewController>();
     nav = std::make_unique<ov::kit::NavigationController>(page);

@@ -2,6 +2,7 @@
 // (repeats, the text that belongs to no event), the failures (each one alert
 // and "NSNerror"), the grouping by day with its headers, and the event page.
 
+#include "astro/Units.h"
 #include "online/OVNightSkyNetwork.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@
 #include "platform/sensors/SensorProvider.h"
 
 namespace {
-
-constexpr double kRadians = 1 / 57.29577951308232;
 
 std::string event(const std::string& id, const std::string& date, const std::string& title,
                   const std::string& club = "7", const std::string& extra = "") {
@@ -36,8 +35,8 @@ class ClubEventTest : public onlinetest::OnlineTest {
  protected:
   void SetUp() override {
     OnlineTest::SetUp();
-    OVPrefs::getObject().setLatLong(3, static_cast<float>(34.05 * kRadians), static_cast<float>(-118.25 * kRadians),
-                                    std::nullopt);
+    OVPrefs::getObject().setLatLong(3, static_cast<float>(34.05 * kRadiansPerDegree),
+                                    static_cast<float>(-118.25 * kRadiansPerDegree), std::nullopt);
     Date_str date{};
     date.year = 2026, date.month = 3, date.day = 7;
     setSkyDateStr(date);
@@ -152,8 +151,8 @@ TEST_F(ClubEventTest, WithoutAnAddressTheListSaysTheServiceIsOff) {
 
 TEST_F(ClubEventTest, APlaceOutsideTheUSAsksNothing) {
   serveEvents(calendar(""));
-  OVPrefs::getObject().setLatLong(3, static_cast<float>(48.85 * kRadians), static_cast<float>(2.35 * kRadians),
-                                  std::nullopt);
+  OVPrefs::getObject().setLatLong(3, static_cast<float>(48.85 * kRadiansPerDegree),
+                                  static_cast<float>(2.35 * kRadiansPerDegree), std::nullopt);
   OVNightSkyNetwork::getObject().loadNSN();
   ASSERT_TRUE(waitFor([this] { return posted("NSNerror"); }));
   EXPECT_TRUE(posted("notInUS"));

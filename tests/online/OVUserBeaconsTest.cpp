@@ -2,6 +2,7 @@
 // never on the caller's thread), the consent flag, the list's swap after a
 // whole good parse, its 600 s refresh, and the application core's calls.
 
+#include "astro/Units.h"
 #include "online/OVUserBeacons.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr double kRadians = 1 / 57.29577951308232;
-
 class BeaconTest : public onlinetest::OnlineTest {
  protected:
   void SetUp() override {
@@ -24,8 +23,8 @@ class BeaconTest : public onlinetest::OnlineTest {
     });
     ov::UserDefaults::standard().set(OVUserBeacons::kServerKey, web.url("/b/"));
     ov::UserDefaults::standard().set("userID", int64_t{4242});
-    OVPrefs::getObject().setLatLong(3, static_cast<float>(34.05 * kRadians), static_cast<float>(-118.25 * kRadians),
-                                    std::nullopt);
+    OVPrefs::getObject().setLatLong(3, static_cast<float>(34.05 * kRadiansPerDegree),
+                                    static_cast<float>(-118.25 * kRadiansPerDegree), std::nullopt);
   }
   void TearDown() override {
     OVUserBeacons::resetForTesting();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/Units.h"
 #include "core/InterfaceFixture.h"
 #include "core/FlatPillButton.h"
 #include "core/OVPrefs.h"
@@ -13,8 +14,6 @@
 #include "settings/OVCityViewController.h"
 
 namespace {
-
-constexpr double kDegree = 57.29577951308232;
 
 class CityChooserTest : public InterfaceTest {
  protected:
@@ -106,15 +105,15 @@ TEST_F(CityChooserTest, ChoosingAPlaceAsksThenStoresItAsTheFixedPositionAndSaves
   float lat = 0, lon = 0;
   std::string city;
   prefs().getLatLong(OVLocationAway, lat, lon, &city);
-  EXPECT_NEAR(lat * kDegree, 37.77, 0.005);
-  EXPECT_NEAR(lon * kDegree, -122.42, 0.005) << "east positive: west is negative";
+  EXPECT_NEAR(lat * kDegreesPerRadian, 37.77, 0.005);
+  EXPECT_NEAR(lon * kDegreesPerRadian, -122.42, 0.005) << "east positive: west is negative";
   EXPECT_EQ(city, "San Francisco, US");
   EXPECT_EQ(chooser->title(), "San Francisco, US");
 
   // Saved at once: a crash right after keeps it.
   crashAndRelaunch();
   prefs().getLatLong(OVLocationAway, lat, lon, &city);
-  EXPECT_NEAR(lon * kDegree, -122.42, 0.005);
+  EXPECT_NEAR(lon * kDegreesPerRadian, -122.42, 0.005);
   EXPECT_EQ(city, "San Francisco, US");
   EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::UseDevicePosition));
   EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::FixedLocation));
@@ -124,6 +123,6 @@ TEST_F(CityChooserTest, ASouthernAndEasternPlaceKeepsItsSigns) {
   choose("sydney au", "Yes");
   float lat = 0, lon = 0;
   prefs().getLatLong(OVLocationAway, lat, lon, nullptr);
-  EXPECT_NEAR(lat * kDegree, -33.87, 0.005);
-  EXPECT_NEAR(lon * kDegree, 151.21, 0.005);
+  EXPECT_NEAR(lat * kDegreesPerRadian, -33.87, 0.005);
+  EXPECT_NEAR(lon * kDegreesPerRadian, 151.21, 0.005);
 }

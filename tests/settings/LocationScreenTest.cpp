@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/Units.h"
 #include "core/InterfaceFixture.h"
 #include "core/OVPrefs.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -14,8 +15,6 @@
 #include "settings/OVLocationWheels.h"
 
 namespace {
-
-constexpr double kDegree = 57.29577951308232;
 
 class LocationScreenTest : public InterfaceTest {
  protected:
@@ -38,8 +37,8 @@ class LocationScreenTest : public InterfaceTest {
   void storedFixed(double& lat, double& lon) {
     float la = 0, lo = 0;
     prefs().getLatLong(OVLocationAway, la, lo, nullptr);
-    lat = la * kDegree;
-    lon = lo * kDegree;
+    lat = la * kDegreesPerRadian;
+    lon = lo * kDegreesPerRadian;
   }
   std::shared_ptr<OVLocationViewController> open() {
     screen = OVLocationViewController::getObject();
@@ -104,7 +103,7 @@ TEST_F(LocationScreenTest, TheWheelsStoreWhatTheyShow) {
 }
 
 TEST_F(LocationScreenTest, WithGPSInUseTheWheelsOnlyStoreTheFixedPosition) {
-  prefs().setLatLong(OVLocationHome, static_cast<float>(51.4769 / kDegree), 0, std::string("Greenwich"));
+  prefs().setLatLong(OVLocationHome, static_cast<float>(51.4769 / kDegreesPerRadian), 0, std::string("Greenwich"));
   prefs().turnOn(OVPrefFlag::UseDevicePosition);
   openPushed();
   EXPECT_EQ(screen->usingText(), "GPS");
@@ -127,8 +126,8 @@ TEST_F(LocationScreenTest, WithGPSInUseTheWheelsOnlyStoreTheFixedPosition) {
 // device nor an away place in use: the screen shows that place as "Fixed",
 // and only the user's choices store anything.
 TEST_F(LocationScreenTest, TheHomePlaceShowsAsFixedAndOnlyAChoiceStores) {
-  prefs().setLatLong(OVLocationHome, static_cast<float>(51.4769 / kDegree), static_cast<float>(-0.0005 / kDegree),
-                     std::string("Greenwich"));
+  prefs().setLatLong(OVLocationHome, static_cast<float>(51.4769 / kDegreesPerRadian),
+                     static_cast<float>(-0.0005 / kDegreesPerRadian), std::string("Greenwich"));
   prefs().turnOff(OVPrefFlag::UseDevicePosition);
   ASSERT_FALSE(prefs().userSettings().isOn(OVPrefFlag::FixedLocation));
   open();
@@ -156,7 +155,7 @@ TEST_F(LocationScreenTest, TheHomePlaceShowsAsFixedAndOnlyAChoiceStores) {
   float la = 0, lo = 0;
   std::string city;
   prefs().getLatLong(OVLocationCurrent, la, lo, &city);
-  EXPECT_NEAR(la * kDegree, 51.4769, 1e-4);
+  EXPECT_NEAR(la * kDegreesPerRadian, 51.4769, 1e-4);
   EXPECT_EQ(city, "Greenwich");
 }
 
@@ -180,8 +179,8 @@ TEST_F(LocationScreenTest, CheckingAPanelMakesItTheSource) {
 
 TEST_F(LocationScreenTest, ACityChosenElsewhereShowsOnTheWheels) {
   prefs().turnOff(OVPrefFlag::UseDevicePosition);
-  prefs().setLatLong(OVLocationAway, static_cast<float>(37.77493 / kDegree), static_cast<float>(-122.41942 / kDegree),
-                     std::string("San Francisco, US"));
+  prefs().setLatLong(OVLocationAway, static_cast<float>(37.77493 / kDegreesPerRadian),
+                     static_cast<float>(-122.41942 / kDegreesPerRadian), std::string("San Francisco, US"));
   open();
   double lat = 0, lon = 0;
   screen->getCurrentPickerValues(lat, lon);

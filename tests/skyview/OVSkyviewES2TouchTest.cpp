@@ -2,13 +2,13 @@
 // speeds, momentum decay, the elevation guard, pinch limits, two-finger pans
 // and the taps and presses that a running flick swallows.
 
+#include "astro/Units.h"
 #include "SkyFrameFixture.h"
 
 using namespace skytest;
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
 
 }  // namespace
 

@@ -118,13 +118,13 @@ TEST_F(BodyDrawing, TheMoonIsLitFromTheSunsSideAtItsPhase) {
     const DiscLight d = drawAndMeasure(moon, sunAngle, expected, [&](const Visual& v) {
       scene->m_Earth->draw(v, 0, 2);  // the observer on the Earth: the Moon alone
     });
-    const double i = std::acos(2 * expected - 1) / kDegree;
+    const double i = std::acos(2 * expected - 1) / kRadiansPerDegree;
     EXPECT_GT(i, c.minI);
     EXPECT_LT(i, c.maxI);
     EXPECT_GT(d.discPixels, 1200);
     EXPECT_NEAR(d.litFraction, expected, 0.1);
-    EXPECT_LT(angleBetween(d.litAngle, sunAngle), 15 * kDegree)
-        << "lit side at " << d.litAngle / kDegree << ", the Sun at " << sunAngle / kDegree;
+    EXPECT_LT(angleBetween(d.litAngle, sunAngle), 15 * kRadiansPerDegree)
+        << "lit side at " << d.litAngle / kRadiansPerDegree << ", the Sun at " << sunAngle / kRadiansPerDegree;
     EXPECT_EQ(d.litOutside, 0);  // no globe of the Earth around the camera
   }
 }
@@ -144,8 +144,8 @@ TEST_F(BodyDrawing, MercuryAndVenusNearGreatestElongationAreHalfLitTowardTheSun)
     EXPECT_NEAR(expected, 0.5, 0.1);
     EXPECT_GT(d.discPixels, 1200);
     EXPECT_NEAR(d.litFraction, expected, 0.1);
-    EXPECT_LT(angleBetween(d.litAngle, sunAngle), 15 * kDegree)
-        << "lit side at " << d.litAngle / kDegree << ", the Sun at " << sunAngle / kDegree;
+    EXPECT_LT(angleBetween(d.litAngle, sunAngle), 15 * kRadiansPerDegree)
+        << "lit side at " << d.litAngle / kRadiansPerDegree << ", the Sun at " << sunAngle / kRadiansPerDegree;
   }
 }
 
@@ -219,7 +219,7 @@ double subsolarLongitude(double jdUT) {
   eraRxp(npb, sun, ofDate);
   const double ra = std::atan2(ofDate[1], ofDate[0]);
   const double gast = eraGst06a(2400000.5, jdUT - 2400000.5, 2400000.5, tt - 2400000.5);
-  return std::remainder(ra - gast, 2 * M_PI) / kDegree;
+  return std::remainder(ra - gast, 2 * M_PI) / kRadiansPerDegree;
 }
 
 // An Earth whose night map a test may replace.
@@ -251,8 +251,8 @@ TEST_F(BodyDrawing, AtmosphericPlanetsAreLitFromTheSunsSideCloseUp) {
     EXPECT_NEAR(expected, 0.5, 0.02);
     EXPECT_GT(d.discPixels, 1200);
     EXPECT_NEAR(d.litFraction, 0.5, 0.15);
-    EXPECT_LT(angleBetween(d.litAngle, sunAngle), 15 * kDegree)
-        << "lit side at " << d.litAngle / kDegree << ", the Sun at " << sunAngle / kDegree;
+    EXPECT_LT(angleBetween(d.litAngle, sunAngle), 15 * kRadiansPerDegree)
+        << "lit side at " << d.litAngle / kRadiansPerDegree << ", the Sun at " << sunAngle / kRadiansPerDegree;
   }
 }
 
@@ -299,8 +299,8 @@ TEST_F(BodyDrawing, TheEarthsNightLightsShowOnlyOnItsNightSide) {
     double sunAngle = 0, expected = 0;
     const DiscLight d = drawAndMeasure(planet, sunAngle, expected, [&](const Visual& v) { planet.draw(v, 0, 2); }, 128);
     EXPECT_NEAR(d.litFraction, 0.45, 0.1);
-    EXPECT_GT(angleBetween(d.litAngle, sunAngle), 165 * kDegree)
-        << "lights at " << d.litAngle / kDegree << ", the Sun at " << sunAngle / kDegree;
+    EXPECT_GT(angleBetween(d.litAngle, sunAngle), 165 * kRadiansPerDegree)
+        << "lights at " << d.litAngle / kRadiansPerDegree << ", the Sun at " << sunAngle / kRadiansPerDegree;
   }
 }
 
@@ -326,7 +326,9 @@ TEST_F(BodyDrawing, ALevelOfDetailIsBuiltWhenTheViewFirstCallsForItAndKept) {
     const GlobeLevel* model = mercury->getCurrentModel();
     ASSERT_TRUE(model && model->globe);
     EXPECT_NE(model->globeVAO, 0u);
-    if (models[c.level]) EXPECT_EQ(models[c.level]->globe.get(), model->globe.get());
+    if (models[c.level]) {
+      EXPECT_EQ(models[c.level]->globe.get(), model->globe.get());
+    }
     models[c.level] = model;
   }
   EXPECT_GT(models[0]->globe->getVertexCount(), models[1]->globe->getVertexCount());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/Units.h"
 #include "skyview/Visual.h"
 #include "solar3d/CGLBodyRoster.h"
 #include "solar3d/CGLMoonVR.h"
@@ -20,8 +21,6 @@
 #include "support/TestSupport.h"
 
 namespace {
-
-constexpr double kDegree = 0.017453292519943295;
 
 CGLPlanetDescription spriteLimits(int64_t type) {
   CGLPlanetDescription d;
@@ -59,8 +58,8 @@ TEST(BodyRules, PointSpriteSize) {
       {"planetarium, no sprite image", kBodyTypePlanet, 0, false, 0, 5.5, -1},
   };
   for (const Case& c : cases) {
-    const auto size =
-        CGLPlanetVR::pointSpriteSize(spriteLimits(c.type), c.textureWidth, c.spaceflight, c.pixels, c.fovDegrees * kDegree);
+    const auto size = CGLPlanetVR::pointSpriteSize(spriteLimits(c.type), c.textureWidth, c.spaceflight, c.pixels,
+                                                   c.fovDegrees * kRadiansPerDegree);
     if (c.size < 0) {
       EXPECT_FALSE(size) << c.what;
     } else {
@@ -70,7 +69,7 @@ TEST(BodyRules, PointSpriteSize) {
   }
   CGLPlanetDescription scaled = spriteLimits(kBodyTypePlanet);
   scaled.pointScale = 3;
-  EXPECT_NEAR(*CGLPlanetVR::pointSpriteSize(scaled, 32, false, 0, 60 * kDegree), 1.5, 1e-12);
+  EXPECT_NEAR(*CGLPlanetVR::pointSpriteSize(scaled, 32, false, 0, 60 * kRadiansPerDegree), 1.5, 1e-12);
 }
 
 TEST(BodyRules, LevelOfDetailByApparentSize) {
@@ -119,11 +118,11 @@ TEST(BodyRules, SunCoverage) {
 TEST(BodyRules, LensFlareScaleAndSource) {
   // 25 degrees over the field, five times that with large Sun and Moon, but
   // never more than at 25 degrees: a larger flare floods the view.
-  EXPECT_FLOAT_EQ(CGLSolarSystemVR::lensFlareScale(25 * kDegree, false), 1);
-  EXPECT_FLOAT_EQ(CGLSolarSystemVR::lensFlareScale(50 * kDegree, false), 0.5f);
-  EXPECT_FLOAT_EQ(CGLSolarSystemVR::lensFlareScale(250 * kDegree, true), 0.5f);
-  EXPECT_FLOAT_EQ(CGLSolarSystemVR::lensFlareScale(25 * kDegree, true), 1);
-  EXPECT_FLOAT_EQ(CGLSolarSystemVR::lensFlareScale(2 * kDegree, false), 1);
+  EXPECT_FLOAT_EQ(CGLSolarSystemVR::lensFlareScale(25 * kRadiansPerDegree, false), 1);
+  EXPECT_FLOAT_EQ(CGLSolarSystemVR::lensFlareScale(50 * kRadiansPerDegree, false), 0.5f);
+  EXPECT_FLOAT_EQ(CGLSolarSystemVR::lensFlareScale(250 * kRadiansPerDegree, true), 0.5f);
+  EXPECT_FLOAT_EQ(CGLSolarSystemVR::lensFlareScale(25 * kRadiansPerDegree, true), 1);
+  EXPECT_FLOAT_EQ(CGLSolarSystemVR::lensFlareScale(2 * kRadiansPerDegree, false), 1);
   // All of the flare for a Sun on the view, fading out over the 80 points beside it.
   struct Reach {
     double x, y, fade;

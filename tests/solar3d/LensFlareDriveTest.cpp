@@ -39,7 +39,7 @@ class LensFlareDrive : public SceneTest {
   // One draw looking from the Earth at a point beside the Sun.
   void drawLooking(const Vec3D& target, double fovDegrees) {
     sprites.clear();
-    const Visual v = look(earth, target, fovDegrees * kDegree);
+    const Visual v = look(earth, target, fovDegrees * kRadiansPerDegree);
     scene->draw(v, 0, nullptr, 0);
   }
   CGLSolarSystemVR* scene = nullptr;

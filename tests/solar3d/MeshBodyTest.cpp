@@ -134,7 +134,7 @@ TEST_F(MeshBody, HyperionShowsItsEllipsoidFromThePoleAndFromTheSide) {
     Visual probe = look({0, 0, 1}, {}, 1);
     const Vec3D along = column(orientation(hyperion, probe), view.axis);
     const double distance = 0.002;  // 2000 km
-    Visual v = lookAt(hyperion, along, along, distance, 16 * kDegree);
+    Visual v = lookAt(hyperion, along, along, distance, 16 * kRadiansPerDegree);
     clearTo(0, 0, 0, 1);
     hyperion.draw(v, 0, 0);
     const Outline o = outline();
@@ -142,7 +142,7 @@ TEST_F(MeshBody, HyperionShowsItsEllipsoidFromThePoleAndFromTheSide) {
     EXPECT_NEAR(o.x, kSize / 2.0, 1.5);
     EXPECT_NEAR(o.y, kSize / 2.0, 1.5);
     // The ellipse's area: pi a b on the screen.
-    const double pixelsPerKm = kSize / 2.0 / (std::tan(8 * kDegree) * (distance * 1e6));
+    const double pixelsPerKm = kSize / 2.0 / (std::tan(8 * kRadiansPerDegree) * (distance * 1e6));
     const double other = view.axis == 1 ? 133.0 : 102.7;
     EXPECT_NEAR(o.count, M_PI * 180.1 * other * pixelsPerKm * pixelsPerKm, 0.12 * o.count);
   }
@@ -157,7 +157,7 @@ TEST_F(MeshBody, HyperionIsLitOnTheSunsSide) {
   const MATRIXD axes = orientation(hyperion, probe);
   const Vec3D pole = column(axes, 1), x = column(axes, 0);
   // Seen down the pole, the Sun along the body's x axis.
-  Visual v = lookAt(hyperion, x, pole, 0.002, 16 * kDegree);
+  Visual v = lookAt(hyperion, x, pole, 0.002, 16 * kRadiansPerDegree);
   clearTo(0, 0, 0, 1);
   hyperion.draw(v, 0, 0);
   const Outline lit = outline(24);
@@ -169,8 +169,8 @@ TEST_F(MeshBody, HyperionIsLitOnTheSunsSide) {
   // Screen locations count y down, the rows read back up.
   const double toSun = std::atan2(centre.y - sun.y, sun.x - centre.x);
   const double toLight = std::atan2(lit.y - (kSize - centre.y), lit.x - centre.x);
-  EXPECT_LT(std::fabs(std::remainder(toLight - toSun, 2 * M_PI)), 20 * kDegree);
-  const double full = M_PI * 180.1 * 133.0 * std::pow(kSize / 2.0 / (std::tan(8 * kDegree) * 2000), 2);
+  EXPECT_LT(std::fabs(std::remainder(toLight - toSun, 2 * M_PI)), 20 * kRadiansPerDegree);
+  const double full = M_PI * 180.1 * 133.0 * std::pow(kSize / 2.0 / (std::tan(8 * kRadiansPerDegree) * 2000), 2);
   EXPECT_LT(lit.count, 0.65 * full);
   EXPECT_GT(lit.count, 0.3 * full);
 }
@@ -190,7 +190,7 @@ TEST_F(MeshBody, EveryThreeVerticesAreATriangleOfTheirOwn) {
                                std::vector<std::array<float, 2>>(6, {0, 0}), {{0, 2, 1}, {3, 5, 4}}));
   hyperion.useMeshForTesting(file.path.string());
   ASSERT_EQ(hyperion.getMesh()->getVertexCount(), 6u);
-  Visual v = lookAt(hyperion, pole, pole, 0.002, 16 * kDegree);
+  Visual v = lookAt(hyperion, pole, pole, 0.002, 16 * kRadiansPerDegree);
   clearTo(0, 0, 0, 1);
   hyperion.draw(v, 0, 0);
   const Outline o = outline();
@@ -208,7 +208,7 @@ TEST_F(MeshBody, NightVisionDimsItAndWithoutABumpMapTextureUnitTwoIsLeftAlone) {
   CGLHyperionVR hyperion;
   Visual probe = look({0, 0, 1}, {}, 1);
   const Vec3D pole = column(orientation(hyperion, probe), 1);
-  Visual v = lookAt(hyperion, pole, pole, 0.002, 16 * kDegree);
+  Visual v = lookAt(hyperion, pole, pole, 0.002, 16 * kRadiansPerDegree);
   GLuint mine = 0;
   glGenTextures(1, &mine);
   glActiveTexture(GL_TEXTURE2);

@@ -160,9 +160,10 @@ TEST(Rings, BrightnessFollowsTheSunsElevationOverTheRingPlane) {
     double elevationDegrees, brightness;
   };
   // |sin e| / (20 degrees in radians), within 0.4 to 0.9.
-  for (const Case& c : {Case{0, 0.4}, Case{5, 0.4}, Case{10, std::sin(10 * kDegree) / (20 * kDegree)},
-                        Case{-10, std::sin(10 * kDegree) / (20 * kDegree)}, Case{20, 0.9}, Case{90, 0.9}}) {
-    const double e = c.elevationDegrees * kDegree;
+  for (const Case& c :
+       {Case{0, 0.4}, Case{5, 0.4}, Case{10, std::sin(10 * kRadiansPerDegree) / (20 * kRadiansPerDegree)},
+        Case{-10, std::sin(10 * kRadiansPerDegree) / (20 * kRadiansPerDegree)}, Case{20, 0.9}, Case{90, 0.9}}) {
+    const double e = c.elevationDegrees * kRadiansPerDegree;
     EXPECT_NEAR(CGLPlanetVR::ringBrightness({0, 3, 0}, {std::cos(e) * 7, std::sin(e) * 7, 0}), c.brightness, 1e-9)
         << c.elevationDegrees;
   }
@@ -186,7 +187,7 @@ TEST_F(RingsAndShadow, TheRingsTiltTowardTheEarthAsAstronomyEngineHasIt) {
     placeAt(row.jd);
     const Vec3D pole = saturn->getPoleInScene(makeVisual({1, 0, 0}, {0, 0, 0}, 1));
     const Vec3D toEarth = unit(sub(scene->m_Earth->getPositionD(), saturn->getPositionD()));
-    const double b = std::asin(dot(unit(pole), toEarth)) / kDegree;
+    const double b = std::asin(dot(unit(pole), toEarth)) / kRadiansPerDegree;
     // The engine reports the tilt of the Earth-to-Saturn line: the opposite
     // sign of the Earth's elevation over the ring plane (in 2017 the Earth
     // saw the north face, the engine reports -26.9).
@@ -211,7 +212,7 @@ TEST_F(RingsAndShadow, TheEarthsOwnPoleIsThePoleOfTheDateAndIsNotPrecessed) {
   CGLBodyMatrices::axisRotation(plain, saturn->getAxisRA(), saturn->getAxisDec());
   const Vec3D a = CGLBodyMatrices::rotate(plain, {0, 1, 0});
   const Vec3D b = CGLBodyMatrices::rotate(saturn->getAxisRotationOfDate(), {0, 1, 0});
-  const double moved = std::acos(std::min(1.0, dot(a, b))) / kDegree;
+  const double moved = std::acos(std::min(1.0, dot(a, b))) / kRadiansPerDegree;
   EXPECT_GT(moved, 0.2);
   EXPECT_LT(moved, 0.8);
 }
@@ -257,7 +258,7 @@ TEST_F(RingsAndShadow, TheShadowCameraLooksFromTheSunsSideAndMatchesTheCastersMa
   const double r = saturn->getRadiusInUnits(kRadiusSceneUnits, true);
   const Vec3D camera = CGLShadowManager::shadowCameraLocation(s, r);
   // On the Sun-Saturn line, 1.3 x the distance at which Saturn fills 16 degrees, sunward.
-  EXPECT_NEAR(length(sub(s, camera)), 1.3 * r / std::tan(8 * kDegree), 1e-9);
+  EXPECT_NEAR(length(sub(s, camera)), 1.3 * r / std::tan(8 * kRadiansPerDegree), 1e-9);
   EXPECT_NEAR(dot(unit(sub(s, camera)), unit(s)), 1, 1e-12);
 
   look(scene->m_Earth->getPositionD(), s, 0.0003);  // Saturn about 18 pixels across
@@ -321,8 +322,8 @@ TEST(ShadowProjection, LandscapeGetsSixteenDegreesAndPortraitThirtyTwo) {
   };
   for (const Case& c : {Case{1024, 768, 16}, Case{768, 1024, 32}, Case{500, 500, 32}, Case{501, 500, 16}}) {
     MATRIXD m;
-    CGLShadowManager::getProjectionMatrixD(m, 16 * kDegree, c.w, c.h);
-    EXPECT_NEAR(m.f[5], 1 / std::tan(c.fovDegrees / 2 * kDegree), 1e-9) << c.w << " x " << c.h;
+    CGLShadowManager::getProjectionMatrixD(m, 16 * kRadiansPerDegree, c.w, c.h);
+    EXPECT_NEAR(m.f[5], 1 / std::tan(c.fovDegrees / 2 * kRadiansPerDegree), 1e-9) << c.w << " x " << c.h;
     EXPECT_NEAR(m.f[0] * c.w / c.h, m.f[5], 1e-9);
   }
 }

@@ -117,10 +117,10 @@ TEST_F(SceneController, TheSunIsCoveredByTheMoonInATotalEclipseAndNotByVenusBehi
   prefs().turnOff(OVPrefFlag::LargeSunAndMoon);  // the Sun and the Moon at their true sizes
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    prefs().setLatLong(3, c.latitudeDegrees * static_cast<float>(kDegree), c.longitudeDegrees * static_cast<float>(kDegree),
-                       std::nullopt);
+    prefs().setLatLong(3, c.latitudeDegrees * static_cast<float>(kRadiansPerDegree),
+                       c.longitudeDegrees * static_cast<float>(kRadiansPerDegree), std::nullopt);
     placeAt(c.jd);
-    const Visual v = look(earth, Vec3D{}, 2 * kDegree);
+    const Visual v = look(earth, Vec3D{}, 2 * kRadiansPerDegree);
     double covered = -1;
     EXPECT_EQ(scene->isSunOccluded(0, v, 1, covered), c.occluded);
     EXPECT_GE(covered, c.minCovered);
@@ -131,14 +131,14 @@ TEST_F(SceneController, TheSunIsCoveredByTheMoonInATotalEclipseAndNotByVenusBehi
 TEST_F(SceneController, APickAnswersTheCatalogueRecordOfTheBodyUnderTheCursor) {
   placeAt(2460676.5);
   const Vec3D jupiter = scene->m_Jupiter->getPositionD();
-  const Visual v = look(earth, jupiter, 0.5 * kDegree);
+  const Visual v = look(earth, jupiter, 0.5 * kRadiansPerDegree);
   const ScreenLocation s = scene->m_Jupiter->getScreenLocation(v.eclipticToEquatorMVP, kSize, kSize);
   auto record = scene->getClosestObjectToScreenLocation(v, 0, toBottomLeft(TopLeftPoint(s.x, s.y), kSize), 1000);
   ASSERT_TRUE(record);
   EXPECT_EQ(ov::find(*record, "searchname")->toString(), "jupiter");
   EXPECT_EQ(ov::find(*record, "uuid")->toInt(), 599);
   // 20 points from everything nothing is picked, whatever maximum is passed.
-  const Visual elsewhere = look(earth, Vec3D{jupiter.x, jupiter.y + 5, jupiter.z}, 0.5 * kDegree);
+  const Visual elsewhere = look(earth, Vec3D{jupiter.x, jupiter.y + 5, jupiter.z}, 0.5 * kRadiansPerDegree);
   EXPECT_FALSE(scene->getClosestObjectToScreenLocation(elsewhere, 0, BottomLeftPoint(32, 32), 1000));
 }
 
@@ -169,7 +169,7 @@ TEST_F(SceneController, UranusInAnotherDrawStateDrawsNeitherItselfNorItsMoons) {
   // Its map is decoded now that it is drawn wide; a moon a fraction of a
   // pixel wide keeps its colour.
   EXPECT_TRUE(static_cast<CGLPlanetVR*>(scene->m_Uranus)->hasSurfaceMap());
-  const Visual wide = look(earth, uranus, 40 * kDegree);
+  const Visual wide = look(earth, uranus, 40 * kRadiansPerDegree);
   scene->m_Uranus->draw(wide, 0, 0);
   EXPECT_FALSE(static_cast<CGLPlanetVR*>(scene->getObjectByName("miranda"))->hasSurfaceMap());
 }
@@ -206,7 +206,7 @@ TEST_F(SceneController, SmallBodiesShowTheirGlowAndTheirNames) {
   CGLSolarSystemVR::resetForTesting();
   scene = CGLSolarSystemVR::getObject(true);  // made again, with fonts for the labels
   placeAt(2460676.5);
-  const Visual v = look(earth, scene->m_Jupiter->getPositionD(), 20 * kDegree);
+  const Visual v = look(earth, scene->m_Jupiter->getPositionD(), 20 * kRadiansPerDegree);
   ASSERT_LT(static_cast<CGLPlanetVR*>(scene->m_Jupiter)->getPixelSizeForMainViewpoint(), 1);
   auto litWith = [&](bool names) {
     if (names)
@@ -225,7 +225,7 @@ TEST_F(SceneController, SmallBodiesShowTheirGlowAndTheirNames) {
 
 TEST_F(SceneController, MeteorRadiantsAreDrawnWithFlag20OutsideSpaceflight) {
   placeAt(2460676.5);
-  const Visual v = look(earth, Vec3D{}, 60 * kDegree);
+  const Visual v = look(earth, Vec3D{}, 60 * kRadiansPerDegree);
   struct Case {
     bool flag, spaceflight, drawn;
   };

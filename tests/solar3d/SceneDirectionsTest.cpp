@@ -18,7 +18,7 @@ namespace {
 
 double separationArcmin(double ra1, double dec1, double ra2, double dec2) {
   const double c = std::sin(dec1) * std::sin(dec2) + std::cos(dec1) * std::cos(dec2) * std::cos(ra1 - ra2);
-  return std::acos(std::clamp(c, -1.0, 1.0)) / kDegree * 60;
+  return std::acos(std::clamp(c, -1.0, 1.0)) / kRadiansPerDegree * 60;
 }
 
 class SceneDirections : public SceneTest {};

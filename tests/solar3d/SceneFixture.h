@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "astro/Units.h"
 #include "astro/MATRIXD.h"
 #include "astro/OVAstroLib.h"
 #include "core/OVState.h"
@@ -24,7 +25,6 @@
 namespace scenetest {
 
 constexpr double kObliquity = 0.40913805867057845;
-constexpr double kDegree = 0.017453292519943295;
 
 inline Vec3D sub(const Vec3D& a, const Vec3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline double dot(const Vec3D& a, const Vec3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -385,10 +385,10 @@ TEST_F(SurfaceFeatures, LabelsSitWhereTheMapShowsTheirLongitudeAndLatitude) {
     if (rg < 40) continue;  // too dim to read
     const double longitude = (px[0] / rg - 0.5) * 360;
     const double latitude = 90 - px[2] / rg * 180;
-    const double cosD = std::sin(latitude * kDegree) * std::sin(p.latitude * kDegree) +
-                        std::cos(latitude * kDegree) * std::cos(p.latitude * kDegree) *
-                            std::cos((longitude - p.longitude) * kDegree);
-    EXPECT_LT(std::acos(std::min(1.0, cosD)) / kDegree, 8)
+    const double cosD = std::sin(latitude * kRadiansPerDegree) * std::sin(p.latitude * kRadiansPerDegree) +
+                        std::cos(latitude * kRadiansPerDegree) * std::cos(p.latitude * kRadiansPerDegree) *
+                            std::cos((longitude - p.longitude) * kRadiansPerDegree);
+    EXPECT_LT(std::acos(std::min(1.0, cosD)) / kRadiansPerDegree, 8)
         << p.name << " at " << p.longitude << ", " << p.latitude << " drawn over " << longitude << ", " << latitude;
     ++checked;
   }

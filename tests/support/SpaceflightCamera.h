@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/Units.h"
 #include "astro/OVSolarSystemQueries.h"
 #include "skyview/OVSpaceflightManager.h"
 #include "skyview/OVViewpointManager.h"
@@ -88,9 +89,8 @@ class SpaceflightCamera {
   // The main view aimed at a J2000 direction (radians) with a field of view
   // in degrees, at once (the caller turns the slews off).
   void lookAtCatalogue(double ra, double dec, double fovDegrees) {
-    constexpr double kDeg = 3.14159265358979323846 / 180;
     viewpoints().setFOV(0, 2, fovDegrees);
-    viewpoints().aimAtRADec(nullptr, 0, J2000RaDec{ra, dec}, fovDegrees * kDeg, false, false);
+    viewpoints().aimAtRADec(nullptr, 0, J2000RaDec{ra, dec}, fovDegrees * kRadiansPerDegree, false, false);
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/Units.h"
 #include "UiFixture.h"
 #include "support/AllocationCounter.h"
 #include "ui/OVHUDManager.h"
@@ -18,16 +19,15 @@
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
 const std::string kRing = "\xCB\x9A";  // U+02DA
 
 OVStatusManager::Inputs lookingAt(double azDeg, double elDeg) {
   OVStatusManager::Inputs in;
   in.fovDegrees = 60;
-  in.azimuth = azDeg * kDeg;
-  in.elevation = elDeg * kDeg;
-  in.ra = (5 + 55.0 / 60) * 15 * kDeg;  // 5h55m
-  in.dec = (7 + 24.0 / 60) * kDeg;      // 7˚24'
+  in.azimuth = azDeg * kRadiansPerDegree;
+  in.elevation = elDeg * kRadiansPerDegree;
+  in.ra = (5 + 55.0 / 60) * 15 * kRadiansPerDegree;  // 5h55m
+  in.dec = (7 + 24.0 / 60) * kRadiansPerDegree;      // 7˚24'
   in.date = "2024-10-15 21:00";
   return in;
 }
