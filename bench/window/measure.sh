@@ -28,8 +28,9 @@
 #   steady      the same from a second after the first sky frame, when that comes later
 #   first swap  seconds from exec to the first buffer swap (a splash, when there is one)
 #   first sky   seconds from exec to the first swap whose frame made at least half the
-#               median draw calls of the measured frames: the first frame with the sky
-#               drawn (a splash makes a handful of draw calls, the sky hundreds)
+#               most draw calls of a measured frame: the first frame with the sky drawn (a
+#               splash makes a handful of draw calls, the sky hundreds; the median would not
+#               do, as an untouched window's measured swaps are mostly parts of a few draws)
 #   cpu         the program's CPU time (all threads) over the measured span, % of one core;
 #               xcpu the X server's over the same span (it copies each software frame)
 #   hwm         peak resident memory (VmHWM) at the end of the span; rss, and of it anon
@@ -143,18 +144,22 @@ x_server_of() { # pid sockets-file
 # Frames, first swap and first sky frame from a swap log and the exec time:
 # "renderer fps first-swap first-sky median-draws steady-fps".
 swap_figures() { # log t0
-  local median
+  local median most
   # The median draw calls of the measured frames (of all frames when the span has none).
   median=$(awk -v t0="$2" -v from="$from" -v to="$to" '
       /^renderer / { next }
       { if ($1 - t0 >= from && $1 - t0 < to) print $2 }' "$1" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }')
+  # The most draw calls of a measured frame: a whole sky frame.
+  most=$(awk -v t0="$2" -v from="$from" -v to="$to" '
+      /^renderer / { next }
+      { if ($1 - t0 >= from && $1 - t0 < to && $2 > m) m = $2 } END { print m + 0 }' "$1")
   [ -n "$median" ] || median=$(grep -v '^renderer' "$1" | awk '{ print $2 }' | sort -n |
     awk '{ v[NR] = $1 } END { print NR ? v[int((NR + 1) / 2)] : 0 }')
-  awk -v t0="$2" -v from="$from" -v to="$to" -v median="$median" '
+  awk -v t0="$2" -v from="$from" -v to="$to" -v median="$median" -v most="${most:-0}" '
     /^renderer / { sub(/^renderer /, ""); renderer = $0; next }
     { n++; t[n] = $1 - t0
       if (n == 1) first = t[n]
-      if (sky == "" && $2 >= median / 2) sky = t[n]
+      if (sky == "" && $2 >= (most > 0 ? most : median) / 2) sky = t[n]
       if (t[n] >= from && t[n] < to) frames++ }
     END {
       if (n == 0) { print "none - - - - -"; exit }

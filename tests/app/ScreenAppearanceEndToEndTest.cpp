@@ -202,7 +202,6 @@ TEST_F(PhoneNavigation, BackFromAPaneOpenedByAHoldLeavesTheSkyAlone) {
     prefs.turnOff(flag);
   for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
   m_Shell.frames(2);
-  constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
   OVViewpointManager::getObject().setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);
   OVViewpointManager::getObject().aimAtRADec(nullptr, 0, J2000RaDec{1.462913162405997, -0.09406839854568326}, 0, false,
                                              false);
