@@ -146,12 +146,7 @@ TEST(DeepSkyEndToEnd, ALongPressOnM31sSymbolPicksM31) {
   ShellHarness shell(kW, kH, "orvane://commandURL?year=2050&month=6&day=1&hour=12&GMT=1");
   shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
   ASSERT_TRUE(shell.start());
-  OVPrefs& prefs = OVPrefs::getObject();
-  for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects,
-                          OVPrefFlag::DeepSkyLegend})
-    prefs.turnOff(flag);
-  for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
-  shell.frames(2);
+  shell.deepSkyChart();
   const Place m31 = erfaOfDate(hms(0, 42, 44.3, 41, 16, 9), OVSkyviewES2::getObject().visual().precessionJulianDate);
   OVViewpointManager& view = OVViewpointManager::getObject();
   view.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);

@@ -38,12 +38,7 @@ namespace {
 // The program aimed at M42 (J2000, the Messier list's place) in the middle
 // of a 4-degree chart, deep sky only.
 void aimAtM42(ShellHarness& shell) {
-  OVPrefs& prefs = OVPrefs::getObject();
-  for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects,
-                          OVPrefFlag::DeepSkyLegend})
-    prefs.turnOff(flag);
-  for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
-  shell.frames(2);
+  shell.deepSkyChart();
   OVViewpointManager::getObject().setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);
   OVViewpointManager::getObject().aimAtRADec(nullptr, 0, J2000RaDec{1.462913162405997, -0.09406839854568326}, 0, false,
                                              false);

@@ -56,12 +56,7 @@ std::optional<ShellHarness::Point> whereTheFramePuts(double ra, double dec, floa
 // The program at the date of the tests, deep sky only, in a 4-degree chart
 // looking `decOffset` (radians) north of M42.
 void lookNearM42(ShellHarness& shell, double decOffset) {
-  OVPrefs& prefs = OVPrefs::getObject();
-  for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects,
-                          OVPrefFlag::DeepSkyLegend})
-    prefs.turnOff(flag);
-  for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
-  shell.frames(2);
+  shell.deepSkyChart();
   OVViewpointManager& viewpoints = OVViewpointManager::getObject();
   viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);
   viewpoints.aimAtRADec(nullptr, 0, J2000RaDec{kM42RA, kM42Dec + decOffset}, 0, false, false);

@@ -9,6 +9,7 @@
 
 #include "app/OVShellOptions.h"
 #include "astro/OVAstroLib.h"
+#include "core/OVPrefs.h"
 #include "gfx/MATRIX.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -60,6 +61,15 @@ bool ShellHarness::start() {
   if (!m_ShowControls) hideControls();
   if (!m_KeepSplash) settle();
   return true;
+}
+
+void ShellHarness::deepSkyChart() {
+  OVPrefs& prefs = OVPrefs::getObject();
+  for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::NGCObjects,
+                          OVPrefFlag::DeepSkyLegend})
+    prefs.turnOff(flag);
+  for (OVPrefFlag flag : {OVPrefFlag::ChartMode, OVPrefFlag::QuickPickOnTap, OVPrefFlag::DeepSky}) prefs.turnOn(flag);
+  frames(2);
 }
 
 void ShellHarness::settle() {

@@ -53,6 +53,10 @@ class ShellHarness {
   // The folders of a program started before with its first start's settings
   // (flag 128 off): the What's Up chart opens at launch (before start).
   void chartAtLaunch();
+  // Deep sky alone in chart mode, a tap's quick pick on (after start): compass
+  // aiming, slews, Clear, the NGC objects and the deep-sky legend off; two
+  // frames turned so the view takes it.
+  void deepSkyChart();
   // Keeps the time strip on the screen (before start). Without it the strip
   // is slid out at once, so pictures of the sky hold no interface.
   void showTimeStrip() { m_ShowTimeStrip = true; }
