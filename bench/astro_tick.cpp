@@ -14,6 +14,7 @@
 namespace {
 
 const std::vector<std::pair<std::string, std::string>> kBodies = {
+    // clang-format off
     {"sun", ""},           {"mercury", ""},      {"venus", ""},         {"earth", ""},          {"mars", ""},
     {"jupiter", ""},       {"saturn", ""},       {"uranus", ""},        {"neptune", ""},        {"pluto", ""},
     {"moon", "earth"},     {"phobos", "mars"},   {"deimos", "mars"},    {"io", "jupiter"},      {"europa", "jupiter"},
@@ -21,6 +22,7 @@ const std::vector<std::pair<std::string, std::string>> kBodies = {
     {"dione", "saturn"},   {"rhea", "saturn"},   {"titan", "saturn"},   {"hyperion", "saturn"}, {"iapetus", "saturn"},
     {"phoebe", "saturn"},  {"miranda", "uranus"}, {"ariel", "uranus"},  {"umbriel", "uranus"},  {"titania", "uranus"},
     {"oberon", "uranus"},  {"triton", "neptune"}, {"nereid", "neptune"}, {"charon", "pluto"},
+    // clang-format on
 };
 
 void BM_AstronomyTick(benchmark::State& state) {

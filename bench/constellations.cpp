@@ -68,7 +68,8 @@ ov::GLSurface* setUp() {
       OVPrefs::getObject().turnOn(flag);
     const auto start = std::chrono::steady_clock::now();
     CGLBorders::readMasterPointMap();
-    g_PointMapMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    g_PointMapMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return made;
   }();
   return surface;

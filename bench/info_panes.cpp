@@ -68,6 +68,7 @@ class Stage {
 };
 
 const ObjectRecord& recordOf(int code, int variant) {
+  // clang-format off
   static const ObjectRecord star[2] = {
       {{"datatype", 3}, {"name", "Alp Ori"}, {"propername", "Betelgeuse"}, {"raRads", "1.549699"},
        {"decRads", "0.129277"}, {"distance", "498"}, {"lum_class", "Iab"}, {"mag", "0.50"}},
@@ -78,6 +79,7 @@ const ObjectRecord& recordOf(int code, int variant) {
        {"decRads", -0.0941}, {"mag", 4.0}, {"distance", 1.3}, {"longdesc", std::string(600, 'x')}},
       {{"datatype", 1}, {"name", "M31"}, {"propername", "Andromeda Galaxy"}, {"raRads", 0.1865},
        {"decRads", 0.7203}, {"mag", 4.36}, {"subClass", "Gxy"}, {"distance", 2500}}};
+  // clang-format on
   static const ObjectRecord planet[2] = {
       {{"datatype", 4}, {"uuid", 499}, {"displayname", "Mars"}, {"year", "687 d"}, {"longdesc", std::string(900, 'y')}},
       {{"datatype", 4}, {"uuid", 101}, {"displayname", "Moon"}, {"albedo", "0.12"}}};

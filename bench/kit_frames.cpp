@@ -241,10 +241,13 @@ BENCHMARK(BM_ScrolledRowsFirstScreen)->Unit(benchmark::kMillisecond);
 void BM_ScrolledRowsBackAndForth(benchmark::State& state) {
   Stage stage;
   auto list = makeList(stage.root());
-  measure(state, stage, [&](long i) {
-    const long phase = i % 80;
-    list->setBoundsOrigin({0, float(phase < 40 ? phase : 80 - phase) * 10});
-  }, 81);
+  measure(
+      state, stage,
+      [&](long i) {
+        const long phase = i % 80;
+        list->setBoundsOrigin({0, float(phase < 40 ? phase : 80 - phase) * 10});
+      },
+      81);
 }
 BENCHMARK(BM_ScrolledRowsBackAndForth)->Unit(benchmark::kMillisecond);
 

@@ -72,9 +72,9 @@ void BM_MoonCloseUpWithFeatureLabels(benchmark::State& state) {
     glFinish();
   }
   state.counters["allocations/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
-  state.counters["labels"] = static_cast<double>(moon.craters()->lastDrawn().size() +
-                                                 moon.waterFeatures()->lastDrawn().size() +
-                                                 moon.landingSites()->lastDrawn().size());
+  state.counters["labels"] =
+      static_cast<double>(moon.craters()->lastDrawn().size() + moon.waterFeatures()->lastDrawn().size() +
+                          moon.landingSites()->lastDrawn().size());
   state.counters["featuresMB"] = featuresMB;
 }
 BENCHMARK(BM_MoonCloseUpWithFeatureLabels)->Unit(benchmark::kMicrosecond);

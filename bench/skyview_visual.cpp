@@ -32,8 +32,7 @@ class OneBody : public OVSolarSystemQueries {
     return true;
   }
   OVSceneBody getObjectByName(const std::string& name) const override {
-    return !name.empty() && std::string("mars").compare(0, name.size(), name) == 0 ? OVSceneBody{this}
-                                                                                   : OVSceneBody{};
+    return !name.empty() && std::string("mars").compare(0, name.size(), name) == 0 ? OVSceneBody{this} : OVSceneBody{};
   }
   Vec3D getPositionD(OVSceneBody) const override { return {-120, 3, 200}; }
   double getRadiusInUnits(OVSceneBody, int, bool) const override { return 0.00339; }

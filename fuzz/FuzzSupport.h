@@ -28,10 +28,11 @@ inline const std::string& setUp() {
     ov::UserDefaults::resetStandardForTesting();
     initAppState();
     ov::setLogLevel(ov::LogLevel::Error);
-    if (made) atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(setUp(), ec);
-    });
+    if (made)
+      atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(setUp(), ec);
+      });
     return d;
   }());
   return dir;

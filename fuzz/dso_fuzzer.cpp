@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  static const char* const keys[] = {"RA_HHMMSS", "DEC_DDMMSS", "RA_Radians", "DEC_Radians",
+  static const char* const keys[] = {"RA_HHMMSS", "DEC_DDMMSS",  "RA_Radians", "DEC_Radians",
                                      "visualMag", "distanceKLY", "subClass",   "constellationAbbr"};
   ObjectRecord record{{"uuid", "fuzz"}, {"bestname", "fuzz"}};
   std::string line;

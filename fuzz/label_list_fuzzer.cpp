@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (char c : text) lines += c == '\n';
   if (records.size() + static_cast<size_t>(skipped) > lines + 1) std::abort();
   for (const auto& r : records) {
-    if (!std::isfinite(r.ra) || !std::isfinite(r.dec) || !std::isfinite(r.size) || !std::isfinite(r.scale)) std::abort();
+    if (!std::isfinite(r.ra) || !std::isfinite(r.dec) || !std::isfinite(r.size) || !std::isfinite(r.scale))
+      std::abort();
     if (r.size < 0 || r.colour < 0 || r.colour > 0xFFFFFF) std::abort();
     if (r.name.empty() || r.name.find('\n') != std::string::npos) std::abort();
     if (r.name.front() == ' ' || r.name.back() == ' ' || r.name.back() == '\r') std::abort();

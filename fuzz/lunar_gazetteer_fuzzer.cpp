@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (!CGLSurfaceFeatures::readGazetteerLine(one, line)) continue;
     if (one.size() < 58) std::abort();
-    if (!std::isfinite(line.latitude) || !std::isfinite(line.longitude) || !std::isfinite(line.diameter))
-      std::abort();
+    if (!std::isfinite(line.latitude) || !std::isfinite(line.longitude) || !std::isfinite(line.diameter)) std::abort();
     if (line.name.size() > 32 || line.descriptor.size() > 99 - 52) std::abort();
     int type = -1, subType = -1;
     CGLSurfaceFeatures::getFeatureType(line.descriptor, type, subType);

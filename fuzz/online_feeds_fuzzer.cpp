@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The conditions built from target names stay single quoted values.
   const std::string name(reinterpret_cast<const char*>(data), std::min<size_t>(size, 64));
-  for (const std::string& c : {OVExoplanets::generateCandidateString({name}), OVExoplanets::generateNameString({name})}) {
+  for (const std::string& c :
+       {OVExoplanets::generateCandidateString({name}), OVExoplanets::generateNameString({name})}) {
     size_t quotes = 0;
     for (const char ch : c) quotes += ch == '\'';
     if (quotes % 2 != 0) std::abort();

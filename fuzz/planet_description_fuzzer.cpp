@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGLPlanetDescription d;
     d.read(reader.getDataDict(), edition);
     if (d.problem()) continue;
-    if (!(d.radius > 0 && d.scale > 0 && !d.name.empty() && d.name.size() <= 19 && d.parent.size() <= 15))
-      std::abort();
+    if (!(d.radius > 0 && d.scale > 0 && !d.name.empty() && d.name.size() <= 19 && d.parent.size() <= 15)) std::abort();
     if (!(d.resolution > 0.008 && d.resolution < 0.8) || d.rings.size() > 10) std::abort();
   }
   return 0;

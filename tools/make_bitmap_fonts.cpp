@@ -18,14 +18,12 @@ namespace {
 struct FontJob {
   const char* name;  // file base name
   const char* family;
-  int pixels;        // font size in pixels
+  int pixels;  // font size in pixels
 };
 
 const FontJob kFonts[] = {
-    {"Helvetica.Neue.18", "DejaVu Sans", 18},
-    {"Helvetica.Neue.24", "DejaVu Sans", 24},
-    {"Helvetica.32", "DejaVu Sans", 32},
-    {"Helvetica.Neue.Light.48", "DejaVu Sans", 48},
+    {"Helvetica.Neue.18", "DejaVu Sans", 18}, {"Helvetica.Neue.24", "DejaVu Sans", 24},
+    {"Helvetica.32", "DejaVu Sans", 32},      {"Helvetica.Neue.Light.48", "DejaVu Sans", 48},
     {"Arial-Greek.32", "DejaVu Sans", 32},
 };
 
@@ -160,10 +158,9 @@ bool build(const FontJob& job, const std::string& folder) {
   std::fprintf(out, "page id=0 file=\"%s\"\n", png.c_str());
   std::fprintf(out, "chars count=%zu\n", glyphs.size());
   for (const Glyph& g : glyphs)
-    std::fprintf(out,
-                 "char id=%u x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=0 chnl=15\n",
-                 g.code, g.x, g.y, g.ink.width, g.ink.height, g.ink.width ? g.ink.x : 0,
-                 g.ink.width ? g.ink.y : 0, g.logical.width);
+    std::fprintf(out, "char id=%u x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=0 chnl=15\n",
+                 g.code, g.x, g.y, g.ink.width, g.ink.height, g.ink.width ? g.ink.x : 0, g.ink.width ? g.ink.y : 0,
+                 g.logical.width);
   std::fclose(out);
   return true;
 }

@@ -60,8 +60,8 @@ cairo_surface_t* tinted(const std::string& path, double r, double g, double b) {
     for (int x = 0; x < w; ++x) {
       const uint32_t p = row[x];
       auto scale = [](uint32_t c, double f) { return static_cast<uint32_t>(std::clamp(c * f, 0.0, 255.0)); };
-      row[x] = (p & 0xFF000000u) | scale((p >> 16) & 0xFF, r) << 16 | scale((p >> 8) & 0xFF, g) << 8 |
-               scale(p & 0xFF, b);
+      row[x] =
+          (p & 0xFF000000u) | scale((p >> 16) & 0xFF, r) << 16 | scale((p >> 8) & 0xFF, g) << 8 | scale(p & 0xFF, b);
     }
   }
   cairo_surface_mark_dirty(src);
@@ -97,7 +97,8 @@ void thumbnail(cairo_t* cr, const std::string& flares, int style) {
     }
     // A run: its sprites evenly over the spread, from its first position back.
     const int n = std::max(1, row.count);
-    for (int k = 0; k < n; ++k) sprite(cr, flares, row, row.position - k * row.spread / n, row.size * (1 - 0.3 * k / n));
+    for (int k = 0; k < n; ++k)
+      sprite(cr, flares, row, row.position - k * row.spread / n, row.size * (1 - 0.3 * k / n));
   }
 }
 

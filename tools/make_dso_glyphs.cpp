@@ -53,9 +53,7 @@ void dottedEllipse(cairo_t* cr, double rx, double ry, int count, double dot, dou
   cairo_fill(cr);
 }
 
-void square(cairo_t* cr, double side) {
-  cairo_rectangle(cr, kCentre - side / 2, kCentre - side / 2, side, side);
-}
+void square(cairo_t* cr, double side) { cairo_rectangle(cr, kCentre - side / 2, kCentre - side / 2, side, side); }
 
 void dashes(cairo_t* cr, double on, double off) {
   const double pattern[2] = {on, off};
@@ -151,8 +149,10 @@ const std::map<std::string, std::function<void(cairo_t*)>>& painters() {
          for (int i = 0; i < 8; ++i) {
            const double a = kPi * i / 4 - kPi / 2;
            const double r = i % 2 == 0 ? 56 : 14;
-           if (i == 0) cairo_move_to(cr, kCentre + r * std::cos(a), kCentre + r * std::sin(a));
-           else cairo_line_to(cr, kCentre + r * std::cos(a), kCentre + r * std::sin(a));
+           if (i == 0)
+             cairo_move_to(cr, kCentre + r * std::cos(a), kCentre + r * std::sin(a));
+           else
+             cairo_line_to(cr, kCentre + r * std::cos(a), kCentre + r * std::sin(a));
          }
          cairo_close_path(cr);
          cairo_fill(cr);
@@ -223,8 +223,8 @@ bool readConfig(const std::string& path, std::map<std::string, ConfigEntry>& out
 
 // The legend's rows, top to bottom, by class code; the double and triple
 // stars share the star's row.
-const char* const kLegendRows[] = {"Gxy", "GxyCld", "GC",   "OC",  "OC+Neb", "PN", "Neb",
-                                   "HIIRgn", "DN",  "SNR", "MWSC", "Ast",    "*"};
+const char* const kLegendRows[] = {"Gxy",    "GxyCld", "GC",  "OC",   "OC+Neb", "PN", "Neb",
+                                   "HIIRgn", "DN",     "SNR", "MWSC", "Ast",    "*"};
 
 bool drawLegend(const std::string& path, const std::map<std::string, ConfigEntry>& config,
                 const std::map<std::string, cairo_surface_t*>& glyphs) {

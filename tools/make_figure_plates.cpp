@@ -64,8 +64,10 @@ void strokeFigure(cairo_t* cr, const Plate& plate, double width, double alpha) {
   cairo_set_line_width(cr, width);
   for (const auto& points : plate.lines) {
     for (size_t i = 0; i + 1 < points.size(); i += 2) {
-      if (i == 0) cairo_move_to(cr, points[i] + 0.5, points[i + 1] + 0.5);
-      else cairo_line_to(cr, points[i] + 0.5, points[i + 1] + 0.5);
+      if (i == 0)
+        cairo_move_to(cr, points[i] + 0.5, points[i + 1] + 0.5);
+      else
+        cairo_line_to(cr, points[i] + 0.5, points[i + 1] + 0.5);
     }
     cairo_stroke(cr);
   }

@@ -319,8 +319,10 @@ int main(int argc, char** argv) {
     struct Place {
       const char* name;
       double ra, dec;  // degrees, J2000
-    } places[] = {{"galactic centre", 266.405, -28.936}, {"north galactic pole", 192.859, 27.128},
-                  {"south galactic pole", 12.859, -27.128}, {"Large Magellanic Cloud", 80.894, -69.756},
+    } places[] = {{"galactic centre", 266.405, -28.936},
+                  {"north galactic pole", 192.859, 27.128},
+                  {"south galactic pole", 12.859, -27.128},
+                  {"Large Magellanic Cloud", 80.894, -69.756},
                   {"Small Magellanic Cloud", 13.187, -72.829}};
     for (const Place& p : places) {
       double u = 0, v = 0, l, b;
@@ -328,8 +330,8 @@ int main(int argc, char** argv) {
       galacticOf(p.ra * kDeg, p.dec * kDeg, l, b);
       const int x = static_cast<int>(u * kWidth), y = static_cast<int>(v * kHeight);
       const unsigned char* px = &out.rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
-      std::printf("%-24s l %7.2f b %6.2f  texel (%4d, %4d)  rgb %3d %3d %3d\n", p.name, l / kDeg, b / kDeg, x, y,
-                  px[0], px[1], px[2]);
+      std::printf("%-24s l %7.2f b %6.2f  texel (%4d, %4d)  rgb %3d %3d %3d\n", p.name, l / kDeg, b / kDeg, x, y, px[0],
+                  px[1], px[2]);
     }
   }
   return 0;

@@ -42,20 +42,17 @@ struct Source {
 // Output map name -> input.
 const std::map<std::string, Source> kSources = {
     {"sun_map.jpg", {"2k_sun.jpg", "ff0f076ba65e03b5ab518451bc96699325be38e3ccbdd5869ee1c00f3a0c8816", 1024}},
-    {"mercury_map.jpg",
-     {"2k_mercury.jpg", "5a5c80607f643496bac9a631e71957def35ed788895f18b678ac849c2b38e48a", 1024}},
+    {"mercury_map.jpg", {"2k_mercury.jpg", "5a5c80607f643496bac9a631e71957def35ed788895f18b678ac849c2b38e48a", 1024}},
     {"venus_map.jpg",
      {"2k_venus_surface.jpg", "dbe5db1c794a8ab4cbf7dd6bf193540c400fc833ce1e6cc399318aa68026278b", 1024}},
     {"earth_map.jpg",
      {"2k_earth_daymap.jpg", "767ee1dc6eb3802699bfccf6f264880f8acd0b80de3191cd24984fe279b07b7c", 2048}},
     {"moon_map.jpg", {"2k_moon.jpg", "2764ba6535ea0481a062846ee033cc7a909dae05b31a8fd13f3e98f3a7fd92bd", 2048}},
     {"mars_map.jpg", {"2k_mars.jpg", "2d187f3e77a98eaa8cea5f4cc722f633c122ef170b9e94ace6b5fb6cbc3f8e01", 1024}},
-    {"jupiter_map.jpg",
-     {"2k_jupiter.jpg", "9daca92972fee5dc75b1855ece3766aab02d1ffec65c33c78b879941d46581b4", 1024}},
+    {"jupiter_map.jpg", {"2k_jupiter.jpg", "9daca92972fee5dc75b1855ece3766aab02d1ffec65c33c78b879941d46581b4", 1024}},
     {"saturn_map.jpg", {"2k_saturn.jpg", "b5af3a4c8f194124ecda9b43b572e99b70275d8022cb9d05fbd7110782877929", 1024}},
     {"uranus_map.jpg", {"2k_uranus.jpg", "52b9fdd7fe0a700d3ce7e84c4d7e5a93e1fa3f2bb77b82ac8ab5f9d502ed217e", 1024}},
-    {"neptune_map.jpg",
-     {"2k_neptune.jpg", "b741027c9c0800de231c60a708cb117fcce2dc9e83c78cb9037963462a73daaf", 1024}},
+    {"neptune_map.jpg", {"2k_neptune.jpg", "b741027c9c0800de231c60a708cb117fcce2dc9e83c78cb9037963462a73daaf", 1024}},
 };
 
 constexpr int kGeneratedWidth = 256;
@@ -214,8 +211,7 @@ double noise(double x, double y, double z, uint32_t seed) {
   for (int dz = 0; dz < 2; ++dz)
     for (int dy = 0; dy < 2; ++dy)
       for (int dx = 0; dx < 2; ++dx)
-        value += hash(xi + dx, yi + dy, zi + dz, seed) * (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy) *
-                 (dz ? fz : 1 - fz);
+        value += hash(xi + dx, yi + dy, zi + dz, seed) * (dx ? fx : 1 - fx) * (dy ? fy : 1 - fy) * (dz ? fz : 1 - fz);
   return value;
 }
 
@@ -304,8 +300,7 @@ int main(int argc, char** argv) {
         std::printf("%-20s %s copied %dx%d\n", map.c_str(), source->second.file, width, height);
       } else {
         writeFile(target, encode(reduce(in, width, height)));
-        std::printf("%-20s %s %dx%d -> %dx%d\n", map.c_str(), source->second.file, in.width, in.height, width,
-                    height);
+        std::printf("%-20s %s %dx%d -> %dx%d\n", map.c_str(), source->second.file, in.width, in.height, width, height);
       }
     }
   } catch (const std::exception& e) {

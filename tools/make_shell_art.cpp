@@ -71,8 +71,8 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
 // A thin light streak: brightest in the middle, fading to nothing at both ends.
 std::function<void(cairo_t*)> glint(double r, double g, double b, bool vertical, int length) {
   return [=](cairo_t* cr) {
-    cairo_pattern_t* p = vertical ? cairo_pattern_create_linear(0, 0, 0, length)
-                                  : cairo_pattern_create_linear(0, 0, length, 0);
+    cairo_pattern_t* p =
+        vertical ? cairo_pattern_create_linear(0, 0, 0, length) : cairo_pattern_create_linear(0, 0, length, 0);
     cairo_pattern_add_color_stop_rgba(p, 0.0, r, g, b, 0.0);
     cairo_pattern_add_color_stop_rgba(p, 0.5, r, g, b, 1.0);
     cairo_pattern_add_color_stop_rgba(p, 1.0, r, g, b, 0.0);
@@ -318,8 +318,7 @@ bool segmentArt(const std::string& dir) {
   // Which sides are rounded: left cell, inner cell, right cell.
   auto red = [&](const char* name, int width, bool roundLeft, bool roundRight, bool selected) {
     return write(dir, name, width, 30, [=](cairo_t* cr) {
-      const double rl = roundLeft ? 6 : 0, rr = roundRight ? 6 : 0, x0 = 0.5, y0 = 0.5, x1 = width - 0.5,
-                   y1 = 29.5;
+      const double rl = roundLeft ? 6 : 0, rr = roundRight ? 6 : 0, x0 = 0.5, y0 = 0.5, x1 = width - 0.5, y1 = 29.5;
       cairo_new_path(cr);
       cairo_move_to(cr, x0 + rl, y0);
       cairo_line_to(cr, x1 - rr, y0);

@@ -67,16 +67,21 @@ std::vector<std::string> numbered(int from, int step, int count, const char* suf
 }
 
 // Width = quad aspect x strip height in pixels, rounded.
-int stripWidth(double aspect, double strip, int height) { return static_cast<int>(std::lround(aspect * strip * height)); }
+int stripWidth(double aspect, double strip, int height) {
+  return static_cast<int>(std::lround(aspect * strip * height));
+}
 
 std::vector<Sheet> sheets() {
   const double hours = 0.041076, months = 0.0815, declinations = 0.0909;
   return {
       {"Hours.png", stripWidth(2.5 / 2.0, hours, 2048), 2048, hours, numbered(0, 1, 24, "h", false)},
       {"Azimuth.png", stripWidth(2.5 / 2.0, hours, 2048), 2048, hours, numbered(0, 15, 24, "\u00b0", false)},
-      {"Months.png", stripWidth(20 / 4.5, months, 1024), 1024, months,
-       {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
-        "November", "December"}},
+      {"Months.png",
+       stripWidth(20 / 4.5, months, 1024),
+       1024,
+       months,
+       {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November",
+        "December"}},
       {"Declinations.15degrees.png", stripWidth(4.0 / 2.0, declinations, 1024), 1024, declinations,
        numbered(-75, 15, 11, "\u00b0", true)},
       {"CelestialEquator.png", stripWidth(9.5 / 1.25, 1, 80), 80, 1, {"Celestial Equator"}},

@@ -58,7 +58,8 @@ struct Page {
 };
 const Page kPages[] = {
     {"Welcome", "welcome", "Welcome to Orvane: the sky of your place, at the time the clock shows."},
-    {"WhatsUp001", "whatsup", "What's Up lists the planets, the Moon and the bright objects above your horizon tonight."},
+    {"WhatsUp001", "whatsup",
+     "What's Up lists the planets, the Moon and the bright objects above your horizon tonight."},
     {"WhatsUp002", "whatsup", "Pick an object in What's Up to centre it in the sky."},
     {"WhatsUp003", "whatsup", "The mini window shows where the main view looks on the whole sky."},
     {"ObservatoryControls001", "sky", "The time strip along the left edge changes the date and the time."},
@@ -159,7 +160,8 @@ bool makeOnboarding(const std::string& orvane, const fs::path& resources, const 
   fs::create_directories(folder);
   const std::string url = std::string("orvane://commandURL?") + kDate;
   const std::string wide = work + "/onboarding-wide.png", tablet = work + "/onboarding-tablet.png";
-  if (!run({orvane, "--headless", "--frames", "70", "--size", "1800x1200", "--device", "tablet", "--snapshot", wide, url},
+  if (!run({orvane, "--headless", "--frames", "70", "--size", "1800x1200", "--device", "tablet", "--snapshot", wide,
+            url},
            work) ||
       !run({orvane, "--headless", "--frames", "70", "--size", "1024x768", "--device", "tablet", "--snapshot", tablet,
             url},
@@ -208,7 +210,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> only;
   if (!onboardingOnly)
     for (int i = 3; i < argc; ++i) only.emplace_back(argv[i]);
-  auto wanted = [&](const Page& p) { return only.empty() || std::find(only.begin(), only.end(), p.name) != only.end(); };
+  auto wanted = [&](const Page& p) {
+    return only.empty() || std::find(only.begin(), only.end(), p.name) != only.end();
+  };
   auto groupWanted = [&](const Group& g) {
     for (const Page& p : kPages)
       if (wanted(p) && std::string(p.group) == g.name) return true;

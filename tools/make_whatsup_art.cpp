@@ -241,20 +241,25 @@ void text(cairo_t* cr, const std::string& s, double x, double y, double size, do
 
 // The body pictures of the panes (see the top of the file).
 int bodyPictures(const std::string& shared, const std::string& generated, const std::string& out) {
-  const char* const names[] = {"sun",     "mercury", "venus",    "earth",   "moon",     "mars",    "phobos",
-                               "deimos",  "jupiter", "io",       "europa",  "ganymede", "callisto", "saturn",
-                               "mimas",   "enceladus", "tethys", "dione",   "rhea",     "titan",   "hyperion",
-                               "iapetus", "phoebe",  "uranus",   "miranda", "ariel",    "umbriel", "titania",
-                               "oberon",  "neptune", "triton",   "nereid",  "pluto",    "charon"};
+  const char* const names[] = {"sun",     "mercury",   "venus",  "earth",   "moon",     "mars",     "phobos",
+                               "deimos",  "jupiter",   "io",     "europa",  "ganymede", "callisto", "saturn",
+                               "mimas",   "enceladus", "tethys", "dione",   "rhea",     "titan",    "hyperion",
+                               "iapetus", "phoebe",    "uranus", "miranda", "ariel",    "umbriel",  "titania",
+                               "oberon",  "neptune",   "triton", "nereid",  "pluto",    "charon"};
   struct Shared {
     const char* name;
     const char* file;
   };
-  const Shared sharedMaps[] = {{"sun", "2k_sun.jpg"},         {"mercury", "2k_mercury.jpg"},
-                               {"venus", "2k_venus_surface.jpg"}, {"earth", "2k_earth_daymap.jpg"},
-                               {"moon", "2k_moon.jpg"},       {"mars", "2k_mars.jpg"},
-                               {"jupiter", "2k_jupiter.jpg"}, {"saturn", "2k_saturn.jpg"},
-                               {"uranus", "2k_uranus.jpg"},   {"neptune", "2k_neptune.jpg"}};
+  const Shared sharedMaps[] = {{"sun", "2k_sun.jpg"},
+                               {"mercury", "2k_mercury.jpg"},
+                               {"venus", "2k_venus_surface.jpg"},
+                               {"earth", "2k_earth_daymap.jpg"},
+                               {"moon", "2k_moon.jpg"},
+                               {"mars", "2k_mars.jpg"},
+                               {"jupiter", "2k_jupiter.jpg"},
+                               {"saturn", "2k_saturn.jpg"},
+                               {"uranus", "2k_uranus.jpg"},
+                               {"neptune", "2k_neptune.jpg"}};
   constexpr int kSize = 256;
   constexpr double kCentre = kSize / 2.0;
   // Light from the upper left and a little in front: a gibbous globe.
@@ -299,11 +304,16 @@ int main(int argc, char** argv) {
     const char* icon;
     const char* map;  // nullptr: drawn
   };
-  const Body bodies[] = {{"wu_sun.png", "2k_sun.jpg"},          {"wu_moon.png", "2k_moon.jpg"},
-                         {"wu_mercury.png", "2k_mercury.jpg"},  {"wu_venus.png", "2k_venus_surface.jpg"},
-                         {"wu_mars.png", "2k_mars.jpg"},        {"wu_jupiter.png", "2k_jupiter.jpg"},
-                         {"wu_saturn.png", "2k_saturn.jpg"},    {"wu_uranus.png", "2k_uranus.jpg"},
-                         {"wu_neptune.png", "2k_neptune.jpg"},  {"wu_pluto.png", nullptr},
+  const Body bodies[] = {{"wu_sun.png", "2k_sun.jpg"},
+                         {"wu_moon.png", "2k_moon.jpg"},
+                         {"wu_mercury.png", "2k_mercury.jpg"},
+                         {"wu_venus.png", "2k_venus_surface.jpg"},
+                         {"wu_mars.png", "2k_mars.jpg"},
+                         {"wu_jupiter.png", "2k_jupiter.jpg"},
+                         {"wu_saturn.png", "2k_saturn.jpg"},
+                         {"wu_uranus.png", "2k_uranus.jpg"},
+                         {"wu_neptune.png", "2k_neptune.jpg"},
+                         {"wu_pluto.png", nullptr},
                          {"wu_comet.png", nullptr}};
   bool ok = true;
   Map moon;
@@ -409,7 +419,8 @@ int main(int argc, char** argv) {
     const double blue[3] = {0.25, 0.5, 0.76};
     text(cr, "Legend", 56, 6, 26, 0.85, 0.92, 1);
     double y = 52;
-    const char* names[] = {"Sun", "Moon", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto", "Comet"};
+    const char* names[] = {"Sun",    "Moon",   "Mercury", "Venus", "Mars", "Jupiter",
+                           "Saturn", "Uranus", "Neptune", "Pluto", "Comet"};
     for (int i = 0; i < 11; ++i) {
       const std::string file = out + "/" + bodies[i].icon;
       cairo_surface_t* icon = cairo_image_surface_create_from_png(file.c_str());

@@ -37,16 +37,16 @@ typedef struct {
   int kind, used;
   GLuint name;
   int w, h, d, levels, mips, faces;
-  long base;       // bytes of level 0 (all faces/layers)
-  long given;      // bytes of all levels given
+  long base;   // bytes of level 0 (all faces/layers)
+  long given;  // bytes of all levels given
   char where[128];
 } Obj;
 
 #define MAX 8192
 static Obj g_Objs[MAX];
 static int g_Unit;
-static GLuint g_Bound[64][4];   // unit x (2d, cube, 3d, array)
-static GLuint g_Buffer[16];     // by target index
+static GLuint g_Bound[64][4];  // unit x (2d, cube, 3d, array)
+static GLuint g_Buffer[16];    // by target index
 static GLuint g_Renderbuffer;
 static long g_Swaps;
 static const char* g_At;
@@ -56,7 +56,8 @@ static void* next(const char* n) { return dlsym(RTLD_NEXT, n); }
 
 static int targetSlot(GLenum t) {
   if (t == GL_TEXTURE_2D) return 0;
-  if (t == GL_TEXTURE_CUBE_MAP || (t >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && t < GL_TEXTURE_CUBE_MAP_POSITIVE_X + 6)) return 1;
+  if (t == GL_TEXTURE_CUBE_MAP || (t >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && t < GL_TEXTURE_CUBE_MAP_POSITIVE_X + 6))
+    return 1;
   if (t == GL_TEXTURE_3D) return 2;
   return 3;
 }
@@ -86,13 +87,17 @@ static void noteCaller(Obj* o, void* ret) {
 static int bpp(GLenum internal, GLenum format, GLenum type) {
   if (type == 0x8363) return 2;  // UNSIGNED_SHORT_5_6_5
   switch (internal) {
-    case 0x1903: case 0x8229: case 0x1909: return 1;          // RED, R8, LUMINANCE
-    case 0x190A: case 0x822B: return 2;                        // LUMINANCE_ALPHA, RG8
-    case 0x8D62: return 2;                                     // RGB565
-    case 0x881A: return 8;                                     // RGBA16F
-    case 0x8814: return 16;                                    // RGBA32F
-    case 0x81A5: case 0x81A6: return 4;                        // DEPTH16/24
-    case 0x88F0: return 4;                                     // DEPTH24_STENCIL8
+    case 0x1903:
+    case 0x8229:
+    case 0x1909: return 1;  // RED, R8, LUMINANCE
+    case 0x190A:
+    case 0x822B: return 2;   // LUMINANCE_ALPHA, RG8
+    case 0x8D62: return 2;   // RGB565
+    case 0x881A: return 8;   // RGBA16F
+    case 0x8814: return 16;  // RGBA32F
+    case 0x81A5:
+    case 0x81A6: return 4;  // DEPTH16/24
+    case 0x88F0: return 4;  // DEPTH24_STENCIL8
   }
   (void)format;
   return 4;
@@ -106,8 +111,11 @@ static void texImage(GLenum target, GLint level, GLenum internal, GLsizei w, GLs
   if (level == 0) {
     if (o->w != w || o->h != h) o->given = 0, o->levels = 0, o->faces = 0;
     o->w = w, o->h = h, o->d = d;
-    if (targetSlot(target) == 1) { if (++o->faces > 6) o->faces = 6; o->base = bytes * o->faces; }
-    else o->base = bytes;
+    if (targetSlot(target) == 1) {
+      if (++o->faces > 6) o->faces = 6;
+      o->base = bytes * o->faces;
+    } else
+      o->base = bytes;
     noteCaller(o, ret);
   }
   o->given += bytes;
@@ -122,8 +130,7 @@ static void dump(void) {
   FILE* status = fopen("/proc/self/status", "r");
   char line[256];
   while (status && fgets(line, sizeof line, status))
-    if (!strncmp(line, "VmHWM", 5) || !strncmp(line, "VmRSS", 5) || !strncmp(line, "RssAnon", 7))
-      fputs(line, g_Out);
+    if (!strncmp(line, "VmHWM", 5) || !strncmp(line, "VmRSS", 5) || !strncmp(line, "RssAnon", 7)) fputs(line, g_Out);
   if (status) fclose(status);
   // selection sort by size, largest first (a few hundred objects)
   static char done[MAX];
@@ -166,7 +173,10 @@ static void swapped(void) {
   const char* p = g_At;
   while (p && *p) {
     size_t n = strcspn(p, ",");
-    if (n == strlen(key) && !strncmp(p, key, n)) { dump(); break; }
+    if (n == strlen(key) && !strncmp(p, key, n)) {
+      dump();
+      break;
+    }
     p += n;
     if (*p == ',') ++p;
   }
@@ -176,7 +186,9 @@ __attribute__((destructor)) static void finish(void) {
   if (g_Out) fprintf(g_Out, "== at exit (after %ld swaps)\n", g_Swaps);
 }
 
-#define REAL(ret, name, args) static ret(*real) args; if (!real) real = next(#name)
+#define REAL(ret, name, args) \
+  static ret(*real) args;     \
+  if (!real) real = next(#name)
 
 EXPORT void glActiveTexture(GLenum unit) {
   REAL(void, glActiveTexture, (GLenum));
@@ -199,8 +211,8 @@ EXPORT void glDeleteTextures(GLsizei n, const GLuint* names) {
   }
   real(n, names);
 }
-EXPORT void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,
-                         GLenum format, GLenum type, const void* data) {
+EXPORT void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border, GLenum format,
+                         GLenum type, const void* data) {
   REAL(void, glTexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*));
   texImage(target, level, (GLenum)internal, w, h, 0, format, type, __builtin_return_address(0));
   real(target, level, internal, w, h, border, format, type, data);

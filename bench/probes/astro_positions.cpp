@@ -25,13 +25,15 @@
 namespace {
 
 const std::vector<std::pair<const char*, const char*>> kBodies = {
-    {"sun", ""},           {"moon", "earth"},    {"mercury", ""},      {"venus", ""},        {"mars", ""},
-    {"jupiter", ""},       {"saturn", ""},       {"uranus", ""},       {"neptune", ""},      {"pluto", ""},
-    {"phobos", "mars"},    {"deimos", "mars"},   {"io", "jupiter"},    {"europa", "jupiter"}, {"ganymede", "jupiter"},
-    {"callisto", "jupiter"}, {"mimas", "saturn"}, {"enceladus", "saturn"}, {"tethys", "saturn"}, {"dione", "saturn"},
-    {"rhea", "saturn"},    {"titan", "saturn"},  {"hyperion", "saturn"}, {"iapetus", "saturn"}, {"phoebe", "saturn"},
-    {"miranda", "uranus"}, {"ariel", "uranus"},  {"umbriel", "uranus"}, {"titania", "uranus"}, {"oberon", "uranus"},
-    {"triton", "neptune"}, {"nereid", "neptune"}, {"charon", "pluto"},
+    {"sun", ""},           {"moon", "earth"},       {"mercury", ""},         {"venus", ""},
+    {"mars", ""},          {"jupiter", ""},         {"saturn", ""},          {"uranus", ""},
+    {"neptune", ""},       {"pluto", ""},           {"phobos", "mars"},      {"deimos", "mars"},
+    {"io", "jupiter"},     {"europa", "jupiter"},   {"ganymede", "jupiter"}, {"callisto", "jupiter"},
+    {"mimas", "saturn"},   {"enceladus", "saturn"}, {"tethys", "saturn"},    {"dione", "saturn"},
+    {"rhea", "saturn"},    {"titan", "saturn"},     {"hyperion", "saturn"},  {"iapetus", "saturn"},
+    {"phoebe", "saturn"},  {"miranda", "uranus"},   {"ariel", "uranus"},     {"umbriel", "uranus"},
+    {"titania", "uranus"}, {"oberon", "uranus"},    {"triton", "neptune"},   {"nereid", "neptune"},
+    {"charon", "pluto"},
 };
 
 int usage(const char* message) {

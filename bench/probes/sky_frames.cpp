@@ -156,17 +156,15 @@ GL_APICALL void GL_APIENTRY glClear(GLbitfield mask) {
   timedFill(kClear, [&] { real(mask); });
 }
 GL_APICALL void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width,
-                                         GLsizei height, GLint border, GLenum format, GLenum type,
-                                         const void* pixels) {
+                                         GLsizei height, GLint border, GLenum format, GLenum type, const void* pixels) {
   static auto real =
       library<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)>("glTexImage2D");
   timedFill(kUpload, [&] { real(target, level, internalformat, width, height, border, format, type, pixels); });
 }
-GL_APICALL void GL_APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
-                                            GLsizei width, GLsizei height, GLenum format, GLenum type,
-                                            const void* pixels) {
-  static auto real = library<void (*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)>(
-      "glTexSubImage2D");
+GL_APICALL void GL_APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
+                                            GLsizei height, GLenum format, GLenum type, const void* pixels) {
+  static auto real =
+      library<void (*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)>("glTexSubImage2D");
   timedFill(kUpload, [&] { real(target, level, xoffset, yoffset, width, height, format, type, pixels); });
 }
 }
@@ -262,9 +260,9 @@ ViewCosts chargeFillCosts(int frames) {
       auto found = names.find(stack[i]);
       if (found != names.end()) functions.insert(functions.end(), found->second.begin(), found->second.end());
     }
-    while (!functions.empty() && (functions.front().rfind("gl", 0) == 0 ||
-                                  functions.front().find("timedFill") != std::string::npos ||
-                                  functions.front().find("{lambda") != std::string::npos)) {
+    while (!functions.empty() &&
+           (functions.front().rfind("gl", 0) == 0 || functions.front().find("timedFill") != std::string::npos ||
+            functions.front().find("{lambda") != std::string::npos)) {
       functions.erase(functions.begin());
     }
     std::string part = "other";
@@ -367,7 +365,8 @@ void measureLayers(OVShell& shell, int frames) {
     const double fov = OVViewpointManager::getObject().getFOV(0, 1);  // degrees
     if (pictures) {
       const std::string file = std::string(pictures) + "/view-" + std::to_string(number) + ".png";
-      if (!shell.surface().readPixels().savePNG(file)) std::fprintf(stderr, "sky_frames: cannot write %s\n", file.c_str());
+      if (!shell.surface().readPixels().savePNG(file))
+        std::fprintf(stderr, "sky_frames: cannot write %s\n", file.c_str());
     }
     auto timeFrames = [&] {
       std::vector<double> ms;
@@ -388,13 +387,16 @@ void measureLayers(OVShell& shell, int frames) {
     ViewCosts costs = chargeFillCosts(frames);
     // What timing each call alone adds (waking the renderer's threads and
     // waiting for them twice a call), spread evenly over the calls.
-    const double sync = costs.total.calls > 0 ? std::max(0.0, (timed - plain) / static_cast<double>(costs.total.calls)) : 0;
-    std::printf("\n%s (field %.0f degrees): frame %.2f ms (median of %d); with every fill call timed %.2f ms, "
-                "of which the calls %.2f ms, %ld calls a frame\n",
-                view.name, fov, plain, frames, timed, costs.total.ms, costs.total.calls);
-    std::printf("  (ms: a frame's time in the calls, less %.3f ms a call: what timing every call added to the "
-                "frame, spread over its calls; share: of the calls so counted)\n",
-                sync);
+    const double sync =
+        costs.total.calls > 0 ? std::max(0.0, (timed - plain) / static_cast<double>(costs.total.calls)) : 0;
+    std::printf(
+        "\n%s (field %.0f degrees): frame %.2f ms (median of %d); with every fill call timed %.2f ms, "
+        "of which the calls %.2f ms, %ld calls a frame\n",
+        view.name, fov, plain, frames, timed, costs.total.ms, costs.total.calls);
+    std::printf(
+        "  (ms: a frame's time in the calls, less %.3f ms a call: what timing every call added to the "
+        "frame, spread over its calls; share: of the calls so counted)\n",
+        sync);
     printTable("part of the frame", costs.parts, sync, 20);
     printTable("part > caller > function holding the call [kind]", costs.sites, sync, 30);
     std::fflush(stdout);
@@ -521,10 +523,11 @@ int main(int argc, char** argv) {
       std::sort(plain.begin(), plain.end());
       std::sort(with.begin(), with.end());
       const double plainMedian = plain[plain.size() / 2], withMedian = with[with.size() / 2];
-      std::printf("loupe 150 x 150 at zoom 2: median %.2f ms (without %.2f ms): adds %.2f ms a frame; "
-                  "%llu read-backs in %d frames; main-thread heap allocations a frame %.2f (without %.2f)\n",
-                  withMedian, plainMedian, withMedian - plainMedian, static_cast<unsigned long long>(reads), frames,
-                  static_cast<double>(loupeAllocations) / frames, static_cast<double>(mainAllocations) / frames);
+      std::printf(
+          "loupe 150 x 150 at zoom 2: median %.2f ms (without %.2f ms): adds %.2f ms a frame; "
+          "%llu read-backs in %d frames; main-thread heap allocations a frame %.2f (without %.2f)\n",
+          withMedian, plainMedian, withMedian - plainMedian, static_cast<unsigned long long>(reads), frames,
+          static_cast<double>(loupeAllocations) / frames, static_cast<double>(mainAllocations) / frames);
       if (loupeAllocations > mainAllocations) status = 1;
     }
 
@@ -533,8 +536,8 @@ int main(int argc, char** argv) {
     const double p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%d frames: %.1f frames/s, median %.2f ms, 99th percentile %.2f ms\n", frames, frames / seconds,
-                median, p99);
+    std::printf("%d frames: %.1f frames/s, median %.2f ms, 99th percentile %.2f ms\n", frames, frames / seconds, median,
+                p99);
     std::printf("heap allocations a frame %.2f (main thread %.2f; the sky view's frame alone %.2f)\n",
                 static_cast<double>(allocations) / frames, static_cast<double>(mainAllocations) / frames,
                 static_cast<double>(skyAllocations) / frames);

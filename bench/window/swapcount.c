@@ -70,8 +70,8 @@ static void noteSwapOrPart(ProcLookup lookup, int width, int height) {
   char line[96];
   int n = width < 0 ? snprintf(line, sizeof line, "%lld.%09ld %lu\n", (long long)now.tv_sec, now.tv_nsec,
                                atomic_exchange(&g_Draws, 0))
-                    : snprintf(line, sizeof line, "%lld.%09ld %lu part %dx%d\n", (long long)now.tv_sec,
-                               now.tv_nsec, atomic_exchange(&g_Draws, 0), width, height);
+                    : snprintf(line, sizeof line, "%lld.%09ld %lu part %dx%d\n", (long long)now.tv_sec, now.tv_nsec,
+                               atomic_exchange(&g_Draws, 0), width, height);
   if (n > 0) (void)!write(g_Fd, line, (size_t)n);
 }
 
@@ -189,8 +189,7 @@ EXPORT void glDrawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsiz
   COUNT();
   s_DrawArraysInstanced(mode, first, count, instances);
 }
-EXPORT void glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices,
-                                    GLsizei instances) {
+EXPORT void glDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei instances) {
   if (!s_DrawElementsInstanced) s_DrawElementsInstanced = (DrawElementsInstancedFn)next("glDrawElementsInstanced");
   COUNT();
   s_DrawElementsInstanced(mode, count, type, indices, instances);

@@ -49,11 +49,11 @@ void registerManagerMakers() {
   using Slot = OVSupervisor::Slot;
   // One line a manager, in any order: the supervisor makes them in slot order.
   OVDisplayManager::registerWithSupervisor();  // also the anchor controller and finalizeDisplay
-  OVWhatsUpSlots::registerSlots();  // the display manager's What's Up chart, mini window and legend
-  OVHelpManager::registerSlots();   // the display manager's help list, and the help manager made at start
-  OVTutorialManager::registerSlots();  // the first start's tutorial
-  OVOnboardingManager::registerSlots();  // "showOnboarding": the pager the help topic built
-  OVAPNManager::registerSlots();       // the message inbox: the window title's unread badge from the start
+  OVWhatsUpSlots::registerSlots();             // the display manager's What's Up chart, mini window and legend
+  OVHelpManager::registerSlots();              // the display manager's help list, and the help manager made at start
+  OVTutorialManager::registerSlots();          // the first start's tutorial
+  OVOnboardingManager::registerSlots();        // "showOnboarding": the pager the help topic built
+  OVAPNManager::registerSlots();               // the message inbox: the window title's unread badge from the start
   OVSupervisor::registerManagerMaker(Slot::TimeManager, [] { OVTimeManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::SensorManager, [] { OVSensorManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::FindManager, [] { OVFindManager::getObject(); });
@@ -68,12 +68,12 @@ void registerManagerMakers() {
   OVSupervisor::registerManagerMaker(
       Slot::Catalogue, [] { OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename); });
   OVSupervisor::registerManagerMaker(Slot::ViewpointManager, [] { OVViewpointManager::getObject(); });
-  OVTest::registerWithSupervisor();  // the test harness: its five names, nothing loaded
+  OVTest::registerWithSupervisor();                                 // the test harness: its five names, nothing loaded
   OVDSOSkyImagePlacementToolViewController::registerWithHarness();  // "adjustSkyImageTool" shows it
 
   // The object-information screens fill the pick manager's popup and data-pane slots.
   OVInfoPickPopup::registerFactory();
-  OVObjectDropdown::registerSlot();  // the display manager's favourites drop-down
+  OVObjectDropdown::registerSlot();      // the display manager's favourites drop-down
   OVDataPaneManager::registerAtStart();  // hears a picked object's "showExtendedPickData" from the start
   OVSettingsScreens::registerAtStart();  // the settings window of "showPrefs" and its choosers
   // The Find menu's window, the deep-sky catalogue lists and the favourites list.
@@ -92,7 +92,8 @@ void registerManagerMakers() {
   OVSupervisor::setTickAstronomy({
       .setJulianDate = [](double jd) { setJulianDate(jd); },
       .updatePlanetsAndMoons = [] { PlanetsAndMoonsTable::instance().update(); },
-      .localSiderealTime = [](const Date_str& record, double longitude) { return getLocalSiderealTime(record, longitude); },
+      .localSiderealTime = [](const Date_str& record,
+                              double longitude) { return getLocalSiderealTime(record, longitude); },
   });
 }
 
@@ -106,14 +107,14 @@ void registerSkyLayers() {
   OVSkyLayers::registerLayer(L::ShadowMap, {"shadow map", CGLShadowManager::makeSkyLayer, nullptr, true});
   OVSkyLayers::registerStereoRenderer(CGLStereoView::makeStereoRenderer);
   CGLSkyPassSteps::registerSlots();  // markers, ground, airglow, night vision
-  OVSkyLayers::registerLayer(L::PickHighlight, {"pick highlight",
-                                                [](OVSkyviewES2&) { return std::make_shared<OVPickHighlightLayer>(); },
-                                                OVPickHighlightLayer::drawsIn});
+  OVSkyLayers::registerLayer(L::PickHighlight,
+                             {"pick highlight", [](OVSkyviewES2&) { return std::make_shared<OVPickHighlightLayer>(); },
+                              OVPickHighlightLayer::drawsIn});
   OVSkyLayers::registerLayer(L::Comets, {"comets", [](OVSkyviewES2&) { return CGLCometCollection::getShared(); },
                                          CGLCometCollection::drawsIn});
-  OVSkyLayers::registerLayer(L::TraceMarker, {"trace marker",
-                                              [](OVSkyviewES2&) { return OVDelighterManager::getShared(); },
-                                              OVDelighterManager::drawsIn});
-  OVSkyLayers::registerLayer(L::TelescopeArray, {"telescope array", OVTelescopeArrayOverlay::makeSkyLayer,
-                                                 OVTelescopeArrayOverlay::drawsIn});
+  OVSkyLayers::registerLayer(
+      L::TraceMarker,
+      {"trace marker", [](OVSkyviewES2&) { return OVDelighterManager::getShared(); }, OVDelighterManager::drawsIn});
+  OVSkyLayers::registerLayer(
+      L::TelescopeArray, {"telescope array", OVTelescopeArrayOverlay::makeSkyLayer, OVTelescopeArrayOverlay::drawsIn});
 }

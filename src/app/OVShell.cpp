@@ -147,9 +147,8 @@ bool OVShell::start() {
   m_Delegate = std::make_unique<OVAppDelegate>();
   ov::kit::Application& app = ov::kit::Application::shared();
   app.setDelegate(m_Delegate.get());
-  app.setBadgeObserver([this](int badge) {
-    m_Surface->setTitle(badge > 0 ? "Orvane (" + std::to_string(badge) + ")" : "Orvane");
-  });
+  app.setBadgeObserver(
+      [this](int badge) { m_Surface->setTitle(badge > 0 ? "Orvane (" + std::to_string(badge) + ")" : "Orvane"); });
   if (!m_Options.commandURL.empty()) {
     // A command URL given as the first argument takes an inbox message's way
     // once the program has started.
@@ -199,7 +198,8 @@ void OVShell::reportDamagedSettings() {
                                                  : std::filesystem::path(defaults.setAside).filename().string());
   if (defaults.outcome == ov::SettingsFile::Outcome::Unreadable) unreadable.push_back(defaultsName);
   const OVPrefSettings& flags = OVPrefs::getObject().userSettings();
-  if (!flags.setAsidePath().empty()) setAside.push_back(std::filesystem::path(flags.setAsidePath()).filename().string());
+  if (!flags.setAsidePath().empty())
+    setAside.push_back(std::filesystem::path(flags.setAsidePath()).filename().string());
   if (flags.fileUnreadable()) unreadable.push_back(std::filesystem::path(flags.filePath()).filename().string());
   if (setAside.empty() && unreadable.empty()) return;
   auto list = [](const std::vector<std::string>& names) {
@@ -210,13 +210,15 @@ void OVShell::reportDamagedSettings() {
   // One alert for everything found.
   std::string message;
   if (!setAside.empty())
-    message = ov::localized("Your settings could not be read, so the defaults are in use. The damaged file "
-                            "was kept as ") +
+    message = ov::localized(
+                  "Your settings could not be read, so the defaults are in use. The damaged file "
+                  "was kept as ") +
               list(setAside);
   if (!unreadable.empty())
     message += (message.empty() ? "" : "\n\n") +
-               ov::localized("Your settings cannot be read now (their file's permissions or the disk), so the "
-                             "defaults are in use until the next start; the file was left as it is: ") +
+               ov::localized(
+                   "Your settings cannot be read now (their file's permissions or the disk), so the "
+                   "defaults are in use until the next start; the file was left as it is: ") +
                list(unreadable);
   OVError::alert(std::nullopt, message, ov::localized("OK"));
 }
@@ -263,8 +265,7 @@ void OVShell::drawFrame(bool sky) {
   const OVDisplayManager* display = OVDisplayManager::existing();
   const bool skyShown = m_Skyview && (!display || display->isSkyOnScreen());
   m_ShowsParts = false;
-  if (skyShown && !sky && m_KeptSky.valid && w == m_KeptSky.width && h == m_KeptSky.height &&
-      drawDamage(w, h, scale)) {
+  if (skyShown && !sky && m_KeptSky.valid && w == m_KeptSky.width && h == m_KeptSky.height && drawDamage(w, h, scale)) {
     ++m_PartialFrames;
   } else {
     ov::kit::View::takeDamage();  // all of it is drawn now
@@ -383,9 +384,9 @@ void OVShell::finish() {
     }
   }
   ov::RunLoop::main().setWakeHook(nullptr);
-  OVSupervisor::getObject().stopDownloads();  // a transfer in flight ends at once
+  OVSupervisor::getObject().stopDownloads();   // a transfer in flight ends at once
   ov::kit::Application::shared().terminate();  // the delegate saves the preferences
-  OVUrlServices::quitAll();  // the online services' transfers end; their workers are joined
+  OVUrlServices::quitAll();                    // the online services' transfers end; their workers are joined
   // Cloud work under way is cancelled: quitting never waits for the cloud,
   // and pending changes go up at the next start.
   OVCloudManager::shutdown();

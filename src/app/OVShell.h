@@ -101,12 +101,12 @@ class OVShell {
   bool m_FrameAsked = false;  // a layer asked for another frame
   bool m_Settling = false;    // the last frame showed an outside change
   KeptPicture m_KeptSky, m_KeptScreen;
-  bool m_KeepsPictures = false;  // a window, or a test that asks
-  bool m_ShowsLikeAWindow = false;  // off-screen, a test that asks
-  bool m_WasAnimating = false;  // the interface animated at the last turn
-  bool m_Idled = false;       // the window slept since the last frame
-  bool m_DrawAlways = false;  // ORVANE_DRAW_ALWAYS=1: every period, changed or not
-  bool m_CopyCheckAsked = false;  // the catalogue copy's check, once the sky is on screen
+  bool m_KeepsPictures = false;              // a window, or a test that asks
+  bool m_ShowsLikeAWindow = false;           // off-screen, a test that asks
+  bool m_WasAnimating = false;               // the interface animated at the last turn
+  bool m_Idled = false;                      // the window slept since the last frame
+  bool m_DrawAlways = false;                 // ORVANE_DRAW_ALWAYS=1: every period, changed or not
+  bool m_CopyCheckAsked = false;             // the catalogue copy's check, once the sky is on screen
   std::vector<std::string> m_PicturesAhead;  // what this start decodes ahead (the last start's list)
   bool m_PicturesNoted = false;              // the first sky frame's pictures noted for the next start
   long m_PartialFrames = 0;

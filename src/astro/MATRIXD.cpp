@@ -55,7 +55,7 @@ bool matrixInverseAffineD(MATRIXD& out, const MATRIXD& in) {
   // The determinant of the 3x3 block, its terms split by sign so that the
   // singularity test is relative to the size of the entries.
   double pos = 0.0, neg = 0.0;
-  const double terms[6] = {m[0] * m[5] * m[10],  m[4] * m[9] * m[2],  m[8] * m[1] * m[6],
+  const double terms[6] = {m[0] * m[5] * m[10], m[4] * m[9] * m[2],   m[8] * m[1] * m[6],
                            -m[0] * m[9] * m[6], -m[4] * m[1] * m[10], -m[8] * m[5] * m[2]};
   for (double t : terms) {
     if (t >= 0.0)
@@ -156,14 +156,10 @@ namespace {
 MATRIX3D axisRotation(int axis, double angle) {
   double c = std::cos(angle), s = std::sin(angle);
   switch (axis) {
-    case 0:
-      return {1, 0, 0, 0, c, -s, 0, s, c};
-    case 1:
-      return {c, 0, -s, 0, 1, 0, s, 0, c};
-    case 2:
-      return {c, -s, 0, s, c, 0, 0, 0, 1};
-    default:
-      return {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    case 0: return {1, 0, 0, 0, c, -s, 0, s, c};
+    case 1: return {c, 0, -s, 0, 1, 0, s, 0, c};
+    case 2: return {c, -s, 0, s, c, 0, 0, 0, 1};
+    default: return {1, 0, 0, 0, 1, 0, 0, 0, 1};
   }
 }
 

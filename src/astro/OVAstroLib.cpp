@@ -25,10 +25,10 @@ struct FallbackRow {
   double longitude, latitude, distance;
 };
 constexpr FallbackRow kFallback[] = {
-    {"mercury", 199.0, 3.5, 0.42}, {"venus", 340.5, -3.5, 0.73},   {"earth", 143.9, 0.0, 1.0},
-    {"mars", 50.8, 0.0, 1.47},     {"jupiter", 180.0, 0.0, 5.19},  {"saturn", 74.0, -1.5, 8.75},
+    {"mercury", 199.0, 3.5, 0.42},  {"venus", 340.5, -3.5, 0.73},   {"earth", 143.9, 0.0, 1.0},
+    {"mars", 50.8, 0.0, 1.47},      {"jupiter", 180.0, 0.0, 5.19},  {"saturn", 74.0, -1.5, 8.75},
     {"uranus", 325.6, -0.35, 20.0}, {"neptune", 308.0, 0.0, 30.16}, {"pluto", 255.4, 9.8, 30.6},
-    {"moon", 143.75, 0.0, 1.0},    {"sun", 0.0, 0.0, 0.0},
+    {"moon", 143.75, 0.0, 1.0},     {"sun", 0.0, 0.0, 0.0},
 };
 
 bool orbitsTheSun(const std::string& parent) { return parent.empty() || parent == "<none>" || parent == "sun"; }
@@ -65,8 +65,11 @@ struct PlanetPole {
   const char* planet;
   double ra, dec;
 };
-constexpr PlanetPole kPoles[] = {{"mars", 317.681, 52.887},  {"jupiter", 268.057, 64.495}, {"saturn", 40.589, 83.537},
-                                 {"uranus", 257.311, -15.175}, {"neptune", 299.36, 43.46}};
+constexpr PlanetPole kPoles[] = {{"mars", 317.681, 52.887},
+                                 {"jupiter", 268.057, 64.495},
+                                 {"saturn", 40.589, 83.537},
+                                 {"uranus", 257.311, -15.175},
+                                 {"neptune", 299.36, 43.46}};
 
 bool isSatelliteParent(const std::string& parent) {
   for (const PlanetPole& pole : kPoles) {
@@ -136,9 +139,7 @@ void seriesPosition(int index, double& longitude, double& latitude, double& dist
       marsPosition(longitude, latitude, distance, jde);
       rotation = marsRotation(jd) - 1.5707963267948966;
       break;
-    case 4:
-      uranusPosition(longitude, latitude, distance, jde);
-      break;
+    case 4: uranusPosition(longitude, latitude, distance, jde); break;
     case 5:
       neptunePosition(longitude, latitude, distance, jde);
       rotation = neptuneRotation(jd);
@@ -166,7 +167,7 @@ bool getPlanetLocation(const std::string& name, double& longitude, double& latit
   const double jd = g_julianDate;
   // Dispatch in this order: the Earth, then the planets, then the Sun.
   static const char* const kSeriesNames[PlanetMemo::kCount] = {"earth",   "mercury", "venus",  "mars", "uranus",
-                                                                "neptune", "jupiter", "saturn", "pluto"};
+                                                               "neptune", "jupiter", "saturn", "pluto"};
   int index = -1;
   for (int i = 0; i < PlanetMemo::kCount; ++i) {
     if (name == kSeriesNames[i]) {
@@ -332,8 +333,7 @@ void solveKepler(double& trueAnomaly, double& radius, double M, double e, double
   radius = q == 0 ? 0 : (1 + e) * q / (1 + e * std::cos(trueAnomaly));
 }
 
-void orbitToXYZ(double& x, double& y, double& z, double q, double e, double i, double omega, double node,
-                double M) {
+void orbitToXYZ(double& x, double& y, double& z, double q, double e, double i, double omega, double node, double M) {
   double v = 0, r = 0;
   solveKepler(v, r, M, e, q);
   const double u = v + omega;

@@ -112,8 +112,9 @@ void xyzToSpherical(double& r, double& longitude, double* latitude, bool negate,
   longitude = fixQuadrant(0.0, x, -z);
 }
 
-void getTopocentricCorrection(double raDeg, double decDeg, double latDeg, double longDeg, double& dRA, double& dDec,  // offered
-                              double distanceAU, double height) {
+void getTopocentricCorrection(  // offered
+    double raDeg, double decDeg, double latDeg, double longDeg, double& dRA, double& dDec, double distanceAU,
+    double height) {
   const double ratio = 0.99664719;  // polar over equatorial radius of the Earth
   double phi = latDeg / kDegreesPerRadian;
   double u = std::atan(ratio * std::tan(phi));

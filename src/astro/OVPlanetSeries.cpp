@@ -82,17 +82,15 @@ void mercuryPosition(double& longitude, double& latitude, double& radius, double
 }
 
 void venusPosition(double& longitude, double& latitude, double& radius, double jd) {
-  static constexpr ArgumentPlace places[] = {{3, kSunG[0], kSunG[1]},
-                                             {4, 0.505498, 0.00445046867},
-                                             {5, kVenusG[0], kVenusG[1]},
-                                             {6, 0.292498, 0.00445040017}};
+  static constexpr ArgumentPlace places[] = {
+      {3, kSunG[0], kSunG[1]}, {4, 0.505498, 0.00445046867}, {5, kVenusG[0], kVenusG[1]}, {6, 0.292498, 0.00445040017}};
   position(kVenus, places, jd, longitude, latitude, radius);
 }
 
 void marsPosition(double& longitude, double& latitude, double& radius, double jd) {
-  static constexpr ArgumentPlace places[] = {{2, kSunG[0], kSunG[1]},         {3, kVenusG[0], kVenusG[1]},
-                                             {4, 0.987353, 0.00145575328},    {5, 0.053856, 0.00145561327},
-                                             {6, 0.849694, 0.00145569465},    {7, kJupiterG[0], kJupiterG[1]}};
+  static constexpr ArgumentPlace places[] = {{2, kSunG[0], kSunG[1]},      {3, kVenusG[0], kVenusG[1]},
+                                             {4, 0.987353, 0.00145575328}, {5, 0.053856, 0.00145561327},
+                                             {6, 0.849694, 0.00145569465}, {7, kJupiterG[0], kJupiterG[1]}};
   position(kMars, places, jd, longitude, latitude, radius);
 }
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 
 struct PlanetSeriesTerm {
-  float coefficient;       // arcseconds (longitude, latitude) or astronomical units (radius)
-  int8_t power;            // power of T multiplying the term
-  uint8_t function;        // 1 sine, anything else cosine
-  int8_t multipliers[8];   // of the planet's eight arguments
+  float coefficient;      // arcseconds (longitude, latitude) or astronomical units (radius)
+  int8_t power;           // power of T multiplying the term
+  uint8_t function;       // 1 sine, anything else cosine
+  int8_t multipliers[8];  // of the planet's eight arguments
 };
 
 inline constexpr int kPlanetSeriesTermCount = 396;

@@ -40,8 +40,7 @@ void precessionMatrixJ2000ToDateD(MATRIXD& m, double jd) {
   constexpr double kSign[3] = {1, 1, -1};
   matrixIdentityD(m);
   for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col)
-      m.f[4 * col + row] = kSign[row] * kSign[col] * p[3 * kAxis[row] + kAxis[col]];
+    for (int col = 0; col < 3; ++col) m.f[4 * col + row] = kSign[row] * kSign[col] * p[3 * kAxis[row] + kAxis[col]];
 }
 
 void precessJ2000ToDate(double& ra, double& dec, double jd) {

@@ -21,8 +21,7 @@ bool getRiseSet(const Date_str& date, double& rise, double& set, double& riseAzi
 
   // The hour angle at which the direction stands at `altitude`; none when
   // it stays above it all day or below it all day.
-  const double cosH =
-      (std::sin(altitude) - std::sin(lat) * std::sin(dec)) / (std::cos(lat) * std::cos(dec));
+  const double cosH = (std::sin(altitude) - std::sin(lat) * std::sin(dec)) / (std::cos(lat) * std::cos(dec));
   if (!(cosH >= -1 && cosH <= 1)) {
     riseAzimuth = setAzimuth = 0;
     set = 0;

@@ -83,8 +83,7 @@ double moonRotation(double jd) {
   double e3 = 196.694 - 13.012 * d;
   double e4 = 176.63 + 13.340716 * d;
   double e5 = 358.219 - 0.9856 * d;
-  return -N(38.314 + 13.1763581 * d + 3.558 * S(e1) + 0.121 * S(e2) - 0.064 * S(e3) + 0.016 * S(e4) +
-            0.025 * S(e5));
+  return -N(38.314 + 13.1763581 * d + 3.558 * S(e1) + 0.121 * S(e2) - 0.064 * S(e3) + 0.016 * S(e4) + 0.025 * S(e5));
 }
 
 double ioRotation(double jd) {
@@ -132,8 +131,7 @@ double phoebeRotation(double jd) { return N(304.7 + 930.833872 * days(jd)); }
 double mirandaRotation(double jd) {
   double T = centuries(jd);
   double u11 = U(11, T), u12 = U(12, T);
-  return N(30.7 - 254.6906892 * days(jd) - 1.27 * S(u12) + 0.15 * S(2.0 * u12) + 1.15 * S(u11) -
-           0.09 * S(2.0 * u11));
+  return N(30.7 - 254.6906892 * days(jd) - 1.27 * S(u12) + 0.15 * S(2.0 * u12) + 1.15 * S(u11) - 0.09 * S(2.0 * u11));
 }
 
 double arielRotation(double jd) {

@@ -240,8 +240,8 @@ void tethysElements(OrbitalElements& el, double jd) {
 
 void dioneElements(OrbitalElements& el, double jd) {
   const SaturnTime s(jd);
-  innerSaturnian(el, 0.00252413, 0.001715, 0.0005044001538279999, 228.0 - 30.6197 * s.y,
-                 255.1183 + 131.534920026 * s.t, 173.6 + 30.8381 * s.y);
+  innerSaturnian(el, 0.00252413, 0.001715, 0.0005044001538279999, 228.0 - 30.6197 * s.y, 255.1183 + 131.534920026 * s.t,
+                 173.6 + 30.8381 * s.y);
 }
 
 void rheaElements(OrbitalElements& el, double jd) {
@@ -362,8 +362,8 @@ void iapetusElements(OrbitalElements& el, double jd) {
                           kRadiansPerDegreeTenDigits / std::sin(i0));
   el.a = a0 * (1 + 0.0009879 * std::cos(J) + 0.0000787 * std::cos(2 * (B + m - l - w)));
   el.e = e0 + 0.000619 * std::cos(g1 + t1 - u1) - 0.0014097 * std::cos(u1 - t1) +
-         0.0003733 * std::cos(2 * (l + w - m)) + 0.0002849 * std::cos(2 * B + u1 - g1 - t1) +
-         0.0002408 * std::cos(B) + 0.000118 * std::cos(2 * (m - l - w) + B);
+         0.0003733 * std::cos(2 * (l + w - m)) + 0.0002849 * std::cos(2 * B + u1 - g1 - t1) + 0.0002408 * std::cos(B) +
+         0.000118 * std::cos(2 * (m - l - w) + B);
   el.i = i0 + (0.0036 * std::cos(P1 + J) + 0.04204 * std::cos(2 * (l + w) + E1) +
                0.00235 * std::cos(P1 + t1 + g1 + B + u1) + 0.0058 * std::cos(F) - 0.0024 * std::cos(2 * w + l)) *
                   kRadiansPerDegreeTenDigits;

@@ -22,7 +22,7 @@ struct OVSceneBody {
 class OVSolarSystemQueries {
  public:
   // Draw states of a body node.
-  static constexpr int kDrawDefault = 1;      // also set on every ancestor
+  static constexpr int kDrawDefault = 1;       // also set on every ancestor
   static constexpr int kDrawBoundToEarth = 2;  // while the camera stands on the Earth
   static constexpr int kDrawNakedEye = 3;
   // Radius units: 3 is scene units (millions of km).

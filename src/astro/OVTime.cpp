@@ -90,8 +90,7 @@ double deltaTSeconds(double jd) {
     return -20 + 32 * u * u;
   };
   if (y < -500) return parabola(y);
-  if (y < 500)
-    return poly(y / 100, {10583.6, -1014.41, 33.78311, -5.952053, -0.1798452, 0.022174192, 0.0090316521});
+  if (y < 500) return poly(y / 100, {10583.6, -1014.41, 33.78311, -5.952053, -0.1798452, 0.022174192, 0.0090316521});
   if (y < 1600)
     return poly((y - 1000) / 100, {1574.2, -556.01, 71.23472, 0.319781, -0.8503463, -0.005050998, 0.0083572073});
   if (y < 1700) return poly(y - 1600, {120, -0.9808, -0.01532, 1.0 / 7129});
@@ -157,7 +156,9 @@ ov::Date makeNSDateToday(int hour, int minute, int second) {  // offered
 
 bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }  // offered
 
-ov::Date OVUtilsTime::getTime(int hour, int minutes, int seconds) { return makeNSDateToday(hour, minutes, seconds); }  // offered
+ov::Date OVUtilsTime::getTime(int hour, int minutes, int seconds) {  // offered
+  return makeNSDateToday(hour, minutes, seconds);
+}
 
 ov::Date OVUtilsTime::getDateAndTime(int year, int month, int day, int hour, int minutes, int seconds) {  // offered
   return makeNSDate(year, month, day, hour, minutes, seconds);

@@ -27,8 +27,7 @@ void OVTimeManager::resetForTesting() {
 }
 
 OVTimeManager::OVTimeManager() {
-  m_Observer.observe({OVNotificationName::timeToNow},
-                     [this](const ov::Notification& n) { handleNotifications(n); });
+  m_Observer.observe({OVNotificationName::timeToNow}, [this](const ov::Notification& n) { handleNotifications(n); });
   // getSunRADec's "compute now" asks the engine for the Sun.
   setSunPositionProvider([](double& ra, double& dec) { getEquLocation("sun", "", ra, dec); });
 }

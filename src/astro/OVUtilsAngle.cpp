@@ -101,7 +101,9 @@ std::string OVUtilsAngle::getRADecFormatted(double ra, double dec) {
          (showable(dec) ? radsToDDMM(static_cast<float>(dec)) : radsToDDMM(NAN));
 }
 
-double OVUtilsAngle::adjustQuadrantRads(double angle, double x, double y) { return fixQuadrant(angle, x, y); }  // offered
+double OVUtilsAngle::adjustQuadrantRads(double angle, double x, double y) {  // offered
+  return fixQuadrant(angle, x, y);
+}
 
 bool OVUtilsAngle::getAzEl(double ra, double dec, double& az, double& el) {
   double ha = angleDifference(static_cast<double>(getSkyLST()), ra);

@@ -52,8 +52,8 @@ void DatabaseManager::setupDatabase(const std::set<std::string>& collections) {
 }
 
 void DatabaseManager::setupCloudExtension(const std::set<std::string>& collections) {
-  m_CloudExtension = std::make_shared<ov::cloud::CloudSyncExtension>(recordHandler, mergeHandler,
-                                                                      operationErrorHandler, "1", collections, m_Cloud);
+  m_CloudExtension = std::make_shared<ov::cloud::CloudSyncExtension>(recordHandler, mergeHandler, operationErrorHandler,
+                                                                     "1", collections, m_Cloud);
   m_Database->registerExtension(m_CloudExtension, kExtensionName);
 }
 
@@ -61,14 +61,15 @@ void DatabaseManager::setupCloudExtension(const std::set<std::string>& collectio
 
 ov::cloud::KeyValueHooks DatabaseManager::hooks() {
   ov::cloud::KeyValueHooks h;
-  h.serializer = [](const std::string&, const std::string&, const ov::cloud::StoreObject& object)
-      -> std::optional<std::string> {
+  h.serializer = [](const std::string&, const std::string&,
+                    const ov::cloud::StoreObject& object) -> std::optional<std::string> {
     if (auto* record = dynamic_cast<const OVAttributedObject*>(&object)) return record->archive();
     if (auto* value = dynamic_cast<const ov::cloud::ValueObject*>(&object))
       return ov::PropertyList::serialize(value->value(), ov::PropertyList::Format::Binary);
     return std::nullopt;
   };
-  h.deserializer = [](const std::string& collection, const std::string&, const ov::Data& bytes) -> ov::cloud::ObjectPtr {
+  h.deserializer = [](const std::string& collection, const std::string&,
+                      const ov::Data& bytes) -> ov::cloud::ObjectPtr {
     auto value = ov::PropertyList::parse(bytes.data(), bytes.size());
     if (!value) return nullptr;
     if (OVAttributedObject::isArchive(*value)) {
@@ -91,8 +92,8 @@ ov::cloud::KeyValueHooks DatabaseManager::hooks() {
 // ==================================================================== handlers
 
 void DatabaseManager::recordHandler(ov::cloud::ReadTransaction&, std::optional<ov::cloud::CloudRecord>& record,
-                                    ov::cloud::RecordInfo& info, const std::string& collection,
-                                    const std::string&, ov::cloud::StoreObject& object) {
+                                    ov::cloud::RecordInfo& info, const std::string& collection, const std::string&,
+                                    ov::cloud::StoreObject& object) {
   OVDatabaseRootObject* root = asRecord(object);
   if (!root) return;
   if (record && !root->hasChangedCloudProperties() && info.keysToRestore.empty()) return;

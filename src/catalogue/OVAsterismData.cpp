@@ -20,7 +20,8 @@ OVAsterismData& OVAsterismData::getObject() {
 void OVAsterismData::resetForTesting() { ov::Singleton<OVAsterismData>::reset(); }
 
 OVAsterismData::OVAsterismData() {
-  auto rows = OVDatabaseManager::getObject().loadDataFromDB("SELECT * from Constellations WHERE datatype=7 ORDER BY bestname asc");
+  auto rows = OVDatabaseManager::getObject().loadDataFromDB(
+      "SELECT * from Constellations WHERE datatype=7 ORDER BY bestname asc");
   if (!rows) return;
   m_Array = std::move(*rows);
   for (ObjectRecord& r : m_Array) {

@@ -94,14 +94,22 @@ struct ArchiveKey {
   Kind kind;
 };
 constexpr ArchiveKey kArchiveKeys[] = {
-    {"m_Locked", "m_Locked", Kind::Integer},        {"m_ObjectName", "m_ObjectName", Kind::Text},
-    {"m_ObjectUUID", "m_ObjectUUID", Kind::Integer}, {"m_CloudUUID", "m_CloudUUID", Kind::Text},
-    {"m_Rating", "m_Rating", Kind::Real},            {"m_UserNotes", "m_UserNotes", Kind::Text},
-    {"m_Subclass", "m_Subclass", Kind::Text},        {"m_ShortDesc", "m_ShortDesc", Kind::Text},
-    {"m_Favorite", "m_Favorite", Kind::Integer},     {"m_Viewed", "m_Viewed", Kind::Integer},
-    {"m_DataType", "m_DataType", Kind::Integer},     {"created", "creationDate", Kind::Date},
-    {"lastModified", "lastModified", Kind::Date},    {"m_ComboName", "m_ComboName", Kind::Text},
-    {"RA_Radians", "RA_Radians", Kind::Real},        {"DEC_Radians", "DEC_Radians", Kind::Real},
+    {"m_Locked", "m_Locked", Kind::Integer},
+    {"m_ObjectName", "m_ObjectName", Kind::Text},
+    {"m_ObjectUUID", "m_ObjectUUID", Kind::Integer},
+    {"m_CloudUUID", "m_CloudUUID", Kind::Text},
+    {"m_Rating", "m_Rating", Kind::Real},
+    {"m_UserNotes", "m_UserNotes", Kind::Text},
+    {"m_Subclass", "m_Subclass", Kind::Text},
+    {"m_ShortDesc", "m_ShortDesc", Kind::Text},
+    {"m_Favorite", "m_Favorite", Kind::Integer},
+    {"m_Viewed", "m_Viewed", Kind::Integer},
+    {"m_DataType", "m_DataType", Kind::Integer},
+    {"created", "creationDate", Kind::Date},
+    {"lastModified", "lastModified", Kind::Date},
+    {"m_ComboName", "m_ComboName", Kind::Text},
+    {"RA_Radians", "RA_Radians", Kind::Real},
+    {"DEC_Radians", "DEC_Radians", Kind::Real},
 };
 constexpr char kClassKey[] = "$class";
 

@@ -98,13 +98,14 @@ void OVAttributedObjectsManager::setAttributedObject(const ov::Dict& record) {
 void OVAttributedObjectsManager::modifyAttributedStatus(const ov::Dict& userInfo) {
   auto& center = ov::NotificationCenter::defaultCenter();
   namespace N = OVNotificationName;
-  if (const ov::Value* deleted = ov::find(userInfo, OVNotificationKey::cloudRecordsDeleted); deleted && deleted->array()) {
+  if (const ov::Value* deleted = ov::find(userInfo, OVNotificationKey::cloudRecordsDeleted);
+      deleted && deleted->array()) {
     for (const auto& idValue : *deleted->array()) {
       auto id = ov::cloud::recordIDFromValue(idValue);
       const int64_t uuid = id ? uuidOfRecordName(id->recordName) : 0;
       if (uuid <= 0) continue;
       auto row = OVDatabaseManager::getObject().loadDataFromDB("SELECT uuid FROM [attributed objects] WHERE uuid = ?1",
-                                                                {uuid});
+                                                               {uuid});
       if (!row || row->empty()) continue;
       center.post(N::unsetSQLViewed,
                   ov::Dict{{"m_CloudUUID", id->recordName}, {"uuid", uuid}, {"favorite", 0}, {"viewed", 0}});
@@ -135,10 +136,10 @@ std::optional<ov::Dict> OVAttributedObjectsManager::mapCloudRecordToOVRecord(con
     const ov::Value* v = ov::find(f, key);
     return v ? v->toDouble() : 0.0;
   };
-  ov::Dict out{{"uuid", integer("m_ObjectUUID")},       {"cloudUUID", *cloudUUID},
-               {"favorite", integer("m_Favorite")},     {"viewed", integer("m_Viewed")},
-               {"datatype", integer("m_DataType")},     {"rating", real("m_Rating")},
-               {"RA_Radians", real("RA_Radians")},      {"DEC_Radians", real("DEC_Radians")}};
+  ov::Dict out{{"uuid", integer("m_ObjectUUID")},   {"cloudUUID", *cloudUUID},
+               {"favorite", integer("m_Favorite")}, {"viewed", integer("m_Viewed")},
+               {"datatype", integer("m_DataType")}, {"rating", real("m_Rating")},
+               {"RA_Radians", real("RA_Radians")},  {"DEC_Radians", real("DEC_Radians")}};
   for (auto [from, to] : {std::pair{"m_ShortDesc", "shortdesc"}, std::pair{"m_ObjectName", "bestname"},
                           std::pair{"m_Subclass", "subClass"}})
     if (const ov::Value* v = ov::find(f, from); v && v->isString()) out[to] = *v;

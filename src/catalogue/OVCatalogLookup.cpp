@@ -40,8 +40,9 @@ OVCatalogLookup& OVCatalogLookup::instance() {  // offered
 void OVCatalogLookup::resetForTesting() { ov::Singleton<OVCatalogLookup>::reset(); }
 
 const std::vector<ObjectRecord>* OVCatalogLookup::getCatalog(int catalogType) {  // offered
-  std::optional<std::vector<ObjectRecord>>* slot =
-      catalogType == kMessier ? &m_Messier : catalogType == kCaldwell ? &m_Caldwell : nullptr;
+  std::optional<std::vector<ObjectRecord>>* slot = catalogType == kMessier    ? &m_Messier
+                                                   : catalogType == kCaldwell ? &m_Caldwell
+                                                                              : nullptr;
   if (!slot) return nullptr;
   std::lock_guard<std::mutex> lock(g_loadLock);
   // A list that failed to load is tried again on the next lookup.

@@ -29,7 +29,8 @@ void refillAttributeTable() {
   std::vector<std::shared_ptr<OVAttributedObject>> records;
   db->bgDatabaseConnection().read([&](ov::cloud::ReadTransaction& tx) {
     for (const std::string& key : tx.keys(DatabaseManager::kAttributedObjectCollection))
-      if (auto o = std::dynamic_pointer_cast<OVAttributedObject>(tx.object(key, DatabaseManager::kAttributedObjectCollection)))
+      if (auto o = std::dynamic_pointer_cast<OVAttributedObject>(
+              tx.object(key, DatabaseManager::kAttributedObjectCollection)))
         records.push_back(std::move(o));
   });
   for (const auto& o : records) {
@@ -45,8 +46,7 @@ void refillAttributeTable() {
     if (o->comboName()) row["comboname"] = *o->comboName();
     catalogue->setAttributes(static_cast<int64_t>(o->getObjectUUID()), row);
   }
-  if (!records.empty())
-    OV_LOG_INFO("catalogue: %zu attribute rows made again from the user database", records.size());
+  if (!records.empty()) OV_LOG_INFO("catalogue: %zu attribute rows made again from the user database", records.size());
 }
 
 }  // namespace
@@ -124,8 +124,8 @@ void OVCloudManager::setAttributedObjectWith(const ov::Dict& record, const ov::D
   db->cloudExtension().resume();
   const bool stored = db->bgDatabaseConnection().readWrite([&](ov::cloud::ReadWriteTransaction& tx) {
     std::shared_ptr<OVAttributedObject> next;
-    if (auto stored =
-            std::dynamic_pointer_cast<OVAttributedObject>(tx.object(key, DatabaseManager::kAttributedObjectCollection))) {
+    if (auto stored = std::dynamic_pointer_cast<OVAttributedObject>(
+            tx.object(key, DatabaseManager::kAttributedObjectCollection))) {
       next = stored->attributedCopy();
       next->assignAttributes(record);
     } else {
@@ -134,7 +134,8 @@ void OVCloudManager::setAttributedObjectWith(const ov::Dict& record, const ov::D
       const ov::Value* name = ov::find(whole, "bestname");
       next = OVAttributedObject::initWithDictionary(name ? std::optional<std::string>(name->toString()) : std::nullopt,
                                                     static_cast<uint64_t>(uuid), whole);
-      if (const ov::Value* combo = ov::find(whole, "comboname"); combo && combo->isString() && !combo->string()->empty())
+      if (const ov::Value* combo = ov::find(whole, "comboname");
+          combo && combo->isString() && !combo->string()->empty())
         next->setComboName(*combo->string());
     }
     tx.setObject(next, key, DatabaseManager::kAttributedObjectCollection);

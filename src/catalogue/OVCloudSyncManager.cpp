@@ -88,16 +88,17 @@ OVCloudSyncManager::OVCloudSyncManager() {
   m_Enabled = m_Cloud->isAvailable();
   if (!m_Enabled) return;
   namespace N = OVNotificationName;
-  m_Observer.observe({ov::kit::Application::didEnterBackgroundNotification, ov::kit::Application::willEnterForegroundNotification,
-                      N::kOVReachabilityChangedNotification, N::NetworkReachabilityChangedNotification},
-                     [this](const ov::Notification& n) {
-                       if (n.name == ov::kit::Application::didEnterBackgroundNotification)
-                         applicationDidEnterBackground();
-                       else if (n.name == ov::kit::Application::willEnterForegroundNotification)
-                         applicationWillEnterForeground();
-                       else
-                         reachabilityChanged();
-                     });
+  m_Observer.observe(
+      {ov::kit::Application::didEnterBackgroundNotification, ov::kit::Application::willEnterForegroundNotification,
+       N::kOVReachabilityChangedNotification, N::NetworkReachabilityChangedNotification},
+      [this](const ov::Notification& n) {
+        if (n.name == ov::kit::Application::didEnterBackgroundNotification)
+          applicationDidEnterBackground();
+        else if (n.name == ov::kit::Application::willEnterForegroundNotification)
+          applicationWillEnterForeground();
+        else
+          reachabilityChanged();
+      });
   db.cloudExtension().setInFlightHandler([this](const ov::Dict& info) { cloudInFlightChangeSetChanged(info); });
 }
 
@@ -210,14 +211,15 @@ void OVCloudSyncManager::_fetchRecordChangesWithCompletionHandler(FetchCompletio
 }
 
 void OVCloudSyncManager::_fetchRecordChangesWithPrevServerChangeToken(std::optional<ChangeToken> token,
-                                                                     FetchCompletion completion) {
+                                                                      FetchCompletion completion) {
   if (m_Stopped) return m_FetchQueue.resume();
   auto changed = std::make_shared<std::vector<CloudRecord>>();
   auto deleted = std::make_shared<std::vector<RecordID>>();
   CloudDatabase::FetchChangesHandlers h;
   h.recordChanged = [changed](CloudRecord r) { changed->push_back(std::move(r)); };
   h.recordDeleted = [deleted](RecordID id) { deleted->push_back(std::move(id)); };
-  h.completion = [this, changed, deleted, completion](std::optional<ChangeToken> newToken, bool more, CloudError error) {
+  h.completion = [this, changed, deleted, completion](std::optional<ChangeToken> newToken, bool more,
+                                                      CloudError error) {
     if (m_Stopped) return m_FetchQueue.resume();
     auto tokenBox = std::make_shared<std::optional<ChangeToken>>(std::move(newToken));
     auto storeToken = [tokenBox](ReadWriteTransaction& tx) {

@@ -31,7 +31,7 @@
 
 class OVCloudSyncManager {
  public:
-  static constexpr double kFirstRetryDelay = 2.0;   // seconds
+  static constexpr double kFirstRetryDelay = 2.0;  // seconds
   static constexpr double kLongestRetryDelay = 120.0;
 
   // Creates the one manager, after the user database (later calls do nothing).

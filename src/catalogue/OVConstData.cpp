@@ -26,7 +26,8 @@ OVConstData::OVConstData() {
   for (ObjectRecord& r : m_Array) {
     // The right ascension is nudged so that a boundary value prints as the
     // minute it belongs to.
-    OVPositionTexts::add(r, static_cast<float>(number(r, "raRads") + 0.000001), static_cast<float>(number(r, "decRads")));
+    OVPositionTexts::add(r, static_cast<float>(number(r, "raRads") + 0.000001),
+                         static_cast<float>(number(r, "decRads")));
     r["uuid"] = ov::find(r, "id") ? ov::find(r, "id")->toInt() + OVObjectID::kConstellationIDOffset
                                   : OVObjectID::kConstellationIDOffset;
   }

@@ -41,8 +41,7 @@ class Connection {
     // A "file:" name is a URI (this run's copy in memory); others are paths.
     const int rc = sqlite3_open_v2(path.c_str(), &m_DB, flags | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
-      OV_LOG_ERROR("catalogue: cannot open %s: %s", path.c_str(),
-                   m_DB ? sqlite3_errmsg(m_DB) : sqlite3_errstr(rc));
+      OV_LOG_ERROR("catalogue: cannot open %s: %s", path.c_str(), m_DB ? sqlite3_errmsg(m_DB) : sqlite3_errstr(rc));
       sqlite3_close(m_DB);
       m_DB = nullptr;
       return;
@@ -105,18 +104,16 @@ class Statement {
         case ov::Value::Type::Integer: rc = sqlite3_bind_int64(m_Stmt, i, v.toInt()); break;
         case ov::Value::Type::Real: rc = sqlite3_bind_double(m_Stmt, i, v.toDouble()); break;
         case ov::Value::Type::String:
-          rc = sqlite3_bind_text(m_Stmt, i, v.string()->c_str(), static_cast<int>(v.string()->size()),
-                                 SQLITE_TRANSIENT);
+          rc =
+              sqlite3_bind_text(m_Stmt, i, v.string()->c_str(), static_cast<int>(v.string()->size()), SQLITE_TRANSIENT);
           break;
         case ov::Value::Type::Data:
-          rc = sqlite3_bind_blob(m_Stmt, i, v.data()->data(), static_cast<int>(v.data()->size()),
-                                 SQLITE_TRANSIENT);
+          rc = sqlite3_bind_blob(m_Stmt, i, v.data()->data(), static_cast<int>(v.data()->size()), SQLITE_TRANSIENT);
           break;
         default: rc = SQLITE_MISMATCH; break;
       }
       if (rc != SQLITE_OK) {
-        OV_LOG_ERROR("catalogue: cannot bind value %d of \"%s\": %s", i, sqlite3_sql(m_Stmt),
-                     sqlite3_errstr(rc));
+        OV_LOG_ERROR("catalogue: cannot bind value %d of \"%s\": %s", i, sqlite3_sql(m_Stmt), sqlite3_errstr(rc));
         return false;
       }
     }
@@ -156,8 +153,7 @@ ObjectRecord recordFromRow(sqlite3_stmt* stmt) {
 
 // Steps a prepared query, handing each row with a key to `each`; false
 // (logged) when stepping fails.
-bool stepRows(Connection& c, Statement& st, const std::string& sql,
-              const std::function<void(ObjectRecord&&)>& each) {
+bool stepRows(Connection& c, Statement& st, const std::string& sql, const std::function<void(ObjectRecord&&)>& each) {
   int rc;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     ObjectRecord record = recordFromRow(st.get());
@@ -362,8 +358,7 @@ bool installCatalogue(const std::string& bundle, const std::string& working, con
       Connection c(incoming, SQLITE_OPEN_READWRITE);
       Statement attach(c.db(), "ATTACH DATABASE ?1 AS previous");
       if (c && attach && attach.bind({carryFrom}) && sqlite3_step(attach.get()) == SQLITE_DONE) {
-        carried = c.exec("BEGIN IMMEDIATE TRANSACTION") && c.exec(kCarryAttributes) &&
-                  c.exec("COMMIT TRANSACTION");
+        carried = c.exec("BEGIN IMMEDIATE TRANSACTION") && c.exec(kCarryAttributes) && c.exec("COMMIT TRANSACTION");
         if (!carried) sqlite3_exec(c.db(), "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
       } else if (c) {
         OV_LOG_ERROR("catalogue: cannot attach %s: %s", carryFrom.c_str(), c.error());
@@ -448,10 +443,10 @@ OVDatabaseManager::OVDatabaseManager(const std::string& filename)
   keepWorkingCopyOpen();
   markInUse();
   namespace N = OVNotificationName;
-  m_Observer.observe({N::userChangedFavorite, N::setSQLFavorite, N::unsetSQLFavorite, N::userChangedViewed,
-                      N::setSQLViewed, N::unsetSQLViewed, N::UIDatabaseConnectionWillUpdateNotification,
-                      N::UIDatabaseConnectionDidUpdateNotification},
-                     [this](const ov::Notification& n) { handleNotifications(n); });
+  m_Observer.observe(
+      {N::userChangedFavorite, N::setSQLFavorite, N::unsetSQLFavorite, N::userChangedViewed, N::setSQLViewed,
+       N::unsetSQLViewed, N::UIDatabaseConnectionWillUpdateNotification, N::UIDatabaseConnectionDidUpdateNotification},
+      [this](const ov::Notification& n) { handleNotifications(n); });
 }
 
 OVDatabaseManager::~OVDatabaseManager() {
@@ -468,9 +463,8 @@ void OVDatabaseManager::keepWorkingCopyOpen() {
   if (m_Keeper) return;  // this run's copy in memory, held open since it was made
   const int opened = sqlite3_open_v2(databasePath().c_str(), &m_Keeper, SQLITE_OPEN_READWRITE, nullptr);
   if (m_Keeper) sqlite3_busy_timeout(m_Keeper, kBusyTimeoutMilliseconds);
-  if (opened != SQLITE_OK ||
-      sqlite3_exec(m_Keeper, "PRAGMA journal_mode=WAL; SELECT count(*) FROM sqlite_master", nullptr, nullptr,
-                   nullptr) != SQLITE_OK) {
+  if (opened != SQLITE_OK || sqlite3_exec(m_Keeper, "PRAGMA journal_mode=WAL; SELECT count(*) FROM sqlite_master",
+                                          nullptr, nullptr, nullptr) != SQLITE_OK) {
     OV_LOG_WARN("catalogue: %s is used without a write-ahead log", databasePath().c_str());
     sqlite3_close_v2(m_Keeper);
     m_Keeper = nullptr;
@@ -482,8 +476,8 @@ std::string OVDatabaseManager::databasePath() const { return m_DocumentsDirector
 std::string OVDatabaseManager::openPath() const { return m_SessionUri.empty() ? databasePath() : m_SessionUri; }
 
 void OVDatabaseManager::useCopyInMemory(const std::string& bundle, const std::string& problem) {
-  m_SessionUri = "file:orvane-catalogue-" + std::to_string(reinterpret_cast<uintptr_t>(this)) +
-                 "?mode=memory&cache=shared";
+  m_SessionUri =
+      "file:orvane-catalogue-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "?mode=memory&cache=shared";
   // The copy lives while a connection holds it: the keeper holds it for the run.
   if (sqlite3_open_v2(m_SessionUri.c_str(), &m_Keeper, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
                       nullptr) != SQLITE_OK) {
@@ -585,8 +579,8 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
     return;
   }
   if (bundled.version > here.version) {
-    OV_LOG_INFO("catalogue: updating the working copy from version %lld to %lld",
-                static_cast<long long>(here.version), static_cast<long long>(bundled.version));
+    OV_LOG_INFO("catalogue: updating the working copy from version %lld to %lld", static_cast<long long>(here.version),
+                static_cast<long long>(bundled.version));
     install(working, working);
   }
 }
@@ -727,8 +721,7 @@ std::optional<OVDatabaseManager::Rows> OVDatabaseManager::runQuery(const std::st
   }
 
   Rows rows;
-  if (!stepRows(c, st, sql, [&rows](ObjectRecord&& record) { rows.push_back(std::move(record)); }))
-    return std::nullopt;
+  if (!stepRows(c, st, sql, [&rows](ObjectRecord&& record) { rows.push_back(std::move(record)); })) return std::nullopt;
   return rows;
 }
 
@@ -741,12 +734,13 @@ bool OVDatabaseManager::forEachRowFromDB(const std::string& sql, const std::func
   return stepRows(c, st, sql, each);
 }
 
-std::optional<OVDatabaseManager::Rows> OVDatabaseManager::loadDataFromDB(const std::string& sql,
-                                                                         const Params& params) {
+std::optional<OVDatabaseManager::Rows> OVDatabaseManager::loadDataFromDB(const std::string& sql, const Params& params) {
   return runQuery(sql, false, params);
 }
 
-void OVDatabaseManager::executeQuery(const std::string& sql, const Params& params) { runQuery(sql, true, params); }  // offered
+void OVDatabaseManager::executeQuery(const std::string& sql, const Params& params) {  // offered
+  runQuery(sql, true, params);
+}
 
 bool OVDatabaseManager::insertRow(const std::string& sql, const Params& params) {  // offered
   std::lock_guard<std::mutex> writing(writerLock());
@@ -873,10 +867,12 @@ void OVDatabaseManager::setAttributes(int64_t uuid, const ObjectRecord& record) 
                      "INSERT INTO [attributed objects] (uuid, favorite, viewed, bestname, subClass, propername, "
                      "datatype, description, comboname, shortdesc, locked, RA_Radians, DEC_Radians) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+    // clang-format off
     const Params values = {uuid,           int64_t{favorite.value_or(0) != 0}, int64_t{viewed.value_or(0) != 0},
                            text("bestname"), text("subClass"),                  propername,
                            datatype,        text("description"),                comboname,
                            text("shortdesc"), int64_t{locked.value_or(0) != 0}, number("RA_Radians"),
+                           // clang-format on
                            number("DEC_Radians")};
     const int rc = insert && insert.bind(values) ? sqlite3_step(insert.get()) : SQLITE_ERROR;
     if (rc == SQLITE_DONE) {
@@ -890,7 +886,8 @@ void OVDatabaseManager::setAttributes(int64_t uuid, const ObjectRecord& record) 
            sqlite3_step(update.get()) == SQLITE_DONE;
       if (ok) m_AffectedRows = sqlite3_changes(c.db());
     }
-    if (!ok) OV_LOG_ERROR("catalogue: cannot store the attributes of %lld: %s", static_cast<long long>(uuid), c.error());
+    if (!ok)
+      OV_LOG_ERROR("catalogue: cannot store the attributes of %lld: %s", static_cast<long long>(uuid), c.error());
   }
   if (ok && c.exec("COMMIT TRANSACTION")) return;
   notStored();
@@ -1044,9 +1041,9 @@ void OVDatabaseManager::updateDSODatabase() {  // offered
     utilities->massageData(r);
     const int mode = n == 1 ? kBatchWhole : i == 0 ? kBatchBegin : i + 1 == n ? kBatchEnd : kBatchContinue;
     const ov::Value* uuid = ov::find(r, "uuid");
-    updateRow(mode, "UPDATE DSO SET RA_Radians = ?1, DEC_Radians = ?2 WHERE uuid = ?3",
-              {ov::find(r, "RA_Radians")->toDouble(), ov::find(r, "DEC_Radians")->toDouble(),
-               uuid ? uuid->toInt() : 0});
+    updateRow(
+        mode, "UPDATE DSO SET RA_Radians = ?1, DEC_Radians = ?2 WHERE uuid = ?3",
+        {ov::find(r, "RA_Radians")->toDouble(), ov::find(r, "DEC_Radians")->toDouble(), uuid ? uuid->toInt() : 0});
   }
 }
 

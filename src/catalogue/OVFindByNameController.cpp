@@ -28,7 +28,7 @@ namespace {
 // ?1 is the search key, ?2 the key as a number (ICStars' name is its SAO
 // number) or NULL. The branch number orders the answers and is dropped.
 #define OV_NAME_KEY_MATCH(column) "(" column " IS NOT NULL AND upper(replace(" column ", ' ', '')) = ?1)"
-#define OV_NAME_BRANCH(table, hdnum, branch)                                                        \
+#define OV_NAME_BRANCH(table, hdnum, branch)                                                          \
   "SELECT RA_Radians, DEC_Radians, bestname, propername, uuid, datatype, " hdnum " AS hdnum, " branch \
   " AS branch FROM " table " WHERE " OV_NAME_KEY_MATCH("bestname") " OR " OV_NAME_KEY_MATCH("propername")
 constexpr char kNameSearch[] =

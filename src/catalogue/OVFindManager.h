@@ -19,7 +19,7 @@ namespace ov::kit {
 class NavigationController;
 class View;
 class ViewController;
-}
+}  // namespace ov::kit
 
 class OVFindManager {
  public:

@@ -20,14 +20,16 @@ std::string fileName(const std::string& path) { return std::filesystem::path(pat
 std::string messageFor(OVStoreNotice::Kind kind, const std::string& file, const std::string& detail) {
   switch (kind) {
     case OVStoreNotice::Kind::SetAside:
-      return ov::localized("The file of your favourites and marks was damaged, so a new one is in use. The damaged "
-                           "file was kept as ") +
+      return ov::localized(
+                 "The file of your favourites and marks was damaged, so a new one is in use. The damaged "
+                 "file was kept as ") +
              fileName(detail) + ".";
     case OVStoreNotice::Kind::InMemory:
       return ov::localized("The file of your favourites and marks cannot be used now") + " (" + fileName(file) + ": " +
              detail + "). " +
-             ov::localized("It was left as it is. Until you quit, what you see is kept in memory and changes are not "
-                           "stored.");
+             ov::localized(
+                 "It was left as it is. Until you quit, what you see is kept in memory and changes are not "
+                 "stored.");
     case OVStoreNotice::Kind::NotStored:
       return ov::localized("Your change could not be stored") + " (" + fileName(file) + ": " + detail + "). " +
              ov::localized("It shows until you quit; free some disk space and make it again.");

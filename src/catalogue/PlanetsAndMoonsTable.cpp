@@ -138,8 +138,8 @@ void PlanetsAndMoonsTable::update() {
   // computing).
   const OVSolarSystemQueries& scene = OVSolarSystemQueries::get();
   float earth[3] = {0, 0, 0};
-  const bool measurable = OVViewpointQueries::get().hasCurrentViewpoint() && scene.hasScene() &&
-                          scene.getWorldPosition("earth", earth);
+  const bool measurable =
+      OVViewpointQueries::get().hasCurrentViewpoint() && scene.hasScene() && scene.getWorldPosition("earth", earth);
   if (measurable) {
     RiseSetKey key{true, date.year, date.month, date.day, 0, 0};
     OVPrefs::getObject().getLatLong(3, key.lat, key.longitude, nullptr);

@@ -63,8 +63,8 @@ int daysInMonth(int year, int month) {
   static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
   if (month != 2) return kDays[month - 1];
-  const bool leap = year <= 1582 ? floorDiv(year, 4) * 4 == year
-                                 : (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0));
+  const bool leap =
+      year <= 1582 ? floorDiv(year, 4) * 4 == year : (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0));
   return leap ? 29 : 28;
 }
 

@@ -148,9 +148,9 @@ std::optional<OVCommandManager::Command> OVCommandManager::parseCommand(const ov
       read.whole("day", 1, 31, "not a day of a month", day) &&
       read.whole("hour", 0, 23, "not an hour (0 to 23)", hour) &&
       read.whole("min", 0, 59, "not a minute (0 to 59)", minute) &&
-      read.whole("sec", 0, 59, "not a second (0 to 59)", second) &&
-      read.whole("GMT", 0, 1, "not 0 or 1", gmt) && read.whole("class", INT64_MIN, any, "", command.dataClass) &&
-      read.real("ra", command.raHours) && read.real("dec", command.decDegrees) && read.real("fov", fov);
+      read.whole("sec", 0, 59, "not a second (0 to 59)", second) && read.whole("GMT", 0, 1, "not 0 or 1", gmt) &&
+      read.whole("class", INT64_MIN, any, "", command.dataClass) && read.real("ra", command.raHours) &&
+      read.real("dec", command.decDegrees) && read.real("fov", fov);
   if (!wellFormed) return std::nullopt;
   if (command.raHours < 0 || command.raHours >= 24) {
     read.fail("ra", *ov::find(args, "ra"), "not a right ascension (0 to 24 hours)");

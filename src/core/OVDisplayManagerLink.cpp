@@ -19,7 +19,9 @@ std::shared_ptr<OVBaseViewController> OVDisplayManagerLink::makeAnchorController
   return links().anchorMaker ? links().anchorMaker() : nullptr;
 }
 
-void OVDisplayManagerLink::setFinalizer(std::function<void(bool)> finalizer) { links().finalizer = std::move(finalizer); }
+void OVDisplayManagerLink::setFinalizer(std::function<void(bool)> finalizer) {
+  links().finalizer = std::move(finalizer);
+}
 
 void OVDisplayManagerLink::finalizeDisplay(bool flag) {
   if (links().finalizer) links().finalizer(flag);

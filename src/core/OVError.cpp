@@ -61,11 +61,9 @@ std::shared_ptr<RNBlurModalView> OVError::alertTwoButtons(ov::kit::ViewControlle
   return layer;
 }
 
-std::shared_ptr<RNBlurModalView> OVError::alertTwoButtons(ov::kit::ViewController* controller,
-                                                          const std::string& title, const std::string& message,
-                                                          Completion completion) {
-  return alertTwoButtons(controller, title, message, ov::localized("Yes"), ov::localized("No"),
-                         std::move(completion));
+std::shared_ptr<RNBlurModalView> OVError::alertTwoButtons(ov::kit::ViewController* controller, const std::string& title,
+                                                          const std::string& message, Completion completion) {
+  return alertTwoButtons(controller, title, message, ov::localized("Yes"), ov::localized("No"), std::move(completion));
 }
 
 std::shared_ptr<RNBlurModalView> OVError::alertWithRestart(OVPrefFlag flag) {  // offered

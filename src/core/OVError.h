@@ -30,14 +30,12 @@ class OVError {
                                                       const std::string& message, const std::string& cancelText);
   // A question with two pill buttons; the completion hears "didShow", then
   // the title of the button pressed.
-  static std::shared_ptr<RNBlurModalView> alertTwoButtons(ov::kit::ViewController* controller,
-                                                          const std::string& title, const std::string& message,
-                                                          const std::string& button1text,
+  static std::shared_ptr<RNBlurModalView> alertTwoButtons(ov::kit::ViewController* controller, const std::string& title,
+                                                          const std::string& message, const std::string& button1text,
                                                           const std::string& button2text, Completion completion);
   // The same with "Yes" and "No".
-  static std::shared_ptr<RNBlurModalView> alertTwoButtons(ov::kit::ViewController* controller,
-                                                          const std::string& title, const std::string& message,
-                                                          Completion completion);
+  static std::shared_ptr<RNBlurModalView> alertTwoButtons(ov::kit::ViewController* controller, const std::string& title,
+                                                          const std::string& message, Completion completion);
   // Asks to restart; on "Yes" toggles the flag and asks the program to quit.
   static std::shared_ptr<RNBlurModalView> alertWithRestart(OVPrefFlag flag);
 

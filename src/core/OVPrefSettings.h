@@ -16,7 +16,7 @@
 class OVPrefSettings {
  public:
   static constexpr int kWords = 30;
-  static constexpr int kBytes = kWords * 8;  // 240
+  static constexpr int kBytes = kWords * 8;         // 240
   static constexpr int kMaxFlag = kWords * 64 - 1;  // 1919
   static_assert(kMaxFlag == OVPrefFlags::kMaxNumber);
 

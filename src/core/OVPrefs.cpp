@@ -18,6 +18,7 @@ namespace {
 using enum OVPrefFlag;
 
 // Flags a fresh store turns on in editions 2, 3, 5 and 6.
+// clang-format off
 constexpr std::initializer_list<OVPrefFlag> kFirstStartFlags = {
     Unread1, PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Unread19, Pluto, LunarFeatureLabels, DeepStars,
     ConstellationNames, Asterisms, ConstellationFigures, ConstellationOutlines, DeepSky, DeepSkyNames,
@@ -25,24 +26,28 @@ constexpr std::initializer_list<OVPrefFlag> kFirstStartFlags = {
     Slew, Unread71, RestoreLookAngle, Unread76, HideDeepSkyNamesWhileMoving, SoundEffects, Ground,
     AutoZoomDuringSlews, LensFlare, CompassAiming, UseDevicePosition, TimeStrip, Unread123, CompassDial,
     Airglow};
+// clang-format on
 
 // Flags that stay visible in Clear mode, editions 2, 3 and 6.
+// clang-format off
 constexpr std::initializer_list<OVPrefFlag> kIgnoreClearFlags = {
     PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Unread19, Pluto, DeepStars, ConstellationNames,
     Asterisms, ConstellationFigures, ConstellationOutlines, EnhancedMilkyWay, Slew, Unread71,
     RestoreLookAngle, Unread76, HideDeepSkyNamesWhileMoving, SoundEffects, Ground, AutoZoomDuringSlews,
     LensFlare, CompassAiming, UseDevicePosition, Unread123, Clear, ShyMode, SensitivePick, Airglow};
+// clang-format on
 
 // The same for edition 1; editions 4 and 5 have none.
+// clang-format off
 constexpr std::initializer_list<OVPrefFlag> kIgnoreClearFlagsLite = {
     PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Pluto, ConstellationNames, Asterisms,
     ConstellationFigures, ConstellationOutlines, EnhancedMilkyWay, Slew, Unread71, RestoreLookAngle, Unread76,
     HideDeepSkyNamesWhileMoving, SoundEffects, Ground, AutoZoomDuringSlews, UseDevicePosition, Unread123};
+// clang-format on
 
 // Flags barred while the view flies through space.
 constexpr std::initializer_list<OVPrefFlag> kSpaceflightBarredFlags = {
-    Ecliptic, Unread76, LensFlareFollowsSun, Unread71, Meridian, SkyGrid, CompassAiming, Unread121,
-    CompassDial};
+    Ecliptic, Unread76, LensFlareFollowsSun, Unread71, Meridian, SkyGrid, CompassAiming, Unread121, CompassDial};
 
 constexpr const char* kDefaultLandscape = "lick_observatory_1024x512.png";
 
@@ -217,13 +222,15 @@ bool OVPrefs::isOn(OVPrefFlag f, bool ignoreClear) const {
   return candidate;
 }
 
-bool OVPrefs::state(OVPrefFlag f) const { return !(inSpaceflight() && m_NotAllowedInSpaceflightMode->isOn(f)); }  // offered
+bool OVPrefs::state(OVPrefFlag f) const {  // offered
+  return !(inSpaceflight() && m_NotAllowedInSpaceflightMode->isOn(f));
+}
 
 double OVPrefs::getDoubleValue(OVPrefFlag f) const { return f == FadeTime ? 0.6 : 1.0; }
 
 // ------------------------------------------------------------------ session bits
 
-void OVPrefs::orSessionFlag(uint64_t bits) { m_SessionFlags |= bits; }  // offered
+void OVPrefs::orSessionFlag(uint64_t bits) { m_SessionFlags |= bits; }       // offered
 void OVPrefs::toggleSessionFlags(uint64_t bits) { m_SessionFlags ^= bits; }  // offered
 
 void OVPrefs::offSessionFlag(uint64_t bits) {  // offered
@@ -316,9 +323,7 @@ void OVPrefs::getLatLong(int slot, float& lat, float& longt, std::string* city) 
   }
 }
 
-float OVPrefs::getAltitude() const {
-  return static_cast<float>(ov::UserDefaults::standard().getDouble("altitude", 0));
-}
+float OVPrefs::getAltitude() const { return static_cast<float>(ov::UserDefaults::standard().getDouble("altitude", 0)); }
 
 void OVPrefs::setAltitude(float metres) { ov::UserDefaults::standard().set("altitude", metres); }
 
@@ -363,7 +368,9 @@ bool OVPrefs::isStarTagOn(int k) const {
 
 double OVPrefs::getFastPickDelay() const { return isOn(SensitivePick, true) ? 0.1 : 0.35; }
 
-void OVPrefs::setFastPickDelay(double seconds) { m_PrefSettings->setDoubleValue(seconds, "fastPickSensitivity"); }  // offered
+void OVPrefs::setFastPickDelay(double seconds) {  // offered
+  m_PrefSettings->setDoubleValue(seconds, "fastPickSensitivity");
+}
 
 // ------------------------------------------------------------------ landscape and start view
 
@@ -427,24 +434,34 @@ std::optional<OVColor> OVPrefs::getColor(OVPrefsColorID id) const {
   const bool night = nightVision();
   auto pick = [night](const C& normal, const C& nv) { return std::optional<C>(night ? nv : normal); };
   switch (id) {
+    // clang-format off
     case 1: case 7: case 12: case 19: return pick(steelBlue, darkRed);
     case 2: case 45: return clear;
     case 5: case 31: case 32: case 34: return pick(noisyBlue, black);
     case 8: case 48: case 54: case 55: return pick(steelBlue, red);
+    // clang-format on
     case 9: return darkRed;
     case 10: return red;
     case 11: return green;
-    case 13: case 15:
+    case 13:
+    case 15:
       if (m_PrefSettings->isOn(TranslucentWindows)) return veil;
       if (!night && isIPad()) return std::nullopt;
       return black;
-    case 14: case 21: case 23: case 57: return pick(steelBlue, midRed);
-    case 16: case 17: return pick(cyan, red);
-    case 24: case 38: return pick(deepBlue, darkRed);
+    case 14:
+    case 21:
+    case 23:
+    case 57: return pick(steelBlue, midRed);
+    case 16:
+    case 17: return pick(cyan, red);
+    case 24:
+    case 38: return pick(deepBlue, darkRed);
     case 25: return pick(paleCyanGlass, red);
     case 26: return pick(faintViolet, red);
-    case 27: case 52: return pick(violet, red);
-    case 28: case 37: return pick(lightGrey, red);
+    case 27:
+    case 52: return pick(violet, red);
+    case 28:
+    case 37: return pick(lightGrey, red);
     case 29: return pick(grey, red);
     case 30: return pick(darkGrey, red);
     case 33: return pick(etchedBlue, black);
@@ -455,13 +472,21 @@ std::optional<OVColor> OVPrefs::getColor(OVPrefsColorID id) const {
     case 42: return orange;
     case 43: return pick(azure, midRed);
     case 44: return black;
-    case 46: case 56: return amber;
+    case 46:
+    case 56: return amber;
     case 47: return faintAmber;
-    case 49: case 50: return pick(amber, red);
+    case 49:
+    case 50: return pick(amber, red);
     case 51: return pick(darkSteel, red);
     case 53: return pick(faintViolet, darkRed);
     case 58: return pick(blue, midRed);
-    case 3: case 4: case 6: case 18: case 20: case 22: case 36: return pick(skyBlue, red);
+    case 3:
+    case 4:
+    case 6:
+    case 18:
+    case 20:
+    case 22:
+    case 36: return pick(skyBlue, red);
     default: return pick(steelBlue, red);
   }
 }
@@ -501,7 +526,8 @@ void OVPrefs::getColor(int id, float& r, float& g, float& b, float& a) const {
 
 float OVPrefs::getAlpha(int id) const {
   switch (id) {
-    case 1: case 2: return 1.0f;
+    case 1:
+    case 2: return 1.0f;
     case 3: return 0.35f;
     default: return 0.8f;
   }

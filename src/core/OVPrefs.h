@@ -16,10 +16,10 @@
 
 // Time states the application clock follows.
 enum OVTimeState : int {
-  OVTimeStateRealTime = 1,   // every tick takes the current moment
-  OVTimeStateSetTime = 3,    // the kept sky date
-  OVTimeStateMidnight = 6,   // today at 24:00
-  OVTimeStateRestore = 7,    // not a state: back to the one before the last switch to 3
+  OVTimeStateRealTime = 1,  // every tick takes the current moment
+  OVTimeStateSetTime = 3,   // the kept sky date
+  OVTimeStateMidnight = 6,  // today at 24:00
+  OVTimeStateRestore = 7,   // not a state: back to the one before the last switch to 3
 };
 
 // Location slots; latitudes and longitudes in radians, east positive.

@@ -21,7 +21,9 @@ OVPrefsManager& OVPrefsManager::getObject() { return ov::Singleton<OVPrefsManage
 
 void OVPrefsManager::resetForTesting() { ov::Singleton<OVPrefsManager>::reset(); }
 
-void OVPrefsManager::registerSensorManagerMaker(std::function<void()> maker) { sensorMaker() = std::move(maker); }  // offered
+void OVPrefsManager::registerSensorManagerMaker(std::function<void()> maker) {  // offered
+  sensorMaker() = std::move(maker);
+}
 
 OVPrefsManager::OVPrefsManager() {
   m_Observer.observe({OVNotificationName::preventDragging, OVNotificationName::allowDragging,

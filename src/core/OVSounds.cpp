@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr const char* kBeepFiles[OVSounds::kBeepCount] = {"cursor", "cursor1", "planbeep", "blip_1", "boing",
+constexpr const char* kBeepFiles[OVSounds::kBeepCount] = {"cursor", "cursor1", "planbeep", "blip_1",   "boing",
                                                           "next2",  "plink",   "werp",     "shrtbeep", "bleeps",
                                                           "werb",   "star1",   "enter"};
 // Slot 7 of the misc table stays empty.
-constexpr const char* kMiscFiles[OVSounds::kMiscCount] = {"servo", "sipdot", "sparkles", "servo2", "zoom1", "harp",
-                                                          "stop",  nullptr,  "next",     "chops",  "whirbuz",
-                                                          "window_slide2"};
+constexpr const char* kMiscFiles[OVSounds::kMiscCount] = {"servo", "sipdot", "sparkles", "servo2",
+                                                          "zoom1", "harp",   "stop",     nullptr,
+                                                          "next",  "chops",  "whirbuz",  "window_slide2"};
 
 }  // namespace
 

@@ -64,7 +64,7 @@ void initAppState() {
 }
 
 void setDocumentsPath(const std::string& path) { state().documentsPath = path; }  // offered
-void setHomePath(const std::string& path) { state().homePath = path; }  // offered
+void setHomePath(const std::string& path) { state().homePath = path; }            // offered
 std::string getDocumentsPath() { return state().documentsPath; }
 std::string getHomePath() { return state().homePath; }  // offered
 std::string getDocumentsFilePath(const std::string& name) { return ov::Paths::documentsDir() + "/" + name; }
@@ -105,7 +105,7 @@ int getLayoutClass(bool useDevice) {
 
 bool isScale3Screen() { return ov::Device::screenScale() >= 3.0f; }  // offered
 bool isScaleBelow3Screen() { return ov::Device::screenScale() < 3.0f; }
-bool isRetina() { return state().screenScale > 1.0f; }  // offered
+bool isRetina() { return state().screenScale > 1.0f; }                                // offered
 bool isNonRetinaIPhone() { return !(state().screenScale > 1.0f || state().tablet); }  // offered
 
 bool isIPhoneX() {
@@ -131,10 +131,10 @@ const std::string& systemVersion() {
 }
 }  // namespace
 
-bool isIOS4OrLater() { return systemVersion().rfind("3.", 0) != 0; }  // offered
+bool isIOS4OrLater() { return systemVersion().rfind("3.", 0) != 0; }     // offered
 bool isIOS8OrLater() { return std::atoi(systemVersion().c_str()) > 7; }  // offered
-void* getKeyWindow() { return ov::Device::keyWindow(); }  // offered
-void setScreenScale(float s) { state().screenScale = s; }  // offered
+void* getKeyWindow() { return ov::Device::keyWindow(); }                 // offered
+void setScreenScale(float s) { state().screenScale = s; }                // offered
 float getScreenScale() { return state().screenScale; }
 
 void setScreenSize(int orientation, float width, float height) {
@@ -195,7 +195,7 @@ void getPopoverSize(float& w, float& h, int& k) {
 
 void setToolbarHeight(int h) { state().toolbarHeight = h; }
 int getToolbarHeight() { return state().toolbarHeight; }  // offered
-bool isTwitterAvailable() { return false; }  // offered
+bool isTwitterAvailable() { return false; }               // offered
 
 void setTapPoint(bool flip, float x, float y) {
   state().tapX = x;
@@ -291,7 +291,7 @@ void setGLAPI(int version) { state().glAPI = version; }
 float getOutlineAlpha() { return OVPrefs::getObject().isOn(OVPrefFlag::Clear, true) ? 0.3f : 1.0f; }
 float getOutlineLineWidth() { return 1.0f; }
 float getLayoutAdjustment() { return 0.0f; }  // offered
-float getDecorationScale() { return 0.0f; }  // offered
+float getDecorationScale() { return 0.0f; }   // offered
 
 void getBodyDecorationValues(int id, float& a, float& b, float& c, int& n) {  // offered
   if (id != 100 && id != 101) return;

@@ -17,7 +17,12 @@ class OVViewpointNew;
 // 5 "Vexoscope" (observatory), 6 VR.
 using OVAppType = int32_t;
 // Device classes: 3 phone, 4 phone at screen scale 3 or more, 5 tablet.
-enum OVDeviceClass : int { OVDeviceClassNone = 0, OVDeviceClassPhone = 3, OVDeviceClassPhone3x = 4, OVDeviceClassTablet = 5 };
+enum OVDeviceClass : int {
+  OVDeviceClassNone = 0,
+  OVDeviceClassPhone = 3,
+  OVDeviceClassPhone3x = 4,
+  OVDeviceClassTablet = 5
+};
 
 // The release code name the version texts carry.
 inline constexpr const char* kOVReleaseCodeName = "Lyra";

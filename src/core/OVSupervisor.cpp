@@ -127,9 +127,8 @@ OVSupervisor::OVSupervisor() {
   m_DownloadLimits.totalTimeout = 120;
   m_DownloadLimits.maxBytes = kMaxImageBytes;
   m_Reachability = std::make_unique<ov::Reachability>([](bool) {
-    ov::dispatchMain([] {
-      ov::NotificationCenter::defaultCenter().post(OVNotificationName::kOVReachabilityChangedNotification);
-    });
+    ov::dispatchMain(
+        [] { ov::NotificationCenter::defaultCenter().post(OVNotificationName::kOVReachabilityChangedNotification); });
   });
   m_Reachability->start();
 }
@@ -238,7 +237,9 @@ void OVSupervisor::stopClock() {
   m_DateUpdateTimer.reset();
 }
 
-double OVSupervisor::clockInterval() const { return m_DateUpdateTimer ? m_DateUpdateTimer->interval() : 0.0; }  // offered
+double OVSupervisor::clockInterval() const {  // offered
+  return m_DateUpdateTimer ? m_DateUpdateTimer->interval() : 0.0;
+}
 
 void OVSupervisor::formatLocalTime(double date) {
   // The text shows whole seconds: the ticks within one second share it.

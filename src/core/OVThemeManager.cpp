@@ -231,7 +231,7 @@ ov::kit::Size OVThemeManager::getBestContentSize(const ov::kit::View* view) cons
 }
 
 std::shared_ptr<ov::kit::ImageView> OVThemeManager::makeTemplateView(const std::string& image,
-                                                                    OVThemeColorID tint) const {
+                                                                     OVThemeColorID tint) const {
   auto bitmap = ov::kit::Bitmap::named(image);
   if (!bitmap) OV_LOG_WARN("cursor image %s is not among the built-in images", image.c_str());
   auto view = std::make_shared<ov::kit::ImageView>(bitmap);

@@ -110,9 +110,9 @@ void OVUtilsUI::addSubviewSecondFromTheTop(View& parent, const std::shared_ptr<V
     parent.insertSubview(child, n - 2);
 }
 
-std::shared_ptr<Label> OVUtilsUI::createLabel(Rect frame, const std::optional<std::string>& text, int size,
-                                              int color, TextAlignment alignment,
-                                              const std::optional<std::string>& fontName, bool bold) {
+std::shared_ptr<Label> OVUtilsUI::createLabel(Rect frame, const std::optional<std::string>& text, int size, int color,
+                                              TextAlignment alignment, const std::optional<std::string>& fontName,
+                                              bool bold) {
   Font font = fontName ? Font::named(*fontName, static_cast<float>(size))
                        : (bold ? Font::boldSystem(static_cast<float>(size)) : Font::system(static_cast<float>(size)));
   auto label = std::make_shared<Label>(frame);
@@ -127,7 +127,9 @@ std::shared_ptr<Label> OVUtilsUI::createLabel(Rect frame, const std::optional<st
   return label;
 }
 
-float OVUtilsUI::fontLineHeight(const Font& font) { return static_cast<float>(static_cast<int>(font.lineHeight() - 1)); }  // offered
+float OVUtilsUI::fontLineHeight(const Font& font) {  // offered
+  return static_cast<float>(static_cast<int>(font.lineHeight() - 1));
+}
 
 OVColor OVUtilsUI::enhanceColor(const OVColor& c, float factor) {
   auto up = [factor](float v) { return std::min(1.0f, v * factor); };
@@ -163,8 +165,8 @@ std::string OVUtilsUI::percentEncode(const std::string& text, std::string_view a
   return out;
 }
 
-void OVUtilsUI::showStandaloneHelpPageFile(const void*, const std::string& fileName, const std::string& title,  // offered
-                                           Rect frame) {
+void OVUtilsUI::showStandaloneHelpPageFile(  // offered
+    const void*, const std::string& fileName, const std::string& title, Rect frame) {
   std::string path = ov::Paths::resourcePath(fileName);
   if (path.empty()) {
     // Where it would be: the page view reports the missing file itself.

@@ -201,13 +201,9 @@ void RNBlurModalView::hideWithDuration(double duration, double delay, unsigned o
       });
 }
 
-void RNBlurModalView::button1Clicked() {
-  hideWithDuration(0.2, 0, 0, m_Completion, m_Button1.get());
-}
+void RNBlurModalView::button1Clicked() { hideWithDuration(0.2, 0, 0, m_Completion, m_Button1.get()); }
 
-void RNBlurModalView::button2Clicked() {
-  hideWithDuration(0.2, 0, 0, m_Completion, m_Button2.get());
-}
+void RNBlurModalView::button2Clicked() { hideWithDuration(0.2, 0, 0, m_Completion, m_Button2.get()); }
 
 void RNBlurModalView::orientationDidChange() {
   auto host = m_ParentView.lock();

@@ -37,8 +37,7 @@ class RNBlurModalView : public ov::kit::View {
   static std::shared_ptr<RNBlurModalView> initWithTitle(const std::string& title, const std::string& message);
   // Up to two pill buttons (an empty text is no button); with any the close button goes.
   static std::shared_ptr<RNBlurModalView> initWithTitle(const std::string& title, const std::string& message,
-                                                        const std::string& button1text,
-                                                        const std::string& button2text);
+                                                        const std::string& button1text, const std::string& button2text);
 
   void show();
   // Shows after 0.125 s on the main loop: the layer joins its host and scales

@@ -35,9 +35,8 @@ bool testKeyValueStore(const std::string& file, int which) {
   bool committed = true;
   switch (which) {
     case 0:
-      committed = connection.readWrite([](ov::cloud::ReadWriteTransaction& tx) {
-        tx.setObject(value("Hello"), "World", "example1");
-      });
+      committed = connection.readWrite(
+          [](ov::cloud::ReadWriteTransaction& tx) { tx.setObject(value("Hello"), "World", "example1"); });
       break;
     case 1:
       committed = connection.readWrite([](ov::cloud::ReadWriteTransaction& tx) {
@@ -104,14 +103,13 @@ ov::cloud::CloudError testAddFavoritesRecord(ov::cloud::CloudDatabase& cloud) {
   ov::cloud::CloudRecord record;
   record.recordType = kFavoriteType;
   record.recordID = {"M57", ov::cloud::ZoneID{kZoneName}};
-  record.fields = {{"m_ObjectUUID", 42},
-                   {"m_ObjectName", "M57"},
-                   {"m_UserNotes", "XXX Ring-a-licious! XXXX"},
-                   {"m_Rating", 3}};
+  record.fields = {
+      {"m_ObjectUUID", 42}, {"m_ObjectName", "M57"}, {"m_UserNotes", "XXX Ring-a-licious! XXXX"}, {"m_Rating", 3}};
   std::promise<ov::cloud::CloudError> done;
   std::future<ov::cloud::CloudError> result = done.get_future();
-  cloud.modifyRecords({record}, {}, [&done](std::vector<ov::cloud::CloudRecord>, std::vector<ov::cloud::RecordID>,
-                                            ov::cloud::CloudError error) { done.set_value(std::move(error)); });
+  cloud.modifyRecords({record}, {},
+                      [&done](std::vector<ov::cloud::CloudRecord>, std::vector<ov::cloud::RecordID>,
+                              ov::cloud::CloudError error) { done.set_value(std::move(error)); });
   ov::cloud::CloudError error = result.get();
   if (error)
     logError("saving the favourite M57", error);
@@ -140,8 +138,9 @@ bool testModifyRecord(ov::cloud::CloudDatabase& cloud) {
   record->fields["title"] = kModifiedTitle;
   std::promise<ov::cloud::CloudError> saved;
   auto result = saved.get_future();
-  cloud.modifyRecords({*record}, {}, [&saved](std::vector<ov::cloud::CloudRecord>, std::vector<ov::cloud::RecordID>,
-                                              ov::cloud::CloudError error) { saved.set_value(std::move(error)); });
+  cloud.modifyRecords({*record}, {},
+                      [&saved](std::vector<ov::cloud::CloudRecord>, std::vector<ov::cloud::RecordID>,
+                               ov::cloud::CloudError error) { saved.set_value(std::move(error)); });
   const ov::cloud::CloudError error = result.get();
   if (error) {
     logError("saving the record 117", error);

@@ -89,7 +89,9 @@ Tool::Sources Tool::Sources::layers() {
 
 Tool& Tool::show() {
   Tool& tool = ov::Singleton<Tool>::get([] { return std::make_shared<Tool>(); },
-                                        [](Tool& made) { made.view()->setOrigin({kOriginX, kOriginY}); });
+                                        [](Tool& made) {
+                                          made.view()->setOrigin({kOriginX, kOriginY});
+                                        });
   // Added again: on top of whatever opened since.
   ov::kit::Screen::main().rootView()->addSubview(tool.view());
   tool.viewDidAppear();
@@ -171,8 +173,8 @@ void Tool::buildPanel() {
                                                           Rect{108, y, 44, kRowHeight}, -1, {"+", "-"});
     c.decSegment = STSegmentedControl::newSegmentedControl([this](Control& s) { setDecSegment(s); },
                                                            Rect{228, y, 64, kRowHeight}, -1, {"+", "-"});
-    for (auto& [control, name] : {std::pair{c.raSegment, prefix + "RASegmentItem"},
-                                  std::pair{c.decSegment, prefix + "DecSegmentItem"}}) {
+    for (auto& [control, name] :
+         {std::pair{c.raSegment, prefix + "RASegmentItem"}, std::pair{c.decSegment, prefix + "DecSegmentItem"}}) {
       control->setMomentary(true);
       m_View->addSubview(control);
       m_Named[name] = control.get();
@@ -232,7 +234,8 @@ void Tool::refreshDisplay() {
       // The constellation key: lower case, no spaces or line breaks.
       std::string key;
       for (char c : m_CollectionObjectLabel->text())
-        if (!std::isspace(static_cast<unsigned char>(c))) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!std::isspace(static_cast<unsigned char>(c)))
+          key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       m_TargetName = key;
       break;
     }
@@ -293,8 +296,8 @@ bool Tool::initTextFields() {
   if (!entry) {
     // Titled with the picture's name as the panel shows it ("M13" for a
     // deep-sky object, whose target key is not used).
-    m_LastAlert = OVError::alert(m_CollectionObjectLabel->text(), ov::localized("Object not found."),
-                                 ov::localized("OK"));
+    m_LastAlert =
+        OVError::alert(m_CollectionObjectLabel->text(), ov::localized("Object not found."), ov::localized("OK"));
     return false;
   }
   m_IncrementTextField->setText(format3(m_DeltaIncrement));
@@ -364,8 +367,7 @@ void Tool::rotateLeftRight(Control& sender) {
   if (!step) return;
   for (const Corner& c : m_Corners) {
     const bool upper = c.name[0] == 'u';
-    rotateTextField(*c.ra, std::string(c.name) + "_ra", *c.dec, std::string(c.name) + "_dec",
-                    upper ? *step : -*step);
+    rotateTextField(*c.ra, std::string(c.name) + "_ra", *c.dec, std::string(c.name) + "_dec", upper ? *step : -*step);
   }
 }
 

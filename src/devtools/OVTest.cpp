@@ -54,9 +54,9 @@ void OVTest::resetForTesting() {
 void OVTest::setPlacementToolOpener(Opener opener) { harness().placementTool = std::move(opener); }
 
 OVTest::OVTest() {
-  m_Observer.observe({N::testSomethingA, N::testSomethingB, N::testSomethingC, N::adjustSkyImageTool,
-                      N::closeMiniWhatsUp},
-                     [this](const ov::Notification& n) { handleNotifications(n); });
+  m_Observer.observe(
+      {N::testSomethingA, N::testSomethingB, N::testSomethingC, N::adjustSkyImageTool, N::closeMiniWhatsUp},
+      [this](const ov::Notification& n) { handleNotifications(n); });
 }
 
 OVTest::~OVTest() = default;
@@ -78,7 +78,8 @@ void OVTest::handleNotifications(const ov::Notification& notification) {
 void OVTest::testComet() {
   double ra = 0, dec = 0;
   if (CGLCometCollection::getObject().calcPosition(kCometTestJD, ra, dec))
-    OV_LOG_INFO("test harness: the comet at JD %.1f: %s", kCometTestJD, OVUtilsAngle::getRADecFormatted(ra, dec).c_str());
+    OV_LOG_INFO("test harness: the comet at JD %.1f: %s", kCometTestJD,
+                OVUtilsAngle::getRADecFormatted(ra, dec).c_str());
   else
     OV_LOG_INFO("test harness: the comet has no position at JD %.1f", kCometTestJD);
   testCGTexture2D();

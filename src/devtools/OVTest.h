@@ -123,9 +123,9 @@ class OVTest {
 
   // ---- The sky and the camera
   struct Direction {
-    double x = 0, y = 0, z = 0;           // world difference vector, camera to body
-    double heading = 0, elevation = 0;    // degrees
-    double ra = 0, dec = 0;               // radians
+    double x = 0, y = 0, z = 0;         // world difference vector, camera to body
+    double heading = 0, elevation = 0;  // degrees
+    double ra = 0, dec = 0;             // radians
   };
   // From the main camera to Jupiter, logged under "SFMode RA//Dec test:";
   // false without the solar system.

@@ -94,14 +94,18 @@ bool invert(const MATRIXD& m, MATRIXD& out) {
 
 void OVTest::testBasicHostedView() {
   if (!m_Legend) m_Legend = OVScreenSlots::makeLegend();
-  if (m_Legend) m_Legend->show(ov::kit::Screen::main().rootView());
-  else OV_LOG_INFO("test harness: no mini What's Up legend in this build");
+  if (m_Legend)
+    m_Legend->show(ov::kit::Screen::main().rootView());
+  else
+    OV_LOG_INFO("test harness: no mini What's Up legend in this build");
 }
 
 void OVTest::testMiniWhatsUp() {
   if (!m_MiniWindow) m_MiniWindow = OVScreenSlots::makeMiniWindow();
-  if (m_MiniWindow) m_MiniWindow->show(ov::kit::Screen::main().rootView());
-  else OV_LOG_INFO("test harness: no mini What's Up window in this build");
+  if (m_MiniWindow)
+    m_MiniWindow->show(ov::kit::Screen::main().rootView());
+  else
+    OV_LOG_INFO("test harness: no mini What's Up window in this build");
 }
 
 void OVTest::testNSN(ov::Dict& info) {
@@ -164,8 +168,7 @@ void OVTest::testObservatoryStatusPost(const std::shared_ptr<ov::kit::View>& vie
     m_ObservatoryPanelShown = true;
     view->addSubview(OVVexoViewController::shared()->view());
   }
-  const OVVexoStatusRecord status =
-      OVTwitterFeedController::parseVexoStatus(kStatusPost, "vexo1obs");
+  const OVVexoStatusRecord status = OVTwitterFeedController::parseVexoStatus(kStatusPost, "vexo1obs");
   center().post(N::vexoStatusUpdate, ov::Dict{{"screen_name", "vexo1obs"}, {"text", kStatusPost}, {"status", status}});
 }
 
@@ -347,7 +350,7 @@ bool OVTest::testDrawSkyImage(const MATRIXD& modelview, const MATRIXD& projectio
       OV_LOG_INFO("test harness: no image %s", kSkyTestImage);
       return false;
     }
-    const ov::Dict corners{{"ll_ra", 100.0}, {"ll_dec", -12.0}, {"ul_ra", 90.0},  {"ul_dec", 22.0},
+    const ov::Dict corners{{"ll_ra", 100.0}, {"ll_dec", -12.0}, {"ul_ra", 90.0}, {"ul_dec", 22.0},
                            {"lr_ra", 79.5},  {"lr_dec", -16.5}, {"ur_ra", 60.0}, {"ur_dec", 11.0}};
     CGLPlacedImages::setCornersToRectCoordsES2(*m_SkyImage, corners);
   }

@@ -14,8 +14,8 @@ class OVToolManager {
   static OVToolManager& getObject();
 
   struct AlignData {
-    double ra = 0, dec = 0;     // radians, of date
-    double x = 0, y = 0, z = 0; // on the sphere of radius 23936
+    double ra = 0, dec = 0;      // radians, of date
+    double x = 0, y = 0, z = 0;  // on the sphere of radius 23936
   };
   // Where the main view looks (logged); false without a viewpoint.
   bool acceptConstAlignData(AlignData& out);

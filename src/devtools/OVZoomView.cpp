@@ -54,9 +54,7 @@ void OVZoomView::setZoomScale(double scale) {
   setNeedsDisplay();
 }
 
-void OVZoomView::setParentView(View* view) {
-  m_ParentView = view ? view->weak_from_this() : std::weak_ptr<View>();
-}
+void OVZoomView::setParentView(View* view) { m_ParentView = view ? view->weak_from_this() : std::weak_ptr<View>(); }
 
 void OVZoomView::willMoveToSuperview(View* newSuperview) {
   setParentView(newSuperview);

@@ -105,10 +105,14 @@ void AngelCodeFont::setScale(float s) {
 }
 
 void AngelCodeFont::drawStringAt(CGLPoint point, const std::string& text, unsigned depthHint) {
-  if (depthHint == 2) s_FontDepth = 0.99999f;
-  else if (depthHint == 3) s_FontDepth = 0.0f;
-  if (depthHint == 0) glDisable(GL_DEPTH_TEST);
-  else glEnable(GL_DEPTH_TEST);
+  if (depthHint == 2)
+    s_FontDepth = 0.99999f;
+  else if (depthHint == 3)
+    s_FontDepth = 0.0f;
+  if (depthHint == 0)
+    glDisable(GL_DEPTH_TEST);
+  else
+    glEnable(GL_DEPTH_TEST);
   if (!m_ShaderHandle || !image) return;
 
   // The batch: one quad per character that has a glyph, up to the capacity.

@@ -15,9 +15,9 @@
 
 class BitmapFontFile {
  public:
-  static constexpr int kMaxGlyphs = 1024;    // code units 0..1023 have a slot; later ids are skipped
+  static constexpr int kMaxGlyphs = 1024;  // code units 0..1023 have a slot; later ids are skipped
   static constexpr int kMaxAtlasSide = 1024;
-  static constexpr int kMaxMetric = 4096;    // bound of offsets, advances and the line height
+  static constexpr int kMaxMetric = 4096;  // bound of offsets, advances and the line height
 
   struct Error {
     int line = 0;  // 1-based; 0 for the file as a whole
@@ -51,10 +51,14 @@ void forEachCodeUnit(std::string_view text, F f) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     uint32_t cp = 0xFFFD;
     size_t length = 1;
-    if (c < 0x80) cp = c;
-    else if ((c >> 5) == 6) cp = c & 0x1F, length = 2;
-    else if ((c >> 4) == 14) cp = c & 0x0F, length = 3;
-    else if ((c >> 3) == 30) cp = c & 0x07, length = 4;
+    if (c < 0x80)
+      cp = c;
+    else if ((c >> 5) == 6)
+      cp = c & 0x1F, length = 2;
+    else if ((c >> 4) == 14)
+      cp = c & 0x0F, length = 3;
+    else if ((c >> 3) == 30)
+      cp = c & 0x07, length = 4;
     if (length > 1) {
       if (i + length > text.size()) {
         cp = 0xFFFD, length = 1;

@@ -47,14 +47,18 @@ void* g_ObserverContext = nullptr;
 CGLDebugGroup::CGLDebugGroup(const char* text) {
   if (g_Observer) g_Observer(text, g_ObserverContext);
   const Entry& e = entry();
-  if (e.pushKHR) e.pushKHR(0x824A /* GL_DEBUG_SOURCE_APPLICATION */, 0, -1, text);
-  else if (e.pushEXT) e.pushEXT(0, text);
+  if (e.pushKHR)
+    e.pushKHR(0x824A /* GL_DEBUG_SOURCE_APPLICATION */, 0, -1, text);
+  else if (e.pushEXT)
+    e.pushEXT(0, text);
 }
 
 CGLDebugGroup::~CGLDebugGroup() {
   const Entry& e = entry();
-  if (e.popKHR) e.popKHR();
-  else if (e.popEXT) e.popEXT();
+  if (e.popKHR)
+    e.popKHR();
+  else if (e.popEXT)
+    e.popEXT();
   glBindVertexArray(0);
 }
 

@@ -39,8 +39,8 @@ std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithImageName(const std::str
   return makeDisplayable<CGLDisplayable>(imageName, 0, keyName, colorLevel);
 }
 
-std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithImageID(int32_t textureID, const std::string& keyName,  // offered
-                                                                double colorLevel) {
+std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithImageID(  // offered
+    int32_t textureID, const std::string& keyName, double colorLevel) {
   return makeDisplayable<CGLDisplayable>("", textureID, keyName, colorLevel);
 }
 
@@ -55,9 +55,12 @@ std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithKey(const std::string& k
 
 bool CGLDisplayable::initialize(const std::string& imageName, int32_t textureID, const std::string& keyName,
                                 double colorLevel) {
-  if (!imageName.empty()) m_TextureName = loadTexture(imageName, 7);
-  else if (textureID < 0) m_TextureName = loadTexture(kFallbackImage, 7);
-  else m_TextureName = static_cast<uint32_t>(textureID);
+  if (!imageName.empty())
+    m_TextureName = loadTexture(imageName, 7);
+  else if (textureID < 0)
+    m_TextureName = loadTexture(kFallbackImage, 7);
+  else
+    m_TextureName = static_cast<uint32_t>(textureID);
 
   m_KeyName = keyName.empty() ? "defaultShader" : keyName;
   const float c = static_cast<float>(colorLevel);
@@ -189,9 +192,13 @@ void CGLDisplayable::buildCover() {
       if (a == b)
         out[c] = a == 0 ? corner(1, c) : a == n ? corner(2, c) : corner(1, c) + u * (corner(2, c) - corner(1, c));
       else if (first)
-        out[c] = a == 0 && b == n ? corner(0, c) : corner(1, c) + u * (corner(2, c) - corner(0, c)) + v * (corner(0, c) - corner(1, c));
+        out[c] = a == 0 && b == n
+                     ? corner(0, c)
+                     : corner(1, c) + u * (corner(2, c) - corner(0, c)) + v * (corner(0, c) - corner(1, c));
       else
-        out[c] = a == n && b == 0 ? corner(3, c) : corner(1, c) + u * (corner(3, c) - corner(1, c)) + v * (corner(2, c) - corner(3, c));
+        out[c] = a == n && b == 0
+                     ? corner(3, c)
+                     : corner(1, c) + u * (corner(3, c) - corner(1, c)) + v * (corner(2, c) - corner(3, c));
     }
   };
   std::vector<float> data;
@@ -273,8 +280,10 @@ void CGLDisplayable::startFadeTimer(bool in) {  // offered
       timer.invalidate();
       return;
     }
-    if (in) (*alive)->fadeIn(timer);
-    else (*alive)->fadeOut(timer);
+    if (in)
+      (*alive)->fadeIn(timer);
+    else
+      (*alive)->fadeOut(timer);
   });
 }
 
@@ -390,8 +399,10 @@ void CGLDisplayable::draw(double angle, double scale, bool depthTest, double scr
   glEnable(GL_BLEND);
   glBlendFunc(m_SourceBlend, m_DestBlend);
   glUniform4f(m_DisplayableUniformHandles.TintColor, m_Red, m_Green, m_Blue, m_Alpha);
-  if (depthTest) glEnable(GL_DEPTH_TEST);
-  else glDisable(GL_DEPTH_TEST);
+  if (depthTest)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glBindVertexArray(0);
 }

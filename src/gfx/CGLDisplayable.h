@@ -23,8 +23,8 @@ class CGLShader;
 
 struct CGLDisplayableUniformHandles {
   int32_t Modelview = 0, Projection = 0, NormalMatrix = 0, RotationMatrix = 0, RotatedLightPosition = 0,
-          ModelviewTransProjectionMatrix = 0, fCameraHeight = 0, fCameraHeight2 = 0, LightPosition = 0,
-          Texture = 0, PointSize = 0, Color = 0, TintColor = 0, TextureSampler1 = 0, ZDepth = 0, Intensity = 0,
+          ModelviewTransProjectionMatrix = 0, fCameraHeight = 0, fCameraHeight2 = 0, LightPosition = 0, Texture = 0,
+          PointSize = 0, Color = 0, TintColor = 0, TextureSampler1 = 0, ZDepth = 0, Intensity = 0,
           DimmestMagnitudeToShow = 0, CurveCoefficient = 0;
 };
 

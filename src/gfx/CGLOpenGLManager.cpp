@@ -20,8 +20,8 @@ void CGLOpenGLManager::setView(ov::GLSurface* view) {  // offered
 void CGLOpenGLManager::render(void*) {  // offered
   if (!m_GLKView) return;
   m_GLKView->bindDrawable();
-  glkView(m_GLKView, CGLRect{0, 0, static_cast<double>(m_GLKView->pointWidth()),
-                             static_cast<double>(m_GLKView->pointHeight())});
+  glkView(m_GLKView,
+          CGLRect{0, 0, static_cast<double>(m_GLKView->pointWidth()), static_cast<double>(m_GLKView->pointHeight())});
   m_GLKView->present();
 }
 

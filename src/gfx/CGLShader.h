@@ -8,11 +8,11 @@
 
 // Attribute mask bits and the locations they bind.
 enum CGLShaderAttribute : unsigned {
-  CGLAttribPosition = 1,       // "Position" at 0
-  CGLAttribNormal = 2,         // "Normal" at 1
-  CGLAttribTexCoord = 4,       // "TextureCoord" at 3
-  CGLAttribTexCoordAlt = 8,    // "TextureCoord" at 4 (wins over bit 4)
-  CGLAttribColor = 16,         // "Color" at 2
+  CGLAttribPosition = 1,     // "Position" at 0
+  CGLAttribNormal = 2,       // "Normal" at 1
+  CGLAttribTexCoord = 4,     // "TextureCoord" at 3
+  CGLAttribTexCoordAlt = 8,  // "TextureCoord" at 4 (wins over bit 4)
+  CGLAttribColor = 16,       // "Color" at 2
 };
 
 class CGLShader {
@@ -29,8 +29,7 @@ class CGLShader {
   // A compiled shader object, or 0 (logged) when compiling fails.
   static uint32_t buildShader(const std::string& root, const std::string& source, uint32_t type);
   // The linked program, or 0 (logged) when a shader or the link fails.
-  uint32_t buildProgram(const std::string& root, const std::string& vertexSource,
-                        const std::string& fragmentSource);
+  uint32_t buildProgram(const std::string& root, const std::string& vertexSource, const std::string& fragmentSource);
   static bool validateProgram(uint32_t program);
 
   uint32_t getProgramHandle() const { return m_ProgramHandle; }

@@ -8,8 +8,8 @@
 struct CGLUniformHandles {
   int32_t Modelview = -1, Projection = -1, NormalMatrix = -1, RotationMatrix = -1, RotatedLightPosition = -1,
           ModelviewTransProjectionMatrix = -1, fCameraHeight = -1, fCameraHeight2 = -1, LightPosition = -1,
-          Texture = -1, PointSize = -1, Color = -1, TintColor = -1, TextureSampler1 = -1, ZDepth = -1,
-          Intensity = -1, DimmestMagnitudeToShow = -1, CurveCoefficient = -1;
+          Texture = -1, PointSize = -1, Color = -1, TintColor = -1, TextureSampler1 = -1, ZDepth = -1, Intensity = -1,
+          DimmestMagnitudeToShow = -1, CurveCoefficient = -1;
 };
 
 struct CGLAttributeHandles {

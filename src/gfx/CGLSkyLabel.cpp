@@ -146,12 +146,14 @@ double CGLSkyLabel::getFadeFactor(double f) const {
       k = f >= A ? 0 : f <= B ? 1 : (A - f) / (A - B);
       break;
     case 1:  // shown in a middle band
-      if (f > A || f < D) k = 0;
-      else if (f <= C) k = C > D ? std::sin((f - D) / (C - D) * kQuarterTurn) : 1;
-      else if (f >= B) k = A > B ? std::sin((A - f) / (A - B) * kQuarterTurn) : 1;
+      if (f > A || f < D)
+        k = 0;
+      else if (f <= C)
+        k = C > D ? std::sin((f - D) / (C - D) * kQuarterTurn) : 1;
+      else if (f >= B)
+        k = A > B ? std::sin((A - f) / (A - B) * kQuarterTurn) : 1;
       break;
-    default:
-      break;
+    default: break;
   }
   return std::clamp(k, m_FadeFloor, m_FadeCeiling);
 }
@@ -172,8 +174,10 @@ void CGLSkyLabel::centre(const OVFont& font, double& x, double& y) const {
   int width = 0, height = 0;
   font.getSizeOfString(m_Text, width, height);
   x -= width / 2;
-  if (m_Alignment == 0) y -= height / 2.0;
-  else if (m_Alignment == 1) y += height / 2.0;
+  if (m_Alignment == 0)
+    y -= height / 2.0;
+  else if (m_Alignment == 1)
+    y += height / 2.0;
 }
 
 void CGLSkyLabel::drawAtPoint(OVFont* font, bool ignoreFade, unsigned depthHint, double x, double y, float alpha,

@@ -72,8 +72,7 @@ class CGLSkyLabel {
   // the given font or the label's. A scale above 0 replaces the FOV scale;
   // the size factor multiplies either. The opacity is the fade times alpha,
   // or 1 with ignoreFade. A fully faded label leaves the font untouched.
-  void drawAtPoint(OVFont* font, bool ignoreFade, unsigned depthHint, double x, double y, float alpha,
-                   double scale);
+  void drawAtPoint(OVFont* font, bool ignoreFade, unsigned depthHint, double x, double y, float alpha, double scale);
   // Draws at exactly the given scale in the label's full colour, unfaded.
   void drawAtPointWithScale(OVFont* font, unsigned depthHint, double x, double y, double scale);
   // Draws the icon at (x, y), growing as the view zooms in and fading as the text.
@@ -87,11 +86,9 @@ class CGLSkyLabel {
   static std::optional<float> viewpointFOV();
   // The FOV the label fades and scales by: the viewpoint's, or without one
   // the label's reference FOV.
-  float fovFor(std::optional<float> viewFOV) const {
-    return viewFOV ? *viewFOV : static_cast<float>(m_ReferenceFOV);
-  }
-  void drawAtPoint(OVFont* font, bool ignoreFade, unsigned depthHint, double x, double y, float alpha,
-                   double scale, float fov);
+  float fovFor(std::optional<float> viewFOV) const { return viewFOV ? *viewFOV : static_cast<float>(m_ReferenceFOV); }
+  void drawAtPoint(OVFont* font, bool ignoreFade, unsigned depthHint, double x, double y, float alpha, double scale,
+                   float fov);
   // The box (left, bottom, width, height; points from the lower left) the
   // text covers when drawAtPoint draws it at (x, y) with that font (or the
   // label's), the FOV scale and fade; false when it would draw nothing.

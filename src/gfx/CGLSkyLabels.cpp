@@ -74,8 +74,10 @@ bool CGLSkyLabels::readRecords(std::string_view text, std::vector<FileRecord>& r
     std::string_view rest = line;
     if (nextField(rest).empty()) continue;  // a blank line
     FileRecord record;
-    if (parseRecord(line, record)) records.push_back(std::move(record));
-    else ++skippedLines;
+    if (parseRecord(line, record))
+      records.push_back(std::move(record));
+    else
+      ++skippedLines;
   }
   return !header;
 }
@@ -108,10 +110,10 @@ void CGLSkyLabels::addRecord(const FileRecord& record) {
   double x = 0, y = 0, z = 0;
   sphericalToXYZ(x, y, z, hours * 15 / kDegreesPerRadian, record.dec / kDegreesPerRadian, CGLSkyLabel::kSkyRadius);
   const long c = record.colour;
-  auto label = std::make_unique<CGLSkyLabel>(
-      record.name, m_Font, false, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
-      static_cast<float>(c >> 16) / 256, static_cast<float>((c >> 8) & 255) / 256, static_cast<float>(c & 255) / 256,
-      record.scale);
+  auto label = std::make_unique<CGLSkyLabel>(record.name, m_Font, false, static_cast<float>(x), static_cast<float>(y),
+                                             static_cast<float>(z), static_cast<float>(c >> 16) / 256,
+                                             static_cast<float>((c >> 8) & 255) / 256,
+                                             static_cast<float>(c & 255) / 256, record.scale);
   if (record.size == 0) {
     label->setFadeRange(3, m_Mode3Limits[0], m_Mode3Limits[1]);
   } else {
@@ -135,8 +137,10 @@ CGLSkyLabel& CGLSkyLabels::addLabel(const std::string& text, bool centred, doubl
   double x = 0, y = 0, z = 0;
   sphericalToXYZ(x, y, z, ra, dec, CGLSkyLabel::kSkyRadius);
   auto label = std::make_unique<CGLSkyLabel>(text, m_Font, centred, x, y, z, r, g, b, 1.0);
-  if (m_FadeMode == 2) label->setFadeRange(2, m_Mode2Limits[0], m_Mode2Limits[1]);
-  else if (m_FadeMode == 3) label->setFadeRange(3, m_Mode3Limits[0], m_Mode3Limits[1]);
+  if (m_FadeMode == 2)
+    label->setFadeRange(2, m_Mode2Limits[0], m_Mode2Limits[1]);
+  else if (m_FadeMode == 3)
+    label->setFadeRange(3, m_Mode3Limits[0], m_Mode3Limits[1]);
   m_Labels.push_back(std::move(label));
   return *m_Labels.back();
 }
@@ -166,8 +170,10 @@ void CGLSkyLabels::setScaleRange(double minimum, double maximum, double referenc
 }
 
 void CGLSkyLabels::setFadeMode(int mode, bool forceAll, double first, double second) {
-  if (mode == 2) m_Mode2Limits[0] = first, m_Mode2Limits[1] = second;
-  else if (mode == 3) m_Mode3Limits[0] = first, m_Mode3Limits[1] = second;
+  if (mode == 2)
+    m_Mode2Limits[0] = first, m_Mode2Limits[1] = second;
+  else if (mode == 3)
+    m_Mode3Limits[0] = first, m_Mode3Limits[1] = second;
   m_FadeMode = mode;
   for (auto& label : m_Labels)
     if (forceAll || label->followsListFade()) label->setFadeRange(mode, first, second);
@@ -188,8 +194,8 @@ void CGLSkyLabels::draw(const MATRIXD& modelview, const MATRIXD& projection) {
     double wx = 0, wy = 0, wz = 0;
     label->getWorldPosition(wx, wy, wz);
     float x = 0, y = 0, depth = 0;
-    projectToScreen(modelview, projection, static_cast<float>(wx), static_cast<float>(wy), static_cast<float>(wz), x,
-                    y, depth);
+    projectToScreen(modelview, projection, static_cast<float>(wx), static_cast<float>(wy), static_cast<float>(wz), x, y,
+                    depth);
     if (!(depth > 0 && y > 0 && y < height)) {
       label->setScreenPosition(0, 0, 0);
       continue;

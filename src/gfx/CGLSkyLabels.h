@@ -31,8 +31,8 @@ class CGLSkyLabels {
   // One record of a label list file, as written.
   struct FileRecord {
     long long id = 0;
-    double ra = 0;  // hhmm.m
-    double dec = 0;  // degrees
+    double ra = 0;    // hhmm.m
+    double dec = 0;   // degrees
     double size = 0;  // degrees
     double scale = 1;
     long colour = 0;  // 0xRRGGBB

@@ -14,7 +14,7 @@ std::unique_ptr<CGLTexture2D> CGLTexture2D::initWithImageFile(const std::string&
 }
 
 std::unique_ptr<CGLTexture2D> CGLTexture2D::initWithImageFile(const std::string& imageName, uint64_t alignment,
-                                                               bool mipmapped) {
+                                                              bool mipmapped) {
   auto sprite = std::make_unique<CGLTexture2D>();
   sprite->m_Alignment = alignment;
   sprite->m_Mipmapped = mipmapped;
@@ -36,8 +36,10 @@ bool CGLTexture2D::spriteMatrices(CGLPoint point, float size, float rotation, bo
   // (tw / th x 0.1 size x H / W, 0.1 size) scale.
   MATRIX scale, rotate, aspect, translate;
   matrixScale(scale, tw / th * 0.1f * size, 0.1f * size, 1);
-  if (rotation != 0) matrixRotateZ(rotate, static_cast<float>(rotation / 57.29577951308232));
-  else matrixIdentity(rotate);
+  if (rotation != 0)
+    matrixRotateZ(rotate, static_cast<float>(rotation / 57.29577951308232));
+  else
+    matrixIdentity(rotate);
   matrixScale(aspect, H / W, 1, 1);
   matrixIdentity(translate);
   if (fromCentre) {
@@ -99,7 +101,8 @@ void CGLTexture2D::preamble() {  // offered
   glDisable(GL_DEPTH_TEST);
 }
 
-void CGLTexture2D::drawAmble(CGLPoint point, float size, float r, float g, float b, float a, float rotation) {  // offered
+void CGLTexture2D::drawAmble(  // offered
+    CGLPoint point, float size, float r, float g, float b, float a, float rotation) {
   MATRIX modelview, projection;
   if (!m_VertexArrayObject || !spriteMatrices(point, size, rotation, false, modelview, projection)) return;
   glBindTexture(GL_TEXTURE_2D, m_TextureName);
@@ -122,8 +125,10 @@ void CGLTexture2D::depthDraw(double angle, double scale, bool depthTest, double 
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
   glUniform4f(m_DisplayableUniformHandles.TintColor, m_MainIntensity * m_Red, m_MainIntensity * m_Green,
               m_MainIntensity * m_Blue, m_Alpha);
-  if (depthTest) glEnable(GL_DEPTH_TEST);
-  else glDisable(GL_DEPTH_TEST);
+  if (depthTest)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glBindVertexArray(0);
 }

@@ -32,8 +32,8 @@ class CGLTexture2D : public CGLDisplayable {
   // Depth-tested sprite at a projected point (points from the top left, depth z).
   void draw(double angle, double scale, bool depthTest, const MATRIXD& projection, double screenX, double screenY,
             double screenZ);
-  void drawTest(double angle, double scale, bool depthTest, const MATRIXD& projection, double screenX,
-                double screenY, double screenZ);
+  void drawTest(double angle, double scale, bool depthTest, const MATRIXD& projection, double screenX, double screenY,
+                double screenZ);
   // Fills a rectangle in drawable pixels with the origin at the top left.
   void drawInRect(const CGLRect& rect);
   using CGLDisplayable::draw;

@@ -84,7 +84,8 @@ void Image::calculateVerticesAtPoint(CGLPoint point, uint32_t w, uint32_t h, boo
   vertices = {l, b, r, b, l, t, r, t};
 }
 
-std::shared_ptr<Image> Image::getSubImageAtPoint(CGLPoint point, uint32_t w, uint32_t h, float newScale) const {  // offered
+std::shared_ptr<Image> Image::getSubImageAtPoint(  // offered
+    CGLPoint point, uint32_t w, uint32_t h, float newScale) const {
   auto sub = initWithTextureScale(texture, newScale);
   if (!sub) return nullptr;
   sub->textureOffsetX = static_cast<uint64_t>(point.x);
@@ -97,8 +98,7 @@ std::shared_ptr<Image> Image::getSubImageAtPoint(CGLPoint point, uint32_t w, uin
 }
 
 void Image::renderAtPoint(CGLPoint point, bool centerOfImage) {  // offered
-  calculateVerticesAtPoint(point, static_cast<uint32_t>(imageWidth), static_cast<uint32_t>(imageHeight),
-                           centerOfImage);
+  calculateVerticesAtPoint(point, static_cast<uint32_t>(imageWidth), static_cast<uint32_t>(imageHeight), centerOfImage);
   calculateTexCoordsAtOffset(CGLPoint{static_cast<double>(textureOffsetX), static_cast<double>(textureOffsetY)},
                              static_cast<uint32_t>(imageWidth), static_cast<uint32_t>(imageHeight));
   renderAt(point, &texCoords, &vertices);
@@ -146,7 +146,7 @@ std::string Image::description() const {  // offered
                 "angle:%f scale:%f colour:%f:%f:%f:%f",
                 texture ? static_cast<int>(texture->name()) : 0, static_cast<unsigned long>(imageWidth),
                 static_cast<unsigned long>(imageHeight), static_cast<unsigned long>(textureWidth),
-                static_cast<unsigned long>(textureHeight), maxTexWidth, maxTexHeight, rotation, scale,
-                colourFilter[0], colourFilter[1], colourFilter[2], colourFilter[3]);
+                static_cast<unsigned long>(textureHeight), maxTexWidth, maxTexHeight, rotation, scale, colourFilter[0],
+                colourFilter[1], colourFilter[2], colourFilter[3]);
   return text;
 }

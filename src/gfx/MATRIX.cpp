@@ -140,8 +140,8 @@ void projectToScreenD(const MATRIXD& modelview, const MATRIXD& projection, doubl
   clipZ = c[2];
 }
 
-void projectToScreen(const MATRIXD& modelview, const MATRIXD& projection, float x, float y, float z,
-                     float& screenX, float& screenY, float& clipZ) {
+void projectToScreen(const MATRIXD& modelview, const MATRIXD& projection, float x, float y, float z, float& screenX,
+                     float& screenY, float& clipZ) {
   double sx, sy, sz;
   projectToScreenD(modelview, projection, x, y, z, sx, sy, sz);
   screenX = static_cast<float>(sx);

@@ -45,8 +45,8 @@ void projectWithCurrentMatrices(float x, float y, float z, float& screenX, float
 // A scene point to the screen (points, from the stored screen size, the
 // width halved in the split view) and its clip z. A point in the camera
 // plane (clip w 0) is taken with w 1, so its position stays finite.
-void projectToScreen(const MATRIXD& modelview, const MATRIXD& projection, float x, float y, float z,
-                     float& screenX, float& screenY, float& clipZ);
+void projectToScreen(const MATRIXD& modelview, const MATRIXD& projection, float x, float y, float z, float& screenX,
+                     float& screenY, float& clipZ);
 // A sky point (z toward the pole) as the scene point (x, z, -y).
 void projectSkyPointToScreen(const MATRIXD& modelview, const MATRIXD& projection, float x, float y, float z,
                              float& screenX, float& screenY, float& clipZ);

@@ -40,8 +40,7 @@ std::optional<Format> contextFormat(int pixelFormat) {
 
 // The context's pixels in the upload layout of a format; nothing when the
 // context's layout cannot give that format.
-std::optional<std::vector<uint8_t>> packPixels(std::vector<uint8_t> in, size_t count, Format layout,
-                                               int pixelFormat) {
+std::optional<std::vector<uint8_t>> packPixels(std::vector<uint8_t> in, size_t count, Format layout, int pixelFormat) {
   const bool rgba = layout == Format::RGBA8Premultiplied;
   const bool rgb32 = rgba || layout == Format::RGBX8;
   std::vector<uint8_t> out;
@@ -112,8 +111,8 @@ bool hasExtension(const char* name) {
 
 // Texture size for a canvas, with the 1024 maximum: sides and content halved
 // together; `halvings` counts them.
-void sizeTexture(double contentW, double contentH, bool fit, bool capped, uint64_t& w, uint64_t& h,
-                 CGLSize& content, int& halvings) {
+void sizeTexture(double contentW, double contentH, bool fit, bool capped, uint64_t& w, uint64_t& h, CGLSize& content,
+                 int& halvings) {
   w = Texture2D::powerOfTwoSide(static_cast<uint64_t>(contentW), fit);
   h = Texture2D::powerOfTwoSide(static_cast<uint64_t>(contentH), fit);
   content = {contentW, contentH};
@@ -217,8 +216,8 @@ Texture2D::Ptr Texture2D::upload(const void* data, int pixelFormat, uint64_t w, 
   const GLsizei gw = static_cast<GLsizei>(w), gh = static_cast<GLsizei>(h);
   if (compressed) {
     static const GLenum internal[4] = {0x8C01, 0x8C00, 0x8C03, 0x8C02};
-    const int32_t bytes = pixelFormat == 9 || pixelFormat == 11 ? static_cast<int32_t>(w * h) / 4
-                                                                 : static_cast<int32_t>(w * h) / 2;
+    const int32_t bytes =
+        pixelFormat == 9 || pixelFormat == 11 ? static_cast<int32_t>(w * h) / 4 : static_cast<int32_t>(w * h) / 2;
     glCompressedTexImage2D(GL_TEXTURE_2D, 0, internal[pixelFormat - 9], gw, gh, 0, bytes, data);
   } else {
     const Layout& l = layouts[pixelFormat];
@@ -265,10 +264,14 @@ bool Texture2D::initWithCGImage2(const ov::Image* image, int orientation, bool s
   if (!image) return false;
   if (pixelFormat == 0) {
     const bool alpha = image->hasAlpha();
-    if (image->colorModel == ov::Image::ColorNone) pixelFormat = 7;
-    else if (image->colorModel == ov::Image::ColorMonochrome) pixelFormat = alpha ? 8 : 6;
-    else if (alpha) pixelFormat = 1;
-    else pixelFormat = image->bitsPerPixel == 16 ? 3 : 4;
+    if (image->colorModel == ov::Image::ColorNone)
+      pixelFormat = 7;
+    else if (image->colorModel == ov::Image::ColorMonochrome)
+      pixelFormat = alpha ? 8 : 6;
+    else if (alpha)
+      pixelFormat = 1;
+    else
+      pixelFormat = image->bitsPerPixel == 16 ? 3 : 4;
   }
   const double w = image->width, h = image->height;
   // The orientation as an affine map (a, b, c, d, tx, ty) of image points
@@ -339,9 +342,9 @@ Texture2D::Ptr Texture2D::initWithImage(const ov::Image* image, uint32_t filter)
   if (halvings == 0) {
     // Unscaled at the top left: the picture is copied as it would be drawn
     // (font atlases come this way at start; drawing them was slow).
-    pixels = packPixels(ov::BitmapContext::placedImage(*image, static_cast<int>(width), static_cast<int>(height),
-                                                       layout),
-                        static_cast<size_t>(width * height), layout, format);
+    pixels =
+        packPixels(ov::BitmapContext::placedImage(*image, static_cast<int>(width), static_cast<int>(height), layout),
+                   static_cast<size_t>(width * height), layout, format);
   } else {
     auto context = ov::BitmapContext::create(static_cast<int>(width), static_cast<int>(height), layout);
     if (!context) {
@@ -369,7 +372,8 @@ Texture2D::Ptr Texture2D::initWithContext(std::unique_ptr<ov::BitmapContext> con
                 "initWithContext:pixelFormat:");
 }
 
-Texture2D::Ptr Texture2D::initWithCloudTexture(const std::string& path, const std::string& cloudTexturePath) {  // offered
+Texture2D::Ptr Texture2D::initWithCloudTexture(  // offered
+    const std::string& path, const std::string& cloudTexturePath) {
   auto resolve = [](const std::string& p) { return ov::Paths::fileOrResourcePath(p); };
   const std::string base = resolve(path), clouds = resolve(cloudTexturePath);
   if (clouds.empty()) return nullptr;
@@ -382,8 +386,8 @@ Texture2D::Ptr Texture2D::initWithCloudTexture(const std::string& path, const st
   CGLSize content;
   int format = 0;
   Ptr texture;
-  if (baseImage && initWithCGImage2(&*baseImage, baseImage->orientation, false, format, context, width, height,
-                                    content)) {
+  if (baseImage &&
+      initWithCGImage2(&*baseImage, baseImage->orientation, false, format, context, width, height, content)) {
     context->setBlendMode(ov::BitmapContext::BlendMode::Lighten);
     context->translate(static_cast<double>(width), 0);
     context->scale(-1, 1);
@@ -407,8 +411,8 @@ Texture2D::Ptr Texture2D::initWithString(const std::string& text, CGLSize dimens
   const uint64_t height = powerOfTwoSide(dimensions.height > 0 ? static_cast<uint64_t>(dimensions.height) : 0, false);
   std::vector<uint8_t> grey;
   if (width && height && width <= 16384 && height <= 16384)
-    grey = ov::TextRaster::render(text, *font, alignment, dimensions.width, dimensions.height,
-                                  static_cast<int>(width), static_cast<int>(height));
+    grey = ov::TextRaster::render(text, *font, alignment, dimensions.width, dimensions.height, static_cast<int>(width),
+                                  static_cast<int>(height));
   if (grey.empty()) {
     report(operation, "Failed creating CGBitmapContext");
     return nullptr;
@@ -575,8 +579,10 @@ void Texture2D::drawFlareAt(CGLPoint point, uint32_t, float size, float r, float
   translate.f[12] = static_cast<float>(2 * point.x / W);
   translate.f[13] = static_cast<float>(2 * point.y / H);
   matrixScale(scale, 0.1f * size * H / W * static_cast<float>(_width) / static_cast<float>(_height), 0.1f * size, 1);
-  if (rotation != 0) matrixRotateZ(rotate, -rotation * static_cast<float>(M_PI / 180));
-  else matrixIdentity(rotate);
+  if (rotation != 0)
+    matrixRotateZ(rotate, -rotation * static_cast<float>(M_PI / 180));
+  else
+    matrixIdentity(rotate);
   // translation, then scale, then rotation (acting first)
   matrixMultiply(m, translate, scale);
   matrixMultiply(m, m, rotate);

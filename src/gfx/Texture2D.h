@@ -64,8 +64,8 @@ class Texture2D {
   static Ptr initWithCloudTexture(const std::string& path, const std::string& cloudTexturePath);
   // White text on black in a luminance texture; the first line in the first rows.
   static Ptr initWithString(const std::string& text, CGLSize dimensions, int alignment, const ov::FontSpec* font);
-  static Ptr initWithString(const std::string& text, CGLSize dimensions, int alignment,
-                            const std::string& fontName, double fontSize);
+  static Ptr initWithString(const std::string& text, CGLSize dimensions, int alignment, const std::string& fontName,
+                            double fontSize);
   static Ptr initWithString(const std::string& text, CGLSize dimensions, double fontSize);
 
   // A side rounded to a power of two: up, or down with sizeToFit.

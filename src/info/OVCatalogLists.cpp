@@ -245,9 +245,8 @@ void OVOtherStuffViewController::loadView() {
   table.setSeparatorColor(ov::kit::Color::clear());
   table.setAlpha(1);
   table.reloadData();
-  m_Observer.observe({OVNotificationName::orientationChanged}, [this](const ov::Notification&) {
-    tableView().reloadData();
-  });
+  m_Observer.observe({OVNotificationName::orientationChanged},
+                     [this](const ov::Notification&) { tableView().reloadData(); });
 }
 
 void OVOtherStuffViewController::didSelectRow(ov::kit::TableView& table, ov::kit::IndexPath p) {

@@ -25,9 +25,7 @@ std::string firstOf(const ObjectRecord& r, const char* a, const char* b) {
   return v && !v->empty() ? *v : str(r, b);
 }
 // The rise and set text of the record, computed for the sky date.
-std::string riseSet(const ObjectRecord& r) {
-  return OVInfoPosition::riseSetText(OVInfoPosition::riseSet(r));
-}
+std::string riseSet(const ObjectRecord& r) { return OVInfoPosition::riseSetText(OVInfoPosition::riseSet(r)); }
 
 // "RA/Dec J2000 " or "RA/Dec of date ".
 std::string frameTitle(const ObjectRecord& r) {
@@ -40,7 +38,8 @@ OVDataFan::OVDataFan(ov::kit::View& parent, Rect frame, int colorID, float fontS
     : m_ParentView(parent), m_Frame(frame), m_TextWidth(textWidth) {
   const ov::kit::Color base = OVInfoStyle::ui(colorID, ov::kit::Color::rgba(0.7f, 0.8f, 1));
   const std::optional<OVColor> three = OVPrefs::getObject().getColor(3);
-  m_EnhancedColor = OVThemeManager::toKit(OVUtilsUI::enhanceColor(three.value_or(OVColor::rgba(0.5f, 0.65f, 1, 1)), 1.5f));
+  m_EnhancedColor =
+      OVThemeManager::toKit(OVUtilsUI::enhanceColor(three.value_or(OVColor::rgba(0.5f, 0.65f, 1, 1)), 1.5f));
   const ov::kit::Font font = ov::kit::Font::system(fontSize);
   m_LineHeight = font.lineHeight();
   m_TitleX = frame.x;
@@ -277,7 +276,8 @@ void OVDataFan::startScroll(float interval, const ObjectRecord& record) {  // of
   // Ten title labels always exist.
   m_TopRow = 1;
   m_LastTopRow = 0;
-  if (interval > 0) m_ScrollTimer = ov::RunLoop::main().scheduleTimer(interval, true, [this](ov::Timer&) { scrollUp(); });
+  if (interval > 0)
+    m_ScrollTimer = ov::RunLoop::main().scheduleTimer(interval, true, [this](ov::Timer&) { scrollUp(); });
 }
 
 void OVDataFan::scrollUp() {  // offered

@@ -139,7 +139,7 @@ ov::kit::View& OVBaseDataViewController::descriptionHeader(const std::string& ti
 }
 
 std::shared_ptr<ov::kit::View> OVBaseDataViewController::sectionHeader(int section, const std::string& details,
-                                                                      const std::string& description) {
+                                                                       const std::string& description) {
   if (section == 0) {
     detailsHeader(details);
     return m_Header.view;
@@ -211,8 +211,9 @@ std::vector<OVDataViewController1::Row> OVDataViewController1::rows() const {
     out.push_back({ov::localized("Rise"), "rise"});
     out.push_back({ov::localized("Set"), "set"});
   }
-  for (const Row& r : {Row{ov::localized("Magnitude"), "magnitude"}, Row{ov::localized("Peak Rate"), "zenithHourlyRates"},
-                       Row{ov::localized("Peak Date"), "peakDate"}, Row{ov::localized("Source"), "source"}})
+  for (const Row& r :
+       {Row{ov::localized("Magnitude"), "magnitude"}, Row{ov::localized("Peak Rate"), "zenithHourlyRates"},
+        Row{ov::localized("Peak Date"), "peakDate"}, Row{ov::localized("Source"), "source"}})
     if (ov::find(m_Dict, r.key)) out.push_back(r);
   return out;
 }
@@ -234,14 +235,18 @@ std::shared_ptr<ov::kit::View> OVDataViewController1::viewForHeader(ov::kit::Tab
 }
 
 std::vector<OVDataViewController1::Row> OVMeteorDataPaneViewController::rows() const {
-  return {{ov::localized("Name"), "displayname"},     {ov::localized("Constellation "), "constellation"},
-          {ov::localized("Rise"), "rise"},            {ov::localized("Set"), "set"},
-          {ov::localized("Peak Rate"), "zenithHourlyRates"}, {ov::localized("Peak Date"), "peakDate"},
+  return {{ov::localized("Name"), "displayname"},
+          {ov::localized("Constellation "), "constellation"},
+          {ov::localized("Rise"), "rise"},
+          {ov::localized("Set"), "set"},
+          {ov::localized("Peak Rate"), "zenithHourlyRates"},
+          {ov::localized("Peak Date"), "peakDate"},
           {ov::localized("Source"), "source"}};
 }
 
 std::vector<OVDataViewController1::Row> OVNamedStarDataViewController::rows() const {
-  return {{"Name", "displayname"}, {"Location", "Location"}, {"Magnitude", "magnitude"}, {"Rise", "rise"}, {"Set", "set"}};
+  return {
+      {"Name", "displayname"}, {"Location", "Location"}, {"Magnitude", "magnitude"}, {"Rise", "rise"}, {"Set", "set"}};
 }
 
 OVBaseDataViewController::Content OVNamedStarDataViewController::rowContent(ov::kit::IndexPath p) const {

@@ -105,7 +105,8 @@ int OVExoplanetSystemDataViewController::numberOfRows(ov::kit::TableView&, int s
   return s == 0 ? 6 : s == 1 ? static_cast<int>(m_Array.size()) : 0;
 }
 
-OVBaseDataViewController::Content OVExoplanetSystemDataViewController::rowContent(ov::kit::IndexPath p) const {  // offered
+OVBaseDataViewController::Content OVExoplanetSystemDataViewController::rowContent(  // offered
+    ov::kit::IndexPath p) const {
   if (p.section == 1) {
     if (p.row < 0 || p.row >= static_cast<int>(m_Array.size())) return {};
     return {textOr(m_Array[p.row], "name"), textOr(m_Array[p.row], "planet_period_formatted")};
@@ -122,7 +123,7 @@ OVBaseDataViewController::Content OVExoplanetSystemDataViewController::rowConten
 }
 
 ov::kit::TableViewCell::Ptr OVExoplanetSystemDataViewController::cellForRow(ov::kit::TableView& table,  // offered
-                                                                           ov::kit::IndexPath p) {
+                                                                            ov::kit::IndexPath p) {
   if (p.section == 0) return OVBaseDataViewController::cellForRow(table, p);
   // Planet rows: their own cell class, so their own reuse identifier.
   auto cell = table.dequeueReusableCell(kPlanetCell);
@@ -139,7 +140,8 @@ ov::kit::TableViewCell::Ptr OVExoplanetSystemDataViewController::cellForRow(ov::
   return cell;
 }
 
-std::shared_ptr<ov::kit::View> OVExoplanetSystemDataViewController::viewForHeader(ov::kit::TableView&, int section) {  // offered
+std::shared_ptr<ov::kit::View> OVExoplanetSystemDataViewController::viewForHeader(  // offered
+    ov::kit::TableView&, int section) {
   if (section == 0) {
     detailsHeader(ov::localized("Host Star") + " " + textOr(m_Dict, "best_host_name"));
     return m_Header.view;

@@ -31,7 +31,9 @@ OVDataPaneManager* OVDataPaneManager::existing() { return ov::Singleton<OVDataPa
 
 void OVDataPaneManager::resetForTesting() { ov::Singleton<OVDataPaneManager>::reset(); }
 
-void OVDataPaneManager::registerAtStart() { OVScreenSlots::addMadeAtStart([] { getObject(); }); }
+void OVDataPaneManager::registerAtStart() {
+  OVScreenSlots::addMadeAtStart([] { getObject(); });
+}
 
 void OVDataPaneManager::handleNotifications(const ov::Notification& n) {
   namespace N = OVNotificationName;
@@ -92,10 +94,12 @@ OVDataPaneManager::OVDataPaneManager() {
                      [this](const ov::Notification& n) { handleNotifications(n); });
   m_FadeInOutDuration = OVThemeManager::getObject().getDuration(4);
   m_PlanetDataViewController = std::make_shared<OVPlanetDataViewController>();
+  // clang-format off
   m_DataTypeDictionary = {{"DSODataClass", 1},          {"starDataClass", 3},        {"planetDataClass", 20},
                           {"constDataClass", 6},        {"asterismDataClass", 7},    {"meteorShowerDataClass", 8},
                           {"wereAllGonnaDIEDataClass", 9}, {"exoPlanetDataClass", 10}, {"namedStarDataClass", 13},
                           {"blackHoleDataClass", 17},   {"monolithDataClass", 18}};
+  // clang-format on
 }
 
 template <class T>
@@ -178,15 +182,16 @@ std::shared_ptr<ov::kit::View> OVDataPaneManager::showPickDataPane(ov::kit::View
 }
 
 std::shared_ptr<ov::kit::View> OVDataPaneManager::getStarPickDataDraggable(ov::kit::View* host) {  // offered
-  if (!m_StarPickDataDraggable) m_StarPickDataDraggable = std::make_unique<OVDraggable>(getStarPIDataViewController(true));
+  if (!m_StarPickDataDraggable)
+    m_StarPickDataDraggable = std::make_unique<OVDraggable>(getStarPIDataViewController(true));
   const std::shared_ptr<OVDraggableView>& window = m_StarPickDataDraggable->getDraggableView();
   window->setHidden(false);
   (host ? *host : *ov::kit::Screen::main().rootView()).addSubview(window);
   return window;
 }
 
-std::shared_ptr<OVBaseDataViewController> OVDataPaneManager::getDataPaneForItem(int code, int catalogID, int64_t itemID,  // offered
-                                                                                bool standalone) {
+std::shared_ptr<OVBaseDataViewController> OVDataPaneManager::getDataPaneForItem(  // offered
+    int code, int catalogID, int64_t itemID, bool standalone) {
   const int32_t id = static_cast<int32_t>(itemID);
   auto fill = [](std::shared_ptr<OVBaseDataViewController> pane, const ObjectRecord* record) {
     pane->registerDictionary(record ? *record : ObjectRecord{});
@@ -215,9 +220,7 @@ std::shared_ptr<OVBaseDataViewController> OVDataPaneManager::getDataPaneForItem(
       return fill(getDataPane(OVDataTypeGeneral, standalone), OVNamedStarData::getObject().getDataForStar(id));
     case OVDataTypeOther:
       return fill(getDataPane(OVDataTypeGeneral, standalone), OVOtherData::getObject().getDataForObject(id));
-    default:
-      OV_LOG_WARN("data panes: no item lookup for data type %d", code);
-      return nullptr;
+    default: OV_LOG_WARN("data panes: no item lookup for data type %d", code); return nullptr;
   }
 }
 

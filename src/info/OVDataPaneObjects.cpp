@@ -98,14 +98,12 @@ void OVPlanetDataViewController::registerDictionary(const ObjectRecord& record) 
   setTitle(text(m_Dict, "displayname").value_or(""));
 }
 
-void OVPlanetDataViewController::rightButtonAction() {
-  showImagePage(picturePath(), pictureTitle(m_Dict));
-}
+void OVPlanetDataViewController::rightButtonAction() { showImagePage(picturePath(), pictureTitle(m_Dict)); }
 
 std::string OVPlanetDataViewController::picturePath() const {
   // A bare file name in the documents folder (never a path out of it).
-  if (auto live = text(m_Dict, "live_image"); live && !live->empty() && live->find('/') == std::string::npos &&
-                                              *live != "." && *live != "..") {
+  if (auto live = text(m_Dict, "live_image");
+      live && !live->empty() && live->find('/') == std::string::npos && *live != "." && *live != "..") {
     const std::string path = ov::Paths::documentsDir() + "/" + *live;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
       std::fclose(f);
@@ -202,8 +200,8 @@ void OVStarPIDataViewController::registerDictionary(const ObjectRecord& record) 
 void OVStarPIDataViewController::center() { postAim(m_Dict); }
 
 const char* OVStarPIDataViewController::helpStub(int section) {
-  static const char* const stubs[] = {"star_identifiers", "position_and_motion", "brightess_luminosity",
-                                      "binary_data", "variable_data"};
+  static const char* const stubs[] = {"star_identifiers", "position_and_motion", "brightess_luminosity", "binary_data",
+                                      "variable_data"};
   return section >= 0 && section < 5 ? stubs[section] : nullptr;
 }
 
@@ -232,7 +230,10 @@ OVBaseDataViewController::Content OVStarPIDataViewController::rowContent(ov::kit
     const char* key;
   };
   static const Row rows[5][9] = {
-      {{"Bayer Designator", "name"}, {"SAO Number", "sao_num"}, {"Henry Draper ID", "hd_num"}, {"Skymap ID", "smap_num"}},
+      {{"Bayer Designator", "name"},
+       {"SAO Number", "sao_num"},
+       {"Henry Draper ID", "hd_num"},
+       {"Skymap ID", "smap_num"}},
       {{"Right Ascension", "ra_hhmmss"},
        {"Declination", "dec_ddmmss"},
        {"Rise", nullptr},
@@ -242,10 +243,16 @@ OVBaseDataViewController::Content OVStarPIDataViewController::rowContent(ov::kit
        {"Distance", "distance_ann"},
        {"Parallax", nullptr},
        {"Radial Velocity", "rad_vel_ann"}},
-      {{"Magnitude", "mag"}, {"B-V Mag. (colour)", "b_minus_v"}, {"MK-Luminosity", "lum_class"}, {"Spectral Class", "spec_class"}},
+      {{"Magnitude", "mag"},
+       {"B-V Mag. (colour)", "b_minus_v"},
+       {"MK-Luminosity", "lum_class"},
+       {"Spectral Class", "spec_class"}},
       {{"Separation", "separation"}, {"Mag. Diff", "delta_mags"}},
-      {{"Variable Class", "var_code"}, {"Min. Magnitude", "min_mag"}, {"Max. Magnitude", "max_mag"},
-       {"Mag. Diff", "mag_range"}, {"Period", "period_ann"}},
+      {{"Variable Class", "var_code"},
+       {"Min. Magnitude", "min_mag"},
+       {"Max. Magnitude", "max_mag"},
+       {"Mag. Diff", "mag_range"},
+       {"Period", "period_ann"}},
   };
   if (p.section == 0) {
     const std::vector<int> shown = identifierRows();

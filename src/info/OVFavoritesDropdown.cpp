@@ -72,10 +72,10 @@ class DropdownSlot final : public OVObjectDropdownSlot {
 }  // namespace
 
 void OVObjectDropdown::registerSlot() {
-  OVScreenSlots::setFavoritesDropdown([](ov::kit::Rect frame, const std::string& name,
-                                         const std::vector<ObjectRecord>& objects, float buttonSize) {
-    return std::make_shared<DropdownSlot>(ov::kit::View::make<OVObjectDropdown>(frame, name, objects, buttonSize));
-  });
+  OVScreenSlots::setFavoritesDropdown(
+      [](ov::kit::Rect frame, const std::string& name, const std::vector<ObjectRecord>& objects, float buttonSize) {
+        return std::make_shared<DropdownSlot>(ov::kit::View::make<OVObjectDropdown>(frame, name, objects, buttonSize));
+      });
 }
 
 OVObjectDropdown::OVObjectDropdown(Rect frame, std::string name, const std::vector<ObjectRecord>& rows, float tile)
@@ -90,9 +90,8 @@ OVObjectDropdown::OVObjectDropdown(Rect frame, std::string name, const std::vect
     (*b)->setDelegate(this);
     (*b)->setAlpha(0);
     // A tap on the launch button (whichever of the two shows) unfolds or folds the column.
-    (*b)->addTarget(ov::kit::ControlEvent::TouchUpInside, [this, button = b->get()](ov::kit::Control&) {
-      clickedOnAnimatedButton(*button);
-    });
+    (*b)->addTarget(ov::kit::ControlEvent::TouchUpInside,
+                    [this, button = b->get()](ov::kit::Control&) { clickedOnAnimatedButton(*button); });
     addSubview(*b);
   }
   m_FavoritesIcon = View::make<ov::kit::ImageView>(ov::kit::Bitmap::named("favoritesSolid.png"), Rect{0, 0, 16, 16});
@@ -167,9 +166,8 @@ void OVObjectDropdown::loadTiles(const std::vector<ObjectRecord>& records, float
     tile->setFinalAlpha(1.0f);
     tile->setDuration(0.8f);
     tile->setUserInfo(r);
-    tile->addTarget(ov::kit::ControlEvent::TouchUpInside, [this, t = tile.get()](ov::kit::Control&) {
-      clickedOnAnimatedButton(*t);
-    });
+    tile->addTarget(ov::kit::ControlEvent::TouchUpInside,
+                    [this, t = tile.get()](ov::kit::Control&) { clickedOnAnimatedButton(*t); });
     std::string name = ov::getString(r, "bestname").value_or("");
     if (type == 1) {
       if (auto proper = ov::getString(r, "propername"); proper && !proper->empty()) name += " (" + *proper + ")";
@@ -192,11 +190,11 @@ void OVObjectDropdown::recolourNames() {
   for (size_t i = 0; i < m_TileArray.size(); ++i) {
     const ObjectRecord& r = m_Records[i];
     double az = 0, el = 0;
-    const bool above = OVUtilsAngle::getAzEl(ov::getDouble(r, "raRads").value_or(0),
-                                             ov::getDouble(r, "decRads").value_or(0), az, el);
+    const bool above =
+        OVUtilsAngle::getAzEl(ov::getDouble(r, "raRads").value_or(0), ov::getDouble(r, "decRads").value_or(0), az, el);
     if (const auto& label = m_TileArray[i]->label())
-      label->setTextColor(OVInfoStyle::ui(above ? 56 : 57, above ? ov::kit::Color::rgba(0.6f, 1, 0.6f)
-                                                                  : ov::kit::Color::rgba(1, 0.5f, 0.5f)));
+      label->setTextColor(OVInfoStyle::ui(
+          above ? 56 : 57, above ? ov::kit::Color::rgba(0.6f, 1, 0.6f) : ov::kit::Color::rgba(1, 0.5f, 0.5f)));
   }
 }
 

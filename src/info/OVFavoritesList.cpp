@@ -46,8 +46,7 @@ void OVFavoritesListViewController::viewDidLoad() {
 
 void OVFavoritesListViewController::viewDidAppear() {
   if (!m_ContentArray.empty()) return;
-  OVError::alert(ov::localized("No Favorites"), ov::localized("No Favorites have been selected"),
-                 ov::localized("OK"));
+  OVError::alert(ov::localized("No Favorites"), ov::localized("No Favorites have been selected"), ov::localized("OK"));
 }
 
 void OVFavoritesListViewController::getConsolidatedArray() {
@@ -81,8 +80,7 @@ void OVFavoritesListViewController::refreshAttributes() {
   tableView().reloadSection(0);
 }
 
-ov::kit::TableViewCell::Ptr OVFavoritesListViewController::cellForRow(ov::kit::TableView& table,
-                                                                       ov::kit::IndexPath p) {
+ov::kit::TableViewCell::Ptr OVFavoritesListViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath p) {
   auto cell = OVObjectListParentFindViewController::cellForRow(table, p);
   // A row from the cloud may come without a name: no menu can be keyed or titled.
   const ObjectRecord* r = recordAt(p);
@@ -141,7 +139,9 @@ void OVFavoritesListViewController::setDSOCell(ObjectRecord& row) {  // offered
 
 void OVFavoritesListViewController::setStarCell(ObjectRecord& row) { prepare(row, ov::localized("Star")); }  // offered
 
-void OVFavoritesListViewController::setConstCell(ObjectRecord& row) { prepare(row, ov::localized("Constellation")); }  // offered
+void OVFavoritesListViewController::setConstCell(ObjectRecord& row) {  // offered
+  prepare(row, ov::localized("Constellation"));
+}
 
 void OVFavoritesListViewController::setPlanetCell(OVFindCustomCell& cell, const ObjectRecord& row) {  // offered
   const std::string best = bestName(row);

@@ -167,7 +167,8 @@ ov::kit::TableViewCell::Ptr OVFindViewController::cellForRow(ov::kit::TableView&
   row.titleColor = OVInfoStyle::ui(18, Color::white(0.95f));
   row.detailColor = OVInfoStyle::ui(14, Color::white(0.7f));
   const ov::Value* suppress = ov::find(e, "suppressCaret");
-  row.accessoryKind = suppress && suppress->toBool() ? OVPrefsCellSlot::kAccessoryNone : OVPrefsCellSlot::kAccessoryChevron;
+  row.accessoryKind =
+      suppress && suppress->toBool() ? OVPrefsCellSlot::kAccessoryNone : OVPrefsCellSlot::kAccessoryChevron;
   cell->setSelectionShown(false);
   OVPrefsCellSlot::fill(*cell, row);
   return cell;

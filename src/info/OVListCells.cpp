@@ -56,7 +56,8 @@ std::string nameOf(const ObjectRecord& r) {
 // ------------------------------------------------------------ planet row
 
 OVPlanetFindCell::OVPlanetFindCell(Rect frame, std::string reuseIdentifier, OVListDelegate* delegate, int kind)
-    : TableViewCell(ov::kit::TableViewCellStyle::Default, std::move(reuseIdentifier)), m_Kind(kind),
+    : TableViewCell(ov::kit::TableViewCellStyle::Default, std::move(reuseIdentifier)),
+      m_Kind(kind),
       m_Delegate(delegate) {
   setFrame(frame);
   const float w = frame.width > 0 ? frame.width : OVSearchCenterCustomCell::layoutWidth();
@@ -93,8 +94,10 @@ void OVPlanetFindCell::setExtraButton(Button& button, const std::string& mainIma
 void OVPlanetFindCell::selectExtraButton(const Button& sender) {
   if (!m_Record) return;
   auto& center = ov::NotificationCenter::defaultCenter();
-  if (&sender == m_GotoButton.get()) center.post(OVNotificationName::gotoTarget, *m_Record);
-  else if (&sender == m_LockButton.get()) center.post(OVNotificationName::lockTarget, *m_Record);
+  if (&sender == m_GotoButton.get())
+    center.post(OVNotificationName::gotoTarget, *m_Record);
+  else if (&sender == m_LockButton.get())
+    center.post(OVNotificationName::lockTarget, *m_Record);
 }
 
 void OVPlanetFindCell::disable(bool off) {

@@ -64,7 +64,7 @@ const char* OVLunarPhaseView::phaseName(float f) {
     float below;
     const char* name;
   };
-  static constexpr Row kRows[] = {{0.1f, "new-ish"},        {0.28f, "waxing crescent"}, {0.32f, "first quarter"},
+  static constexpr Row kRows[] = {{0.1f, "new-ish"},         {0.28f, "waxing crescent"}, {0.32f, "first quarter"},
                                   {0.48f, "waxing gibbous"}, {0.54f, "full-ish"},        {0.7f, "waning gibbous"},
                                   {0.75f, "last quarter"},   {0.98f, "waning crescent"}, {0.999999f, "new-sorta"}};
   if (f < 0) return "";

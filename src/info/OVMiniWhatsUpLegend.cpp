@@ -73,7 +73,8 @@ void OVMiniWhatsUpLegend::resetForTesting() {
 }
 
 OVMiniWhatsUpLegend::OVMiniWhatsUpLegend() {
-  m_Observer.observe({N::overviewLegendOff, N::overviewOff}, [this](const ov::Notification& n) { handleNotifications(n); });
+  m_Observer.observe({N::overviewLegendOff, N::overviewOff},
+                     [this](const ov::Notification& n) { handleNotifications(n); });
   initRootController();
 }
 

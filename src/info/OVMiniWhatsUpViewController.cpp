@@ -3,7 +3,7 @@
 #include "info/OVMiniWhatsUpView.h"
 
 std::shared_ptr<ov::kit::ViewController> OVMiniWhatsUpViewController::loadHostedViewWithWindowWidth(double width,
-                                                                                                   double height) {
+                                                                                                    double height) {
   const std::shared_ptr<OVMiniWhatsUpView>& view = OVMiniWhatsUpView::shared();
   view->setUserData(std::make_shared<UserData>(width, height));
   view->setAutoresizesSubviews(true);

@@ -105,9 +105,12 @@ const ov::Dict* OVMonthlySkyLightsData::getDataForItem(size_t month, int itemID)
   if (!items || items->empty()) return nullptr;
   const long n = static_cast<long>(items->size());
   long next = 0;
-  if (itemID == -1) next = m_Cursor + 1;
-  else if (itemID == -2) next = m_Cursor < 0 ? n - 1 : m_Cursor - 1;
-  else next = static_cast<long>(itemID) + 1;
+  if (itemID == -1)
+    next = m_Cursor + 1;
+  else if (itemID == -2)
+    next = m_Cursor < 0 ? n - 1 : m_Cursor - 1;
+  else
+    next = static_cast<long>(itemID) + 1;
   m_Cursor = ((next % n) + n) % n;
   m_CurrentObject = (*items)[static_cast<size_t>(m_Cursor)].dict();
   return m_CurrentObject;
@@ -146,7 +149,8 @@ void OVMonthlySkyLightsData::addPlanets() {  // offered
   objects = std::move(items);
 }
 
-std::optional<ObjectRecord> OVMonthlySkyLightsData::getFullDataForItem(int type, int64_t id, int catalogID) {  // offered
+std::optional<ObjectRecord> OVMonthlySkyLightsData::getFullDataForItem(  // offered
+    int type, int64_t id, int catalogID) {
   const int32_t n = static_cast<int32_t>(id);
   switch (type) {
     case OVDataTypeDSO: {
@@ -221,8 +225,8 @@ int OVMonthlyGuideViewController::numberOfRows(ov::kit::TableView&, int section)
 }
 
 std::string OVMonthlyGuideViewController::titleForHeader(ov::kit::TableView&, int section) {  // offered
-  static const char* const kTitles[] = {"Meteor Showers", "Planets", "Deep-sky Objects", "Stars", "Constellations",
-                                        "Other"};
+  static const char* const kTitles[] = {"Meteor Showers", "Planets",        "Deep-sky Objects",
+                                        "Stars",          "Constellations", "Other"};
   return ov::localized(kTitles[sectionAt(section)]);
 }
 
@@ -232,7 +236,8 @@ const ov::Dict* OVMonthlyGuideViewController::itemAt(ov::kit::IndexPath p) const
   return &m_Array[static_cast<size_t>(m_ObjectsIndices[s] + p.row)];
 }
 
-ov::kit::TableViewCell::Ptr OVMonthlyGuideViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath p) {  // offered
+ov::kit::TableViewCell::Ptr OVMonthlyGuideViewController::cellForRow(  // offered
+    ov::kit::TableView& table, ov::kit::IndexPath p) {
   auto reused = table.dequeueReusableCell("monthly_guide_items");
   auto cell = reused ? std::static_pointer_cast<OVSearchCenterCustomCell>(reused)
                      : ov::kit::View::make<OVSearchCenterCustomCell>(ov::kit::Rect{0, 0, 320, 40},
@@ -279,9 +284,8 @@ void OVMonthListViewController::loadView() {  // offered
   table.setSeparatorColor(Color::clear());
   table.setBackgroundColor(OVInfoStyle::ui(5, Color::rgba(0.05f, 0.07f, 0.12f)));
   table.setRowHeight(30);
-  m_Observer.observe({OVNotificationName::orientationChanged}, [this](const ov::Notification&) {
-    tableView().reloadData();
-  });
+  m_Observer.observe({OVNotificationName::orientationChanged},
+                     [this](const ov::Notification&) { tableView().reloadData(); });
   table.reloadData();
 }
 
@@ -289,10 +293,12 @@ int OVMonthListViewController::numberOfRows(ov::kit::TableView&, int) {  // offe
   return static_cast<int>(OVMonthlySkyLightsData::getObject().getArray().size());
 }
 
-ov::kit::TableViewCell::Ptr OVMonthListViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath p) {  // offered
+ov::kit::TableViewCell::Ptr OVMonthListViewController::cellForRow(  // offered
+    ov::kit::TableView& table, ov::kit::IndexPath p) {
   auto reused = table.dequeueReusableCell("monthcell");
-  auto cell = reused ? std::static_pointer_cast<OVSearchCenterCustomCell>(reused)
-                     : ov::kit::View::make<OVSearchCenterCustomCell>(ov::kit::Rect{0, 0, 320, 30}, "monthcell", this, 8);
+  auto cell = reused
+                  ? std::static_pointer_cast<OVSearchCenterCustomCell>(reused)
+                  : ov::kit::View::make<OVSearchCenterCustomCell>(ov::kit::Rect{0, 0, 320, 30}, "monthcell", this, 8);
   if (const ov::Dict* month = OVMonthlySkyLightsData::getObject().getListForMonth(static_cast<size_t>(p.row)))
     cell->registerDictionary(*month);
   return cell;
@@ -311,4 +317,6 @@ void OVMonthListViewController::didSelectRow(ov::kit::TableView&, ov::kit::Index
     open(*month);
 }
 
-void OVMonthListViewController::selectAccessory(const ObjectRecord& month, ov::kit::TableViewCell&) { open(month); }  // offered
+void OVMonthListViewController::selectAccessory(const ObjectRecord& month, ov::kit::TableViewCell&) {  // offered
+  open(month);
+}

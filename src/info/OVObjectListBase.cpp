@@ -93,14 +93,14 @@ OVFindCustomCell::OVFindCustomCell() : TableViewCell(ov::kit::TableViewCellStyle
   m_TrayButton->setButtonTint(0, arrowTint);
   m_TrayButton->setButtonTint(1, arrowTint);
   m_TrayButton->setButtonToState(0);
-  m_ViewedIndicator = std::make_unique<OVToggleButton>(Rect{0, 11.5f, 24, 24}, m_ButtonParentView.get(), 0,
-                                                       "icon_just_the_check.24x24.png",
-                                                       "icon_just_the_check.24x24.png");
+  m_ViewedIndicator =
+      std::make_unique<OVToggleButton>(Rect{0, 11.5f, 24, 24}, m_ButtonParentView.get(), 0,
+                                       "icon_just_the_check.24x24.png", "icon_just_the_check.24x24.png");
   m_ViewedIndicator->setButtonTint(0, 29);
   m_ViewedIndicator->setButtonTint(1, 33);
   m_ViewedIndicator->setButtonToState(0);
-  for (auto* image : {m_TrayButton->onImage().get(), m_TrayButton->offImage().get(),
-                      m_ViewedIndicator->onImage().get(), m_ViewedIndicator->offImage().get()})
+  for (auto* image : {m_TrayButton->onImage().get(), m_TrayButton->offImage().get(), m_ViewedIndicator->onImage().get(),
+                      m_ViewedIndicator->offImage().get()})
     if (image) image->setUserInteractionEnabled(false);
 
   m_SummaryStripViewController = std::make_shared<OVSummmaryStripViewController>();
@@ -325,7 +325,9 @@ ov::kit::TableViewCell::Ptr OVObjectListParentFindViewController::cellForRow(ov:
   const ov::Value* subClass = ov::find(*r, "subClass");
   const ov::Value* entry = subClass ? ov::find(config, subClass->toString()) : nullptr;
   if (const ov::Dict* e = entry ? entry->dict() : nullptr) {
-    auto part = [&](const char* key) { return static_cast<float>(ov::getDouble(*e, key).value_or(0)) * kDescColorScale; };
+    auto part = [&](const char* key) {
+      return static_cast<float>(ov::getDouble(*e, key).value_or(0)) * kDescColorScale;
+    };
     cell->setDescTextColorsRed(part("pointred"), part("pointgreen"), part("pointblue"));
   } else {
     cell->setDescTextColor(OVInfoStyle::theme(28));
@@ -402,16 +404,17 @@ void OVObjectListParentFindViewController::configureSections() {
 void OVObjectListParentFindViewController::observeListNotifications() {
   namespace N = OVNotificationName;
   std::weak_ptr<bool> alive = m_Alive;
-  m_ListObserver.observe({N::orientationChanged, N::refreshAttributeDisplays}, [this, alive](const ov::Notification& n) {
-    if (n.name == std::string_view(N::orientationChanged)) {
-      adjustToOrientation();
-      return;
-    }
-    // The poster may be any thread: the records change on the main loop only.
-    ov::dispatchMain([this, alive] {
-      if (auto a = alive.lock(); a && *a) refreshAttributes();
-    });
-  });
+  m_ListObserver.observe({N::orientationChanged, N::refreshAttributeDisplays},
+                         [this, alive](const ov::Notification& n) {
+                           if (n.name == std::string_view(N::orientationChanged)) {
+                             adjustToOrientation();
+                             return;
+                           }
+                           // The poster may be any thread: the records change on the main loop only.
+                           ov::dispatchMain([this, alive] {
+                             if (auto a = alive.lock(); a && *a) refreshAttributes();
+                           });
+                         });
 }
 
 void OVObjectListParentFindViewController::refreshAttributes() {

@@ -162,9 +162,7 @@ class OVObjectListParentFindViewController : public OVParentTableViewController,
   // The number of records of a plain list.
   virtual size_t recordCount() const { return m_ContentArray.size(); }
   const std::vector<ObjectRecord*>& records() const { return m_ContentArray; }
-  const std::vector<std::vector<OVDataWrapper>>* indexArray() const {
-    return m_IndexArray ? &*m_IndexArray : nullptr;
-  }
+  const std::vector<std::vector<OVDataWrapper>>* indexArray() const { return m_IndexArray ? &*m_IndexArray : nullptr; }
   int64_t openedObjectUUID() const { return m_OpenedObjectUUID; }
   int64_t trayStyle() const { return m_TrayStyle; }
 

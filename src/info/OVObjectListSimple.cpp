@@ -29,7 +29,11 @@ const SharedImages& sharedImages() {
 
 float labelTop(int kind) {
   switch (kind) {
-    case 4: case 5: case 8: case 9: case 10: return 11;
+    case 4:
+    case 5:
+    case 8:
+    case 9:
+    case 10: return 11;
     default: return 4;
   }
 }
@@ -54,7 +58,8 @@ float OVSearchCenterCustomCell::layoutWidth() {
 
 OVSearchCenterCustomCell::OVSearchCenterCustomCell(Rect frame, std::string reuseIdentifier, OVListDelegate* delegate,
                                                    int kind)
-    : TableViewCell(ov::kit::TableViewCellStyle::Default, std::move(reuseIdentifier)), m_Type(kind),
+    : TableViewCell(ov::kit::TableViewCellStyle::Default, std::move(reuseIdentifier)),
+      m_Type(kind),
       m_Delegate(delegate) {
   setFrame(frame);
   layoutCell();

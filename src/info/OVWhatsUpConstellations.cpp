@@ -14,7 +14,7 @@ double number(const ov::Dict& d, std::string_view key) { return ov::getDouble(d,
 }  // namespace
 
 std::shared_ptr<OVWhatsUpConstellations> OVWhatsUpConstellations::fromValue(const ov::Value& value,
-                                                                             const std::string& source) {
+                                                                            const std::string& source) {
   const ov::Array* array = value.array();
   if (!array) return nullptr;
   auto table = std::make_shared<OVWhatsUpConstellations>();

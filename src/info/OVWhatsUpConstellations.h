@@ -21,9 +21,9 @@
 #include "platform/foundation/Value.h"
 
 struct OVWhatsUpStar {
-  std::string name;       // proper name, may be empty
-  double ra = 0, dec = 0;  // J2000, radians
-  float mag = 0;           // visual magnitude
+  std::string name;                // proper name, may be empty
+  double ra = 0, dec = 0;          // J2000, radians
+  float mag = 0;                   // visual magnitude
   double raDate = 0, decDate = 0;  // of the date of the last precessTo (J2000 before any), radians
 };
 
@@ -33,7 +33,7 @@ struct OVWhatsUpConstellation {
   double nameRA = 0, nameDec = 0;  // J2000, radians; nameRA 0: no label on the full chart
   double nameRADate = 0, nameDecDate = 0;
   std::vector<OVWhatsUpStar> stars;
-  bool hasOutline = false;  // the entry has outline_connectivity (else: label only on the full chart)
+  bool hasOutline = false;    // the entry has outline_connectivity (else: label only on the full chart)
   bool outlineValid = false;  // every index within the stars or the pen-up mark
   std::vector<int> outline;
 };

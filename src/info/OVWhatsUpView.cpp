@@ -142,8 +142,8 @@ void OVWhatsUpView::draw(cairo_t* cr) const {
   m_DrawnSkyJD = getAstroJulianDate();
   m_Record.bodies.clear();
   m_Record.namedStars.clear();
-  m_Record.outlineSegments = m_Record.seamLifts = m_Record.starDots = m_Record.starNames =
-      m_Record.constellationNames = m_Record.namesLeftOut = 0;
+  m_Record.outlineSegments = m_Record.seamLifts = m_Record.starDots = m_Record.starNames = m_Record.constellationNames =
+      m_Record.namesLeftOut = 0;
   m_Record.nameBoxes.clear();
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   drawBackgroundAndMarkers(cr);
@@ -291,8 +291,7 @@ void OVWhatsUpView::drawConstellations(cairo_t* cr) const {
           cairo_fill(cr);
           ++m_Record.starDots;
         }
-        if (namesShown && !star.name.empty() && (m_WhatsUpFlags & 4) &&
-            placeName(star.name, starFont, x + 4, y + 3)) {
+        if (namesShown && !star.name.empty() && (m_WhatsUpFlags & 4) && placeName(star.name, starFont, x + 4, y + 3)) {
           setDrawingColour(cr, 14);
           drawText(cr, star.name, starFont, x + 4, y + 3);
           ++m_Record.starNames;
@@ -331,8 +330,10 @@ void OVWhatsUpView::drawPlanets(cairo_t* cr) const {
     BodyMark mark{key, x, y, 0, false};
     if (key == "sun") {
       mark.side = 35;
-      if (auto glare = icons.getDecorator("glare1")) paintBitmap(cr, *glare, {x - 55, y - 55, 110, 110}, 0.6, CAIRO_OPERATOR_LIGHTEN);
-      if (auto glow = icons.getDecorator("glow")) paintBitmap(cr, *glow, {x - 100, y - 100, 200, 200}, 0.6, CAIRO_OPERATOR_LIGHTEN);
+      if (auto glare = icons.getDecorator("glare1"))
+        paintBitmap(cr, *glare, {x - 55, y - 55, 110, 110}, 0.6, CAIRO_OPERATOR_LIGHTEN);
+      if (auto glow = icons.getDecorator("glow"))
+        paintBitmap(cr, *glow, {x - 100, y - 100, 200, 200}, 0.6, CAIRO_OPERATOR_LIGHTEN);
       if (body.image) paintBitmap(cr, *body.image, {x - 17.5f, y - 17.5f, 35, 35}, 0.35, CAIRO_OPERATOR_OVER);
       m_Glints.push_back({{x - 100, y - 100, 200, 200}, 100});
     } else if (key == "moon") {
@@ -440,8 +441,8 @@ void OVWhatsUpView::createBottomToolbar() {
 
 void OVWhatsUpView::createDateTimeLocationDisplay() {
   const int size = m_ScreenIdiom == 3 ? 20 : 36;
-  m_DateTimeLocationDisplay = OVUtilsUI::createLabel({0, 0, 10, 10}, std::string(), size, 3,
-                                                     ov::kit::TextAlignment::Left, std::nullopt, false);
+  m_DateTimeLocationDisplay =
+      OVUtilsUI::createLabel({0, 0, 10, 10}, std::string(), size, 3, ov::kit::TextAlignment::Left, std::nullopt, false);
   m_DateTimeLocationDisplay->setBackgroundColor(ov::kit::Color::clear());
   // Dimmed a little, still 4.5:1 or more on the chart in every state colour (0.6: 3.1:1).
   m_DateTimeLocationDisplay->setAlpha(0.9f);
@@ -467,11 +468,12 @@ void OVWhatsUpView::createButtons() {
     });
   };
   m_PlanetariumButton = std::make_shared<OVButton>();
-  m_PlanetariumButton->setWithLocation({w - 60, 20}, button("Observatory.128.png"), nullptr, m_BottomToolbar.get(), 0.75f,
-                                       this, 2);
+  m_PlanetariumButton->setWithLocation({w - 60, 20}, button("Observatory.128.png"), nullptr, m_BottomToolbar.get(),
+                                       0.75f, this, 2);
   m_PlanetariumButton->tintImage(tint);
   m_ClockButton = std::make_shared<OVButton>();
-  m_ClockButton->setWithLocation({w - 110, 20}, button("Clock.128.png"), nullptr, m_BottomToolbar.get(), 0.75f, this, 3);
+  m_ClockButton->setWithLocation({w - 110, 20}, button("Clock.128.png"), nullptr, m_BottomToolbar.get(), 0.75f, this,
+                                 3);
   m_ClockButton->tintImage(tint);
 }
 
@@ -515,8 +517,7 @@ void OVWhatsUpView::placeLunarPhaseView() {
   float w = 0, h = 0;
   getScreenSize(w, h);
   const float size = static_cast<float>(m_LunarPhaseViewSize);
-  ov::kit::animate(kLayoutDuration,
-                   [&] { m_LunarPhaseView->setFrame({w - 1.5f * size, 0.5f * size, size, size}); });
+  ov::kit::animate(kLayoutDuration, [&] { m_LunarPhaseView->setFrame({w - 1.5f * size, 0.5f * size, size, size}); });
 }
 
 void OVWhatsUpView::setWhatsUpFlags(uint64_t flags) {  // offered
@@ -575,12 +576,14 @@ void OVWhatsUpView::handleNotifications(const ov::Notification& note) {
 void OVWhatsUpView::clickedOnAnimatedButton(OVButton& button) {
   if (button.getID() == 2) {
     std::weak_ptr<ov::kit::View> self = weak_from_this();
-    ov::kit::animate(kFadeOutDuration, [this] { setAlpha(0); }, [self](bool) {
-      if (auto view = self.lock()) {
-        view->removeFromSuperview();
-        ov::NotificationCenter::defaultCenter().post(N::closeWU);
-      }
-    });
+    ov::kit::animate(
+        kFadeOutDuration, [this] { setAlpha(0); },
+        [self](bool) {
+          if (auto view = self.lock()) {
+            view->removeFromSuperview();
+            ov::NotificationCenter::defaultCenter().post(N::closeWU);
+          }
+        });
   } else if (button.getID() == 3) {
     ov::NotificationCenter::defaultCenter().post(ov::Notification{N::showPlanetariumClock, std::nullopt, &button});
     placeBottomToolBar();

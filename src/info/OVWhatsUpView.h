@@ -47,8 +47,8 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
   struct DrawRecord {
     std::vector<BodyMark> bodies;
     std::vector<StarMark> namedStars;  // the table's stars with a name, dot drawn or not
-    int outlineSegments = 0;  // lines stroked between two stars
-    int seamLifts = 0;        // steps across the chart's seam, where the pen lifts
+    int outlineSegments = 0;           // lines stroked between two stars
+    int seamLifts = 0;                 // steps across the chart's seam, where the pen lifts
     int starDots = 0;
     int starNames = 0;
     int constellationNames = 0;

@@ -25,7 +25,8 @@ ov::Value readTable(const std::string& name) {
 
 }  // namespace
 
-CGLOutlinesWithLabels::CGLOutlinesWithLabels(const std::string& name, float red, float green, float blue, float alpha)  // offered
+CGLOutlinesWithLabels::CGLOutlinesWithLabels(  // offered
+    const std::string& name, float red, float green, float blue, float alpha)
     : CGLOutlinesWithLabels(readTable(name), red, green, blue, alpha) {}
 
 CGLOutlinesWithLabels::CGLOutlinesWithLabels(const ov::Value& table, float red, float green, float blue, float alpha)
@@ -76,8 +77,8 @@ void CGLAsterisms::resetForTesting() { ov::Singleton<CGLAsterisms>::reset(); }
 CGLAsterisms::CGLAsterisms() {
   OVColor colour;
   OVThemeManager::getObject().getColor(kAsterismColor, colour);
-  m_LinesLabels =
-      std::make_unique<CGLOutlinesWithLabels>(std::string("asterisms_geometry"), colour.red, colour.green, colour.blue, colour.alpha);
+  m_LinesLabels = std::make_unique<CGLOutlinesWithLabels>(std::string("asterisms_geometry"), colour.red, colour.green,
+                                                          colour.blue, colour.alpha);
 }
 
 void CGLAsterisms::draw(const Visual* visual) {

@@ -35,8 +35,8 @@ CGLBorder::CGLBorder(const std::string& fileName, const float colour[4], float i
   const std::string name = fileName + ".points.txt";
   ConstellationFiles::ReadReport report;
   const std::vector<int32_t> ids = ConstellationFiles::readBorderPoints(readBundleText(name), report);
-  if (report.skippedLines) OV_LOG_ERROR("border %s: %d lines that are not point numbers left out", name.c_str(),
-                                        report.skippedLines);
+  if (report.skippedLines)
+    OV_LOG_ERROR("border %s: %d lines that are not point numbers left out", name.c_str(), report.skippedLines);
   const ConstellationFiles::PointMap& map = CGLBorders::readMasterPointMap();
   std::vector<ConstellationFiles::MapPoint> places;
   const int missing = ConstellationFiles::lookUpBorderPoints(ids, map, m_ConnArray, places);
@@ -45,9 +45,8 @@ CGLBorder::CGLBorder(const std::string& fileName, const float colour[4], float i
   for (const auto& [ra, dec] : places) appendSpherePoint(points, ra / kRadiansPerDegree, dec / kRadiansPerDegree);
   static std::once_flag told;
   if (missing)
-    std::call_once(told, [&] {
-      OV_LOG_ERROR("border %s: %d points not in the point map left out", name.c_str(), missing);
-    });
+    std::call_once(told,
+                   [&] { OV_LOG_ERROR("border %s: %d points not in the point map left out", name.c_str(), missing); });
   initializeShader(points.data(), static_cast<int>(points.size() / 3));
 }
 

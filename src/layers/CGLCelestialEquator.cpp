@@ -33,8 +33,7 @@ void CGLCelestialEquator::initNameLabels() {
 void CGLCelestialEquator::initUVandXYZforNames() {
   double uv[8];
   R::wholeUV(uv, m_LaidOutSouthUp);
-  for (CGLLabelRecord& label : m_CEquLabels)
-    R::layOut(label, m_NameTextWidthInDegrees, m_NameTextHeightInDegrees, uv);
+  for (CGLLabelRecord& label : m_CEquLabels) R::layOut(label, m_NameTextWidthInDegrees, m_NameTextHeightInDegrees, uv);
 }
 
 void CGLCelestialEquator::initHours() {

@@ -137,8 +137,7 @@ void CGLCelestialGrid::drawHourLabels(const MATRIXD& modelview, const MATRIXD& p
   for (CGLLabelRecord& label : m_HourLabels) R::drawLabel(label, modelview, projection, colour, intensity);
 }
 
-void CGLCelestialGrid::drawDeclinationLabels(const MATRIXD& modelview, const MATRIXD& projection,
-                                             double intensity) {
+void CGLCelestialGrid::drawDeclinationLabels(const MATRIXD& modelview, const MATRIXD& projection, double intensity) {
   if (R::isSouthUp() != m_DeclinationsSouthUp) initUVandXYZForDecLabels();
   float colour[4];
   gridLabelColour(CGLOutlineMarker::getLineAlpha(CGLViewFacts::fieldOfView()), 0.6f, colour);

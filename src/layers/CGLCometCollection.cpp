@@ -43,7 +43,8 @@ std::string labelText(const std::string& name) {
   std::string text;
   for (size_t i = 0; i < name.size(); ++i) {
     // U+2013 and U+2014 are E2 80 93 and E2 80 94.
-    if (name.compare(i, 2, "\xE2\x80") == 0 && i + 2 < name.size() && (name[i + 2] == '\x93' || name[i + 2] == '\x94')) {
+    if (name.compare(i, 2, "\xE2\x80") == 0 && i + 2 < name.size() &&
+        (name[i + 2] == '\x93' || name[i + 2] == '\x94')) {
       text += '-';
       i += 2;
     } else {
@@ -242,7 +243,8 @@ void CGLCometCollection::draw(const Visual& visual) {
 
 bool CGLCometCollection::shownAt(double jd) const {
   if (!m_Elements || !OVPrefs::getObject().isOn(OVPrefFlag::Comets, true)) return false;
-  if (const std::optional<double> m = magnitude(jd)) return CGLStarGlobeTerravue::lightForMagnitude(static_cast<float>(*m)) > 0;
+  if (const std::optional<double> m = magnitude(jd))
+    return CGLStarGlobeTerravue::lightForMagnitude(static_cast<float>(*m)) > 0;
   return sunDistance(jd, m_Elements->perihelionJD, m_Elements->q) < kActiveWithin;
 }
 

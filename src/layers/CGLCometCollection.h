@@ -139,7 +139,7 @@ class CGLCometCollection : public OVSkyLayer {
   std::optional<Elements> m_Elements;
   std::shared_ptr<CGLTexture2D> m_CometIcon2D;
   std::shared_ptr<CGLTexture2D> m_Head;  // the star sprite of m_HeadSprite
-  const char* m_HeadSprite = nullptr;  // one of the star field's sprite names
+  const char* m_HeadSprite = nullptr;    // one of the star field's sprite names
   std::unique_ptr<CGLSkyLabel> m_CometName;
   std::shared_ptr<OVFont> m_Font;
   double m_CometRARads = 0, m_CometDecRads = 0;

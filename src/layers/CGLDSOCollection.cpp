@@ -54,8 +54,8 @@ std::string text(const ObjectRecord& r, const char* key) {
 
 // A name that stays inside its folder.
 bool isPlainFileName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-         name != "." && name != "..";
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name != "." &&
+         name != "..";
 }
 
 // The order of the NGC collection: NGC objects by number (a suffixed one
@@ -145,8 +145,10 @@ PackedRecords CGLDSOCollection::readRecords(const std::string& catalog, const st
                         ->forEachRowFromDB(sql, [&](ObjectRecord&& r) {
                           // The catalogue number; an object of the NGC collection outside the NGC
                           // (an IC object, say) is known by its own designation.
-                          if (const ov::Value* id = ov::find(r, column)) r["primaryIDKey"] = *id;
-                          else r["primaryIDKey"] = text(r, "bestname");
+                          if (const ov::Value* id = ov::find(r, column))
+                            r["primaryIDKey"] = *id;
+                          else
+                            r["primaryIDKey"] = text(r, "bestname");
                           utilities.massageData(r);
                           if (text(r, "bestname") == "M43") {
                             r["fadeInTopFOV"] = 0.3490658503988659;
@@ -403,8 +405,8 @@ void CGLDSOCollection::initializeBufferData() {
     if (glyphIndex[i] >= 0) m_VertexList[i].glyphSlot = slotOf[static_cast<size_t>(glyphIndex[i])];
 
   glBindBuffer(GL_ARRAY_BUFFER, m_VertexBufferObject);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_VertexList.size() * sizeof(_DSOVertex)),
-               m_VertexList.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_VertexList.size() * sizeof(_DSOVertex)), m_VertexList.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -421,8 +423,8 @@ void CGLDSOCollection::setFadeValues(CGLSkyLabel& label, const ObjectRecord& rec
 
 void CGLDSOCollection::initializeLabels() {
   // What the labels read of a record.
-  static constexpr const char* kLabelKeys[] = {"RA_Radians", "DEC_Radians", "bestname", "propername",
-                                               "fadeInTopFOV", "fadeInBottomFOV"};
+  static constexpr const char* kLabelKeys[] = {"RA_Radians", "DEC_Radians",  "bestname",
+                                               "propername", "fadeInTopFOV", "fadeInBottomFOV"};
   for (size_t i = 0; i < m_Records.size(); ++i) {
     ObjectRecord r;
     for (const char* key : kLabelKeys)
@@ -479,7 +481,7 @@ CGLDSOCollection::SkyImage* CGLDSOCollection::getSkyImageWithID(int64_t messierI
 
 uint64_t CGLDSOCollection::getSubclassCode(const std::string& s) {
   static const std::map<std::string, uint64_t, std::less<>> codes = {
-      {"Gxy", 1}, {"PN", 2},      {"Ast", 3},    {"OC", 4},   {"OC+Neb", 5}, {"GC", 6}, {"SNR", 7},
+      {"Gxy", 1},    {"PN", 2},     {"Ast", 3},   {"OC", 4},   {"OC+Neb", 5}, {"GC", 6},  {"SNR", 7},
       {"GxyCld", 8}, {"HIIRgn", 9}, {"MWSC", 10}, {"Neb", 11}, {"*", 12},     {"**", 12}, {"***", 12},
   };
   auto it = codes.find(s);
@@ -617,9 +619,8 @@ void CGLDSOCollection::drawSkyImages(const MATRIXD& modelview, const MATRIXD& pr
 
 // ---------------------------------------------------------------- picking
 
-ObjectRecord* CGLDSOCollection::getClosestObjectToScreenLocation(const MATRIXD& modelview,
-                                                                 const MATRIXD& projection, double, double cursorX,
-                                                                 double cursorY, double) {
+ObjectRecord* CGLDSOCollection::getClosestObjectToScreenLocation(const MATRIXD& modelview, const MATRIXD& projection,
+                                                                 double, double cursorX, double cursorY, double) {
   double best = 100000;
   size_t chosen = m_VertexList.size();
   float bestX = 0, bestY = 0;

@@ -52,11 +52,11 @@ class CGLTexture3D;
 // (Position: 3 floats at byte 0, Color: 4 floats at byte 12, stride 64).
 struct _DSOVertex {
   float position[3];
-  float color[4];     // the class's point colour, alpha 1
-  float magnitude;    // visual; kFaintMagnitude for a row without one
-  float brightness;   // 64 - magnitude
-  int32_t messierID;  // the class entry's "messierID", 0 when absent
-  uint64_t subclass;  // CGLDSOCollection::getSubclassCode
+  float color[4];       // the class's point colour, alpha 1
+  float magnitude;      // visual; kFaintMagnitude for a row without one
+  float brightness;     // 64 - magnitude
+  int32_t messierID;    // the class entry's "messierID", 0 when absent
+  uint64_t subclass;    // CGLDSOCollection::getSubclassCode
   CGLTexture2D* glyph;  // the class's symbol (owned by the collection), or none
   int32_t sizehint;     // 1 for small objects
   int32_t glyphSlot;    // the symbol's slot in the collection's glyph batch, -1 for none
@@ -88,13 +88,13 @@ class CGLDSOCollection {
 
   // What the last pass drew: for tests and benchmarks.
   struct Pass {
-    double fov = 0;  // degrees; 0 when no pass ran (no viewpoint)
-    float pointIntensity = 0;  // 0 when no points were drawn
+    double fov = 0;                                 // degrees; 0 when no pass ran (no viewpoint)
+    float pointIntensity = 0;                       // 0 when no points were drawn
     bool identifiers = false, properNames = false;  // label lists drawn
-    size_t glyphs = 0;          // symbols drawn
+    size_t glyphs = 0;                              // symbols drawn
     int glyphDrawCalls = 0;
-    size_t skyImages = 0;       // photographs drawn
-    size_t names = 0;           // labels drawn one by one (NGC)
+    size_t skyImages = 0;  // photographs drawn
+    size_t names = 0;      // labels drawn one by one (NGC)
   };
 
   // Loads the catalogue of column `sqlID` and sets up the drawing (the
@@ -162,8 +162,8 @@ class CGLDSOCollection {
   // One corner ("ll", "ul", "lr", "ur") from the keys "<corner>_ra" and
   // "<corner>_dec" (degrees) on the sky sphere; false when either is missing
   // or not a finite number.
-  static bool getCornerInRectCoords(const ov::Dict& corners, const std::string& whichCorner, double& sx,
-                                    double& sy, double& sz);
+  static bool getCornerInRectCoords(const ov::Dict& corners, const std::string& whichCorner, double& sx, double& sy,
+                                    double& sz);
   // Places the image's corners (ll, ul, lr, ur); false, leaving it alone,
   // when a corner is missing.
   static bool setCornersToRectCoords(CGLDisplayable& image, const ov::Dict& corners);
@@ -191,9 +191,8 @@ class CGLDSOCollection {
   // --------------------------------------------------------------- passes
   virtual void drawPoints(const MATRIXD& modelview, const MATRIXD& projection);
   void drawNames(const MATRIXD& modelview, const MATRIXD& projection);
-  void drawGlyphs(const MATRIXD& modelview, const MATRIXD& projection, double scaleWidestFOV,
-                  double scaleNarrowestFOV, double intensityWidestFOV, double intensityNarrowestFOV,
-                  double dotsNarrowestFOV);
+  void drawGlyphs(const MATRIXD& modelview, const MATRIXD& projection, double scaleWidestFOV, double scaleNarrowestFOV,
+                  double intensityWidestFOV, double intensityNarrowestFOV, double dotsNarrowestFOV);
   void drawSkyImages(const MATRIXD& modelview, const MATRIXD& projection);
 
   // ------------------------------------------------------------ cloud data

@@ -95,8 +95,7 @@ int CGLDSOGlyphBatch::draw(float width, float height) {
   const size_t vertices = spriteCount() * kVerticesPerSprite;
   if (vertices > m_BufferVertices) {
     m_BufferVertices = vertices + vertices / 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_BufferVertices * sizeof(Vertex)), nullptr,
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_BufferVertices * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
   }
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -56,8 +56,8 @@ class CGLDSOGlyphBatch {
   struct Slot {
     uint32_t texture = 0;
     float aspect = 1;
-    size_t capacity = 0;            // sprites it takes a frame
-    std::vector<Vertex> vertices;   // this frame's sprites
+    size_t capacity = 0;           // sprites it takes a frame
+    std::vector<Vertex> vertices;  // this frame's sprites
   };
   static constexpr size_t kVerticesPerSprite = 6;
 

@@ -21,7 +21,7 @@ class CGLEcliptic : public CGLOutlineMarker, public CGLReferenceLayer {
   static constexpr int kTotalPoints = 13;
   // The Sun's ecliptic longitude at the start of each month, January first,
   // before the marks' offset of 2 degrees.
-  static constexpr double kMonthStarts[13] = {280.5, 312.1, 340.3, 11.2,   40.6,   70.5, 99.1,
+  static constexpr double kMonthStarts[13] = {280.5,  312.1, 340.3,  11.2,  40.6,   70.5, 99.1,
                                               128.75, 158.5, 187.75, 218.5, 248.75, 280.5};
   static constexpr double kMarkOffset = 2;
 

@@ -14,8 +14,9 @@ void viewport(float& width, float& height) { getViewportSize(width, height); }
 
 }  // namespace
 
-CGLFlare::CGLFlare(std::shared_ptr<CGLTexture2D> texture, float size, float vectorPosition, float red, float green,  // offered
-                   float blue, float alpha)
+CGLFlare::CGLFlare(  // offered
+    std::shared_ptr<CGLTexture2D> texture, float size, float vectorPosition, float red, float green, float blue,
+    float alpha)
     : m_Size(size),
       m_Red(red * alpha),
       m_Green(green * alpha),
@@ -92,15 +93,23 @@ CGLFlareSprite CGLRotationFlare::place(CGLPoint point, CGLPoint, float scale, fl
 float CGLFlare::edgeFade(CGLPoint point, float width, float height) {
   const double L = point.x + width / 2.0, M = point.y + height / 2.0;
   double inside = 0;
-  if (L > 0 && L < 20) inside = 1 - L / 20;
-  else if (L > width - 20 && L < width) inside = 1 - (width - L) / 20;
-  else if (M > 0 && M < 20) inside = 1 - M / 20;
-  else if (M > height - 20 && M < height) inside = 1 - (height - M) / 20;
+  if (L > 0 && L < 20)
+    inside = 1 - L / 20;
+  else if (L > width - 20 && L < width)
+    inside = 1 - (width - L) / 20;
+  else if (M > 0 && M < 20)
+    inside = 1 - M / 20;
+  else if (M > height - 20 && M < height)
+    inside = 1 - (height - M) / 20;
   double e = inside;
-  if (L > -80 && L <= 0) e = 1 - std::abs(L) / 80;
-  else if (L >= width && L < width + 80) e = 1 - (L - width) / 80;
-  else if (M > -80 && M <= 0) e = 1 - std::abs(M) / 80;
-  else if (M >= height && M < height + 80) e = 1 - (M - height) / 80;
+  if (L > -80 && L <= 0)
+    e = 1 - std::abs(L) / 80;
+  else if (L >= width && L < width + 80)
+    e = 1 - (L - width) / 80;
+  else if (M > -80 && M <= 0)
+    e = 1 - std::abs(M) / 80;
+  else if (M >= height && M < height + 80)
+    e = 1 - (M - height) / 80;
   return static_cast<float>(std::max(0.0, e));
 }
 

@@ -24,7 +24,7 @@ class CGLTexture2D;
 // What an element draws in the end: one sprite.
 struct CGLFlareSprite {
   const class CGLFlare* flare = nullptr;
-  CGLPoint point;  // from the screen centre, y up
+  CGLPoint point;                                                         // from the screen centre, y up
   float size = 0, red = 0, green = 0, blue = 0, alpha = 0, rotation = 0;  // rotation in degrees
 };
 
@@ -32,8 +32,8 @@ class CGLFlare {
  public:
   // texture, size, position, red, green, blue, brightness: the colour is
   // kept multiplied by the brightness.
-  CGLFlare(std::shared_ptr<CGLTexture2D> texture, float size, float vectorPosition, float red, float green,
-           float blue, float alpha);
+  CGLFlare(std::shared_ptr<CGLTexture2D> texture, float size, float vectorPosition, float red, float green, float blue,
+           float alpha);
   virtual ~CGLFlare() = default;
 
   // Makes the element of a type (1 to 8); nullptr for any other type.

@@ -68,9 +68,9 @@ class CGLHubbleGSC {
   bool m_Ready = false;
   uint32_t m_Program = 0, m_Sprite = 0;
   int32_t m_Position = -999, m_Magnitude = -999;
-  int32_t m_Modelview = -999, m_Projection = -999, m_RotationMatrix = -999, m_fCameraHeight = -999,
-          m_uTexture = -999, m_PointSize = -999, m_Color = -999, m_CurveCoefficient = -999,
-          m_DimmestMagnitudeToShow = -999, m_StarScale = -999, m_StarModel = -999;
+  int32_t m_Modelview = -999, m_Projection = -999, m_RotationMatrix = -999, m_fCameraHeight = -999, m_uTexture = -999,
+          m_PointSize = -999, m_Color = -999, m_CurveCoefficient = -999, m_DimmestMagnitudeToShow = -999,
+          m_StarScale = -999, m_StarModel = -999;
   uint64_t m_LastStars = 0;
   int m_LastDrawCalls = 0;
   float m_LastPointSize = 0;

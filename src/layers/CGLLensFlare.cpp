@@ -216,7 +216,7 @@ CGLLensFlare& CGLLensFlare::getObject() { return ov::Singleton<CGLLensFlare>::ge
 void CGLLensFlare::resetForTesting() { ov::Singleton<CGLLensFlare>::reset(); }
 
 void CGLLensFlare::setRandomSource(std::function<uint32_t()> source) { randomSource() = std::move(source); }  // offered
-void CGLLensFlare::setSpriteSink(SpriteSink s) { sink() = std::move(s); }  // offered
+void CGLLensFlare::setSpriteSink(SpriteSink s) { sink() = std::move(s); }                                     // offered
 const CGLLensFlare::SpriteSink& CGLLensFlare::spriteSink() { return sink(); }
 
 double CGLLensFlare::random01() {
@@ -257,8 +257,8 @@ std::shared_ptr<CGLTexture2D> CGLLensFlare::texture(const std::string& image) {
   return loaded;
 }
 
-CGLFlare* CGLLensFlare::append(const std::string& image, int type, float size, float position, float red,
-                               float green, float blue, float alpha, bool logFailure) {
+CGLFlare* CGLLensFlare::append(const std::string& image, int type, float size, float position, float red, float green,
+                               float blue, float alpha, bool logFailure) {
   std::shared_ptr<CGLTexture2D> t = texture(image);
   if (!t) {
     if (logFailure) OV_LOG_WARN("Unable to load lens flare image: %s\n", image.c_str());
@@ -276,8 +276,9 @@ CGLFlare* CGLLensFlare::createWithFile(const std::string& image, float depth, fl
   return append(image, type, scale, depth, red, green, blue, brightness, false);
 }
 
-CGLFlare* CGLLensFlare::createFlare_filename(const std::string& image, int type, float size, float vectorPosition,  // offered
-                                             float red, float green, float blue, float alpha) {
+CGLFlare* CGLLensFlare::createFlare_filename(  // offered
+    const std::string& image, int type, float size, float vectorPosition, float red, float green, float blue,
+    float alpha) {
   return append(image, type, size, vectorPosition, red, green, blue, alpha, true);
 }
 

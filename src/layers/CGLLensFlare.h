@@ -90,8 +90,8 @@ class CGLLensFlare {
  private:
   void handleNotifications(const ov::Notification& notification);
   std::shared_ptr<CGLTexture2D> texture(const std::string& image);
-  CGLFlare* append(const std::string& image, int type, float size, float position, float red, float green,
-                   float blue, float alpha, bool logFailure);
+  CGLFlare* append(const std::string& image, int type, float size, float position, float red, float green, float blue,
+                   float alpha, bool logFailure);
   void build(const std::vector<Row>& rows, bool logFailures);
   static double random01();
 

@@ -93,9 +93,7 @@ void CGLMarkerManager::draw(const Visual* visual) {
   if (prefs.isOn(OVPrefFlag::ZenithAndNadirMarkers, true)) drawZenithNadir(visual->azElRotation, projection, 1.0);
 }
 
-CGLRect CGLMarkerManager::crosshairRect(int width, int height) {
-  return {width * 0.5 - 32, height * 0.5 - 32, 64, 64};
-}
+CGLRect CGLMarkerManager::crosshairRect(int width, int height) { return {width * 0.5 - 32, height * 0.5 - 32, 64, 64}; }
 
 void CGLMarkerManager::drawCrosshair() {
   int width = 0, height = 0;

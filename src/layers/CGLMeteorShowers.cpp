@@ -118,7 +118,7 @@ void CGLMeteorShowers::draw(const Visual& visual) {
 }
 
 std::optional<ObjectRecord> CGLMeteorShowers::getClosestObjectToScreenLocation(const Visual& visual, double,
-                                                                              BottomLeftPoint cursor, double) {
+                                                                               BottomLeftPoint cursor, double) {
   const double cursorX = cursor.x, cursorY = cursor.y;
   m_LastPick = -1;
   if (!OVPrefs::getObject().isOn(OVPrefFlag::MeteorShowers, false)) return std::nullopt;

@@ -18,8 +18,8 @@ namespace {
 const std::string kFontName = "MediumSmallRegular";
 }  // namespace
 
-CGLNGCCollection::CGLNGCCollection(const std::string& catalog, const std::string& sqlID, const std::string& prefix,  // offered
-                                   const std::string& shader)
+CGLNGCCollection::CGLNGCCollection(  // offered
+    const std::string& catalog, const std::string& sqlID, const std::string& prefix, const std::string& shader)
     : CGLNGCCollection(catalog, sqlID, prefix, shader, readRecords(catalog, sqlID)) {}
 
 CGLNGCCollection::CGLNGCCollection(const std::string& catalog, const std::string& sqlID, const std::string& prefix,
@@ -54,8 +54,8 @@ void CGLNGCCollection::draw(const MATRIXD& modelview, const MATRIXD& projection,
 }
 
 ObjectRecord* CGLNGCCollection::getClosestObjectToScreenLocation(const MATRIXD& modelview, const MATRIXD& projection,
-                                                                 double magnitudeBias, double cursorX,
-                                                                 double cursorY, double maxDistance) {
+                                                                 double magnitudeBias, double cursorX, double cursorY,
+                                                                 double maxDistance) {
   if (!flag(OVPrefFlag::NGCObjects)) return nullptr;
   return CGLDSOCollection::getClosestObjectToScreenLocation(modelview, projection, magnitudeBias, cursorX, cursorY,
                                                             maxDistance);
@@ -88,8 +88,8 @@ void CGLNGCCollection::drawNames(const MATRIXD& modelview, const MATRIXD& projec
     double wx = 0, wy = 0, wz = 0;
     label.getWorldPosition(wx, wy, wz);
     float x = 0, y = 0, depth = 0;
-    projectToScreen(modelview, projection, static_cast<float>(wx), static_cast<float>(wy), static_cast<float>(wz), x,
-                    y, depth);
+    projectToScreen(modelview, projection, static_cast<float>(wx), static_cast<float>(wy), static_cast<float>(wz), x, y,
+                    depth);
     if (!(depth > 0) || x < -25 || x >= W || !(y > 0) || !(y < H)) continue;
     const bool small = v.sizehint == 1;
     const double A = small ? fadeSmall : fadeLarge;

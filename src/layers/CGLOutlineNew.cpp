@@ -110,8 +110,8 @@ void CGLOutlineNew::load(const std::optional<ov::Value>& table) {
     }
     if (!e.name.empty()) {
       const ov::kit::Size size = ov::kit::measureText(e.name, font, 0, 1, false);
-      e.nameTexture = Texture2D::initWithString(e.name, CGLSize{std::ceil(size.width), std::ceil(size.height)}, 0,
-                                                &spec);
+      e.nameTexture =
+          Texture2D::initWithString(e.name, CGLSize{std::ceil(size.width), std::ceil(size.height)}, 0, &spec);
       double x = 0, y = 0, z = 0;
       sphericalToXYZ(x, y, z, ov::getDouble(*dict, "name_ra").value_or(0) * 15 / kDegreesPerRadian,
                      ov::getDouble(*dict, "name_dec").value_or(0) / kDegreesPerRadian, kNameRadius);
@@ -148,8 +148,8 @@ void CGLOutlineNew::draw() {
   for (size_t i = 0; i < m_Entries.size(); ++i) {
     const Entry& e = m_Entries[i];
     const bool own = m_Red < 0;
-    const float r = own ? e.colorMain[0] : m_Red, g = own ? e.colorMain[1] : m_Green,
-                b = own ? e.colorMain[2] : m_Blue, alpha = own ? e.colorMain[3] : m_Alpha;
+    const float r = own ? e.colorMain[0] : m_Red, g = own ? e.colorMain[1] : m_Green, b = own ? e.colorMain[2] : m_Blue,
+                alpha = own ? e.colorMain[3] : m_Alpha;
     if (e.lines) {
       e.lines->bindForLines(modelview, projection);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -167,8 +167,8 @@ void CGLOutlineNew::draw() {
   glBindVertexArray(0);
 }
 
-void CGLOutlineNew::drawLabel(const Entry& entry, float sx, float sy, int offset, float red, float green,
-                              float blue, float) {
+void CGLOutlineNew::drawLabel(const Entry& entry, float sx, float sy, int offset, float red, float green, float blue,
+                              float) {
   if (!entry.nameTexture) return;
   const double scale = labelScale(CGLViewFacts::fieldOfView() * kDegreesPerRadian);
   const CGLSize size = entry.nameTexture->size();

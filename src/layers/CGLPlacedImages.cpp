@@ -37,7 +37,8 @@ void CGLPlacedImages::getCornerInRectCoords(const ov::Dict& entry, std::string_v
 
 void CGLPlacedImages::setCornersToRectCoordsES2(CGLTexture3D& image, const ov::Dict& entry) {
   double corners[12];
-  for (int i = 0; i < 4; ++i) getCornerInRectCoords(entry, kCorners[i], corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
+  for (int i = 0; i < 4; ++i)
+    getCornerInRectCoords(entry, kCorners[i], corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
   image.setCornerDataOnly(corners);
 }
 
@@ -158,7 +159,8 @@ std::string CGLConstArtwork::dumpConstArtCorners() {  // offered
         static_cast<int>(cornerValue(*entry, corner, "dec")));
   put("\n\t<key>%s</key>\n\t<dict>\n", name);
   for (const char* corner : kOrder) {
-    put("\t\t<key>%s_ra</key>\n\t\t<integer>%d</integer>\n", corner, static_cast<int>(cornerValue(*entry, corner, "ra")));
+    put("\t\t<key>%s_ra</key>\n\t\t<integer>%d</integer>\n", corner,
+        static_cast<int>(cornerValue(*entry, corner, "ra")));
     put("\t\t<key>%s_dec</key>\n\t\t<integer>%d</integer>\n", corner,
         static_cast<int>(cornerValue(*entry, corner, "dec")));
   }

@@ -33,8 +33,7 @@ class CGLPlacedImages {
 
   // The corner ("ll", "ul", "lr", "ur") of an entry as a point of the sky
   // sphere; a corner that is missing reads as 0.
-  static void getCornerInRectCoords(const ov::Dict& entry, std::string_view corner, double& sx, double& sy,
-                                    double& sz);
+  static void getCornerInRectCoords(const ov::Dict& entry, std::string_view corner, double& sx, double& sy, double& sz);
   // Puts the image's corners where the entry says, keeping its texture coordinates.
   static void setCornersToRectCoordsES2(CGLTexture3D& image, const ov::Dict& entry);
   static bool isDrawable(const CGLTexture3D* image) { return image && !image->isImageHidden(); }

@@ -53,22 +53,30 @@ void generateUV(double uv[8], double minU, double maxU, double minV, double maxV
 
 void stripUV(double uv[8], int k, double fraction, bool southUp) {
   const double top = k * fraction, bottom = (k + 1) * fraction;
-  if (southUp) generateUV(uv, 1, 0, bottom, top);
-  else generateUV(uv, 0, 1, top, bottom);
+  if (southUp)
+    generateUV(uv, 1, 0, bottom, top);
+  else
+    generateUV(uv, 0, 1, top, bottom);
 }
 
 void wholeUV(double uv[8], bool southUp) {
-  if (southUp) generateUV(uv, 1, 0, 1, 0);
-  else generateUV(uv, 0, 1, 0, 1);
+  if (southUp)
+    generateUV(uv, 1, 0, 1, 0);
+  else
+    generateUV(uv, 0, 1, 0, 1);
 }
 
 void declinationLabelSize(double d, double baseWidth, double baseHeight, double& width, double& height) {
   const double a = std::abs(d);
   double w = 1, h = 1;
-  if (a > 60) w = 4, h = 0.75;
-  else if (a == 60) w = 2, h = 0.85;
-  else if (a == 45) w = 1.4, h = 0.95;
-  else if (a == 30) w = 1.25;
+  if (a > 60)
+    w = 4, h = 0.75;
+  else if (a == 60)
+    w = 2, h = 0.85;
+  else if (a == 45)
+    w = 1.4, h = 0.95;
+  else if (a == 30)
+    w = 1.25;
   width = baseWidth * w;
   height = baseHeight * h;
 }

@@ -44,8 +44,8 @@ class OverlaySlot : public OVSkyLayer {
 
 template <class Overlay>
 void registerOverlay(OVSkyLayerSlot order, const char* name, OVSkyLayers::Rule drawsIn) {
-  OVSkyLayers::registerLayer(order, {name, [](OVSkyviewES2&) { return std::make_shared<OverlaySlot<Overlay>>(); },
-                                     drawsIn});
+  OVSkyLayers::registerLayer(order,
+                             {name, [](OVSkyviewES2&) { return std::make_shared<OverlaySlot<Overlay>>(); }, drawsIn});
 }
 
 bool flagOn(OVPrefFlag flag, bool fallback) { return OVPrefs::getObject().isOn(flag, fallback); }

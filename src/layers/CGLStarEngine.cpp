@@ -83,8 +83,7 @@ std::optional<ObjectRecord> CGLStarEngine::starRecord(int64_t identifier) {
   return d;
 }
 
-std::optional<ObjectRecord> CGLStarEngine::getClosestObjectToScreenLocation(const Visual& visual,
-                                                                            double magnitudeBias,
+std::optional<ObjectRecord> CGLStarEngine::getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
                                                                             BottomLeftPoint cursor, double) {
   const double cursorX = cursor.x, cursorY = cursor.y;
   CGLStarGlobeTerravue* globe = m_StarEngine->getStarGlobe();

@@ -31,13 +31,15 @@ constexpr float kCurveCoefficient = 7.5f;
 constexpr const char* kSpriteNames[5] = {"mediumDot.128.png", "starCenter.bw.64.png", "hexaSpike.3.png",
                                          "multiSpikey.bw.64.png", "fuzzyStar.64.png"};
 
-constexpr float kNormalColours[6][4] = {
-    {0.402941f, 0.45f, 1.0f, 1.0f},           {0.807843f, 0.843137f, 1.0f, 1.0f},
-    {1.0f, 1.0f, 1.0f, 1.0f},                 {0.992157f, 0.870588f, 0.588235f, 1.0f},
-    {0.984314f, 0.831373f, 0.594118f, 1.0f}, {1.0f, 0.558824f, 0.558824f, 1.0f}};
-constexpr float kEnhancedColours[6][4] = {
-    {0.273529f, 0.370588f, 1.0f, 1.0f}, {0.721569f, 0.772549f, 1.0f, 1.0f}, {1.0f, 0.937255f, 0.929412f, 1.0f},
-    {1.0f, 0.870588f, 0.564706f, 1.0f}, {1.0f, 0.635294f, 0.264706f, 1.0f}, {1.0f, 0.398824f, 0.105882f, 1.0f}};
+constexpr float kNormalColours[6][4] = {{0.402941f, 0.45f, 1.0f, 1.0f},
+                                        {0.807843f, 0.843137f, 1.0f, 1.0f},
+                                        {1.0f, 1.0f, 1.0f, 1.0f},
+                                        {0.992157f, 0.870588f, 0.588235f, 1.0f},
+                                        {0.984314f, 0.831373f, 0.594118f, 1.0f},
+                                        {1.0f, 0.558824f, 0.558824f, 1.0f}};
+constexpr float kEnhancedColours[6][4] = {{0.273529f, 0.370588f, 1.0f, 1.0f}, {0.721569f, 0.772549f, 1.0f, 1.0f},
+                                          {1.0f, 0.937255f, 0.929412f, 1.0f}, {1.0f, 0.870588f, 0.564706f, 1.0f},
+                                          {1.0f, 0.635294f, 0.264706f, 1.0f}, {1.0f, 0.398824f, 0.105882f, 1.0f}};
 
 struct CatalogueFiles {
   std::string main, extended;
@@ -236,8 +238,10 @@ bool CGLStarGlobeTerravue::getStarTagScale(float m, float f, float& scale, float
     s /= isIPad() ? 8.0f : 10.0f;
   }
   if (m <= 6.5f || a > 1) a = 1;
-  if (s < 0.275f) a = std::clamp((s - 0.20625f) / 0.06875f, 0.0f, 1.0f);
-  else if (s > 0.7f) s = 0.7f;
+  if (s < 0.275f)
+    a = std::clamp((s - 0.20625f) / 0.06875f, 0.0f, 1.0f);
+  else if (s > 0.7f)
+    s = 0.7f;
   scale = s;
   alpha = a;
   return true;
@@ -450,8 +454,7 @@ bool CGLStarGlobeTerravue::getStarTagText(const StarRecord& star, uint32_t kind,
       text = buffer;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -38,8 +38,8 @@ class CGLStarGlobeTerravue {
   // Uniform locations of the star program, -999 until looked up.
   struct UniformLocations {
     int32_t Modelview = -999, Projection = -999, RotationMatrix = -999, fCameraHeight = -999, uTexture = -999,
-            Color = -999, CurveCoefficient = -999, DimmestMagnitudeToShow = -999, StarScale = -999,
-            StarModel = -999, Boost = -999;
+            Color = -999, CurveCoefficient = -999, DimmestMagnitudeToShow = -999, StarScale = -999, StarModel = -999,
+            Boost = -999;
   };
   // The visible box: first and last cell index on the x, y and z axes.
   struct Limits_str {

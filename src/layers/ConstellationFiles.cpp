@@ -93,8 +93,10 @@ std::vector<Figure> readOutlines(std::string_view bytes, ReadReport& report) {
       break;
     }
     Figure figure;
-    if (nameLength > kMaxNameBytes) ++report.skippedNames;
-    else figure.name.assign(bytes.substr(at, static_cast<size_t>(nameLength)));
+    if (nameLength > kMaxNameBytes)
+      ++report.skippedNames;
+    else
+      figure.name.assign(bytes.substr(at, static_cast<size_t>(nameLength)));
     at += static_cast<size_t>(nameLength);
     figure.points.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i, at += 6) {

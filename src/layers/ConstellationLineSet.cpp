@@ -11,8 +11,8 @@ ConstellationLineSet::ConstellationLineSet(const std::string& outlineFileName) {
     ConstellationFiles::ReadReport report;
     figures = ConstellationFiles::readOutlines(*bytes, report);
     if (report.endedEarly)
-      OV_LOG_ERROR("%s: a figure record of no points or cut short ended the figures after %zu",
-                   outlineFileName.c_str(), figures.size());
+      OV_LOG_ERROR("%s: a figure record of no points or cut short ended the figures after %zu", outlineFileName.c_str(),
+                   figures.size());
     if (report.skippedNames)
       OV_LOG_ERROR("%s: %d figure names longer than 40 bytes skipped", outlineFileName.c_str(), report.skippedNames);
   }

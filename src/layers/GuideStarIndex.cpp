@@ -81,10 +81,14 @@ bool GuideStarIndex::parseZoneIndex(std::span<const uint8_t> large, std::span<co
                                     std::array<Zone, kZones>& zones, std::array<Row, kCellRows>& rows,
                                     std::string& why) {
   why.clear();
-  if (!headerIs(large, kLargeFileType)) why = "large.idx: not a zone index of type 21, version 1";
-  else if (!headerIs(small, kSmallFileType)) why = "small.idx: not a cell index of type 22, version 1";
-  else if (large.size() < kIndexHeaderBytes + 4 * kZones) why = "large.idx: shorter than its 24 zones";
-  else if (small.size() < kIndexHeaderBytes + 4 * kCellRows) why = "small.idx: shorter than its 732 rows";
+  if (!headerIs(large, kLargeFileType))
+    why = "large.idx: not a zone index of type 21, version 1";
+  else if (!headerIs(small, kSmallFileType))
+    why = "small.idx: not a cell index of type 22, version 1";
+  else if (large.size() < kIndexHeaderBytes + 4 * kZones)
+    why = "large.idx: shorter than its 24 zones";
+  else if (small.size() < kIndexHeaderBytes + 4 * kCellRows)
+    why = "small.idx: shorter than its 732 rows";
   if (!why.empty()) return false;
   for (int k = 0; k < kZones; ++k) {
     Zone& z = zones[static_cast<size_t>(k)];
@@ -124,8 +128,10 @@ bool GuideStarIndex::loadGSCIndex() {
   const auto large = readWholeFile(m_Folder + "/large.idx", haveLarge);
   const auto small = readWholeFile(m_Folder + "/small.idx", haveSmall);
   std::string why;
-  if (!haveLarge || !haveSmall) why = "missing large.idx or small.idx";
-  else parseZoneIndex(large, small, m_Zones, m_Rows, why);
+  if (!haveLarge || !haveSmall)
+    why = "missing large.idx or small.idx";
+  else
+    parseZoneIndex(large, small, m_Zones, m_Rows, why);
   m_IndexLoaded = why.empty();
   if (!m_IndexLoaded) OV_LOG_ERROR("deep stars: %s in %s; no deep stars are drawn", why.c_str(), m_Folder.c_str());
   return m_IndexLoaded;

@@ -80,8 +80,10 @@ std::vector<CGLObjectTracePoint> OVDelighterManager::parseTrace(std::string_view
     const std::string line(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    if (auto point = parseLine(line)) points.push_back(*point);
-    else ++skipped;
+    if (auto point = parseLine(line))
+      points.push_back(*point);
+    else
+      ++skipped;
   }
   if (skipped) OV_LOG_WARN("Marker: %zu trace lines that do not read were skipped", skipped);
   return points;
@@ -137,8 +139,10 @@ void OVDelighterManager::draw(const Visual& visual) {
     setLocation("Tesla", ra, dec);
     m_Placed = true;
   }
-  if (m_FrameCounter % 4 == 0) m_LastPicture = 1;
-  else if (m_FrameCounter % 4 == 2) m_LastPicture = 2;
+  if (m_FrameCounter % 4 == 0)
+    m_LastPicture = 1;
+  else if (m_FrameCounter % 4 == 2)
+    m_LastPicture = 2;
   CGLTexture3D* picture = m_LastPicture == 1 ? m_TeslaManSkyImage1.get() : m_TeslaManSkyImage2.get();
   if (picture) {
     CGLDebugGroup group("Drawing tracked-object marker");

@@ -91,8 +91,10 @@ StarCatalogue::LoadResult StarCatalogue::load(std::span<const uint8_t> bytes) {
       clear();
       return LoadResult::RecordInEmptyCell;
     }
-    if (cell.count == cell.headerCount) ++m_Skipped;  // the cell has no room left
-    else ++cell.count;
+    if (cell.count == cell.headerCount)
+      ++m_Skipped;  // the cell has no room left
+    else
+      ++cell.count;
   }
   uint32_t total = 0;
   for (StarCell& cell : m_Cells) {
@@ -141,8 +143,8 @@ bool StarCatalogue::readExtendedRecord(int64_t identifier, ExtendedStarRecordByt
   std::call_once(m_ExtendedOnce, [this] { mapExtended(); });
   if (m_Extended && identifier >= kFirstIdentifier) {
     const uint64_t index = static_cast<uint64_t>(identifier - kFirstIdentifier);
-    const uint64_t available = (m_ExtendedSize - std::min<size_t>(m_ExtendedSize, kFileHeaderBytes)) /
-                               ExtendedStarRecord::kSize;
+    const uint64_t available =
+        (m_ExtendedSize - std::min<size_t>(m_ExtendedSize, kFileHeaderBytes)) / ExtendedStarRecord::kSize;
     if (index < available) {
       std::memcpy(buffer.data(), m_Extended + kFileHeaderBytes + index * ExtendedStarRecord::kSize, buffer.size());
       return true;

@@ -18,14 +18,14 @@
 
 // One star of the main file, as stored (32 bytes).
 struct StarRecord {
-  float x = 0, y = 0, z = 0;   // catalogue axes
-  int16_t distance = 0;        // light years; below 1 unknown
-  uint8_t magnitudeCode = 0;   // visual magnitude = code / 10 - 2
-  uint8_t colourCode = 0;      // B-V = 30 / code - 1
+  float x = 0, y = 0, z = 0;  // catalogue axes
+  int16_t distance = 0;       // light years; below 1 unknown
+  uint8_t magnitudeCode = 0;  // visual magnitude = code / 10 - 2
+  uint8_t colourCode = 0;     // B-V = 30 / code - 1
   uint8_t unused1[4] = {};
-  uint32_t identifier = 0;     // 100000 + the record's order in the file
+  uint32_t identifier = 0;  // 100000 + the record's order in the file
   uint8_t unused2[4] = {};
-  uint32_t hd = 0;             // HD number, 0 when none
+  uint32_t hd = 0;  // HD number, 0 when none
 
   float magnitude() const { return magnitudeCode / 10.0f - 2.0f; }
 };
@@ -45,11 +45,10 @@ struct StarCell {
 namespace ExtendedStarRecord {
 inline constexpr size_t kSize = 113;
 inline constexpr size_t kHD = 0, kSMAP = 4, kSAO = 8, kDesignation = 12, kDesignationUTF16 = 24,
-                        kDesignationUTF16Length = 48, kRA = 52, kDec = 56, kProperMotionRA = 60,
-                        kProperMotionDec = 64, kV = 72, kBV = 74, kSpectralClass = 76, kLuminosityClass = 79,
-                        kRadialVelocity = 95, kDistance = 97, kVariableCode = 99, kPeriod = 101,
-                        kMinimumMagnitude = 103, kMaximumMagnitude = 105, kSeparation = 107,
-                        kDeltaMagnitude = 109;
+                        kDesignationUTF16Length = 48, kRA = 52, kDec = 56, kProperMotionRA = 60, kProperMotionDec = 64,
+                        kV = 72, kBV = 74, kSpectralClass = 76, kLuminosityClass = 79, kRadialVelocity = 95,
+                        kDistance = 97, kVariableCode = 99, kPeriod = 101, kMinimumMagnitude = 103,
+                        kMaximumMagnitude = 105, kSeparation = 107, kDeltaMagnitude = 109;
 inline constexpr size_t kDesignationBytes = 12, kDesignationUTF16Units = 12, kSpectralClassBytes = 3,
                         kLuminosityClassBytes = 16;
 }  // namespace ExtendedStarRecord

@@ -66,6 +66,7 @@ struct VariableType {
   const char* name;
 };
 constexpr VariableType kVariableTypes[] = {
+    // clang-format off
     {1, "Unclassified"}, {9, "Suspected Variable"}, {111, "Delta Cephied"}, {112, "Halo Cephied"},
     {113, "High Lum. Cephied"}, {114, "Cephied w. 2 modes"}, {115, "Delta Cephied"}, {120, "RR Lyrae"},
     {121, "RR Lyrae-A"}, {122, "RR Lyrae-C"}, {123, "RR Lyrae w. 2 modes"}, {130, "RV Tauri"},
@@ -82,6 +83,7 @@ constexpr VariableType kVariableTypes[] = {
     {275, "Rapid Irreg."}, {300, "Eclipsing Binary"}, {310, "Algol Binary"}, {320, "Beta Lyrae Bin."},
     {330, "Contact Binary"}, {340, "Ellipsoidal Bin."}, {350, "S. Dorado"}, {410, "FK Coma Ber."},
     {420, "Rotating Dwarf"}, {430, "Rotating Ellipsoid"}, {440, "BY Drac. Dwarf"},
+    // clang-format on
 };
 
 }  // namespace
@@ -121,17 +123,25 @@ void StarInfoBuilder::buildStarInfo(int64_t identifier, const ExtendedStarRecord
   if (const ObjectRecord* named = hd >= 1 ? OVNamedStarData::getObject().getDataForStar(hd) : nullptr) {
     if (auto name = ov::getString(*named, "displayname")) properName = *name;
   }
-  if (!properName.empty()) d["propername"] = properName;
-  else d.erase("propername");
+  if (!properName.empty())
+    d["propername"] = properName;
+  else
+    d.erase("propername");
   d["datatype"] = static_cast<int>(OVDataTypeStar);
 
   std::string best;
-  if (!properName.empty()) best = properName;
-  else if (desig[0] != 0 && !fourBlanks) best = designation(r);
-  else if (sao >= 1) best = bounded<32>("SAO %d", sao);
-  else if (smap >= 1) best = bounded<32>("SMAP %d", smap);
-  else if (hd >= 1) best = bounded<32>("HD %d", hd);
-  else best = bounded<32>("Star %lld", static_cast<long long>(identifier));
+  if (!properName.empty())
+    best = properName;
+  else if (desig[0] != 0 && !fourBlanks)
+    best = designation(r);
+  else if (sao >= 1)
+    best = bounded<32>("SAO %d", sao);
+  else if (smap >= 1)
+    best = bounded<32>("SMAP %d", smap);
+  else if (hd >= 1)
+    best = bounded<32>("HD %d", hd);
+  else
+    best = bounded<32>("Star %lld", static_cast<long long>(identifier));
 
   d["shortdesc"] = bounded<255>("Star: %s Mag: %2.2f", best.c_str(), v);
   d["really_shortdesc"] = bounded<361>("%s, %2.2f mag.", best.c_str(), v);
@@ -179,9 +189,12 @@ void StarInfoBuilder::buildStarInfo(int64_t identifier, const ExtendedStarRecord
   d["max_mag"] = maximum >= 1 ? format("%.2f", maximum / 100.0) : L("n/a");
   d["mag_range"] = (minimum >= 1 && maximum >= 1) ? format("%.2f", (minimum - maximum) / 100.0) : L("-not supplied-");
   const int16_t period = int16At(r, X::kPeriod);
-  if (period >= 1) d["period"] = format("%3.2f", period / 100.0);
-  else if (variable < 1) d["period"] = L("n/a");
-  else d.erase("period");
+  if (period >= 1)
+    d["period"] = format("%3.2f", period / 100.0);
+  else if (variable < 1)
+    d["period"] = L("n/a");
+  else
+    d.erase("period");
   d["period_ann"] = period >= 1 ? format("%2.2f", period / 100.0) + " " + L("days") : L("n/a");
 
   const int16_t separation = int16At(r, X::kSeparation);

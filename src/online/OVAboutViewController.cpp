@@ -33,8 +33,8 @@
 
 namespace {
 
-const char* const kCaptions[] = {"Location",       "Altitude",   "Date", "Time", "Julian Date", "Sidereal Time",
-                                 "Universal Time", "Solar image", "Cloud map"};
+const char* const kCaptions[] = {"Location",      "Altitude",       "Date",        "Time",     "Julian Date",
+                                 "Sidereal Time", "Universal Time", "Solar image", "Cloud map"};
 
 std::string format(const char* pattern, double a, double b) {
   char buf[64];
@@ -56,7 +56,8 @@ void OVInfoViewController::resetForTesting() { ov::Singleton<OVInfoViewControlle
 
 OVInfoViewController::OVInfoViewController() {
   setTitle(ov::localized("About"));
-  m_Observer.observe({OVNotificationName::orientationChanged}, [this](const ov::Notification&) { adjustToOrientation(); });
+  m_Observer.observe({OVNotificationName::orientationChanged},
+                     [this](const ov::Notification&) { adjustToOrientation(); });
 }
 
 std::string OVInfoViewController::altitudeText(float metres) {
@@ -134,7 +135,8 @@ void OVInfoViewController::loadView() {
   m_EmailAFriendButton->setTitleColor(text);
   m_EmailAFriendButton->setBackgroundColor(OVInfoStyle::theme(3, -1));
   m_EmailAFriendButton->setCornerRadius(8);
-  m_EmailAFriendButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { showEmailAFriend(); });
+  m_EmailAFriendButton->addTarget(ov::kit::ControlEvent::TouchUpInside,
+                                  [this](ov::kit::Control&) { showEmailAFriend(); });
   m_EmailAFriendButton->setAutoresizingMask(ov::kit::FlexibleLeftMargin | ov::kit::FlexibleRightMargin);
   for (auto* l : {m_AppName.get(), m_Version.get(), m_BuildDate.get()}) l->setAutoresizingMask(ov::kit::FlexibleWidth);
   separator->setAutoresizingMask(ov::kit::FlexibleWidth);
@@ -191,8 +193,9 @@ void OVInfoViewController::viewWillAppear(bool) {
   const auto soho = updated("last_soho_update");
   row("Solar image").value->setText(soho ? ov::DateTime::format(*soho, "%x") + " " + shortTime(*soho) : "");
   const auto cloud = updated("last_cloud_update");
-  row("Cloud map").value->setText(cloud ? ov::DateTime::format(*cloud, "%x") + " " + shortTime(*cloud)
-                                        : ov::localized("Unable to update clouds"));
+  row("Cloud map")
+      .value->setText(cloud ? ov::DateTime::format(*cloud, "%x") + " " + shortTime(*cloud)
+                            : ov::localized("Unable to update clouds"));
   adjustToOrientation();
   m_AppName->setText(getAppName());
   const int edition = getAppType();

@@ -155,8 +155,10 @@ std::string OVExoplanets::findBestName(const std::string& name) {
     const std::string& w = words[i];
     if (w.rfind("HD", 0) == 0) {
       if (w == "HD") {
-        if (i + 1 < words.size()) hd = "pl_hostname='HD " + words[i + 1] + "'";
-        else loneHD = true;  // a last word "HD" names no star
+        if (i + 1 < words.size())
+          hd = "pl_hostname='HD " + words[i + 1] + "'";
+        else
+          loneHD = true;  // a last word "HD" names no star
       } else {
         hd = "pl_hostname='HD " + w.substr(2) + "'";
       }
@@ -228,8 +230,10 @@ void OVExoplanets::connectionDidFinishLoading(const ov::UrlResult& result) {
 
 void OVExoplanets::remapFields(ov::Dict& record, int which) {
   if (which != 1) return;
-  const std::pair<const char*, const char*> copies[] = {{"koi_prad", "pl_rade"},     {"koi_period", "pl_orbper"},
-                                                        {"koi_sma", "pl_orbsmax"},  {"koi_srad", "st_rad"},
+  const std::pair<const char*, const char*> copies[] = {{"koi_prad", "pl_rade"},
+                                                        {"koi_period", "pl_orbper"},
+                                                        {"koi_sma", "pl_orbsmax"},
+                                                        {"koi_srad", "st_rad"},
                                                         {"koi_depth", "pl_trandep"}};
   for (auto [to, from] : copies) {
     if (const std::string* t = text(record, from)) record[to] = *t;
@@ -325,9 +329,12 @@ void OVExoplanets::postParseProcessing(std::vector<ov::Dict>& records) {
       r["star_distance_formatted"] = na;
     }
     if (const std::string* method = text(r, "pl_discmethod")) {
-      if (*method == "rv") r["pl_discmethod"] = ov::localized("Radial velocity");
-      else if (*method == "tran") r["pl_discmethod"] = ov::localized("Transit");
-      else if (*method == "ima") r["pl_discmethod"] = ov::localized("Imaging");
+      if (*method == "rv")
+        r["pl_discmethod"] = ov::localized("Radial velocity");
+      else if (*method == "tran")
+        r["pl_discmethod"] = ov::localized("Transit");
+      else if (*method == "ima")
+        r["pl_discmethod"] = ov::localized("Imaging");
     } else {
       r["pl_discmethod"] = na;
     }

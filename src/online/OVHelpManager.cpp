@@ -214,7 +214,6 @@ void OVHelpManager::handleNotifications(const ov::Notification& n) {
       m_FadedDueToClearWindows = true;
     }
   } else if (n.name == N::orientationChanged) {
-    if (m_DraggableView && m_DraggableView->superview())
-      OVUtilsUI::placeDialogAfterRotation(*m_DraggableView, 0.5);
+    if (m_DraggableView && m_DraggableView->superview()) OVUtilsUI::placeDialogAfterRotation(*m_DraggableView, 0.5);
   }
 }

@@ -73,7 +73,7 @@ class OVHelpManager {
   void showSupportdesk();
 
   std::shared_ptr<OVHelpTopicViewController> m_HelpTopicViewController;  // the shared list, once a notification came
-  std::shared_ptr<OVHelpTopicViewController> m_WindowList;                // the floating window's own
+  std::shared_ptr<OVHelpTopicViewController> m_WindowList;               // the floating window's own
   std::unique_ptr<OVDraggable> m_Draggable;
   std::shared_ptr<ov::kit::View> m_DraggableView;
   std::unique_ptr<OVDraggable> m_URLWindow;

@@ -57,7 +57,9 @@ void OVHelpTopicViewController::loadView() {
   table->reloadData();
 }
 
-ov::kit::TableView& OVHelpTopicViewController::tableView() { return static_cast<ov::kit::TableView&>(*view()); }  // offered
+ov::kit::TableView& OVHelpTopicViewController::tableView() {  // offered
+  return static_cast<ov::kit::TableView&>(*view());
+}
 
 ov::kit::TableViewCell::Ptr OVHelpTopicViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath path) {
   if (path.row < 0 || path.row >= static_cast<int>(m_Array.size())) return nullptr;

@@ -27,7 +27,8 @@ class InboxCell : public ov::kit::TableViewCell {
     };
     title = label({26, 6, 200, 22}, ov::kit::Font::boldSystem(16), OVInfoStyle::ui(22, ov::kit::Color::white(0.95f)));
     title->setAutoresizingMask(ov::kit::FlexibleWidth);
-    date = label({230, 6, 80, 20}, ov::kit::Font::system(13), OVInfoStyle::ui(21, ov::kit::Color::rgba(0.6f, 0.75f, 1)));
+    date =
+        label({230, 6, 80, 20}, ov::kit::Font::system(13), OVInfoStyle::ui(21, ov::kit::Color::rgba(0.6f, 0.75f, 1)));
     date->setAutoresizingMask(ov::kit::FlexibleLeftMargin);
     date->setAlignment(ov::kit::TextAlignment::Right);
     text = label({26, 28, 280, 36}, ov::kit::Font::system(13), ov::kit::Color::white(0.75f));

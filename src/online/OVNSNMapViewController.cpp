@@ -67,19 +67,15 @@ void OVNSNMapViewController::centerMapToCoords(float latitude, float longitude) 
 
 std::string OVNSNMapViewController::statusMessage(int status, const std::string& searchQuery) {
   switch (status) {
-    case ov::ForwardGeocoder::kBadKey:
-      return ov::localized("The API key is invalid.");
-    case ov::ForwardGeocoder::kTooManyQueries:
-      return ov::localized("Too many queries has been made for this API key.");
-    case ov::ForwardGeocoder::kServerError:
-      return ov::localized("Server error, please try again.");
+    case ov::ForwardGeocoder::kBadKey: return ov::localized("The API key is invalid.");
+    case ov::ForwardGeocoder::kTooManyQueries: return ov::localized("Too many queries has been made for this API key.");
+    case ov::ForwardGeocoder::kServerError: return ov::localized("Server error, please try again.");
     case ov::ForwardGeocoder::kNotFound: {
       std::string text = ov::localized("Could not find %@");
       if (const size_t at = text.find("%@"); at != std::string::npos) text.replace(at, 2, searchQuery);
       return text;
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 

@@ -148,7 +148,8 @@ void OVNSNEventViewController::refreshData() {
   m_DescriptionLabel->setText(htmlToText(textOr(m_Event, "description")));
   // The text from the top of its place down, as far as the page goes.
   m_DescriptionLabel->autoHeight();
-  if (m_View) m_DescriptionLabel->setHeight(std::min(m_DescriptionLabel->height(), m_View->height() - m_DescriptionLabel->top()));
+  if (m_View)
+    m_DescriptionLabel->setHeight(std::min(m_DescriptionLabel->height(), m_View->height() - m_DescriptionLabel->top()));
   m_EventPageButton->setHidden(!ov::isWebAddress(textOr(m_Event, "eventurl")));
 }
 
@@ -173,7 +174,7 @@ void OVNSNEventViewController::gotoMapPage() {
 }
 
 std::string OVNSNEventViewController::titleText() const { return m_TitleLabel ? m_TitleLabel->text() : ""; }  // offered
-std::string OVNSNEventViewController::cityStateText() const {  // offered
+std::string OVNSNEventViewController::cityStateText() const {                                                 // offered
   return m_CityStateContentLabel ? m_CityStateContentLabel->text() : "";
 }
 std::string OVNSNEventViewController::descriptionText() const {  // offered
@@ -208,7 +209,9 @@ void OVNSNEventListViewController::loadView() {
   setTitle(getCurrentMonth());
 }
 
-bool OVNSNEventListViewController::isSpinning() const { return m_ActivitySpinner && m_ActivitySpinner->isAnimating(); }  // offered
+bool OVNSNEventListViewController::isSpinning() const {  // offered
+  return m_ActivitySpinner && m_ActivitySpinner->isAnimating();
+}
 
 void OVNSNEventListViewController::loadNSNinfo() {
   view();
@@ -285,7 +288,7 @@ bool OVNSNEventListViewController::isThereDataForThisUser() const {  // offered
 
 const OVTableHeader* OVNSNEventListViewController::header(int section) const {  // offered
   return section >= 0 && static_cast<size_t>(section) < m_Headers.size() ? m_Headers[static_cast<size_t>(section)].get()
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 std::string OVNSNEventListViewController::getCurrentMonth() {
@@ -326,7 +329,8 @@ int OVNSNEventListViewController::numberOfRows(ov::kit::TableView&, int section)
   return static_cast<int>(m_NSNDataPerDay[static_cast<size_t>(section)].size());
 }
 
-ov::kit::TableViewCell::Ptr OVNSNEventListViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath path) {
+ov::kit::TableViewCell::Ptr OVNSNEventListViewController::cellForRow(ov::kit::TableView& table,
+                                                                     ov::kit::IndexPath path) {
   auto cell = std::dynamic_pointer_cast<OVPrefsCell2>(table.dequeueReusableCell("nsnCell"));
   if (!cell) {
     cell = OVCustomPrefsCell2ViewController::makeCell("nsnCell");
@@ -334,7 +338,8 @@ ov::kit::TableViewCell::Ptr OVNSNEventListViewController::cellForRow(ov::kit::Ta
     cell->setBackgroundColor(ov::kit::Color::clear());
     cell->setAccessory(OVPrefsCell2::kChevron);
   }
-  const OVNSNEventRecord& event = m_NSNDataPerDay.at(static_cast<size_t>(path.section)).at(static_cast<size_t>(path.row));
+  const OVNSNEventRecord& event =
+      m_NSNDataPerDay.at(static_cast<size_t>(path.section)).at(static_cast<size_t>(path.row));
   cell->itemLabel().setText(textOr(event, "title"));
   cell->descLabel().setText(textOr(event, "clubname"));
   return cell;

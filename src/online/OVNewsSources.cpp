@@ -47,8 +47,8 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
 
 bool validFields(int year, int month, int day, int hour, int minute, double second) {
   static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= kDays[month - 1] &&
-         hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 61;
+  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= kDays[month - 1] && hour >= 0 &&
+         hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 61;
 }
 
 double epoch(int year, int month, int day, int hour, int minute, double second, int offsetMinutes) {
@@ -124,7 +124,8 @@ class FeedReader final : public ov::XmlEventHandler {
     } else if (element == "guid" || element == "id") {
       m_Item.identifier = std::string(text);
     } else if (element == "pubDate" || element == "published") {
-      takeDate(element == "pubDate" ? OVNewsFeedParser::parseRfc822Date(text) : OVNewsFeedParser::parseRfc3339Date(text), 2);
+      takeDate(
+          element == "pubDate" ? OVNewsFeedParser::parseRfc822Date(text) : OVNewsFeedParser::parseRfc3339Date(text), 2);
     } else if (element == "updated" || element == "dc:date") {
       takeDate(OVNewsFeedParser::parseRfc3339Date(text), 1);
     }
@@ -195,8 +196,8 @@ std::optional<double> OVNewsFeedParser::parseRfc822Date(std::string_view text) {
     offset = (*hhmm / 100 * 60 + *hhmm % 100) * (minus ? -1 : 1);
   } else {
     static const std::pair<std::string_view, int> kZones[] = {
-        {"GMT", 0}, {"UT", 0}, {"UTC", 0}, {"Z", 0}, {"EST", -300}, {"EDT", -240}, {"CST", -360},
-        {"CDT", -300}, {"MST", -420}, {"MDT", -360}, {"PST", -480}, {"PDT", -420}};
+        {"GMT", 0},    {"UT", 0},     {"UTC", 0},    {"Z", 0},      {"EST", -300}, {"EDT", -240},
+        {"CST", -360}, {"CDT", -300}, {"MST", -420}, {"MDT", -360}, {"PST", -480}, {"PDT", -420}};
     const std::string_view zone = c.word();
     bool known = false;
     for (const auto& [name, minutes] : kZones)
@@ -328,9 +329,7 @@ ov::Dict* OVAllNewsSources::source(int index) {
   return (*m_SourceArray)[static_cast<size_t>(index)].dict();
 }
 
-const ov::Dict* OVAllNewsSources::source(int index) const {
-  return const_cast<OVAllNewsSources*>(this)->source(index);
-}
+const ov::Dict* OVAllNewsSources::source(int index) const { return const_cast<OVAllNewsSources*>(this)->source(index); }
 
 ov::Array& OVAllNewsSources::firstSourceItems() {
   ov::Dict& first = *source(0);

@@ -86,8 +86,8 @@ OVNightSkyNetwork::~OVNightSkyNetwork() { service().quit(); }
 
 std::string OVNightSkyNetwork::serviceOffText() {
   return ov::localized("Club events are off: no event service is set.") + "\n\n" +
-         ov::localized("To turn them on, write the service's web address (http or https) under the key") +
-         " \"" + kServerKey + "\" " + ov::localized("in") + " " + ov::UserDefaults::standard().path() + ", " +
+         ov::localized("To turn them on, write the service's web address (http or https) under the key") + " \"" +
+         kServerKey + "\" " + ov::localized("in") + " " + ov::UserDefaults::standard().path() + ", " +
          ov::localized("then start Orvane again.");
 }
 
@@ -119,11 +119,11 @@ void OVNightSkyNetwork::loadNSN() {
                                      });
 }
 
-std::string OVNightSkyNetwork::queryPath(double latitude, double longitude, int radius, int year, int month,
-                                         int day) {
+std::string OVNightSkyNetwork::queryPath(double latitude, double longitude, int radius, int year, int month, int day) {
   char query[192];
-  std::snprintf(query, sizeof query, "event-calendar-xml.cfm?Longitude=%f&Latitude=%f&DistRange=%d&EventAfterDate=%d-%d-%d",
-                longitude, latitude, radius, year, month, day);
+  std::snprintf(query, sizeof query,
+                "event-calendar-xml.cfm?Longitude=%f&Latitude=%f&DistRange=%d&EventAfterDate=%d-%d-%d", longitude,
+                latitude, radius, year, month, day);
   return query;
 }
 
@@ -133,8 +133,8 @@ std::string OVNightSkyNetwork::loadNSNForReal() {
   float lat = 0, lon = 0;
   OVPrefs::getObject().getLatLong(3, lat, lon, nullptr);
   const Date_str* date = getSkyDateStrPtr();
-  const std::string url = ov::joinUrl(
-      base, queryPath(lat * kDegreesPerRadian, lon * kDegreesPerRadian, m_SearchRadius, date->year, date->month, date->day));
+  const std::string url = ov::joinUrl(base, queryPath(lat * kDegreesPerRadian, lon * kDegreesPerRadian, m_SearchRadius,
+                                                      date->year, date->month, date->day));
   warnIfPlainHttp(url);
   if (!fetchXMLDataAsync(url, kTimeoutSeconds, "NightSkyNetwork")) return {};
   return url;

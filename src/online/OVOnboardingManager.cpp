@@ -34,8 +34,8 @@ void OVOnboardingManager::testWithVideoInsert() {
       ov::localized("What A Beautiful Photo"), ov::localized("This evening sky was drawn by Orvane itself."),
       ov::kit::Bitmap::named("onboarding/onboarding_photo@2x.jpg"), ov::localized("Enable Location Services"),
       OnboardingContentViewController::action([] {}));
-  auto videoPage = OnboardingContentViewController::contentWithVideo(
-      "", "", videoURL("OVVROnboarding.WhatsUp.004"), ov::localized("Keep Exploring"), {});
+  auto videoPage = OnboardingContentViewController::contentWithVideo("", "", videoURL("OVVROnboarding.WhatsUp.004"),
+                                                                     ov::localized("Keep Exploring"), {});
   videoPage->movesToNextViewController = true;
   videoPage->viewDidAppearBlock = [] {};
 
@@ -87,12 +87,14 @@ void OVOnboardingManager::dismiss(const std::shared_ptr<OnboardingViewController
     return;
   }
   std::weak_ptr<OnboardingViewController> weak = pager;
-  ov::kit::animate(kCancelDuration, [] {}, [weak](bool) {
-    if (auto p = weak.lock()) {
-      p->viewWillDisappear();
-      p->view()->removeFromSuperview();
-    }
-  });
+  ov::kit::animate(
+      kCancelDuration, [] {},
+      [weak](bool) {
+        if (auto p = weak.lock()) {
+          p->viewWillDisappear();
+          p->view()->removeFromSuperview();
+        }
+      });
 }
 
 void OVOnboardingManager::showView(const std::shared_ptr<ov::kit::View>& view, ov::kit::NavigationController* nav) {

@@ -41,8 +41,8 @@ class AspectImageView : public ov::kit::View {
   void draw(cairo_t* cr) const override {
     if (!m_Image || m_Image->size().width <= 0 || m_Image->size().height <= 0) return;
     const ov::kit::Size s = m_Image->size();
-    const float fit = m_Fill ? std::max(width() / s.width, height() / s.height)
-                             : std::min(width() / s.width, height() / s.height);
+    const float fit =
+        m_Fill ? std::max(width() / s.width, height() / s.height) : std::min(width() / s.width, height() / s.height);
     const float w = s.width * fit, h = s.height * fit;
     ov::kit::drawBitmap(cr, *m_Image, {(width() - w) / 2, (height() - h) / 2, w, h});
   }
@@ -114,16 +114,20 @@ double OVStillVideoPlayer::currentTime() const {
 
 // ------------------------------------------------------------ a page
 
-OnboardingContentViewController::Ptr OnboardingContentViewController::contentWithImage(
-    const std::string& title, const std::string& body, ov::kit::Bitmap::Ptr image, const std::string& buttonText,
-    ActionBlock action) {
+OnboardingContentViewController::Ptr OnboardingContentViewController::contentWithImage(const std::string& title,
+                                                                                       const std::string& body,
+                                                                                       ov::kit::Bitmap::Ptr image,
+                                                                                       const std::string& buttonText,
+                                                                                       ActionBlock action) {
   return std::make_shared<OnboardingContentViewController>(title, body, std::move(image), "", buttonText,
                                                            std::move(action));
 }
 
-OnboardingContentViewController::Ptr OnboardingContentViewController::contentWithVideo(
-    const std::string& title, const std::string& body, const std::string& videoURL, const std::string& buttonText,
-    ActionBlock action) {
+OnboardingContentViewController::Ptr OnboardingContentViewController::contentWithVideo(const std::string& title,
+                                                                                       const std::string& body,
+                                                                                       const std::string& videoURL,
+                                                                                       const std::string& buttonText,
+                                                                                       ActionBlock action) {
   return std::make_shared<OnboardingContentViewController>(title, body, nullptr, videoURL, buttonText,
                                                            std::move(action));
 }
@@ -135,8 +139,7 @@ OnboardingContentViewController::ActionBlock OnboardingContentViewController::ac
 }
 
 OnboardingContentViewController::OnboardingContentViewController(const std::string& title, const std::string& body,
-                                                                 ov::kit::Bitmap::Ptr image,
-                                                                 const std::string& video,
+                                                                 ov::kit::Bitmap::Ptr image, const std::string& video,
                                                                  const std::string& buttonText, ActionBlock action)
     : buttonActionHandler(action ? std::move(action) : ActionBlock([](OnboardingViewController*) {})),
       videoURL(image ? std::string() : video),
@@ -398,7 +401,7 @@ void OnboardingViewController::layout() {
 }
 
 ov::kit::PageControl& OnboardingViewController::pageControl() { return *m_PageControl; }  // offered
-ov::kit::Button& OnboardingViewController::replayButton() { return *m_ReplayButton; }  // offered
+ov::kit::Button& OnboardingViewController::replayButton() { return *m_ReplayButton; }     // offered
 
 void OnboardingViewController::viewWillAppear() {
   if (m_Player) m_Player->play();
@@ -435,8 +438,7 @@ std::shared_ptr<ov::kit::ViewController> OnboardingViewController::pageAfter(ov:
   return i >= 0 && i + 1 < static_cast<int>(m_ViewControllers.size()) ? m_ViewControllers[i + 1] : nullptr;
 }
 
-void OnboardingViewController::didFinishAnimating(ov::kit::PageViewController& pager, ov::kit::ViewController&,
-                                                  bool) {
+void OnboardingViewController::didFinishAnimating(ov::kit::PageViewController& pager, ov::kit::ViewController&, bool) {
   const int shown = indexOf(pager.currentPage().get());
   if (shown >= 0) m_PageControl->setCurrentPage(shown);
 }
@@ -495,8 +497,8 @@ namespace {
 
 // One box pass along rows (step 1) or columns (step = width) of
 // premultiplied RGBA floats; edges repeat the border pixel.
-void boxPass(const std::vector<float>& in, std::vector<float>& out, int lines, int length, size_t lineStep,
-             size_t step, int box) {
+void boxPass(const std::vector<float>& in, std::vector<float>& out, int lines, int length, size_t lineStep, size_t step,
+             int box) {
   const int half = box / 2;
   for (int line = 0; line < lines; ++line) {
     const size_t base = static_cast<size_t>(line) * lineStep;

@@ -169,8 +169,10 @@ class OnboardingViewController : public ov::kit::ViewController,
   OnboardingContentViewController* currentPage() const { return m_CurrentPage; }
   OnboardingContentViewController* upcomingPage() const { return m_UpcomingPage; }
 
-  std::shared_ptr<ov::kit::ViewController> pageBefore(ov::kit::PageViewController&, ov::kit::ViewController& page) override;
-  std::shared_ptr<ov::kit::ViewController> pageAfter(ov::kit::PageViewController&, ov::kit::ViewController& page) override;
+  std::shared_ptr<ov::kit::ViewController> pageBefore(ov::kit::PageViewController&,
+                                                      ov::kit::ViewController& page) override;
+  std::shared_ptr<ov::kit::ViewController> pageAfter(ov::kit::PageViewController&,
+                                                     ov::kit::ViewController& page) override;
   void didFinishAnimating(ov::kit::PageViewController&, ov::kit::ViewController& previous, bool completed) override;
 
   double underPageControlPadding() const { return m_UnderPageControlPadding; }

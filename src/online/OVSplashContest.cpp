@@ -36,8 +36,8 @@ std::optional<double> startDate(const ov::Dict& entry, std::time_t now) {
   const auto day = wholeField(entry, "day"), month = wholeField(entry, "month"), year = wholeField(entry, "year"),
              hour = wholeField(entry, "hour"), minute = wholeField(entry, "min");
   if (!day || !month || !year || !hour || !minute) return std::nullopt;
-  if (*day < 1 || *day > 31 || *month < 1 || *month > 12 || *year < 1970 || *year > 9999 || *hour < 0 ||
-      *hour > 23 || *minute < 0 || *minute > 59)
+  if (*day < 1 || *day > 31 || *month < 1 || *month > 12 || *year < 1970 || *year > 9999 || *hour < 0 || *hour > 23 ||
+      *minute < 0 || *minute > 59)
     return std::nullopt;
   std::tm t{};
   localtime_r(&now, &t);
@@ -110,7 +110,8 @@ void OVSplashContest::connectionDidFinishLoading(const ov::UrlResult& result) {
     OV_LOG_WARN("splash contest: the list did not come (%s)", result.error.c_str());
     return;
   }
-  auto entries = parseList(result.body.data(), result.body.size(), static_cast<std::time_t>(ov::Clock::current().wallTime()));
+  auto entries =
+      parseList(result.body.data(), result.body.size(), static_cast<std::time_t>(ov::Clock::current().wallTime()));
   if (!entries) {
     OV_LOG_WARN("splash contest: the list is not a readable document; the entries are kept");
     return;

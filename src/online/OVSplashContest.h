@@ -29,11 +29,11 @@ class OVSplashContest : public OVUrlServices {
   static constexpr char kListKey[] = "splashContestList";
   static constexpr char kUIDKey[] = "contestUID";
   static constexpr char kFileName[] = "splashcontest.jpg";
-  static constexpr int kMaxSide = 4096;            // pixels either way
+  static constexpr int kMaxSide = 4096;  // pixels either way
   static constexpr size_t kMaxEntries = 64;
-  static constexpr double kTimeout = 30;           // seconds
-  static constexpr double kStaleSeconds = 1000;    // a contest dated longer ago is not shown
-  static constexpr double kDurationUnit = 86400;   // "duration" counts days
+  static constexpr double kTimeout = 30;          // seconds
+  static constexpr double kStaleSeconds = 1000;   // a contest dated longer ago is not shown
+  static constexpr double kDurationUnit = 86400;  // "duration" counts days
 
   // Made once; making it asks for the list (getData).
   static OVSplashContest& getObject();

@@ -144,8 +144,10 @@ void OVTelescopeArrayOverlay::rebuild(const std::shared_ptr<const OVArrayStatusR
     }
     if (record.hasTarget && m_Font) {
       beam.label = std::make_unique<CGLSkyLabel>(record.koiID, m_Font);
-      if (beam.state == "CAL") beam.label->setColor(1, 1, 0, 1);
-      else if (beam.state.rfind("ON", 0) == 0) beam.label->setColor(0, 1, 0, 1);
+      if (beam.state == "CAL")
+        beam.label->setColor(1, 1, 0, 1);
+      else if (beam.state.rfind("ON", 0) == 0)
+        beam.label->setColor(0, 1, 0, 1);
     }
     m_Beams.push_back(std::move(beam));
   }

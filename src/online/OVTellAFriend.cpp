@@ -51,8 +51,10 @@ std::string OVCommManager::mailAddress(int edition) {
              d.getString("storeLink2");
       break;
     case 3:
-      body = "Check out the Orvane #Astronomy program for Linux. I'm really enjoying using it, it's like having the "
-             "Universe on my desk - " + d.getString("shortLink");
+      body =
+          "Check out the Orvane #Astronomy program for Linux. I'm really enjoying using it, it's like having the "
+          "Universe on my desk - " +
+          d.getString("shortLink");
       break;
     case 4: return {};
     case 5:
@@ -60,8 +62,10 @@ std::string OVCommManager::mailAddress(int edition) {
              d.getString("storeLink5");
       break;
     case 6:
-      body = "Check out the Orvane VR #Astronomy program for Linux. I'm really enjoying using it, it's like having "
-             "the Universe on my desk - " + d.getString("shortLink");
+      body =
+          "Check out the Orvane VR #Astronomy program for Linux. I'm really enjoying using it, it's like having "
+          "the Universe on my desk - " +
+          d.getString("shortLink");
       break;
     default: break;
   }
@@ -101,8 +105,7 @@ void OVTextBoxViewController::tapped() {  // offered
 
 void OVTextBoxViewController::setBody(const std::string& text) { bodyView().setText(text); }
 
-void OVTextBoxViewController::setBody(const std::string& text, const ov::kit::Color* color,
-                                      const ov::kit::Font* font) {
+void OVTextBoxViewController::setBody(const std::string& text, const ov::kit::Color* color, const ov::kit::Font* font) {
   setStyle(color, font);
   bodyView().setText(text);
   m_BodyView->setBackgroundColor(ov::kit::Color::clear());

@@ -13,7 +13,7 @@
 namespace ov::kit {
 class TextView;
 class View;
-}
+}  // namespace ov::kit
 class CustomInboxViewController;
 class OVDraggable;
 

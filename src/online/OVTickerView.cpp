@@ -74,7 +74,8 @@ void OVTickerItemView::draw(cairo_t* cr) const {
     cairo_restore(cr);
   }
   const float titleWidth = getTitleWidth();
-  PangoLayout* layout = ov::kit::makeLayout(cr, m_Title, font(), titleWidth + 1, 1, ov::kit::TextAlignment::Left, false);
+  PangoLayout* layout =
+      ov::kit::makeLayout(cr, m_Title, font(), titleWidth + 1, 1, ov::kit::TextAlignment::Left, false);
   cairo_save(cr);
   cairo_rectangle(cr, kTitleX, -4 + kDown, titleWidth + 1, kHeight);
   cairo_clip(cr);
@@ -102,18 +103,17 @@ OVTickerView::OVTickerView(ov::kit::Rect frame) : OVNewToolbarView(frame, "") {
   show(0, true);
   setFrame(frame);
   namespace N = OVNotificationName;
-  m_Observer.observe({ov::kit::Application::didBecomeActiveNotification,
-                      ov::kit::Application::willResignActiveNotification, N::orientationChanged, N::refreshRSS,
-                      N::newsItemSelected},
-                     [this](const ov::Notification& n) { handleNotifications(n); });
+  m_Observer.observe(
+      {ov::kit::Application::didBecomeActiveNotification, ov::kit::Application::willResignActiveNotification,
+       N::orientationChanged, N::refreshRSS, N::newsItemSelected},
+      [this](const ov::Notification& n) { handleNotifications(n); });
 }
 
 OVTickerView::~OVTickerView() { m_Observer.reset(); }
 
 void OVTickerView::registerProvider() {
-  OVScreenSlots::setTicker([](ov::kit::Rect frame) -> std::shared_ptr<OVTickerSlot> {
-    return std::make_shared<OVTickerView>(frame);
-  });
+  OVScreenSlots::setTicker(
+      [](ov::kit::Rect frame) -> std::shared_ptr<OVTickerSlot> { return std::make_shared<OVTickerView>(frame); });
 }
 
 std::shared_ptr<OVTickerItemView> OVTickerView::addEntry(int& x, const std::string& title,
@@ -164,8 +164,7 @@ void OVTickerView::startAnimation() {
   const double seconds = w / kPointsPerSecond;
   if (!(seconds > 0)) return;
   const float to = w - m_ScrollView->width();
-  ov::kit::animateRepeating(seconds, 0, ov::kit::Curve::Linear, 0,
-                            [&] { m_ScrollView->setBoundsOrigin({to, 0}); });
+  ov::kit::animateRepeating(seconds, 0, ov::kit::Curve::Linear, 0, [&] { m_ScrollView->setBoundsOrigin({to, 0}); });
 }
 
 void OVTickerView::stopAnimation() {

@@ -65,11 +65,13 @@ void fitPicture(const ov::kit::View& page) {
 }  // namespace
 
 const std::vector<std::string>& OVTutorialViewController::pageNames() {
+  // clang-format off
   static const std::vector<std::string> names = {
       "Welcome",      "WhatsUp001",   "WhatsUp002",   "WhatsUp003",   "ObservatoryControls001",
       "ObservatoryControls002",       "ObservatoryControls003",       "Navigation001", "Navigation002",
       "Find001",      "Find002",      "Find003",      "Find004",      "Favorites001", "Favorites002",
       "Favorites003", "VR001",        "VR002",        "End001",       "End002",       "Blank"};
+  // clang-format on
   return names;
 }
 
@@ -125,11 +127,14 @@ void OVTutorialViewController::loadView() {
   m_PrevButton = button("Previous", 16, ov::kit::FlexibleRightMargin);
   m_CloseButton = button("Close", (bounds.width - 110) / 2, ov::kit::FlexibleLeftMargin | ov::kit::FlexibleRightMargin);
   m_NextButton = button("Next", bounds.width - 126, ov::kit::FlexibleLeftMargin);
-  m_PrevButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { prevScreen(m_PrevButton.get()); });
-  m_NextButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { nextScreen(m_NextButton.get()); });
+  m_PrevButton->addTarget(ov::kit::ControlEvent::TouchUpInside,
+                          [this](ov::kit::Control&) { prevScreen(m_PrevButton.get()); });
+  m_NextButton->addTarget(ov::kit::ControlEvent::TouchUpInside,
+                          [this](ov::kit::Control&) { nextScreen(m_NextButton.get()); });
   m_CloseButton->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { closeTutorial(); });
   m_View->addSubview(m_NavButtons);
-  m_PageIndicator = ov::kit::View::make<ov::kit::Label>(ov::kit::Rect{bounds.width - 90, (kCounterBand - 24) / 2, 80, 24});
+  m_PageIndicator =
+      ov::kit::View::make<ov::kit::Label>(ov::kit::Rect{bounds.width - 90, (kCounterBand - 24) / 2, 80, 24});
   m_PageIndicator->setAutoresizingMask(ov::kit::FlexibleLeftMargin);
   m_PageIndicator->setTextColor(tint);
   m_PageIndicator->setAlignment(ov::kit::TextAlignment::Right);
@@ -155,8 +160,10 @@ void OVTutorialViewController::loadTutorial(const std::string& scriptPath, const
   m_RootPath = folder;
   m_TutorialPageArray.clear();
   auto script = scriptPath.empty() ? std::nullopt : ov::PropertyList::readFile(scriptPath);
-  if (script && script->array()) m_TutorialPageArray = *script->array();
-  else OV_LOG_WARN("tutorial script %s is missing", scriptPath.c_str());
+  if (script && script->array())
+    m_TutorialPageArray = *script->array();
+  else
+    OV_LOG_WARN("tutorial script %s is missing", scriptPath.c_str());
 }
 
 void OVTutorialViewController::loadPage(int index) {
@@ -248,10 +255,12 @@ void OVTutorialViewController::prevScreen(const ov::kit::Button* sender) {
 
 void OVTutorialViewController::closeTutorial() {
   std::weak_ptr<ov::kit::ViewController> self = weak_from_this();
-  ov::kit::animate(kFadeDuration, [this] { m_View->setAlpha(0); }, [self](bool) {
-    if (auto s = self.lock()) s->view()->removeFromSuperview();
-    ov::NotificationCenter::defaultCenter().post(N::tutorialClosed);
-  });
+  ov::kit::animate(
+      kFadeDuration, [this] { m_View->setAlpha(0); },
+      [self](bool) {
+        if (auto s = self.lock()) s->view()->removeFromSuperview();
+        ov::NotificationCenter::defaultCenter().post(N::tutorialClosed);
+      });
 }
 
 // ------------------------------------------------------------ manager

@@ -60,7 +60,8 @@ bool OVUrlServices::fetchXMLDataAsync(const std::string& url, double timeoutSeco
     std::lock_guard<std::mutex> lock(m_Lock);
     m_FriendlyName = friendlyName;
   }
-  return m_Service.fetchAsync(url, timeoutSeconds, [this](ov::UrlResult& result) { connectionDidFinishLoading(result); });
+  return m_Service.fetchAsync(url, timeoutSeconds,
+                              [this](ov::UrlResult& result) { connectionDidFinishLoading(result); });
 }
 
 ov::UrlResult OVUrlServices::fetchXMLDataSync(const std::string& url, double timeoutSeconds,  // offered

@@ -63,10 +63,12 @@ class ListParser final : public ov::XmlEventHandler {
 }  // namespace
 
 OVUserBeacons& OVUserBeacons::getObject() {
-  return UserBeaconsInstance::get([] { return std::make_unique<OVUserBeacons>(); }, [](OVUserBeacons& made) {
-    if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false)) made.registerUsersLocation();
-    made.startUpdate();
-  });
+  return UserBeaconsInstance::get([] { return std::make_unique<OVUserBeacons>(); },
+                                  [](OVUserBeacons& made) {
+                                    if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false))
+                                      made.registerUsersLocation();
+                                    made.startUpdate();
+                                  });
 }
 
 void OVUserBeacons::registerProvider() {
@@ -151,7 +153,8 @@ void OVUserBeacons::unregisterUsersLocation() {
 
 void OVUserBeacons::startUpdate() {
   stopUpdate();
-  m_BeaconTimer = ov::RunLoop::main().scheduleTimer(kRefreshSeconds, true, [this](ov::Timer&) { fetchCurrentBeaconList(); });
+  m_BeaconTimer =
+      ov::RunLoop::main().scheduleTimer(kRefreshSeconds, true, [this](ov::Timer&) { fetchCurrentBeaconList(); });
   fetchCurrentBeaconList();
 }
 
@@ -180,7 +183,7 @@ std::optional<std::vector<OVBeaconRecord>> OVUserBeacons::parseList(const void* 
 void OVUserBeacons::connectionDidFinishLoading(const ov::UrlResult& result) {
   if (!result.ok) return;  // the last list stays
   auto list = parseList(result.body.data(), result.body.size());
-  if (!list) return;       // nothing of a broken list is kept
+  if (!list) return;  // nothing of a broken list is kept
   {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_List = std::make_shared<const std::vector<OVBeaconRecord>>(std::move(*list));

@@ -95,8 +95,10 @@ OVTwitterFeedController::OVTwitterFeedController() {
   }
   namespace N = OVNotificationName;
   m_Observer.observe({N::TwitterAccessGranted, N::TwitterAccessDenied}, [this](const ov::Notification& n) {
-    if (n.name == N::TwitterAccessGranted) loadTwitterData();
-    else stopTwitterUpdates();
+    if (n.name == N::TwitterAccessGranted)
+      loadTwitterData();
+    else
+      stopTwitterUpdates();
   });
 }
 
@@ -110,7 +112,8 @@ void OVTwitterFeedController::loadTwitterData() {
 
 void OVTwitterFeedController::startTwitterUpdatesWithInterval(double seconds) {
   stopTwitterUpdates();
-  m_TwitterUpdateTimer = ov::RunLoop::main().scheduleTimer(seconds, true, [this](ov::Timer&) { m_ParsedArray.clear(); });
+  m_TwitterUpdateTimer =
+      ov::RunLoop::main().scheduleTimer(seconds, true, [this](ov::Timer&) { m_ParsedArray.clear(); });
   m_ParsedArray.clear();
 }
 
@@ -142,10 +145,12 @@ OVVexoStatusRecord OVTwitterFeedController::parseVexoStatus(const std::string& p
     }
   }
   if (const size_t at = post.find("Temp="); at != std::string::npos) {
-    if (auto v = leadingNumber(std::string_view(post).substr(at + 5))) r["temperatureC"] = static_cast<double>(static_cast<float>(*v));
+    if (auto v = leadingNumber(std::string_view(post).substr(at + 5)))
+      r["temperatureC"] = static_cast<double>(static_cast<float>(*v));
   }
   if (const size_t at = post.find("Rel Humidity="); at != std::string::npos) {
-    if (auto v = leadingNumber(std::string_view(post).substr(at + 13))) r["humidity"] = static_cast<double>(static_cast<float>(*v));
+    if (auto v = leadingNumber(std::string_view(post).substr(at + 13)))
+      r["humidity"] = static_cast<double>(static_cast<float>(*v));
   }
   return r;
 }
@@ -177,8 +182,10 @@ OVVexoViewController::OVVexoViewController() {
   m_Observer.observe({OVNotificationName::vexoStatusUpdate, OVNotificationName::orientationChanged,
                       OVNotificationName::mainScreenVisibility},
                      [this](const ov::Notification& n) {
-                       if (n.name == OVNotificationName::vexoStatusUpdate) updateStatus(n.info());
-                       else if (n.name == OVNotificationName::orientationChanged) adjustToOrientation();
+                       if (n.name == OVNotificationName::vexoStatusUpdate)
+                         updateStatus(n.info());
+                       else if (n.name == OVNotificationName::orientationChanged)
+                         adjustToOrientation();
                      });
   const std::string path = ov::Paths::resourcePath(kInstrumentTable);
   if (auto table = path.empty() ? std::nullopt : ov::PropertyList::readFile(path); table && table->dict())
@@ -201,7 +208,8 @@ void OVVexoViewController::loadView() {
     t->button = std::make_shared<ov::kit::Button>(ov::kit::Rect{0, 0, 64, 64});
     t->button->setImage(closed);
     t->button->setAlpha(0.8f);
-    t->button->addTarget(ov::kit::ControlEvent::TouchUpInside, [this, number](ov::kit::Control&) { showVexoInfo(number); });
+    t->button->addTarget(ov::kit::ControlEvent::TouchUpInside,
+                         [this, number](ov::kit::Control&) { showVexoInfo(number); });
     t->badge = addBadge(*t->button, std::to_string(number), uiColor(28));
     t->instrument = std::make_shared<ov::kit::Label>();
     t->instrument->setFont(ov::kit::Font::boldSystem(15));
@@ -221,7 +229,7 @@ void OVVexoViewController::loadView() {
 }
 
 std::shared_ptr<ov::kit::BadgeView> OVVexoViewController::addBadge(ov::kit::View& view, const std::string& text,
-                                                                    ov::kit::Color color) {
+                                                                   ov::kit::Color color) {
   auto badge = std::make_shared<ov::kit::BadgeView>(ov::kit::Rect{15, 18, 20, 20});
   tintBadge(*badge, color);
   badge->setFont(ov::kit::Font::boldSystem(11));
@@ -259,14 +267,10 @@ void OVVexoViewController::adjustToOrientation() {
 
 OVVexoViewController::Look OVVexoViewController::lookFor(int code, bool nightVision) {
   switch (code) {
-    case 1:
-      return {kOpenedImage, nightVision ? 10 : 11};
-    case 2:
-      return {kClosedImage, nightVision ? 9 : 40};
-    case 4:
-      return {kClosedImage, nightVision ? 9 : 10};
-    default:
-      return {kOutlineImage, 28};
+    case 1: return {kOpenedImage, nightVision ? 10 : 11};
+    case 2: return {kClosedImage, nightVision ? 9 : 40};
+    case 4: return {kClosedImage, nightVision ? 9 : 10};
+    default: return {kOutlineImage, 28};
   }
 }
 
@@ -288,7 +292,8 @@ void OVVexoViewController::updateStatus(const OVVexoStatusRecord& record) {
   Telescope* t = telescopeFor(ov::getString(record, "screen_name").value_or(""));
   if (!t) return;
   const ov::Value* previous = ov::find(t->entry, "status");
-  std::optional<ov::Dict> before = previous && previous->dict() ? std::optional<ov::Dict>(*previous->dict()) : std::nullopt;
+  std::optional<ov::Dict> before =
+      previous && previous->dict() ? std::optional<ov::Dict>(*previous->dict()) : std::nullopt;
   const ov::Value* incoming = ov::find(record, "status");
   for (const auto& [key, value] : record) t->entry[key] = value;
   if (before) {
@@ -310,9 +315,12 @@ int OVVexoViewController::stateCode(const ov::Dict* status) {
   int code = 0;
   const std::string* shutter = text(*status, "shutterStatus");
   const std::string* ready = text(*status, "telescopeReady");
-  if (!shutter || *shutter == "CLOSED") code = ready && *ready == "yes" ? 2 : 0;
-  else if (*shutter == "OPEN") code = 1;
-  if (const std::string* instrument = text(*status, "instrument"); instrument && instrument->find("PCS+SSC") != std::string::npos)
+  if (!shutter || *shutter == "CLOSED")
+    code = ready && *ready == "yes" ? 2 : 0;
+  else if (*shutter == "OPEN")
+    code = 1;
+  if (const std::string* instrument = text(*status, "instrument");
+      instrument && instrument->find("PCS+SSC") != std::string::npos)
     code = 4;
   return code;
 }
@@ -330,8 +338,10 @@ void OVVexoViewController::updateUI(Telescope& t) {
     t.instrument->setText(ov::localized(byCode));
   }
   const std::string* institution = status ? text(*status, "institution") : nullptr;
-  if (code == 2 && institution) t.institution->setText(*institution);
-  else if (code == 0 && institution) t.institution->setText("");
+  if (code == 2 && institution)
+    t.institution->setText(*institution);
+  else if (code == 0 && institution)
+    t.institution->setText("");
   // The state's picture and colour on the button, its badge and the instrument.
   const Look look = lookFor(code, OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true));
   const ov::kit::Color color = uiColor(look.color);
@@ -368,10 +378,13 @@ bool OVVexoViewController::showVexoInfo(int telescope) {
   const std::string path = ov::Paths::resourcePath("online/" + file);
   if (file.empty() || path.empty()) return false;
   ov::kit::Rect frame = t.button ? t.button->frame() : ov::kit::Rect{};
-  ov::NotificationCenter::defaultCenter().post(
-      OVNotificationName::showStandaloneHelpURL,
-      ov::Dict{{"URL", "file://" + path}, {"title", name}, {"originX", frame.x}, {"originY", frame.y},
-               {"width", frame.width}, {"height", frame.height}});
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::showStandaloneHelpURL,
+                                               ov::Dict{{"URL", "file://" + path},
+                                                        {"title", name},
+                                                        {"originX", frame.x},
+                                                        {"originY", frame.y},
+                                                        {"width", frame.width},
+                                                        {"height", frame.height}});
   return true;
 }
 
@@ -415,10 +428,13 @@ void OVVexoManager::handleNotifications(const ov::Notification& n) {
     if (!ov::isWebAddress(page)) {
       OV_LOG_INFO("the observatory's events page is not configured (user default \"%s\")", kEventsPageKey);
     } else {
-      ov::NotificationCenter::defaultCenter().post(
-          OVNotificationName::showStandaloneHelpURL,
-          ov::Dict{{"URL", page}, {"title", ov::localized("Events")}, {"originX", frame.x}, {"originY", frame.y},
-                   {"width", frame.width}, {"height", frame.height}});
+      ov::NotificationCenter::defaultCenter().post(OVNotificationName::showStandaloneHelpURL,
+                                                   ov::Dict{{"URL", page},
+                                                            {"title", ov::localized("Events")},
+                                                            {"originX", frame.x},
+                                                            {"originY", frame.y},
+                                                            {"width", frame.width},
+                                                            {"height", frame.height}});
     }
   }
   setCurrentState();

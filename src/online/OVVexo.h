@@ -94,7 +94,8 @@ class OVVexoViewController : public ov::kit::ViewController {
   static Look lookFor(int code, bool nightVision);
   const std::shared_ptr<ov::kit::Button>& button(int telescope) const;
   const std::shared_ptr<ov::kit::BadgeView>& badge(int telescope) const;
-  static std::shared_ptr<ov::kit::BadgeView> addBadge(ov::kit::View& view, const std::string& text, ov::kit::Color color);
+  static std::shared_ptr<ov::kit::BadgeView> addBadge(ov::kit::View& view, const std::string& text,
+                                                      ov::kit::Color color);
 
  private:
   struct Telescope {

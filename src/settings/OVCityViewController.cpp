@@ -33,8 +33,10 @@ OVCityViewController::OVCityViewController(const ov::TownList& places) : m_Place
   // Observatories in their own section; Antarctica's few places (if any) with the Pacific's.
   for (uint32_t i = 0; i < places.size(); ++i) {
     int section = static_cast<int>(places.region(i));
-    if (places.isObservatory(i)) section = kObservatorySection;
-    else if (places.region(i) == ov::PlaceRegion::Antarctica) section = static_cast<int>(ov::PlaceRegion::Pacific);
+    if (places.isObservatory(i))
+      section = kObservatorySection;
+    else if (places.region(i) == ov::PlaceRegion::Antarctica)
+      section = static_cast<int>(ov::PlaceRegion::Pacific);
     m_All[section].push_back(i);
   }
   for (auto& section : m_All) {
@@ -127,14 +129,16 @@ void OVCityViewController::didSelectRow(TableView&, IndexPath path) {
   m_SelectedCity = static_cast<int>(placeAt(path));
   m_SearchField->resignFirstResponder();
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::dismissPopover);
-  const std::string message =
-      ov::localized("Do you want to change your location to") + " " + std::string(m_Places.displayName(m_SelectedCity)) + "?";
+  const std::string message = ov::localized("Do you want to change your location to") + " " +
+                              std::string(m_Places.displayName(m_SelectedCity)) + "?";
   std::weak_ptr<ViewController> self = weak_from_this();
   OVError::alertTwoButtons(this, getAppName(), message, ov::localized("Yes"), ov::localized("No"),
                            [this, self](const std::string& pressed) {
                              if (self.expired()) return;
-                             if (pressed == ov::localized("Yes")) alertView(1);
-                             else if (pressed == ov::localized("No")) alertView(0);
+                             if (pressed == ov::localized("Yes"))
+                               alertView(1);
+                             else if (pressed == ov::localized("No"))
+                               alertView(0);
                            });
 }
 

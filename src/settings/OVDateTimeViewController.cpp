@@ -70,7 +70,9 @@ void OVDateTimeViewController::loadView() {
   m_LabelColumn->setSpacing(8);
 
   m_DateTimeCustomSegControlTemplate = STSegmentedControl::newSegmentedControl(
-      [this](Control& c) { dateTimeSegmentAction(static_cast<int>(static_cast<STSegmentedControl&>(c).selectedSegmentIndex())); },
+      [this](Control& c) {
+        dateTimeSegmentAction(static_cast<int>(static_cast<STSegmentedControl&>(c).selectedSegmentIndex()));
+      },
       Rect{8, 0, 304, STSegmentedControl::kHeight}, -1, {ov::localized("Date"), ov::localized("Time")});
   m_WheelColumn->addArrangedSubview(m_DateTimeCustomSegControlTemplate);
   m_NewDatePicker = OVChooserStyle::addWheels(*m_WheelColumn, W::kRowHeight);
@@ -111,7 +113,8 @@ void OVDateTimeViewController::loadView() {
 
   namespace N = OVNotificationName;
   ov::NotificationCenter::defaultCenter().addObserver(
-      this, {std::string(N::timeChangedManually), "timeToNow", "orientationChanged"}, [this](const ov::Notification& n) {
+      this, {std::string(N::timeChangedManually), "timeToNow", "orientationChanged"},
+      [this](const ov::Notification& n) {
         if (n.name != OVNotificationName::timeChangedManually || n.object == this) return;
         // The clock keeps UT; the wheels show local civil time.
         setDisplayToDateTime(W::localRecordOf(getSkyDate().seconds));
@@ -230,8 +233,12 @@ void OVDateTimeViewController::setLabels(Date_str local) {
   m_DFSOYLabelValue->setText(W::dayOfYearLabel(local));
 }
 
-std::string OVDateTimeViewController::julianDateText() const { return m_JDLabelValue ? m_JDLabelValue->text() : ""; }  // offered
-std::string OVDateTimeViewController::dayOfYearText() const { return m_DFSOYLabelValue ? m_DFSOYLabelValue->text() : ""; }  // offered
+std::string OVDateTimeViewController::julianDateText() const {  // offered
+  return m_JDLabelValue ? m_JDLabelValue->text() : "";
+}
+std::string OVDateTimeViewController::dayOfYearText() const {  // offered
+  return m_DFSOYLabelValue ? m_DFSOYLabelValue->text() : "";
+}
 
 void OVDateTimeViewController::updateSystemWideDate() {
   setSkyDate(ov::Date{W::momentOfLocal(m_CurrentPickerDate)}, OVTimeStateSetTime);
@@ -274,9 +281,9 @@ float OVDateTimeViewController::widthForComponent(PickerView& p, int component) 
 }
 
 void OVDateTimeViewController::didSelectRow(PickerView& p, int, int) {
-  const W::Rows rows{m_NewDatePicker->selectedRow(0), m_NewDatePicker->selectedRow(1), m_NewDatePicker->selectedRow(2),
-                     m_NewTimePicker->selectedRow(0), m_NewTimePicker->selectedRow(1),
-                     std::max(0, m_NewTimePicker->selectedRow(2))};
+  const W::Rows rows{m_NewDatePicker->selectedRow(0), m_NewDatePicker->selectedRow(1),
+                     m_NewDatePicker->selectedRow(2), m_NewTimePicker->selectedRow(0),
+                     m_NewTimePicker->selectedRow(1), std::max(0, m_NewTimePicker->selectedRow(2))};
   const bool dateWheel = &p == m_NewDatePicker.get();
   m_CurrentPickerDate = W::turned(m_CurrentPickerDate, rows, dateWheel, twentyFourHour());
   // A day the month lacks is not taken: the wheel goes back to the kept one.

@@ -107,9 +107,9 @@ std::string julianDateLabel(const Date_str& local) {
 }
 
 std::string dayOfYearLabel(const Date_str& local) {
-  const double days = static_cast<double>(daysFromCivil(local.year, local.month, local.day) -
-                                          daysFromCivil(local.year, 1, 1)) +
-                      1 + (local.hour + local.min / 60.0) / 24.0;
+  const double days =
+      static_cast<double>(daysFromCivil(local.year, local.month, local.day) - daysFromCivil(local.year, 1, 1)) + 1 +
+      (local.hour + local.min / 60.0) / 24.0;
   char text[16];
   std::snprintf(text, sizeof text, "%d", static_cast<int>(std::floor(days)));
   return text;

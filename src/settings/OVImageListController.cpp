@@ -100,7 +100,8 @@ void OVLensFlareSelectorViewController::viewWillAppear(bool animated) {
 }
 
 TableViewCell::Ptr OVLensFlareSelectorViewController::cellForRow(TableView& table, IndexPath path) {  // offered
-  auto cell = std::dynamic_pointer_cast<OVImageWithCheckCell>(table.dequeueReusableCell(OVImageWithCheckCell::kIdentifier));
+  auto cell =
+      std::dynamic_pointer_cast<OVImageWithCheckCell>(table.dequeueReusableCell(OVImageWithCheckCell::kIdentifier));
   if (!cell) cell = std::make_shared<OVImageWithCheckCell>();
   const ov::Dict* row = rowDict(m_Array, path.row);
   cell->setMainImage(row ? ov::getString(*row, "thumbnail").value_or("") : "");

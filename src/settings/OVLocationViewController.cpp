@@ -36,9 +36,7 @@ void saveNow() {
 // The stored place the Fixed source stands for: the away place once the
 // user set one (flag 110: the wheels or the city chooser), else the home
 // place a first start stores from the time zone.
-int fixedSlot() {
-  return OVPrefs::getObject().isOn(OVPrefFlag::FixedLocation, true) ? OVLocationAway : OVLocationHome;
-}
+int fixedSlot() { return OVPrefs::getObject().isOn(OVPrefFlag::FixedLocation, true) ? OVLocationAway : OVLocationHome; }
 
 void fixedPlace(float& lat, float& lon) { OVPrefs::getObject().getLatLong(fixedSlot(), lat, lon, nullptr); }
 
@@ -57,8 +55,7 @@ void OVLocationDomainPanelViewController::loadView() {
   m_Checkbox->setOnTintColor(prefsColor(23, Color::rgba(0.2f, 0.5f, 1)));
   m_Checkbox->setCheckColor(prefsColor(22, Color::white(1)));
   m_Checkbox->addTarget(ControlEvent::ValueChanged, [this](Control&) { useCoordinates(); });
-  for (auto& v : std::initializer_list<View::Ptr>{m_DomainLabel, m_CoordinatesLabel, m_Checkbox})
-    m_View->addSubview(v);
+  for (auto& v : std::initializer_list<View::Ptr>{m_DomainLabel, m_CoordinatesLabel, m_Checkbox}) m_View->addSubview(v);
 }
 
 void OVLocationDomainPanelViewController::setDomain(const std::string& name, int code) {
@@ -125,9 +122,10 @@ void OVLocationViewController::loadView() {
   m_SourceColumn->addArrangedSubview(usingRow);
 
   m_LatLongSegControl = STSegmentedControl::newSegmentedControl(
-      [this](Control& c) { selectPicker(static_cast<int>(static_cast<STSegmentedControl&>(c).selectedSegmentIndex())); },
-      Rect{8, 0, 304, STSegmentedControl::kHeight}, -1,
-      {ov::localized("Latitude"), ov::localized("Longitude")});
+      [this](Control& c) {
+        selectPicker(static_cast<int>(static_cast<STSegmentedControl&>(c).selectedSegmentIndex()));
+      },
+      Rect{8, 0, 304, STSegmentedControl::kHeight}, -1, {ov::localized("Latitude"), ov::localized("Longitude")});
   m_WheelColumn->addArrangedSubview(m_LatLongSegControl);
   createPicker();
   createDomains();
@@ -199,8 +197,10 @@ void OVLocationViewController::viewWillDisappear(bool) {
 
 void OVLocationViewController::selectPicker(int segment) {
   PickerView* next = segment == 0 ? m_LatPickerView.get() : segment == 1 ? m_LongPickerView.get() : nullptr;
-  if (m_CurrentPicker) m_CurrentPicker->setHidden(true);
-  else m_LatPickerView->setHidden(true);
+  if (m_CurrentPicker)
+    m_CurrentPicker->setHidden(true);
+  else
+    m_LatPickerView->setHidden(true);
   if (next) next->setHidden(false);
   m_CurrentPicker = next;
   m_WheelColumn->arrange();

@@ -22,8 +22,7 @@ Bitmap::Ptr accessoryImage(int kind) {
     case OVPrefsCell2::kDetailDisclosure:
       if (!detail) detail = Bitmap::named("detail_disclosure_red.png");
       return detail;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

@@ -53,8 +53,7 @@ std::vector<OVPrefsTopicViewController::Topic> OVPrefsTopicViewController::readT
     if (!d) continue;
     Topic t;
     if (auto it = d->find("topic"); it != d->end() && it->second.string()) t.topic = *it->second.string();
-    if (auto it = d->find("description"); it != d->end() && it->second.string())
-      t.description = *it->second.string();
+    if (auto it = d->find("description"); it != d->end() && it->second.string()) t.description = *it->second.string();
     topics.push_back(std::move(t));
   }
   return topics;
@@ -132,8 +131,7 @@ std::shared_ptr<ViewController> OVPrefsTopicViewController::screenFor(Screen scr
       return keep(m_ConstPrefsViewController, [] { return std::make_shared<OVConstPrefsViewController>(); });
     case Screen::SolarSystem:
       return keep(m_SolSysPrefsViewController, [] { return std::make_shared<OVSolSysPrefsViewController>(); });
-    case Screen::Stars:
-      return OVStarPrefsViewController::getObject();
+    case Screen::Stars: return OVStarPrefsViewController::getObject();
     case Screen::DeepSky:
       return keep(m_DSOPrefsViewController, [] { return std::make_shared<OVDSOPrefsViewController>(); });
     case Screen::Markers:
@@ -146,8 +144,7 @@ std::shared_ptr<ViewController> OVPrefsTopicViewController::screenFor(Screen scr
       return keep(m_TimePrefsViewController, [] { return std::make_shared<OVTimePrefsViewController>(); });
     case Screen::System:
       return keep(m_SystemPrefsViewController, [] { return std::make_shared<OVSystemPrefsViewController>(); });
-    case Screen::None:
-      break;
+    case Screen::None: break;
   }
   return nullptr;
 }

@@ -54,6 +54,6 @@ class OVPrefsTopicViewController : public OVParentTableViewController,
   std::function<void()> m_ViewLeft;
   std::shared_ptr<ov::kit::TableView> m_Table;
   std::shared_ptr<ov::kit::ViewController> m_ConstPrefsViewController, m_SolSysPrefsViewController,
-      m_DSOPrefsViewController, m_MarkerPrefsViewController, m_ExtrasPrefsViewController,
-      m_DisplayPrefsViewController, m_TimePrefsViewController, m_SystemPrefsViewController;
+      m_DSOPrefsViewController, m_MarkerPrefsViewController, m_ExtrasPrefsViewController, m_DisplayPrefsViewController,
+      m_TimePrefsViewController, m_SystemPrefsViewController;
 };

@@ -69,8 +69,8 @@ void OVPrefsViewController::viewWillAppear(bool animated) {
 }
 
 TableViewCell::Ptr OVPrefsViewController::cellForRow(TableView& table, IndexPath path) {
-  std::shared_ptr<OVPrefsCell2> cell = std::dynamic_pointer_cast<OVPrefsCell2>(
-      table.dequeueReusableCell(OVPrefsCell2::kReuseIdentifier));
+  std::shared_ptr<OVPrefsCell2> cell =
+      std::dynamic_pointer_cast<OVPrefsCell2>(table.dequeueReusableCell(OVPrefsCell2::kReuseIdentifier));
   if (!cell) cell = OVCustomPrefsCell2ViewController::makeCell();
   if (path.row >= 0 && path.row < static_cast<int>(m_MenuList.size()))
     configureCell(*cell, m_MenuList[static_cast<size_t>(path.row)]);
@@ -116,7 +116,8 @@ bool OVPrefsViewController::isChecked(const std::string& command, const std::vec
   return row && OVPrefs::getObject().isOn(row->commandCode, true);
 }
 
-bool OVPrefsViewController::isActive(const std::string& command, const std::vector<PrefsMenuEntry>& list) const {  // offered
+bool OVPrefsViewController::isActive(  // offered
+    const std::string& command, const std::vector<PrefsMenuEntry>& list) const {
   const PrefsMenuEntry* row = findRow(list, command);
   return row && OVPrefs::getObject().state(row->commandCode);
 }

@@ -21,7 +21,9 @@ class OVSolSysPrefsViewController : public OVPrefsViewController {
 
   // The name of the comet the sky shows (empty when there is none).
   static std::string cometName();
-  const std::shared_ptr<ov::kit::ViewController>& lensFlareSelector() const { return m_LensFlareSelectorViewController; }
+  const std::shared_ptr<ov::kit::ViewController>& lensFlareSelector() const {
+    return m_LensFlareSelectorViewController;
+  }
 
  private:
   std::shared_ptr<ov::kit::ViewController> m_LensFlareSelectorViewController;

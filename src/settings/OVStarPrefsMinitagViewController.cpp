@@ -76,8 +76,7 @@ TableViewCell::Ptr OVStarPrefsMinitagViewController::cellForRow(TableView& table
   cell->descLabel().setText(row.description);
   cell->setEnabled(true);
   const int kind = kindOf(row.command);
-  cell->setAccessory(kind != 0 && OVPrefs::getObject().isStarTagOn(kind) ? OVPrefsCell2::kCheck
-                                                                          : OVPrefsCell2::kNone);
+  cell->setAccessory(kind != 0 && OVPrefs::getObject().isStarTagOn(kind) ? OVPrefsCell2::kCheck : OVPrefsCell2::kNone);
   cell->setBackgroundColor(Color::clear());
   return cell;
 }

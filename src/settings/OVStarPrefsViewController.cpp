@@ -42,19 +42,19 @@ std::shared_ptr<Label> label(View& parent, Rect frame, const std::string& text, 
 
 const std::array<int32_t, 132>& OVStarPrefsViewController::starQuantities() {
   static const std::array<int32_t, 132> counts = {
-      0,      0,      0,      0,      0,      1,      1,      1,      1,      1,       // -2.0
-      1,      1,      1,      2,      2,      2,      2,      2,      2,      3,       // -1.0
-      7,      8,      9,      9,      10,     12,     13,     13,     13,     15,      // 0.0
-      17,     17,     20,     23,     24,     27,     32,     37,     44,     50,      // 1.0
-      61,     67,     82,     86,     95,     103,    117,    133,    155,    168,     // 2.0
-      189,    212,    235,    255,    288,    331,    360,    412,    469,    516,     // 3.0
-      583,    633,    719,    805,    899,    1013,   1135,   1267,   1433,   1615,    // 4.0
-      1838,   2064,   2289,   2534,   2833,   3238,   3604,   4054,   4465,   5010,    // 5.0
-      5624,   6298,   6979,   7852,   8789,   9938,   11143,  12341,  13795,  15427,   // 6.0
-      17304,  19370,  21436,  23882,  26543,  29961,  33439,  36770,  40900,  45525,   // 7.0
-      50689,  57022,  62669,  70429,  77329,  85704,  96145,  105359, 117792, 128934,  // 8.0
-      142020, 157718, 171089, 187885, 201675, 217088, 232785, 244347, 256744, 265338,  // 9.0
-      273265, 280294, 284747, 289149, 291972, 294370, 296304, 297370, 298203, 298619,  // 10.0
+      0,      0,       0,      0,      0,      1,      1,      1,      1,      1,       // -2.0
+      1,      1,       1,      2,      2,      2,      2,      2,      2,      3,       // -1.0
+      7,      8,       9,      9,      10,     12,     13,     13,     13,     15,      // 0.0
+      17,     17,      20,     23,     24,     27,     32,     37,     44,     50,      // 1.0
+      61,     67,      82,     86,     95,     103,    117,    133,    155,    168,     // 2.0
+      189,    212,     235,    255,    288,    331,    360,    412,    469,    516,     // 3.0
+      583,    633,     719,    805,    899,    1013,   1135,   1267,   1433,   1615,    // 4.0
+      1838,   2064,    2289,   2534,   2833,   3238,   3604,   4054,   4465,   5010,    // 5.0
+      5624,   6298,    6979,   7852,   8789,   9938,   11143,  12341,  13795,  15427,   // 6.0
+      17304,  19370,   21436,  23882,  26543,  29961,  33439,  36770,  40900,  45525,   // 7.0
+      50689,  57022,   62669,  70429,  77329,  85704,  96145,  105359, 117792, 128934,  // 8.0
+      142020, 157718,  171089, 187885, 201675, 217088, 232785, 244347, 256744, 265338,  // 9.0
+      273265, 280294,  284747, 289149, 291972, 294370, 296304, 297370, 298203, 298619,  // 10.0
       298653, 18615214};
   return counts;
 }
@@ -84,11 +84,11 @@ void OVStarPrefsViewController::resetForTesting() { ov::Singleton<OVStarPrefsVie
 
 OVStarPrefsViewController::OVStarPrefsViewController() {
   setTitle(ov::localized("Stars"));
-  m_Observer.observe({OVNotificationName::prefsLoaded, OVNotificationName::setMagFilter,
-                      OVNotificationName::orientationChanged},
-                     [this](const ov::Notification& n) {
-                       if (n.name == OVNotificationName::prefsLoaded && isViewLoaded()) setUIValues();
-                     });
+  m_Observer.observe(
+      {OVNotificationName::prefsLoaded, OVNotificationName::setMagFilter, OVNotificationName::orientationChanged},
+      [this](const ov::Notification& n) {
+        if (n.name == OVNotificationName::prefsLoaded && isViewLoaded()) setUIValues();
+      });
 }
 
 void OVStarPrefsViewController::loadView() {
@@ -218,8 +218,8 @@ void OVStarPrefsViewController::initSegmentControls() {
   }
   if (!m_StarTextureCustomControl) {
     std::vector<STSegmentedControl::Item> textures;
-    for (const char* name : {"medium_dot_icon", "starCenter.orange_icon", "hexaSpike.3.button", "halo_red_icon",
-                             "fuzzy_new_yellow_icon"})
+    for (const char* name :
+         {"medium_dot_icon", "starCenter.orange_icon", "hexaSpike.3.button", "halo_red_icon", "fuzzy_new_yellow_icon"})
       textures.emplace_back(Bitmap::named(name));
     m_StarTextureCustomControl = STSegmentedControl::newSegmentedControl(
         [this](Control& c) { selectStarTexture(static_cast<STSegmentedControl&>(c).selectedSegmentIndex()); },

@@ -12,9 +12,7 @@ class OVSystemPrefsViewController : public OVPrefsViewController {
   void viewDidLoad() override;
   void selectRow(const PrefsMenuEntry& row) override;
   const std::shared_ptr<ov::kit::ViewController>& cityViewController() const { return m_CityViewController; }
-  const std::shared_ptr<ov::kit::ViewController>& locationViewController() const {
-    return m_LocationViewController;
-  }
+  const std::shared_ptr<ov::kit::ViewController>& locationViewController() const { return m_LocationViewController; }
 
  private:
   std::shared_ptr<ov::kit::ViewController> m_CityViewController, m_LocationViewController;

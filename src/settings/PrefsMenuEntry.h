@@ -16,13 +16,13 @@ class ViewController;
 }
 
 struct PrefsMenuEntry {
-  std::string title;        // localised
-  std::string command;      // the row's name inside its screen ("cborders")
+  std::string title;         // localised
+  std::string command;       // the row's name inside its screen ("cborders")
   OVPrefFlag commandCode{};  // the flag the row switches
   std::string type = "item";
-  std::optional<int> inactive;              // 1: disabled ("Turn Clear off to be visible")
-  std::optional<std::string> description;   // localised; none shows an empty line
-  std::optional<std::string> earthOnly;     // present on rows that only exist on the Earth
+  std::optional<int> inactive;                              // 1: disabled ("Turn Clear off to be visible")
+  std::optional<std::string> description;                   // localised; none shows an empty line
+  std::optional<std::string> earthOnly;                     // present on rows that only exist on the Earth
   std::shared_ptr<ov::kit::ViewController> viewController;  // a screen the row opens (none here)
 };
 

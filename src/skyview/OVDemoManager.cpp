@@ -89,10 +89,10 @@ void OVDemoManager::processDemoFile(const ov::Dict& demo) {
   if (!text("searchname")) return;
   ov::NotificationCenter& center = ov::NotificationCenter::defaultCenter();
   if (const std::string* mode = text("viewmode")) {
-    const char* target = *mode == "hover" ? N::hoverOverTarget
+    const char* target = *mode == "hover"    ? N::hoverOverTarget
                          : *mode == "shadow" ? N::shadowTarget
-                         : *mode == "flyby" ? N::flybyTarget
-                                            : nullptr;
+                         : *mode == "flyby"  ? N::flybyTarget
+                                             : nullptr;
     if (target) {
       center.post(ov::Notification{target, demo, this});
       // A demo opens on the body's lit side, wherever the view looked before.

@@ -18,9 +18,7 @@ std::atomic<bool>& readyFlag() {
 
 }  // namespace
 
-void OVPickDelegate::registerWithPickDataManager() {
-  OVPickDataManager::getObject(true)->registerPickDelegate(this);
-}
+void OVPickDelegate::registerWithPickDataManager() { OVPickDataManager::getObject(true)->registerPickDelegate(this); }
 
 OVPickDataManager* OVPickDataManager::getObject(bool create) {
   return create ? &PickDataManagerInstance::get([] { return new OVPickDataManager(); })
@@ -51,11 +49,8 @@ std::vector<OVPickDelegate*> OVPickDataManager::getPickableDataSources() const {
   return m_PickableDataSources;
 }
 
-std::optional<ObjectRecord> OVPickDataManager::getClosestObjectToScreenLocation(const Visual& visual,
-                                                                                double magnitudeBias,
-                                                                                BottomLeftPoint cursor,
-                                                                                double maxDistance,
-                                                                                const Accept& accept) {
+std::optional<ObjectRecord> OVPickDataManager::getClosestObjectToScreenLocation(
+    const Visual& visual, double magnitudeBias, BottomLeftPoint cursor, double maxDistance, const Accept& accept) {
   std::optional<ObjectRecord> kept;
   for (OVPickDelegate* source : getPickableDataSources())
     if (auto answer = source->getClosestObjectToScreenLocation(visual, magnitudeBias, cursor, maxDistance))

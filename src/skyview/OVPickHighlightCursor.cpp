@@ -33,8 +33,8 @@ float screenHeight() {
 // Fades a view to alpha 0 and takes it out of its parent.
 void fadeAndRemove(const std::shared_ptr<ov::kit::View>& view, double duration) {
   if (!view) return;
-  ov::kit::animate(duration, [&] { view->setAlpha(0); },
-                   [view](bool) { view->removeFromSuperview(); });
+  ov::kit::animate(
+      duration, [&] { view->setAlpha(0); }, [view](bool) { view->removeFromSuperview(); });
 }
 
 }  // namespace
@@ -46,9 +46,7 @@ int64_t OVNextPickWindowID() {
 
 void OVPickDataPopup::setFactory(Factory factory) { popupFactory() = std::move(factory); }
 
-std::unique_ptr<OVPickDataPopup> OVPickDataPopup::make() {
-  return popupFactory() ? popupFactory()() : nullptr;
-}
+std::unique_ptr<OVPickDataPopup> OVPickDataPopup::make() { return popupFactory() ? popupFactory()() : nullptr; }
 
 void OVPickHighlightCursor::setBodyLocator(BodyLocator locator) { bodyLocator() = std::move(locator); }
 
@@ -143,9 +141,8 @@ void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const Object
       m_Behind = !(clip[3] > 0);
     }
   } else {
-    at = toTopLeft(BottomLeftPoint(ov::getDouble(record, "pickSX").value_or(0),
-                                   ov::getDouble(record, "pickSY").value_or(0)),
-                   h);
+    at = toTopLeft(
+        BottomLeftPoint(ov::getDouble(record, "pickSX").value_or(0), ov::getDouble(record, "pickSY").value_or(0)), h);
   }
   m_CursorRect = {static_cast<float>(at.x - kSize / 2), static_cast<float>(at.y - kSize / 2), kSize, kSize};
   m_CursorInView = !m_Behind;

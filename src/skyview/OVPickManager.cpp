@@ -14,7 +14,7 @@
 namespace {
 
 constexpr double kMarkDuration = 0.35;  // cursors appear and go
-constexpr double kTrackDuration = 0.1;   // the tracking cursor follows the answer
+constexpr double kTrackDuration = 0.1;  // the tracking cursor follows the answer
 constexpr float kFineCursorSize = 32, kTrackingCursorSize = 16;
 constexpr char kMaxDistance[] = "maxDistance";
 
@@ -63,9 +63,7 @@ OVPickManager& OVPickManager::getObject(std::shared_ptr<ov::kit::View> view) {
 
 OVPickManager* OVPickManager::existing() { return PickManagerInstance::existing(); }
 
-void OVPickManager::resetForTesting() {
-  PickManagerInstance::reset();
-}
+void OVPickManager::resetForTesting() { PickManagerInstance::reset(); }
 
 std::shared_ptr<ov::kit::View> OVPickManager::makeHostOverlay(ov::kit::View& skyview) {
   auto overlay = std::make_shared<PassThroughView>(skyview.bounds());
@@ -87,8 +85,8 @@ OVPickManager::OVPickManager() {
   m_ConnectingPath.reserve(16);
   m_FinePickCursor = themedImage("finePickCusor", kFineCursorSize);
   m_FinePickTrackingCursor = themedImage("pickTrackingCursor", kTrackingCursorSize);
-  m_PickObjectCalloutLabel = OVUtilsUI::createLabel({0, 0, 250, 25}, std::string(), 14, -1,
-                                                    ov::kit::TextAlignment::Left, std::nullopt, false);
+  m_PickObjectCalloutLabel =
+      OVUtilsUI::createLabel({0, 0, 250, 25}, std::string(), 14, -1, ov::kit::TextAlignment::Left, std::nullopt, false);
   m_PickObjectCalloutLabel->setTextColor(OVThemeManager::getObject().getColorForTheme(21));
   m_PickObjectCalloutLabel->setUserInteractionEnabled(false);
   m_PickObjectCalloutLabel->setCenter({600, 300});
@@ -171,9 +169,10 @@ void OVPickManager::handleQuickPick(const Visual& visual, BottomLeftPoint at, do
   // radiant or a figure near the finger does not hide the star or planet
   // another source found there.
   if (quickPickOn())
-    addToPickArray(m_PickDataManager->getClosestObjectToScreenLocation(
-        visual, 0.5, at, maxDistance,
-        [](const ObjectRecord& r) { return !dontShowPickDataBlock(static_cast<int>(ov::getInt(r, "datatype").value_or(0))); }));
+    addToPickArray(
+        m_PickDataManager->getClosestObjectToScreenLocation(visual, 0.5, at, maxDistance, [](const ObjectRecord& r) {
+          return !dontShowPickDataBlock(static_cast<int>(ov::getInt(r, "datatype").value_or(0)));
+        }));
 }
 
 void OVPickManager::addToPickArray(std::optional<ObjectRecord> answer) {
@@ -281,8 +280,8 @@ void OVPickManager::handleFinePick(BottomLeftPoint finger) {
       // Every kind is kept: resting on a meteor radiant shows its pane.
       if (!answer) continue;
       // A solar-system body has no screen position: the tracking cursor goes to the corner.
-      m_PickedItem = BottomLeftPoint(ov::getDouble(*answer, "pickSX").value_or(0),
-                                     ov::getDouble(*answer, "pickSY").value_or(0));
+      m_PickedItem =
+          BottomLeftPoint(ov::getDouble(*answer, "pickSX").value_or(0), ov::getDouble(*answer, "pickSY").value_or(0));
       m_PickObjectCalloutLabel->setText(ov::getString(*answer, "really_shortdesc").value_or(std::string()));
       const ov::kit::Rect label = m_PickObjectCalloutLabel->frame();
       const TopLeftPoint item = toTopLeft(m_PickedItem, h);
@@ -374,8 +373,7 @@ void OVPickManager::drawPickHighlight() {
   // marks made before would stand still over one eye, so they hide until
   // the split ends.
   const bool split = OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, false);
-  for (const auto& view : {m_FinePickCursor, m_FinePickTrackingCursor})
-    view->setHidden(split);
+  for (const auto& view : {m_FinePickCursor, m_FinePickTrackingCursor}) view->setHidden(split);
   m_PickObjectCalloutLabel->setHidden(split);
   if (m_PickedObjectArray.empty()) return;
   static constexpr float kDash[] = {2, 6, 4, 2};

@@ -30,8 +30,7 @@ OVQuaternion matrixToQuaternion(const MATRIX3D& m) {
   const double trace = at(0, 0) + at(1, 1) + at(2, 2);
   if (trace > 0) {
     const double a = std::sqrt(trace + 1);
-    return {a / 2, (at(2, 1) - at(1, 2)) * 0.5 / a, (at(0, 2) - at(2, 0)) * 0.5 / a,
-            (at(1, 0) - at(0, 1)) * 0.5 / a};
+    return {a / 2, (at(2, 1) - at(1, 2)) * 0.5 / a, (at(0, 2) - at(2, 0)) * 0.5 / a, (at(1, 0) - at(0, 1)) * 0.5 / a};
   }
   int i = at(0, 0) < at(1, 1) ? 1 : 0;
   if (at(2, 2) > at(i, i)) i = 2;
@@ -60,8 +59,7 @@ OVQuaternion slerpQuaternion(const OVQuaternion& q0, const OVQuaternion& q1, dou
   const double theta = std::acos(std::clamp(dot, -1.0, 1.0));
   if (std::fabs(theta) < 1e-5) return q0;
   const double a = std::sin((1 - t) * theta), b = std::sin(t * theta), s = std::sin(theta);
-  return {(a * q0.w + b * q1.w) / s, (a * q0.x + b * q1.x) / s, (a * q0.y + b * q1.y) / s,
-          (a * q0.z + b * q1.z) / s};
+  return {(a * q0.w + b * q1.w) / s, (a * q0.x + b * q1.x) / s, (a * q0.y + b * q1.y) / s, (a * q0.z + b * q1.z) / s};
 }
 
 OVQuaternion rotateAboutVertical(const OVQuaternion& q, double angle) {

@@ -24,9 +24,9 @@ void OVSensorManager::resetForTesting() { ov::Singleton<OVSensorManager>::reset(
 OVSensorManager::OVSensorManager()
     : m_Sensors(OVSensors::getObject()), m_Self(std::make_shared<OVSensorManager*>(this)) {
   namespace N = OVNotificationName;
-  m_Observer.observe({N::turnOnCompass, N::turnOffCompass, N::lockTarget, N::startLocationServices, N::aimRADecl,
-                      N::locationChanged},
-                     [this](const ov::Notification& n) { handleNotifications(n); });
+  m_Observer.observe(
+      {N::turnOnCompass, N::turnOffCompass, N::lockTarget, N::startLocationServices, N::aimRADecl, N::locationChanged},
+      [this](const ov::Notification& n) { handleNotifications(n); });
   getUsersGeolocation();
 }
 

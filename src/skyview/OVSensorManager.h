@@ -34,8 +34,8 @@ class OVSensorManager {
  private:
   OVSensors& m_Sensors;
   std::optional<std::string> m_ClosestMunicipality;
-  float m_NamedLat = 0, m_NamedLon = 0;  // the place last asked about (radians)
-  uint64_t m_Asked = 0;                  // asks so far; the latest one's answer counts
+  float m_NamedLat = 0, m_NamedLon = 0;      // the place last asked about (radians)
+  uint64_t m_Asked = 0;                      // asks so far; the latest one's answer counts
   std::shared_ptr<OVSensorManager*> m_Self;  // lets a late geocoder answer find the instance gone
   ov::ObserverToken m_Observer;
 };

@@ -124,8 +124,9 @@ void OVSensors::didFailWithError(int code) {
                       : "\u2757\uFE0FLocation discovery denied. Set your location in preferences instead.";
       break;
     case ov::HeadingFailure:
-      message = "\u2757\uFE0FUnable to get heading, too much interference. Ensure you're not near a large metallic "
-                "object such as a car, and try again.";
+      message =
+          "\u2757\uFE0FUnable to get heading, too much interference. Ensure you're not near a large metallic "
+          "object such as a car, and try again.";
       break;
     default: break;
   }

@@ -37,9 +37,9 @@ class OVSkyviewES2;
 enum class OVSkyLayerSlot : int {
   StarEngine = 100,  // the stars, the Milky Way and the constellations
   DeepSky = 200,
-  Markers = 300,       // grids, reference lines, crosshair
-  SolarSystem = 400,   // the 3-D solar system; its update() places the bodies
-  ShadowMap = 500,     // prepare(): the ring-shadow map; draw(): reads its pixels back
+  Markers = 300,      // grids, reference lines, crosshair
+  SolarSystem = 400,  // the 3-D solar system; its update() places the bodies
+  ShadowMap = 500,    // prepare(): the ring-shadow map; draw(): reads its pixels back
   Comets = 600,
   TraceMarker = 700,
   TelescopeArray = 800,  // beams and the Kepler field while the array calibrates or observes
@@ -51,9 +51,9 @@ enum class OVSkyLayerSlot : int {
 
 // The view being drawn.
 struct OVSkyPass {
-  int32_t viewpointID = 0;  // 0 main, 2 picture-in-picture
-  int displayType = 1;      // 1 main view, 3 one eye of a stereo pair, 4 picture-in-picture
-  int vrFrameToUpdate = 0;  // 0 single view, 1 right eye, 2 left eye, 6 picture-in-picture
+  int32_t viewpointID = 0;   // 0 main, 2 picture-in-picture
+  int displayType = 1;       // 1 main view, 3 one eye of a stereo pair, 4 picture-in-picture
+  int vrFrameToUpdate = 0;   // 0 single view, 1 right eye, 2 left eye, 6 picture-in-picture
   uint64_t frameNumber = 0;  // the drawn frame (the same for all views of one frame)
   OVSkyviewES2* view = nullptr;
   // The main viewpoint's: its major mode (OVViewpointNew::kPlanetarium,

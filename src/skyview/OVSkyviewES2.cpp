@@ -42,12 +42,14 @@ constexpr double kPiSingle = 3.1415927410125732;
 
 const std::vector<std::string>& observedNames() {
   namespace N = OVNotificationName;
+  // clang-format off
   static const std::vector<std::string> names = {
       N::prefsChanged,     N::prevSpaceflightTarget, N::nextSpaceflightTarget,  N::moveCloserToTarget,
       N::moveFurtherFromTarget, N::cloudmapready,    N::slewStart,              N::slewDone,
       N::showPluto,        N::showNekkidPlanets,     N::stopOpenGLAnimation,    N::startOpenGLAnimation,
       N::slowGLAnimation,  N::toolbarStartsScrolling, N::toolbarEndsScrolling,  N::compassStateChanged,
       N::setPrimaryViewpoint, N::showPPIP};
+  // clang-format on
   return names;
 }
 

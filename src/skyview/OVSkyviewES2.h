@@ -193,10 +193,10 @@ class OVSkyviewES2 : public ov::kit::View {
   bool m_JustUsedMomentumSwipe = false;
   MATRIXD m_Rotation{}, m_PreviousRotation{};
   double m_DragScale = 1.0;
-  float m_PinchStartFOV = 0;   // radians, when the pinch began
-  double m_AzimuthSign = -1;   // of the momentum: +1 hovering, else -1
-  double m_DragDivisor = 40;   // of the last move: 2.5 hovering, else 40
-  int m_PanFingers = 0;        // the most fingers of the running pan
+  float m_PinchStartFOV = 0;  // radians, when the pinch began
+  double m_AzimuthSign = -1;  // of the momentum: +1 hovering, else -1
+  double m_DragDivisor = 40;  // of the last move: 2.5 hovering, else 40
+  int m_PanFingers = 0;       // the most fingers of the running pan
   double m_EyeOffset = 0;
   OVGestures m_SkyGesture, m_TimeGesture;
   std::shared_ptr<ov::kit::LongPressGestureRecognizer> m_PickGestureRecognizer;

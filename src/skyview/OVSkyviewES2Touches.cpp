@@ -33,9 +33,7 @@ void post(const char* name, OVSkyviewES2::Point p) {
   ov::NotificationCenter::defaultCenter().post(name, touchPoint(p));
 }
 
-bool currentIsHover() {
-  return OVViewpointManager::getObject().isHoverMode(OVViewpointManager::kCurrentViewpoint);
-}
+bool currentIsHover() { return OVViewpointManager::getObject().isHoverMode(OVViewpointManager::kCurrentViewpoint); }
 
 }  // namespace
 
@@ -84,11 +82,11 @@ void OVSkyviewES2::initGestureRecognizers() {
   addGestureRecognizer(m_PickGestureRecognizer);
 
   // A plain tap stays unattached: picking starts with the long press.
-  m_SingleTapRecognizer =
-      std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& g) { singleTap(mirroredPoint(g.location(this))); });
+  m_SingleTapRecognizer = std::make_shared<TapGestureRecognizer>(
+      [this](GestureRecognizer& g) { singleTap(mirroredPoint(g.location(this))); });
   if (m_DoubleTapRecognizer) removeGestureRecognizer(m_DoubleTapRecognizer.get());
-  m_DoubleTapRecognizer =
-      std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& g) { doubleTap(mirroredPoint(g.location(this))); });
+  m_DoubleTapRecognizer = std::make_shared<TapGestureRecognizer>(
+      [this](GestureRecognizer& g) { doubleTap(mirroredPoint(g.location(this))); });
   m_DoubleTapRecognizer->setNumberOfTapsRequired(2);
   m_DoubleTapRecognizer->setShouldReceiveTouch(onTheSky);
   m_DoubleTapRecognizer->setCanRecognizeBeside(besidePinch);
@@ -105,9 +103,8 @@ void OVSkyviewES2::initGestureRecognizers() {
   addGestureRecognizer(m_PanRecognizer);
 
   if (m_PinchGestureRecognizer) removeGestureRecognizer(m_PinchGestureRecognizer.get());
-  m_PinchGestureRecognizer = std::make_shared<PinchGestureRecognizer>([this](GestureRecognizer& g) {
-    pinchHandler(stateOf(g), static_cast<PinchGestureRecognizer&>(g).scale());
-  });
+  m_PinchGestureRecognizer = std::make_shared<PinchGestureRecognizer>(
+      [this](GestureRecognizer& g) { pinchHandler(stateOf(g), static_cast<PinchGestureRecognizer&>(g).scale()); });
   m_PinchGestureRecognizer->setShouldReceiveTouch(onTheSky);
   addGestureRecognizer(m_PinchGestureRecognizer);
 }

@@ -125,7 +125,8 @@ void OVSpaceflightManager::lookAlong(const Vec3D& direction) {
   // (sin(az + offset) cos el, sin el, -cos(az + offset) cos el) to the view axis.
   OVViewpointManager& manager = OVViewpointManager::getObject();
   manager.setLookangleDeltasAzEl(0, 0, 0);
-  manager.setLookangles(0, std::atan2(d.x, -d.z) - OVViewMatrixBuilder::kAzimuthOffset, std::asin(std::clamp(d.y, -1.0, 1.0)));
+  manager.setLookangles(0, std::atan2(d.x, -d.z) - OVViewMatrixBuilder::kAzimuthOffset,
+                        std::asin(std::clamp(d.y, -1.0, 1.0)));
 }
 
 void OVSpaceflightManager::lookAtTarget(const std::string& name) {
@@ -169,18 +170,13 @@ void OVSpaceflightManager::openOnLitSide(const std::string& name) {
   // camera follows its look by itself.
   const Vec3D at = times(side, length(minus(cameraPlace(), place)));
   switch (manager.getViewpointIdiom(0)) {
-    case 3:
-      manager.setShadowParameters(0, name, at.x, at.y, at.z);
-      break;
+    case 3: manager.setShadowParameters(0, name, at.x, at.y, at.z); break;
     case 4:
       manager.setFixedParameters(0, name, at.x, at.y, at.z);
       manager.setViewpointIdiom(0, 4);
       break;
-    case 2:
-      manager.setFreeflightParameters(0, place.x + at.x, place.y + at.y, place.z + at.z, true);
-      break;
-    default:
-      break;
+    case 2: manager.setFreeflightParameters(0, place.x + at.x, place.y + at.y, place.z + at.z, true); break;
+    default: break;
   }
   lookAlong(times(side, -1));
 }

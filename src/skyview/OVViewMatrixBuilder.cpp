@@ -108,8 +108,8 @@ OVViewportRect OVViewMatrixBuilder::getProjectionMatrixForViewpointD(int32_t vie
   else
     viewport = {0, 0, drawableWidth, drawableHeight};
   // A window shrunk to nothing keeps a finite projection.
-  const float aspect = viewport.height > 0 ? static_cast<float>(viewport.width) / static_cast<float>(viewport.height)
-                                           : 1.0f;
+  const float aspect =
+      viewport.height > 0 ? static_cast<float>(viewport.width) / static_cast<float>(viewport.height) : 1.0f;
   matrixPerspectiveD(p, false, fov, aspect, kNear, kFar);
   return viewport;
 }
@@ -167,8 +167,8 @@ OVViewportRect OVViewMatrixBuilder::buildVisual(Visual& visual, int32_t viewpoin
   // A hover view turns the scene about the target (the centroid brings the
   // target to the origin first), then pushes it back by the hover distance:
   // the target sits on the view axis, the camera where the placement put it.
-  const MATRIXD v = hoverMode ? product(product(t, r), translation(centroid.x, centroid.y, centroid.z))
-                              : product(rc, t);
+  const MATRIXD v =
+      hoverMode ? product(product(t, r), translation(centroid.x, centroid.y, centroid.z)) : product(rc, t);
 
   // 3. P and the viewport.
   MATRIXD p;

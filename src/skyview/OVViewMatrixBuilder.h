@@ -73,8 +73,8 @@ class OVViewMatrixBuilder {
   void getShadowWorldLocation(int32_t viewpointID, Vec3D& w);
   // Places a hover camera at the hover distance behind the target along
   // the view axis of `rc`; answers minus that distance.
-  double setHoverPosition(int32_t viewpointID, const OVHoverTarget& hover, Vec3D& centroid,
-                          Vec3D& cameraWorldLocation, Vec3D& cameraOffset, const MATRIXD& rc);
+  double setHoverPosition(int32_t viewpointID, const OVHoverTarget& hover, Vec3D& centroid, Vec3D& cameraWorldLocation,
+                          Vec3D& cameraOffset, const MATRIXD& rc);
   // P and the viewport for a display type, and for a viewpoint.
   OVViewportRect getProjectionMatrixD(int displayType, int drawableWidth, int drawableHeight, MATRIXD& p);
   OVViewportRect getProjectionMatrixForViewpointD(int32_t viewpointID, int drawableWidth, int drawableHeight,

@@ -51,8 +51,8 @@ ov::NotificationCenter& center() { return ov::NotificationCenter::defaultCenter(
 // latitude back to right ascension and declination, same fixed obliquity.
 void clockwiseEclipticToEquatorial(double longitude, double latitude, double& ra, double& dec) {
   const double lambda = kTwoPi - longitude;
-  dec = std::asin(std::clamp(
-      std::sin(latitude) * kCosObliquity + std::cos(latitude) * kSinObliquity * std::sin(lambda), -1.0, 1.0));
+  dec = std::asin(std::clamp(std::sin(latitude) * kCosObliquity + std::cos(latitude) * kSinObliquity * std::sin(lambda),
+                             -1.0, 1.0));
   ra = std::atan2(std::sin(lambda) * kCosObliquity - std::tan(latitude) * kSinObliquity, std::cos(lambda));
   if (ra < 0) ra += kTwoPi;
 }
@@ -121,6 +121,7 @@ class ViewpointQueries final : public OVViewpointQueries {
     fov = m_Manager.getFOV(0, 2);
     return true;
   }
+
  private:
   OVViewpointManager& m_Manager;
 };
@@ -164,10 +165,10 @@ OVViewpointManager::OVViewpointManager() : m_LockObject(std::make_unique<OVLockO
   m_Viewpoints[kSpareViewpointID] = std::move(spare);
 
   namespace N = OVNotificationName;
-  m_Observer.observe({N::lookangleChangedByCompass, N::centerSolarSystemObject, N::aimAtDSO, N::testSomethingA,
-                      N::aimLookangle, N::aimRADecl, N::unlockFromTarget, N::lockTarget, N::slewStart, N::slewDone,
-                      N::turnOnCompass, N::centerSETI},
-                     [this](const ov::Notification& n) { handleNotifications(n); });
+  m_Observer.observe(
+      {N::lookangleChangedByCompass, N::centerSolarSystemObject, N::aimAtDSO, N::testSomethingA, N::aimLookangle,
+       N::aimRADecl, N::unlockFromTarget, N::lockTarget, N::slewStart, N::slewDone, N::turnOnCompass, N::centerSETI},
+      [this](const ov::Notification& n) { handleNotifications(n); });
   m_Queries = std::make_shared<ViewpointQueries>(*this);
   OVViewpointQueries::registerProvider(m_Queries);
   m_Actions = std::make_shared<ViewpointActions>(*this);
@@ -343,16 +344,16 @@ void OVViewpointManager::getRADecNew(int32_t viewpointID, double& ra, double& de
   getLookangleRADec(viewpointID, azimuth, elevation, ra, dec);
 }
 
-bool OVViewpointManager::getLookangleFrame(int32_t viewpointID, const std::string* targetName, double& az,
-                                           double& el, OVHoverTarget* hover) {
+bool OVViewpointManager::getLookangleFrame(int32_t viewpointID, const std::string* targetName, double& az, double& el,
+                                           OVHoverTarget* hover) {
   OVViewpointNew* v = getViewpoint(viewpointID);
   if (!v) return false;
   v->getLookangle(targetName, az, el, hover);
   return true;
 }
 
-bool OVViewpointManager::getLookangleTarget(int32_t viewpointID, const std::string* targetName, double& az,
-                                            double& el, OVHoverTarget* hover) {
+bool OVViewpointManager::getLookangleTarget(int32_t viewpointID, const std::string* targetName, double& az, double& el,
+                                            OVHoverTarget* hover) {
   OVViewpointNew* v = getViewpoint(viewpointID);
   if (!v) return false;
   const int64_t idiom = v->getIdiom();
@@ -403,10 +404,10 @@ int64_t OVViewpointManager::getViewpointIdiom(int32_t viewpointID) { return requ
 
 bool OVViewpointManager::isHoverMode(int32_t viewpointID) { return requireViewpoint(viewpointID).isHover(); }
 bool OVViewpointManager::isShadowMode(int32_t viewpointID) { return requireViewpoint(viewpointID).isShadow(); }
-bool OVViewpointManager::isSpaceflightFixedMode(int32_t viewpointID) {
-  return requireViewpoint(viewpointID).isFixed();
+bool OVViewpointManager::isSpaceflightFixedMode(int32_t viewpointID) { return requireViewpoint(viewpointID).isFixed(); }
+bool OVViewpointManager::isBoundMode(int32_t viewpointID) {  // offered
+  return requireViewpoint(viewpointID).isBound();
 }
-bool OVViewpointManager::isBoundMode(int32_t viewpointID) { return requireViewpoint(viewpointID).isBound(); }  // offered
 
 bool OVViewpointManager::isFreeflightMode(int32_t viewpointID) {
   OVViewpointNew* v = getViewpoint(viewpointID);
@@ -607,7 +608,7 @@ void OVViewpointManager::centerSETITargets() {
 }
 
 void OVViewpointManager::getCoordsOfSolarSystemObjectsInSpaceflightMode(const std::string& name, double& ra,
-                                                                          double& dec) {
+                                                                        double& dec) {
   const Vec3D body = OVSolarSystemQueries::get().getWorldLocationD(name);
   const Vec3D camera = requireViewpoint(kMainViewpointID).getWorldLocation();
   double r = 0, longitude = 0, latitude = 0;

@@ -21,5 +21,7 @@ struct BottomLeftPoint {
   friend constexpr bool operator==(const BottomLeftPoint&, const BottomLeftPoint&) = default;
 };
 
-constexpr BottomLeftPoint toBottomLeft(TopLeftPoint p, double viewHeight) { return BottomLeftPoint(p.x, viewHeight - p.y); }
+constexpr BottomLeftPoint toBottomLeft(TopLeftPoint p, double viewHeight) {
+  return BottomLeftPoint(p.x, viewHeight - p.y);
+}
 constexpr TopLeftPoint toTopLeft(BottomLeftPoint p, double viewHeight) { return TopLeftPoint(p.x, viewHeight - p.y); }

@@ -35,11 +35,13 @@ void lookUpSky(_UniformHandles& u, uint32_t program) {
   u.reset();
   if (!program) return;
   glUseProgram(program);
+  // clang-format off
   u.lookUp(program, {U::Projection, U::Modelview, U::TranslationMatrix, U::RotationMatrix, U::RotatedLightPosition,
                      U::ModelviewTransProjectionMatrix, U::v3CameraPos, U::RotatedCameraPosition, U::v3InvWavelength,
                      U::AtmoRefractedColor, U::fAtmoIntensity, U::fCameraHeight, U::fCameraHeight2, U::fOuterRadius,
                      U::fOuterRadius2, U::fInnerRadius, U::fKrESun, U::fKmESun, U::fKr4PI, U::fKm4PI, U::fScale,
                      U::iMode, U::fScaleDepth, U::fScaleOverScaleDepth, U::fZBias, U::g, U::g2});
+  // clang-format on
   // The programs name the atmosphere's intensity "AtmoIntensity".
   u.location[static_cast<size_t>(U::fAtmoIntensity)] = glGetUniformLocation(program, "AtmoIntensity");
 }
@@ -121,6 +123,7 @@ CGLAtmoPlanetVR::CGLAtmoPlanetVR(const char* descriptionName) : CGLPlanetVR(desc
   m_UniformHandles.reset();
   if (m_SurfaceProgram) {
     glUseProgram(m_SurfaceProgram);
+    // clang-format off
     m_UniformHandles.lookUp(
         m_SurfaceProgram,
         {U::RotationMatrix, U::ModelviewTransProjectionMatrix, U::DiurnalRotationMatrix, U::AxialTiltAndDiurnalMatrix,
@@ -132,6 +135,7 @@ CGLAtmoPlanetVR::CGLAtmoPlanetVR(const char* descriptionName) : CGLPlanetVR(desc
          U::fScaleOverScaleDepth, U::fXBias, U::fYBias, U::fZBias, U::iMode, U::fGroundAtmoIntensity,
          U::fOverallIntensity, U::UseBumpmapping, U::ReflectedColor, U::ReflectedLightSourceVector,
          U::ParentReflectedPhaseIntensity});
+    // clang-format on
     // The programs name these two without the type prefix.
     m_UniformHandles.location[static_cast<size_t>(U::fGroundAtmoIntensity)] =
         glGetUniformLocation(m_SurfaceProgram, "GroundAtmoIntensity");
@@ -147,9 +151,7 @@ CGLAtmoPlanetVR::CGLAtmoPlanetVR(const char* descriptionName) : CGLPlanetVR(desc
   }
 }
 
-bool CGLAtmoPlanetVR::hasSkyPass() const {
-  return m_SkyProgram && m_Constants.hasShell() && !(m_Flags & kNoUpperAtmo);
-}
+bool CGLAtmoPlanetVR::hasSkyPass() const { return m_SkyProgram && m_Constants.hasShell() && !(m_Flags & kNoUpperAtmo); }
 
 void CGLAtmoPlanetVR::resetConstants() {
   if (m_SurfaceProgram) {
@@ -288,6 +290,7 @@ CGLEarthVR::CGLEarthVR() : CGLPlanetVR("earthVR") {
   m_UniformHandles.reset();
   if (m_SurfaceProgram) {
     glUseProgram(m_SurfaceProgram);
+    // clang-format off
     m_UniformHandles.lookUp(
         m_SurfaceProgram,
         {U::RotationMatrix, U::ModelviewTransProjectionMatrix, U::DiurnalRotationMatrix, U::ObliquityMatrix,
@@ -297,6 +300,7 @@ CGLEarthVR::CGLEarthVR() : CGLPlanetVR("earthVR") {
          U::NightCloudLevel, U::v3InvWavelength, U::fOuterRadius, U::fOuterRadius2, U::fInnerRadius, U::fKrESun,
          U::fKmESun, U::fKr4PI, U::fKm4PI, U::fScale, U::fScaleDepth, U::fScaleOverScaleDepth, U::iMode,
          U::fPlanetIntensity});
+    // clang-format on
     m_UniformHandles.location[static_cast<size_t>(U::fPlanetIntensity)] =
         glGetUniformLocation(m_SurfaceProgram, "PlanetIntensity");
     glUniform1f(m_UniformHandles[U::AtmosphereIntensity], 0.5f);

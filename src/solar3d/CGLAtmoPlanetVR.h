@@ -45,8 +45,7 @@ struct AtmoCamera {
   Vec3D sky;
   double skyHeight = 0;
 
-  static AtmoCamera place(bool hoverOverBody, double eyeDistance, const Vec3D& viewer, const Vec3D& body,
-                          double inner);
+  static AtmoCamera place(bool hoverOverBody, double eyeDistance, const Vec3D& viewer, const Vec3D& body, double inner);
 };
 
 class CGLAtmoPlanetVR : public CGLPlanetVR {

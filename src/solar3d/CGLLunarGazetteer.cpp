@@ -28,10 +28,10 @@ struct DescriptorType {
 
 // Tested in this order; the first word the descriptor contains decides.
 constexpr DescriptorType kDescriptors[] = {
-    {"Crater", 1, 0, ""},          {"Catena", 9, 0, "Catena "},     {"Dorsa", 6, 0, " Ridges"},
-    {"Dorsum", 6, 0, " Ridge"},    {"Lacus", 7, 5, "Lake of "},     {"Mare", 7, 1, "Sea of "},
-    {"Palus", 7, 3, "Marsh of "},  {"Sinus", 7, 6, "Bay of "},      {"Rimae", 4, 0, " Rilles"},
-    {"Rima", 4, 0, " Rille"},      {"Oceanus", 7, 2, "Ocean of "},  {"Mons", 10, 0, " Mountain"},
+    {"Crater", 1, 0, ""},           {"Catena", 9, 0, "Catena "},    {"Dorsa", 6, 0, " Ridges"},
+    {"Dorsum", 6, 0, " Ridge"},     {"Lacus", 7, 5, "Lake of "},    {"Mare", 7, 1, "Sea of "},
+    {"Palus", 7, 3, "Marsh of "},   {"Sinus", 7, 6, "Bay of "},     {"Rimae", 4, 0, " Rilles"},
+    {"Rima", 4, 0, " Rille"},       {"Oceanus", 7, 2, "Ocean of "}, {"Mons", 10, 0, " Mountain"},
     {"Montes", 3, 0, " Mountains"}, {"Vallis", 8, 0, " Valley"},    {"Rupes", 11, 0, " Scarp"},
 };
 
@@ -83,8 +83,7 @@ bool CGLSurfaceFeatures::readGazetteerLine(std::string_view line, CGLGazetteerLi
   if (line.size() > kMaxLineRead) line = line.substr(0, kMaxLineRead);
   if (line.size() < kMinLine) return false;
   if (!readNumber(line.substr(32, 5), 'S', 'N', out.latitude) ||
-      !readNumber(line.substr(38, 6), 'W', 'E', out.longitude) ||
-      !readNumber(line.substr(46, 6), 0, 0, out.diameter))
+      !readNumber(line.substr(38, 6), 'W', 'E', out.longitude) || !readNumber(line.substr(46, 6), 0, 0, out.diameter))
     return false;
   out.name = std::string(trim(line.substr(0, 32)));
   out.descriptor = std::string(trim(line.substr(52)));
@@ -115,8 +114,8 @@ int CGLSurfaceFeatures::compileLunarFeatureList(const std::string& gazetteerPath
     const double latitude = round(line.latitude, 1e3), longitude = round(line.longitude, 1e3);
     const double size = round(line.diameter, 10);
     OV_LOG_INFO("%d: %s, %.3f, %.3f, %.1f km", counter, line.name.c_str(), latitude, longitude, size);
-    if (!catalogue.insertRow(kInsert, {line.name, english, int64_t{type}, int64_t{subType}, kMoon, latitude,
-                                       longitude, size})) {
+    if (!catalogue.insertRow(kInsert,
+                             {line.name, english, int64_t{type}, int64_t{subType}, kMoon, latitude, longitude, size})) {
       OV_LOG_ERROR("gazetteer: line %d (%s) cannot be written to %s", counter, line.name.c_str(),
                    catalogue.databasePath().c_str());
       continue;

@@ -27,6 +27,7 @@ CGLMoonVR::CGLMoonVR(const char* descriptionName) : CGLPlanetVR(descriptionName)
   if (!m_SurfaceProgram) return;
   glUseProgram(m_SurfaceProgram);
   using U = BodyUniform;
+  // clang-format off
   m_UniformHandles.lookUp(
       m_SurfaceProgram,
       {U::RotationMatrix, U::ModelviewTransProjectionMatrix, U::DiurnalRotationMatrix, U::RotatedSunPositionTestMatrix,
@@ -34,6 +35,7 @@ CGLMoonVR::CGLMoonVR(const char* descriptionName) : CGLPlanetVR(descriptionName)
        U::RotatedCameraPosition, U::LightPosition, U::fCameraHeight, U::fCameraHeight2, U::fSurfaceBrightness,
        U::ReflectedColor, U::ReflectedLightSourceVector, U::ParentReflectedPhaseIntensity, U::Reflectable,
        U::SurfaceTexture, U::TopographyTexture, U::v3InvWavelength});
+  // clang-format on
   glUniform1f(m_UniformHandles[U::fSurfaceBrightness], static_cast<float>(kSurfaceBrightness));
   glUniform1i(m_UniformHandles[U::SurfaceTexture], 0);
   glUniform1i(m_UniformHandles[U::TopographyTexture], 2);
@@ -60,8 +62,10 @@ int CGLMoonVR::drawSurfaceFeatures(const Visual& visual, double a, double drawnR
     layer.setParentScreenCoordinates(s.x, s.y, s.depth);
     drawn += layer.draw(visual, a, m_PositionD, drawnRadius, heightFraction, p);
   };
-  if (f > kCraterHeightFraction) drawLayer(*m_Craters, f);
-  else m_Craters->clearDrawn();
+  if (f > kCraterHeightFraction)
+    drawLayer(*m_Craters, f);
+  else
+    m_Craters->clearDrawn();
   drawLayer(*m_WaterFeatures, f);
   drawLayer(*m_LandingSites, 1.3 * f);
   return drawn;

@@ -33,6 +33,7 @@ void CGLPlanet3DSVR::initializeAll() {
   lookUpAttributes();
   const _AttributeHandles& a = m_AttributeHandles;
   using U = BodyUniform;
+  // clang-format off
   m_UniformHandles.lookUp(
       m_SurfaceProgram,
       {U::RotationMatrix, U::ModelviewTransProjectionMatrix, U::DiurnalRotationMatrix, U::AxialTiltAndDiurnalMatrix,
@@ -41,6 +42,7 @@ void CGLPlanet3DSVR::initializeAll() {
        U::fCameraHeight2, U::fSurfaceBrightness, U::ReflectedColor, U::ReflectedLightSourceVector,
        U::ParentReflectedPhaseIntensity, U::Reflectable, U::SurfaceTexture, U::TopographyTexture,
        U::v3InvWavelength, U::UseBumpmapping});
+  // clang-format on
   glUniform1f(m_UniformHandles[U::fSurfaceBrightness], static_cast<float>(kSurfaceBrightness));
   glUniform1i(m_UniformHandles[U::SurfaceTexture], 0);
   glUniform1i(m_UniformHandles[U::TopographyTexture], 2);
@@ -51,7 +53,8 @@ void CGLPlanet3DSVR::initializeAll() {
 
 std::unique_ptr<CGLMeshVR> CGLPlanet3DSVR::load3DSFile() {
   const std::string thePath = ov::Paths::resourcePath(m_Description.modelfile);
-  if (thePath.empty()) ov::builtInResourceFailed(m_Description.modelfile, "the mesh of " + m_Description.name + " is missing");
+  if (thePath.empty())
+    ov::builtInResourceFailed(m_Description.modelfile, "the mesh of " + m_Description.name + " is missing");
   return std::make_unique<CGLMeshVR>(thePath, static_cast<float>(m_DisplayRadius));
 }
 

@@ -37,6 +37,7 @@ constexpr GLsizei kVertexStride = 44;
 // Shared by every body: the sprites' depth test carries over between calls.
 bool g_SpriteDepthTest = false;
 
+// clang-format off
 const char* const kUniformNames[] = {
     "Modelview", "Projection", "TranslationMatrix", "NormalMatrix", "RotationMatrix",
     "ModelviewTransProjectionMatrix", "ShadowModelviewTransProjectionMatrix", "ShadowFBOTexture",
@@ -51,6 +52,7 @@ const char* const kUniformNames[] = {
     "fInnerRadius", "fKrESun", "fKmESun", "fKr4PI", "fKm4PI", "fScale", "fScaleDepth", "fScaleOverScaleDepth",
     "fXBias", "fYBias", "fZBias", "fSurfaceBrightness", "fAtmoIntensity", "fGroundAtmoIntensity",
     "fPlanetIntensity", "fOverallIntensity", "iMode", "g", "g2"};
+// clang-format on
 static_assert(std::size(kUniformNames) == static_cast<size_t>(BodyUniform::Count));
 
 Vec3D minus(const Vec3D& a, const Vec3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -109,7 +111,8 @@ void CGLPlanetVR::loadDescriptionFile(const char* descriptionName) {
   const std::string file = std::string(descriptionName) + ".xml";
   const ov::Dict* dict = reader.load(descriptionName);
   if (!dict) ov::builtInResourceFailed(file, "the planet description is missing or empty");
-  if (!reader.error().empty()) ov::builtInResourceFailed(reader.path(), "the planet description does not parse: " + reader.error());
+  if (!reader.error().empty())
+    ov::builtInResourceFailed(reader.path(), "the planet description does not parse: " + reader.error());
   m_Description.read(*dict, getAppType());
   if (auto problem = m_Description.problem())
     ov::builtInResourceFailed(reader.path(), "the planet description has " + *problem);
@@ -136,8 +139,7 @@ void CGLPlanetVR::createLabel() {
       m_Label->setFadeLimits(1, d.labelFadeInTopFOV * kRadiansPerDegree, d.labelFadeInBottomFOV * kRadiansPerDegree,
                              d.labelFadeOutTopFOV * kRadiansPerDegree, d.labelFadeOutBottomFOV * kRadiansPerDegree);
       break;
-    default:
-      break;
+    default: break;
   }
   m_Label->setScaleRange(1, d.labelMinScaleFOV * kRadiansPerDegree, d.labelMinScale, d.labelMaxScale);
 }
@@ -275,8 +277,9 @@ void CGLPlanetVR::initializeRingVAO(int segments, int i) {
   ring.inner = data.inner, ring.outer = data.outer, ring.alpha = data.alpha;
   buildRingStrip(ring.inner, ring.outer, segments, ring.vertices);
   ring.vertexCount = 2 * segments + 2;
-  m_RingProgram =
-      m_Description.shaderring.empty() ? 0 : CGLShaderManager::getObject(true)->getShaderHandle(m_Description.shaderring, true);
+  m_RingProgram = m_Description.shaderring.empty()
+                      ? 0
+                      : CGLShaderManager::getObject(true)->getShaderHandle(m_Description.shaderring, true);
   m_RingUniforms.reset();
   if (m_RingProgram) glUseProgram(m_RingProgram);
   glGenVertexArrays(1, &ring.vao);
@@ -286,9 +289,9 @@ void CGLPlanetVR::initializeRingVAO(int segments, int i) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ring.vertices.size() * sizeof(float)), ring.vertices.data(),
                GL_STATIC_DRAW);
   using U = BodyUniform;
-  m_RingUniforms.lookUp(m_RingProgram, {U::ModelviewTransProjectionMatrix, U::DiurnalRotationMatrix,
-                                        U::AxialTiltAndDiurnalMatrix, U::ShadowFBOTexture, U::RingTexture,
-                                        U::RingBrightness, U::ShadowModelviewTransProjectionMatrix});
+  m_RingUniforms.lookUp(
+      m_RingProgram, {U::ModelviewTransProjectionMatrix, U::DiurnalRotationMatrix, U::AxialTiltAndDiurnalMatrix,
+                      U::ShadowFBOTexture, U::RingTexture, U::RingBrightness, U::ShadowModelviewTransProjectionMatrix});
   const GLint position = m_RingProgram ? glGetAttribLocation(m_RingProgram, "Position") : 0;
   const GLint texture = m_RingProgram ? glGetAttribLocation(m_RingProgram, "TextureCoord") : 3;
   if (position >= 0) {
@@ -326,8 +329,8 @@ void CGLPlanetVR::drawRingPass(const Visual& visual, const MATRIXD& bodyMatrix, 
     drawRings(visual, bodyMatrix, m_RingProgram, m_RingUniforms, false);
 }
 
-void CGLPlanetVR::drawRings(const Visual& visual, const MATRIXD& bodyMatrix, uint32_t program,
-                            const _UniformHandles& u, bool shadow) {
+void CGLPlanetVR::drawRings(const Visual& visual, const MATRIXD& bodyMatrix, uint32_t program, const _UniformHandles& u,
+                            bool shadow) {
   if (!program) return;
   CGLDebugGroup group("Drawing Rings");
   chooseLevelOfDetail();
@@ -415,7 +418,8 @@ void CGLPlanetVR::loadTextures() {
   glActiveTexture(GL_TEXTURE0);
   if (!m_Description.pointTexture.empty()) {
     m_PointTexture = CGLTexture2D::initWithImageFile(m_Description.pointTexture);
-    if (m_PointTexture) m_PointTexture->setColor(m_Description.point[0], m_Description.point[1], m_Description.point[2], 1);
+    if (m_PointTexture)
+      m_PointTexture->setColor(m_Description.point[0], m_Description.point[1], m_Description.point[2], 1);
   }
 }
 
@@ -470,8 +474,7 @@ uint32_t CGLPlanetVR::loadDownloadedCloudMap(const std::string& file) {
   }
   glActiveTexture(GL_TEXTURE3);
   const uint32_t name = ov::TextureLoader::createLinearTexture();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image.pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
   glActiveTexture(GL_TEXTURE0);
   return name;
 }
@@ -480,8 +483,8 @@ void CGLPlanetVR::loadSurfaceMapIfWide(const Visual& visual, double pixelSize) {
   if (m_SurfaceMapLoaded || m_SurfaceMapFailed || m_Description.surfaceTexture.empty()) return;
   if (!(pixelSize > kMapAbovePixels)) return;
   const CGLViewState& view = CGLViewState::current();
-  const ScreenLocation s =
-      getScreenLocation(CGLSceneFrame::projectionView(visual, view.spaceflight), view.viewportWidth, view.viewportHeight);
+  const ScreenLocation s = getScreenLocation(CGLSceneFrame::projectionView(visual, view.spaceflight),
+                                             view.viewportWidth, view.viewportHeight);
   // The drawn disc may be larger than the body (the large Sun and Moon).
   const double margin = pixelSize * std::max(1.0, getSuperSizeScale());
   if (!(s.w > 0) || s.x < -margin || s.y < -margin || s.x > view.viewportWidth + margin ||
@@ -593,7 +596,9 @@ void CGLPlanetVR::chooseLevelOfDetail() {
   m_CurrentModel = &builtLevel(levelForApparentSize(r, m_SkyProgram != 0));
 }
 
-int CGLPlanetVR::currentLevel() const { return m_CurrentModel ? static_cast<int>(m_CurrentModel - m_Levels) : -1; }  // offered
+int CGLPlanetVR::currentLevel() const {  // offered
+  return m_CurrentModel ? static_cast<int>(m_CurrentModel - m_Levels) : -1;
+}
 
 double CGLPlanetVR::getPixelSizeForMainViewpoint() const {
   const CGLViewState& view = CGLViewState::current();
@@ -609,8 +614,8 @@ void CGLPlanetVR::storeParentPixelSize() {
   m_ParentPixelSize = m_Parent->getPixelSize(view.viewer, view.fovRadians, view.screenSide());
 }
 
-std::optional<double> CGLPlanetVR::pointSpriteSize(const CGLPlanetDescription& d, double textureWidth,
-                                                   bool spaceflight, double p, double fov) {
+std::optional<double> CGLPlanetVR::pointSpriteSize(const CGLPlanetDescription& d, double textureWidth, bool spaceflight,
+                                                   double p, double fov) {
   if (!(textureWidth > 0)) return std::nullopt;
   if (spaceflight) {
     if (p < kSmallestSprite && d.type != kBodyTypePlanet) return std::nullopt;
@@ -620,8 +625,8 @@ std::optional<double> CGLPlanetVR::pointSpriteSize(const CGLPlanetDescription& d
   }
   const double top = d.pointTopSizeFOV * kRadiansPerDegree, bottom = d.pointBottomSizeFOV * kRadiansPerDegree;
   const double span = top - bottom;
-  const double angle = span > 0 ? std::clamp((fov - bottom) / span * M_PI / 2, 0.0, M_PI / 2)
-                                : (fov >= top ? M_PI / 2 : 0.0);
+  const double angle =
+      span > 0 ? std::clamp((fov - bottom) / span * M_PI / 2, 0.0, M_PI / 2) : (fov >= top ? M_PI / 2 : 0.0);
   const double largest = d.pointMaxSize, smallest = d.pointMinSize;
   const double size = std::clamp((1 - std::sin(angle)) * (largest - smallest) + smallest, smallest, largest);
   return size * d.pointScale;

@@ -31,6 +31,7 @@ struct Image;
 
 // The uniforms a body program may have, in the order of the location record.
 enum class BodyUniform : int {
+  // clang-format off
   Modelview, Projection, TranslationMatrix, NormalMatrix, RotationMatrix, ModelviewTransProjectionMatrix,
   ShadowModelviewTransProjectionMatrix, ShadowFBOTexture, EyepointPosition, NoAtmo, RotatedLightPosition,
   LightPosition, RotatedCameraPosition, DiurnalRotationMatrix, AxialTiltAndDiurnalMatrix, AxialTiltMatrix,
@@ -42,6 +43,7 @@ enum class BodyUniform : int {
   fCameraHeight, fCameraHeight2, fOuterRadius, fOuterRadius2, fInnerRadius, fKrESun, fKmESun, fKr4PI, fKm4PI,
   fScale, fScaleDepth, fScaleOverScaleDepth, fXBias, fYBias, fZBias, fSurfaceBrightness, fAtmoIntensity,
   fGroundAtmoIntensity, fPlanetIntensity, fOverallIntensity, iMode, g, g2,
+  // clang-format on
   Count
 };
 
@@ -120,8 +122,8 @@ class CGLPlanetVR : public CGLSystem {
   // In spaceflight it reads the body's pixel size against the sprite
   // texture's width (0: no texture, no sprite), outside it the field of view
   // (radians) against the description's limits (degrees).
-  static std::optional<double> pointSpriteSize(const CGLPlanetDescription& d, double textureWidth,
-                                               bool spaceflight, double pixelSize, double fovRadians);
+  static std::optional<double> pointSpriteSize(const CGLPlanetDescription& d, double textureWidth, bool spaceflight,
+                                               double pixelSize, double fovRadians);
   static bool spriteDepthTest();
 
   // With the surface program current: the light this body receives from a
@@ -216,10 +218,9 @@ class CGLPlanetVR : public CGLSystem {
 
   CGLPlanetDescription m_Description;
   bool m_LabelForced = false;
-  uint32_t m_SkyProgram = 0, m_SurfaceProgram = 0, m_RingShadowProgram = 0, m_GlobeShadowProgram = 0,
-           m_RingProgram = 0;
-  uint32_t m_SurfaceTexture = 0, m_SurfaceTexture2 = 0, m_NightTexture = 0, m_CloudTexture = 0,
-           m_TopographyTexture = 0, m_RingTexture = 0;
+  uint32_t m_SkyProgram = 0, m_SurfaceProgram = 0, m_RingShadowProgram = 0, m_GlobeShadowProgram = 0, m_RingProgram = 0;
+  uint32_t m_SurfaceTexture = 0, m_SurfaceTexture2 = 0, m_NightTexture = 0, m_CloudTexture = 0, m_TopographyTexture = 0,
+           m_RingTexture = 0;
   bool m_SurfaceMapLoaded = false;
   bool m_SurfaceMapFailed = false;
   bool m_GlobeMapsLoaded = false;

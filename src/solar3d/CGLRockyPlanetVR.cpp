@@ -17,6 +17,7 @@ CGLRockyPlanetVR::CGLRockyPlanetVR(const char* descriptionName) : CGLPlanetVR(de
   glUseProgram(m_SurfaceProgram);
   m_UniformHandles.reset();
   using U = BodyUniform;
+  // clang-format off
   m_UniformHandles.lookUp(
       m_SurfaceProgram,
       {U::RotationMatrix, U::TranslationMatrix, U::ModelviewTransProjectionMatrix, U::DiurnalRotationMatrix,
@@ -25,6 +26,7 @@ CGLRockyPlanetVR::CGLRockyPlanetVR(const char* descriptionName) : CGLPlanetVR(de
        U::LightPosition, U::fCameraHeight, U::fCameraHeight2, U::fSurfaceBrightness, U::SurfaceTexture,
        U::TopographyTexture, U::v3InvWavelength, U::ReflectedColor, U::ReflectedLightSourceVector,
        U::ParentReflectedPhaseIntensity, U::Reflectable});
+  // clang-format on
   glUniform1f(m_UniformHandles[U::fSurfaceBrightness], static_cast<float>(kSurfaceBrightness));
   glUniform1i(m_UniformHandles[U::SurfaceTexture], 0);
   glUniform1i(m_UniformHandles[U::TopographyTexture], 2);

@@ -187,8 +187,7 @@ void CGLSolarSystemVR::drawLensFlare(const Visual& visual, double covered) {
   const CGLViewState& view = CGLViewState::current();
   // The ground hides a Sun below the horizon, and its light with it.
   if (!view.spaceflight && OVPrefs::getObject().isOn(OVPrefFlag::Ground, false) &&
-      OVViewpointManager::getObject().isVisRefLocalHorizon(OVViewpointManager::kMainViewpointID) &&
-      isSunBelowHorizon())
+      OVViewpointManager::getObject().isVisRefLocalHorizon(OVViewpointManager::kMainViewpointID) && isSunBelowHorizon())
     return;
   const double width = view.viewportWidth, height = view.viewportHeight;
   // The sprites are sized by the view's height; in a tall view by its
@@ -282,12 +281,12 @@ CGLSystem* CGLSolarSystemVR::getClosestBodyToScreenLocation(const Visual& visual
   discs.focal = view.viewportHeight / 2 * CGLSceneFrame::projection(visual).f[5];
   discs.smallestRadius = kSmallestPickRadius;
   return m_SolarSystem->getClosestObjectToScreenLocation(CGLSceneFrame::projectionView(visual, view.spaceflight),
-                                                        view.viewportWidth, view.viewportHeight, view.screenHeight,
-                                                        x, y, kPickDistance, &discs);
+                                                         view.viewportWidth, view.viewportHeight, view.screenHeight, x,
+                                                         y, kPickDistance, &discs);
 }
 
 std::optional<ObjectRecord> CGLSolarSystemVR::getClosestObjectToScreenLocation(const Visual& visual, double,
-                                                                              BottomLeftPoint cursor, double) {
+                                                                               BottomLeftPoint cursor, double) {
   const CGLSystem* body = getClosestBodyToScreenLocation(visual, cursor.x, cursor.y);
   if (!body || !body->getUUID()) return std::nullopt;
   return OVDatabaseManager::getObject().getDataWithUUID(body->getUUID());

@@ -74,8 +74,7 @@ class CGLSolarSystemVR : public OVPickDelegate {
   // The coverage of the Sun by one body: 0.5 minus the angular gap between
   // the body's limb and the Sun's centre over the Sun's angular diameter,
   // clamped to 0..1.
-  static double coverage(double bodyAngularSize, double bodyRadius, double distanceFromSunLine,
-                         double sunAngularSize);
+  static double coverage(double bodyAngularSize, double bodyRadius, double distanceFromSunLine, double sunAngularSize);
   // The Sun's last covered fraction (from the last draw).
   double getSunCoveredFraction() const { return m_SunCovered; }
 
@@ -85,7 +84,7 @@ class CGLSolarSystemVR : public OVPickDelegate {
   // left) of the Sun's origin, none when it lies behind the viewer.
   static float lensFlareScale(double fovRadians, bool largeSunAndMoon);
   static std::optional<std::pair<double, double>> lensFlareSource(const MATRIXD& projectionView, double width,
-                                                                   double height);
+                                                                  double height);
   // How much of the flare shows for a source (points from the top left) on
   // or beside a width x height view: all of it on the view, fading to none
   // kLensFlareReach points beyond its edge, the band in which the edge
@@ -107,8 +106,8 @@ class CGLSolarSystemVR : public OVPickDelegate {
   const std::vector<std::string>& getOccluderNames() const { return m_ObjectNames; }
 
   CGLSystem *m_Sun = nullptr, *m_Mercury = nullptr, *m_Venus = nullptr, *m_Earth = nullptr, *m_Mars = nullptr,
-            *m_Jupiter = nullptr, *m_Saturn = nullptr, *m_Uranus = nullptr, *m_Neptune = nullptr,
-            *m_Pluto = nullptr, *m_LocalAtmosphere = nullptr;
+            *m_Jupiter = nullptr, *m_Saturn = nullptr, *m_Uranus = nullptr, *m_Neptune = nullptr, *m_Pluto = nullptr,
+            *m_LocalAtmosphere = nullptr;
 
  private:
   void initializeSystem();

@@ -56,7 +56,7 @@ void CGLStereoView::setFrameToUpdate(int frame) {
     m_TriedEyeTargets = true;
     initStereoView();
   }
-  CGLFrameBufferObject* target = frame == 1 ? m_RightEyeFBO.get()
+  CGLFrameBufferObject* target = frame == 1   ? m_RightEyeFBO.get()
                                  : frame == 2 ? m_LeftEyeFBO.get()
                                  : frame == 5 ? m_TestFBO.get()
                                               : nullptr;
@@ -64,8 +64,8 @@ void CGLStereoView::setFrameToUpdate(int frame) {
   if (target) target->drawIntoPreamble(frame, -1, true);
 }
 
-void CGLStereoView::eyeTranslation(MATRIXD& out, bool hover, int frame, double hoverDistance,
-                                   const MATRIXD& rotation, const Vec3D& location) {
+void CGLStereoView::eyeTranslation(MATRIXD& out, bool hover, int frame, double hoverDistance, const MATRIXD& rotation,
+                                   const Vec3D& location) {
   matrixIdentityD(out);
   const double d = kEyeSeparation;
   if (hover) {

@@ -34,8 +34,8 @@ CGLSurfaceFeatures::CGLSurfaceFeatures(int parentObjectID, unsigned objectType, 
 
 CGLSurfaceFeatures::~CGLSurfaceFeatures() { m_Observer.reset(); }
 
-std::vector<CGLSurfaceFeature> CGLSurfaceFeatures::load(int parentObjectID, unsigned objectType,
-                                                        double minSizeToFetch, const char* labelColumn) {
+std::vector<CGLSurfaceFeature> CGLSurfaceFeatures::load(int parentObjectID, unsigned objectType, double minSizeToFetch,
+                                                        const char* labelColumn) {
   std::vector<CGLSurfaceFeature> features;
   const auto rows = OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename)
                         ->loadDataFromDB("SELECT * FROM SurfaceFeatures WHERE parentObjectID=? AND type=? AND size>=?",
@@ -97,10 +97,14 @@ double CGLSurfaceFeatures::getFeatureScale(double size, double heightFraction) c
 
 double CGLSurfaceFeatures::getFeatureAlpha(double s) const {
   double a = 0;
-  if (s < m_MinSizeFadeIn || s > m_MaxSizeFadeOut) a = 0;
-  else if (s < m_MaxSizeFadeIn) a = (s - m_MinSizeFadeIn) / (m_MaxSizeFadeIn - m_MinSizeFadeIn);
-  else if (s <= m_MinSizeFadeOut) a = 1;
-  else a = (m_MaxSizeFadeOut - s) / (m_MaxSizeFadeOut - m_MinSizeFadeOut);
+  if (s < m_MinSizeFadeIn || s > m_MaxSizeFadeOut)
+    a = 0;
+  else if (s < m_MaxSizeFadeIn)
+    a = (s - m_MinSizeFadeIn) / (m_MaxSizeFadeIn - m_MinSizeFadeIn);
+  else if (s <= m_MinSizeFadeOut)
+    a = 1;
+  else
+    a = (m_MaxSizeFadeOut - s) / (m_MaxSizeFadeOut - m_MinSizeFadeOut);
   return std::clamp(a, m_MinAllowedAlpha, m_MaxAllowedAlpha);
 }
 
@@ -164,8 +168,7 @@ int CGLSurfaceFeatures::draw(const Visual& visual, double diurnalRotation, const
 
 // ------------------------------------------------------------------ the layers
 
-CGLLunarCraters::CGLLunarCraters(int parentObjectID)
-    : CGLSurfaceFeatures(parentObjectID, kCraters, 8.04672002897334) {
+CGLLunarCraters::CGLLunarCraters(int parentObjectID) : CGLSurfaceFeatures(parentObjectID, kCraters, 8.04672002897334) {
   m_StyleForObjectTitleColor = 52;
   m_MinimumFeatureSizeClamp = 28.16352010140669;
   m_MaximumFeatureSizeClamp = 193.12128069536016;
@@ -211,8 +214,7 @@ const std::vector<CGLSurfaceFeature>& CGLLunarWaterFeatures::rowsToDraw() const 
   return OVPrefs::getObject().isOn(OVPrefFlag::LatinLunarSeaNames, false) ? m_LatinFeatureArray : m_EnglishFeatureArray;
 }
 
-CGLLunarLandingSites::CGLLunarLandingSites(int parentObjectID)
-    : CGLSurfaceFeatures(parentObjectID, kLandingSites, 0) {
+CGLLunarLandingSites::CGLLunarLandingSites(int parentObjectID) : CGLSurfaceFeatures(parentObjectID, kLandingSites, 0) {
   m_StyleForObjectTitleColor = 55;
   m_FloorSize = 16.09344005794668;
   finishInit(load(parentObjectID, kLandingSites, m_MinSize));

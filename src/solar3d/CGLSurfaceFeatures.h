@@ -92,8 +92,8 @@ class CGLSurfaceFeatures {
   // radius `parentWorldRadius` (scene units); the height fraction is the
   // globe's size on the screen over the viewport height, the pixel diameter
   // its size in points. Answers how many labels it drew.
-  int draw(const Visual& visual, double diurnalRotation, const Vec3D& parentWorldLocation,
-           double parentWorldRadius, double heightFraction, double pixelDiameter);
+  int draw(const Visual& visual, double diurnalRotation, const Vec3D& parentWorldLocation, double parentWorldRadius,
+           double heightFraction, double pixelDiameter);
 
   // The steps of a draw.
   // The feature scale of a size: 0 below the smallest allowed scale.

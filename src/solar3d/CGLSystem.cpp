@@ -122,7 +122,9 @@ double CGLSystem::getDistanceFrom(double x, double y, double z) const {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-void CGLSystem::getAxisRotation(MATRIXD& out) const { CGLBodyMatrices::axisRotation(out, m_AxisRA, m_AxisDec); }  // offered
+void CGLSystem::getAxisRotation(MATRIXD& out) const {  // offered
+  CGLBodyMatrices::axisRotation(out, m_AxisRA, m_AxisDec);
+}
 
 const MATRIXD& CGLSystem::getAxisRotationOfDate() const {
   const double jd = getAstroJulianDate();
@@ -184,10 +186,9 @@ ScreenLocation CGLSystem::getScreenLocation(const MATRIXD& pv, double viewportWi
   return s;
 }
 
-CGLSystem* CGLSystem::getClosestObjectToScreenLocation(const MATRIXD& pv, double viewportWidth,
-                                                       double viewportHeight, double screenHeight,
-                                                       double cursorX, double cursorY, double maxDistance,
-                                                       const DrawnDiscs* discs) {
+CGLSystem* CGLSystem::getClosestObjectToScreenLocation(const MATRIXD& pv, double viewportWidth, double viewportHeight,
+                                                       double screenHeight, double cursorX, double cursorY,
+                                                       double maxDistance, const DrawnDiscs* discs) {
   double best = kNoPick;
   CGLSystem* found = nullptr;
   CGLSystem* onDisc = nullptr;  // the nearest body whose own disc covers the point

@@ -140,8 +140,7 @@ class CGLSystem {
 
   // Projection with a projection-view matrix onto a viewport (points). A
   // clip w of exactly 0 answers (0, 0) at depth -1.
-  ScreenLocation getScreenLocation(const MATRIXD& projectionView, double viewportWidth,
-                                   double viewportHeight) const;
+  ScreenLocation getScreenLocation(const MATRIXD& projectionView, double viewportWidth, double viewportHeight) const;
   // How the bodies are drawn, for picks on their discs: where the viewer
   // stands (scene units), the projection's focal length in points (half the
   // viewport's height times the projection's y scale) and the smallest
@@ -162,8 +161,7 @@ class CGLSystem {
   // and the body the viewer stands on, are never candidates.
   CGLSystem* getClosestObjectToScreenLocation(const MATRIXD& projectionView, double viewportWidth,
                                               double viewportHeight, double screenHeight, double cursorX,
-                                              double cursorY, double maxDistance,
-                                              const DrawnDiscs* discs = nullptr);
+                                              double cursorY, double maxDistance, const DrawnDiscs* discs = nullptr);
 
  protected:
   // A body: the defaults of a node, named and sized by its description.

@@ -10,13 +10,13 @@
 #include "astro/Vec3D.h"
 
 struct CGLViewState {
-  Vec3D viewer;                // the main viewpoint's world location, scene units
-  double fovRadians = 1.0;     // the main viewpoint's field of view
-  bool spaceflight = false;    // the current viewpoint is in spaceflight
-  bool hover = false;          // the main viewpoint hovers over its target
+  Vec3D viewer;                                       // the main viewpoint's world location, scene units
+  double fovRadians = 1.0;                            // the main viewpoint's field of view
+  bool spaceflight = false;                           // the current viewpoint is in spaceflight
+  bool hover = false;                                 // the main viewpoint hovers over its target
   double screenWidth = 1024, screenHeight = 768;      // points
   double viewportWidth = 1024, viewportHeight = 768;  // points, the width halved in the split view
-  bool tablet = true;          // device class 5
+  bool tablet = true;                                 // device class 5
 
   // The larger screen side, what pixel sizes are measured against.
   double screenSide() const { return screenWidth > screenHeight ? screenWidth : screenHeight; }

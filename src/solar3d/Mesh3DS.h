@@ -13,11 +13,11 @@ struct Scene3DS;
 
 // What a vertex holds besides its position, in this order within it.
 enum MeshVertexFormat : int {
-  kMeshNormal = 0x1,     // 3 floats
-  kMeshColour = 0x2,     // four bytes R, G, B, A in one float slot
-  kMeshTexCoord = 0x8,   // u, v (stored shifted: u + 0.5, v - 1)
-  kMeshTexCoord2 = 0x10, // u, v
-  kMeshTangent = 0x20,   // 3 floats
+  kMeshNormal = 0x1,      // 3 floats
+  kMeshColour = 0x2,      // four bytes R, G, B, A in one float slot
+  kMeshTexCoord = 0x8,    // u, v (stored shifted: u + 0.5, v - 1)
+  kMeshTexCoord2 = 0x10,  // u, v
+  kMeshTangent = 0x20,    // 3 floats
   kMeshBodyFormat = kMeshNormal | kMeshTexCoord | kMeshTangent,
 };
 

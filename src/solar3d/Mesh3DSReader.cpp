@@ -9,11 +9,10 @@
 
 namespace {
 
-constexpr uint16_t kMain = 0x4D4D, kEditor = 0x3D3D, kBackground = 0x1200, kMaterial = 0xAFFF,
-                   kObject = 0x4000, kTriMesh = 0x4100, kVertices = 0x4110, kFaces = 0x4120,
-                   kFaceMaterial = 0x4130, kTexCoords = 0x4140, kSmoothing = 0x4150, kLocalAxes = 0x4160,
-                   kMaterialName = 0xA000, kAmbient = 0xA010, kDiffuse = 0xA020, kSpecular = 0xA030,
-                   kFloatColour = 0x0010, kByteColour = 0x0011;
+constexpr uint16_t kMain = 0x4D4D, kEditor = 0x3D3D, kBackground = 0x1200, kMaterial = 0xAFFF, kObject = 0x4000,
+                   kTriMesh = 0x4100, kVertices = 0x4110, kFaces = 0x4120, kFaceMaterial = 0x4130, kTexCoords = 0x4140,
+                   kSmoothing = 0x4150, kLocalAxes = 0x4160, kMaterialName = 0xA000, kAmbient = 0xA010,
+                   kDiffuse = 0xA020, kSpecular = 0xA030, kFloatColour = 0x0010, kByteColour = 0x0011;
 constexpr size_t kHeader = 6;
 
 // The file's bytes and the walks over them. Every read is of a range the
@@ -66,7 +65,8 @@ class ChunkWalker {
       consumed += length;
     }
     if (consumed != budget)
-      OV_LOG_WARN("Expected %lld bytes but read %lld", static_cast<long long>(budget), static_cast<long long>(consumed));
+      OV_LOG_WARN("Expected %lld bytes but read %lld", static_cast<long long>(budget),
+                  static_cast<long long>(consumed));
   }
 
   void readScene(Scene3DS& scene, int64_t budget) const {
@@ -79,12 +79,8 @@ class ChunkWalker {
   void readEditor(Scene3DS& scene, size_t begin, size_t end) const {
     walk(begin, end - begin, [&](uint16_t id, size_t b, size_t e) {
       switch (id) {
-        case kBackground:
-          readColour(scene.background, b, e);
-          break;
-        case kMaterial:
-          scene.materials.push_back(readMaterial(b, e));
-          break;
+        case kBackground: readColour(scene.background, b, e); break;
+        case kMaterial: scene.materials.push_back(readMaterial(b, e)); break;
         case kObject: {
           Object3DS object;
           object.name = name(b, e);
@@ -92,8 +88,7 @@ class ChunkWalker {
           scene.objects.push_back(std::move(object));
           break;
         }
-        default:
-          break;
+        default: break;
       }
     });
   }
@@ -115,7 +110,8 @@ class ChunkWalker {
         case kVertices: {
           if (length < 2) return;
           const size_t n = std::min<size_t>(u16(b), (length - 2) / 12);
-          for (size_t i = 0, at = b + 2; i < n; ++i, at += 12) mesh.vertices.push_back({f32(at), f32(at + 4), f32(at + 8)});
+          for (size_t i = 0, at = b + 2; i < n; ++i, at += 12)
+            mesh.vertices.push_back({f32(at), f32(at + 4), f32(at + 8)});
           break;
         }
         case kTexCoords: {
@@ -140,8 +136,7 @@ class ChunkWalker {
           }
           break;
         }
-        default:
-          break;
+        default: break;
       }
     });
   }
@@ -162,20 +157,11 @@ class ChunkWalker {
     Material3DS material;
     walk(begin, end - begin, [&](uint16_t id, size_t b, size_t e) {
       switch (id) {
-        case kMaterialName:
-          material.name = name(b, e);
-          break;
-        case kAmbient:
-          readColour(material.ambient, b, e);
-          break;
-        case kDiffuse:
-          readColour(material.diffuse, b, e);
-          break;
-        case kSpecular:
-          readColour(material.specular, b, e);
-          break;
-        default:
-          break;
+        case kMaterialName: material.name = name(b, e); break;
+        case kAmbient: readColour(material.ambient, b, e); break;
+        case kDiffuse: readColour(material.diffuse, b, e); break;
+        case kSpecular: readColour(material.specular, b, e); break;
+        default: break;
       }
     });
     return material;
@@ -206,8 +192,10 @@ class ChunkWalker {
     }
     if (kept == mesh.faces.size()) return;
     mesh.faces.resize(kept);
-    if (groups) mesh.smoothingGroups.resize(kept);
-    else mesh.smoothingGroups.resize(std::min(mesh.smoothingGroups.size(), kept));
+    if (groups)
+      mesh.smoothingGroups.resize(kept);
+    else
+      mesh.smoothingGroups.resize(std::min(mesh.smoothingGroups.size(), kept));
   }
 
   const uint8_t* m_Data;

@@ -33,7 +33,7 @@ struct TriMesh3DS {
   std::vector<std::array<float, 3>> vertices;
   std::vector<std::array<float, 2>> texCoords;
   std::vector<std::array<uint16_t, 3>> faces;
-  std::vector<uint32_t> smoothingGroups;  // one per face when present
+  std::vector<uint32_t> smoothingGroups;                                // one per face when present
   float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // four rows of four
   std::string material;
 

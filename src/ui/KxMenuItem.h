@@ -30,8 +30,8 @@ class KxMenuItem {
   // Stops the program when the row has no title, no image and no name.
   static std::shared_ptr<KxMenuItem> menuItem(std::string title, std::string name, ov::kit::Bitmap::Ptr image,
                                               KxMenuTarget* target, Action action, int32_t itemID,
-                                              std::optional<std::string> userInfo,
-                                              std::shared_ptr<OVPopupMenu> subMenu, bool titleItem);
+                                              std::optional<std::string> userInfo, std::shared_ptr<OVPopupMenu> subMenu,
+                                              bool titleItem);
 
   // Calls the action with this row, at once, when there is a target and an
   // action; otherwise nothing. Main thread.
@@ -56,7 +56,7 @@ class KxMenuItem {
   bool isItemEnabled = true;
   bool isItemHighlightable = true;
   std::optional<ov::kit::Color> foreColor;  // none: white
-  int themeColor = -1;  // the theme colour foreColor follows (night vision or not); none below 0
+  int themeColor = -1;                      // the theme colour foreColor follows (night vision or not); none below 0
   ov::kit::Color iconColor = ov::kit::Color::white(1);
   ov::kit::TextAlignment alignment = ov::kit::TextAlignment::Left;
   ov::kit::Rect frame;  // inside the menu's content, set at each layout

@@ -112,7 +112,8 @@ void KxMenuView::mkContentView() {
   const ov::kit::Font font = ov::kit::Font::boldSystem(16);
   float maxTitle = 0, maxHeight = 0;
   for (const auto& item : m_MenuItems) {
-    const ov::kit::Size t = item->title.empty() ? ov::kit::Size{} : ov::kit::measureText(item->title, font, 0, 1, false);
+    const ov::kit::Size t =
+        item->title.empty() ? ov::kit::Size{} : ov::kit::measureText(item->title, font, 0, 1, false);
     const float ih = item->image ? item->image->size().height : 0;
     maxTitle = std::max(maxTitle, t.width + 74);
     maxHeight = std::max(maxHeight, std::max(t.height, ih) + 4);
@@ -138,8 +139,7 @@ void KxMenuView::mkContentView() {
       button->setTag(static_cast<int>(i));
       button->setBackgroundColor(Color::clear());
       button->setPassesTouchesToSuperview(true);
-      button->addTarget(ov::kit::ControlEvent::TouchUpInside,
-                        [this](ov::kit::Control& c) { performActionTouchUp(c); });
+      button->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control& c) { performActionTouchUp(c); });
       button->addTarget(ov::kit::ControlEvent::TouchDown, [this](ov::kit::Control& c) { performActionTouchDown(c); });
       if (item.isItemHighlightable) button->setBackgroundImage(highlight, ov::kit::StateHighlighted);
       row->addSubview(button);

@@ -53,8 +53,8 @@ void OVButton::setWithLocation(Point location, ov::kit::Bitmap::Ptr image, ov::k
   m_Delegate = delegate;
   bindActions(true);
   if (shadow) {
-    m_ShadowView = std::make_shared<ov::kit::ImageView>(shadow, Rect{location.x + 10, location.y + 20, size.width,
-                                                                     size.height});
+    m_ShadowView =
+        std::make_shared<ov::kit::ImageView>(shadow, Rect{location.x + 10, location.y + 20, size.width, size.height});
     m_ShadowView->setAlpha(0.4f);
   }
   m_InitialFrame = frame();
@@ -66,8 +66,8 @@ void OVButton::setWithLocation(Point location, ov::kit::Bitmap::Ptr image, ov::k
   m_InitialAlpha = alpha;
 }
 
-void OVButton::setWithFrame(Rect frame, const std::string& text, ov::kit::View* host, OVButtonDelegate* delegate,  // offered
-                            int idnum, float fontSize) {
+void OVButton::setWithFrame(  // offered
+    Rect frame, const std::string& text, ov::kit::View* host, OVButtonDelegate* delegate, int idnum, float fontSize) {
   setFrame(frame);
   if (host) host->addSubview(shared_from_this());
   setBackgroundColor(Color::rgba(0, 0, 1));
@@ -186,7 +186,8 @@ void OVButton::show(int x, int y, float alpha, float duration, const std::string
       },
       [weak, animationID](bool) {
         auto self = std::static_pointer_cast<OVButton>(weak.lock());
-        if (self && (animationID == "dropDownHide" || animationID == "fadeButtonDone")) self->animationDone(animationID);
+        if (self && (animationID == "dropDownHide" || animationID == "fadeButtonDone"))
+          self->animationDone(animationID);
       });
 }
 

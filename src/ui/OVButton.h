@@ -55,8 +55,8 @@ class OVButton : public ov::kit::Button {
   ~OVButton() override;
 
   // Image set-up: the frame takes the image's size at the location.
-  void setWithLocation(Point location, const std::string& imageName, const std::string& shadowName,
-                       ov::kit::View* host, float alpha, OVButtonDelegate* delegate, int idnum);
+  void setWithLocation(Point location, const std::string& imageName, const std::string& shadowName, ov::kit::View* host,
+                       float alpha, OVButtonDelegate* delegate, int idnum);
   void setWithLocation(Point location, ov::kit::Bitmap::Ptr image, ov::kit::Bitmap::Ptr shadow, ov::kit::View* host,
                        float alpha, OVButtonDelegate* delegate, int idnum);
   // Text set-up: blue background, cyan title (white highlighted), GillSans.
@@ -126,9 +126,8 @@ class OVButton : public ov::kit::Button {
 
 class OVDraggableButton : public OVButton {
  public:
-  void setWithLocation(Point location, const std::string& imageName, const std::string& shadowName,
-                       ov::kit::View* host, float alpha, OVButtonDelegate* buttonDelegate,
-                       OVDraggableDelegate* draggingDelegate, int idnum);
+  void setWithLocation(Point location, const std::string& imageName, const std::string& shadowName, ov::kit::View* host,
+                       float alpha, OVButtonDelegate* buttonDelegate, OVDraggableDelegate* draggingDelegate, int idnum);
   using OVButton::setWithLocation;
   void enableDragging();
   void handlePan(ov::kit::PanGestureRecognizer& pan);

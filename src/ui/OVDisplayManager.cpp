@@ -87,6 +87,7 @@ OVDisplayManager::OVDisplayManager() {
   m_GLSkyView = OVSkyviewES2::getShared();
   // 2. The routing table's names: registered before the head-up display, the
   //    status line and the top bar, so on a name they share this row runs first.
+  // clang-format off
   m_Observer.observe(
       {N::popToFront, N::lockTarget, N::locationChanged, N::orientationChanged,
        N::switchingToSpaceflight, N::showWUFromObservatory, N::showPlanetariumDisplayFromWU, N::showPlanetariumClock,
@@ -94,6 +95,7 @@ OVDisplayManager::OVDisplayManager() {
        N::refreshAttributeDisplays, N::showFavoritesMenu, N::presentationMode, N::overviewOn, N::overviewLegendOn,
        N::tutorialClosed, N::doneLaunching, N::showSpinner, N::hideSpinner, N::showInbox, N::nightvision},
       [this](const ov::Notification& n) { handleNotifications(n); });
+  // clang-format on
   // 3. The managers this one calls; the head-up display on the sky view.
   OVPrefsManager::getObject();
   OVFindManager::getObject();
@@ -256,14 +258,15 @@ void OVDisplayManager::showBestDisplayAtLaunch() {
 
 void OVDisplayManager::tutorialWelcome() {
   const std::string yes = ov::localized("Yes"), later = ov::localized("Later");
-  m_WelcomeAlert = OVError::alertTwoButtons(m_EmptyViewController.get(), ov::localized("Welcome to Orvane(VR)"),
-                           ov::localized("Since this is your first time, would you like the see the tutorial?"), yes,
-                           later, [this, yes, later](const std::string& pressed) {
-                             if (pressed == yes)
-                               showTutorial();
-                             else if (pressed == later)
-                               center().post(N::startLocationServices);
-                           });
+  m_WelcomeAlert =
+      OVError::alertTwoButtons(m_EmptyViewController.get(), ov::localized("Welcome to Orvane(VR)"),
+                               ov::localized("Since this is your first time, would you like the see the tutorial?"),
+                               yes, later, [this, yes, later](const std::string& pressed) {
+                                 if (pressed == yes)
+                                   showTutorial();
+                                 else if (pressed == later)
+                                   center().post(N::startLocationServices);
+                               });
 }
 
 void OVDisplayManager::fadeInHost() {
@@ -411,11 +414,11 @@ ov::kit::Rect OVDisplayManager::adjustScreenSizeForIPhoneX() {
 }
 
 void OVDisplayManager::removeControlsForTesting() {
-  for (const auto& v : {std::static_pointer_cast<ov::kit::View>(m_VRCloseButtonLeft),
-                        std::static_pointer_cast<ov::kit::View>(m_VRCloseButtonRight),
-                        std::static_pointer_cast<ov::kit::View>(m_TopInfoBarView),
-                        OVStatusManager::getObject().iconPanel().view(),
-                        std::static_pointer_cast<ov::kit::View>(OVHUDManager::getObject().dial())})
+  for (const auto& v :
+       {std::static_pointer_cast<ov::kit::View>(m_VRCloseButtonLeft),
+        std::static_pointer_cast<ov::kit::View>(m_VRCloseButtonRight),
+        std::static_pointer_cast<ov::kit::View>(m_TopInfoBarView), OVStatusManager::getObject().iconPanel().view(),
+        std::static_pointer_cast<ov::kit::View>(OVHUDManager::getObject().dial())})
     if (v) v->removeFromSuperview();
 }
 

@@ -56,9 +56,8 @@ int OVDraggable::borderWidth() const {
 
 void OVDraggable::createDraggableWindow(double width, double height) {
   OVThemeManager& theme = OVThemeManager::getObject();
-  Rect content = m_Type == OVDraggableView::kSized
-                     ? Rect{0, 0, static_cast<float>(width), static_cast<float>(height)}
-                     : theme.getBestDialogFrame(true, static_cast<int>(m_Type));
+  Rect content = m_Type == OVDraggableView::kSized ? Rect{0, 0, static_cast<float>(width), static_cast<float>(height)}
+                                                   : theme.getBestDialogFrame(true, static_cast<int>(m_Type));
   const float b = static_cast<float>(borderWidth());
   Rect window{content.x - b, content.y - b, content.width + 2 * b, content.height + 2 * b};
   // A window of a given size has a thin border: its resize handle gets a

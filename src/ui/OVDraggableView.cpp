@@ -56,8 +56,8 @@ void OVDraggableView::addAccessories() {
   m_CloseButton->setTintColor(theme.getColorForTheme(23));
 
   if (m_DraggableType != kPickPopup) {
-    auto handle = OVTintedImage::imageNamed("resizeHandle.UpDown.png", theme.getColorForTheme(23),
-                                            OVTintedImage::kBlendSourceIn);
+    auto handle =
+        OVTintedImage::imageNamed("resizeHandle.UpDown.png", theme.getColorForTheme(23), OVTintedImage::kBlendSourceIn);
     m_ResizeButton = std::make_shared<OVButton>();
     m_ResizeButton->setWithLocation({0, 0}, handle, nullptr, nullptr, 1, this, kAccessoryID);
     m_ResizeButton->setAdjustsImageWhenHighlighted(true);

@@ -27,8 +27,7 @@ class OVFadable {
 
   // Opacity 0 when faded, 1 when shown, 0.5 s.
   void registerFadableView(const std::shared_ptr<ov::kit::View>& view);
-  void registerFadableView(const std::shared_ptr<ov::kit::View>& view, float minAlpha, float maxAlpha,
-                           float duration);
+  void registerFadableView(const std::shared_ptr<ov::kit::View>& view, float minAlpha, float maxAlpha, float duration);
   void handleNotificationsForFadable(const ov::Notification& note);
 
   // Animate the view's opacity to the value and add (fadeOut) or remove

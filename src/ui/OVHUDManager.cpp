@@ -67,8 +67,9 @@ void OVVRStatusViewController::loadView() {
   m_DateTimeValueLabel = label(v, {0, size.height - row, w, row}, 9, 20);
   v.setBackgroundColor(ov::kit::Color::clear());
   v.setAlpha(1);
-  m_CompassImageView = ov::kit::View::make<ov::kit::ImageView>(ov::kit::Bitmap::named(OVHUDManager::kCompassImage),
-                                                               ov::kit::Rect{(w - 55) / 2 - 5, size.height / 2 + 15, 55, 55});
+  m_CompassImageView =
+      ov::kit::View::make<ov::kit::ImageView>(ov::kit::Bitmap::named(OVHUDManager::kCompassImage),
+                                              ov::kit::Rect{(w - 55) / 2 - 5, size.height / 2 + 15, 55, 55});
   m_CompassImageView->setTemplate(true);
   m_CompassImageView->setTintColor(OVThemeManager::getObject().getColorForTheme(37, -1));
   m_CompassImageView->setAlpha(1);
@@ -199,7 +200,8 @@ void OVHUDManager::setHUDCompass(bool on) {
   m_HUDCompassTimer.reset();
   std::shared_ptr<ov::kit::ImageView> dial = m_CompassImageView;
   if (on) {
-    m_HUDCompassTimer = ov::RunLoop::main().scheduleTimer(kTick, true, [this](ov::Timer&) { updateHUDCompassTimerProc(); });
+    m_HUDCompassTimer =
+        ov::RunLoop::main().scheduleTimer(kTick, true, [this](ov::Timer&) { updateHUDCompassTimerProc(); });
     m_HUDCompassTimer->setQuiet(true);  // it turns a view, which the window loop watches
     ov::kit::animate(kFadeSeconds, [&] { dial->setAlpha(0.5f); });
   } else {
@@ -209,7 +211,7 @@ void OVHUDManager::setHUDCompass(bool on) {
 
 void OVHUDManager::updateHUDCompassTimerProc() {
   double azimuth = 0;
-  if (!currentAzimuth(azimuth)) return;  // start-up: no view yet
+  if (!currentAzimuth(azimuth)) return;          // start-up: no view yet
   if (!m_CompassImageView->superview()) return;  // taken off the screen: nobody sees it turn
   m_CompassImageView->setAlpha(OVPrefsManager::getObject().isOn(OVPrefFlag::Clear, true) ? 0.25f : 0.5f);
   m_CompassImageView->setRotation(static_cast<float>(-azimuth));

@@ -31,7 +31,6 @@ void main() {
 }
 )";
 
-
 }  // namespace
 
 OVNightVisionFilter& OVNightVisionFilter::getObject() { return ov::Singleton<OVNightVisionFilter>::get(); }

@@ -60,8 +60,8 @@ void OVPopupMainMenuManager::show(bool) {
   if (!m_MainMenuCurrent) return;
 
   if (!m_ExtrasMenu) {
-    m_ExtrasMenu = OVPopupMainToolbarExtrasSubmenu::initWithFile(isIPhone() ? "extrasPopupMenuIphone"
-                                                                            : "extrasPopupMenu");
+    m_ExtrasMenu =
+        OVPopupMainToolbarExtrasSubmenu::initWithFile(isIPhone() ? "extrasPopupMenuIphone" : "extrasPopupMenu");
     m_ExtrasMenu->setDismissNotification(true);
     for (const auto& menu : {m_MainMenuLarge, m_MainMenuMedium, m_MainMenuSmall})
       if (menu) menu->addSubMenuTo(m_ExtrasMenu, "extras");

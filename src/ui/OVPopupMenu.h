@@ -113,7 +113,7 @@ class OVPopupMenu : public KxMenuTarget, public OVDraggableDelegate, public std:
   ov::Dict m_MenuMapperDictionary;
   std::vector<std::shared_ptr<KxMenuItem>> m_MenuItems;
   std::unique_ptr<KxMenu> m_KxMenu;
-  const KxMenuItem* m_ParentItem = nullptr;  // a row of a menu that lives as long as this one
+  const KxMenuItem* m_ParentItem = nullptr;   // a row of a menu that lives as long as this one
   const OVPopupMenu* m_ParentMenu = nullptr;  // compared with posters only
   bool m_ShowGradient = true;
   bool m_SendPopupDismissedNotification = true;

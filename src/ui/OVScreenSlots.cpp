@@ -84,7 +84,7 @@ std::shared_ptr<OVObjectDropdownSlot> OVScreenSlots::makeFavoritesDropdown(ov::k
                                                                            const std::vector<ObjectRecord>& objects,
                                                                            float buttonSize) {
   return ready(slots().dropdown, Slot::FavoritesDropdown) ? slots().dropdown(frame, name, objects, buttonSize)
-                                                           : nullptr;
+                                                          : nullptr;
 }
 
 void OVScreenSlots::showHelp(const std::shared_ptr<ov::kit::View>& host, ov::kit::NavigationController* nav) {

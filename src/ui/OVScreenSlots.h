@@ -72,7 +72,8 @@ class OVScreenSlots {
       ov::kit::Rect frame, const std::string& name, const std::vector<ObjectRecord>& objects, float buttonSize)>;
   // A screen shown from the sky view (floating on a large screen) or pushed
   // on the navigation controller (none in the large-screen layout).
-  using ScreenShower = std::function<void(const std::shared_ptr<ov::kit::View>& host, ov::kit::NavigationController* nav)>;
+  using ScreenShower =
+      std::function<void(const std::shared_ptr<ov::kit::View>& host, ov::kit::NavigationController* nav)>;
   using TickerMaker = std::function<std::shared_ptr<OVTickerSlot>(ov::kit::Rect frame)>;
   // Shows the built-in page "help/<stub>.htm" titled `title`, from `sender`'s screen.
   using HelpPageShower =

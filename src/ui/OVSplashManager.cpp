@@ -48,7 +48,8 @@ std::string OVSplashViewController::launchImageName(int edition, int deviceClass
   const bool tablet = deviceClass == OVDeviceClassTablet;
   if (edition == 3) return tablet ? "splashscreens/OVP.Orion.1.ipad.jpg" : "splashscreens/OVP.Orion.1.iphone.jpg";
   if (edition == 6)
-    return tablet ? "splashscreens/OVVR.ipad.Launchbackground.png" : "splashscreens/OVVR.iphonePlus.Launchbackground.png";
+    return tablet ? "splashscreens/OVVR.ipad.Launchbackground.png"
+                  : "splashscreens/OVVR.iphonePlus.Launchbackground.png";
   return {};
 }
 
@@ -83,8 +84,8 @@ void OVSplashViewController::loadView() {
   m_LoadingStuff->setTextColor(ov::kit::Color::white(1));
   m_LoadingStuff->setBackgroundColor(ov::kit::Color::clear());
   const float side = ov::kit::ActivityIndicator::kSide;
-  m_ActivityIndicator = ov::kit::View::make<ov::kit::ActivityIndicator>(
-      ov::kit::Rect{std::round((w - side) / 2), h - 80, side, side});
+  m_ActivityIndicator =
+      ov::kit::View::make<ov::kit::ActivityIndicator>(ov::kit::Rect{std::round((w - side) / 2), h - 80, side, side});
   for (const auto& v : std::initializer_list<ov::kit::View::Ptr>{m_BackgroundImageView, m_AppTitleCopyright,
                                                                  m_LoadingStuff, m_ActivityIndicator})
     m_View->addSubview(v);
@@ -118,13 +119,14 @@ void OVSplashViewController::fadeIn(double seconds) {  // offered
 }
 
 void OVSplashViewController::fadeOut(double seconds, std::function<void()> gone) {
-  ov::kit::animate(seconds, [this] { view()->setAlpha(0); },
-                   [this, gone = std::move(gone)](bool finished) {
-                     if (!finished) return;
-                     // Faded away for good: the wheel stops turning.
-                     if (m_ActivityIndicator) m_ActivityIndicator->stopAnimating();
-                     if (gone) gone();
-                   });
+  ov::kit::animate(
+      seconds, [this] { view()->setAlpha(0); },
+      [this, gone = std::move(gone)](bool finished) {
+        if (!finished) return;
+        // Faded away for good: the wheel stops turning.
+        if (m_ActivityIndicator) m_ActivityIndicator->stopAnimating();
+        if (gone) gone();
+      });
 }
 
 // ------------------------------------------------------------ manager
@@ -136,7 +138,8 @@ void OVSplashManager::resetForTesting() { ov::Singleton<OVSplashManager>::reset(
 void OVSplashManager::showSplashIn(const std::shared_ptr<ov::kit::View>& view) {
   float sw = 0, sh = 0;
   ov::Device::screenBounds(sw, sh);
-  m_SplashViewController = std::make_shared<OVSplashViewController>(OVSplashViewController::layoutName(getDeviceClass(), sh));
+  m_SplashViewController =
+      std::make_shared<OVSplashViewController>(OVSplashViewController::layoutName(getDeviceClass(), sh));
   const ov::kit::View::Ptr& splash = m_SplashViewController->view();
   m_SplashViewController->setLabelText(ov::localized("Now loading: the Universe"));
   view->addSubview(splash);

@@ -42,7 +42,7 @@ OVStatusManager::OVStatusManager() {
                      [this](const ov::Notification& n) { handleNotifications(n); });
   m_StatusIconPaneControllerCurrent = std::make_shared<OVStatusStateViewController>(
       getDeviceClass() == OVDeviceClassTablet ? "OVStatusStateViewControllerIPad.horizontal"
-                                               : "OVStatusStateViewControllerIPhone.horizontal");
+                                              : "OVStatusStateViewControllerIPhone.horizontal");
   for (std::string* s : {&m_Text, &m_Scratch, &m_Az, &m_El, &m_RA, &m_Dec, &m_Date}) s->reserve(256);
 }
 
@@ -58,8 +58,7 @@ void OVStatusManager::placeIconPanel(int position) {
   float w = 0, h = 0;
   getScreenSize(w, h);
   const std::shared_ptr<ov::kit::View>& panel = m_StatusIconPaneControllerCurrent->view();
-  const ov::kit::Rect frame =
-      OVUtilsUI::frameRelativeToFrame({0, 0, w, h}, panel->size(), position);
+  const ov::kit::Rect frame = OVUtilsUI::frameRelativeToFrame({0, 0, w, h}, panel->size(), position);
   ov::kit::animate(kPlaceSeconds, [&] { panel->setFrame(frame); });
 }
 
@@ -129,8 +128,8 @@ void OVStatusManager::createSystemStatusString() {
   const std::string ra = OVUtilsAngle::RARADSToString(static_cast<float>(in.ra), false);
   const std::string dec = OVUtilsAngle::radsToDDMM(static_cast<float>(in.dec));
   const int state = compose(in, m_Scratch);
-  const bool changed = !m_Posted || state != m_State || m_Text != m_Scratch || m_Az != az || m_El != el ||
-                       m_RA != ra || m_Dec != dec || m_Date != in.date;
+  const bool changed = !m_Posted || state != m_State || m_Text != m_Scratch || m_Az != az || m_El != el || m_RA != ra ||
+                       m_Dec != dec || m_Date != in.date;
   if (!changed) return;
   m_Text.swap(m_Scratch);
   m_State = state;
@@ -148,8 +147,8 @@ void OVStatusManager::createSystemStatusString() {
 OVStatusManager::Packet OVStatusManager::packetOf(const ov::Notification& n) {
   Packet p;
   if (const OVStatusManager* manager = existing(); manager && n.object == manager && !n.userInfo) {
-    p = {&manager->m_Text, &manager->m_Az, &manager->m_El, &manager->m_RA, &manager->m_Dec, &manager->m_Date,
-         manager->m_State};
+    p = {&manager->m_Text, &manager->m_Az,   &manager->m_El,  &manager->m_RA,
+         &manager->m_Dec,  &manager->m_Date, manager->m_State};
     return p;
   }
   const ov::Dict& info = n.info();

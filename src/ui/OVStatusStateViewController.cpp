@@ -62,11 +62,11 @@ void OVStatusStateViewController::loadView() {
 }
 
 void OVStatusStateViewController::viewDidLoad() {
-  m_Observer.observe({N::lockedTarget, N::unlockedFromTarget, N::compassStateChanged, N::showSETI,
-                      N::switchingToSpaceflight, N::returnToEarth, N::clearskies, N::clearWindows,
-                      N::pickObjectsSelected, N::pickNoMoreObjects, N::refreshStatusbar, N::hoverOverTarget,
-                      N::clearOn, N::updatedVRMode},
-                     [this](const ov::Notification& n) { handleNotifications(n); });
+  m_Observer.observe(
+      {N::lockedTarget, N::unlockedFromTarget, N::compassStateChanged, N::showSETI, N::switchingToSpaceflight,
+       N::returnToEarth, N::clearskies, N::clearWindows, N::pickObjectsSelected, N::pickNoMoreObjects,
+       N::refreshStatusbar, N::hoverOverTarget, N::clearOn, N::updatedVRMode},
+      [this](const ov::Notification& n) { handleNotifications(n); });
   m_LastHoverObject = "earth";
   const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
   m_MaxIntensityScale = m_MinIntensityScale = night ? 1.5 : 1.0;
@@ -104,8 +104,9 @@ void OVStatusStateViewController::setButtonStates() {
   m_Buttons[ClearWindows]->fadeIn(kFadeMode, kFadeSeconds,
                                   static_cast<float>(m_ClearWindowButtonON ? m_MaxAlpha : m_MinAlpha));
   const OVPickManager* picks = OVPickManager::existing();
-  m_Buttons[Pick]->fadeIn(kFadeMode, kFadeSeconds,
-                          static_cast<float>(!picks || picks->getNumberOfPickedObjects() < 1 ? m_MinAlpha : m_MaxAlpha));
+  m_Buttons[Pick]->fadeIn(
+      kFadeMode, kFadeSeconds,
+      static_cast<float>(!picks || picks->getNumberOfPickedObjects() < 1 ? m_MinAlpha : m_MaxAlpha));
   show(VR, prefs.isOn(OVPrefFlag::VRSplitView, true));
   show(Tesla, prefs.isOn(OVPrefFlag::RoadsterMarker, true));
 }

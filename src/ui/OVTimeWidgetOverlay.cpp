@@ -65,9 +65,9 @@ OVTimeWidgetOverlay::OVTimeWidgetOverlay(Rect frame) : View(frame) {
   addGestureRecognizer(tap);
   initPositions();
   namespace N = OVNotificationName;
-  m_Observer.observe({N::doneLaunching, N::accelTime, N::orientationChanged, N::timeToNow, N::prefsWhenWhereChanged,
-                      N::timeChanged},
-                     [this](const ov::Notification& n) { handleNotifications(n); });
+  m_Observer.observe(
+      {N::doneLaunching, N::accelTime, N::orientationChanged, N::timeToNow, N::prefsWhenWhereChanged, N::timeChanged},
+      [this](const ov::Notification& n) { handleNotifications(n); });
 }
 
 OVTimeWidgetOverlay::~OVTimeWidgetOverlay() {
@@ -168,8 +168,8 @@ void OVTimeWidgetOverlay::drawText(cairo_t* cr, const std::string& text, bool bu
   auto it = cache.find(text);
   PangoLayout* layout = nullptr;
   if (it == cache.end()) {
-    layout = ov::kit::makeLayout(cr, text, buttonFont ? m_ButtonFont : m_DialFont, 0, 1,
-                                 ov::kit::TextAlignment::Left, false);
+    layout = ov::kit::makeLayout(cr, text, buttonFont ? m_ButtonFont : m_DialFont, 0, 1, ov::kit::TextAlignment::Left,
+                                 false);
     cache.emplace(text, layout);
   } else {
     layout = static_cast<PangoLayout*>(it->second);

@@ -36,7 +36,7 @@ class OVTimeWidgetOverlay : public ov::kit::View {
   enum IncrementMode : uint64_t { kIdle = 0, kDragging = 1, kMomentum = 2 };
   static constexpr double kFlickTime = 0.4;
   static constexpr double kLargestStep = 3000000.0;  // what incrementNSDate takes
-  static constexpr float kWheelNotch = 10;            // points of drag per wheel step
+  static constexpr float kWheelNotch = 10;           // points of drag per wheel step
 
   explicit OVTimeWidgetOverlay(ov::kit::Rect frame);
   ~OVTimeWidgetOverlay() override;

@@ -58,15 +58,16 @@ void OVTimeWidgetView::resetForTesting() {
   defaultGenerator().seed(29);
 }
 
-void OVTimeWidgetView::setRandomSource(std::function<double()> source) { randomSource() = std::move(source); }  // offered
+void OVTimeWidgetView::setRandomSource(std::function<double()> source) {  // offered
+  randomSource() = std::move(source);
+}
 
 double OVTimeWidgetView::random() const {
   if (randomSource()) return randomSource()();
   return std::uniform_real_distribution<double>(0.0, 1.0)(defaultGenerator());
 }
 
-OVTimeWidgetView::OVTimeWidgetView(Rect frame)
-    : View(frame), m_TimeWidgetAlpha(getDeviceClass() == 5 ? 1.0 : 0.5) {
+OVTimeWidgetView::OVTimeWidgetView(Rect frame) : View(frame), m_TimeWidgetAlpha(getDeviceClass() == 5 ? 1.0 : 0.5) {
   const Rect inside{0, 0, frame.width, frame.height};
   m_Overlay = std::make_shared<OVTimeWidgetOverlay>(inside);
   m_BackgroundStrip = std::make_shared<ov::kit::ImageView>(
@@ -79,9 +80,9 @@ OVTimeWidgetView::OVTimeWidgetView(Rect frame)
   setClipsToBounds(true);
   addSubview(m_BackgroundStrip);
   namespace N = OVNotificationName;
-  m_Observer.observe({N::lockedTarget, N::unlockedFromTarget, N::orientationChanged, N::showWUFromObservatory,
-                      N::clearWindows},
-                     [this](const ov::Notification& n) { handleNotifications(n); });
+  m_Observer.observe(
+      {N::lockedTarget, N::unlockedFromTarget, N::orientationChanged, N::showWUFromObservatory, N::clearWindows},
+      [this](const ov::Notification& n) { handleNotifications(n); });
   addSubview(m_Overlay);
   show(0, false);
   // The fader holds the strip weakly: it registers once the strip is owned (getShared).
@@ -108,7 +109,8 @@ void OVTimeWidgetView::initAnimations(Rect r) {
   if (!m_SpinningThing2View) {
     m_SpinningThing2View = std::make_shared<ov::kit::ImageView>(m_SpinningThingImageTintable);
     m_SpinningThing2View->setTemplate(true);
-    m_SpinningThing2View->setFrame({(r.width - 1.3f * s.width) / 2 - 4, r.height - 40, 1.3f * s.width, 1.3f * s.height});
+    m_SpinningThing2View->setFrame(
+        {(r.width - 1.3f * s.width) / 2 - 4, r.height - 40, 1.3f * s.width, 1.3f * s.height});
     m_SpinningThing2View->setAlpha(1);
     m_SpinningThing2View->setTintColor(tint);
     addSubview(m_SpinningThing2View);
@@ -239,13 +241,18 @@ void OVTimeWidgetView::show(float duration, bool which) {
   getScreenSize(sw, sh);
   const Rect f = frame();
   std::weak_ptr<View> weak = weak_from_this();
-  if (which) m_Overlay->startRealTime(); else m_Overlay->stopRealTime();
+  if (which)
+    m_Overlay->startRealTime();
+  else
+    m_Overlay->stopRealTime();
   m_Overlay->setOnScreen(which);
   spin(which);
   const Rect to = which ? Rect{0, f.y, f.width, sh} : Rect{-f.width, f.y, f.width, f.height};
-  ov::kit::animate(duration, [&] { setFrame(to); }, [overlay = std::weak_ptr<View>(m_Overlay)](bool) {
-    if (auto o = overlay.lock()) o->setNeedsDisplay();
-  });
+  ov::kit::animate(
+      duration, [&] { setFrame(to); },
+      [overlay = std::weak_ptr<View>(m_Overlay)](bool) {
+        if (auto o = overlay.lock()) o->setNeedsDisplay();
+      });
 }
 
 void OVTimeWidgetView::handleNotifications(const ov::Notification& note) {

@@ -51,9 +51,13 @@ class OVTimeWidgetView : public ov::kit::View {
   OVTimeWidgetOverlay& overlay() { return *m_Overlay; }
   OVFadable& fadable() { return *m_Fadable; }
   double timeWidgetAlpha() const { return m_TimeWidgetAlpha; }
-  const std::shared_ptr<ov::kit::ImageView>& ring(int i) const { return i == 1 ? m_SpinningThing1View : m_SpinningThing2View; }
+  const std::shared_ptr<ov::kit::ImageView>& ring(int i) const {
+    return i == 1 ? m_SpinningThing1View : m_SpinningThing2View;
+  }
   const std::shared_ptr<ov::kit::ImageView>& glint(int i) const { return i == 1 ? m_BlueGlint : m_PurpleGlint; }
-  const std::shared_ptr<ov::kit::ImageView>& marker(int which) const { return which == kSun ? m_SunGlint : m_MoonGlint; }
+  const std::shared_ptr<ov::kit::ImageView>& marker(int which) const {
+    return which == kSun ? m_SunGlint : m_MoonGlint;
+  }
   const std::shared_ptr<ov::kit::ImageView>& background() const { return m_BackgroundStrip; }
   bool isShown() const { return frame().x >= 0; }
 

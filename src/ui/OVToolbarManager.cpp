@@ -57,7 +57,7 @@ void OVToolbarManager::initMenus() {
 }
 
 std::shared_ptr<OVDraggableButton> OVToolbarManager::addDraggableButton(const std::string& imageName,
-                                                                         ov::kit::View* view) {
+                                                                        ov::kit::View* view) {
   const Rect frame = getElementFrame(kHamburgerID);
   auto button = std::make_shared<OVDraggableButton>();
   // The picture is drawn large for sharp screens and shown at the button's size.

@@ -34,7 +34,8 @@ ov::kit::Color uiColour(int id) {
 std::string capitalised(std::string s) {
   bool start = true;
   for (char& c : s) {
-    if (start && std::isalpha(static_cast<unsigned char>(c))) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (start && std::isalpha(static_cast<unsigned char>(c)))
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     start = c == ' ';
   }
   return s;
@@ -44,7 +45,9 @@ std::string capitalised(std::string s) {
 
 // ------------------------------------------------------------ strip
 
-void OVNewToolbarView::setRandomSource(std::function<uint32_t()> source) { randomSource() = std::move(source); }  // offered
+void OVNewToolbarView::setRandomSource(std::function<uint32_t()> source) {  // offered
+  randomSource() = std::move(source);
+}
 
 uint32_t OVNewToolbarView::random() {
   if (randomSource()) return randomSource()();
@@ -237,7 +240,8 @@ void OVTopBarView::initGlints() {
   }
   if (!m_Glint1) {
     const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
-    auto image = ov::kit::Bitmap::named(night ? "glintReddishRURizad-Horizontal.png" : "glintGreenRURizad-Horizontal.png");
+    auto image =
+        ov::kit::Bitmap::named(night ? "glintReddishRURizad-Horizontal.png" : "glintGreenRURizad-Horizontal.png");
     const float g = image ? image->size().height : 2;
     m_Glint1 = ov::kit::View::make<ov::kit::ImageView>(image, ov::kit::Rect{-200, H - g + 1, 400 * s, g / s});
     m_Glint1->setAlpha(0.6f);

@@ -113,8 +113,7 @@ std::shared_ptr<ov::kit::Button> STSegmentedControl::segmentButton(int64_t index
 }
 
 void STSegmentedControl::deselectAllSegments() {
-  for (const auto& v : subviews())
-    static_cast<ov::kit::Button&>(*v).setBackgroundImage(backgroundFor(v->tag(), false));
+  for (const auto& v : subviews()) static_cast<ov::kit::Button&>(*v).setBackgroundImage(backgroundFor(v->tag(), false));
 }
 
 void STSegmentedControl::segmentTapped(ov::kit::Button& segment) {

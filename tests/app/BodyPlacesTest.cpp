@@ -47,8 +47,8 @@ std::vector<OraclePlace> oraclePlaces() {
     std::istringstream f(line);
     std::string kind;
     OraclePlace p;
-    if (f >> kind >> p.body >> p.year >> p.month >> p.day >> p.hour >> p.minute >> p.latDeg >> p.lonDeg >>
-            p.raHours >> p.decDeg &&
+    if (f >> kind >> p.body >> p.year >> p.month >> p.day >> p.hour >> p.minute >> p.latDeg >> p.lonDeg >> p.raHours >>
+            p.decDeg &&
         kind == "body")
       places.push_back(p);
   }
@@ -282,8 +282,7 @@ TEST(BodyPlaces, TheMoonIsDrawnWhereTheViewIsAimedAtItsApparentPlace) {
     double worst = 0;
     for (const OraclePlace& p : places) {
       const std::string url = goTo(shell, p);
-      SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h) + ", " + std::to_string(p.latDeg) + " " +
-                   url);
+      SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h) + ", " + std::to_string(p.latDeg) + " " + url);
       vm.setMainViewpointFOV(win.fovDeg * kRadiansPerDegree);
       vm.aimAtRADec(nullptr, 0, OfDateRaDec{p.raHours * 15 * kRadiansPerDegree, p.decDeg * kRadiansPerDegree}, 0, false,
                     false);
@@ -305,7 +304,8 @@ TEST(BodyPlaces, TheMoonIsDrawnWhereTheViewIsAimedAtItsApparentPlace) {
       // the limb's circle to a pixel and a half; run in universal time and
       // without the nutation in longitude the Moon stood up to 2' off.
       const double arcsecPerPixel = 1 / pixelsPerRadian / kArcsec;
-      EXPECT_LT(offArcsec, 10 + 1.5 * arcsecPerPixel) << "limb centre at " << limb->x << ", " << limb->y << ", radius " << limb->radius;
+      EXPECT_LT(offArcsec, 10 + 1.5 * arcsecPerPixel)
+          << "limb centre at " << limb->x << ", " << limb->y << ", radius " << limb->radius;
     }
     std::printf("%d x %d: the Moon's limb centre at most %.1f\" from its place\n", win.w, win.h, worst);
   }

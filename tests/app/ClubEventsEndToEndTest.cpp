@@ -256,7 +256,8 @@ TEST(ClubEventsServiceOff, NewsSaysOnceInItsWindowHowToTurnTheServiceOn) {
     EXPECT_TRUE(texttest::isInside(&says, ovtest::ScreenFinger::viewAt({r.midX(), r.midY()})));
     const ov::kit::Color back = list->tableView().backgroundColor();
     EXPECT_GE(ovtest::contrastRatio(says.textColor(), ovtest::over(back, ov::kit::Color::black())), 4.5);
-    shell.picture().savePNG(::testing::TempDir() + (c.phone ? "orvane-news-off-phone.png" : "orvane-news-off-tablet.png"));
+    shell.picture().savePNG(::testing::TempDir() +
+                            (c.phone ? "orvane-news-off-phone.png" : "orvane-news-off-tablet.png"));
 
     // Again: still the one text, no alert. The menu row is logged at debug
     // level, by its title and name.

@@ -58,8 +58,8 @@ TEST(ConstellationPlatesEndToEnd, APlateNeverDarkensTheSkyBehindIt) {
     prefs.turnOn(OVPrefFlag::EnhancedMilkyWay);
     // Names fade in and out from frame to frame: without them the two
     // pictures differ by the plates alone.
-    for (OVPrefFlag f : {OVPrefFlag::ConstellationNames, OVPrefFlag::StarNames, OVPrefFlag::DeepSkyNames,
-                         OVPrefFlag::PlanetNames})
+    for (OVPrefFlag f :
+         {OVPrefFlag::ConstellationNames, OVPrefFlag::StarNames, OVPrefFlag::DeepSkyNames, OVPrefFlag::PlanetNames})
       prefs.turnOff(f);
     for (const bool night : {false, true}) {
       night ? prefs.turnOn(OVPrefFlag::NightVision) : prefs.turnOff(OVPrefFlag::NightVision);

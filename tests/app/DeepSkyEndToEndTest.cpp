@@ -177,7 +177,7 @@ TEST(DeepSkyEndToEnd, ACommandURLShowsTheDeepSkyAndFlagsTakeItAway) {
   prefs.turnOn(OVPrefFlag::NGCObjects);
   prefs.turnOn(OVPrefFlag::DeepSkyLegend);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::prefsChanged);  // as the settings do
-  shell.frames(60);  // the legend's 0.6 s fade
+  shell.frames(60);                                                                // the legend's 0.6 s fade
   ASSERT_TRUE(prefs.isOn(OVPrefFlag::DeepSky, true));
   const auto& legend = OVDSOManager::getObject().getLegendView();
   ASSERT_TRUE(legend);

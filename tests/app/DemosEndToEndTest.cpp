@@ -106,7 +106,6 @@ void setDate(ShellHarness& shell, const std::string& date) {
   shell.frames(10);
 }
 
-
 struct Vec {
   double x = 0, y = 0, z = 0;
 };

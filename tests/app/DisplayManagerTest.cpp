@@ -65,7 +65,9 @@ class FakePanel : public OVScreenPanel {
 class FakeDropdown : public OVObjectDropdownSlot {
  public:
   std::shared_ptr<ov::kit::View> view() override { return m_View; }
-  void loadObjects(const std::vector<ObjectRecord>& objects) override { calls.push_back("load " + std::to_string(objects.size())); }
+  void loadObjects(const std::vector<ObjectRecord>& objects) override {
+    calls.push_back("load " + std::to_string(objects.size()));
+  }
   size_t objectCount() const override { return count; }
   void fadeIn(double, float) override { calls.push_back("fadeIn"); }
   void fadeOut(double) override { calls.push_back("fadeOut"); }
@@ -134,7 +136,8 @@ TEST(DisplayManager, BuildsTheScreenOfEachLayoutClass) {
     EXPECT_EQ(getToolbarHeight(), 55);
     // The toolbar manager comes with the screen: its hamburger button is on it.
     ASSERT_NE(OVToolbarManager::existing(), nullptr);
-    EXPECT_EQ(OVToolbarManager::existing()->hamburgerButton()->rootAncestor(), ov::kit::Screen::main().rootView().get());
+    EXPECT_EQ(OVToolbarManager::existing()->hamburgerButton()->rootAncestor(),
+              ov::kit::Screen::main().rootView().get());
     if (c.layoutClass == 3) {
       ASSERT_NE(dm.navController(), nullptr);
       EXPECT_TRUE(dm.navController()->isNavigationBarHidden());
@@ -324,7 +327,7 @@ TEST_F(DisplayManagerRouting, OpensTheFavouritesDropDownOnlyWithFavourites) {
   post(N::showFavoritesMenu);
   ASSERT_EQ(display().favoritesDropdown(), dropdown);
   EXPECT_EQ(madeAt, (ov::kit::Rect{80, 70, 128, 1000}));
-  EXPECT_EQ(tile, 55);  // a tablet
+  EXPECT_EQ(tile, 55);                   // a tablet
   EXPECT_TRUE(dropdown->calls.empty());  // no favourites: the alert, not the menu
 
   dropdown->count = 2;
@@ -425,4 +428,3 @@ TEST_F(DisplayManagerRouting, AResizeStoresTheSizeBeforeItsOnePost) {
   EXPECT_EQ(getOrientation(), 1);
   EXPECT_EQ(display().hostView()->frame(), (ov::kit::Rect{0, 0, 240, 320}));
 }
-

@@ -51,15 +51,22 @@ TEST(FramePacer, DrawsOnlyWhatChangedAtMostOnceADisplayPeriod) {
       {"a timer or dispatched work ran", [&] { pacer.noteTurn(1); }, true},
       {"a resize", [&] { pacer.setNeedsFrame(); }, true},
       {"a view changed", [&] { view->setBackgroundColor(Color::rgba(1, 0, 0)); }, true},
-      {"a view moved", [&] { view->setOrigin({5, 5}); }, true},
+      {"a view moved",
+       [&] {
+         view->setOrigin({5, 5});
+       },
+       true},
       {"an animation runs", [&] { animate(1.0, [&] { view->setAlpha(0.5f); }); }, true},
       {"a view in a strip out of the window changed", [&] { inStrip->setBackgroundColor(Color::rgba(1, 0, 0)); },
        false},
-      {"a view in a strip out of the window moves",
-       [&] { animate(1.0, [&] { inStrip->setOrigin({0, 50}); }); }, false},
+      {"a view in a strip out of the window moves", [&] { animate(1.0, [&] {
+                                                            inStrip->setOrigin({0, 50});
+                                                          }); }, false},
       {"a view in a hidden panel changed", [&] { inPanel->setBackgroundColor(Color::rgba(1, 0, 0)); }, false},
       {"a view on no screen changed", [&] { nowhere->setBackgroundColor(Color::rgba(1, 0, 0)); }, false},
-      {"the strip slides into the window", [&] { animate(1.0, [&] { strip->setOrigin({0, 0}); }); }, true},
+      {"the strip slides into the window", [&] { animate(1.0, [&] {
+                                                   strip->setOrigin({0, 0});
+                                                 }); }, true},
   };
   double now = 11;
   for (const auto& c : cases) {

@@ -104,8 +104,9 @@ TEST(HelpEndToEnd, TheOnboardingTopicRowShowsTheSampleOverTheSky) {
   ov::kit::TableView* table = findTable(window);
   ASSERT_NE(table, nullptr);
   const auto& topics = OVHelpTopicViewController::getObject()->topics();
-  const auto row = std::find_if(topics.begin(), topics.end(),
-                                [](const ov::Value& t) { return ov::getString(*t.dict(), "type") == "onboardingTest"; });
+  const auto row = std::find_if(topics.begin(), topics.end(), [](const ov::Value& t) {
+    return ov::getString(*t.dict(), "type") == "onboardingTest";
+  });
   ASSERT_NE(row, topics.end());
   const ov::kit::Rect cell = table->rectForRow({0, static_cast<int>(row - topics.begin())});
   const ov::kit::Point at = table->convertToWindow({cell.midX(), cell.midY() - table->bounds().y});

@@ -86,10 +86,12 @@ void start(ShellHarness& shell, const std::string& url) {
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
   using enum OVPrefFlag;
+  // clang-format off
   for (OVPrefFlag flag : {PlanetNames, LargeSunAndMoon, StarNames, ConstellationNames, ConstellationBorders, Asterisms,
                           ConstellationFigures, ConstellationOutlines, EnhancedMilkyWay, Ecliptic, CelestialEquator,
                           SkyGrid, Meridian, Horizon, CelestialGrid, Ground, LensFlare, CompassAiming,
                           UseDevicePosition, FixedLocation, ZenithAndNadirMarkers, Airglow, DeepSky})
+    // clang-format on
     prefs.turnOff(flag);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
   shell.frames(80);

@@ -145,7 +145,10 @@ TEST(IdleFramesEndToEnd, InputAndAMovingCameraAskForFramesUntilTheViewIsAtRest) 
       {"chart (celestial equator)", [] { OVPrefs::getObject().turnOn(OVPrefFlag::ChartMode); }, true},
       {"VR split", [] { OVPrefs::getObject().turnOn(OVPrefFlag::VRSplitView); }, true},
       {"spaceflight",
-       [] { OVViewpointManager::getObject().setMajorMode(OVViewpointManager::kMainViewpointID, OVViewpointNew::kSpaceflight); },
+       [] {
+         OVViewpointManager::getObject().setMajorMode(OVViewpointManager::kMainViewpointID,
+                                                      OVViewpointNew::kSpaceflight);
+       },
        false},
   };
   for (const Screen& screen : kScreens) {
@@ -339,7 +342,8 @@ TEST(IdleFramesEndToEnd, AnUntouchedWindowShowsTheChangedPartsAlone) {
       for (const ov::GLSurface::PixelRect& shown : shell.shell().surface().lastPresented()) {
         area += double(shown.width) * shown.height;
         if (double(shown.width) * shown.height < window) {
-          EXPECT_LE(double(shown.width) * shown.height, window / 4) << "a part of " << shown.width << " x " << shown.height;
+          EXPECT_LE(double(shown.width) * shown.height, window / 4)
+              << "a part of " << shown.width << " x " << shown.height;
         }
       }
       shownPixels += area;

@@ -30,8 +30,8 @@ std::string slurp(const std::string& path) {
 }
 
 bool appears(const std::string& path, int seconds) {
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds); std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(50)))
     if (fs::exists(path)) return true;
   return false;
 }
@@ -50,10 +50,10 @@ class Instance {
   }
   void start() {
     m_Thread = std::thread([this] {
-      const std::string cmd = "timeout -s KILL 180 env DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + m_Home + "/no-bus XDG_DATA_HOME=" +
-                              m_Home + "/data XDG_CONFIG_HOME=" + m_Home + "/config " + settingsDriver() + " " + m_Dir +
-                              "/ready " + m_Dir + "/go" + (m_Url.empty() ? "" : " '" + m_Url + "'") + " >" + m_Dir +
-                              "/out.txt 2>" + m_Dir + "/err.txt";
+      const std::string cmd =
+          "timeout -s KILL 180 env DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + m_Home + "/no-bus XDG_DATA_HOME=" + m_Home +
+          "/data XDG_CONFIG_HOME=" + m_Home + "/config " + settingsDriver() + " " + m_Dir + "/ready " + m_Dir + "/go" +
+          (m_Url.empty() ? "" : " '" + m_Url + "'") + " >" + m_Dir + "/out.txt 2>" + m_Dir + "/err.txt";
       m_Status = std::system(cmd.c_str());
     });
   }

@@ -57,8 +57,8 @@ TEST(MarkerPictureEndToEnd, ATapOnItsIconShowsTheCarAndRingWithoutTheirRectangle
     shell.showControls();
     ASSERT_TRUE(shell.start());
     OVPrefs& prefs = OVPrefs::getObject();
-    for (OVPrefFlag f : {OVPrefFlag::Slew, OVPrefFlag::CompassAiming, OVPrefFlag::AutoZoomDuringSlews,
-                         OVPrefFlag::RoadsterMarker})
+    for (OVPrefFlag f :
+         {OVPrefFlag::Slew, OVPrefFlag::CompassAiming, OVPrefFlag::AutoZoomDuringSlews, OVPrefFlag::RoadsterMarker})
       prefs.turnOff(f);
     shell.frames(2);
 

@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 
-
 #include "ShellHarness.h"
 #include "online/OVNewsSources.h"
 #include "online/OVTickerView.h"

@@ -77,7 +77,8 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
     const std::string tag = ov::getString(e, "idtag").value_or("");
     if (tag != "favorites") EXPECT_NE(OVFindViewController::controllerForTag(tag), nullptr) << tag;
   }
-  auto caldwell = std::dynamic_pointer_cast<OVDSOFindViewController>(OVFindViewController::controllerForTag("caldwell"));
+  auto caldwell =
+      std::dynamic_pointer_cast<OVDSOFindViewController>(OVFindViewController::controllerForTag("caldwell"));
   ASSERT_NE(caldwell, nullptr);
   caldwell->view();
   EXPECT_EQ(caldwell->recordCount(), 109u);
@@ -106,9 +107,8 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
   shell.frames(240);
   double ra = 0, dec = 0;
   OVViewpointManager::getObject().getRADecNew(0, ra, dec);
-  const double separation =
-      std::acos(std::clamp(std::sin(dec) * std::sin(m31.dec) + std::cos(dec) * std::cos(m31.dec) * std::cos(ra - m31.ra),
-                           -1.0, 1.0));
+  const double separation = std::acos(std::clamp(
+      std::sin(dec) * std::sin(m31.dec) + std::cos(dec) * std::cos(m31.dec) * std::cos(ra - m31.ra), -1.0, 1.0));
   EXPECT_LT(separation / kRadiansPerDegree, 0.1)
       << "view RA " << ra / kRadiansPerDegree / 15 << " h, Dec " << dec / kRadiansPerDegree << " deg";
   EXPECT_FALSE(prefs.isOn(OVPrefFlag::Clear, true)) << "the Clear mode is off";
@@ -171,7 +171,8 @@ TEST(ObjectListsEndToEnd, OnAPhoneTheFindMenuIsPushedOnTheMainNavigation) {
   // The title in the middle of the bar: light text on the dark bar.
   const ov::kit::Point bar = nav->navigationBar().convertToWindow({0, 0});
   int light = 0;
-  for (int y = static_cast<int>(bar.y) + 4; y < static_cast<int>(bar.y + ov::kit::NavigationController::kBarHeight) - 4; ++y)
+  for (int y = static_cast<int>(bar.y) + 4; y < static_cast<int>(bar.y + ov::kit::NavigationController::kBarHeight) - 4;
+       ++y)
     for (int x = kPhoneW / 2 - 40; x < kPhoneW / 2 + 40; ++x) light += shown.pixel(x, y)[0] > 180;
   EXPECT_GT(light, 20) << "the bar shows the menu's title";
   const ov::kit::TableView& rows = menu->tableView();

@@ -38,7 +38,8 @@ TEST(ObservatoryPanelEndToEnd, StatusUpdatesShowOnThePanel) {
   auto post = [&](const char* account, const char* text) {
     ov::NotificationCenter::defaultCenter().post(
         OVNotificationName::vexoStatusUpdate,
-        feed.grabImportantStuff(ov::Dict{{"user", ov::Dict{{"screen_name", account}, {"name", "Vexo"}}}, {"text", text}}));
+        feed.grabImportantStuff(
+            ov::Dict{{"user", ov::Dict{{"screen_name", account}, {"name", "Vexo"}}}, {"text", text}}));
   };
   post("vexo1obs", "02:13:18UT Vexo 1; Tel ready");
   post("vexo2obs", "03:01:07UT Vexo 2; Shutter=OPEN");

@@ -54,8 +54,8 @@ int pixelsOffBackground(const ov::Image& picture, ov::kit::Rect r) {
   const int br = int(background >> 16), bg = int((background >> 8) & 255), bb = int(background & 255);
   int off = 0;
   for (const auto& [colour, n] : counts) {
-    const int d = std::abs(int(colour >> 16) - br) + std::abs(int((colour >> 8) & 255) - bg) +
-                  std::abs(int(colour & 255) - bb);
+    const int d =
+        std::abs(int(colour >> 16) - br) + std::abs(int((colour >> 8) & 255) - bg) + std::abs(int(colour & 255) - bb);
     if (d > 96) off += n;
   }
   return off;
@@ -127,8 +127,8 @@ TEST_P(PaneHelpEndToEnd, EveryPanesHelpOpensAReadablePage) {
   };
   auto exoplanets = [&](bool planet) -> ov::kit::Button* {
     ov::Array system;
-    system.push_back(ov::Dict{{"name", "HD 209458 b"}, {"best_host_name", "HD 209458"}, {"ra", 330.795},
-                              {"dec", 18.884}});
+    system.push_back(
+        ov::Dict{{"name", "HD 209458 b"}, {"best_host_name", "HD 209458"}, {"ra", 330.795}, {"dec", 18.884}});
     system.push_back(ov::Dict{{"name", "HD 209458 c"}, {"best_host_name", "HD 209458"}});
     panes.registerData(ov::Value(system), 10, true);
     auto pane = panes.getExoplanetSystemDataViewController(true);
@@ -141,8 +141,10 @@ TEST_P(PaneHelpEndToEnd, EveryPanesHelpOpensAReadablePage) {
     return pane->planetPane() ? pane->planetPane()->helpButton() : nullptr;
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {"deep sky", [&] { auto p = inWindow(*deepSky); return p ? p->helpButton() : nullptr; }, "messier_data.htm"},
       {"planet", [&] { auto p = inWindow(*mars); return p ? p->helpButton() : nullptr; }, "planetary_data.htm"},
+      // clang-format on
       {"star identifiers", [&] { return starHeaderButton(0, "?"); }, "star_identifiers.htm"},
       {"star class", [&] { return starHeaderButton(2, "Class"); }, "class.htm"},
       {"exoplanet system", [&] { return exoplanets(false); }, "planetary_data.htm"},
@@ -153,11 +155,12 @@ TEST_P(PaneHelpEndToEnd, EveryPanesHelpOpensAReadablePage) {
     ASSERT_NE(help, nullptr) << c.what;
     const ov::kit::Point centre = ovtest::ScreenFinger::centreOf(*help);
     ov::kit::View* hit = ovtest::ScreenFinger::viewAt(centre);
-    EXPECT_TRUE(shell.finger().tap(*help)) << c.what << ": the control is covered at " << centre.x << "," << centre.y
-                                           << " by " << (hit ? typeid(*hit).name() : "nothing") << " "
-                                           << (hit ? hit->frame().x : -1) << "," << (hit ? hit->frame().y : -1) << " "
-                                           << (hit ? hit->frame().width : -1) << "x" << (hit ? hit->frame().height : -1)
-                                           << " superview " << (help->superview() ? help->superview()->superview() != nullptr : false);
+    EXPECT_TRUE(shell.finger().tap(*help))
+        << c.what << ": the control is covered at " << centre.x << "," << centre.y << " by "
+        << (hit ? typeid(*hit).name() : "nothing") << " " << (hit ? hit->frame().x : -1) << ","
+        << (hit ? hit->frame().y : -1) << " " << (hit ? hit->frame().width : -1) << "x"
+        << (hit ? hit->frame().height : -1) << " superview "
+        << (help->superview() ? help->superview()->superview() != nullptr : false);
     shell.frames(60);
     const auto& page = OVHelpViewController::getObject();
     EXPECT_NE(page->url().find(c.page), std::string::npos) << c.what << ": " << page->url();

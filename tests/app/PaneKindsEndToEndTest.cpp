@@ -69,9 +69,7 @@ struct Idiom {
 
 class PaneKindsEndToEnd : public ::testing::TestWithParam<Idiom> {
  protected:
-  void SetUp() override {
-    web.serve("/archive/cgi-bin/nstedAPI/nph-nstedAPI", kArchiveAnswer, "text/xml");
-  }
+  void SetUp() override { web.serve("/archive/cgi-bin/nstedAPI/nph-nstedAPI", kArchiveAnswer, "text/xml"); }
 
   // Shows the record in the shared window, as the pick's Info does, and
   // checks that the window is on the screen and every row the pane fills
@@ -197,7 +195,8 @@ TEST_P(PaneKindsEndToEnd, EveryKindOfPaneShowsItsRowsFilled) {
 
   // An exoplanet system, as the archive answers it, in its pane and its planet's.
   EXPECT_FALSE(OVExoplanets::getObject().fetchData({"HD 209458"}, 2).empty());
-  ASSERT_TRUE(framesUntil(shell, [] { return !OVExoplanets::getObject().getExoplanetRecordsForName("HD 209458").empty(); }));
+  ASSERT_TRUE(
+      framesUntil(shell, [] { return !OVExoplanets::getObject().getExoplanetRecordsForName("HD 209458").empty(); }));
   const std::vector<ov::Dict> system = OVExoplanets::getObject().getExoplanetRecordsForName("HD 209458");
   ov::Array records(system.begin(), system.end());
   OVDataPaneManager& panes = OVDataPaneManager::getObject();

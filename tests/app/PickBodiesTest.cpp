@@ -63,17 +63,17 @@ TEST(PickBodies, ALongPressOnABodysDrawnDiscPicksThatBody) {
   ShellHarness shell(kW, kH);
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
-  for (OVPrefFlag f : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Ground, OVPrefFlag::SkyLight,
-                       OVPrefFlag::LensFlare, OVPrefFlag::Airglow, OVPrefFlag::PlanetNames, OVPrefFlag::LargeSunAndMoon,
-                       OVPrefFlag::AutoZoomDuringSlews})
+  for (OVPrefFlag f :
+       {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Ground, OVPrefFlag::SkyLight, OVPrefFlag::LensFlare,
+        OVPrefFlag::Airglow, OVPrefFlag::PlanetNames, OVPrefFlag::LargeSunAndMoon, OVPrefFlag::AutoZoomDuringSlews})
     prefs.turnOff(f);
   prefs.turnOn(OVPrefFlag::QuickPickOnTap);
   const char* kAutumn = "year=2026&month=10&day=22&hour=3&min=0";
   const char* kSpring = "year=2025&month=3&day=5&hour=20&min=0";
-  for (const Case c : {Case{"moon", 33, kAutumn}, Case{"moon", 4.9, kAutumn}, Case{"moon", 1.5, kSpring},
-                       Case{"mars", 39, kAutumn}, Case{"mars", 39, kSpring}, Case{"mars", 1, kSpring},
-                       Case{"jupiter", 19, kAutumn}, Case{"jupiter", 4, kAutumn},
-                       Case{"jupiter", 1, kAutumn}, Case{"jupiter", 1, kSpring}}) {
+  for (const Case c :
+       {Case{"moon", 33, kAutumn}, Case{"moon", 4.9, kAutumn}, Case{"moon", 1.5, kSpring}, Case{"mars", 39, kAutumn},
+        Case{"mars", 39, kSpring}, Case{"mars", 1, kSpring}, Case{"jupiter", 19, kAutumn}, Case{"jupiter", 4, kAutumn},
+        Case{"jupiter", 1, kAutumn}, Case{"jupiter", 1, kSpring}}) {
     SCOPED_TRACE(std::string(c.body) + " at " + std::to_string(c.fovDeg) + " degrees, " + c.date);
     ov::NotificationCenter::defaultCenter().post(OVNotificationName::clearSelectedObjects);
     ov::NotificationCenter::defaultCenter().post(
@@ -104,7 +104,8 @@ TEST(PickBodies, ALongPressOnABodysDrawnDiscPicksThatBody) {
 
     std::vector<ShellHarness::Point> presses{at};
     // A large disc (not a point's glow) is pressed off its centre too.
-    if (c.fovDeg <= 5 && drawn->radius > 15) presses.push_back({at.x + static_cast<float>(0.6 * drawn->radius), at.y - 3});
+    if (c.fovDeg <= 5 && drawn->radius > 15)
+      presses.push_back({at.x + static_cast<float>(0.6 * drawn->radius), at.y - 3});
     for (const ShellHarness::Point p : presses) {
       SCOPED_TRACE("pressed at " + std::to_string(p.x) + ", " + std::to_string(p.y) + ", disc radius " +
                    std::to_string(drawn->radius));

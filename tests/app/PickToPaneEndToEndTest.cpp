@@ -95,8 +95,7 @@ TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsI
     ASSERT_TRUE(shell.start());
     OVPrefs& prefs = OVPrefs::getObject();
     OVViewpointManager& viewpoints = OVViewpointManager::getObject();
-    if (c.spaceflight)
-      viewpoints.setViewpointIdiom(OVViewpointManager::kMainViewpointID, OVViewpointNew::kFreeflight);
+    if (c.spaceflight) viewpoints.setViewpointIdiom(OVViewpointManager::kMainViewpointID, OVViewpointNew::kFreeflight);
     shell.frames(2);
     ASSERT_EQ(viewpoints.isSpaceflight(OVViewpointManager::kMainViewpointID), c.spaceflight);
     if (c.vrSplit) {
@@ -146,8 +145,7 @@ TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsI
       EXPECT_EQ(nav->topViewController(), pane) << "pushed on the main navigation";
     } else {
       ASSERT_TRUE(panes->sharedWindow());
-      EXPECT_TRUE(
-          panes->sharedWindow()->getDraggableView()->isDescendantOf(ov::kit::Screen::main().rootView().get()));
+      EXPECT_TRUE(panes->sharedWindow()->getDraggableView()->isDescendantOf(ov::kit::Screen::main().rootView().get()));
     }
     EXPECT_EQ(pane->rowTexts(0)[0], "ID=M42 (Great Orion Nebula)");
   }

@@ -266,7 +266,8 @@ TEST(ReferenceLinesNightVision, TheCelestialEquatorStaysDrawnInRed) {
     ASSERT_TRUE(shell.start());
     shell.frames(2);
     OVPrefs& prefs = OVPrefs::getObject();
-    for (OVPrefFlag f : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::ChartMode, OVPrefFlag::UseDevicePosition})
+    for (OVPrefFlag f :
+         {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::ChartMode, OVPrefFlag::UseDevicePosition})
       prefs.turnOff(f);
     prefs.setLatLong(OVLocationAway, kLatitude, kLongitude, "Test");
     for (OVPrefFlag flag : kLayerFlags) prefs.turnOff(flag);

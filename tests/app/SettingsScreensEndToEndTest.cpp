@@ -53,8 +53,8 @@ namespace {
 constexpr const char* kDateURL = "orvane://sky?year=2025&month=1&day=15&hour=3&min=0&sec=0&GMT=1";
 
 struct Counts {
-  long stars = 0;   // small bright points
-  long lit = 0;     // pixels clearly above the black sky
+  long stars = 0;  // small bright points
+  long lit = 0;    // pixels clearly above the black sky
   double red = 0, green = 0, blue = 0;
 };
 
@@ -119,6 +119,7 @@ class SettingsScreensEndToEnd : public testing::TestWithParam<bool> {
     if (reset) {
       // The grid, names and night vision to be turned on, and the overlays
       // that would hide them.
+      // clang-format off
       for (OVPrefFlag flag : {OVPrefFlag::CelestialGrid, OVPrefFlag::ConstellationNames, OVPrefFlag::NightVision,
                               OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::UseDevicePosition,
                               OVPrefFlag::ChartMode, OVPrefFlag::SkyLight, OVPrefFlag::LensFlare, OVPrefFlag::Ground,
@@ -129,7 +130,8 @@ class SettingsScreensEndToEnd : public testing::TestWithParam<bool> {
                               OVPrefFlag::DeepSkyCatalogueNumbers, OVPrefFlag::NGCObjects, OVPrefFlag::DeepSkyLegend,
                               OVPrefFlag::PlanetNames, OVPrefFlag::MeteorShowers, OVPrefFlag::Comets,
                               OVPrefFlag::StarNames, OVPrefFlag::Crosshair, OVPrefFlag::ZenithAndNadirMarkers,
-                              OVPrefFlag::StarTags})
+            // clang-format on
+            OVPrefFlag::StarTags})
         prefs.turnOff(flag);
       prefs.setLatLong(OVLocationAway, static_cast<float>(40 * kRadiansPerDegree),
                        static_cast<float>(-75 * kRadiansPerDegree), "Test");
@@ -229,8 +231,8 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     ASSERT_EQ(settingsNav().topViewController(), star);
     ov::kit::Slider& slider = star->magLimiterSlider();
     const ov::kit::Point thumb = slider.convertToWindow(slider.thumbCenter());
-    const float perMagnitude = (slider.width() - 2 * ov::kit::Slider::kThumbRadius) /
-                               (slider.maximumValue() - slider.minimumValue());
+    const float perMagnitude =
+        (slider.width() - 2 * ov::kit::Slider::kThumbRadius) / (slider.maximumValue() - slider.minimumValue());
     shell.drag({thumb.x, thumb.y}, {thumb.x - 3.5f * perMagnitude, thumb.y}, 10, 2);
     EXPECT_NEAR(OVPrefs::getObject().getStarLimitingMagnitude(), 3.0f, 0.3f);
     const ov::Image fewer = sky(shell);
@@ -379,8 +381,9 @@ TEST_P(SettingsScreensEndToEnd, TheStarSettingsDetailsOpensAReadablePage) {
       ++counts[(uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]];
     }
   ASSERT_FALSE(counts.empty());
-  const auto background = std::max_element(counts.begin(), counts.end(),
-                                           [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  const auto background = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                            return a.second < b.second;
+                          })->first;
   int text = 0;
   for (const auto& [colour, n] : counts) {
     const int d = std::abs(int(colour >> 16) - int(background >> 16)) +
@@ -475,7 +478,7 @@ TEST_P(SettingsScreensEndToEnd, TheLocationScreenOpenedAndClosedLeavesTheFirstSt
     back(shell);
     if (phone()) {
       back(shell);  // the topic list: back to the sky
-    } else {  // the settings window's close button
+    } else {        // the settings window's close button
       auto* window = OVPrefsManager::getObject().getBestViewController();
       ov::kit::View* v = window ? window->view().get() : nullptr;
       while (v && !dynamic_cast<OVDraggableView*>(v)) v = v->superview();
@@ -496,8 +499,10 @@ TEST_P(SettingsScreensEndToEnd, TheLocationScreenOpenedAndClosedLeavesTheFirstSt
     EXPECT_NEAR(la / kRadiansPerDegree, 51.4769, 1e-3);
     EXPECT_EQ(about(), greenwich);
   }
-  if (savedZone) setenv("TZ", savedZone->c_str(), 1);
-  else unsetenv("TZ");
+  if (savedZone)
+    setenv("TZ", savedZone->c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 
@@ -588,10 +593,12 @@ TEST(SettingsScreensOnAPhone, TheBarTitlesTheTopicListWhenTheScreenFirstHadAnoth
   ASSERT_NE(nav, nullptr);
   EXPECT_EQ(nav->navigationBar().width(), nav->view()->width());
   const ov::Image shown = shell.picture();
-  if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR")) shown.savePNG(std::string(dir) + "/settings_phone_topics.png");
+  if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR"))
+    shown.savePNG(std::string(dir) + "/settings_phone_topics.png");
   const ov::kit::Point bar = nav->navigationBar().convertToWindow({0, 0});
   int light = 0;  // the title's letters in the middle of the dark bar
-  for (int y = static_cast<int>(bar.y) + 4; y < static_cast<int>(bar.y + ov::kit::NavigationController::kBarHeight) - 4; ++y)
+  for (int y = static_cast<int>(bar.y) + 4; y < static_cast<int>(bar.y + ov::kit::NavigationController::kBarHeight) - 4;
+       ++y)
     for (int x = 375 / 2 - 50; x < 375 / 2 + 50; ++x) light += shown.pixel(x, y)[0] > 180;
   EXPECT_GT(light, 30) << "\"Preferences\" over the list";
 }

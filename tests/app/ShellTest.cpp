@@ -49,11 +49,13 @@ TEST(ShellOptions, ParsesTheCommandLineAndRejectsMistakes) {
   EXPECT_EQ(last->commandURL, "orvane://commandURL?class=4");
   EXPECT_EQ(last->frames, 3);
 
+  // clang-format off
   for (auto bad : std::vector<std::vector<std::string>>{
            {"--frames"}, {"--frames", "0"}, {"--frames", "x"}, {"--frames", "99999999999999999999"},
            {"--size", "99999999999999999999x100"}, {"--size", "10x"}, {"--size", "9000x20"},
            {"--device", "watch"}, {"--bogus"}, {"--headless", "stray"},
            {"orvane://commandURL?a=1", "orvane://commandURL?b=2"}}) {
+    // clang-format on
     error.clear();
     EXPECT_FALSE(OVShellOptions::parse(bad, error)) << bad[0];
     EXPECT_FALSE(error.empty());
@@ -69,11 +71,10 @@ std::optional<ov::Image> runHeadless(const std::string& home, int frames, const 
   std::string png = home + "/sky.png";
   // No system bus: the machine has no location service. A run that hangs
   // is ended (and fails) after two minutes.
-  std::string cmd = std::string("timeout -s KILL 120 env DBUS_SYSTEM_BUS_ADDRESS=unix:path=") + home + "/no-bus XDG_DATA_HOME=" + home +
-                    "/data XDG_CONFIG_HOME=" + home + "/config " +
-                    OV_ORVANE_BINARY + (commandURL.empty() ? "" : " '" + commandURL + "'") + " --headless --frames " +
-                    std::to_string(frames) + " --size " + size + " --snapshot " + png + " >" + home +
-                    "/out.txt 2>&1";
+  std::string cmd = std::string("timeout -s KILL 120 env DBUS_SYSTEM_BUS_ADDRESS=unix:path=") + home +
+                    "/no-bus XDG_DATA_HOME=" + home + "/data XDG_CONFIG_HOME=" + home + "/config " + OV_ORVANE_BINARY +
+                    (commandURL.empty() ? "" : " '" + commandURL + "'") + " --headless --frames " +
+                    std::to_string(frames) + " --size " + size + " --snapshot " + png + " >" + home + "/out.txt 2>&1";
   if (std::system(cmd.c_str()) != 0) return std::nullopt;
   return ov::Image::load(png);
 }

@@ -66,8 +66,10 @@ class DeveloperSwitch {
     setenv("ORVANE_DEVELOPER", "1", 1);
   }
   ~DeveloperSwitch() {
-    if (m_Old) setenv("ORVANE_DEVELOPER", m_Old->c_str(), 1);
-    else unsetenv("ORVANE_DEVELOPER");
+    if (m_Old)
+      setenv("ORVANE_DEVELOPER", m_Old->c_str(), 1);
+    else
+      unsetenv("ORVANE_DEVELOPER");
   }
 
  private:
@@ -114,7 +116,6 @@ class SkyImageToolEndToEnd : public ::testing::Test {
     }
     m_Shell.frames(6);
   }
-
 
   // The pixels the figure plates add (the picture with them against one
   // without) and their centre.

@@ -77,7 +77,8 @@ TEST(SkyLabelsEndToEnd, NearbyDeepSkyNumbersDoNotCoverEachOther) {
     const std::vector<Placed>& placed = numbers.placed();
     for (size_t i = 0; i < placed.size(); ++i)
       for (size_t j = i + 1; j < placed.size(); ++j)
-        EXPECT_FALSE(overlap(placed[i], placed[j])) << placed[i].label->getText() << " and " << placed[j].label->getText();
+        EXPECT_FALSE(overlap(placed[i], placed[j]))
+            << placed[i].label->getText() << " and " << placed[j].label->getText();
     if (const Placed* c50 = placedNamed(numbers, "C50")) {
       EXPECT_FALSE(overlap(*c49, *c50));
     }

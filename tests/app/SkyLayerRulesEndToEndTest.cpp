@@ -34,15 +34,14 @@ class NamedLayer : public OVSkyLayer {
   std::vector<std::string>& m_Draws;
 };
 
-
 }  // namespace
 
 TEST(SkyLayerRules, EachViewDrawsTheLayersTheirOwnRulesLetIn) {
   using S = OVSkyLayerSlot;
   const std::pair<S, const char*> places[] = {
-      {S::StarEngine, "star"}, {S::DeepSky, "deep"},       {S::Markers, "markers"},     {S::SolarSystem, "solar"},
-      {S::ShadowMap, "shadow"}, {S::Comets, "comets"},     {S::TraceMarker, "trace"},   {S::TelescopeArray, "array"},
-      {S::PickHighlight, "pick"}, {S::Ground, "ground"},   {S::Airglow, "airglow"},     {S::NightVision, "night"}};
+      {S::StarEngine, "star"},    {S::DeepSky, "deep"},  {S::Markers, "markers"},   {S::SolarSystem, "solar"},
+      {S::ShadowMap, "shadow"},   {S::Comets, "comets"}, {S::TraceMarker, "trace"}, {S::TelescopeArray, "array"},
+      {S::PickHighlight, "pick"}, {S::Ground, "ground"}, {S::Airglow, "airglow"},   {S::NightVision, "night"}};
   struct Case {
     const char* what;
     std::vector<OVPrefFlag> flagsOn;
@@ -55,15 +54,27 @@ TEST(SkyLayerRules, EachViewDrawsTheLayersTheirOwnRulesLetIn) {
       {"planetarium", {}, false, false, "star deep markers solar shadow comets array pick"},
       {"trace marker", {RoadsterMarker}, false, false, "star deep markers solar shadow comets trace array pick"},
       {"ground", {Ground}, false, false, "star deep markers solar shadow comets array pick ground"},
-      {"ground and airglow", {Ground, Airglow}, false, false,
+      {"ground and airglow",
+       {Ground, Airglow},
+       false,
+       false,
        "star deep markers solar shadow comets array pick ground airglow"},
       {"no airglow without the ground", {Airglow}, false, false, "star deep markers solar shadow comets array pick"},
-      {"chart mode has no ground", {ChartMode, Ground, Airglow}, false, false,
+      {"chart mode has no ground",
+       {ChartMode, Ground, Airglow},
+       false,
+       false,
        "star deep markers solar shadow comets array pick"},
-      {"night vision", {NightVision, Ground}, false, false,
+      {"night vision",
+       {NightVision, Ground},
+       false,
+       false,
        "star deep markers solar shadow comets array pick ground night"},
       {"spaceflight", {Ground, RoadsterMarker, Airglow}, true, false, "star deep markers solar shadow pick"},
-      {"the picture-in-picture has no pick highlight", {}, false, true,
+      {"the picture-in-picture has no pick highlight",
+       {},
+       false,
+       true,
        "star deep markers solar shadow comets array pick star/4 deep/4 markers/4 solar/4 shadow/4 comets/4 array/4"},
   };
   for (const auto& [w, h, phone] : {std::tuple{1024, 768, false}, std::tuple{375, 667, true}}) {

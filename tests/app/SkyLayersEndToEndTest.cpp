@@ -178,8 +178,8 @@ TEST(SkyLayersEndToEnd, DeepStarsAppearBelowTwelveDegreesAndTheirAbsenceStopsNot
 TEST(SkyLayersEndToEnd, TheMoonStandsAtItsPlaceLitFromTheSunBesideVenus) {
   ShellHarness shell(kW, kH);
   const Place moon = oracle("Moon"), sun = oracle("Sun"), venus = oracle("Venus");
-  startInParisAndSend(
-      shell, "orvane://commandURL?year=2025&month=1&day=3&hour=18&min=0&GMT=1&ra=22.2441&dec=-14.163&class=4");
+  startInParisAndSend(shell,
+                      "orvane://commandURL?year=2025&month=1&day=3&hour=18&min=0&GMT=1&ra=22.2441&dec=-14.163&class=4");
   const ov::Image picture = shell.picture();
   auto centre = onScreen(moon.ra, moon.dec), sunPlace = onScreen(sun.ra, sun.dec);
   ASSERT_TRUE(centre);
@@ -238,8 +238,8 @@ TEST(SkyLayersEndToEnd, TheMoonStandsAtItsPlaceLitFromTheSunBesideVenus) {
 // field, 250 km apart: alike at this distance.
 TEST(SkyLayersEndToEnd, SaturnWithItsRingsAndTheStereoPairOfIt) {
   ShellHarness shell(kW, kH);
-  startInParisAndSend(shell,
-                      "orvane://commandURL?year=2017&month=9&day=15&hour=20&min=0&GMT=1&ra=17.37441&dec=-22.0414&class=4");
+  startInParisAndSend(
+      shell, "orvane://commandURL?year=2017&month=9&day=15&hour=20&min=0&GMT=1&ra=17.37441&dec=-22.0414&class=4");
   OVPrefs::getObject().turnOff(OVPrefFlag::PlanetNames);  // no names
   OVViewpointManager::getObject().setFOV(0, 1, 0.1 * kRadiansPerDegree);
   shell.frames(3);
@@ -316,6 +316,7 @@ TEST(SkyLayersEndToEnd, ConstellationNamesShowInAProgramStartedWithThemOn) {
   prefs.turnOff(OVPrefFlag::ConstellationNames);
   second.frames(2);
   const ov::Image plain = second.picture();
-  if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR")) named.savePNG(std::string(dir) + "/constellation_names.png");
+  if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR"))
+    named.savePNG(std::string(dir) + "/constellation_names.png");
   EXPECT_GT(brighterPixels(named, plain), 200) << "the names are drawn";
 }

@@ -92,7 +92,8 @@ TEST_F(TelescopeArrayEndToEnd, CenterSETIAimsAtTheBeamAndItsMarkerStandsThere) {
   EXPECT_GT(greenNear(picture, kW / 2 + 40, kH / 2 + 20, 30), 5) << "the name beside it";
 
   // The archive was asked for the beam's target and answers for it.
-  ASSERT_TRUE(framesUntil(shell, [] { return !OVExoplanets::getObject().getExoplanetRecordsForName("K00087.01").empty(); }));
+  ASSERT_TRUE(
+      framesUntil(shell, [] { return !OVExoplanets::getObject().getExoplanetRecordsForName("K00087.01").empty(); }));
   EXPECT_EQ(where, "kepoi_name='K00087.01'");
 }
 
@@ -134,7 +135,7 @@ TEST_F(TelescopeArrayEndToEnd, TheFieldsModulesLieAroundItsCentre) {
 }
 
 TEST(TelescopeArrayField, TwentyOneModulesAroundThePublishedCentre) {
-  const ov::Dict g{{"center_ra_hours", 19.377778}, {"center_dec_degrees", 44.5}, {"grid", int64_t{5}},
+  const ov::Dict g{{"center_ra_hours", 19.377778},   {"center_dec_degrees", 44.5},   {"grid", int64_t{5}},
                    {"module_spacing_radians", 0.05}, {"module_side_degrees", 2.236}, {"roll_degrees", 30.0}};
   const auto modules = OVTelescopeArrayOverlay::keplerModules(g);
   ASSERT_EQ(modules.size(), 21u);

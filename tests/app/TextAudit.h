@@ -87,13 +87,12 @@ class Walk {
     const Rect r = windowRect(v, v.bounds());
     if (dynamic_cast<const ov::kit::TableViewCell*>(&v)) row = r;
     const size_t order = m_Order++;
-    if (!v.backgroundColor().isClear() || v.drawsContent())
-      drawn.push_back({&v, intersect(r, clip), order});
+    if (!v.backgroundColor().isClear() || v.drawsContent()) drawn.push_back({&v, intersect(r, clip), order});
     if (auto* l = dynamic_cast<const ov::kit::Label*>(&v); l && !l->text().empty()) {
       Text t{l->text(), l, l->textColor(), {}, clip, scrolled, false, order};
       t.color.alpha *= alpha;
       const ov::kit::Size full = l->numberOfLines() == 1 ? ov::kit::measureText(l->text(), l->font(), 0, 1, false)
-                                                          : l->textSize(l->bounds().width);
+                                                         : l->textSize(l->bounds().width);
       // A line that may shrink is cut only when even its smallest size is too wide.
       const float least = l->adjustsFontSizeToFitWidth() ? std::max(l->minimumScaleFactor(), 0.01f) : 1.0f;
       const float scale = l->font().size > 0 ? l->drawnFontSize() / l->font().size : 1.0f;
@@ -146,8 +145,8 @@ inline Color colourBehind(const ov::Image& picture, Rect box) {
       if (++counts[key] == 1) sample[key] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
     }
   if (counts.empty()) return Color::black();
-  auto best = std::max_element(counts.begin(), counts.end(),
-                               [](const auto& a, const auto& b) { return a.second < b.second; });
+  auto best =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   return sample[best->first];
 }
 
@@ -214,8 +213,7 @@ inline std::vector<std::string> problems(const ov::Image& picture, double least 
       if (d.order <= t.order || isInside(d.view, t.view)) continue;
       if (!covers(*d.view) || std::find(passOver.begin(), passOver.end(), d.view) != passOver.end()) continue;
       const Rect o = intersect(d.rect, seen);
-      if (o.width > 2 && o.height > 2)
-        found.push_back(describe(t) + " is covered by a " + typeid(*d.view).name());
+      if (o.width > 2 && o.height > 2) found.push_back(describe(t) + " is covered by a " + typeid(*d.view).name());
     }
   }
   return found;

@@ -93,8 +93,8 @@ TEST(TimeStripEndToEnd, OnALockedSkyADragStepWaitsForTheSkyFrameAndOnlyTheLastCo
   shell.showTimeStrip();
   ASSERT_TRUE(shell.start());
   shell.frames(70);
-  OVViewpointManager::getObject().lockOnObject(
-      {{"uuid", 1000007}, {"datatype", 3}, {"raRads", 1.0}, {"decRads", 0.2}}, 0);
+  OVViewpointManager::getObject().lockOnObject({{"uuid", 1000007}, {"datatype", 3}, {"raRads", 1.0}, {"decRads", 0.2}},
+                                               0);
   ASSERT_TRUE(OVTimeWidgetView::getObject().overlay().isSynchronised());
   setClock(kNoon);
   using K = ov::SurfaceEvent::Kind;

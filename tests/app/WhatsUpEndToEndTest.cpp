@@ -112,8 +112,8 @@ TEST(WhatsUpEndToEnd, FirstStartChartFollowsTheSkyDateAndPlace) {
     prefs.setLatLong(OVLocationHome, static_cast<float>(c.latDeg * kRadiansPerDegree),
                      static_cast<float>(c.lonDeg * kRadiansPerDegree), std::nullopt);
     char url[160];
-    std::snprintf(url, sizeof url, "orvane://commandURL?year=%d&month=%d&day=%d&hour=%d&min=%d&GMT=1", c.year,
-                  c.month, c.day, c.hour, c.minute);
+    std::snprintf(url, sizeof url, "orvane://commandURL?year=%d&month=%d&day=%d&hour=%d&min=%d&GMT=1", c.year, c.month,
+                  c.day, c.hour, c.minute);
     ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
     shell.frames(10);
     const std::string when = url;
@@ -190,8 +190,8 @@ TEST(WhatsUpEndToEnd, FirstStartSnapshotShowsPolarisDueNorthAtTheLatitude) {
     prefs.setLatLong(OVLocationHome, static_cast<float>(c.latDeg * kRadiansPerDegree),
                      static_cast<float>(c.lonDeg * kRadiansPerDegree), std::nullopt);
     char url[160];
-    std::snprintf(url, sizeof url, "orvane://commandURL?year=%d&month=%d&day=%d&hour=%d&min=%d&GMT=1", c.year,
-                  c.month, c.day, c.hour, c.minute);
+    std::snprintf(url, sizeof url, "orvane://commandURL?year=%d&month=%d&day=%d&hour=%d&min=%d&GMT=1", c.year, c.month,
+                  c.day, c.hour, c.minute);
     SCOPED_TRACE(url);
     ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
     chart.setWhatsUpFlags(flags);

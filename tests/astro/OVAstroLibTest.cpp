@@ -53,9 +53,9 @@ class FakeScene : public OVSolarSystemQueries {
 // longitude (up to 17"). Distances follow the radius series (Mars 3.6e-4,
 // Pluto 2.4e-3 relative), a little more near the Earth.
 TEST_F(AstroLib, GeocentricDirectionsMatchReferenceEphemeris) {
-  const std::map<std::string, double> tolerance = {
-      {"sun", 1.0},     {"mercury", 2.0}, {"venus", 3.0},   {"mars", 2.5},   {"jupiter", 1.0},
-      {"saturn", 1.0},  {"uranus", 1.0},  {"neptune", 1.6}, {"pluto", 25.0}};
+  const std::map<std::string, double> tolerance = {{"sun", 1.0},    {"mercury", 2.0}, {"venus", 3.0},
+                                                   {"mars", 2.5},   {"jupiter", 1.0}, {"saturn", 1.0},
+                                                   {"uranus", 1.0}, {"neptune", 1.6}, {"pluto", 25.0}};
   int checked = 0;
   for (const auto& row : astrotest::oracleRows("geo")) {
     setJulianDate(row.jd);
@@ -139,10 +139,9 @@ TEST_F(AstroLib, SatelliteDirectionIsGeocentric) {
     const char* parent;
     double maxArcmin;  // the largest elongation from the planet
   };
-  const Case cases[] = {{"io", "jupiter", 3.5},       {"callisto", "jupiter", 12},
-                        {"titan", "saturn", 4},       {"phoebe", "saturn", 45},
-                        {"phobos", "mars", 0.5},      {"oberon", "uranus", 1},
-                        {"triton", "neptune", 0.5},   {"charon", "pluto", 0.05}};
+  const Case cases[] = {{"io", "jupiter", 3.5},     {"callisto", "jupiter", 12}, {"titan", "saturn", 4},
+                        {"phoebe", "saturn", 45},   {"phobos", "mars", 0.5},     {"oberon", "uranus", 1},
+                        {"triton", "neptune", 0.5}, {"charon", "pluto", 0.05}};
   for (double jd : {2451545.0, 2460389.5}) {
     setJulianDate(jd);
     for (const Case& c : cases) {
@@ -268,9 +267,7 @@ TEST_F(AstroLib, JulianDateIsTheEnginesState) {
   EXPECT_DOUBLE_EQ(getAstroJulianDate(), 2e8);
 }
 
-TEST_F(AstroLib, JulianDateBeyondTheLimitStops) {
-  EXPECT_DEATH(setJulianDate(3.1e8), "setJulianDate");
-}
+TEST_F(AstroLib, JulianDateBeyondTheLimitStops) { EXPECT_DEATH(setJulianDate(3.1e8), "setJulianDate"); }
 
 TEST(KeplerOrbit, CircleGivesThePeriapsisDistanceAndBadInputEnds) {
   for (double M = -7; M < 7; M += 0.9) {

@@ -17,9 +17,9 @@ using PositionFn = void (*)(double&, double&, double&, double);
 
 struct PlanetCase {
   PositionFn fn;
-  double lonArcsec;   // tolerance in longitude
-  double latArcsec;   // tolerance in latitude
-  double radiusRel;   // tolerance in distance, relative
+  double lonArcsec;  // tolerance in longitude
+  double latArcsec;  // tolerance in latitude
+  double radiusRel;  // tolerance in distance, relative
 };
 
 // What the 1979 series can do from 1900 to 2100: about 1' for the planets.
@@ -79,10 +79,10 @@ TEST(PlanetSeries, TableHoldsThePublishedLeadingTerms) {
     int row;
     float coefficient;
   };
-  const Expect expected[] = {{0, 84378.f},  {26, 0.39528f},  {31, 2814.f},   {40, 0.72335f},
-                             {42, 38451.f}, {69, 1.53031f},  {73, 19934.f},  {139, 5.20883f},
-                             {157, 23045.f}, {263, 9.55774f}, {288, 19397.f}, {329, 19.21216f},
-                             {342, 3523.f}, {360, 30.07175f}, {368, 101577.f}, {390, 40.74638f}};
+  const Expect expected[] = {{0, 84378.f},   {26, 0.39528f},   {31, 2814.f},    {40, 0.72335f},
+                             {42, 38451.f},  {69, 1.53031f},   {73, 19934.f},   {139, 5.20883f},
+                             {157, 23045.f}, {263, 9.55774f},  {288, 19397.f},  {329, 19.21216f},
+                             {342, 3523.f},  {360, 30.07175f}, {368, 101577.f}, {390, 40.74638f}};
   for (const Expect& e : expected) EXPECT_FLOAT_EQ(planetSeriesTerms[e.row].coefficient, e.coefficient) << e.row;
   // Mercury's last longitude row: 7 cos(2G - 5 G2), G at place 5, G2 at place 7.
   const PlanetSeriesTerm& t = planetSeriesTerms[14];

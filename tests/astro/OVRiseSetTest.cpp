@@ -79,10 +79,8 @@ TEST_F(RiseSet, CircumpolarAndHiddenDirections) {
   struct Case {
     double lat, dec, rise;
   };
-  const Case cases[] = {{0.8, 1.0, kRiseAlwaysVisible},
-                        {0.8, -1.0, kRiseNeverVisible},
-                        {-0.8, -1.0, kRiseAlwaysVisible},
-                        {-0.8, 1.0, kRiseNeverVisible},
+  const Case cases[] = {{0.8, 1.0, kRiseAlwaysVisible},      {0.8, -1.0, kRiseNeverVisible},
+                        {-0.8, -1.0, kRiseAlwaysVisible},    {-0.8, 1.0, kRiseNeverVisible},
                         {M_PI / 2, 0.1, kRiseAlwaysVisible},  // the pole counts as 1.56: no division by 0
                         {-M_PI / 2, 0.1, kRiseNeverVisible}};
   for (const Case& c : cases) {

@@ -104,16 +104,16 @@ TEST_F(Satellites, OrbitsKeepTheirSizeAndPeriod) {
     double period;  // sidereal period, days
   };
   const Case cases[] = {
-      {"phobos", "mars", 0.0000626974, 0.016, 0.31891},   {"deimos", "mars", 0.000156828, 0.002, 1.26244},
-      {"io", "jupiter", 0.002819347, 0.006, 1.769138},    {"europa", "jupiter", 0.004485872, 0.012, 3.551181},
+      {"phobos", "mars", 0.0000626974, 0.016, 0.31891},     {"deimos", "mars", 0.000156828, 0.002, 1.26244},
+      {"io", "jupiter", 0.002819347, 0.006, 1.769138},      {"europa", "jupiter", 0.004485872, 0.012, 3.551181},
       {"ganymede", "jupiter", 0.007155352, 0.004, 7.15455}, {"callisto", "jupiter", 0.012585436, 0.009, 16.6890},
-      {"mimas", "saturn", 0.00124171, 0.021, 0.942422},   {"enceladus", "saturn", 0.00158935, 0.006, 1.370218},
-      {"tethys", "saturn", 0.00197069, 0.001, 1.887802},  {"dione", "saturn", 0.00252413, 0.003, 2.736915},
-      {"rhea", "saturn", 0.003524, 0.0015, 4.517500},     {"titan", "saturn", 0.00816765, 0.03, 15.945421},
-      {"hyperion", "saturn", 0.009904, 0.14, 21.276609},  {"iapetus", "saturn", 0.02380984, 0.035, 79.330183},
-      {"phoebe", "saturn", 0.0865752, 0.164, 550.31},     {"miranda", "uranus", 0.00086492, 0.002, 1.413479},
-      {"ariel", "uranus", 0.00127689, 0.003, 2.520379},   {"umbriel", "uranus", 0.00170811, 0.005, 4.144177},
-      {"titania", "uranus", 0.00291388, 0.003, 8.705872}, {"oberon", "uranus", 0.00390059, 0.003, 13.463239},
+      {"mimas", "saturn", 0.00124171, 0.021, 0.942422},     {"enceladus", "saturn", 0.00158935, 0.006, 1.370218},
+      {"tethys", "saturn", 0.00197069, 0.001, 1.887802},    {"dione", "saturn", 0.00252413, 0.003, 2.736915},
+      {"rhea", "saturn", 0.003524, 0.0015, 4.517500},       {"titan", "saturn", 0.00816765, 0.03, 15.945421},
+      {"hyperion", "saturn", 0.009904, 0.14, 21.276609},    {"iapetus", "saturn", 0.02380984, 0.035, 79.330183},
+      {"phoebe", "saturn", 0.0865752, 0.164, 550.31},       {"miranda", "uranus", 0.00086492, 0.002, 1.413479},
+      {"ariel", "uranus", 0.00127689, 0.003, 2.520379},     {"umbriel", "uranus", 0.00170811, 0.005, 4.144177},
+      {"titania", "uranus", 0.00291388, 0.003, 8.705872},   {"oberon", "uranus", 0.00390059, 0.003, 13.463239},
       {"triton", "neptune", 0.002368266, 0.0001, 5.876854}, {"nereid", "neptune", 0.036868, 0.746, 360.13},
       {"charon", "pluto", 0.00012788, 0.0001, 6.387230},
   };
@@ -141,8 +141,11 @@ TEST_F(Satellites, OrbitPlanesFollowTheirPlanetsPoles) {
     const char* planet;
     double ra, dec;  // degrees
   };
-  const Pole poles[] = {{"mars", 317.681, 52.887},  {"jupiter", 268.057, 64.495}, {"saturn", 40.589, 83.537},
-                        {"uranus", 257.311, -15.175}, {"neptune", 299.36, 43.46}};
+  const Pole poles[] = {{"mars", 317.681, 52.887},
+                        {"jupiter", 268.057, 64.495},
+                        {"saturn", 40.589, 83.537},
+                        {"uranus", 257.311, -15.175},
+                        {"neptune", 299.36, 43.46}};
   auto turned = [](const Pole& p, Vec v) {
     // The scene's turn: Rx(obliquity) Ry(360 - ra) Rz(90 - dec), rightmost first,
     // with the double-matrix builders' sense of rotation.
@@ -159,12 +162,11 @@ TEST_F(Satellites, OrbitPlanesFollowTheirPlanetsPoles) {
     double tolDeg;
   };
   // Uranus's and Triton's satellites circle against their planet's north pole.
-  const Case cases[] = {{"phobos", "mars", 0.02, 1, 2},       {"deimos", "mars", 0.1, 1.8, 2},
-                        {"io", "jupiter", 0.1, 0, 3},         {"mimas", "saturn", 0.05, 1.6, 2},
-                        {"tethys", "saturn", 0.1, 1.1, 2},    {"dione", "saturn", 0.1, 0, 2},
-                        {"rhea", "saturn", 0.2, 0.3, 2},      {"titan", "saturn", 1, 0.3, 2},
-                        {"iapetus", "saturn", 5, 15.5, 2.5},  {"miranda", "uranus", 0.1, 180 - 4.3, 2},
-                        {"oberon", "uranus", 1, 180, 2},      {"triton", "neptune", 0.3, 157, 3}};
+  const Case cases[] = {
+      {"phobos", "mars", 0.02, 1, 2},           {"deimos", "mars", 0.1, 1.8, 2},   {"io", "jupiter", 0.1, 0, 3},
+      {"mimas", "saturn", 0.05, 1.6, 2},        {"tethys", "saturn", 0.1, 1.1, 2}, {"dione", "saturn", 0.1, 0, 2},
+      {"rhea", "saturn", 0.2, 0.3, 2},          {"titan", "saturn", 1, 0.3, 2},    {"iapetus", "saturn", 5, 15.5, 2.5},
+      {"miranda", "uranus", 0.1, 180 - 4.3, 2}, {"oberon", "uranus", 1, 180, 2},   {"triton", "neptune", 0.3, 157, 3}};
   for (const Case& c : cases) {
     const Pole* pole = nullptr;
     for (const Pole& p : poles) {
@@ -198,12 +200,12 @@ TEST_F(Satellites, IapetusOrbitStaysInclinedAsObserved) {
 TEST_F(Satellites, UnknownNamesGiveTheZeroVector) {
   setJulianDate(2451545.0);
   using Fn = std::function<void(const std::string&, double&, double&, double&, double&)>;
-  const Fn dispatchers[] = {
-      getGalileanMoonLocation, getSaturnMoonLocation, getUranusMoonLocation, getNeptuneMoonLocation,
-      [](const std::string& n, double& x, double& y, double& z, double& r) {
-        r = 0;
-        getMarsMoonLocation(n, x, y, z);
-      }};
+  const Fn dispatchers[] = {getGalileanMoonLocation, getSaturnMoonLocation, getUranusMoonLocation,
+                            getNeptuneMoonLocation,
+                            [](const std::string& n, double& x, double& y, double& z, double& r) {
+                              r = 0;
+                              getMarsMoonLocation(n, x, y, z);
+                            }};
   for (const Fn& fn : dispatchers) {
     double x = 1, y = 1, z = 1, r = 1;
     fn("nobody", x, y, z, r);

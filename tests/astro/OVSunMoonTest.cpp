@@ -43,9 +43,9 @@ TEST(KeplerEquation, CircularOrbitReturnsTheReducedMeanAnomaly) {
   const double turn = 6.283185308;
   const Case cases[] = {
       {1.0, 1.0, 1.0},
-      {-1.0, -1.0, -1.0},                        // a negative M stays negative
-      {turn + 0.5, 0.5, 0.5},                    // whole turns dropped
-      {4.0, 4.0, 4.0 - 6.283185307179586},       // true anomaly in (-pi, pi]
+      {-1.0, -1.0, -1.0},                   // a negative M stays negative
+      {turn + 0.5, 0.5, 0.5},               // whole turns dropped
+      {4.0, 4.0, 4.0 - 6.283185307179586},  // true anomaly in (-pi, pi]
       {-2 * turn - 4.0, -4.0, -4.0 + 6.283185307179586},
   };
   for (const Case& c : cases) {

@@ -65,14 +65,14 @@ TEST(JulianDate, KnownDatesInBothCalendars) {
     double jd;
   };
   const Case cases[] = {
-      {2000, 1, 1, 12, 0, 2451545.0},   {1999, 1, 0, 0, 0, 2451178.5},    {1987, 1, 27, 0, 0, 2446822.5},
-      {1987, 6, 19, 12, 0, 2446966.0},  {1988, 1, 27, 0, 0, 2447187.5},   {1988, 6, 19, 12, 0, 2447332.0},
-      {1900, 1, 1, 0, 0, 2415020.5},    {1600, 1, 1, 0, 0, 2305447.5},    {1600, 12, 31, 0, 0, 2305812.5},
-      {1582, 10, 15, 0, 0, 2299160.5},  {1582, 10, 4, 0, 0, 2299159.5},   {837, 4, 10, 7, 12, 2026871.8},
-      {333, 1, 27, 12, 0, 1842713.0},   {-122, 1, 1, 0, 0, 1676497.5},    {-123, 12, 31, 0, 0, 1676496.5},
-      {-1000, 7, 12, 12, 0, 1356001.0}, {-1000, 2, 29, 0, 0, 1355866.5},  {-1001, 8, 17, 21, 36, 1355671.4},
-      {-4712, 1, 1, 12, 0, 0.0},        {0, 1, 1, 0, 0, 1721057.5},       {0, 2, 29, 0, 0, 1721116.5},
-      {0, 3, 1, 0, 0, 1721117.5},       {-1, 12, 31, 0, 0, 1721056.5},    {-4712, 1, 1, 0, 0, -0.5},
+      {2000, 1, 1, 12, 0, 2451545.0},   {1999, 1, 0, 0, 0, 2451178.5},   {1987, 1, 27, 0, 0, 2446822.5},
+      {1987, 6, 19, 12, 0, 2446966.0},  {1988, 1, 27, 0, 0, 2447187.5},  {1988, 6, 19, 12, 0, 2447332.0},
+      {1900, 1, 1, 0, 0, 2415020.5},    {1600, 1, 1, 0, 0, 2305447.5},   {1600, 12, 31, 0, 0, 2305812.5},
+      {1582, 10, 15, 0, 0, 2299160.5},  {1582, 10, 4, 0, 0, 2299159.5},  {837, 4, 10, 7, 12, 2026871.8},
+      {333, 1, 27, 12, 0, 1842713.0},   {-122, 1, 1, 0, 0, 1676497.5},   {-123, 12, 31, 0, 0, 1676496.5},
+      {-1000, 7, 12, 12, 0, 1356001.0}, {-1000, 2, 29, 0, 0, 1355866.5}, {-1001, 8, 17, 21, 36, 1355671.4},
+      {-4712, 1, 1, 12, 0, 0.0},        {0, 1, 1, 0, 0, 1721057.5},      {0, 2, 29, 0, 0, 1721116.5},
+      {0, 3, 1, 0, 0, 1721117.5},       {-1, 12, 31, 0, 0, 1721056.5},   {-4712, 1, 1, 0, 0, -0.5},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(getJulianDate(record(c.y, c.mo, c.d, c.h, c.mi)), c.jd, 1e-9)
@@ -92,7 +92,8 @@ TEST(JulianDate, EveryDayFromTheEpochTo3000) {
       for (int d = 1; d <= last; ++d) {
         if (y == 1582 && m == 10 && d == 5) d = 15;  // the calendar reform
         double jd = getJulianDate(record(y, m, d));
-        if (jd != expected && ++mismatches <= 5) ADD_FAILURE() << y << "-" << m << "-" << d << ": " << jd << " not " << expected;
+        if (jd != expected && ++mismatches <= 5)
+          ADD_FAILURE() << y << "-" << m << "-" << d << ": " << jd << " not " << expected;
         if (y > 1582 || (y == 1582 && (m > 10 || (m == 10 && d >= 15)))) {
           double oracle = erfaJD(y, m, d);
           if (jd != oracle && ++mismatches <= 5) ADD_FAILURE() << y << "-" << m << "-" << d << " oracle " << oracle;
@@ -118,8 +119,8 @@ TEST(DeltaT, MatchesTheOracleFrom1000To3000) {
   struct Case {
     double jd, seconds;
   };
-  const Case cases[] = {{2086308.0, 1574.33}, {2232407.5, 321.78}, {2341972.5, 8.99},  {2396758.5, 7.10},
-                        {2416480.5, 2.52},    {2433282.5, 29.05},  {2451545.0, 63.85}, {2461041.5, 75.05},
+  const Case cases[] = {{2086308.0, 1574.33}, {2232407.5, 321.78}, {2341972.5, 8.99},   {2396758.5, 7.10},
+                        {2416480.5, 2.52},    {2433282.5, 29.05},  {2451545.0, 63.85},  {2461041.5, 75.05},
                         {2469807.5, 92.97},   {2488069.5, 202.65}, {2816787.5, 4435.40}};
   for (const Case& c : cases) {
     EXPECT_NEAR(deltaTSeconds(c.jd), c.seconds, 0.5 + 2e-4 * c.seconds) << c.jd;
@@ -205,7 +206,8 @@ TEST(DateRecordLocal, MakeDateReadsLocalFieldsAtThatInstant) {
     int y, mo, d, h, mi, s;
   };
   // Winter and summer on both hemispheres, and around the spring change.
-  const Case cases[] = {{2024, 1, 15, 9, 30, 0}, {2024, 7, 15, 21, 5, 7}, {2024, 3, 10, 12, 0, 0}, {2023, 10, 1, 3, 0, 0}};
+  const Case cases[] = {
+      {2024, 1, 15, 9, 30, 0}, {2024, 7, 15, 21, 5, 7}, {2024, 3, 10, 12, 0, 0}, {2023, 10, 1, 3, 0, 0}};
   for (const Case& c : cases) {
     double t = makeNSDate(c.y, c.mo, c.d, c.h, c.mi, c.s).seconds;
     double asGmt = (erfaJD(c.y, c.mo, c.d) - 2440587.5) * 86400.0 + c.h * 3600.0 + c.mi * 60.0 + c.s;
@@ -328,15 +330,21 @@ TEST(SiderealTime, LocalIsReducedAndNeverNegative) {
     EXPECT_NEAR(std::remainder(lst - g - longitude, kTwoPiSingle), 0.0, 1e-12);
   }
   // Seconds move it through gmt.
-  EXPECT_GT(getLocalSiderealTime(record(2024, 3, 10, 12, 34, 30), 0.0), getLocalSiderealTime(record(2024, 3, 10, 12, 34, 0), 0.0));
+  EXPECT_GT(getLocalSiderealTime(record(2024, 3, 10, 12, 34, 30), 0.0),
+            getLocalSiderealTime(record(2024, 3, 10, 12, 34, 0), 0.0));
 }
 
 TEST(SiderealTime, WrapAngleAndFriends) {
   struct Case {
     double in, out;
   };
-  const Case cases[] = {{0.0, 0.0}, {1.0, 1.0}, {7.0, 7.0 - kTwoPiSingle}, {-0.5, kTwoPiSingle - 0.5},
-                        {-kTwoPiSingle, kTwoPiSingle}, {-2 * kTwoPiSingle, kTwoPiSingle}, {3 * kTwoPiSingle + 0.25, 0.25}};
+  const Case cases[] = {{0.0, 0.0},
+                        {1.0, 1.0},
+                        {7.0, 7.0 - kTwoPiSingle},
+                        {-0.5, kTwoPiSingle - 0.5},
+                        {-kTwoPiSingle, kTwoPiSingle},
+                        {-2 * kTwoPiSingle, kTwoPiSingle},
+                        {3 * kTwoPiSingle + 0.25, 0.25}};
   for (const Case& c : cases) {
     double a = c.in;
     wrapAngle(a);
@@ -433,9 +441,7 @@ TEST_F(IncrementDateTest, StartsAtNowThenContinuesFromTheKeptDate) {
   EXPECT_DOUBLE_EQ(getSkyDate().seconds, kMarch2024 + 60 - 86400 + 3000000);
 }
 
-TEST_F(IncrementDateTest, AStepAboveTheBoundStops) {
-  EXPECT_DEATH(incrementNSDate(3000001), "incrementNSDate");
-}
+TEST_F(IncrementDateTest, AStepAboveTheBoundStops) { EXPECT_DEATH(incrementNSDate(3000001), "incrementNSDate"); }
 
 // Large steps back stop at JD 0 instead of wrapping the record's year.
 TEST_F(IncrementDateTest, StepsBackStopAtTheFirstDayTheSkyCanShow) {

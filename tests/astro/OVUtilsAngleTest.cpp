@@ -62,8 +62,9 @@ TEST(AngleText, UnshowableAnglesGiveAPlaceholder) {
   const double inf = HUGE_VAL;
   for (double radians : {std::nan(""), inf, -inf, 1e300, -1e300, 7.0, -7.0}) {
     SCOPED_TRACE(radians);
-    const float f = std::isfinite(radians) && std::fabs(radians) < 1e30 ? static_cast<float>(radians)
-                                                                         : static_cast<float>(std::copysign(INFINITY, radians));
+    const float f = std::isfinite(radians) && std::fabs(radians) < 1e30
+                        ? static_cast<float>(radians)
+                        : static_cast<float>(std::copysign(INFINITY, radians));
     EXPECT_EQ(OVUtilsAngle::radsToDDMM(f), "--˚--'");
     EXPECT_EQ(OVUtilsAngle::radsToDDMMSS(f), "--˚--'--.-\"");
     EXPECT_EQ(OVUtilsAngle::RARADSToString(f, true), "--h--m--s");
@@ -149,7 +150,7 @@ TEST_F(SkyPositionTest, WhereTheMainViewLooksComesFromTheViewpointManager) {
 }
 
 TEST(DistanceToLine, PointsOnAndOffTheLine) {
-  const Vec3D a{1, 2, 3}, b{4, 6, 3};  // direction (3, 4, 0), length 5
+  const Vec3D a{1, 2, 3}, b{4, 6, 3};                                            // direction (3, 4, 0), length 5
   EXPECT_NEAR(OVUtilsMath::distPointToLine(Vec3D{7, 10, 3}, a, b), 0.0, 1e-12);  // beyond b, still on the line
   EXPECT_NEAR(OVUtilsMath::distPointToLine(Vec3D{1, 2, 10}, a, b), 7.0, 1e-12);
   EXPECT_NEAR(OVUtilsMath::distPointToLine(Vec3D{1 + 4, 2 - 3, 3}, a, b), 5.0, 1e-12);

@@ -30,8 +30,9 @@ TEST(AttributedObjectsMapping, ComplementOfAnObjectRecord) {
     const char* favorite;
     const char* viewed;
   };
-  for (const Case& c : {Case{{{"favorite", 1}, {"viewed", 1}}, "0", "0"}, Case{{{"favorite", 0}, {"viewed", 0}}, "1", "1"},
-                        Case{{{"favorite", 2}, {"viewed", 2}}, "1", "1"}, Case{{}, "1", "1"}}) {
+  for (const Case& c :
+       {Case{{{"favorite", 1}, {"viewed", 1}}, "0", "0"}, Case{{{"favorite", 0}, {"viewed", 0}}, "1", "1"},
+        Case{{{"favorite", 2}, {"viewed", 2}}, "1", "1"}, Case{{}, "1", "1"}}) {
     ov::Dict r = c.record;
     r["uuid"] = 10031;
     const ov::Dict a = Attr::mapFullDataComplementToAttributes(r);
@@ -42,10 +43,12 @@ TEST(AttributedObjectsMapping, ComplementOfAnObjectRecord) {
     EXPECT_EQ(show(a, "bestname"), "<absent>");
     EXPECT_EQ(show(a, "RA_Radians"), "<absent>") << "right ascension 0 is left out";
   }
+  // clang-format off
   const ov::Dict full = Attr::mapFullDataComplementToAttributes(
       {{"uuid", 10224}, {"bestname", "M31"}, {"shortdesc", "Galaxy"}, {"propername", "Andromeda"},
        {"safepropername", "Andromeda Galaxy"}, {"comboname", "M31"}, {"RA_Radians", 0.18}, {"DEC_Radians", 0.72},
        {"locked", 1}, {"datatype", 1}, {"rating", 4.5}});
+  // clang-format on
   EXPECT_EQ(show(full, "description"), "Galaxy") << "the short description stands in";
   EXPECT_EQ(show(full, "propername"), "Andromeda Galaxy");
   EXPECT_EQ(show(full, "comboname"), "M31");
@@ -55,8 +58,9 @@ TEST(AttributedObjectsMapping, ComplementOfAnObjectRecord) {
 }
 
 TEST(AttributedObjectsMapping, CloudRecordToObjectRecord) {
-  const ov::Dict fields{{"m_CloudUUID", "ATTR10224"}, {"m_ObjectUUID", 10224}, {"m_Favorite", 1}, {"RA_Radians", 1.5},
-                        {"DEC_Radians", -0.3},        {"m_ComboName", ""},     {"m_ObjectName", "M31"}, {"m_Locked", 1}};
+  const ov::Dict fields{{"m_CloudUUID", "ATTR10224"}, {"m_ObjectUUID", 10224}, {"m_Favorite", 1},
+                        {"RA_Radians", 1.5},          {"DEC_Radians", -0.3},   {"m_ComboName", ""},
+                        {"m_ObjectName", "M31"},      {"m_Locked", 1}};
   auto mapped = Attr::mapCloudRecordToOVRecord(fields);
   ASSERT_TRUE(mapped);
   EXPECT_EQ(show(*mapped, "uuid"), "10224");
@@ -177,8 +181,9 @@ TEST_F(AttributeManagersTest, ARecordMadeForAChangeStartsFromTheRowTheUserSees) 
   EXPECT_EQ(attributeRow(10224), "1/1");
 
   ov::NotificationCenter::defaultCenter().post(N::userChangedAttributes, ov::Dict{{"uuid", 10300}, {"favorite", 1}});
-  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT typeof(favorite) || typeof(viewed) || typeof(locked) || viewed "
-                                           "FROM [attributed objects] WHERE uuid = 10300"),
+  EXPECT_EQ(cattest::scalar(workingCopy(),
+                            "SELECT typeof(favorite) || typeof(viewed) || typeof(locked) || viewed "
+                            "FROM [attributed objects] WHERE uuid = 10300"),
             "integerintegerinteger0");
 }
 
@@ -200,10 +205,9 @@ TEST_F(AttributeManagersTest, CloudChangesAreWrittenAndAnnounced) {
 
   m_Heard.clear();
   ov::NotificationCenter::defaultCenter().post(
-      N::cloudRecordsChanged,
-      ov::Dict{{OVNotificationKey::cloudRecordsDeleted,
-                ov::Array{ov::cloud::toValue(ov::cloud::RecordID{"ATTR10400", {"orvane"}}),
-                          ov::cloud::toValue(ov::cloud::RecordID{"Something", {"orvane"}})}}});
+      N::cloudRecordsChanged, ov::Dict{{OVNotificationKey::cloudRecordsDeleted,
+                                        ov::Array{ov::cloud::toValue(ov::cloud::RecordID{"ATTR10400", {"orvane"}}),
+                                                  ov::cloud::toValue(ov::cloud::RecordID{"Something", {"orvane"}})}}});
   EXPECT_EQ(heard(N::refreshAttributeDisplays), 1u);
   EXPECT_EQ(heard(N::unsetSQLViewed), 1u);
   EXPECT_EQ(attributeRow(10400), "0/0");
@@ -236,8 +240,7 @@ TEST_F(AttributeManagersTest, AttributeRowsForTheLists) {
   auto rows = manager->getAttributedObjectsFromSQL();
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 2u);
-  for (const auto& row : *rows)
-    EXPECT_EQ(show(row, "searchname"), show(row, "uuid") == "1976" ? "m42" : "m31");
+  for (const auto& row : *rows) EXPECT_EQ(show(row, "searchname"), show(row, "uuid") == "1976" ? "m42" : "m31");
   EXPECT_EQ(stored(1976)->getRating(), 4.21);
 }
 
@@ -247,7 +250,8 @@ TEST_F(AttributeManagersTest, FavouritesListAndItsMessage) {
   ov::kit::Screen::main().setSize({1024, 768});
   auto layers = [] {
     int n = 0;
-    for (auto& v : ov::kit::Screen::main().rootView()->subviews()) n += dynamic_cast<RNBlurModalView*>(v.get()) != nullptr;
+    for (auto& v : ov::kit::Screen::main().rootView()->subviews())
+      n += dynamic_cast<RNBlurModalView*>(v.get()) != nullptr;
     return n;
   };
   auto settleAlerts = [this] {
@@ -312,7 +316,8 @@ TEST_F(AttributeManagersTest, CloudManagerRemovalsAndReads) {
   for (const Removal& r : {
            Removal{"attributes of M31", &OVCloudManager::removeAttributedObjectWith, 10224, "ATTR10400", "FAVE10224"},
            Removal{"favourite of M31", &OVCloudManager::removeFavoriteWith, 10224, "ATTR10224 ATTR10400", ""},
-           Removal{"attributes of NGC 400", &OVCloudManager::removeAttributedObjectWith, 10400, "ATTR10224", "FAVE10224"},
+           Removal{"attributes of NGC 400", &OVCloudManager::removeAttributedObjectWith, 10400, "ATTR10224",
+                   "FAVE10224"},
            Removal{"favourite of NGC 400", &OVCloudManager::removeFavoriteWith, 10400, "ATTR10224 ATTR10400",
                    "FAVE10224"},
        }) {
@@ -346,8 +351,10 @@ TEST_F(AttributeManagersTest, CloudManagerRemovalsAndReads) {
     });
   });
   holding.get_future().wait();
-  auto favourites = std::async(std::launch::async, [&] { return cloud.fetchCloudData(DatabaseManager::kFavoriteCollection); });
-  auto attributed = std::async(std::launch::async, [&] { return cloud.fetchCloudData(DatabaseManager::kAttributedObjectCollection); });
+  auto favourites =
+      std::async(std::launch::async, [&] { return cloud.fetchCloudData(DatabaseManager::kFavoriteCollection); });
+  auto attributed = std::async(std::launch::async,
+                               [&] { return cloud.fetchCloudData(DatabaseManager::kAttributedObjectCollection); });
   EXPECT_EQ(favourites.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_EQ(attributed.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
   release.set_value();

@@ -11,16 +11,18 @@ namespace {
 
 using Names = std::set<std::string>;
 
-const Names kCloudKeys = {"m_ObjectName", "m_CloudUUID", "m_Rating",   "m_Viewed",   "m_Favorite",  "m_ObjectUUID",
+const Names kCloudKeys = {"m_ObjectName", "m_CloudUUID", "m_Rating",   "m_Viewed",    "m_Favorite",  "m_ObjectUUID",
                           "m_DataType",   "m_Locked",    "RA_Radians", "DEC_Radians", "m_ShortDesc", "created",
                           "lastModified", "m_UserNotes", "m_Subclass", "m_ComboName", "m_Reserved1", "m_Reserved2"};
 
 // A stored-looking record: every field set, nothing recorded.
 std::shared_ptr<OVAttributedObject> storedRecord() {
+  // clang-format off
   auto o = OVAttributedObject::initWithDictionary(
       "M42", 10042,
       ov::Dict{{"rating", 4.5}, {"favorite", 1}, {"viewed", 0}, {"datatype", 1}, {"locked", 1}, {"shortdesc", "Nebula"},
                {"usernotes", "seen from the hill"}, {"subClass", "EN"}, {"RA_Radians", 1.46}, {"DEC_Radians", -0.095}});
+  // clang-format on
   o->setComboName("M42 / NGC 1976");
   o->clearChangedProperties();
   return o;
@@ -101,7 +103,8 @@ TEST(DatabaseRecord, FrozenRecordsThrowAndCopiesAreMutable) {
 // missing key gives 0 or no text.
 TEST(AttributedObject, BuildsFromAttributeRecordsNamesAndCloudRecords) {
   ov::Clock::install(std::make_shared<ov::VirtualClock>(1.7e9 + 0.75));
-  auto o = OVAttributedObject::initWithDictionary(std::nullopt, 10031, ov::Dict{{"favorite", "1"}, {"RA_Radians", 1.5}});
+  auto o =
+      OVAttributedObject::initWithDictionary(std::nullopt, 10031, ov::Dict{{"favorite", "1"}, {"RA_Radians", 1.5}});
   ov::Clock::install(nullptr);
   EXPECT_EQ(o->getCloudUUID(), "ATTR10031");
   EXPECT_EQ(o->getObjectUUID(), 10031u);

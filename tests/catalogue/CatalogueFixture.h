@@ -156,7 +156,8 @@ class CatalogueTest : public ::testing::Test {
 
   void writeBundlePlists() {
     using ov::PropertyList;
-    ov::Array messier = {cattest::messierEntry(1, 1.4597, 0.3842, "M1"), cattest::messierEntry(31, 0.1865, 0.7203, "M31"),
+    ov::Array messier = {cattest::messierEntry(1, 1.4597, 0.3842, "M1"),
+                         cattest::messierEntry(31, 0.1865, 0.7203, "M31"),
                          cattest::messierEntry(31, 0.0, 0.0, "M31 duplicate")};
     ov::Array caldwell = {cattest::messierEntry(14, 0.6, 1.0, "C14")};
     ov::Array other = {ov::Dict{{"id", 1}, {"bestname", "Sagittarius A*"}, {"datatype", 17}},

@@ -14,7 +14,8 @@ TEST_F(CatalogueTest, ConstellationsAndAsterismsGetIdentifiersAndPositionTexts) 
   EXPECT_EQ(str(constellations[0], "bestname"), "Andromeda");
   EXPECT_EQ(num(constellations[0], "uuid"), 9700);  // id 0
   EXPECT_TRUE(ov::find(constellations[0], "uuid")->isNumber());
-  EXPECT_EQ(str(constellations[0], "ra_hhmmss"), OVUtilsAngle::RARADSToString(static_cast<float>(0.2 + 0.000001), false));
+  EXPECT_EQ(str(constellations[0], "ra_hhmmss"),
+            OVUtilsAngle::RARADSToString(static_cast<float>(0.2 + 0.000001), false));
   EXPECT_EQ(str(constellations[0], "dec_ddmmss"), OVUtilsAngle::radsToDDMM(0.65f));
   EXPECT_EQ(str(constellations[0], "ra_dec_string"),
             str(constellations[0], "ra_hhmmss") + " / " + str(constellations[0], "dec_ddmmss"));

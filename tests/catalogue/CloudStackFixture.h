@@ -107,8 +107,10 @@ class CloudStackTest : public CatalogueTest {
   // favourite and viewed of the object's attribute-table row ("-" when none;
   // an unset mark reads 0, as the lists read it).
   std::string attributeRow(int64_t uuid) {
-    auto row = cattest::scalar(workingCopy(), "SELECT coalesce(favorite, 0) || '/' || coalesce(viewed, 0) FROM "
-                                              "[attributed objects] WHERE uuid = " + std::to_string(uuid));
+    auto row = cattest::scalar(workingCopy(),
+                               "SELECT coalesce(favorite, 0) || '/' || coalesce(viewed, 0) FROM "
+                               "[attributed objects] WHERE uuid = " +
+                                   std::to_string(uuid));
     return row.value_or("-");
   }
 

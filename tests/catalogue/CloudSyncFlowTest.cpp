@@ -19,7 +19,8 @@ const ZoneID kZone{"orvane"};
 CloudRecord attributes(int64_t uuid, ov::Dict fields) {
   fields["m_CloudUUID"] = OVAttributedObject::cloudUUIDFor(uuid);
   fields["m_ObjectUUID"] = uuid;
-  return CloudRecord{"AttributedObject", RecordID{OVAttributedObject::cloudUUIDFor(uuid), kZone}, {}, std::move(fields)};
+  return CloudRecord{
+      "AttributedObject", RecordID{OVAttributedObject::cloudUUIDFor(uuid), kZone}, {}, std::move(fields)};
 }
 
 class CloudSyncFlowTest : public CloudStackTest {
@@ -37,7 +38,8 @@ class CloudSyncFlowTest : public CloudStackTest {
   static CloudError cloudtestMakeZone(CloudEmulator& cloud) {
     std::promise<CloudError> done;
     auto result = done.get_future();
-    cloud.modifyRecordZones({kZone}, {}, [&](std::vector<ZoneID>, std::vector<ZoneID>, CloudError e) { done.set_value(e); });
+    cloud.modifyRecordZones({kZone}, {},
+                            [&](std::vector<ZoneID>, std::vector<ZoneID>, CloudError e) { done.set_value(e); });
     return result.get();
   }
   // The cloud's version of a record.

@@ -39,7 +39,7 @@ TEST_F(FindByName, FindsNamesDesignationsAndPlanetsAsTyped) {
       {"M42", "11976", "1", "M42"},
       {"m 42", "11976", "1", "M42"},
       {"  m42\n", "11976", "1", "M42"},
-      {"NGC224", "10224", "1", "M31"},      // no name: NGC number 224
+      {"NGC224", "10224", "1", "M31"},  // no name: NGC number 224
       {"NGC 224", "10224", "1", "M31"},
       {"ngc 224", "10224", "1", "M31"},
       {"C 2", "10040", "1", "C2"},
@@ -53,7 +53,7 @@ TEST_F(FindByName, FindsNamesDesignationsAndPlanetsAsTyped) {
       {"deneb kaitos shemali", "101560", "3", "Deneb Kaitos Shemali"},
       {"Pearce's Star", "101413", "3", "Pearce's Star"},
       {"\xCE\xB1 And", "100675", "3", "Alpheratz"},  // a proper name's designation, Greek letter and all
-      {"151881", "132318", "3", "151881"},  // a catalogue star by its SAO number: data type 3, not its HD
+      {"151881", "132318", "3", "151881"},           // a catalogue star by its SAO number: data type 3, not its HD
       {"HD 48915", "132318", "<absent>", "<absent>"},
       {"SAO 151881", "132318", "<absent>", "<absent>"},
       {"HIP32349", "132318", "<absent>", "<absent>"},
@@ -107,10 +107,11 @@ TEST_F(FindByName, HostileTextFindsNothingAndChangesNothing) {
       "M" + std::string(100000, '4') + "2",
       "\xF0\x9F\x94\xAD",  // an emoji
       "\xFF\xFE",          // not UTF-8
-      std::string("M4\0" "2", 4),
+      std::string("M4\0"
+                  "2",
+                  4),
   };
-  for (const std::string& text : hostile)
-    EXPECT_FALSE(screen().searchFor(text)) << text.substr(0, 40);
+  for (const std::string& text : hostile) EXPECT_FALSE(screen().searchFor(text)) << text.substr(0, 40);
   EXPECT_TRUE(fileBytes(path) == before) << "the catalogue changed";
   EXPECT_TRUE(screen().searchFor("M42")) << "and still answers";
 }

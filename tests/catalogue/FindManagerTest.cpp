@@ -29,7 +29,7 @@ TEST_F(FindTest, CentringTurnsTheObjectsKindOnAndAimsAtItsPosition) {
     ov::Dict record;
     std::vector<std::string> posts;
     std::set<OVPrefFlag> flags;  // on afterwards (Clear starts on)
-    const char* aimedName;    // "bestname" of the aimed record; nullptr: none aimed
+    const char* aimedName;       // "bestname" of the aimed record; nullptr: none aimed
     double aimedDec;
   };
   const std::vector<std::string> aims = {"refreshStatusbar", "aimRADecl"};

@@ -13,7 +13,7 @@ namespace {
 struct PositionCase {
   const char* ra;
   const char* dec;
-  double expectedRA;   // NaN: the stored value stays
+  double expectedRA;  // NaN: the stored value stays
   double expectedDec;
 };
 
@@ -29,11 +29,11 @@ TEST_F(CatalogueTest, PositionTextsBecomeRadians) {
       {"12h 00m  5.0s", "+05d 00m  1s", 3.141956, 0.087271},  // blanks inside a field
       // Malformed texts keep the stored position (1.5 and -0.25 below).
       {"", "", nan, nan},
-      {"0h 42m 44.3s", "+41d 16m", nan, nan},            // shifted, short
-      {"00h 42m 44.", "+41d 16m 0", nan, nan},          // too short for the seconds field
-      {"00h 75m 00.0s", "+41d 61m 09s", nan, nan},      // minutes out of range
-      {"24h 00m 00.0s", "+91d 00m 00s", nan, nan},      // hours, degrees out of range
-      {"ab:cd:ef.gh", "+4x:16:09", nan, nan},           // not numbers
+      {"0h 42m 44.3s", "+41d 16m", nan, nan},       // shifted, short
+      {"00h 42m 44.", "+41d 16m 0", nan, nan},      // too short for the seconds field
+      {"00h 75m 00.0s", "+41d 61m 09s", nan, nan},  // minutes out of range
+      {"24h 00m 00.0s", "+91d 00m 00s", nan, nan},  // hours, degrees out of range
+      {"ab:cd:ef.gh", "+4x:16:09", nan, nan},       // not numbers
       {"00h 42m 4-.3s", "++1d 16m 09s", nan, nan},
   };
   OVDSOUtilities* u = OVDSOUtilities::getObject(true);
@@ -59,8 +59,8 @@ TEST_F(CatalogueTest, UnshowableStoredPositionsGiveAPlaceholderText) {
     warnings += level == ov::LogLevel::Warning && line.find("M99") != std::string::npos;
   });
   for (const char* stored : {"1e300", "nan", "-inf"}) {
-    ObjectRecord r{{"uuid", "M99"}, {"RA_HHMMSS", "x"}, {"DEC_DDMMSS", "y"}, {"RA_Radians", stored}, {"DEC_Radians", 0.5},
-                   {"visualMag", 1e300}};
+    ObjectRecord r{{"uuid", "M99"},        {"RA_HHMMSS", "x"},   {"DEC_DDMMSS", "y"},
+                   {"RA_Radians", stored}, {"DEC_Radians", 0.5}, {"visualMag", 1e300}};
     OVDSOUtilities::getObject(true)->massageData(r);
     EXPECT_EQ(str(r, "ra_dec_string"), "--h--m / 28˚38'") << stored;
     EXPECT_EQ(num(r, "mag"), 0.0) << stored;
@@ -81,7 +81,9 @@ TEST_F(CatalogueTest, NamesAndLabelOfADeepSkyRecord) {
       {{{"bestname", "M31"}, {"propername", ""}}, "M31 - ", "M31 - ", nullptr},
       {{{"bestname", "M31"}, {"safepropername", "Andromeda"}}, "M31 - Andromeda", nullptr, "M31 - Andromeda"},
       {{{"bestname", "M31"}, {"propername", "Great Nebula"}, {"safepropername", "Andromeda"}},
-       "M31 - Great Nebula", "M31 - Great Nebula", "M31 - Andromeda"},
+       "M31 - Great Nebula",
+       "M31 - Great Nebula",
+       "M31 - Andromeda"},
   };
   for (const Case& c : cases) {
     ObjectRecord r = c.in;
@@ -94,7 +96,10 @@ TEST_F(CatalogueTest, NamesAndLabelOfADeepSkyRecord) {
 }
 
 TEST_F(CatalogueTest, NumbersTypeTextAndConstellationOfADeepSkyRecord) {
-  ObjectRecord r{{"visualMag", "3.44"}, {"distanceKLY", "2500"}, {"subClass", "Gxy"}, {"constellationAbbr", "And"},
+  ObjectRecord r{{"visualMag", "3.44"},
+                 {"distanceKLY", "2500"},
+                 {"subClass", "Gxy"},
+                 {"constellationAbbr", "And"},
                  {"shortdesc", "old"}};
   OVDSOUtilities::getObject(true)->massageData(r);
   EXPECT_FLOAT_EQ(static_cast<float>(num(r, "mag")), 3.44f);

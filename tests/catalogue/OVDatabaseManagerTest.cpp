@@ -18,8 +18,8 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 std::string attr(const std::string& path, int64_t uuid, const char* column) {
-  return cattest::scalar(path, std::string("SELECT ") + column + " FROM \"attributed objects\" WHERE uuid=" +
-                                   std::to_string(uuid))
+  return cattest::scalar(
+             path, std::string("SELECT ") + column + " FROM \"attributed objects\" WHERE uuid=" + std::to_string(uuid))
       .value_or("<null>");
 }
 
@@ -83,7 +83,7 @@ TEST_F(CatalogueTest, BoundValuesAreNeverReadAsSQL) {
 TEST_F(CatalogueTest, InsertRowAnswersWhetherTheStatementCompleted) {
   EXPECT_TRUE(db().insertRow("INSERT INTO PlanetsAndMoons (ordering, uuid) VALUES (93, 903)"));
   EXPECT_FALSE(db().insertRow("INSERT INTO PlanetsAndMoons (ordering, uuid) VALUES (93, 903)"));  // constraint
-  EXPECT_FALSE(db().insertRow("INSERT INTO Nowhere VALUES (1)"));                                // prepare
+  EXPECT_FALSE(db().insertRow("INSERT INTO Nowhere VALUES (1)"));                                 // prepare
 }
 
 // ---------------------------------------------------------------- routing by identifier
@@ -351,8 +351,9 @@ TEST_F(CatalogueTest, GeneratingTheNamedStarTableTwiceInsertsNothingTwice) {
   EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM SimpleStarlikeObjects WHERE hdnum = 48916"), "1");
   EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM SimpleStarlikeObjects"), "5");
   // In radians, with the list's names and facts.
-  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT RA_Radians || ' ' || visualMag || ' ' || constellation "
-                                           "FROM SimpleStarlikeObjects WHERE hdnum = 48916"),
+  EXPECT_EQ(cattest::scalar(workingCopy(),
+                            "SELECT RA_Radians || ' ' || visualMag || ' ' || constellation "
+                            "FROM SimpleStarlikeObjects WHERE hdnum = 48916"),
             "1.767 -1.46 Canis Major");
 }
 
@@ -365,8 +366,9 @@ TEST_F(CatalogueTest, GeneratingTheConstellationTableKeepsExistingRows) {
   db().generateConstellationDatabase();
   db().generateConstellationDatabase();
   EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM Constellations"), "4");
-  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT bestname || ' ' || uuid || ' ' || RA_Radians || ' ' || datatype "
-                                           "FROM Constellations WHERE id = 105"),
+  EXPECT_EQ(cattest::scalar(workingCopy(),
+                            "SELECT bestname || ' ' || uuid || ' ' || RA_Radians || ' ' || datatype "
+                            "FROM Constellations WHERE id = 105"),
             "Big Dipper 9805 3.0 7");
 }
 

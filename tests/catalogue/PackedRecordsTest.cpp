@@ -51,10 +51,10 @@ TEST(PackedRecordsTest, SingleValuesAreReadWithoutUnpacking) {
     const char* key;
     std::optional<int64_t> expected;
   } cases[] = {
-      {0, "uuid", 10224},       // a numeric text
-      {0, "ngcID", 224},        // an integer
-      {0, "favorite", 1},       // a boolean
-      {0, "ra", 0},             // a real, as intValue reads it
+      {0, "uuid", 10224},  // a numeric text
+      {0, "ngcID", 224},   // an integer
+      {0, "favorite", 1},  // a boolean
+      {0, "ra", 0},        // a real, as intValue reads it
       {2, "uuid", -7},
       {2, "zeta", std::nullopt},  // beyond an integer
       {0, "bestname", std::nullopt},

@@ -28,9 +28,10 @@ class ScriptedScene : public OVSolarSystemQueries {
   }
 };
 
-const char* kPerDateKeys[] = {"ra", "raRads", "RA_Radians", "dec", "decRads", "DEC_Radians", "ra_string",
-                              "dec_string", "ra_dec_string", "rise", "set", "risevalue", "setvalue",
-                              "rise_set_formatted", "lighttime", "dist_km", "dist_mkm"};
+const char* kPerDateKeys[] = {
+    "ra",         "raRads",        "RA_Radians", "dec", "decRads",   "DEC_Radians", "ra_string",
+    "dec_string", "ra_dec_string", "rise",       "set", "risevalue", "setvalue",    "rise_set_formatted",
+    "lighttime",  "dist_km",       "dist_mkm"};
 
 class PlanetsAndMoonsTableTest : public CatalogueTest {
  protected:
@@ -47,8 +48,7 @@ class PlanetsAndMoonsTableTest : public CatalogueTest {
     m_Scene = std::make_shared<ScriptedScene>();
     // Millions of km from the Sun; the Earth stands at the origin here so the
     // single-precision positions keep the Moon's distance exact.
-    m_Scene->bodies = {{"earth", {0, 0, 0}},  {"moon", {0.3844f, 0, 0}}, {"mars", {0, 52.4f, 0}},
-                       {"io", {1500, 0, 0}}};
+    m_Scene->bodies = {{"earth", {0, 0, 0}}, {"moon", {0.3844f, 0, 0}}, {"mars", {0, 52.4f, 0}}, {"io", {1500, 0, 0}}};
   }
   void TearDown() override {
     OVSolarSystemQueries::registerProvider(nullptr);
@@ -121,9 +121,9 @@ TEST_F(PlanetsAndMoonsTableTest, DistanceTextsFollowTheirPhaseOfFortyTicks) {
   for (int tick = 1; tick <= 4; ++tick) table.update();
   EXPECT_EQ(str(row(499), "dist_mkm"), "52.4 m-km");  // kept
   EXPECT_FALSE(ov::find(row(499), "dist_mmiles"));
-  EXPECT_EQ(str(row(499), "lighttime"), "5m33s");     // every tick
+  EXPECT_EQ(str(row(499), "lighttime"), "5m33s");      // every tick
   EXPECT_EQ(str(row(101), "dist_km"), "400000.0 km");  // the Moon's every tick
-  table.update();  // tick 5
+  table.update();                                      // tick 5
   EXPECT_EQ(str(row(499), "dist_mmiles"), "62.1 m-miles");
   for (int tick = 6; tick <= 39; ++tick) table.update();
   EXPECT_EQ(str(row(499), "dist_mkm"), "52.4 m-km");

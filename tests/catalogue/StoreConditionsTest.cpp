@@ -94,9 +94,10 @@ class StoreConditionsTest : public StoreTest, public ::testing::WithParamInterfa
     switch (row.condition) {
       case Condition::Locked: {
         ASSERT_EQ(sqlite3_open(path.c_str(), &m_Holder), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(m_Holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM sqlite_master",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(m_Holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM sqlite_master",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
         // Another reader finds it busy.
         sqlite3* other = nullptr;
         sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READONLY, nullptr);
@@ -190,7 +191,8 @@ TEST_F(StoreTest, ANewWorkingCopyGetsTheUsersMarksBackFromTheUserDatabase) {
   };
   const Case cases[] = {
       {"damaged", [](const std::string& p) { ov::AtomicFile::write(p, std::string(4096, 'x')); }},
-      {"removed", [](const std::string& p) {
+      {"removed",
+       [](const std::string& p) {
          for (const char* side : {"", "-wal", "-shm"}) fs::remove(p + side);
        }},
   };

@@ -10,10 +10,14 @@ namespace {
 const ZoneID kZone{"orvane"};
 
 std::shared_ptr<OVAttributedObject> m31(uint64_t favourite, uint64_t viewed) {
-  auto o = OVAttributedObject::initWithDictionary(
-      "M31", 10224,
-      ov::Dict{{"favorite", static_cast<int64_t>(favourite)}, {"viewed", static_cast<int64_t>(viewed)}, {"datatype", 1},
-               {"shortdesc", "Galaxy"}, {"usernotes", "big"}, {"subClass", "Gxy"}, {"RA_Radians", 0.5}});
+  auto o = OVAttributedObject::initWithDictionary("M31", 10224,
+                                                  ov::Dict{{"favorite", static_cast<int64_t>(favourite)},
+                                                           {"viewed", static_cast<int64_t>(viewed)},
+                                                           {"datatype", 1},
+                                                           {"shortdesc", "Galaxy"},
+                                                           {"usernotes", "big"},
+                                                           {"subClass", "Gxy"},
+                                                           {"RA_Radians", 0.5}});
   o->setComboName("M31 / NGC 224");
   return o;
 }
@@ -87,19 +91,28 @@ TEST_F(UserDatabaseTest, TheRecordHandlerSendsNewRecordsWholeAndCopiesByField) {
 TEST_F(UserDatabaseTest, TheMergeHandlerKeepsBothSidesFieldByField) {
   struct Case {
     const char* what;
-    ov::Dict remote;          // the cloud's fields
-    ov::Dict pending;         // local changes waiting
-    ov::Dict originals;       // their values before
-    uint64_t favourite, viewed;  // stored after the merge
+    ov::Dict remote;              // the cloud's fields
+    ov::Dict pending;             // local changes waiting
+    ov::Dict originals;           // their values before
+    uint64_t favourite, viewed;   // stored after the merge
     std::set<std::string> again;  // queued again
   };
   const Case cases[] = {
-      {"remote favourite, local viewed", {{"m_Favorite", 1}, {"m_Viewed", 0}}, {{"m_Viewed", 1}}, {{"m_Viewed", 0}}, 1, 1,
+      {"remote favourite, local viewed",
+       {{"m_Favorite", 1}, {"m_Viewed", 0}},
+       {{"m_Viewed", 1}},
+       {{"m_Viewed", 0}},
+       1,
+       1,
        {"m_Viewed"}},
       {"both changed favourite", {{"m_Favorite", 0}}, {{"m_Favorite", 1}}, {{"m_Favorite", 2}}, 0, 1, {}},
       {"nothing pending", {{"m_Favorite", 1}, {"m_Viewed", 0}}, {}, {}, 1, 0, {}},
-      {"a new record on both sides", {{"m_Favorite", 1}, {"m_Viewed", 0}, {"m_ObjectName", "M31"}},
-       {{"m_Favorite", 0}, {"m_Viewed", 1}, {"m_ObjectName", "M31"}}, {{"m_Favorite", 0}, {"m_Viewed", 0}}, 1, 1,
+      {"a new record on both sides",
+       {{"m_Favorite", 1}, {"m_Viewed", 0}, {"m_ObjectName", "M31"}},
+       {{"m_Favorite", 0}, {"m_Viewed", 1}, {"m_ObjectName", "M31"}},
+       {{"m_Favorite", 0}, {"m_Viewed", 0}},
+       1,
+       1,
        {"m_Viewed", "m_ObjectName"}},
   };
   for (const Case& c : cases) {

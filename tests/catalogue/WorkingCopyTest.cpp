@@ -58,8 +58,7 @@ class CountingVfs {
       }
       return file->real()->pMethods->xRead(file->real(), out, amount, offset);
     };
-#define OV_FORWARD(name, params, args) \
-  m_Methods.name = [] params { return real(f)->pMethods->name args; }
+#define OV_FORWARD(name, params, args) m_Methods.name = [] params { return real(f)->pMethods->name args; }
     OV_FORWARD(xWrite, (sqlite3_file * f, const void* p, int n, sqlite3_int64 o), (real(f), p, n, o));
     OV_FORWARD(xTruncate, (sqlite3_file * f, sqlite3_int64 n), (real(f), n));
     OV_FORWARD(xSync, (sqlite3_file * f, int flags), (real(f), flags));
@@ -213,9 +212,10 @@ TEST_F(CatalogueTest, AnOldCopyWhoseAttributesCannotBeCarriedIsKept) {
   db().setAttributes(10224, ObjectRecord{{"favorite", 1}});
   cattest::resetCatalogueSingletons();
   // An attribute table of another shape: the rows cannot move, so nothing moves.
-  cattest::execSQL(workingCopy(), "ALTER TABLE \"attributed objects\" RENAME TO old_attrs;"
-                                  "CREATE TABLE \"attributed objects\" (uuid INTEGER UNIQUE, favorite INTEGER);"
-                                  "INSERT INTO \"attributed objects\" VALUES (10224, 1);");
+  cattest::execSQL(workingCopy(),
+                   "ALTER TABLE \"attributed objects\" RENAME TO old_attrs;"
+                   "CREATE TABLE \"attributed objects\" (uuid INTEGER UNIQUE, favorite INTEGER);"
+                   "INSERT INTO \"attributed objects\" VALUES (10224, 1);");
   writeBundleCatalogue(2);
   db();
   EXPECT_EQ(version(workingCopy()), "1");
@@ -231,7 +231,8 @@ TEST_F(CatalogueTest, ADamagedCopyIsSetAsideAndReplaced) {
   const Case cases[] = {
       {"not a database", [](const std::string& p) { ov::AtomicFile::write(p, std::string(4096, 'x')); }},
       {"empty file", [](const std::string& p) { ov::AtomicFile::write(p, std::string()); }},
-      {"truncated", [](const std::string& p) {
+      {"truncated",
+       [](const std::string& p) {
          auto bytes = ov::AtomicFile::read(p);
          ov::AtomicFile::write(p, bytes->data(), bytes->size() / 3);
        }},
@@ -240,28 +241,28 @@ TEST_F(CatalogueTest, ADamagedCopyIsSetAsideAndReplaced) {
   // After a clean exit the start checks only the copy's outline; after a
   // crash, the whole copy. Either finds these.
   for (const bool clean : {true, false})
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (clean ? ", after a clean exit" : ", after a crash"));
-    cattest::resetCatalogueSingletons();
-    for (const fs::path& old : setAsideCopies(workingCopy())) fs::remove(old);
-    db();
-    if (clean) db().endRun();
-    EXPECT_EQ(fs::exists(db().inUseMarkerPath()), !clean);
-    cattest::resetCatalogueSingletons();
-    c.damage(workingCopy());
-    const auto damagedBytes = ov::AtomicFile::read(workingCopy());
-    OVStoreNotice::resetForTesting();
-    m_StoreNotices.clear();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (clean ? ", after a clean exit" : ", after a crash"));
+      cattest::resetCatalogueSingletons();
+      for (const fs::path& old : setAsideCopies(workingCopy())) fs::remove(old);
+      db();
+      if (clean) db().endRun();
+      EXPECT_EQ(fs::exists(db().inUseMarkerPath()), !clean);
+      cattest::resetCatalogueSingletons();
+      c.damage(workingCopy());
+      const auto damagedBytes = ov::AtomicFile::read(workingCopy());
+      OVStoreNotice::resetForTesting();
+      m_StoreNotices.clear();
 
-    db();
-    EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM DSO"), "3");
-    auto aside = setAsideCopies(workingCopy());
-    ASSERT_EQ(aside.size(), 1u);
-    ASSERT_EQ(m_StoreNotices.size(), 1u) << "the user is told once";
-    EXPECT_NE(m_StoreNotices[0].find(aside[0].filename().string()), std::string::npos) << m_StoreNotices[0];
-    // Nothing of the damaged file is lost.
-    EXPECT_EQ(ov::AtomicFile::read(aside[0].string()), damagedBytes);
-  }
+      db();
+      EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT count(*) FROM DSO"), "3");
+      auto aside = setAsideCopies(workingCopy());
+      ASSERT_EQ(aside.size(), 1u);
+      ASSERT_EQ(m_StoreNotices.size(), 1u) << "the user is told once";
+      EXPECT_NE(m_StoreNotices[0].find(aside[0].filename().string()), std::string::npos) << m_StoreNotices[0];
+      // Nothing of the damaged file is lost.
+      EXPECT_EQ(ov::AtomicFile::read(aside[0].string()), damagedBytes);
+    }
 }
 
 // Another instance of the program has the copy open (it holds the copy's
@@ -317,10 +318,12 @@ TEST_F(CatalogueTest, ADamagedBuiltInCatalogueStopsBeforeReplacingAnything) {
   const Case cases[] = {
       {"not a database", [](const std::string& p) { ov::AtomicFile::write(p, std::string(4096, 'x')); },
        "the built-in catalogue is not a database"},
-      {"truncated", [](const std::string& p) {
+      {"truncated",
+       [](const std::string& p) {
          auto bytes = ov::AtomicFile::read(p);
          ov::AtomicFile::write(p, bytes->data(), bytes->size() / 3);
-       }, "the built-in catalogue (fails its check|is not a database)"},
+       },
+       "the built-in catalogue (fails its check|is not a database)"},
       {"no attribute table", [](const std::string& p) { cattest::execSQL(p, "DROP TABLE \"attributed objects\""); },
        "the built-in catalogue has no attribute table"},
   };
@@ -357,8 +360,10 @@ TEST_F(CatalogueTest, ACopyLeftInTheMiddleOfAWriteIsRolledBackNotReplaced) {
   fs::copy_file(workingCopy(), crashed);
   sqlite3* writer = nullptr;
   ASSERT_EQ(sqlite3_open(crashed.c_str(), &writer), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(writer, "PRAGMA cache_size=1; BEGIN; DELETE FROM DSO; "
-                                 "UPDATE \"attributed objects\" SET favorite = 0;", nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(writer,
+                         "PRAGMA cache_size=1; BEGIN; DELETE FROM DSO; "
+                         "UPDATE \"attributed objects\" SET favorite = 0;",
+                         nullptr, nullptr, nullptr),
             SQLITE_OK);
   // Take the files as a crash would leave them, before the transaction ends
   // (the working copy keeps a write-ahead log; a rollback journal is
@@ -465,7 +470,7 @@ TEST_F(CatalogueTest, TheEndOfARunStopsTheCheckAndRemovesTheMarker) {
   db().checkThroughInBackground();
   db().endRun();
   EXPECT_FALSE(fs::exists(db().inUseMarkerPath()));
-  EXPECT_EQ(db().loadDataFromDB("SELECT bestname FROM DSO WHERE uuid = 10224").value_or(OVDatabaseManager::Rows{}).size(),
-            1u)
+  EXPECT_EQ(
+      db().loadDataFromDB("SELECT bestname FROM DSO WHERE uuid = 10224").value_or(OVDatabaseManager::Rows{}).size(), 1u)
       << "the manager still answers";
 }

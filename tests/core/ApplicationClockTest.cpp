@@ -191,8 +191,7 @@ TEST_F(ApplicationClock, TimeChangedManuallyRunsExactlyOneTick) {
   EXPECT_EQ(ticks.count, 2);
   EXPECT_EQ(supervisor().clockInterval(), 1.0);
   // The names the clock hears and leaves alone.
-  for (const char* name : {OVNotificationName::statusChanged, OVNotificationName::doubleTap})
-    center.post(name);
+  for (const char* name : {OVNotificationName::statusChanged, OVNotificationName::doubleTap}) center.post(name);
   EXPECT_EQ(ticks.count, 2);
   EXPECT_EQ(supervisor().clockInterval(), 1.0);
 }

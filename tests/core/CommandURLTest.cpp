@@ -29,8 +29,7 @@ class CommandURLLocal : public SupervisorTest {
 
   // Sends the URL the inbox's way.
   void send(const std::string& url) {
-    ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL,
-                                                 OVUtilsMisc::URLArgsToDictionary(url));
+    ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
   }
 
  private:
@@ -95,8 +94,9 @@ TEST_F(CommandURL, ObjectClassesTurnOnTheirFlags) {
   prefs().turnOn(OVPrefFlag::Clear);
   std::vector<double> states;
   ov::ObserverToken token;
-  token.observe({OVNotificationName::clearskies},
-                [&](const ov::Notification& n) { states.push_back(ov::getDouble(n.info(), "flagState").value_or(-1)); });
+  token.observe({OVNotificationName::clearskies}, [&](const ov::Notification& n) {
+    states.push_back(ov::getDouble(n.info(), "flagState").value_or(-1));
+  });
   OVUtilsMisc::turnOnObjectsByClass(1);
   EXPECT_EQ(states, std::vector<double>{0});
   EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::Clear));

@@ -139,7 +139,7 @@ TEST_F(DownloadsTest, SolarImageIsFetchedAtMostEvery12Hours) {
     bool fetched;
   };
   const std::vector<Case> cases = {
-      {"never fetched", std::nullopt, true}, {"11 hours old", 11.0, false}, {"13 hours old", 13.0, true},
+      {"never fetched", std::nullopt, true}, {"11 hours old", 11.0, false},   {"13 hours old", 13.0, true},
       {"12 hours old", 12.0, false},         {"from the future", -1.0, true},
   };
   for (const Case& c : cases) {

@@ -113,8 +113,11 @@ TEST_F(AppDelegateTest, BeaconFollowsFlag10AndExitOnlyTakesDownOneThisRunPutUp) 
       {false, {&A::enterBackground, &A::becomeActive, &A::terminate}, {}},
       {true, {&A::terminate}, {}},  // never registered this run
       {true, {&A::enterBackground, &A::becomeActive}, {"stop", "unregister", "register", "start"}},
-      {true, {&A::enterBackground, &A::becomeActive, &A::terminate}, {"stop", "unregister", "register", "start", "unregister"}},
-      {true, {&A::enterBackground, &A::becomeActive, &A::enterBackground, &A::terminate},
+      {true,
+       {&A::enterBackground, &A::becomeActive, &A::terminate},
+       {"stop", "unregister", "register", "start", "unregister"}},
+      {true,
+       {&A::enterBackground, &A::becomeActive, &A::enterBackground, &A::terminate},
        {"stop", "unregister", "register", "start", "stop", "unregister"}},
   };
   for (size_t i = 0; i < cases.size(); ++i) {

@@ -155,8 +155,8 @@ TEST_F(InterfaceTest, TheRestartPromptTogglesAndQuitsOnlyOnYes) {
 
 TEST_F(InterfaceTest, TwoButtonQuestionsHearDidShowThenTheButtonTitle) {
   std::vector<std::string> heard;
-  auto layer = OVError::alertTwoButtons(nullptr, "Orvane", "Go ahead?",
-                                        [&](const std::string& s) { heard.push_back(s); });
+  auto layer =
+      OVError::alertTwoButtons(nullptr, "Orvane", "Go ahead?", [&](const std::string& s) { heard.push_back(s); });
   advance(0.5);
   tap(*layer->button1());
   advance(0.5);

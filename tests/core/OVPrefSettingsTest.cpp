@@ -41,8 +41,8 @@ TEST_F(PrefSettingsTest, WordBoundariesAndToggle) {
   s->turnOn(bit(1919));
   ASSERT_TRUE(s->save());
   ov::Data bytes = storedFlag(*s);
-  EXPECT_EQ(bytes[7], 0x80);   // flag 63: top bit of the first word
-  EXPECT_EQ(bytes[8], 0x01);   // flag 64: bit 0 of the second word
+  EXPECT_EQ(bytes[7], 0x80);  // flag 63: top bit of the first word
+  EXPECT_EQ(bytes[8], 0x01);  // flag 64: bit 0 of the second word
   EXPECT_EQ(bytes[239], 0x80);
   s->toggle(bit(64));
   s->toggle(bit(64));

@@ -100,7 +100,7 @@ TEST_F(PrefsTest, FirstStartDefaultsPerEdition) {
     bool flag101;
     bool ignoreClear40;
     bool ignoreClear84;
-  } rows[] = {{1, false, false, true, false}, {2, true, false, true, true}, {3, true, true, true, true},
+  } rows[] = {{1, false, false, true, false},  {2, true, false, true, true},   {3, true, true, true, true},
               {4, false, false, false, false}, {5, true, false, false, false}, {6, true, false, true, true}};
   for (const Row& r : rows) {
     freshStart(ov::Device::Idiom::Phone, 2.0f, r.edition);
@@ -174,8 +174,7 @@ TEST_F(PrefsTest, WhatIsNotASettingsFileGivesDefaultsAndIsKeptAside) {
       ov::UserDefaults::standard().set("test.kept", 0.5);
       relaunch();
       ASSERT_FALSE(prefs().userSettings().isOn(OVPrefFlag::DeepSky));
-      const std::string path =
-          flagStore ? prefs().userSettings().filePath() : ov::UserDefaults::standard().path();
+      const std::string path = flagStore ? prefs().userSettings().filePath() : ov::UserDefaults::standard().path();
       ASSERT_TRUE(place(path));
       static int warnings = 0;
       warnings = 0;

@@ -16,9 +16,8 @@ class SoundsTest : public CoreTest {
     ov::SoundPlayer::resetForTesting();
     ov::SoundPlayer::shared().setOutputEnabled(false);
     ov::SoundPlayer::shared().setRecorder([this](const ov::SoundPlayer::Event& e) {
-      heard.push_back(e.kind == ov::SoundPlayer::Event::Kind::Impact
-                          ? "impact"
-                          : std::filesystem::path(e.path).stem().string());
+      heard.push_back(e.kind == ov::SoundPlayer::Event::Kind::Impact ? "impact"
+                                                                     : std::filesystem::path(e.path).stem().string());
     });
   }
   void TearDown() override {
@@ -32,9 +31,9 @@ class SoundsTest : public CoreTest {
 }  // namespace
 
 TEST_F(SoundsTest, EveryBuiltInSoundIsRegisteredInItsSlot) {
-  const char* beeps[] = {"cursor", "cursor1", "planbeep", "blip_1", "boing", "next2", "plink",
-                         "werp",   "shrtbeep", "bleeps", "werb",   "star1", "enter"};
-  const char* misc[] = {"servo", "sipdot", "sparkles", "servo2", "zoom1", "harp",
+  const char* beeps[] = {"cursor", "cursor1",  "planbeep", "blip_1", "boing", "next2", "plink",
+                         "werp",   "shrtbeep", "bleeps",   "werb",   "star1", "enter"};
+  const char* misc[] = {"servo", "sipdot", "sparkles", "servo2", "zoom1",   "harp",
                         "stop",  "",       "next",     "chops",  "whirbuz", "window_slide2"};
   prefs().turnOn(OVPrefFlag::SoundEffects);
   auto& s = OVSounds::getObject();

@@ -23,7 +23,7 @@ class StartUpTest : public SupervisorTest {
     m_Done.observe({OVNotificationName::doneLaunching}, [this](const ov::Notification&) {
       const OVSupervisor& s = OVSupervisor::getObject();
       log.push_back(s.isClockRunning() && s.clockInterval() == 0.03 ? "doneLaunching, clock at 0.03 s"
-                                                                     : "doneLaunching, clock not running");
+                                                                    : "doneLaunching, clock not running");
     });
   }
   void fillEverySlot() {
@@ -53,10 +53,12 @@ TEST_F(StartUpTest, RunsItsStepsInOrderWithTheManagersInSlotOrder) {
     OVSupervisor::registerManagerMaker(slot, [this, slot] { log.push_back(OVSupervisor::slotName(slot)); });
   }
   supervisor().initEverything();
+  // clang-format off
   const std::vector<std::string> expected = {
       "display manager", "time manager", "sensor manager", "find manager", "spaceflight manager",
       "gesture manager", "test harness", "favourites manager", "attributed-objects manager", "catalogue",
       "viewpoint manager", "aim 1 0 20 65", "finalize yes", "home", "doneLaunching, clock at 0.03 s"};
+  // clang-format on
   EXPECT_EQ(log, expected);
   EXPECT_EQ(supervisor().startDate().seconds, kStart);
 }

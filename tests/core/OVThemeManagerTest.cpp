@@ -43,7 +43,8 @@ TEST_F(InterfaceTest, ThemeColoursInNormalAndNightVision) {
   };
   for (const Row& r : rows) expectColor(color(r.id, r.alpha), r.r, r.g, r.b, r.a, "normal " + std::to_string(r.id));
   prefs().turnOn(OVPrefFlag::NightVision);
-  for (const Row& r : rows) expectColor(color(r.id, r.alpha), r.nightRed, 0, 0, r.nightA, "night " + std::to_string(r.id));
+  for (const Row& r : rows)
+    expectColor(color(r.id, r.alpha), r.nightRed, 0, 0, r.nightA, "night " + std::to_string(r.id));
   // The platform colour is the same record.
   EXPECT_EQ(OVThemeManager::getObject().getColorForTheme(22), (ov::kit::Color{0.6f, 0, 0, 1}));
 }

@@ -40,11 +40,11 @@ TEST_F(InterfaceTest, OrientatedPositionsKeepTheDistanceToTheNearestEdges) {
     Point landscape, portrait;
   };
   const Case cases[] = {
-      {true, {700, 50}, {700, 50}, {444, 50}},        // top right
-      {true, {100, 600}, {100, 600}, {100, 856}},     // bottom left: 1024 - (768 - 600)
-      {true, {900, 700}, {900, 700}, {644, 956}},     // bottom right
-      {true, {512, 600}, {512, 600}, {512, 600}},     // on the middle line: top left
-      {false, {600, 900}, {856, 644}, {600, 900}},    // portrait, bottom right: 1024 - (768 - 600), 768 - (1024 - 900)
+      {true, {700, 50}, {700, 50}, {444, 50}},      // top right
+      {true, {100, 600}, {100, 600}, {100, 856}},   // bottom left: 1024 - (768 - 600)
+      {true, {900, 700}, {900, 700}, {644, 956}},   // bottom right
+      {true, {512, 600}, {512, 600}, {512, 600}},   // on the middle line: top left
+      {false, {600, 900}, {856, 644}, {600, 900}},  // portrait, bottom right: 1024 - (768 - 600), 768 - (1024 - 900)
   };
   for (const Case& c : cases) {
     c.land ? landscape() : portrait();
@@ -168,7 +168,8 @@ TEST_F(InterfaceTest, TheRenderSizeIsTheCurrentSurfacesDrawable) {
 TEST_F(InterfaceTest, StandaloneHelpPagesArePostedAsEncodedFileURLs) {
   std::vector<ov::Dict> posted;
   ov::ObserverToken token;
-  token.observe({OVNotificationName::showStandaloneHelpURL}, [&](const ov::Notification& n) { posted.push_back(n.info()); });
+  token.observe({OVNotificationName::showStandaloneHelpURL},
+                [&](const ov::Notification& n) { posted.push_back(n.info()); });
   OVUtilsUI::showStandaloneHelpPageFile(nullptr, "no such page.html", "About", {10, 20, 300, 400});
   ASSERT_EQ(posted.size(), 1u);
   const std::string url = *ov::getString(posted[0], "URL");

@@ -117,9 +117,8 @@ TEST_F(CloudStoreTest, ModifyRecordRetitlesOnlyAnExistingRecord) {
   auto fetch = [&] {
     std::promise<std::vector<ov::cloud::CloudRecord>> done;
     auto result = done.get_future();
-    m_Cloud->fetchRecords({id}, [&](std::vector<ov::cloud::CloudRecord> r, ov::cloud::CloudError) {
-      done.set_value(std::move(r));
-    });
+    m_Cloud->fetchRecords(
+        {id}, [&](std::vector<ov::cloud::CloudRecord> r, ov::cloud::CloudError) { done.set_value(std::move(r)); });
     return result.get();
   };
 

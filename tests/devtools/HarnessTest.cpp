@@ -89,14 +89,12 @@ TEST_F(HarnessTest, EachNameDoesItsOwnThingAndNothingElse) {
   struct Case {
     const char* name;
     int taps;
-    int opened;  // placement tool openings asked for
+    int opened;        // placement tool openings asked for
     const char* logs;  // a line the name logs, if any
   } cases[] = {
       {N::testSomethingA, 0, 0, "no GL context"},  // the comet, then the sprite that needs GL
-      {N::testSomethingC, 0, 0, nullptr},
-      {N::closeMiniWhatsUp, 0, 0, nullptr},
-      {N::testSomethingB, 1, 0, nullptr},
-      {N::adjustSkyImageTool, 0, 1, nullptr},
+      {N::testSomethingC, 0, 0, nullptr},         {N::closeMiniWhatsUp, 0, 0, nullptr},
+      {N::testSomethingB, 1, 0, nullptr},         {N::adjustSkyImageTool, 0, 1, nullptr},
   };
   for (const Case& c : cases) {
     opened = 0;

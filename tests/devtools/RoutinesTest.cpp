@@ -25,7 +25,9 @@ class RoutinesTest : public SkyviewTest {
     OVTest::resetForTesting();
     m_Watch.observe({N::setTitleString, N::showNSNList, N::lockedTarget, N::unlockedFromTarget, N::aimRADecl,
                      N::setPrimaryViewpoint},
-                    [this](const ov::Notification& n) { notes.push_back({std::string(n.name), n.info()}); });
+                    [this](const ov::Notification& n) {
+                      notes.push_back({std::string(n.name), n.info()});
+                    });
   }
   void TearDown() override {
     m_Watch.reset();

@@ -123,8 +123,8 @@ TEST_F(SkyImageToolTest, StepsWriteTheFieldsNumberPlusTheStepRoundedToThreeDecim
 
 TEST_F(SkyImageToolTest, TheDumpIsPropertyListTextInCornerOrder) {
   Tool& t = tool();
-  const ov::Dict corners = {{"ll_dec", "4"}, {"ll_ra", 3.5}, {"lr_dec", "-2.000"}, {"lr_ra", 7},
-                            {"ul_dec", 1},   {"ul_ra", "0.125"}, {"ur_dec", 8},   {"ur_ra", 9}};
+  const ov::Dict corners = {{"ll_dec", "4"}, {"ll_ra", 3.5},     {"lr_dec", "-2.000"}, {"lr_ra", 7},
+                            {"ul_dec", 1},   {"ul_ra", "0.125"}, {"ur_dec", 8},        {"ur_ra", 9}};
   const std::string expected =
       "\xF0\x9F\x8D\x95\xF0\x9F\x8D\x95\xF0\x9F\x8D\x95 Corner data for: andromeda\n"
       "<key>ul_ra</key>\n<real>0.125</real>\n<key>ul_dec</key>\n<real>1</real>\n"
@@ -145,10 +145,10 @@ TEST_F(SkyImageToolTest, ATargetWithoutAnEntryAnswersObjectNotFoundAndStepsWrite
   // miscellaneous table holds "testimage" only.
   const struct {
     int kind;
-    const char* name;  // the panel's name field (kind 1), number (kind 2) or key (kind 3)
+    const char* name;   // the panel's name field (kind 1), number (kind 2) or key (kind 3)
     const char* title;  // the alert's (none: not checked)
-  } cases[] = {{1, "nowhere", "nowhere"}, {1, "", nullptr},     {2, "31", "M31"},
-               {2, "M13", "M0"},          {3, "nothing", "nothing"}};
+  } cases[] = {
+      {1, "nowhere", "nowhere"}, {1, "", nullptr}, {2, "31", "M31"}, {2, "M13", "M0"}, {3, "nothing", "nothing"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + " " + c.name);
     m_Tool.reset();
@@ -178,9 +178,8 @@ TEST_F(SkyImageToolTest, TheStepIsAFiniteNumberTextElseZero) {
   const struct {
     const char* text;
     double step;
-  } cases[] = {{"0.25", 0.25}, {" -1.5 ", -1.5}, {"+2", 2},    {"1e-3", 0.001}, {"nan", 0}, {"NaN", 0},
-               {"inf", 0},     {"-inf", 0},      {"1e999", 0}, {"", 0},         {"abc", 0}, {"2x", 0},
-               {"1,5", 0}};
+  } cases[] = {{"0.25", 0.25}, {" -1.5 ", -1.5}, {"+2", 2}, {"1e-3", 0.001}, {"nan", 0}, {"NaN", 0}, {"inf", 0},
+               {"-inf", 0},    {"1e999", 0},     {"", 0},   {"abc", 0},      {"2x", 0},  {"1,5", 0}};
   for (const auto& c : cases) {
     field("m_IncrementTextField").setText(c.text);
     EXPECT_DOUBLE_EQ(t.increment(), c.step) << '"' << c.text << '"';

@@ -34,9 +34,8 @@ inline std::string writePlatePicture(const std::string& folder) {
 // A plate's entry: a rectangle of corners in degrees, RA growing to the east
 // (the upper-left and lower-left corners carry the larger RA).
 inline ov::Dict plate(const std::string& file, double eastRA, double westRA, double southDec, double northDec) {
-  return {{"file", file},       {"ul_ra", eastRA}, {"ul_dec", northDec}, {"ur_ra", westRA},
-          {"ur_dec", northDec}, {"lr_ra", westRA}, {"lr_dec", southDec}, {"ll_ra", eastRA},
-          {"ll_dec", southDec}};
+  return {{"file", file},    {"ul_ra", eastRA},    {"ul_dec", northDec}, {"ur_ra", westRA},   {"ur_dec", northDec},
+          {"lr_ra", westRA}, {"lr_dec", southDec}, {"ll_ra", eastRA},    {"ll_dec", southDec}};
 }
 
 // The first label under the view (itself included) showing that text.
@@ -62,10 +61,10 @@ class SkyImageToolTest : public DSOTest {
     ASSERT_FALSE(m_Picture.empty());
     ov::Dict lyra = tooltest::plate(m_Picture, 285, 277, 26, 46);
     lyra["ul_ra"] = "12.3456";  // a numeric text, as some tables hold
-    m_Art = std::make_unique<CGLConstArtwork>(ov::Value(ov::Dict{
-        {"andromeda", tooltest::plate(m_Picture, 20, 5, 35, 45)},
-        {"lyra", lyra},
-        {"testplate", tooltest::plate(m_Picture, 2, -2, -2, 2)}}));
+    m_Art =
+        std::make_unique<CGLConstArtwork>(ov::Value(ov::Dict{{"andromeda", tooltest::plate(m_Picture, 20, 5, 35, 45)},
+                                                             {"lyra", lyra},
+                                                             {"testplate", tooltest::plate(m_Picture, 2, -2, -2, 2)}}));
     m_Misc = std::make_unique<CGLMiscSkyObjects>(
         ov::Value(ov::Dict{{"testimage", tooltest::plate(m_Picture, 101, 99, 9, 11)}}));
   }

@@ -67,9 +67,9 @@ TEST_F(SpriteTest, SkyImageDrawnMagentaAndMadeOnce) {
         if (px[0] > 8) ++tinted;
         if (px[1] > 8) ++green;
       }
-    EXPECT_GT(tinted, 200) << call;  // the picture's shape over the middle
+    EXPECT_GT(tinted, 200) << call;          // the picture's shape over the middle
     EXPECT_EQ(pixelAt(0, 0)[0], 0) << call;  // outside its corners the sky stays clear
-    EXPECT_EQ(green, 0) << call;  // magenta: no green however bright the picture
+    EXPECT_EQ(green, 0) << call;             // magenta: no green however bright the picture
   }
   EXPECT_FALSE(logged("testTint"));
 }

@@ -84,9 +84,9 @@ bool settled() {
   OVCloudSyncManager* sync = OVCloudSyncManager::sharedInstance();
   DatabaseManager* db = DatabaseManager::sharedInstance();
   if (!sync || !db) return false;
-  return !sync->needsCreateZone() && !sync->needsFetchRecordChangesAfterAppLaunch() && !sync->needsFetchRecordChanges() &&
-         !sync->needsRefetchMissedRecordIDs() && !sync->needsResume() && !sync->fetchQueue().isSuspended() &&
-         db->cloudExtension().pendingChangeSets().empty();
+  return !sync->needsCreateZone() && !sync->needsFetchRecordChangesAfterAppLaunch() &&
+         !sync->needsFetchRecordChanges() && !sync->needsRefetchMissedRecordIDs() && !sync->needsResume() &&
+         !sync->fetchQueue().isSuspended() && db->cloudExtension().pendingChangeSets().empty();
 }
 
 void report(int64_t uuid) {
@@ -121,7 +121,8 @@ void report(int64_t uuid) {
   std::printf("dropdown");
   if (dropdown)
     for (const auto& tile : dropdown->tiles())
-      std::printf(" %lld:%s", static_cast<long long>(ov::getInt(tile->getUserInfo().value_or(ov::Dict{}), "uuid").value_or(0)),
+      std::printf(" %lld:%s",
+                  static_cast<long long>(ov::getInt(tile->getUserInfo().value_or(ov::Dict{}), "uuid").value_or(0)),
                   tile->label() ? tile->label()->text().c_str() : "");
   std::printf("\n");
   // The favourites list as the Find menu would open it.

@@ -45,10 +45,10 @@ TEST_F(ContextHolder, TheTestPatternCyclesMagentaYellowCyanAndLogsEveryHundredth
   EXPECT_EQ(seen[199], yellow);
   EXPECT_EQ(seen[200], cyan);
   EXPECT_EQ(seen[299], cyan);
-  EXPECT_EQ(seen[300], cyan);      // call 301 keeps the colour and resets the cycle
-  EXPECT_EQ(seen[301], magenta);   // calls 302..400
+  EXPECT_EQ(seen[300], cyan);     // call 301 keeps the colour and resets the cycle
+  EXPECT_EQ(seen[301], magenta);  // calls 302..400
   EXPECT_EQ(seen[399], magenta);
-  EXPECT_EQ(seen[400], yellow);    // call 401
+  EXPECT_EQ(seen[400], yellow);  // call 401
   EXPECT_EQ(CGLES2Support::frameCounter(), 501);
   int logs = 0;
   for (const auto& line : logLines()) logs += line.find("glkView: frame=") != std::string::npos;

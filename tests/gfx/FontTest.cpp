@@ -71,9 +71,9 @@ TEST_F(BitmapFont, ControlFileGlyphTableAndMetrics) {
   EXPECT_EQ(font.getCommonHeight(), 24);  // the later common line
   EXPECT_EQ(font.getQuadCapacity(), 5);   // every char line; the "chars count" line is none
   ASSERT_TRUE(font.charDef(65));
-  EXPECT_EQ(font.charDef(65)->x, 20);     // the later line for a repeated id
+  EXPECT_EQ(font.charDef(65)->x, 20);  // the later line for a repeated id
   EXPECT_EQ(font.charDef(65)->y, 30);
-  EXPECT_FALSE(font.charDef(3));          // no glyph from the count line
+  EXPECT_FALSE(font.charDef(3));  // no glyph from the count line
   EXPECT_FALSE(font.charDef(67));
   EXPECT_FALSE(font.charDef(2000));
   EXPECT_EQ(font.charDef(66)->description(),
@@ -128,8 +128,9 @@ TEST(BitmapFontFile, DamagedControlFilesNameTheLine) {
     EXPECT_EQ(std::get<BitmapFontFile::Error>(parsed).text(), c.error);
   }
   // Keys in any order, unknown keys and quoted texts are fine.
-  auto parsed = BitmapFontFile::parse("common pages=1 packed=0 scaleH=64 scaleW=32 lineHeight=20 face=\"a b\"\n"
-                                      "char xadvance=7 id=66 x=0 y=0 width=10 height=12 xoffset=1 yoffset=4\n");
+  auto parsed = BitmapFontFile::parse(
+      "common pages=1 packed=0 scaleH=64 scaleW=32 lineHeight=20 face=\"a b\"\n"
+      "char xadvance=7 id=66 x=0 y=0 width=10 height=12 xoffset=1 yoffset=4\n");
   ASSERT_TRUE(std::holds_alternative<BitmapFontFile>(parsed));
   EXPECT_EQ(std::get<BitmapFontFile>(parsed).atlasWidth, 32);
   EXPECT_EQ(std::get<BitmapFontFile>(parsed).glyph(66)->xAdvance, 7);

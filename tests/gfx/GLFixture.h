@@ -33,11 +33,13 @@ class GLTest : public CoreTest {
 };
 
 // Expects an RGBA pixel within a tolerance.
-#define EXPECT_PIXEL_NEAR(pixel, r, g, b, a, tol)                                      \
-  do {                                                                                 \
-    auto _p = (pixel);                                                                 \
-    EXPECT_NEAR(_p[0], r, tol); EXPECT_NEAR(_p[1], g, tol);                            \
-    EXPECT_NEAR(_p[2], b, tol); EXPECT_NEAR(_p[3], a, tol);                            \
+#define EXPECT_PIXEL_NEAR(pixel, r, g, b, a, tol) \
+  do {                                            \
+    auto _p = (pixel);                            \
+    EXPECT_NEAR(_p[0], r, tol);                   \
+    EXPECT_NEAR(_p[1], g, tol);                   \
+    EXPECT_NEAR(_p[2], b, tol);                   \
+    EXPECT_NEAR(_p[3], a, tol);                   \
   } while (0)
 
 // The pixels of a colour-renderable texture (of one of its levels, `width`

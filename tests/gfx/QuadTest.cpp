@@ -97,7 +97,7 @@ TEST_F(Quad, GeometryAlignmentAndCornerUpdates) {
   };
   for (Row row : {Row{1, 0, -1}, Row{2, -1, -1}, Row{3, 0, 0}, Row{4, -1, 0}, Row{5, -1, -0.5f}, Row{9, 0, 0}}) {
     quad->alignGeometry(row.index);
-    EXPECT_EQ(v[8], row.xo) << row.index;       // vertex 1 is (xo, yo)
+    EXPECT_EQ(v[8], row.xo) << row.index;  // vertex 1 is (xo, yo)
     EXPECT_EQ(v[9], row.yo) << row.index;
     EXPECT_EQ(v[16], row.xo + 1) << row.index;  // vertex 2 is (xo + 1, yo + 1)
     EXPECT_EQ(v[17], row.yo + 1) << row.index;

@@ -107,9 +107,10 @@ TEST_F(ShaderRegistry, AProgramThatDoesNotBuildIsReportedOnce) {
   const std::string kept = old ? old : "";
   setenv("ORVANE_RESOURCES", dir.c_str(), 1);
   for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(registry->getShaderHandle("broken", true), 0u);
-  EXPECT_EQ(std::count_if(logLines().begin(), logLines().end(),
-                          [](const std::string& line) { return line.find("broken.vert does not compile") != line.npos; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(logLines().begin(), logLines().end(),
+                    [](const std::string& line) { return line.find("broken.vert does not compile") != line.npos; }),
+      1);
   // Released, the key is built afresh on the next request.
   registry->deallocShader("broken");
   EXPECT_EQ(registry->getShaderHandle("broken", true), 0u);

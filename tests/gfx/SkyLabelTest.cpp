@@ -14,8 +14,8 @@ TEST_F(LabelTest, TextScaleFollowsTheFieldOfViewOrTheGivenScale) {
     float fontScale;
   };
   const Case cases[] = {
-      {50, 0, 1, 0.5f}, {25, 0, 1, 1.0f}, {12.5, 0, 1, 2.0f}, {6, 0, 1, 2.0f}, {100, 0, 1, 0.5f},
-      {25, 0, 2, 2.0f},    // the size factor multiplies the FOV scale
+      {50, 0, 1, 0.5f},    {25, 0, 1, 1.0f},  {12.5, 0, 1, 2.0f},
+      {6, 0, 1, 2.0f},     {100, 0, 1, 0.5f}, {25, 0, 2, 2.0f},  // the size factor multiplies the FOV scale
       {25, 1.5, 2, 3.0f},  // a given scale replaces the FOV scale; the size factor still applies
       {100, 1.5, 1, 1.5f},
   };
@@ -238,13 +238,10 @@ TEST(SkyLabelText, LongTextsAreCutOnACharacterBoundary) {
   };
   const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC";
   const Case cases[] = {
-      {std::string(300, 'a'), 255},
-      {std::string(255, 'a'), 255},
+      {std::string(300, 'a'), 255},        {std::string(255, 'a'), 255},
       {std::string(254, 'a') + e, 254},  // "é" would end at byte 256
-      {std::string(253, 'a') + e, 255},
-      {std::string(252, 'a') + euro + "b", 255},
-      {std::string(253, 'a') + euro, 253},
-      {"BO\xC3\x96TES", 7},
+      {std::string(253, 'a') + e, 255},    {std::string(252, 'a') + euro + "b", 255},
+      {std::string(253, 'a') + euro, 253}, {"BO\xC3\x96TES", 7},
   };
   for (const Case& c : cases) {
     CGLSkyLabel label(c.text, 1.0f);

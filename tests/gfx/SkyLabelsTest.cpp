@@ -73,25 +73,29 @@ TEST_F(LabelListTest, FileLinesBecomeLabelsInOrder) {
       {"malformed lines between good ones",
        "5 1\n"
        "1 0100 10 0 1 0 One\n"
-       "2 0200 20 0 1 0\n"            // no name
-       "3 0300 2O 0 1 0 Three\n"      // not a number
+       "2 0200 20 0 1 0\n"              // no name
+       "3 0300 2O 0 1 0 Three\n"        // not a number
        "4 0400 40 0 1 16777216 Four\n"  // not a colour
-       "5 0500 50 -1 1 0 Five\n"      // a negative size
+       "5 0500 50 -1 1 0 Five\n"        // a negative size
        "6 0600 nan 0 1 0 Six\n"
        "7 0700 1,5 0 1 0 Seven\n"
        "8 0800 +80 0 +1 0 Eight\n",
        {"One", "Eight"},
        "6 lines that are not records"},
       // Names longer than 23 bytes are kept whole.
-      {"a long name", "5 1\n1 0100 10 0 1 0 Alpha Centauri and Proxima Centauri\n2 0200 20 0 1 0 Next\n",
-       {"Alpha Centauri and Proxima Centauri", "Next"}, nullptr},
+      {"a long name",
+       "5 1\n1 0100 10 0 1 0 Alpha Centauri and Proxima Centauri\n2 0200 20 0 1 0 Next\n",
+       {"Alpha Centauri and Proxima Centauri", "Next"},
+       nullptr},
   };
   for (const Case& c : cases) {
     logLines().clear();
     CGLSkyLabels list(writeList(c.text));
     EXPECT_EQ(names(list), c.names) << c.what;
-    if (c.logged) EXPECT_TRUE(logged(c.logged)) << c.what;
-    else EXPECT_TRUE(logLines().empty()) << c.what << ": " << logLines().front();
+    if (c.logged)
+      EXPECT_TRUE(logged(c.logged)) << c.what;
+    else
+      EXPECT_TRUE(logLines().empty()) << c.what << ": " << logLines().front();
   }
   logLines().clear();
   CGLSkyLabels missing("/no/such/list.dat");
@@ -396,7 +400,8 @@ TEST_F(LabelListTest, EveryLetterOfTheCommittedNamesHasAGlyph) {
   }
   EXPECT_TRUE(codes.count(0x101)) << "a macron a is among the names";
   for (const char* key : {"SmallRegular", "MediumSmallRegular", "MediumRegular", "ConstellationNames", "ArialGreekMed"})
-    for (uint32_t code : codes) EXPECT_TRUE(fonts->getFont(key)->font().charDef(static_cast<int>(code))) << key << " " << code;
+    for (uint32_t code : codes)
+      EXPECT_TRUE(fonts->getFont(key)->font().charDef(static_cast<int>(code))) << key << " " << code;
   OVFontManager::resetForTesting();
 }
 
@@ -420,8 +425,8 @@ TEST_F(LabelListTest, TheNamedStarWriterFileReadsBack) {
   EXPECT_TRUE(logLines().empty()) << logLines().front();
   EXPECT_EQ(names(list), (std::vector<std::string>{"Sirius", "Polaris", "A name longer than 23 bytes"}));
   ASSERT_EQ(list.getLabels().size(), 3u);
-  const double expected[3][2] = {{(6 + 45.15 / 60) * 15, -16.72}, {(2 + 31.81 / 60) * 15, 89.26},
-                                 {8.39 / 60 * 15, -29.09}};
+  const double expected[3][2] = {
+      {(6 + 45.15 / 60) * 15, -16.72}, {(2 + 31.81 / 60) * 15, 89.26}, {8.39 / 60 * 15, -29.09}};
   for (size_t i = 0; i < 3; ++i) {
     double ra = 0, dec = 0;
     raDec(*list.getLabels()[i], ra, dec);

@@ -59,7 +59,8 @@ TEST_F(TextureSizing, PowerOfTwoSidesTheCapAndTheAutomaticFormat) {
       {"upside down", 100, 50, I::ColorRGB, I::AlphaNone, 24, 1, false, 4, 128, 64, 100, 50},
       {"grey", 10, 10, I::ColorMonochrome, I::AlphaNone, 8, 0, false, 6, 16, 16, 10, 10},
       {"grey with alpha", 10, 10, I::ColorMonochrome, I::AlphaLast, 16, 0, false, 8, 16, 16, 10, 10},
-      {"premultiplied first has alpha", 10, 10, I::ColorRGB, I::AlphaPremultipliedFirst, 32, 0, false, 1, 16, 16, 10, 10},
+      {"premultiplied first has alpha", 10, 10, I::ColorRGB, I::AlphaPremultipliedFirst, 32, 0, false, 1, 16, 16, 10,
+       10},
       {"skipped alpha is none", 10, 10, I::ColorRGB, I::AlphaNoneSkipLast, 32, 0, false, 4, 16, 16, 10, 10},
       {"16-bit RGB", 10, 10, I::ColorRGB, I::AlphaNone, 16, 0, false, 3, 16, 16, 10, 10},
       {"mask", 10, 10, I::ColorNone, I::AlphaOnly, 8, 0, false, 7, 16, 16, 10, 10},
@@ -333,8 +334,8 @@ TEST_F(TextureSizing, ImmediateDrawsShowTheTextureWhereTheRectangleSays) {
 // for at start): each level must be the one the renderer itself makes, so
 // that a star or symbol drawn small looks as it did.
 TEST_F(TextureSizing, SmallerLevelsMadeByTheLoaderAreTheRenderersOwn) {
-  const char* files[] = {"mediumDot.128.png",     "starCenter.bw.64.png", "hexaSpike.3.png",
-                         "multiSpikey.bw.64.png", "fuzzyStar.64.png",     "glyph_galaxy.png",
+  const char* files[] = {"mediumDot.128.png",     "starCenter.bw.64.png",  "hexaSpike.3.png",
+                         "multiSpikey.bw.64.png", "fuzzyStar.64.png",      "glyph_galaxy.png",
                          "glyph_nebula.png",      "glyph_opencluster.png", "glyph_planetary.png"};
   for (const char* name : files) {
     SCOPED_TRACE(name);

@@ -21,9 +21,7 @@ namespace {
 class DataPanes : public InfoTest {
  protected:
   OVDataPaneManager& manager() { return OVDataPaneManager::getObject(); }
-  static std::string row(OVBaseDataViewController& pane, int section, int r) {
-    return pane.rowTexts(section).at(r);
-  }
+  static std::string row(OVBaseDataViewController& pane, int section, int r) { return pane.rowTexts(section).at(r); }
 };
 
 }  // namespace
@@ -33,12 +31,14 @@ TEST_F(DataPanes, EachKindHasItsPaneAndThePanesAreKept) {
     int code;
     const char* paneClass;  // empty: no pane
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {1, typeid(OVDSODataViewController).name()},  {3, typeid(OVStarPIDataViewController).name()},
       {4, typeid(OVPlanetDataViewController).name()}, {20, typeid(OVPlanetDataViewController).name()},
       {5, typeid(OVDataViewController1).name()},      {6, typeid(OVConstDataViewController).name()},
       {7, typeid(OVConstDataViewController).name()},  {8, typeid(OVMeteorDataPaneViewController).name()},
       {0, ""}, {2, ""}, {9, ""}, {10, ""}, {13, ""}, {14, ""}, {17, ""}, {19, ""}, {-3, ""}};
+  // clang-format on
   for (const auto& c : cases) {
     auto pane = manager().getDataPane(c.code, true);
     if (!*c.paneClass) {
@@ -164,13 +164,19 @@ TEST_F(DataPanes, TheMoreButtonFollowsThePictureOnEveryFill) {
 }
 
 TEST_F(DataPanes, PlanetRowsFollowTheBodyAndTheUnits) {
-  const ObjectRecord sun{{"uuid", 100}, {"dist_mkm", "147 Mkm"}, {"dist_mmiles", "91 Mmi"},
-                         {"spectral_class", "G2V"}, {"diameter_miles", "864938"}};
-  const ObjectRecord moon{{"uuid", 101}, {"dist_km", "384,400 km"}, {"dist_miles", "238,855 mi"},
-                          {"albedo", "0.12"}, {"year", "27.3 d"}, {"day", "29.5 d"},
-                          {"rotational_period", "27.3 d"}};
-  const ObjectRecord mars{{"uuid", 499}, {"dist_mkm", "78 Mkm"}, {"dist_mmiles", "48 Mmi"},
-                          {"distance_ave_au", "1.52 AU"}, {"year", "687 d"}};
+  const ObjectRecord sun{{"uuid", 100},
+                         {"dist_mkm", "147 Mkm"},
+                         {"dist_mmiles", "91 Mmi"},
+                         {"spectral_class", "G2V"},
+                         {"diameter_miles", "864938"}};
+  const ObjectRecord moon{
+      {"uuid", 101},      {"dist_km", "384,400 km"}, {"dist_miles", "238,855 mi"},   {"albedo", "0.12"},
+      {"year", "27.3 d"}, {"day", "29.5 d"},         {"rotational_period", "27.3 d"}};
+  const ObjectRecord mars{{"uuid", 499},
+                          {"dist_mkm", "78 Mkm"},
+                          {"dist_mmiles", "48 Mmi"},
+                          {"distance_ave_au", "1.52 AU"},
+                          {"year", "687 d"}};
   struct Case {
     const ObjectRecord* record;
     bool metric;
@@ -178,13 +184,20 @@ TEST_F(DataPanes, PlanetRowsFollowTheBodyAndTheUnits) {
     std::string expect;
   };
   const std::vector<Case> cases = {
-      {&sun, false, 2, "Dist. from Earth=91 Mmi"},   {&sun, true, 2, "Dist. from Earth=147 Mkm"},
-      {&moon, false, 2, "Dist. from Earth=238,855 mi"}, {&moon, true, 2, "Dist. from Earth=384,400 km"},
-      {&mars, true, 2, "Dist. from Earth=78 Mkm"},   {&sun, true, 4, "Spectral class=G2V"},
-      {&moon, false, 4, "Albedo=0.12"},              {&mars, false, 4, "Dist. from Sun=1.520 AU (141 million miles)"},
-      {&sun, false, 5, "Rotational Period=n/a"},     {&moon, false, 5, "Sidereal day=27.3 d"},
-      {&moon, false, 6, "Length of year=n/a"},       {&mars, false, 6, "Length of year=687 d"},
-      {&sun, true, 8, "Diameter=1,391,983 km"},      {&sun, false, 8, "Diameter=864,938 miles"},
+      {&sun, false, 2, "Dist. from Earth=91 Mmi"},
+      {&sun, true, 2, "Dist. from Earth=147 Mkm"},
+      {&moon, false, 2, "Dist. from Earth=238,855 mi"},
+      {&moon, true, 2, "Dist. from Earth=384,400 km"},
+      {&mars, true, 2, "Dist. from Earth=78 Mkm"},
+      {&sun, true, 4, "Spectral class=G2V"},
+      {&moon, false, 4, "Albedo=0.12"},
+      {&mars, false, 4, "Dist. from Sun=1.520 AU (141 million miles)"},
+      {&sun, false, 5, "Rotational Period=n/a"},
+      {&moon, false, 5, "Sidereal day=27.3 d"},
+      {&moon, false, 6, "Length of year=n/a"},
+      {&mars, false, 6, "Length of year=687 d"},
+      {&sun, true, 8, "Diameter=1,391,983 km"},
+      {&sun, false, 8, "Diameter=864,938 miles"},
       {&mars, false, 10, "Orbital inclination=n/a"},
   };
   auto pane = manager().getPlanetDataViewController(true);
@@ -282,7 +295,8 @@ TEST_F(DataPanes, ThePicturePageIsACentredSquare) {
 TEST_F(DataPanes, TheDeepSkyPanesMoreShowsTheCataloguePicture) {
   auto pane = manager().getDSODataViewController(true);
   manager().showPickDataPane(nullptr, ObjectRecord{{"datatype", 1}, {"name", "x"}});
-  pane->registerDictionary(ObjectRecord{{"comboname", "M42 Orion Nebula"}, {"mediumGeneralImage", "images/blue_flat.png"}});
+  pane->registerDictionary(
+      ObjectRecord{{"comboname", "M42 Orion Nebula"}, {"mediumGeneralImage", "images/blue_flat.png"}});
   ASSERT_FALSE(pane->rightButton().isHidden());
   pane->pressMore();
   ASSERT_NE(pane->imagePage(), nullptr);
@@ -293,9 +307,14 @@ TEST_F(DataPanes, TheDeepSkyPanesMoreShowsTheCataloguePicture) {
 
 TEST_F(DataPanes, StarRowsParallaxAndHeaders) {
   auto pane = manager().getStarPIDataViewController(true);
-  pane->registerDictionary(ObjectRecord{{"name", "Alp Ori"}, {"propername", "Betelgeuse"}, {"distance", "326"},
-                                        {"lum_class", "   "}, {"delta_mags", "1.2"}, {"mag_range", "0.8"},
-                                        {"raRads", "1.549699"}, {"decRads", "0.129277"}});
+  pane->registerDictionary(ObjectRecord{{"name", "Alp Ori"},
+                                        {"propername", "Betelgeuse"},
+                                        {"distance", "326"},
+                                        {"lum_class", "   "},
+                                        {"delta_mags", "1.2"},
+                                        {"mag_range", "0.8"},
+                                        {"raRads", "1.549699"},
+                                        {"decRads", "0.129277"}});
   EXPECT_EQ(row(*pane, 1, 7), "Parallax=0.010005 asec");
   EXPECT_EQ(row(*pane, 2, 2), "MK-Luminosity=n/a");
   EXPECT_EQ(row(*pane, 3, 1), "Mag. Diff=1.2");
@@ -323,21 +342,32 @@ TEST_F(DataPanes, BodyFactsCarryTheirUnitsInEitherSystem) {
     std::vector<std::string> rows;  // rows 4 to 9 of section 0
   };
   const std::vector<Case> cases = {
-      {499, true, {"Dist. from Sun=1.524 AU (228 million km)", "Sidereal day=24.62 hours", "Length of year=687 days",
-                   "Gravity=0.38 g (3.73 m/s²)", "Diameter=6,779 km", "Mass=0.107 Earth masses (6.39×10^23 kg)"}},
-      {499, false, {"Dist. from Sun=1.524 AU (142 million miles)", "Sidereal day=24.62 hours", "Length of year=687 days",
-                    "Gravity=0.38 g (12.23 ft/s²)", "Diameter=4,212 miles", "Mass=0.107 Earth masses (1.41×10^24 lb)"}},
+      {499,
+       true,
+       {"Dist. from Sun=1.524 AU (228 million km)", "Sidereal day=24.62 hours", "Length of year=687 days",
+        "Gravity=0.38 g (3.73 m/s²)", "Diameter=6,779 km", "Mass=0.107 Earth masses (6.39×10^23 kg)"}},
+      {499,
+       false,
+       {"Dist. from Sun=1.524 AU (142 million miles)", "Sidereal day=24.62 hours", "Length of year=687 days",
+        "Gravity=0.38 g (12.23 ft/s²)", "Diameter=4,212 miles", "Mass=0.107 Earth masses (1.41×10^24 lb)"}},
       // A moon of Mars is as far from the Sun as Mars; its diameter agrees with its description (22 km).
-      {401, true, {"Dist. from Sun=1.524 AU (228 million km)", "Sidereal day=7.65 hours", "Length of year=7.65 hours",
-                   "Gravity=0.0006 g (0.006 m/s²)", "Diameter=22.5 km", "Mass=n/a"}},
+      {401,
+       true,
+       {"Dist. from Sun=1.524 AU (228 million km)", "Sidereal day=7.65 hours", "Length of year=7.65 hours",
+        "Gravity=0.0006 g (0.006 m/s²)", "Diameter=22.5 km", "Mass=n/a"}},
       // The Moon turns once in 27.3 days (its month of phases is 29.5).
-      {101, true, {"Albedo=0.12", "Sidereal day=27.3 days", "Length of year=n/a", "Gravity=0.17 g (1.67 m/s²)",
-                   "Diameter=3,475 km", "Mass=0.0123 Earth masses (7.35×10^22 kg)"}},
-      {100, false, {"Spectral class=G2V", "Rotational Period=25.4 days", "Surface temp=9,932 °F",
-                    "Gravity=27.9 g (898 ft/s²)", "Diameter=864,938 miles",
-                    "Mass=333000 Earth masses (4.38×10^30 lb)"}},
-      {100, true, {"Spectral class=G2V", "Rotational Period=25.4 days", "Surface temp=5,500 °C",
-                   "Gravity=27.9 g (274 m/s²)", "Diameter=1,391,983 km", "Mass=333000 Earth masses (1.99×10^30 kg)"}},
+      {101,
+       true,
+       {"Albedo=0.12", "Sidereal day=27.3 days", "Length of year=n/a", "Gravity=0.17 g (1.67 m/s²)",
+        "Diameter=3,475 km", "Mass=0.0123 Earth masses (7.35×10^22 kg)"}},
+      {100,
+       false,
+       {"Spectral class=G2V", "Rotational Period=25.4 days", "Surface temp=9,932 °F", "Gravity=27.9 g (898 ft/s²)",
+        "Diameter=864,938 miles", "Mass=333000 Earth masses (4.38×10^30 lb)"}},
+      {100,
+       true,
+       {"Spectral class=G2V", "Rotational Period=25.4 days", "Surface temp=5,500 °C", "Gravity=27.9 g (274 m/s²)",
+        "Diameter=1,391,983 km", "Mass=333000 Earth masses (1.99×10^30 kg)"}},
   };
   auto pane = manager().getPlanetDataViewController(true);
   for (const Case& c : cases) {
@@ -363,24 +393,30 @@ TEST_F(DataPanes, GeneralMeteorAndNamedStarRows) {
   EXPECT_EQ(general->record().count("rise"), 1u);
 
   auto meteor = manager().getMeteorDataViewController(true);
-  meteor->registerDictionary(ObjectRecord{{"displayname", "Perseids"}, {"constellation", "Perseus"},
-                                          {"zenithHourlyRates", 100}, {"peakDate", "Aug 12"}, {"source", "109P"},
-                                          {"uuid", 9901}, {"raRads", 0.84}, {"decRads", 1.0}});
+  meteor->registerDictionary(ObjectRecord{{"displayname", "Perseids"},
+                                          {"constellation", "Perseus"},
+                                          {"zenithHourlyRates", 100},
+                                          {"peakDate", "Aug 12"},
+                                          {"source", "109P"},
+                                          {"uuid", 9901},
+                                          {"raRads", 0.84},
+                                          {"decRads", 1.0}});
   const auto rows = meteor->rowTexts(0);
   ASSERT_EQ(rows.size(), 7u);
   EXPECT_EQ(rows[4], "Peak Rate=100 an hour");
   EXPECT_EQ(rows[6], "Source=109P");
 
   auto named = manager().getNamedStarDataViewController(true);
-  named->registerDictionary(ObjectRecord{{"displayname", "Vega"}, {"magnitude", 0.03}, {"rastring", "18:36.9"},
-                                         {"dec", 38.78}});
+  named->registerDictionary(
+      ObjectRecord{{"displayname", "Vega"}, {"magnitude", 0.03}, {"rastring", "18:36.9"}, {"dec", 38.78}});
   EXPECT_EQ(row(*named, 0, 2), "Magnitude=0.03");
 }
 
 TEST_F(DataPanes, GoPostsTheAimAndTurnsOnTheLayerOfTheKind) {
   recordInfos({N::aimRADecl});
   auto general = manager().getMiscDataViewController(true);
-  general->registerDictionary(ObjectRecord{{"displayname", "M42"}, {"datatype", 1}, {"raRads", 1.46}, {"decRads", -0.09}});
+  general->registerDictionary(
+      ObjectRecord{{"displayname", "M42"}, {"datatype", 1}, {"raRads", 1.46}, {"decRads", -0.09}});
   OVPrefs::getObject().turnOff(OVPrefFlag::ConstellationFigures);
   general->center();
   ASSERT_EQ(order, std::vector<std::string>{N::aimRADecl});
@@ -390,8 +426,12 @@ TEST_F(DataPanes, GoPostsTheAimAndTurnsOnTheLayerOfTheKind) {
 TEST_F(DataPanes, ExoplanetPanesReadArchiveRecords) {
   recordInfos({N::aimRADecl});
   ov::Array system;
-  system.push_back(ov::Dict{{"name", "Kepler-22 b"}, {"best_host_name", "Kepler-22"}, {"ra", 289.2175},
-                            {"dec", 47.884}, {"koi_disposition", 7}, {"planet_period_formatted", "290 d"}});
+  system.push_back(ov::Dict{{"name", "Kepler-22 b"},
+                            {"best_host_name", "Kepler-22"},
+                            {"ra", 289.2175},
+                            {"dec", 47.884},
+                            {"koi_disposition", 7},
+                            {"planet_period_formatted", "290 d"}});
   system.push_back(ov::Dict{{"name", "Kepler-22 c"}, {"ra", "bad"}});
   auto pane = manager().getExoplanetSystemDataViewController(true);
   manager().registerData(ov::Value(system), 10, true);

@@ -56,7 +56,8 @@ TEST_F(Dropdown, TheColumnNeverReachesPastTheScreenNorBelowNothing) {
   };
   const std::vector<Case> cases = {{10, 70, 584}, {15, 70, 597}, {15, 700, 0}};
   for (const auto& c : cases) {
-    auto dd = ov::kit::View::make<OVObjectDropdown>(ov::kit::Rect{80, c.y, 128, 1000}, "Favorites", rows(c.tiles), 42.0f);
+    auto dd =
+        ov::kit::View::make<OVObjectDropdown>(ov::kit::Rect{80, c.y, 128, 1000}, "Favorites", rows(c.tiles), 42.0f);
     dd->deploy(1);
     EXPECT_FLOAT_EQ(dd->getMenu().frame().height, c.expect) << c.tiles << " at " << c.y;
     EXPECT_FLOAT_EQ(dd->frame().height, 42 + c.expect);
@@ -124,7 +125,8 @@ TEST_F(Dropdown, ThumbnailsAndGlyphs) {
   };
   const std::vector<Case> cases = {
       {{{"datatype", 1}, {"thumbnail", "m42.png"}, {"messierID", 42}}, "DSOData/Messier/thumbnails/m42.png"},
-      {{{"datatype", 1}, {"thumbnail", "c1.png"}, {"messierID", 1}, {"caldwellID", 14}}, "DSOData/Caldwell/thumbnails/c1.png"},
+      {{{"datatype", 1}, {"thumbnail", "c1.png"}, {"messierID", 1}, {"caldwellID", 14}},
+       "DSOData/Caldwell/thumbnails/c1.png"},
       {{{"datatype", 1}, {"thumbnail", "n.png"}, {"ngcID", 7000}}, "DSOData/HCNGC/thumbnails/n.png"},
       {{{"datatype", 1}, {"thumbnail", "n.png"}}, "DSOData/nothingToSee.64x64.png"},
       {{{"datatype", 1}, {"subClass", "Gxy"}}, "DSOData/galaxy.Glyph.64x64.png"},

@@ -19,9 +19,7 @@ class InfoTest : public UiTest {
     UiTest::TearDown();
   }
   // The user info of the last post of the name.
-  ov::Dict lastInfo(const std::string& name) {
-    return infos.count(name) ? infos[name] : ov::Dict{};
-  }
+  ov::Dict lastInfo(const std::string& name) { return infos.count(name) ? infos[name] : ov::Dict{}; }
   void recordInfos(const std::vector<std::string>& names) {
     m_InfoToken.observe(names, [this](const ov::Notification& n) {
       infos[std::string(n.name)] = n.info();

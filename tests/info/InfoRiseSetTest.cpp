@@ -40,7 +40,12 @@ std::vector<OracleRow> oracle() {
     std::istringstream cols(line);
     std::vector<std::string> f;
     for (std::string s; std::getline(cols, s, '\t');) f.push_back(s);
-    OracleRow r{f[1], std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[5]), std::stod(f[6]),
+    OracleRow r{f[1],
+                std::stod(f[2]),
+                std::stod(f[3]),
+                std::stod(f[4]),
+                std::stod(f[5]),
+                std::stod(f[6]),
                 {f.begin() + 7, f.end()}};
     rows.push_back(r);
   }
@@ -83,8 +88,7 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
     std::snprintf(ra, sizeof ra, "%f", raH * 15 / kDegreesPerRadian);
     std::snprintf(dec, sizeof dec, "%f", decDeg / kDegreesPerRadian);
     // "ra"/"dec" in degrees as a catalogue query answers them: never read as radians.
-    return ObjectRecord{{"datatype", 3}, {"RA_Radians", ra}, {"DEC_Radians", dec},
-                        {"ra", raH * 15}, {"dec", decDeg}};
+    return ObjectRecord{{"datatype", 3}, {"RA_Radians", ra}, {"DEC_Radians", dec}, {"ra", raH * 15}, {"dec", decDeg}};
   };
   int crossings = 0, always = 0, never = 0, bodies = 0;
   for (const OracleRow& row : oracle()) {

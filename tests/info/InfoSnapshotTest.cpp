@@ -34,11 +34,11 @@ TEST_F(InfoSnapshot, ThePopupAndAPaneDrawOverTheSky) {
   popup.setVisibility(true);
   popup.show(record);
   popup.fadeSidebar(1, 0);
-  const ObjectRecord betelgeuse{{"datatype", 3}, {"name", "Alp Ori"}, {"propername", "Betelgeuse"},
-                                {"sao_num", "113271"}, {"hd_num", "39801"}, {"ra_hhmmss", "5h55m"},
-                                {"dec_ddmmss", "7˚24'"}, {"raRads", "1.549700"}, {"decRads", "0.129277"},
-                                {"mag", "0.50"}, {"b_minus_v", "1.85"}, {"spec_class", "M1-2Ia-Iab"},
-                                {"distance", "498"}, {"distance_ann", "498 ly"}};
+  const ObjectRecord betelgeuse{{"datatype", 3},         {"name", "Alp Ori"},       {"propername", "Betelgeuse"},
+                                {"sao_num", "113271"},   {"hd_num", "39801"},       {"ra_hhmmss", "5h55m"},
+                                {"dec_ddmmss", "7˚24'"}, {"raRads", "1.549700"},    {"decRads", "0.129277"},
+                                {"mag", "0.50"},         {"b_minus_v", "1.85"},     {"spec_class", "M1-2Ia-Iab"},
+                                {"distance", "498"},     {"distance_ann", "498 ly"}};
   auto window = OVDataPaneManager::getObject().showPickDataPane(nullptr, betelgeuse);
   ASSERT_NE(window, nullptr);
   window->setOrigin({520, 40});

@@ -75,7 +75,8 @@ TEST_F(MiniWhatsUpTest, CircleFollowsTheView) {
   cairo_destroy(cr);
   cairo_surface_flush(s);
   const double r = view.circleDiameter() / 2;
-  const unsigned char* p = cairo_image_surface_get_data(s) + static_cast<int>(150 - r) * cairo_image_surface_get_stride(s) + 100 * 4;
+  const unsigned char* p =
+      cairo_image_surface_get_data(s) + static_cast<int>(150 - r) * cairo_image_surface_get_stride(s) + 100 * 4;
   EXPECT_GT(p[3], 100) << "the stroke is there";
   EXPECT_NEAR(p[2], p[1], 10);
   EXPECT_LT(p[0], p[1] / 2);
@@ -92,7 +93,8 @@ TEST_F(MiniWhatsUpTest, TappingTheCrossClosesTheWindowAndLegendAndStopsTheLookAn
   };
   const std::vector<Case> cases = {
       {"the window's cross", [&] { return ovtest::ScreenFinger::centreOf(*host().draggableView()->closeButton()); }},
-      {"the mini view's cross", [&] { return ovtest::ScreenFinger::centreOf(*OVMiniWhatsUpView::shared()->closeButton()); }},
+      {"the mini view's cross",
+       [&] { return ovtest::ScreenFinger::centreOf(*OVMiniWhatsUpView::shared()->closeButton()); }},
   };
   auto& posts = record({N::overviewOff});
   for (const Case& c : cases) {

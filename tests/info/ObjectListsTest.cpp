@@ -235,6 +235,7 @@ TEST_F(ObjectLists, ACellShowsTheFirstNameAndDescriptionItHasAndIndentsMoons) {
     bool hamburger, configColour;
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {{{"uuid", 1}, {"comboname", "M31 Andromeda"}, {"displayname", "d"}, {"bestname", "b"}, {"displaytype", "Galaxy"},
         {"shortdesc", "s"}, {"datatype", 1}, {"subClass", gxy}},
        "M31 Andromeda", "Galaxy", 35, false, true},
@@ -242,6 +243,7 @@ TEST_F(ObjectLists, ACellShowsTheFirstNameAndDescriptionItHasAndIndentsMoons) {
         {"datatype", 3}, {"subClass", "NoSuchClass"}},
        "Vega", "Star in Lyra", 35, false, false},
       {{{"uuid", 3}, {"displayname", "Io"}, {"bestname", "io"}, {"moon", true}, {"datatype", 20}}, "Io", "", 50, true,
+       // clang-format on
        false},
       {{{"uuid", 4}, {"bestname", "Mars"}, {"moon", false}, {"datatype", 4}}, "Mars", "", 35, true, false},
       {{{"uuid", 5}, {"bestname", "Orion"}, {"datatype", 6}}, "Orion", "", 35, false, false},
@@ -264,9 +266,11 @@ TEST_F(ObjectLists, ACellShowsTheFirstNameAndDescriptionItHasAndIndentsMoons) {
     EXPECT_EQ(!cell->getHamburgerButton().isHidden(), c.hamburger) << i;
     const ov::kit::Color desc = cell->descLabel().textColor();
     if (c.configColour) {
+      // clang-format off
       EXPECT_NEAR(desc.red, ov::getDouble(*entry, "pointred").value_or(0) * OVObjectListParentFindViewController::kDescColorScale, 1e-5);
       EXPECT_NEAR(desc.green, ov::getDouble(*entry, "pointgreen").value_or(0) * OVObjectListParentFindViewController::kDescColorScale, 1e-5);
       EXPECT_NEAR(desc.blue, ov::getDouble(*entry, "pointblue").value_or(0) * OVObjectListParentFindViewController::kDescColorScale, 1e-5);
+      // clang-format on
     } else {
       EXPECT_EQ(desc, OVInfoStyle::theme(28)) << i;
     }
@@ -276,7 +280,7 @@ TEST_F(ObjectLists, ACellShowsTheFirstNameAndDescriptionItHasAndIndentsMoons) {
 TEST_F(ObjectLists, MergingCopiesTheAttributeRowsMarksIntoTheRecordsInPlace) {
   std::vector<ObjectRecord> rows = {
       {{"uuid", 1}, {"favorite", 1}, {"viewed", 0}},
-      {{"uuid", 2}, {"viewed", 1}},                  // no favourite: a stale one goes
+      {{"uuid", 2}, {"viewed", 1}},  // no favourite: a stale one goes
       {{"uuid", 4}, {"favorite", 0}},
       {{"uuid", 4}, {"favorite", 1}, {"viewed", 1}},  // the last row of a uuid wins
   };
@@ -373,7 +377,8 @@ TEST_F(ObjectLists, TheOfferedRowCellsPlaceTheirButtonsAndReportTheirRow) {
     EXPECT_EQ(constellation.disclosureButton() != nullptr, e.disclosure) << "edition " << e.edition;
   }
   setAppType(3);
-  OVConstCenterCustomCell indexed({0, 0, 320, 47}, "const", &owner, true), unindexed({0, 0, 320, 47}, "const", &owner, false);
+  OVConstCenterCustomCell indexed({0, 0, 320, 47}, "const", &owner, true),
+      unindexed({0, 0, 320, 47}, "const", &owner, false);
   ASSERT_TRUE(indexed.disclosureButton() && unindexed.disclosureButton());
   EXPECT_FLOAT_EQ(unindexed.disclosureButton()->frame().x - indexed.disclosureButton()->frame().x, 30);
 
@@ -382,8 +387,8 @@ TEST_F(ObjectLists, TheOfferedRowCellsPlaceTheirButtonsAndReportTheirRow) {
     bool night;
     const char* image;  // none for other kinds
   };
-  for (const Accessory& a : {Accessory{3, true, "detail_disclosure_red.png"}, Accessory{3, false, " .png"},
-                             Accessory{0, true, nullptr}}) {
+  for (const Accessory& a :
+       {Accessory{3, true, "detail_disclosure_red.png"}, Accessory{3, false, " .png"}, Accessory{0, true, nullptr}}) {
     if (a.night)
       OVPrefs::getObject().turnOn(OVPrefFlag::NightVision);
     else
@@ -404,8 +409,8 @@ TEST_F(ObjectLists, TheOfferedRowCellsPlaceTheirButtonsAndReportTheirRow) {
 }
 
 TEST_F(ObjectLists, SearchCellsShowWhatTheirKindShows) {
-  const ObjectRecord full{{"comboname", "Combo"}, {"name", "Name"}, {"topic", "Topic"}, {"displaytype", "Disp"},
-                          {"shortdesc", "Short"}, {"monthname", "March"}, {"type", 2}, {"dsotype", "x"}};
+  const ObjectRecord full{{"comboname", "Combo"}, {"name", "Name"},       {"topic", "Topic"}, {"displaytype", "Disp"},
+                          {"shortdesc", "Short"}, {"monthname", "March"}, {"type", 2},        {"dsotype", "x"}};
   struct Case {
     int kind;
     ObjectRecord record;
@@ -419,12 +424,14 @@ TEST_F(ObjectLists, SearchCellsShowWhatTheirKindShows) {
       {8, full, "March", ""},
       {9, {{"topic", "Topic"}}, "Topic", ""},
       {5, {{"name", "Name"}, {"topic", "Topic"}}, "Name", ""},
+      // clang-format off
       {10, {{"name", "Kepler-22"}, {"pl_letter", "b"}, {"planet_radius_formatted", "2.4 Earth radii"},
             {"planet_distance_formatted", "620 ly"}},
        "Planet Kepler-22 b, 2.4 Earth radii, 620 ly", ""},
       {10, {{"name", "HD 1"}, {"pl_letter", "c"}, {"planet_radius_formatted", "n/a"},
             {"planet_distance_formatted", "12 ly"}},
        "Planet HD 1 c, 12 ly", ""},
+      // clang-format on
   };
   for (const auto& c : cases) {
     OVSearchCenterCustomCell cell({0, 0, 320, 40}, "t", nullptr, c.kind);
@@ -526,9 +533,12 @@ TEST_F(ObjectLists, AMeteorShowersFavouriteShowsOnItsRowAfterTheRefresh) {
   ObjectRecord* first = list->records().front();
   const int64_t uuid = ov::getInt(*first, "uuid").value_or(0);
   OVAttributedObjectsManager::getObject(true);
-  ov::NotificationCenter::defaultCenter().post(
-      N::userChangedAttributes, ov::Dict{{"uuid", uuid}, {"favorite", 1}, {"viewed", 1}, {"datatype", 8},
-                                         {"bestname", ov::getString(*first, "bestname").value_or("")}});
+  ov::NotificationCenter::defaultCenter().post(N::userChangedAttributes,
+                                               ov::Dict{{"uuid", uuid},
+                                                        {"favorite", 1},
+                                                        {"viewed", 1},
+                                                        {"datatype", 8},
+                                                        {"bestname", ov::getString(*first, "bestname").value_or("")}});
   advance(0.1);
   EXPECT_EQ(ov::getInt(*first, "favorite"), 1) << "the layer's own record carries the mark";
   EXPECT_EQ(findCell(list->tableView(), {0, 0})->viewedIndicator().getButtonState(), 1u);
@@ -611,8 +621,8 @@ TEST_F(ObjectLists, ConstellationAsterismAndOtherObjectPanesAreFilled) {
        panes.getConstDataViewController(false), 4, 89},
       {asterisms, [&]() -> ov::kit::TableView& { return asterisms->tableView(); },
        panes.getAsterismDataViewController(false), 4, 14},
-      {others, [&]() -> ov::kit::TableView& { return others->tableView(); }, panes.getMiscDataViewController(false),
-       0, 10}};
+      {others, [&]() -> ov::kit::TableView& { return others->tableView(); }, panes.getMiscDataViewController(false), 0,
+       10}};
   for (const Case& c : cases) {
     const size_t before = seen.size();
     auto nav = host(c.list);
@@ -652,9 +662,9 @@ TEST_F(ObjectLists, ThePlanetMenuPostsEachActionsNotification) {
       {"lockOnTarget", {N::lockTarget}, true},
       {"flybyTarget", {N::switchingToSpaceflight, N::flybyTarget}, false},
   };
-  const std::vector<std::string> names = {N::centerSolarSystemObject, N::hoverOverTarget, N::shadowTarget,
-                                          N::fixedInSpace, N::lockTarget, N::switchingToSpaceflight,
-                                          N::flybyTarget, N::popToFront};
+  const std::vector<std::string> names = {
+      N::centerSolarSystemObject, N::hoverOverTarget, N::shadowTarget, N::fixedInSpace, N::lockTarget,
+      N::switchingToSpaceflight,  N::flybyTarget,     N::popToFront};
   recordInfos(names);
   for (const ObjectRecord* body : {&mars, &noSearch}) {
     for (const auto& c : cases) {
@@ -670,8 +680,7 @@ TEST_F(ObjectLists, ThePlanetMenuPostsEachActionsNotification) {
       if (c.wholeRecord)
         EXPECT_EQ(info, *body);
       else
-        EXPECT_EQ(ov::getString(info, "searchname"),
-                  body == &mars ? std::string("mars") : std::string("Jupiter"))
+        EXPECT_EQ(ov::getString(info, "searchname"), body == &mars ? std::string("mars") : std::string("Jupiter"))
             << "without a searchname the bestname goes";
     }
   }
@@ -701,8 +710,8 @@ TEST_F(ObjectLists, ATornOffMenuStaysOpenUntilItsTitleIsTapped) {
     const ObjectRecord& body = *list->records()[r];
     const std::string parent = ov::getString(body, "parent").value_or("");
     EXPECT_EQ(ov::find(body, "moon")->toBool(), parent == "earth" || parent == "mars" || parent == "jupiter" ||
-                                                    parent == "saturn" || parent == "uranus" ||
-                                                    parent == "neptune" || parent == "pluto")
+                                                    parent == "saturn" || parent == "uranus" || parent == "neptune" ||
+                                                    parent == "pluto")
         << ov::getString(body, "bestname").value_or("?") << " of " << parent;
   }
   first->selectHamburger();
@@ -762,7 +771,8 @@ TEST_F(ObjectLists, ATouchOnTheFindWindowIsAnnouncedAndThePlainFinderFindsNothin
   ASSERT_NE(window, nullptr);
   root().addSubview(window);
   advance(0.5);
-  EXPECT_EQ(std::static_pointer_cast<OVDraggableView>(window)->contentDelegate(), OVFindViewController::getObject().get());
+  EXPECT_EQ(std::static_pointer_cast<OVDraggableView>(window)->contentDelegate(),
+            OVFindViewController::getObject().get());
   record({N::findWindowStateChange});
   const ov::kit::Point bar = window->convertToWindow({window->width() / 2, 30});
   touch(ov::kit::Screen::PointerKind::Down, bar.x, bar.y);
@@ -809,8 +819,8 @@ TEST_F(ObjectLists, TheFindWindowsBackAndCloseAreApartAndCancelGoesBackToTheMenu
 
   openByName();
   const ov::kit::Rect back = windowRect(nav->backButton()), cross = windowRect(*window->closeButton());
-  EXPECT_TRUE(back.intersection(cross).isEmpty()) << "Back " << back.x << "+" << back.width << ", the cross " << cross.x << "+"
-                                       << cross.width;
+  EXPECT_TRUE(back.intersection(cross).isEmpty())
+      << "Back " << back.x << "+" << back.width << ", the cross " << cross.x << "+" << cross.width;
   EXPECT_TRUE(f.reaches(nav->backButton()));
   EXPECT_TRUE(f.reaches(*window->closeButton()));
 
@@ -846,8 +856,8 @@ TEST_F(ObjectLists, WithoutFavouritesTheFindMenuAlertsAndPushesNothing) {
   EXPECT_EQ(nav->viewControllers().size(), 1u);
 
   // With one, the list is pushed; a tap on a deep-sky row turns the layer on before centring.
-  OVDatabaseManager::getObject().setAttributes(10224, {{"uuid", 10224}, {"favorite", 1}, {"datatype", 1},
-                                                       {"bestname", "M31"}});
+  OVDatabaseManager::getObject().setAttributes(
+      10224, {{"uuid", 10224}, {"favorite", 1}, {"datatype", 1}, {"bestname", "M31"}});
   recordInfos({N::centerWithUUID, "prefsChanged"});
   menu->didSelectRow(menu->tableView(), {0, row});
   auto list = OVFavoritesListViewController::getObject();
@@ -955,8 +965,8 @@ TEST_F(ObjectLists, RefreshingTheFavouritesWithATrayOpenKeepsCellsOnLiveRecords)
 
 TEST_F(ObjectLists, AFavouriteFromTheCloudWithoutANameHasNoMenuAndAnUnknownOneOpensNothing) {
   OVDatabaseManager::getObject().setAttributes(499, {{"uuid", 499}, {"favorite", 1}, {"datatype", 4}});
-  OVDatabaseManager::getObject().setAttributes(77777777, {{"uuid", 77777777}, {"favorite", 1}, {"datatype", 42},
-                                                          {"bestname", "Mystery"}});
+  OVDatabaseManager::getObject().setAttributes(
+      77777777, {{"uuid", 77777777}, {"favorite", 1}, {"datatype", 42}, {"bestname", "Mystery"}});
   auto list = OVFavoritesListViewController::getObject();
   auto nav = host(list);
   ASSERT_EQ(list->records().size(), 2u);
@@ -978,8 +988,8 @@ TEST_F(ObjectLists, AFavouriteFromTheCloudWithoutANameHasNoMenuAndAnUnknownOneOp
 // solar-system row gets its menu and the menu button.
 TEST_F(ObjectLists, TheFavouritesListPreparesCatalogueRowsByKind) {
   using List = OVFavoritesListViewController;
-  ObjectRecord nebula{{"bestname", "M42"}, {"objClass", "Nebula"}, {"RA_HHMMSS", "05h 35m 18.0s"},
-                      {"DEC_DDMMSS", "-05d 23m 00s"}};
+  ObjectRecord nebula{
+      {"bestname", "M42"}, {"objClass", "Nebula"}, {"RA_HHMMSS", "05h 35m 18.0s"}, {"DEC_DDMMSS", "-05d 23m 00s"}};
   ObjectRecord star{{"bestname", "Vega"}}, constellation{{"bestname", "Lyra"}}, unnamed{{"uuid", 5}};
   List::setDSOCell(nebula);
   List::setStarCell(star);
@@ -1023,15 +1033,14 @@ TEST_F(ObjectLists, ABodyIsInTheEveningSkyByTheDuskRule) {
     bool nearSun, visible;
   };
   const Case cases[] = {
-      {20.0, 8.0, 17.0, false, true},   // rises after dusk (17.75)
-      {17.5, 8.0, 17.0, false, true},   // up at dusk (17.75), sets after midnight
-      {17.5, 17.6, 17.0, false, false}, // rises and sets before dusk
-      {10.0, 21.0, 17.0, false, true},  // sets after dusk, before midnight
-      {10.0, 17.5, 17.0, false, false}, // sets before dusk
-      {6.0, 17.5, 17.0, true, true},    // Mercury: dusk at 17.333
-      {6.0, 17.2, 17.0, true, false},
-      {16.0, 2.0, 17.0, false, true},   // up at dusk, sets after midnight
-      {24.5, 3.0, 17.0, false, false},  // never rises that day
+      {20.0, 8.0, 17.0, false, true},                                    // rises after dusk (17.75)
+      {17.5, 8.0, 17.0, false, true},                                    // up at dusk (17.75), sets after midnight
+      {17.5, 17.6, 17.0, false, false},                                  // rises and sets before dusk
+      {10.0, 21.0, 17.0, false, true},                                   // sets after dusk, before midnight
+      {10.0, 17.5, 17.0, false, false},                                  // sets before dusk
+      {6.0, 17.5, 17.0, true, true},                                     // Mercury: dusk at 17.333
+      {6.0, 17.2, 17.0, true, false},   {16.0, 2.0, 17.0, false, true},  // up at dusk, sets after midnight
+      {24.5, 3.0, 17.0, false, false},                                   // never rises that day
   };
   for (const auto& c : cases)
     EXPECT_EQ(OVMonthlySkyLightsData::isVisibleInEvening(c.rise, c.set, c.sunSet, c.nearSun), c.visible)
@@ -1064,7 +1073,8 @@ TEST_F(ObjectLists, EveryMonthlyItemOpensItsRecordAndAStarItemIsServed) {
   guide->registerArray(*ov::find(months[0], "objects")->array(), "January");
   recordInfos({N::aimRADecl});
   for (int s = 0; s < guide->numberOfSections(guide->tableView()); ++s)
-    for (int r = 0; r < guide->numberOfRows(guide->tableView(), s); ++r) guide->didSelectRow(guide->tableView(), {s, r});
+    for (int r = 0; r < guide->numberOfRows(guide->tableView(), s); ++r)
+      guide->didSelectRow(guide->tableView(), {s, r});
   advance(0.5);
   EXPECT_EQ(alertsShown(), 0);
   EXPECT_EQ(order.size(), static_cast<size_t>(ov::find(months[0], "objects")->array()->size()));

@@ -21,9 +21,15 @@ class PickPopup : public InfoTest {
     for (int i = 0; i < OVDataFan::kRows; ++i) out.push_back(fan.title(i).text() + "|" + fan.value(i).text());
     return out;
   }
-  const ObjectRecord m31{{"datatype", 1}, {"comboname", "M31 Andromeda Galaxy"}, {"displaytype", "Galaxy"},
-                         {"mag", 4.36}, {"subClass", "Gxy"}, {"distance", 2500}, {"constellation", "Andromeda"},
-                         {"raRads", 0.18648}, {"decRads", 0.72028}};
+  const ObjectRecord m31{{"datatype", 1},
+                         {"comboname", "M31 Andromeda Galaxy"},
+                         {"displaytype", "Galaxy"},
+                         {"mag", 4.36},
+                         {"subClass", "Gxy"},
+                         {"distance", 2500},
+                         {"constellation", "Andromeda"},
+                         {"raRads", 0.18648},
+                         {"decRads", 0.72028}};
 };
 
 }  // namespace
@@ -42,8 +48,12 @@ TEST_F(PickPopup, FansFillTheirRowsByKindAndClearTheLastObject) {
   EXPECT_NE(fan.dsoIcon(), nullptr) << "the galaxy glyph";
 
   // A star after it: no row of the galaxy is left.
-  fan.fillFan(3, ObjectRecord{{"propername", "Betelgeuse"}, {"sao_num", "none"}, {"hd_num", "39801"},
-                              {"mag", "0.50"}, {"lum_class", "               "}},
+  fan.fillFan(3,
+              ObjectRecord{{"propername", "Betelgeuse"},
+                           {"sao_num", "none"},
+                           {"hd_num", "39801"},
+                           {"mag", "0.50"},
+                           {"lum_class", "               "}},
               0);
   rows = values(fan);
   EXPECT_EQ(rows[0], "|Betelgeuse");

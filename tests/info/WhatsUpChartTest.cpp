@@ -104,6 +104,7 @@ TEST_F(WhatsUpChartTest, ConstellationSteps) {
   };
   const Case cases[] = {
       {"across the seam the pen lifts and the figure goes on",
+       // clang-format off
        {starAt(350, 20, 2), starAt(10, 20, 2), starAt(20, 25, 2)}, ov::Array{0, 1, 2, -1000}, 1.0, 1, 1, 3, 1},
       {"a star at x 0 is a previous point", {starAt(0, 20, 2), starAt(10, 20, 2)}, ov::Array{0, 1, -1000}, 1.0, 1, 0,
        2, 1},
@@ -111,10 +112,17 @@ TEST_F(WhatsUpChartTest, ConstellationSteps) {
        1.0, 2, 0, 3, 1},
       {"an index beyond the stars leaves the outline out", {starAt(100, 20, 2), starAt(110, 20, 2)},
        ov::Array{0, 5, -1000}, 1.0, 0, 0, 2, 1},
+      // clang-format on
       {"no outline: the label only", {starAt(100, 20, 2)}, std::nullopt, 1.0, 0, 0, 0, 1},
       {"name_ra 0: no label", {starAt(100, 20, 2)}, ov::Array{0, -1000}, 0.0, 0, 0, 1, 0},
       {"tablet: magnitude 6 and fainter get no dot",
-       {starAt(100, 20, 5.9), starAt(110, 20, 6), starAt(120, 20, 7)}, ov::Array{0, 1, 2, -1000}, 1.0, 2, 0, 1, 1},
+       {starAt(100, 20, 5.9), starAt(110, 20, 6), starAt(120, 20, 7)},
+       ov::Array{0, 1, 2, -1000},
+       1.0,
+       2,
+       0,
+       1,
+       1},
   };
   for (const Case& c : cases) {
     OVWhatsUpViewController::resetForTesting();
@@ -126,15 +134,16 @@ TEST_F(WhatsUpChartTest, ConstellationSteps) {
     EXPECT_EQ(r.starDots, c.dots) << c.what;
     EXPECT_EQ(r.constellationNames, c.names) << c.what;
   }
-  const long named = std::count_if(log.lines().begin(), log.lines().end(),
-                                  [](const std::string& l) { return l.find("outlines name stars") != std::string::npos; });
+  const long named = std::count_if(log.lines().begin(), log.lines().end(), [](const std::string& l) {
+    return l.find("outlines name stars") != std::string::npos;
+  });
   EXPECT_EQ(named, 1) << "the broken table is named once";
 }
 
 TEST_F(WhatsUpChartTest, StarNamesInLandscapeOrOnTablets) {
   setSky(40, 0, kJ2000);
-  auto table = ov::Array{ov::Value(entry("Test", 1.0, {starAt(100, 20, 1, "Named"), starAt(110, 20, 1)},
-                                         ov::Array{0, 1, -1000}))};
+  auto table = ov::Array{
+      ov::Value(entry("Test", 1.0, {starAt(100, 20, 1, "Named"), starAt(110, 20, 1)}, ov::Array{0, 1, -1000}))};
   useTable(table);
   Picture tablet(chart());
   EXPECT_EQ(chart().lastDraw().starNames, 1);
@@ -326,9 +335,10 @@ TEST_F(WhatsUpChartTest, CaptionShowsItsWholeText) {
   const auto& caption = view.dateTimeLocationDisplay();
   ASSERT_TRUE(caption);
   const float space = caption->width();
-  for (const std::string& text : {std::string("Sat Jun 21, 2025  10:00 PM"),
-                                  std::string("Your sky from Llanfairpwllgwyngyll, Sat Jun 21, 2025  10:00 PM  (UT+1:00)"),
-                                  std::string(120, 'W')}) {
+  for (const std::string& text :
+       {std::string("Sat Jun 21, 2025  10:00 PM"),
+        std::string("Your sky from Llanfairpwllgwyngyll, Sat Jun 21, 2025  10:00 PM  (UT+1:00)"),
+        std::string(120, 'W')}) {
     SCOPED_TRACE(text);
     caption->setText(text);
     view.placeDateTimeLocationDisplay();

@@ -23,8 +23,8 @@ namespace {
 // only the tail is drawn).
 ov::Value tableWith(double T, double q, double w, double node, double i, const std::string& name = "") {
   using C = CGLCometCollection;
-  ov::Dict entry{{C::kNameKey, name},        {C::kPerihelionTimeKey, T},   {C::kPerihelionDistanceKey, q},
-                 {C::kArgOfPerihelionKey, w}, {C::kNodeKey, node},         {C::kInclinationKey, i}};
+  ov::Dict entry{{C::kNameKey, name},         {C::kPerihelionTimeKey, T}, {C::kPerihelionDistanceKey, q},
+                 {C::kArgOfPerihelionKey, w}, {C::kNodeKey, node},        {C::kInclinationKey, i}};
   return ov::Value(ov::Array{ov::Dict{}, entry});
 }
 
@@ -174,8 +174,8 @@ TEST(CometTable, CentreBeforeAnyDrawAimsAtZeroOfDate) {
 // RA 0 h and azimuth 0.
 TEST(CometTail, TurnsAwayFromTheSunInBothVariants) {
   const double d = 2 * kRadiansPerDegree;
-  const std::pair<double, double> offsets[] = {{d, 0},  {d, d},   {0, d},   {-d, d},     {-d, 0},
-                                               {-d, -d}, {0, -d}, {d, -d},  {d, 0.1 * d}, {-d, -0.1 * d}};
+  const std::pair<double, double> offsets[] = {{d, 0},   {d, d},  {0, d},  {-d, d},      {-d, 0},
+                                               {-d, -d}, {0, -d}, {d, -d}, {d, 0.1 * d}, {-d, -0.1 * d}};
   for (double base : {180 * kRadiansPerDegree, 0.5 * kRadiansPerDegree, 359.5 * kRadiansPerDegree}) {
     for (auto [dx, dy] : offsets) {
       // The comet at base + dx in RA/azimuth; the Sun at base (wrapped).
@@ -246,8 +246,10 @@ TEST_F(CometDrawTest, TheTailPointsAwayFromTheSunOnTheScreen) {
     double sunRA, sunDec;  // degrees; the comet at (90, 0)
     int side;              // 0 left, 1 right, 2 up, 3 down
   };
-  const Case cases[] = {{"Sun to the right", 80, 0, 0}, {"Sun to the left", 100, 0, 1},
-                        {"Sun below", 90, -10, 2},       {"Sun above", 90, 10, 3}};
+  const Case cases[] = {{"Sun to the right", 80, 0, 0},
+                        {"Sun to the left", 100, 0, 1},
+                        {"Sun below", 90, -10, 2},
+                        {"Sun above", 90, 10, 3}};
   for (const Case& c : cases) {
     clearTo(0, 0, 0, 1);
     setSunRADec(c.sunRA * kRadiansPerDegree, c.sunDec * kRadiansPerDegree);
@@ -281,7 +283,7 @@ TEST_F(CometDrawTest, DrawsItsNameAndRemembersItsPlace) {
   double ra = 0, dec = 0;
   ASSERT_TRUE(comet.calcPosition(getAstroJulianDate(), ra, dec));
   prefs().turnOn(OVPrefFlag::ChartMode);
-  prefs().turnOn(OVPrefFlag::Comets);  // the settings row
+  prefs().turnOn(OVPrefFlag::Comets);             // the settings row
   setSunRADec(ra + 20 * kRadiansPerDegree, dec);  // tail to the right, under the name
   clearTo(0, 0, 0, 1);
   comet.draw(lookingAt(ra / kRadiansPerDegree, dec / kRadiansPerDegree, 120));
@@ -415,8 +417,10 @@ TEST(CometMagnitude, TheShippedCometFollowsTheReportedLightCurve) {
 TEST(CometMagnitude, AnEntryWithoutBothParametersHasNoMagnitude) {
   using C = CGLCometCollection;
   for (const bool withM1 : {false, true}) {
-    ov::Dict entry{{C::kPerihelionTimeKey, 2460581.23798}, {C::kPerihelionDistanceKey, 0.39145},
-                   {C::kArgOfPerihelionKey, 308.48893},   {C::kNodeKey, 21.55904},
+    ov::Dict entry{{C::kPerihelionTimeKey, 2460581.23798},
+                   {C::kPerihelionDistanceKey, 0.39145},
+                   {C::kArgOfPerihelionKey, 308.48893},
+                   {C::kNodeKey, 21.55904},
                    {C::kInclinationKey, 139.11387}};
     if (withM1) entry[C::kMagnitudeKey] = 8.9;
     C comet{ov::Value(ov::Array{ov::Dict{}, entry})};

@@ -52,11 +52,17 @@ TEST(ConstellationOutlineFile, RecordsAndWhereTheyStop) {
       {"count 1: a figure of one point", header() + figure(1, "Cru", 5), {1}, false, 0},
       {"cut short inside the points", header() + figure(2, "Ori", 1) + figure(3, "Tau", 1).substr(0, 12), {2}, true, 0},
       {"cut short after the count byte", header() + figure(2, "Ori", 1) + std::string(1, '\x02'), {2}, true, 0},
-      {"count 0 ends the figures", header() + figure(2, "Ori", 1) + std::string("\x00\x00", 2) + figure(2, "Tau", 1),
-       {2}, true, 0},
+      {"count 0 ends the figures",
+       header() + figure(2, "Ori", 1) + std::string("\x00\x00", 2) + figure(2, "Tau", 1),
+       {2},
+       true,
+       0},
       {"count above 127 (negative) ends the figures", header() + std::string("\xff\x00", 2), {}, true, 0},
-      {"a name over 40 bytes is skipped by its length", header() + figure(2, std::string(45, 'x'), 9) +
-       figure(1, "Leo", 3), {2, 1}, false, 1},
+      {"a name over 40 bytes is skipped by its length",
+       header() + figure(2, std::string(45, 'x'), 9) + figure(1, "Leo", 3),
+       {2, 1},
+       false,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,7 +91,8 @@ TEST(ConstellationBorderFiles, PointsFileAndPointMap) {
   ReadReport report;
   // The header's first word and the rest of its line are dropped; a last
   // line without a line feed is the border's closing point and is kept.
-  EXPECT_EQ(readBorderPoints("ORI 4 more words\n10\n11 trailing\n12\n10", report), (std::vector<int32_t>{10, 11, 12, 10}));
+  EXPECT_EQ(readBorderPoints("ORI 4 more words\n10\n11 trailing\n12\n10", report),
+            (std::vector<int32_t>{10, 11, 12, 10}));
   EXPECT_EQ(report.skippedLines, 0);
   EXPECT_EQ(readBorderPoints("AND\n\n7\nseven\n8\n", report), (std::vector<int32_t>{7, 8}));
   EXPECT_EQ(report.skippedLines, 1);
@@ -197,9 +204,9 @@ TEST(ShippedConstellationFiles, FigureVerticesLieOnStars) {
   ASSERT_GT(figures.size(), 88u);
   // Star positions from the catalogue's star table, bucketed by degree of declination.
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(ov::Paths::resourcePath("OV_CONSOLIDATED_DATA.sql").c_str(), &db, SQLITE_OPEN_READONLY,
-                            nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_open_v2(ov::Paths::resourcePath("OV_CONSOLIDATED_DATA.sql").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+      SQLITE_OK);
   sqlite3_stmt* st = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT RA_Radians, DEC_Radians FROM ICStars", -1, &st, nullptr), SQLITE_OK);
   std::map<int, std::vector<std::array<double, 3>>> stars;

@@ -81,12 +81,8 @@ TEST_F(ConstellationLayerTest, WidthsAndStrengthsFollowTheFieldOfViewAndClear) {
     bool clear;
     float outlineWidth, outlineIntensity, asterismWidth, asterismIntensity;
   } cases[] = {
-      {60, false, 4, 0.6f, 4, 0.6f},
-      {15, false, 12, 0.4f, 12, 0.4f},
-      {15, true, 12, 0.2f, 12, 0.4f / 3},
-      {10, false, 18, 0.2f, 18, 0.2f},
-      {4, false, 18, 0, 18, 0},
-      {60, true, 4, 0.3f, 4, 0.2f},
+      {60, false, 4, 0.6f, 4, 0.6f},   {15, false, 12, 0.4f, 12, 0.4f}, {15, true, 12, 0.2f, 12, 0.4f / 3},
+      {10, false, 18, 0.2f, 18, 0.2f}, {4, false, 18, 0, 18, 0},        {60, true, 4, 0.3f, 4, 0.2f},
   };
   prefs().turnOn(OVPrefFlag::ConstellationOutlines);
   prefs().turnOn(OVPrefFlag::Asterisms);
@@ -145,10 +141,10 @@ TEST_F(ConstellationLayerTest, TheNearestCentroidSetsBorderAndPlateIntensities) 
                                  std::sin(dec * kRadiansPerDegree)};
   };
   // Orion's centre first, a centroid 20 degrees away listed last: the nearest decides.
-  layer().setHitZones({{{unit(kOrionCentre[0], kOrionCentre[1]), unit(kOrionCentre[0], kOrionCentre[1] + 20)},
-                        "orion", "ORI"},
-                       {{unit(kOrionCentre[0] + 1, kOrionCentre[1])}, "nosuchart", "NOSUCH"},
-                       {{unit(250, -20)}, "scorpius", "SCO"}});
+  layer().setHitZones(
+      {{{unit(kOrionCentre[0], kOrionCentre[1]), unit(kOrionCentre[0], kOrionCentre[1] + 20)}, "orion", "ORI"},
+       {{unit(kOrionCentre[0] + 1, kOrionCentre[1])}, "nosuchart", "NOSUCH"},
+       {{unit(250, -20)}, "scorpius", "SCO"}});
   CGLBorders& borders = *layer().getBorders();
   CGLConstArtwork& art = CGLConstArtwork::getObject();
   Visual visual;
@@ -243,7 +239,8 @@ TEST_F(ConstellationLayerTest, APlateLiesOnItsFigure) {
   const std::vector<uint8_t> plate = frame();
   const std::vector<uint8_t> figure = figureFrame(visual);
   int peak = 0;
-  for (size_t i = 0; i < plate.size(); i += 4) peak = std::max({peak, int(plate[i]), int(plate[i + 1]), int(plate[i + 2])});
+  for (size_t i = 0; i < plate.size(); i += 4)
+    peak = std::max({peak, int(plate[i]), int(plate[i + 1]), int(plate[i + 2])});
   ASSERT_GT(peak, 100);
   int bright = 0;
   for (int py = 0; py < kSize; ++py)
@@ -323,11 +320,13 @@ TEST_F(ConstellationLayerTest, APlateSpendsNoFragmentsOnItsTransparentGround) {
 }
 
 TEST_F(ConstellationLayerTest, PlacedImagesFromATable) {
+  // clang-format off
   ov::Dict numbers = {{"file", "orion_plate.png"}, {"maxintensity", 0},  {"ll_ra", 83.25}, {"ll_dec", -10.0},
                       {"ul_ra", 83.25},            {"ul_dec", 10.0},     {"lr_ra", 70.5},  {"lr_dec", -10.0},
                       {"ur_ra", 70.5},             {"ur_dec", 10.0}};
+  // clang-format on
   ov::Dict strings = {{"file", "orion_plate.png"}, {"maxintensity", 0.5}, {"ll_ra", "83.250"}, {"ll_dec", "-10"},
-                      {"ul_ra", "83.25"},          {"ul_dec", "10.0"},   {"lr_ra", "70.5"},   {"lr_dec", "-10"},
+                      {"ul_ra", "83.25"},          {"ul_dec", "10.0"},    {"lr_ra", "70.5"},   {"lr_dec", "-10"},
                       {"ur_ra", "70.50"},          {"ur_dec", "10"}};
   CGLMiscSkyObjects images(ov::Value(ov::Dict{{"numbers", numbers}, {"strings", strings}}));
   const auto* a = images.getEntry("numbers");

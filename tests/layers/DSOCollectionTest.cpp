@@ -72,12 +72,12 @@ TEST_F(DSOTest, VerticesTakeTheClassColourCodeAndSymbol) {
     uint64_t code;
     bool glyph;
   } cases[] = {
-      {"Messier", 0, 1.0f, 0.55f, 0.55f, 3.44f, 1, true},   // M31, galaxy
-      {"Messier", 2, 1.0f, 0.5f, 0.7f, 4.0f, 9, true},      // M42, H II region
-      {"Caldwell", 0, 1.0f, 1.0f, 0.5f, 3.7f, 4, true},     // C14, open cluster
-      {"Caldwell", 2, 0.6f, 0.6f, 0.6f, 15.0f, 0, true},    // C99: dark nebula, no magnitude: faint
-      {"NGC", 0, 1.0f, 0.55f, 0.55f, 15.0f, 1, true},       // NGC 1: no magnitude
-      {"NGC", 2, 0.5f, 0.5f, 0.5f, 13.0f, 0, true},         // NGC 3: "NF"
+      {"Messier", 0, 1.0f, 0.55f, 0.55f, 3.44f, 1, true},  // M31, galaxy
+      {"Messier", 2, 1.0f, 0.5f, 0.7f, 4.0f, 9, true},     // M42, H II region
+      {"Caldwell", 0, 1.0f, 1.0f, 0.5f, 3.7f, 4, true},    // C14, open cluster
+      {"Caldwell", 2, 0.6f, 0.6f, 0.6f, 15.0f, 0, true},   // C99: dark nebula, no magnitude: faint
+      {"NGC", 0, 1.0f, 0.55f, 0.55f, 15.0f, 1, true},      // NGC 1: no magnitude
+      {"NGC", 2, 0.5f, 0.5f, 0.5f, 13.0f, 0, true},        // NGC 3: "NF"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.catalog) + " " + std::to_string(c.index));
@@ -100,9 +100,9 @@ TEST_F(DSOTest, VerticesTakeTheClassColourCodeAndSymbol) {
 
 TEST(DSOSubclassCodes, EachClassHasItsCode) {
   const std::pair<const char*, uint64_t> cases[] = {
-      {"Gxy", 1}, {"PN", 2},   {"Ast", 3},  {"OC", 4},   {"OC+Neb", 5}, {"GC", 6}, {"SNR", 7},  {"GxyCld", 8},
-      {"HIIRgn", 9}, {"MWSC", 10}, {"Neb", 11}, {"*", 12},  {"**", 12},    {"***", 12}, {"NF", 0}, {"DN", 0},
-      {"", 0},    {"gxy", 0},  {"Gxy ", 0},
+      {"Gxy", 1},    {"PN", 2},     {"Ast", 3},   {"OC", 4},   {"OC+Neb", 5}, {"GC", 6},  {"SNR", 7},
+      {"GxyCld", 8}, {"HIIRgn", 9}, {"MWSC", 10}, {"Neb", 11}, {"*", 12},     {"**", 12}, {"***", 12},
+      {"NF", 0},     {"DN", 0},     {"", 0},      {"gxy", 0},  {"Gxy ", 0},
   };
   for (const auto& [text, code] : cases) EXPECT_EQ(CGLDSOCollection::getSubclassCode(text), code) << '"' << text << '"';
 }
@@ -227,8 +227,8 @@ TEST_F(DSOTest, NamesFollowTheIdentifierAndNameFlags) {
 // faint or without a class, and none while the view moves with fast scroll on.
 TEST_F(DSOTest, NGCNamesByMagnitudeClassAndMotion) {
   const std::tuple<float, bool, float> factors[] = {
-      {10, false, 1.0f}, {10, true, 0.7f}, {5, false, 1.2f}, {15, false, 0.375f}, {17.5, false, 0.0625f},
-      {18, false, 0.0f}, {18.5, false, -0.0625f},
+      {10, false, 1.0f},      {10, true, 0.7f},  {5, false, 1.2f},        {15, false, 0.375f},
+      {17.5, false, 0.0625f}, {18, false, 0.0f}, {18.5, false, -0.0625f},
   };
   for (const auto& [magnitude, small, f] : factors)
     EXPECT_FLOAT_EQ(CGLNGCCollection::labelFactor(magnitude, small), f) << magnitude << " " << small;
@@ -359,8 +359,14 @@ TEST_F(DSOTest, CloudChangesCopyTheFavouriteMark) {
 
 TEST(DSOCloudNames, OnlyATTRFollowedByDigitsNamesAnObject) {
   const std::pair<const char*, std::optional<int64_t>> cases[] = {
-      {"ATTR10224", 10224}, {"ATTR0", 0},  {"ATTR", std::nullopt}, {"attr10224", std::nullopt},
-      {"ATTR-5", std::nullopt}, {"ATTR12x", std::nullopt}, {"ATTR 12", std::nullopt}, {"10224", std::nullopt},
+      {"ATTR10224", 10224},
+      {"ATTR0", 0},
+      {"ATTR", std::nullopt},
+      {"attr10224", std::nullopt},
+      {"ATTR-5", std::nullopt},
+      {"ATTR12x", std::nullopt},
+      {"ATTR 12", std::nullopt},
+      {"10224", std::nullopt},
       {"ATTR99999999999999999999", std::nullopt},
   };
   for (const auto& [text, uuid] : cases) EXPECT_EQ(CGLDSOCollection::objectUUIDFromCloudUUID(text), uuid) << text;

@@ -98,8 +98,8 @@ inline void writeSkyImages(const std::string& bundle) {
   std::ofstream(folder + "M42.xml") << "<?xml version=\"1.0\"?>\n<skyImages>\n  <image objectType=\"nebula\" "
                                        "realImage=\"M42_real.png\" enhancedImage=\"M42_enhanced.png\" "
                                     << "ll_ra=\"" << ra + 1 << "\" ll_dec=\"" << dec - 1 << "\" ul_ra=\"" << ra + 1
-                                    << "\" ul_dec=\"" << dec + 1 << "\" lr_ra=\"" << ra - 1 << "\" lr_dec=\""
-                                    << dec - 1 << "\" ur_ra=\"" << ra - 1 << "\" ur_dec=\"" << dec + 1
+                                    << "\" ul_dec=\"" << dec + 1 << "\" lr_ra=\"" << ra - 1 << "\" lr_dec=\"" << dec - 1
+                                    << "\" ur_ra=\"" << ra - 1 << "\" ur_dec=\"" << dec + 1
                                     << "\" visibilityRangeMaxFOV=\"60\" visibilityRangeMinFOV=\"5\" "
                                        "maxIntensity=\"1\"/>\n</skyImages>\n";
   std::ofstream(folder + "M43.xml") << "<image realImage=\"gone.png\" enhancedImage=\"M42_enhanced.png\" "
@@ -157,7 +157,8 @@ class DSOTest : public GLTest {
     m_Bundle = ovtest::makeTempDir("dsobundle");
     namespace fs = std::filesystem;
     const fs::path real = OV_RESOURCES_DIR;
-    for (const char* folder : {"shaders", "fonts", "gfx", "images"}) fs::create_directory_symlink(real / folder, fs::path(m_Bundle) / folder);
+    for (const char* folder : {"shaders", "fonts", "gfx", "images"})
+      fs::create_directory_symlink(real / folder, fs::path(m_Bundle) / folder);
     fs::create_directories(fs::path(m_Bundle) / "DSOData" / "Messier" / "SkyImages");
     fs::create_directory_symlink(real / "DSOData" / "Glyphs", fs::path(m_Bundle) / "DSOData" / "Glyphs");
     fs::copy_file(real / "dso_config.plist", fs::path(m_Bundle) / "dso_config.plist");
@@ -178,8 +179,10 @@ class DSOTest : public GLTest {
     ov::NotificationCenter::defaultCenter().removeAllObservers();
     ov::kit::Animator::shared().resetForTesting();
     ov::RunLoop::main().reset();
-    if (m_OldResources) setenv("ORVANE_RESOURCES", m_OldResources->c_str(), 1);
-    else unsetenv("ORVANE_RESOURCES");
+    if (m_OldResources)
+      setenv("ORVANE_RESOURCES", m_OldResources->c_str(), 1);
+    else
+      unsetenv("ORVANE_RESOURCES");
     glDisable(GL_BLEND);
     GLTest::TearDown();
   }

@@ -19,15 +19,15 @@ TEST_F(DSOTest, ARightAscensionChangeAloneIsStillAndAnyFieldChangeMoves) {
     double ra, dec, fov;
     bool moving;
   } steps[] = {
-      {1.0, 0.5, 0.5, true},    // first pass: nothing to compare with
-      {1.0, 0.5, 0.5, false},   // the same view
-      {1.2, 0.5, 0.5, false},   // right ascension alone
-      {1.2, 0.6, 0.5, true},    // declination
-      {1.2, 0.6, 0.5, false},
-      {1.2, 0.6, 0.4, true},    // field of view
-      {0.0, 0.6, 0.4, true},    // right ascension 0 never counts as still
+      {1.0, 0.5, 0.5, true},                          // first pass: nothing to compare with
+      {1.0, 0.5, 0.5, false},                         // the same view
+      {1.2, 0.5, 0.5, false},                         // right ascension alone
+      {1.2, 0.6, 0.5, true},                          // declination
+      {1.2, 0.6, 0.5, false}, {1.2, 0.6, 0.4, true},  // field of view
+      {0.0, 0.6, 0.4, true},                          // right ascension 0 never counts as still
   };
-  for (const Step& s : steps) EXPECT_EQ(m.isMoving(s.ra, s.dec, s.fov), s.moving) << s.ra << " " << s.dec << " " << s.fov;
+  for (const Step& s : steps)
+    EXPECT_EQ(m.isMoving(s.ra, s.dec, s.fov), s.moving) << s.ra << " " << s.dec << " " << s.fov;
 }
 
 TEST_F(DSOTest, TheManagersMotionHidesNGCNamesWithFastScroll) {
@@ -109,7 +109,8 @@ TEST_F(DSOTest, AMissingOrDamagedLegendStopsTheProgram) {
   fs::create_directory(images);
   for (const auto& entry : fs::directory_iterator(fs::path(OV_RESOURCES_DIR) / "images"))
     if (entry.path().filename() != "DSOLegend.png") fs::create_symlink(entry.path(), images / entry.path().filename());
-  EXPECT_EXIT(OVDSOManager::getObject(), ::testing::ExitedWithCode(1), "DSOLegend\\.png: the deep-sky legend is missing");
+  EXPECT_EXIT(OVDSOManager::getObject(), ::testing::ExitedWithCode(1),
+              "DSOLegend\\.png: the deep-sky legend is missing");
   std::ofstream(images / "DSOLegend.png") << "not a picture";
   EXPECT_EXIT(OVDSOManager::getObject(), ::testing::ExitedWithCode(1), "DSOLegend\\.png: the deep-sky legend");
 }

@@ -32,7 +32,7 @@ std::string writeGuideStars(int stars) {
   for (int i = 0; i < stars; ++i) {
     const FileStar f = fileStar({6 + 0.2 * (i % 5), 3.75 + 0.2 * (i / 5)});
     for (float v : {f.x, f.z, -f.y}) put(zone, v);  // drawing axes
-    put(zone, int16_t{900});                         // V 9.00
+    put(zone, int16_t{900});                        // V 9.00
     put(zone, int16_t{0});
   }
   writeFile(dir, "large.idx", large);
@@ -62,7 +62,7 @@ TEST_F(DeepStars, SegmentsUnderTheViewAreLoadedAndDrawn) {
   clearTo(0, 0, 0, 1);
   ASSERT_TRUE(gsc.draw(visual.catalogueModelview, visual.projection));
   EXPECT_EQ(gsc.lastStarsDrawn(), 20u);
-  EXPECT_EQ(gsc.lastDrawCalls(), 1);  // the one segment that holds stars
+  EXPECT_EQ(gsc.lastDrawCalls(), 1);                        // the one segment that holds stars
   EXPECT_NEAR(gsc.lastPointSize(), 30 * 0.55 * 0.4, 1e-4);  // tablet, render scale 2, 8 degrees
   int x = 0, y = 0;
   screenOf(6.4, 4.15, x, y);

@@ -66,9 +66,8 @@ class GuideStars : public ::testing::Test {
     writeFile(dir, "small.idx", f.small);
   }
   static int logged(const std::string& fragment) {
-    return static_cast<int>(std::count_if(logLines().begin(), logLines().end(), [&](const std::string& l) {
-      return l.find(fragment) != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(logLines().begin(), logLines().end(),
+                                          [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
   }
   std::string dir;
 };
@@ -81,14 +80,13 @@ TEST_F(GuideStars, SegmentOfADirection) {
     double raDeg, decDeg;
     int segment;
   } cases[] = {
-      {10, 3, 0},
-      {100, 5, 3},      // second row (5 / 7.5 of the zone), second column of cell 0
-      {200, 3, 4},      // cell 1
-      {10, -3, 96},     // -3 degrees: zone 12
-      {10, -10, 104},   // -10 degrees: zone 13
-      {0, 90, 90},      // the pole: zone 11, its last row
-      {0, -90, 186},    // zone 23, its last row
-      {360, 1, 5},      // right ascension 2 pi: the last cell, its last column
+      {10, 3, 0},        {100, 5, 3},  // second row (5 / 7.5 of the zone), second column of cell 0
+      {200, 3, 4},                     // cell 1
+      {10, -3, 96},                    // -3 degrees: zone 12
+      {10, -10, 104},                  // -10 degrees: zone 13
+      {0, 90, 90},                     // the pole: zone 11, its last row
+      {0, -90, 186},                   // zone 23, its last row
+      {360, 1, 5},                     // right ascension 2 pi: the last cell, its last column
       {359.99, 7.49, 7},
   };
   for (const Case& c : cases)
@@ -105,9 +103,15 @@ TEST_F(GuideStars, VisibleSegmentsOverTheWidenedView) {
     double raDeg, decDeg, radiusDeg;  // the radius: centre to the farthest screen corner
     std::set<int> want;
   } cases[] = {
-      {"above 60 degrees the right-ascension margin is 12 degrees", 6, 70, 2,
+      {"above 60 degrees the right-ascension margin is 12 degrees",
+       6,
+       70,
+       2,
        {segment(8, 29), segment(8, 0), segment(8, 1), segment(9, 29), segment(9, 0), segment(9, 1)}},
-      {"at 60 degrees the cap's right ascensions reach twice as far (1 / cos)", 6, 60, 2,
+      {"at 60 degrees the cap's right ascensions reach twice as far (1 / cos)",
+       6,
+       60,
+       2,
        {segment(7, 29), segment(7, 0), segment(7, 1), segment(8, 29), segment(8, 0), segment(8, 1)}},
       {"on the equator a small cap stays within its cell", 6, 0, 2, {segment(0, 0), segment(12, 0)}},
       {"within 5 degrees of the pole: the whole circle up to 90 degrees", 6, 86, 1,
@@ -171,7 +175,7 @@ TEST_F(GuideStars, ZoneFileOfASegment) {
   const struct {
     int segment;
     const char* file;
-  } cases[] = {{0, "N0000.16.bgsc"},    {593, "N0000.16.bgsc"}, {594, "N0730.16.bgsc"}, {3000, "N3730.16.bgsc"},
+  } cases[] = {{0, "N0000.16.bgsc"},    {593, "N0000.16.bgsc"},  {594, "N0730.16.bgsc"},  {3000, "N3730.16.bgsc"},
                {4662, "N8230.16.bgsc"}, {4663, "S0000.16.bgsc"}, {5000, "S0000.16.bgsc"}, {9536, "S8230.16.bgsc"}};
   for (const auto& c : cases) EXPECT_EQ(GuideStarIndex::gscZoneFileName(c.segment), c.file) << c.segment;
 }
@@ -179,12 +183,12 @@ TEST_F(GuideStars, ZoneFileOfASegment) {
 TEST_F(GuideStars, SegmentRecordsAreReadWithinTheirZoneFile) {
   std::vector<uint8_t> offsets;
   std::vector<std::pair<int32_t, uint32_t>> entries(GuideStarIndex::kSegments, {0, 0});
-  entries[0] = {0, 2};     // two records
-  entries[1] = {32, 0};    // none
-  entries[2] = {32, 5};    // five, where the file has three
-  entries[3] = {-16, 1};   // before the file
-  entries[4] = {48, 1};    // the last record
-  entries[600] = {0, 1};   // in N0730, which is missing
+  entries[0] = {0, 2};    // two records
+  entries[1] = {32, 0};   // none
+  entries[2] = {32, 5};   // five, where the file has three
+  entries[3] = {-16, 1};  // before the file
+  entries[4] = {48, 1};   // the last record
+  entries[600] = {0, 1};  // in N0730, which is missing
   for (auto [o, n] : entries) {
     put(offsets, o);
     put(offsets, n);
@@ -251,8 +255,8 @@ TEST_F(GuideStars, CommittedFilesHoldEveryRecordInItsSegment) {
   EXPECT_EQ(records, 1753611u);
   EXPECT_GT(brightest, 300);
   EXPECT_LT(faintest, 1600);
-  for (int s : {0, 594, 1178, 1729, 2259, 2781, 3246, 3652, 4014, 4294, 4492, 4615, 4663, 5260, 5838, 6412, 6989,
-                7523, 8022, 8464, 8840, 9134, 9346, 9490}) {
+  for (int s : {0,    594,  1178, 1729, 2259, 2781, 3246, 3652, 4014, 4294, 4492, 4615,
+                4663, 5260, 5838, 6412, 6989, 7523, 8022, 8464, 8840, 9134, 9346, 9490}) {
     const int zone = GuideStarIndex::zoneOfSegment(s);
     EXPECT_EQ(std::filesystem::file_size(gsc + "/" + GuideStarIndex::gscZoneFileName(s)),
               zoneBytes[static_cast<size_t>(zone)])

@@ -124,7 +124,8 @@ class LayerTest : public GLTest {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     for (int y = 0; y < kSize; ++y)
-      std::copy_n(&pixels[static_cast<size_t>(kSize - 1 - y) * kSize * 4], kSize * 4, &rows[static_cast<size_t>(y) * kSize * 4]);
+      std::copy_n(&pixels[static_cast<size_t>(kSize - 1 - y) * kSize * 4], kSize * 4,
+                  &rows[static_cast<size_t>(y) * kSize * 4]);
     return rows;
   }
 

@@ -162,8 +162,8 @@ TEST_F(LensFlare, KindsPlaceTheirSpritesAlongTheLineThroughTheCentre) {
     EXPECT_NEAR(s[k].point.x, 0, 1e-9);
     EXPECT_NEAR(s[k].point.y, 0, 1e-9);
   }
-  EXPECT_LT(s[1].size, 1e-3);  // caustic
-  EXPECT_LT(s[2].size, 1e-3);  // chroma ring
+  EXPECT_LT(s[1].size, 1e-3);        // caustic
+  EXPECT_LT(s[2].size, 1e-3);        // chroma ring
   EXPECT_NEAR(s[5].size, 10, 1e-3);  // centre: 5 x 2
   EXPECT_FLOAT_EQ(s[5].alpha, 1);
 
@@ -180,7 +180,7 @@ TEST_F(LensFlare, KindsPlaceTheirSpritesAlongTheLineThroughTheCentre) {
   EXPECT_NEAR(s[2].alpha, std::clamp(1 - 2 * d / D, 0.4, 1.0), 1e-6);
   EXPECT_NEAR(s[3].alpha, std::clamp(1 - 2 * d / D, 0.0, 1.0), 1e-6);
   EXPECT_NEAR(s[3].rotation, -135 - 90, 1e-4);
-  EXPECT_FLOAT_EQ(s[4].alpha, 0);  // edge: far from every edge
+  EXPECT_FLOAT_EQ(s[4].alpha, 0);      // edge: far from every edge
   EXPECT_NEAR(s[5].alpha, 0.9, 1e-6);  // centre: 10 points off on both axes
   // The dash keeps to the Sun's height: x = (sx - W/2) k - px.
   EXPECT_NEAR(s[7].point.x, 20 + 10, 1e-9);

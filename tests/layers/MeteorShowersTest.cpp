@@ -68,8 +68,8 @@ TEST(MeteorShowerDatesLocal, PeakDayIsTheSameInEveryZone) {
   // (00:30 UTC on 13 December is still the 12th in New York).
   for (double t : {kAug12Noon, kDec13Early}) {
     const std::string text = CGLMeteorShowers::peakDateString(t);
-    const std::string want = "~" + ov::DateTime::format(t, "%b", true) + " " +
-                             std::to_string(ov::DateTime::gmtFields(t).day);
+    const std::string want =
+        "~" + ov::DateTime::format(t, "%b", true) + " " + std::to_string(ov::DateTime::gmtFields(t).day);
     EXPECT_EQ(text, want);
   }
   EXPECT_TRUE(CGLMeteorShowers::peakDateString(kDec13Early).ends_with(" 13"));
@@ -146,8 +146,8 @@ TEST_F(MeteorShowersTest, PicksWithinTwentyPointsTheFirstOnATie) {
     int want;  // index, -1 none
   };
   const Case cases[] = {
-      {32 + 19.9, 32, 0}, {32 + 20, 32, -1}, {32, 32 - 19.9, 0}, {32, 32 - 20, -1},
-      {32, 48, 1},        // B and C coincide: the first wins
+      {32 + 19.9, 32, 0}, {32 + 20, 32, -1}, {32, 32 - 19.9, 0},
+      {32, 32 - 20, -1},  {32, 48, 1},  // B and C coincide: the first wins
       {32 + 5, 47, 1},
   };
   for (const Case& c : cases) {

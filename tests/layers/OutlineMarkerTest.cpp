@@ -20,7 +20,7 @@ TEST(OutlineMarkerRules, WidthAndStrengthFollowTheFieldOfView) {
   struct Case {
     double fovDegrees, width, alpha;
   } cases[] = {
-      {90, 4, 1},     {45, 4, 1},       {30, 6, 1},          {20, 9, 1},  {15, 12, 2.0 / 3},
+      {90, 4, 1},        {45, 4, 1},        {30, 6, 1}, {20, 9, 1}, {15, 12, 2.0 / 3},
       {12.5, 14.4, 0.5}, {10, 18, 1.0 / 3}, {5, 18, 0}, {2, 18, 0},
   };
   for (const Case& c : cases) {

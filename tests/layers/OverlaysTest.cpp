@@ -43,8 +43,8 @@ class OverlaysTest : public layertest::LayerTest {
     double px, py, pz;
     sphericalToXYZ(px, py, pz, ra, dec, 23936);
     float depth = 0;
-    projectToScreen(m_Visual.celestialModelview, m_Visual.projection, static_cast<float>(px),
-                    static_cast<float>(py), static_cast<float>(pz), x, y, depth);
+    projectToScreen(m_Visual.celestialModelview, m_Visual.projection, static_cast<float>(px), static_cast<float>(py),
+                    static_cast<float>(pz), x, y, depth);
   }
 
   // Lit pixels (rows from the bottom, like screen points).
@@ -77,7 +77,8 @@ class OverlaysTest : public layertest::LayerTest {
 }  // namespace
 
 TEST(OverlayNames, ScaleWithTheFieldOfView) {
-  const std::pair<double, double> cases[] = {{30, 1}, {45, 1}, {60, 0.75}, {90, 0.5}, {91, 0.65}, {120, 0.65}, {170, 0.65}};
+  const std::pair<double, double> cases[] = {{30, 1},    {45, 1},     {60, 0.75}, {90, 0.5},
+                                             {91, 0.65}, {120, 0.65}, {170, 0.65}};
   for (auto [fov, scale] : cases) EXPECT_DOUBLE_EQ(CGLOutlineNew::labelScale(fov), scale) << fov;
 }
 
@@ -141,8 +142,8 @@ TEST_F(OverlaysTest, OutlinesAndTheirNamesShareTheFrameAndFadeWithClear) {
   for (auto [dra, ddec] : {std::pair{-d, -d}, {-d, d}, {d, d}, {d, -d}, {-d, -d}})
     corners.push_back(ov::Dict{{"ra", raH + dra / 15 / std::cos(dec)}, {"dec", decD + ddec}});
   const double nameRA = raH + d / 15 / std::cos(dec), nameDec = decD + d;
-  ov::Dict entry{{"name", "Kepler"},          {"name_ra", nameRA},     {"name_dec", nameDec}, {"coordinates", corners},
-                 {"label_xoffset", 3},        {"color_main", ov::Array{1.0, 0.0, 0.0, 1.0}}};
+  ov::Dict entry{{"name", "Kepler"},       {"name_ra", nameRA},  {"name_dec", nameDec},
+                 {"coordinates", corners}, {"label_xoffset", 3}, {"color_main", ov::Array{1.0, 0.0, 0.0, 1.0}}};
   CGLOutlineNew outlines{ov::Value(ov::Array{entry, ov::Dict{{"name", ""}}}), -1, 0, 0, 0};
   ASSERT_EQ(outlines.entries().size(), 2u);
 

@@ -110,13 +110,11 @@ TEST_F(MarkerManagerGates, FlagsClearModeAndTheFrameOfReferenceDecide) {
   // Local-horizon frame (bound to the ground, chart mode off).
   EXPECT_EQ(drawnWith(visual), (Names{"equator", "celestialGrid", "ecliptic", "horizon", "meridian", "localGrid",
                                       "crosshair", "zenithNadir"}));
-  std::map<std::string, const MATRIXD*> expected = {{"equator", &visual.celestialModelview},
-                                                    {"celestialGrid", &visual.celestialModelview},
-                                                    {"ecliptic", &visual.eclipticModelview},
-                                                    {"horizon", &visual.azElRotation},
-                                                    {"meridian", &visual.azElRotation},
-                                                    {"localGrid", &visual.azElRotation},
-                                                    {"zenithNadir", &visual.azElRotation}};
+  std::map<std::string, const MATRIXD*> expected = {
+      {"equator", &visual.celestialModelview}, {"celestialGrid", &visual.celestialModelview},
+      {"ecliptic", &visual.eclipticModelview}, {"horizon", &visual.azElRotation},
+      {"meridian", &visual.azElRotation},      {"localGrid", &visual.azElRotation},
+      {"zenithNadir", &visual.azElRotation}};
   for (const Drawn& d : m_Log)
     if (expected.count(d.layer)) {
       SCOPED_TRACE(d.layer);
@@ -129,7 +127,8 @@ TEST_F(MarkerManagerGates, FlagsClearModeAndTheFrameOfReferenceDecide) {
   Names clear = drawnWith(visual);
   for (const char* gone : {"celestialGrid", "meridian", "localGrid", "crosshair"})
     EXPECT_EQ(std::count(clear.begin(), clear.end(), gone), 0) << gone;
-  for (const char* kept : {"horizon", "zenithNadir"}) EXPECT_EQ(std::count(clear.begin(), clear.end(), kept), 1) << kept;
+  for (const char* kept : {"horizon", "zenithNadir"})
+    EXPECT_EQ(std::count(clear.begin(), clear.end(), kept), 1) << kept;
   prefs().turnOff(OVPrefFlag::Clear);
 
   // Chart mode puts the view in the equatorial frame: nothing of the
@@ -414,8 +413,12 @@ TEST_F(ReferenceLayers, TheEquatorDrawsItsLineAndLabelsAndFadesWhenZoomedIn) {
 }
 
 TEST_F(ReferenceLayers, ALineOffAtStartIsBuiltWhenTurnedOnAndDraws) {
-  const OVPrefFlag lines[] = {OVPrefFlag::Ecliptic,     OVPrefFlag::CelestialEquator, OVPrefFlag::SkyGrid,
-                              OVPrefFlag::Meridian,     OVPrefFlag::Horizon,          OVPrefFlag::CelestialGrid,
+  const OVPrefFlag lines[] = {OVPrefFlag::Ecliptic,
+                              OVPrefFlag::CelestialEquator,
+                              OVPrefFlag::SkyGrid,
+                              OVPrefFlag::Meridian,
+                              OVPrefFlag::Horizon,
+                              OVPrefFlag::CelestialGrid,
                               OVPrefFlag::ZenithAndNadirMarkers};
   for (ovtest::Size shape : {ovtest::kLandscape, ovtest::kPortrait}) {
     ovtest::ViewSize size(*surface(), shape);

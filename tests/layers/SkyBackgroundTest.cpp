@@ -208,7 +208,7 @@ TEST_F(GroundLayers, TheAirglowAddsTheWholeSpheresLightWithoutDrawingBelowTheHor
     double az, el, fov;
     bool drawsSomething;
   };
-  const View views[] = {{90, 0, 65, true},   {200, 10, 30, true},  {0, -20, 65, true}, {45, 0.5, 5, true},
+  const View views[] = {{90, 0, 65, true},   {200, 10, 30, true}, {0, -20, 65, true},   {45, 0.5, 5, true},
                         {300, 60, 90, true}, {0, -90, 60, false}, {120, -45, 40, false}};
   for (ovtest::Size shape : {ovtest::kLandscape, ovtest::kPortrait}) {
     ovtest::ViewSize size(*surface(), shape);

@@ -45,12 +45,12 @@ class SkyFromAnywhere : public LayerTest {
     LayerTest::SetUp();
     ovtest::isolateUserFolders();  // the shipped catalogue, copied afresh
     BackgroundReads::setWait(BackgroundReads::Wait::EveryPass);
-    for (OVPrefFlag f : {OVPrefFlag::StarNames, OVPrefFlag::DeepStars, OVPrefFlag::StarTags, OVPrefFlag::NightVision,
-                         OVPrefFlag::ConstellationNames, OVPrefFlag::ConstellationBorders, OVPrefFlag::Asterisms,
-                         OVPrefFlag::ConstellationFigures, OVPrefFlag::ConstellationOutlines, OVPrefFlag::Clear,
-                         OVPrefFlag::CelestialEquator, OVPrefFlag::CelestialGrid, OVPrefFlag::Horizon,
-                         OVPrefFlag::Meridian, OVPrefFlag::SkyGrid, OVPrefFlag::ZenithAndNadirMarkers,
-                         OVPrefFlag::Crosshair, OVPrefFlag::VRSplitView})
+    for (OVPrefFlag f :
+         {OVPrefFlag::StarNames, OVPrefFlag::DeepStars, OVPrefFlag::StarTags, OVPrefFlag::NightVision,
+          OVPrefFlag::ConstellationNames, OVPrefFlag::ConstellationBorders, OVPrefFlag::Asterisms,
+          OVPrefFlag::ConstellationFigures, OVPrefFlag::ConstellationOutlines, OVPrefFlag::Clear,
+          OVPrefFlag::CelestialEquator, OVPrefFlag::CelestialGrid, OVPrefFlag::Horizon, OVPrefFlag::Meridian,
+          OVPrefFlag::SkyGrid, OVPrefFlag::ZenithAndNadirMarkers, OVPrefFlag::Crosshair, OVPrefFlag::VRSplitView})
       prefs().turnOff(f);
   }
   void TearDown() override {

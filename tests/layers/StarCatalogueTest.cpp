@@ -38,13 +38,14 @@ TEST(StarCatalogue, CellOfAPointTruncatesTowardZero) {
       {-5120.1, 0, kR, 348},
       {kR, 0, 0, 844},
       {0, 0, -kR, 440},
-      {25600, 0, 0, 944},   // index 9 exists, though the sky sphere never reaches it
-      {30720, 0, 0, -1},    // index 10: off the grid
+      {25600, 0, 0, 944},  // index 9 exists, though the sky sphere never reaches it
+      {30720, 0, 0, -1},   // index 10: off the grid
       {-25600.5, 0, 0, -1},
       {nan, 0, 0, -1},
       {0, inf, 0, -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(StarCatalogue::cellOf(c.x, c.y, c.z), c.cell) << c.x << " " << c.y << " " << c.z;
+  for (const Case& c : cases)
+    EXPECT_EQ(StarCatalogue::cellOf(c.x, c.y, c.z), c.cell) << c.x << " " << c.y << " " << c.z;
 }
 
 TEST(StarCatalogue, LoadsRecordsIntoTheirCellsWithIdentifiersByFileOrder) {
@@ -92,13 +93,7 @@ TEST(StarCatalogue, LoadsRecordsIntoTheirCellsWithIdentifiersByFileOrder) {
        {{kNorthPoleCell, {100000}}},
        1,
        0},
-      {"trailing partial record",
-       {{kNorthPoleCell, 2}},
-       {star(0, 0, kR)},
-       17,
-       {{kNorthPoleCell, {100000}}},
-       1,
-       0},
+      {"trailing partial record", {{kNorthPoleCell, 2}}, {star(0, 0, kR)}, 17, {{kNorthPoleCell, {100000}}}, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,8 +130,8 @@ TEST(StarCatalogue, BrokenFilesAreReportedAndHoldNoStars) {
   } cases[] = {
       {"a star in a cell whose count is 0", startest::mainFile({{kEastCell, 1}}, {star(0, 0, kR)}),
        StarCatalogue::LoadResult::RecordInEmptyCell},
-      {"a star in a cell whose count is negative",
-       startest::mainFile({{kNorthPoleCell, -3}}, {star(0, 0, kR)}), StarCatalogue::LoadResult::RecordInEmptyCell},
+      {"a star in a cell whose count is negative", startest::mainFile({{kNorthPoleCell, -3}}, {star(0, 0, kR)}),
+       StarCatalogue::LoadResult::RecordInEmptyCell},
       {"cell headers cut short", std::vector<uint8_t>(6 + 31999, 0), StarCatalogue::LoadResult::NoCellHeaders},
       {"empty", {}, StarCatalogue::LoadResult::NoCellHeaders},
   };
@@ -175,13 +170,10 @@ TEST(StarCatalogue, ExtendedRecordsByIdentifier) {
     bool found;
     uint8_t fill;
   } cases[] = {
-      {100000, true, 1},  // starts at byte 6
-      {100001, true, 2},  // at byte 119
-      {100002, true, 3},
-      {100003, false, 0},  // cut short
-      {99999, false, 0},
-      {-1, false, 0},
-      {100000 + (int64_t{1} << 40), false, 0},
+      {100000, true, 1},                      // starts at byte 6
+      {100001, true, 2},                      // at byte 119
+      {100002, true, 3}, {100003, false, 0},  // cut short
+      {99999, false, 0}, {-1, false, 0},     {100000 + (int64_t{1} << 40), false, 0},
   };
   for (const Case& c : cases) {
     ExtendedStarRecordBytes buffer;

@@ -44,10 +44,9 @@ TEST_F(StarFieldNumbers, PointScaleFromLimitFieldOfViewAndRenderScale) {
     double fovDeg;
     float scale;
   } cases[] = {
-      {true, 2, 100, 20, 1.3f},          // D = 1
-      {true, 0, 100, 40, 0.5f * 0.5f},   // D = 0.5
-      {true, 3, 100, 20, 1.8f},
-      {false, 3, 100, 20, 1.75f},
+      {true, 2, 100, 20, 1.3f},         // D = 1
+      {true, 0, 100, 40, 0.5f * 0.5f},  // D = 0.5
+      {true, 3, 100, 20, 1.8f},           {false, 3, 100, 20, 1.75f},
       {false, 0, 100, 100, 1.1f * 0.25f},  // D floors at 0.25
       {false, 1, 100, 2, 1.3f * 2.5f},     // and tops at 2.5
       {true, 2, 5, 20, 1.3f * 5 / 7},      // L = 5 / 7
@@ -75,10 +74,10 @@ TEST_F(StarFieldNumbers, TagScaleAndAlpha) {
     bool tagged;
     float scale, alpha;
   } cases[] = {
-      {true, 0, 20, true, 0.7f, 1},        // magnitude 0: the largest tag, no infinity
-      {true, -1.44f, 20, true, 0.7f, 1},   // brighter than 0: the same, not hidden
+      {true, 0, 20, true, 0.7f, 1},       // magnitude 0: the largest tag, no infinity
+      {true, -1.44f, 20, true, 0.7f, 1},  // brighter than 0: the same, not hidden
       {true, 3, 20, true, 0.6f, 1},
-      {true, 6.5f, 10, false, 0, 0},       // the faint branch at exactly 6.5: a <= 0
+      {true, 6.5f, 10, false, 0, 0},  // the faint branch at exactly 6.5: a <= 0
       {true, 6.5f, 5, true, 0.461538f, 1},
       {true, 8, 2, true, 0.7f, 1},
       {true, 9, 5, true, 0.333333f, 0.791667f},

@@ -140,7 +140,7 @@ TEST_F(StarField, TagTexts) {
   } cases[] = {
       {star(100000), 1, "2.5"},
       {star(100000), 2, "\xCE\xB1 CMa"},
-      {star(100001), 2, nullptr},  // magnitude 6.5: no designation tags
+      {star(100001), 2, nullptr},         // magnitude 6.5: no designation tags
       {star(100002), 2, "abcdefghijkl"},  // the count is bounded by the 12 units
       {star(100000), 4, "HIP 32349"},
       {star(100002), 4, nullptr},  // a Greek byte is no UTF-8
@@ -212,8 +212,10 @@ TEST_F(StarField, PassesRunInTheirOrderAndByTheirFlags) {
   CGLStarEngine& engine = engineWith({{0, 0, 40, 20}});
   std::vector<std::string> order;
   using Pass = StarEngine::Pass;
-  for (auto [pass, name] : {std::pair{Pass::SkyImages, "images"}, {Pass::Asterisms, "asterisms"},
-                            {Pass::Constellations, "constellations"}, {Pass::MilkyWay, "milky way"}})
+  for (auto [pass, name] : {std::pair{Pass::SkyImages, "images"},
+                            {Pass::Asterisms, "asterisms"},
+                            {Pass::Constellations, "constellations"},
+                            {Pass::MilkyWay, "milky way"}})
     engine.engine().setPass(pass, [&order, name = std::string(name)](const Visual&) { order.push_back(name); });
   aim(0, 0, 60);
   struct Case {

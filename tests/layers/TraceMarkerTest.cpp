@@ -21,7 +21,9 @@ const std::string kTrace =
     "2024-Dec-31 00:00 2460675.500000 01 00 00.000 +10 00 00.00 99.00 n.a. 1.0 0.0\n"
     "not a trace line\n"
     "2025-Jan-01 00:00 2460676.500000 02 00 00.000 -00 30 00.00 99.00 n.a. 1.5 0.0\n"
-    "2025-Jan-01 " + std::string(300, 'x') + " 2460676.9 02 30 00.0 +05 00 00.0 99.00 n.a. 1.5 0.0\n"
+    "2025-Jan-01 " +
+    std::string(300, 'x') +
+    " 2460676.9 02 30 00.0 +05 00 00.0 99.00 n.a. 1.5 0.0\n"
     "\n"
     "2025-Jan-02 00:00 2460677.500000 03 30 00.000 +20 15 00.00 99.00 n.a. 2.0 0.0";
 
@@ -71,9 +73,9 @@ TEST(TraceFile, PointForADate) {
     double jd, raDeg;  // -1: out of range
   };
   const Case cases[] = {
-      {"the first date", 2460675.5, 15},          {"between the first two", 2460676.0, 15},
-      {"at the second point", 2460676.5, 15},     {"just after it", 2460676.5001, 30},
-      {"at the last date", 2460677.5, 30},        {"before the first", 2460675.4, -1},
+      {"the first date", 2460675.5, 15},      {"between the first two", 2460676.0, 15},
+      {"at the second point", 2460676.5, 15}, {"just after it", 2460676.5001, 30},
+      {"at the last date", 2460677.5, 30},    {"before the first", 2460675.4, -1},
       {"after the last", 2460677.6, -1},
   };
   for (const Case& c : cases) {

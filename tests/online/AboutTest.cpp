@@ -23,7 +23,9 @@ TEST(AboutAltitude, FeetAreTheMetresTimesTheFootFactor) {
   const struct {
     float metres;
     const char* text;
-  } cases[] = {{12.7f, "41.7 ft (12.7 m)"}, {-3.6f, "-11.8 ft (-3.6 m)"}, {0, "0.0 ft (0.0 m)"},
+  } cases[] = {{12.7f, "41.7 ft (12.7 m)"},
+               {-3.6f, "-11.8 ft (-3.6 m)"},
+               {0, "0.0 ft (0.0 m)"},
                {4205.0f, "13795.9 ft (4205.0 m)"}};
   for (const auto& c : cases) EXPECT_EQ(OVInfoViewController::altitudeText(c.metres), c.text);
 }
@@ -45,7 +47,8 @@ TEST_F(HelpTest, TellAFriendAddressByEdition) {
     const std::string address = OVCommManager::mailAddress(c.edition);
     EXPECT_EQ(address.rfind("mailto:?subject=", 0), 0u) << c.edition;
     EXPECT_EQ(address.find(' '), std::string::npos) << c.edition;
-    for (const auto& s : c.has) EXPECT_NE(address.find(s), std::string::npos) << c.edition << ": " << s << " in " << address;
+    for (const auto& s : c.has)
+      EXPECT_NE(address.find(s), std::string::npos) << c.edition << ": " << s << " in " << address;
     for (const auto& s : c.hasNot) EXPECT_EQ(address.find(s), std::string::npos) << c.edition << ": " << s;
   }
   // No link set: the text ends without one.

@@ -24,8 +24,10 @@ namespace {
 const std::string kKey = "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_x";  // 39 characters
 
 OVNSNEventRecord griffith(const std::string& address = "2800 E Observatory Rd") {
-  OVNSNEventRecord e{{"title", "Public night"}, {"locationname", "Griffith Observatory"},
-                     {"locationcity", "Los Angeles"}, {"locationstate", "CA"}};
+  OVNSNEventRecord e{{"title", "Public night"},
+                     {"locationname", "Griffith Observatory"},
+                     {"locationcity", "Los Angeles"},
+                     {"locationstate", "CA"}};
   if (!address.empty()) e["locationaddress"] = address;
   return e;
 }

@@ -161,8 +161,12 @@ TEST_F(HelpTest, ClearWindowsTogglesTheTopicWindow) {
 TEST_F(HelpTest, URLPagesAreShownOrHandedOn) {
   OVPrefs::getObject().turnOn(OVPrefFlag::LargeScreenInterface);
   OVHelpManager& help = OVHelpManager::getObject();
-  ov::Dict payload{{"URL", "file://" + ov::Paths::resourcePath("help/sky_view.htm")}, {"title", "Sky"},
-                   {"originX", 100}, {"originY", 120}, {"width", 400}, {"height", 500}};
+  ov::Dict payload{{"URL", "file://" + ov::Paths::resourcePath("help/sky_view.htm")},
+                   {"title", "Sky"},
+                   {"originX", 100},
+                   {"originY", 120},
+                   {"width", 400},
+                   {"height", 500}};
   post(OVNotificationName::showStandaloneHelpURL, payload);
   ASSERT_NE(help.urlWindow(), nullptr);
   EXPECT_EQ(help.urlWindow()->getDraggableView()->frame().origin(), (ov::kit::Point{100, 120}));

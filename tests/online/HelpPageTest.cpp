@@ -75,12 +75,12 @@ TEST(UrlOpener, HandsOnlyWebAndMailAddressesToTheOpener) {
       {"https://example.org/a?b=c&d=e", R::Opened},
       {"HTTP://example.org", R::Opened},
       {"mailto:someone@example.org?subject=Hi%20there", R::Opened},
-      {"http://", R::Refused},                      // no host
+      {"http://", R::Refused},  // no host
       {"javascript:alert(1)", R::Refused},
       {"file:///etc/passwd", R::Refused},
       {"ftp://example.org/x", R::Refused},
       {"orvane://commandURL?ra=1", R::Refused},
-      {"https://example.org/a b", R::Refused},      // a space would split nothing, but is not an address
+      {"https://example.org/a b", R::Refused},  // a space would split nothing, but is not an address
       {"https://example.org/\n--help", R::Refused},
       {"--help", R::Refused},
       {"", R::Refused},
@@ -202,8 +202,8 @@ TEST_F(HelpTest, BundledPathAcceptsOnlyFilesInsideTheBundle) {
 }
 
 TEST_F(HelpTest, LinksLoadBundledPagesOpenWebAddressesAndRefuseTheRest) {
-  const std::string res = useResources({{"help/a.htm", "<html><body><p>a</p></body></html>"},
-                                        {"help/b.htm", "<html><body><p>b</p></body></html>"}});
+  const std::string res = useResources(
+      {{"help/a.htm", "<html><body><p>a</p></body></html>"}, {"help/b.htm", "<html><body><p>b</p></body></html>"}});
   const auto& page = OVHelpViewController::getObject();
   page->setURL("file://" + res + "/help/a.htm", "A");
   EXPECT_EQ(page->loadCount(), 1) << "the first load asks once";
@@ -213,12 +213,9 @@ TEST_F(HelpTest, LinksLoadBundledPagesOpenWebAddressesAndRefuseTheRest) {
     R route;
     bool launches;
   } cases[] = {
-      {"file://" + res + "/help/b.htm", R::Page, false},
-      {"https://example.org/", R::External, true},
-      {"mailto:help@example.org", R::External, true},
-      {"javascript:alert(1)", R::Refused, false},
-      {"ftp://example.org/", R::Refused, false},
-      {"file:///etc/passwd", R::Refused, false},
+      {"file://" + res + "/help/b.htm", R::Page, false}, {"https://example.org/", R::External, true},
+      {"mailto:help@example.org", R::External, true},    {"javascript:alert(1)", R::Refused, false},
+      {"ftp://example.org/", R::Refused, false},         {"file:///etc/passwd", R::Refused, false},
       {"orvane://commandURL?ra=10", R::Refused, false},
   };
   for (const auto& c : cases) {

@@ -50,9 +50,9 @@ class InboxTest : public HelpTest {
 };
 
 TEST_F(InboxTest, UnreadCountAndBadge) {
-  OVAPNManager& store = storeWith({ov::Dict{{"is_read", false}, {"eventtype", 0}},
-                                   ov::Dict{{"is_read", false}, {"eventtype", -1}},
-                                   ov::Dict{{"is_read", true}, {"eventtype", 2}}, ov::Dict{{"title", "no keys"}}});
+  OVAPNManager& store =
+      storeWith({ov::Dict{{"is_read", false}, {"eventtype", 0}}, ov::Dict{{"is_read", false}, {"eventtype", -1}},
+                 ov::Dict{{"is_read", true}, {"eventtype", 2}}, ov::Dict{{"title", "no keys"}}});
   EXPECT_EQ(store.getUnreadMessageCount(), 2);
   EXPECT_EQ(badge(), 2) << "set from the start";
 }
@@ -69,7 +69,8 @@ TEST_F(InboxTest, RecordsAreTypeChecked) {
                                    "not a record", ov::Array{}});
   ASSERT_EQ(store.getMessageArray().size(), 1u);
   const ov::Dict& r = *store.getMessageArray()[0].dict();
-  for (const char* dropped : {"title", "date", "is_read", "eventtype", "URL"}) EXPECT_FALSE(ov::find(r, dropped)) << dropped;
+  for (const char* dropped : {"title", "date", "is_read", "eventtype", "URL"})
+    EXPECT_FALSE(ov::find(r, dropped)) << dropped;
   EXPECT_EQ(ov::getString(r, "description"), "text");
   EXPECT_EQ(ov::getString(r, "commandURL"), "orvane://commandURL?ra=1");
   EXPECT_TRUE(ov::find(r, "aps")) << "other keys stay";
@@ -126,8 +127,8 @@ TEST_F(InboxTest, OneUnreadableValueCostsOnlyItself) {
 }
 
 TEST_F(InboxTest, OpeningAPageMessagePushesThePageAndMarksItRead) {
-  OVAPNManager& store = storeWith({ov::Dict{{"title", "New"}, {"URL", "help/whatsnew.htm"}, {"eventtype", 0}},
-                                   ov::Dict{{"title", "Other"}}});
+  OVAPNManager& store = storeWith(
+      {ov::Dict{{"title", "New"}, {"URL", "help/whatsnew.htm"}, {"eventtype", 0}}, ov::Dict{{"title", "Other"}}});
   ASSERT_EQ(badge(), 2);
   auto inbox = std::make_shared<CustomInboxViewController>();
   auto nav = std::make_shared<ov::kit::NavigationController>(inbox);
@@ -147,12 +148,8 @@ TEST_F(InboxTest, MessageAddressesOpenOnlyForTheWebOrTheBundle) {
     const char* url;
     bool launches;
   } cases[] = {
-      {"https://example.org/news", true},
-      {"http://example.org/", true},
-      {"javascript:alert(1)", false},
-      {"file:///etc/passwd", false},
-      {"../../etc/passwd", false},
-      {"mailto:a@example.org", false},
+      {"https://example.org/news", true}, {"http://example.org/", true}, {"javascript:alert(1)", false},
+      {"file:///etc/passwd", false},      {"../../etc/passwd", false},   {"mailto:a@example.org", false},
   };
   for (const auto& c : cases) {
     OVAPNManager::resetForTesting();

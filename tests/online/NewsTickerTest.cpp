@@ -39,7 +39,8 @@ std::string rss(int count) {
     xml += "<item><title>Headline " + std::to_string(i) + "</title><link>https://news.test/" + std::to_string(i) +
            "</link><guid isPermaLink='false'>urn:news:" + std::to_string(i) + "</guid>";
     if (i != 2)
-      xml += "<pubDate>" + std::string(kDays[i % 7]) + ", " + std::to_string(7 + i % 20) + " Mar 2026 12:00:00 GMT</pubDate>";
+      xml += "<pubDate>" + std::string(kDays[i % 7]) + ", " + std::to_string(7 + i % 20) +
+             " Mar 2026 12:00:00 GMT</pubDate>";
     xml += "</item>";
   }
   return xml + "</channel></rss>";
@@ -67,7 +68,8 @@ ov::Dict source(const std::string& name, const std::string& feed, const std::str
 
 std::vector<std::string> titles(const OVAllNewsSources& news, int s) {
   std::vector<std::string> out;
-  for (int j = 0; j < news.numberOfItemsForSourceID(s); ++j) out.push_back(news.titleForItemFromSourceID(s, j).value_or("-"));
+  for (int j = 0; j < news.numberOfItemsForSourceID(s); ++j)
+    out.push_back(news.titleForItemFromSourceID(s, j).value_or("-"));
   return out;
 }
 
@@ -114,11 +116,16 @@ TEST(NewsFeedReader, ReadsItemsOfRssAndAtomAndWhatCameBeforeABreak) {
       {"rss", rss(3), true, {"Headline 0", "Headline 1", "Headline 2"}},
       // The entry's own title (HTML made text), not its source's.
       {"atom", kAtom, true, {"Saturn & rings", "Comet"}},
-      {"rdf", "<rdf:RDF xmlns:rdf='r' xmlns:dc='d'><channel><title>c</title></channel><item><title>R</title>"
-              "<dc:date>2026-03-07</dc:date></item></rdf:RDF>", true, {"R"}},
+      {"rdf",
+       "<rdf:RDF xmlns:rdf='r' xmlns:dc='d'><channel><title>c</title></channel><item><title>R</title>"
+       "<dc:date>2026-03-07</dc:date></item></rdf:RDF>",
+       true,
+       {"R"}},
       // Cut inside the third item: the two whole ones, then the failure.
-      {"cut after two", three.substr(0, three.find("<item>", three.find("urn:news:1"))) + "<item><title>Headl",
-       false, {"Headline 0", "Headline 1"}},
+      {"cut after two",
+       three.substr(0, three.find("<item>", three.find("urn:news:1"))) + "<item><title>Headl",
+       false,
+       {"Headline 0", "Headline 1"}},
       {"not XML", "Service temporarily unavailable", false, {}},
       {"JSON", "{\"items\": [{\"title\": \"x\"}]}", false, {}},
       {"XML, no feed", "<html><body><item><title>x</title></item></body></html>", false, {}},
@@ -322,10 +329,12 @@ TEST_F(NewsTest, TheStripShowsEachHeaderAndAtMostFifteenHeadlinesInBold) {
       writeSources({source("Sky news", web.url("/feed.xml"), "https://news.test/a b"), source("Club", "", "", kept)}));
   auto ticker = std::make_shared<OVTickerView>(ov::kit::Rect{-10, -2, 400, 25});
   EXPECT_TRUE(ticker->scrollView()->subviews().empty()) << "nothing before the answer";
-  EXPECT_FALSE(ov::kit::Animator::shared().isAnimating(*ticker->scrollView(), ov::kit::Animator::Property::BoundsOrigin));
+  EXPECT_FALSE(
+      ov::kit::Animator::shared().isAnimating(*ticker->scrollView(), ov::kit::Animator::Property::BoundsOrigin));
   // Becoming active before the first build starts nothing (no content width).
   ov::NotificationCenter::defaultCenter().post(ov::kit::Application::didBecomeActiveNotification);
-  EXPECT_FALSE(ov::kit::Animator::shared().isAnimating(*ticker->scrollView(), ov::kit::Animator::Property::BoundsOrigin));
+  EXPECT_FALSE(
+      ov::kit::Animator::shared().isAnimating(*ticker->scrollView(), ov::kit::Animator::Property::BoundsOrigin));
   ASSERT_TRUE(waitFor([&] { return !ticker->scrollView()->subviews().empty(); }));
 
   const auto e = entries(*ticker);

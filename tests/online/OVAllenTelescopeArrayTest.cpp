@@ -119,8 +119,8 @@ TEST_F(TelescopeArrayTest, WithoutAnAddressNothingIsAskedAndTheCameraSaysNotConf
 // client, which fetches the status; an observing array hands its targets to
 // the archive, whose query arrives with the right path, query and agent.
 TEST_F(TelescopeArrayTest, FromTheFeedToTheArchiveQuery) {
-  web.serve("/ata/feeds/sonatastatus.xml",
-            statusDoc("Observing", beam("ON", "19.5", "44.5", "K00752.01,Kepler-10") + beam("ON", "19.6", "44", "HD 80606")));
+  web.serve("/ata/feeds/sonatastatus.xml", statusDoc("Observing", beam("ON", "19.5", "44.5", "K00752.01,Kepler-10") +
+                                                                      beam("ON", "19.6", "44", "HD 80606")));
   web.serve("/archive/cgi-bin/nstedAPI/nph-nstedAPI", "<VOTABLE><TABLE><FIELD name='kepoi_name'/></TABLE></VOTABLE>");
   ov::UserDefaults::standard().set(OVAllenTelescopeArray::kServerKey, web.url("/ata/"));
   ov::UserDefaults::standard().set(OVExoplanets::kServerKey, web.url("/archive"));

@@ -60,8 +60,8 @@ TEST(ExoplanetConditions, FromTheTargetNames) {
       {{"HD"}, 2, ""},  // a lone "HD" pairs with nothing
   };
   for (const Case& c : cases) {
-    const std::string got = c.type == 1 ? OVExoplanets::generateCandidateString(c.names)
-                                        : OVExoplanets::generateNameString(c.names);
+    const std::string got =
+        c.type == 1 ? OVExoplanets::generateCandidateString(c.names) : OVExoplanets::generateNameString(c.names);
     EXPECT_EQ(got, c.condition) << c.names.front();
   }
 }
@@ -89,8 +89,8 @@ TEST_F(ExoplanetTest, CandidateRowsGetTheirDisplayTexts) {
   // Kepler-10's candidate: RA 285.679 deg, Dec 50.2413 deg.
   answerWith(table({"kepoi_name", "koi_disposition", "koi_period", "koi_prad", "koi_sma", "koi_srad", "koi_duration",
                     "koi_depth", "koi_eccen", "koi_incl", "ra", "dec", "koi_smass"},
-                   {{"K00072.01", "CONFIRMED", "0.837491", "1.47", "0.0169", "1.065", "3.5", "152.0", "0",
-                     "84.4", "285.679", "50.2413", ""}}),
+                   {{"K00072.01", "CONFIRMED", "0.837491", "1.47", "0.0169", "1.065", "3.5", "152.0", "0", "84.4",
+                     "285.679", "50.2413", ""}}),
              {"K00072.01"}, 1);
   std::vector<ov::Dict> records = OVExoplanets::getObject().getExoplanetRecordsForName("K00072.01");
   ASSERT_EQ(records.size(), 1u);

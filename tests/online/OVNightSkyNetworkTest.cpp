@@ -59,7 +59,8 @@ TEST(ClubEventFeed, EventsOfAnAnswer) {
       "<moonphase>Full moon</moonphase><title>stray</title>" + event("1", "2026-3-7", "Star party") +
       "<holiday>Day</holiday><title>after holiday</title>" + event("1", "2026-3-7", "Repeat") +
       event("2", "2026-3-8", "Talk", "21", "<description><![CDATA[<p>Bring <b>a chair</b></p>]]></description>") +
-      "<event startdate='2026-3-9'><title>No id</title></event><event startdate='2026-3-9'><title>No id 2</title></event>");
+      "<event startdate='2026-3-9'><title>No id</title></event><event startdate='2026-3-9'><title>No id "
+      "2</title></event>");
   auto events = OVNightSkyNetwork::parseEvents(doc.data(), doc.size());
   ASSERT_TRUE(events);
   ASSERT_EQ(events->size(), 4u) << "the repeated id is skipped; events without an id never repeat";
@@ -87,9 +88,9 @@ TEST(ClubEventScreens, GroupingAndHeaders) {
   auto rec = [](const std::string& date, const std::string& club) {
     return OVNSNEventRecord{{"nsnEventDictKey", ov::Dict{{"startdate", date}}}, {"eventClub", club}};
   };
-  const auto days = OVNSNEventListViewController::groupByDay(
-      {rec("2026-03-07", "21"), rec("2026-03-07", "1"), rec("2026-03-07", "2"), rec("2026-03-08", "3"),
-       rec("2026-03-07", "4")});
+  const auto days =
+      OVNSNEventListViewController::groupByDay({rec("2026-03-07", "21"), rec("2026-03-07", "1"), rec("2026-03-07", "2"),
+                                                rec("2026-03-08", "3"), rec("2026-03-07", "4")});
   ASSERT_EQ(days.size(), 3u);
   EXPECT_EQ(days[0].size(), 2u);
   EXPECT_EQ(days[1].size(), 1u);
@@ -120,7 +121,8 @@ TEST(ClubEventScreens, HtmlBecomesText) {
     std::string html, text;
   };
   for (const Case& c : std::vector<Case>{
-           {"<p>Bring <b>a chair</b> &amp; water.</p><p>Free!</p>", "Bring a chair & water.\n\nFree!"},  // paragraphs apart
+           {"<p>Bring <b>a chair</b> &amp; water.</p><p>Free!</p>",
+            "Bring a chair & water.\n\nFree!"},  // paragraphs apart
            {"Line<br>next<br/>  last", "Line\nnext\nlast"},
            {"<ul><li>one</li><li>two</li></ul>", "\xE2\x80\xA2 one\n\xE2\x80\xA2 two"},
            {"<script>fetch('x')</script>Kept<style>p{}</style>", "Kept"},
@@ -162,11 +164,12 @@ TEST_F(ClubEventTest, APlaceOutsideTheUSAsksNothing) {
 // The list on the phone: the feed's events arrive, the spinner stops, the
 // days show under their headers, and a row pushes the event page.
 TEST_F(ClubEventTest, FromTheFeedToTheEventPage) {
-  serveEvents(calendar(event("1", "2026-03-07", "Star party", "7",
-                             "<locationcity>Pasadena</locationcity><eventurl>https://example.org/e/1</eventurl>"
-                             "<description>&lt;p&gt;Bring a chair&lt;/p&gt;</description>") +
-                       event("2", "2026-03-07", "Moon walk") + event("3", "2026-03-08", "Talk", "21") +
-                       event("4", "2026-03-08", "Lecture", "9", "<locationcity>LA</locationcity><locationstate>CA</locationstate>")));
+  serveEvents(calendar(
+      event("1", "2026-03-07", "Star party", "7",
+            "<locationcity>Pasadena</locationcity><eventurl>https://example.org/e/1</eventurl>"
+            "<description>&lt;p&gt;Bring a chair&lt;/p&gt;</description>") +
+      event("2", "2026-03-07", "Moon walk") + event("3", "2026-03-08", "Talk", "21") +
+      event("4", "2026-03-08", "Lecture", "9", "<locationcity>LA</locationcity><locationstate>CA</locationstate>")));
   auto list = std::make_shared<OVNSNEventListViewController>();
   ov::kit::NavigationController nav(list);
   nav.view();

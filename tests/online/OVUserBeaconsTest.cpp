@@ -44,7 +44,8 @@ class BeaconTest : public onlinetest::OnlineTest {
 
 TEST(BeaconPaths, ValuesAreQueryComponents) {
   EXPECT_EQ(OVUserBeacons::registerPath(34.0512, -118.2499, 77, "Lenovo X1 Carbon & Co/7"),
-            "bootstrap.php?task=register&app=orvane&lat=34.05&long=-118.25&userid=77&device=Lenovo%20X1%20Carbon%20%26%20Co%2F7");
+            "bootstrap.php?task=register&app=orvane&lat=34.05&long=-118.25&userid=77&device=Lenovo%20X1%20Carbon%20%26%"
+            "20Co%2F7");
   EXPECT_EQ(OVUserBeacons::unregisterPath(77), "bootstrap.php?task=unregister&app=orvane&userid=77");
   EXPECT_EQ(OVUserBeacons::listPath(), "bootstrap.php?task=fetch&maxentries=300&app=orvane");
 }

@@ -100,7 +100,8 @@ TEST_F(VexoTest, InstrumentPagesAndCommands) {
 
   OVVexoManager::getObject();
   const bool before = OVPrefs::getObject().isOn(OVPrefFlag::ObservatoryNews, true);
-  ov::NotificationCenter::defaultCenter().post(OVNotificationName::vexoCommand, ov::Dict{{"subCommand", "prefsToggle"}});
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::vexoCommand,
+                                               ov::Dict{{"subCommand", "prefsToggle"}});
   EXPECT_NE(OVPrefs::getObject().isOn(OVPrefFlag::ObservatoryNews, true), before);
 }
 
@@ -113,13 +114,11 @@ TEST_F(VexoTest, TheButtonsPictureFollowsTheState) {
     const char* image;
     int color;
   };
-  const Case cases[] = {{0, false, "ObservatoryOutline.white.64x64.png", 28},
-                        {1, false, "ObservatoryOpened.white.64x64.png", 11},
-                        {2, false, "ObservatoryClosed.white.64x64.png", 40},
-                        {4, false, "ObservatoryClosed.white.64x64.png", 10},
-                        {1, true, "ObservatoryOpened.white.64x64.png", 10},
-                        {2, true, "ObservatoryClosed.white.64x64.png", 9},
-                        {4, true, "ObservatoryClosed.white.64x64.png", 9}};
+  const Case cases[] = {
+      {0, false, "ObservatoryOutline.white.64x64.png", 28}, {1, false, "ObservatoryOpened.white.64x64.png", 11},
+      {2, false, "ObservatoryClosed.white.64x64.png", 40},  {4, false, "ObservatoryClosed.white.64x64.png", 10},
+      {1, true, "ObservatoryOpened.white.64x64.png", 10},   {2, true, "ObservatoryClosed.white.64x64.png", 9},
+      {4, true, "ObservatoryClosed.white.64x64.png", 9}};
   for (const Case& c : cases) {
     const OVVexoViewController::Look look = OVVexoViewController::lookFor(c.code, c.night);
     EXPECT_STREQ(look.image, c.image) << c.code << c.night;

@@ -38,8 +38,7 @@ struct Request {
 class RecordingServer {
  public:
   // `path` answers `body` (status 200 unless given).
-  void serve(const std::string& path, std::string body, int status = 200,
-             const std::string& type = "text/xml") {
+  void serve(const std::string& path, std::string body, int status = 200, const std::string& type = "text/xml") {
     server.get(path, [this, body = std::move(body), status, type](const ovtest::WebRequest& req) {
       record(req);
       ovtest::WebAnswer a = ovtest::WebAnswer::content(body, type);

@@ -23,7 +23,8 @@ std::string text(const std::vector<uint8_t>& bytes) { return std::string(bytes.b
 
 std::string list(const std::string& entries) { return "<?xml version=\"1.0\"?><contests>" + entries + "</contests>"; }
 
-std::string entry(int uid, const std::string& url, const std::string& when = R"(day="21" month="6" year="2026" hour="22" min="5")") {
+std::string entry(int uid, const std::string& url,
+                  const std::string& when = R"(day="21" month="6" year="2026" hour="22" min="5")") {
   return "<splashcontest uid=\"" + std::to_string(uid) + "\" duration=\"7\" url=\"" + url + "\" " + when + "/>";
 }
 
@@ -79,7 +80,7 @@ TEST_F(SplashContestTest, ListsAreReadWholeOrNotAtAll) {
   } cases[] = {
       {list(entry(1, "x/a.jpg") + "<other uid=\"2\"/>"), 1, true},
       {list(R"(<splashcontest uid="one" duration="7"/>)" + entry(2, "x/b.jpg")), 1, true},  // a uid that is no number
-      {list(R"(<splashcontest uid="3" duration="1.5"/>)"), 0, false},                      // nor a whole one
+      {list(R"(<splashcontest uid="3" duration="1.5"/>)"), 0, false},                       // nor a whole one
       {list(entry(4, "x/a.jpg", R"(day="32" month="13" year="2026" hour="0" min="0")")), 1, false},
       {list(entry(5, "x/a.jpg", R"(day="1" month="2")")), 1, false},  // no year, hour or minute
       {list(many), OVSplashContest::kMaxEntries, true},
@@ -166,11 +167,11 @@ TEST_F(SplashContestTest, ThePictureShowsOnlyWhileItsDownloadedContestRuns) {
     int days;
     bool shown;
   } cases[] = {
-      {12, 10, 7, true},          // running, downloaded
-      {13, 10, 7, false},         // running, another contest's picture
-      {12, 2000, 7, false},       // dated more than 1000 s ago
-      {12, -60, 7, false},        // not started
-      {12, 10, 0, false},         // already over
+      {12, 10, 7, true},     // running, downloaded
+      {13, 10, 7, false},    // running, another contest's picture
+      {12, 2000, 7, false},  // dated more than 1000 s ago
+      {12, -60, 7, false},   // not started
+      {12, 10, 0, false},    // already over
       {12, std::nullopt, 7, false},
   };
   OVSplashContest contest;

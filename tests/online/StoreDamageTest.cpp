@@ -35,7 +35,9 @@ namespace {
 
 enum class Store { Defaults, FlagStore, Inbox, UserDatabase, CatalogueCopy, CloudFile };
 enum class Condition {
+  // clang-format off
   Truncated, Random, Folder, Fifo, DevZeroLink, SymlinkLoop, NoPermission, Locked, FullDisk, DeepNesting
+  // clang-format on
 };
 
 const char* const kStoreNames[] = {"Defaults", "FlagStore", "Inbox", "UserDatabase", "CatalogueCopy", "CloudFile"};
@@ -212,9 +214,10 @@ class StoreDamageTest : public CloudStackTest, public ::testing::WithParamInterf
         m_Cloud.reset();
         sqlite3* holder = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM sqlite_master",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM sqlite_master",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
         m_Holder = std::thread([holder] {
           std::this_thread::sleep_for(std::chrono::seconds(1));
           sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);

@@ -140,9 +140,9 @@ TEST_F(TutorialTest, PagesPastTheScriptHaveNoPicture) {
 // on this desktop a hold picks and a click does not, and the time strip
 // lies along the left edge.
 TEST_F(TutorialTest, TheCaptionsSayAHoldPicksAndTheStripIsOnTheLeft) {
-  for (const char* script : {"ipadTutorial/OVP.Quickstart.Tutorial.iPad", "ipadTutorial/OVVR.Quickstart.Tutorial.iPad",
-                             "iphone5Tutorial/OVP.Quickstart.Tutorial.iPhone5",
-                             "iphone5Tutorial/OVVR.Quickstart.Tutorial.iPhone5"}) {
+  for (const char* script :
+       {"ipadTutorial/OVP.Quickstart.Tutorial.iPad", "ipadTutorial/OVVR.Quickstart.Tutorial.iPad",
+        "iphone5Tutorial/OVP.Quickstart.Tutorial.iPhone5", "iphone5Tutorial/OVVR.Quickstart.Tutorial.iPhone5"}) {
     SCOPED_TRACE(script);
     auto pages = ov::PropertyList::readFile(ov::Paths::resourcePath(std::string("tutorial/") + script, "plist"));
     ASSERT_TRUE(pages && pages->array());

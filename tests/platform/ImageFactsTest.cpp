@@ -18,10 +18,13 @@ using ovtest::encodeJPEG;
 
 // The JPEG with an EXIF block holding one orientation tag, big- or little-endian.
 std::vector<uint8_t> withOrientation(std::vector<uint8_t> jpeg, int orientation, bool little) {
-  std::vector<uint8_t> tiff = little ? std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0,
-                                                            1, 0, 0, 0, uint8_t(orientation), 0, 0, 0, 0, 0, 0, 0}
-                                     : std::vector<uint8_t>{'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3,
-                                                            0, 0, 0, 1, 0, uint8_t(orientation), 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> tiff =
+      little
+          ? std::vector<uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, uint8_t(orientation),
+                                 0,   0,   0,  0, 0, 0, 0}
+          : std::vector<uint8_t>{'M',  'M',  0, 42, 0, 0, 0, 8, 0, 1,
+                                 0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, uint8_t(orientation),
+                                 0,    0,    0, 0,  0, 0};
   std::vector<uint8_t> segment{0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
   segment.insert(segment.end(), tiff.begin(), tiff.end());
   const size_t length = segment.size() - 2;
@@ -44,10 +47,9 @@ TEST(ImageFacts, DecodedFilesReportAlphaColourModelDepthAndOrientation) {
   EXPECT_EQ(plain->orientation, ov::Image::Up);
 
   // EXIF orientation codes 1..8 in our numbering.
-  const ov::Image::Orientation expected[9] = {ov::Image::Up,           ov::Image::Up,   ov::Image::UpMirrored,
-                                              ov::Image::Down,         ov::Image::DownMirrored,
-                                              ov::Image::LeftMirrored, ov::Image::Right,
-                                              ov::Image::RightMirrored, ov::Image::Left};
+  const ov::Image::Orientation expected[9] = {
+      ov::Image::Up,           ov::Image::Up,    ov::Image::UpMirrored,    ov::Image::Down, ov::Image::DownMirrored,
+      ov::Image::LeftMirrored, ov::Image::Right, ov::Image::RightMirrored, ov::Image::Left};
   for (int code = 1; code <= 8; ++code)
     for (bool little : {false, true}) {
       const auto tagged = withOrientation(jpeg, code, little);
@@ -132,8 +134,8 @@ TEST(ImageDecoding, PicturesOverTheBudgetAreRefusedFromTheirHeader) {
     EXPECT_EQ(image.has_value(), c.decodes) << c.what;
   }
   // 18 bytes once found to take 15 s and 725 MB to decode.
-  const auto huge = std::filesystem::path(OV_TEST_DATA_DIR).parent_path().parent_path() / "fuzz" / "corpus" /
-                    "image" / "image_huge";
+  const auto huge =
+      std::filesystem::path(OV_TEST_DATA_DIR).parent_path().parent_path() / "fuzz" / "corpus" / "image" / "image_huge";
   ASSERT_TRUE(std::filesystem::exists(huge));
   EXPECT_FALSE(ov::Image::load(huge.string()));
 }
@@ -244,7 +246,8 @@ std::optional<ov::Image> decodedNow(const std::string& path) {
 TEST(ImageAhead, PicturesDecodedAheadAreThoseDecodedNowAndAreTakenOnce) {
   const std::string dir = ovtest::makeTempDir("ahead");
   std::vector<std::string> listed;
-  for (int i = 1; i <= 6; ++i) listed.push_back(writePicture(dir, "p" + std::to_string(i) + ".png", i + 2, 300 + i, 200));
+  for (int i = 1; i <= 6; ++i)
+    listed.push_back(writePicture(dir, "p" + std::to_string(i) + ".png", i + 2, 300 + i, 200));
   const std::string broken = dir + "/broken.png", missing = dir + "/missing.png";
   std::ofstream(broken) << "\x89PNG not a picture";
   listed.insert(listed.begin() + 2, broken);
@@ -258,8 +261,8 @@ TEST(ImageAhead, PicturesDecodedAheadAreThoseDecodedNowAndAreTakenOnce) {
   ov::Image::prefetch(listed);
   // Asked for out of order: the last first (the worker has not come to it
   // yet, or is decoding it), then the rest, one unlisted between them.
-  const std::vector<std::string> asked = {listed[7], listed[0], unlisted, listed[1], broken,
-                                          missing,   listed[5], listed[6]};
+  const std::vector<std::string> asked = {listed[7], listed[0], unlisted,  listed[1],
+                                          broken,    missing,   listed[5], listed[6]};
   for (const std::string& path : asked) {
     SCOPED_TRACE(path);
     const auto now = decodedNow(path);

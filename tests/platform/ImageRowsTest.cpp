@@ -65,7 +65,9 @@ TEST(ImageRows, BandsOfAnySizeJoinIntoTheWholeDecodedPicture) {
 TEST(ImageRows, RefusesWhatDecodingRefuses) {
   std::vector<uint8_t> jpeg = ovtest::encodeJPEG(8, 8);
   std::vector<uint8_t> headerOnly(jpeg.begin(), jpeg.begin() + 3);
-  const std::vector<uint8_t> cases[] = {{}, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}, headerOnly,
+  const std::vector<uint8_t> cases[] = {{},
+                                        {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'},
+                                        headerOnly,
                                         ovtest::encodeJPEG(static_cast<int>(ov::Image::kMaxSide) + 1, 1)};
   for (const std::vector<uint8_t>& bytes : cases) {
     EXPECT_FALSE(ov::Image::decode(bytes.data(), bytes.size()));

@@ -26,7 +26,8 @@ TEST(NotificationCenter, DeliversInRegistrationOrderOnlyToNamedObservers) {
   NotificationCenter center;
   std::vector<std::string> log;
   int a = 0, b = 0, c = 0;
-  center.addObserver(&a, {"timeChanged", "quitApp"}, [&](const Notification& n) { log.push_back("a:" + std::string(n.name)); });
+  center.addObserver(&a, {"timeChanged", "quitApp"},
+                     [&](const Notification& n) { log.push_back("a:" + std::string(n.name)); });
   center.addObserver(&b, {"timeChanged"}, [&](const Notification& n) { log.push_back("b:" + std::string(n.name)); });
   center.addObserver(&c, {"quitApp"}, [&](const Notification& n) { log.push_back("c:" + std::string(n.name)); });
   center.post("timeChanged");
@@ -56,7 +57,8 @@ TEST(NotificationCenter, ObserverTokenDropsTheObserverWithItsOwner) {
   int heard = 0;
   {
     Listener l;
-    l.token.observe({"singleTap"}, [&](const Notification&) { ++heard; }, center);
+    l.token.observe(
+        {"singleTap"}, [&](const Notification&) { ++heard; }, center);
     center.post("singleTap");
   }
   center.post("singleTap");

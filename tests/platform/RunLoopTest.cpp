@@ -98,10 +98,12 @@ TEST_F(RunLoopVirtualTime, ATurnCountsTheWorkThatMayShowApartFromQuietTimers) {
       {"the quiet tick alone", [] {}, 1, 0},
       {"and dispatched work", [] { dispatchMain([] {}); }, 2, 1},
       {"and a timer that is not quiet", [] { RunLoop::main().scheduleTimer(0.01, false, [](Timer&) {}); }, 2, 1},
-      {"and both", [] {
+      {"and both",
+       [] {
          dispatchMain([] {});
          RunLoop::main().scheduleTimer(0.01, false, [](Timer&) {});
-       }, 3, 2},
+       },
+       3, 2},
   };
   for (const Case& c : cases) {
     c.add();

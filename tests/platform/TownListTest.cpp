@@ -32,7 +32,7 @@ std::vector<uint8_t> placeFile(const std::vector<FixturePlace>& places) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
   };
-  std::string text = "Etc/UTCa";  // the zone and the letter table's "a"
+  std::string text = "Etc/UTCa";                  // the zone and the letter table's "a"
   std::vector<std::pair<uint32_t, uint32_t>> at;  // offsets of name and key
   for (auto& p : places) {
     const std::string key = p.key.empty() ? p.name : p.key;
@@ -80,9 +80,7 @@ TEST(TownList, TheBuiltInListNamesTheNearestTownWithinFiftyKilometres) {
     double lat, lon;
     const char* town;  // nullptr: none
   } cases[] = {
-      {48.8566, 2.3522, "Paris"},
-      {-33.8688, 151.2093, "Sydney"},
-      {64.1466, -21.9426, "Reykjavík"},
+      {48.8566, 2.3522, "Paris"},   {-33.8688, 151.2093, "Sydney"}, {64.1466, -21.9426, "Reykjavík"},
       {0.0, -140.0, nullptr},        // mid-Pacific
       {-60.0, -30.0, nullptr},       // Southern Ocean
       {90.0, 0.0, nullptr},          // the pole
@@ -234,8 +232,8 @@ TEST(PlaceFile, SearchIsCaseAndAccentBlindOverWordPrefixes) {
   const ov::TownList& places = ov::TownList::builtIn();
   struct Case {
     const char* query;
-    const char* found;      // a place the results hold (nullptr: none)
-    const char* notFound;   // a place they must not hold
+    const char* found;     // a place the results hold (nullptr: none)
+    const char* notFound;  // a place they must not hold
   } cases[] = {
       {"sao pa", "São Paulo, BR", "Paulo Afonso, BR"},
       {"SÃO PAULO", "São Paulo, BR", nullptr},
@@ -243,8 +241,8 @@ TEST(PlaceFile, SearchIsCaseAndAccentBlindOverWordPrefixes) {
       {"cordoba ar", "Córdoba, AR", "Córdoba, ES"},
       {"lodz", "Łódź, PL", nullptr},
       {"reykjav", "Reykjavík, IS", nullptr},
-      {"paulo sao", nullptr, "São Paulo, BR"},   // words in their order
-      {"ao paulo", nullptr, "São Paulo, BR"},    // prefixes, not inner text
+      {"paulo sao", nullptr, "São Paulo, BR"},  // words in their order
+      {"ao paulo", nullptr, "São Paulo, BR"},   // prefixes, not inner text
       {"springfield il", "Springfield, IL, US", "Springfield, MO, US"},
       {"kitt", "Kitt Peak National Observatory", nullptr},
       {"qqxz", nullptr, "Paris, FR"},
@@ -287,9 +285,9 @@ TEST(PlaceFile, QueriesFoldThroughTheFilesLetterTable) {
     const char* query;
     const char* folded;
   } cases[] = {
-      {"S\xC3\xA3o", "sao"},          // ã from the table
-      {"S\xC3o-x", "s o x"},          // a broken sequence is a space
-      {"\xD0\x96", "\xD0\x96"},       // a letter the table lacks, kept as typed
+      {"S\xC3\xA3o", "sao"},     // ã from the table
+      {"S\xC3o-x", "s o x"},     // a broken sequence is a space
+      {"\xD0\x96", "\xD0\x96"},  // a letter the table lacks, kept as typed
       {"..A,,b..", "a b"},
   };
   for (const Case& c : cases) {

@@ -226,8 +226,7 @@ TEST(PropertyList, RefusesListsNestedTooDeeplyBeforeLibplistReadsThem) {
       {"xml, closing tags hidden in CDATA", nestedXml(200, "<string><![CDATA[</array>]]></string>"), -1},
       {"xml, spaced and empty tags", nestedXml(129, "<array\n/><dict />"), -1},
       {"xml, tags in a comment count for nothing",
-       R"(<plist><array><!--)" + nestedXml(1000) + R"(--><true/></array></plist>)",
-       1},
+       R"(<plist><array><!--)" + nestedXml(1000) + R"(--><true/></array></plist>)", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,8 +250,10 @@ TEST(PropertyList, RefusesListsNestedTooDeeplyBeforeLibplistReadsThem) {
 TEST(PropertyList, DatesRoundTripToTheirLimitsAndFartherOnesAreNotWritten) {
   constexpr double k2001 = 978307200.0;
   const std::pair<double, double> cases[] = {
-      {k2001 + INT32_MIN, k2001 + INT32_MIN},   {k2001 + INT32_MAX + 0.25, k2001 + INT32_MAX + 0.25},
-      {1.7e9 + 0.5, 1.7e9 + 0.5},               {k2001 - 0.75, k2001 - 1},
+      {k2001 + INT32_MIN, k2001 + INT32_MIN},
+      {k2001 + INT32_MAX + 0.25, k2001 + INT32_MAX + 0.25},
+      {1.7e9 + 0.5, 1.7e9 + 0.5},
+      {k2001 - 0.75, k2001 - 1},
       {0, 0},
   };
   for (auto [seconds, expected] : cases) {
@@ -264,8 +265,8 @@ TEST(PropertyList, DatesRoundTripToTheirLimitsAndFartherOnesAreNotWritten) {
   }
   const std::string path = ovtest::makeTempDir("dates") + "/d.plist";
   ASSERT_TRUE(PropertyList::writeFile(path, Value(Dict{{"kept", 1}})));
-  for (double seconds : {k2001 + INT32_MIN - 0.75, k2001 + INT32_MAX + 1.0, 1e300,
-                         std::numeric_limits<double>::quiet_NaN()}) {
+  for (double seconds :
+       {k2001 + INT32_MIN - 0.75, k2001 + INT32_MAX + 1.0, 1e300, std::numeric_limits<double>::quiet_NaN()}) {
     EXPECT_EQ(PropertyList::serialize(Value(Dict{{"d", Date{seconds}}}), PropertyList::Format::Binary), "");
     EXPECT_FALSE(PropertyList::writeFile(path, Value(Dict{{"d", Date{seconds}}})));
   }
@@ -355,7 +356,8 @@ TEST(UserDefaults, SurviveARestartAndADamagedFileIsSetAside) {
 // one left it; setting a key to the value it was read with is no change.
 TEST(UserDefaults, ASecondInstanceWritesOnlyWhatItChanged) {
   const std::string path = ovtest::makeTempDir("defaults") + "/defaults.plist";
-  ASSERT_TRUE(PropertyList::writeFile(path, Value(Dict{{"city", "Lisbon"}, {"fov", 0.5}, {"beacon", 1}, {"stars", 3}})));
+  ASSERT_TRUE(
+      PropertyList::writeFile(path, Value(Dict{{"city", "Lisbon"}, {"fov", 0.5}, {"beacon", 1}, {"stars", 3}})));
   UserDefaults first(path), second(path);
   first.set("city", "Porto");
   first.remove("beacon");
@@ -438,7 +440,6 @@ TEST(UserDefaults, AnUnreadableFileIsSetAsideOnceAndDefaultsUsed) {
   }
 }
 
-
 // One value libplist cannot hand over faithfully (a date beyond its range, a
 // NUL in a key or a text) is left out of a settings file with its key; the
 // other values are kept, in either dialect. What is not a list at all, or
@@ -500,8 +501,9 @@ TEST(PropertyList, LeavingOutUnreadableValuesKeepsTheOthers) {
       {"xml, a date of 12 digits' years", xmlDict("<key>b</key><date>999999999999-01-01T00:00:00Z</date>"), kept, 1},
       {"xml, a NUL in a text", xmlDict("<key>b</key><string>y\0z</string>"s), kept, 1},
       {"xml, a NUL in a key", xmlDict("<key>b\0</key><true/>"s), kept, 1},
-      {"xml, two bad values", xmlDict("<key>b</key><date>2200-01-01T00:00:00Z</date><key>d</key><array><date>"
-                                      "1800-01-01T00:00:00Z</date><integer>2</integer></array>"),
+      {"xml, two bad values",
+       xmlDict("<key>b</key><date>2200-01-01T00:00:00Z</date><key>d</key><array><date>"
+               "1800-01-01T00:00:00Z</date><integer>2</integer></array>"),
        Value(Dict{{"a", 1}, {"c", "x"}, {"d", Array{2}}}), 2},
       {"xml, a NUL inside a tag", xmlDict("<key>b</key><tr\0ue/>"s), std::nullopt, 0},
       {"the root itself", fileBytes(fuzzInput("plist", "str_nul.bplist")), std::nullopt, 0},
@@ -510,7 +512,8 @@ TEST(PropertyList, LeavingOutUnreadableValuesKeepsTheOthers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     size_t leftOut = 99;
-    const std::optional<Value> value = PropertyList::parseLeavingOutUnreadable(c.bytes.data(), c.bytes.size(), &leftOut);
+    const std::optional<Value> value =
+        PropertyList::parseLeavingOutUnreadable(c.bytes.data(), c.bytes.size(), &leftOut);
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(leftOut, c.value ? c.leftOut : 0);
     // The strict reader refuses what leaves anything out.
@@ -568,7 +571,7 @@ TEST(AtomicFile, LoadTakesOnlySmallRegularFiles) {
 TEST(AtomicFile, WriteKeepsLinksAndPermissions) {
   const std::string dir = ovtest::makeTempDir("write");
   auto mode = [](const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
   };
   auto text = [](const std::string& path) {

@@ -29,8 +29,8 @@ class XServer {
       const std::string fd = std::to_string(fds[1]);
       // -noreset: the server would reset when the first case's window goes, and the next case
       // could find no server while it does.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -74,8 +74,10 @@ class EnvironmentFor {
     for (const auto& [name, old] : m_Old) set(name.c_str(), old ? old->c_str() : nullptr);
   }
   static void set(const char* name, const char* value) {
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
 
  private:
@@ -94,8 +96,10 @@ TEST(WindowSurface, OnXTheContextComesThroughGLXUnlessEGLIsAskedFor) {
   if (!haveXvfb()) GTEST_SKIP() << "no Xvfb to open a window on";
   XServer server;
   ASSERT_FALSE(server.display().empty());
-  EnvironmentFor environment{{"DISPLAY", server.display().c_str()}, {"WAYLAND_DISPLAY", nullptr},
-                             {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"SDL_VIDEODRIVER", "x11"},
+  EnvironmentFor environment{{"DISPLAY", server.display().c_str()},
+                             {"WAYLAND_DISPLAY", nullptr},
+                             {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                             {"SDL_VIDEODRIVER", "x11"},
                              {"SDL_OPENGL_ES_DRIVER", nullptr}};
   struct Case {
     const char* esDriver;  // SDL_OPENGL_ES_DRIVER, nullptr unset

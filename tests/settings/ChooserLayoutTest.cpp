@@ -48,8 +48,8 @@ class ChooserLayoutTest : public SettingsTest {
 
 // A turn of the phone: the nav's view takes the screen's new shape.
 template <class Screen>
-void checkTurns(std::shared_ptr<Screen> screen, ov::kit::NavigationController& nav,
-                ov::kit::View& first, ov::kit::View& second) {
+void checkTurns(std::shared_ptr<Screen> screen, ov::kit::NavigationController& nav, ov::kit::View& first,
+                ov::kit::View& second) {
   for (const auto& [w, h] : {std::pair{375.f, 667.f}, std::pair{667.f, 375.f}, std::pair{375.f, 667.f}}) {
     SCOPED_TRACE(std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h)));
     nav.view()->setFrame({0, 0, w, h});

@@ -181,8 +181,10 @@ class ZoneFor {
     tzset();
   }
   ~ZoneFor() {
-    if (m_Saved) setenv("TZ", m_Saved->c_str(), 1);
-    else unsetenv("TZ");
+    if (m_Saved)
+      setenv("TZ", m_Saved->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 

@@ -31,8 +31,10 @@ class InZone {
     tzset();
   }
   ~InZone() {
-    if (m_Had) setenv("TZ", m_Saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (m_Had)
+      setenv("TZ", m_Saved.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -95,12 +97,9 @@ TEST(DateTimeWheelsLocal, TheTwentyNinthOfFebruaryOnlyInLeapYears) {
     int year, dayRow, month;
     int day;  // the record's day after the turn
   } cases[] = {
-      {2023, 28, 2, 10},   // 29 February 2023: rejected, the kept day stays
-      {2024, 28, 2, 29},
-      {2000, 28, 2, 29},
-      {1900, 28, 2, 10},
-      {2023, 30, 4, 10},   // 31 April
-      {2023, 30 + 31 * 20, 5, 31},  // row 650 is day 31 too
+      {2023, 28, 2, 10},  // 29 February 2023: rejected, the kept day stays
+      {2024, 28, 2, 29},           {2000, 28, 2, 29}, {1900, 28, 2, 10}, {2023, 30, 4, 10},  // 31 April
+      {2023, 30 + 31 * 20, 5, 31},                                                           // row 650 is day 31 too
   };
   for (const Case& c : cases) {
     Date_str start = record(c.year, c.month, 10, 8, 0);
@@ -148,7 +147,8 @@ TEST(DateTimeWheels, ClockChangesInBerlinAndKathmanduOffsets) {
       {"Europe/Berlin", record(2024, 10, 27, 3, 30), utc(2024, 10, 27, 2, 30), "after the repeat"},
       {"Europe/Berlin", record(2024, 7, 1, 12, 0), utc(2024, 7, 1, 10, 0), "summer"},
       {"Asia/Kathmandu", record(2024, 7, 1, 12, 0), utc(2024, 7, 1, 6, 15), "+5:45"},
-      {"Australia/Lord_Howe", record(2024, 10, 6, 2, 15), utc(2024, 10, 5, 15, 45), "half-hour jump skipped: 02:45 +11"},
+      {"Australia/Lord_Howe", record(2024, 10, 6, 2, 15), utc(2024, 10, 5, 15, 45),
+       "half-hour jump skipped: 02:45 +11"},
       {"America/New_York", record(1700, 1, 1, 0, 0), utc(1700, 1, 1, 4, 56) + 2, "local mean time before zones"},
   };
   for (const Case& c : cases) {

@@ -21,8 +21,8 @@ class LocationScreenTest : public InterfaceTest {
   void SetUp() override {
     InterfaceTest::SetUp();
     OVLocationViewController::resetForTesting();
-    ov::NotificationCenter::defaultCenter().addObserver(
-        this, {"locationChanged"}, [this](const ov::Notification&) { ++changes; });
+    ov::NotificationCenter::defaultCenter().addObserver(this, {"locationChanged"},
+                                                        [this](const ov::Notification&) { ++changes; });
   }
   void TearDown() override {
     ov::NotificationCenter::defaultCenter().removeObserver(this);

@@ -11,15 +11,11 @@ TEST(LocationWheels, WhatTheWheelsShowIsWhatTheyRead) {
     int whole, minutes, hemisphere;  // what the wheels show
     double reads;
   } cases[] = {
-      {40.5, false, 40, 30, 0, 40.5},
-      {-74.0, true, 74, 0, 1, -74.0},
-      {90.0, false, 90, 0, 0, 90.0},
-      {-90.0, false, 90, 0, 1, -90.0},
-      {180.0, true, 180, 0, 0, 180.0},
-      {-180.0, true, 180, 0, 1, -180.0},
-      {0.0, true, 0, 0, 0, 0.0},           // 0 reads east, not 0.01 degree west
-      {-0.0, false, 0, 0, 0, 0.0},
-      {-122.41942, true, 122, 25, 1, -(122 + 25 / 60.0)},  // to the nearest minute
+      {40.5, false, 40, 30, 0, 40.5},     {-74.0, true, 74, 0, 1, -74.0},
+      {90.0, false, 90, 0, 0, 90.0},      {-90.0, false, 90, 0, 1, -90.0},
+      {180.0, true, 180, 0, 0, 180.0},    {-180.0, true, 180, 0, 1, -180.0},
+      {0.0, true, 0, 0, 0, 0.0},  // 0 reads east, not 0.01 degree west
+      {-0.0, false, 0, 0, 0, 0.0},        {-122.41942, true, 122, 25, 1, -(122 + 25 / 60.0)},  // to the nearest minute
       {40.49999, false, 40, 30, 0, 40.5},  // a float's radians back in degrees
       {95.0, false, 90, 0, 0, 90.0},       // beyond the wheel: its end
   };
@@ -41,10 +37,10 @@ TEST(LocationWheels, RowsReduceByTheirWheelsAndStopAtTheEnds) {
     bool longitude;
     double reads;
   } cases[] = {
-      {{90 + 91 * 3, 30 + 180, 0}, false, 90.0},   // 90 degrees 30 minutes: the pole
+      {{90 + 91 * 3, 30 + 180, 0}, false, 90.0},  // 90 degrees 30 minutes: the pole
       {{180 + 181, 59, 1}, true, -180.0},
       {{40 + 91 * 2, 30 + 60, 1}, false, -40.5},
-      {{0, 0, 1}, false, 0.0},                     // 0 south is 0
+      {{0, 0, 1}, false, 0.0},  // 0 south is 0
       {{181, 15, 0}, true, 0.25},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(W::valueOf(c.rows, c.longitude), c.reads);

@@ -15,9 +15,7 @@ class RowsScreen : public OVPrefsViewController {
     OVPrefsViewController::viewDidLoad();
     m_MenuList = rows;
   }
-  void selectRow(const PrefsMenuEntry& row) override {
-    finalizeSelection(getCommandCode(row.command), target, false);
-  }
+  void selectRow(const PrefsMenuEntry& row) override { finalizeSelection(getCommandCode(row.command), target, false); }
 };
 
 PrefsMenuEntry row(const char* command, OVPrefFlag flag, bool earthOnly = false, bool inactive = false) {

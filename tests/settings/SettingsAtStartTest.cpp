@@ -47,8 +47,8 @@ TEST_F(SettingsTest, TheFindMenuRowsAreSettingsRowsOnceRegistered) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->reuseIdentifier(), "otherCoolStuff") << "reused under the asking table's name";
   for (int kind : {OVPrefsCellSlot::kAccessoryChevron, OVPrefsCellSlot::kAccessoryNone}) {
-    OVPrefsCellSlot::fill(*cell, {"Messier", "The 110 Messier objects", ov::kit::Color::white(1),
-                                  ov::kit::Color::white(0.7f), kind});
+    OVPrefsCellSlot::fill(
+        *cell, {"Messier", "The 110 Messier objects", ov::kit::Color::white(1), ov::kit::Color::white(0.7f), kind});
     EXPECT_EQ(row->itemLabel().text(), "Messier");
     EXPECT_EQ(row->descLabel().text(), "The 110 Messier objects");
     EXPECT_EQ(row->accessory(), kind);

@@ -30,22 +30,20 @@ class SettingsTest : public UiTest {
 
   void SetUp() override {
     UiTest::SetUp();
-    m_Changes.observe({OVNotificationName::prefsChanged, OVNotificationName::showComets,
-                       OVNotificationName::showNekkidPlanets, OVNotificationName::beaconStateChanged,
-                       OVNotificationName::dismissPopover, OVNotificationName::quitApp,
-                       OVNotificationName::starColorUpdated, OVNotificationName::chartMode,
-                       OVNotificationName::nightvision,
-                       OVNotificationName::compassDialStateChanged, OVNotificationName::timeToNow,
-                       OVNotificationName::preventDragging, OVNotificationName::allowDragging},
-                      [this](const ov::Notification& n) {
-                        Change c{std::string(n.name)};
-                        if (n.userInfo) {
-                          if (auto it = n.userInfo->find("flag"); it != n.userInfo->end()) c.flag = it->second.toInt();
-                          if (auto it = n.userInfo->find("flagState"); it != n.userInfo->end())
-                            c.flagState = it->second.toInt();
-                        }
-                        changes.push_back(c);
-                      });
+    m_Changes.observe(
+        {OVNotificationName::prefsChanged, OVNotificationName::showComets, OVNotificationName::showNekkidPlanets,
+         OVNotificationName::beaconStateChanged, OVNotificationName::dismissPopover, OVNotificationName::quitApp,
+         OVNotificationName::starColorUpdated, OVNotificationName::chartMode, OVNotificationName::nightvision,
+         OVNotificationName::compassDialStateChanged, OVNotificationName::timeToNow,
+         OVNotificationName::preventDragging, OVNotificationName::allowDragging},
+        [this](const ov::Notification& n) {
+          Change c{std::string(n.name)};
+          if (n.userInfo) {
+            if (auto it = n.userInfo->find("flag"); it != n.userInfo->end()) c.flag = it->second.toInt();
+            if (auto it = n.userInfo->find("flagState"); it != n.userInfo->end()) c.flagState = it->second.toInt();
+          }
+          changes.push_back(c);
+        });
   }
   void TearDown() override {
     m_Changes.reset();

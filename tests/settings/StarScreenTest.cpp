@@ -131,9 +131,8 @@ TEST_F(SettingsTest, TheStarScreensHelpWaitsForTheHelpPages) {
   auto star = show(OVStarPrefsViewController::getObject());
   star->showHelp();  // nothing registered: nothing happens
   std::vector<std::pair<std::string, std::string>> opened;
-  OVSettingsChoosers::setHelpOpener([&](const std::string& page, const std::string& title) {
-    opened.emplace_back(page, title);
-  });
+  OVSettingsChoosers::setHelpOpener(
+      [&](const std::string& page, const std::string& title) { opened.emplace_back(page, title); });
   star->helpButton().sendActions(ov::kit::ControlEvent::TouchUpInside);
   EXPECT_EQ(opened, (std::vector<std::pair<std::string, std::string>>{{"starpreferences", "Details"}}));
 }

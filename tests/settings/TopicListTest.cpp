@@ -18,18 +18,18 @@ TEST_F(SettingsTest, TheTopicFileAndTheRowsScreensFollowEditionAndDevice) {
     bool tablet;
     const char* name;
   };
-  for (const File& f : {File{3, true, "prefstopics_tablet"}, File{3, false, "prefstopics"},
-                        File{2, true, "prefstopics_tablet"}, File{1, true, "prefstopics_lite"},
-                        File{4, false, "prefstopics_hl"}, File{5, true, "prefstopics_vx"}})
+  for (const File& f :
+       {File{3, true, "prefstopics_tablet"}, File{3, false, "prefstopics"}, File{2, true, "prefstopics_tablet"},
+        File{1, true, "prefstopics_lite"}, File{4, false, "prefstopics_hl"}, File{5, true, "prefstopics_vx"}})
     EXPECT_EQ(OVPrefsTopicViewController::topicFileName(f.edition, f.tablet), f.name) << f.edition << f.tablet;
 
   struct Row {
     int row, edition;
     Screen screen;
   };
-  for (const Row& r : {Row{2, 3, Screen::Stars}, Row{7, 3, Screen::Time}, Row{8, 3, Screen::System},
-                       Row{9, 3, Screen::None}, Row{2, 5, Screen::DeepSky}, Row{6, 1, Screen::System},
-                       Row{7, 5, Screen::None}, Row{-1, 3, Screen::None}})
+  for (const Row& r :
+       {Row{2, 3, Screen::Stars}, Row{7, 3, Screen::Time}, Row{8, 3, Screen::System}, Row{9, 3, Screen::None},
+        Row{2, 5, Screen::DeepSky}, Row{6, 1, Screen::System}, Row{7, 5, Screen::None}, Row{-1, 3, Screen::None}})
     EXPECT_EQ(OVPrefsTopicViewController::screenForRow(r.row, r.edition), r.screen) << r.row << "/" << r.edition;
 
   // Both shipped files list the nine topics in the screens' order.

@@ -121,14 +121,13 @@ class FakeGeoClue {
     if (!m_Bus) return false;
     m_Info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     static const GDBusInterfaceVTable vtable = {&FakeGeoClue::call, &FakeGeoClue::get, &FakeGeoClue::set, {}};
-    for (auto [path, index] : {std::pair{"/org/freedesktop/GeoClue2/Manager", 0}, std::pair{kClientPath, 1},
-                               std::pair{kLocationPath, 2}})
+    for (auto [path, index] :
+         {std::pair{"/org/freedesktop/GeoClue2/Manager", 0}, std::pair{kClientPath, 1}, std::pair{kLocationPath, 2}})
       if (!g_dbus_connection_register_object(m_Bus, path, m_Info->interfaces[index], &vtable, this, nullptr, nullptr))
         return false;
-    GVariant* r = g_dbus_connection_call_sync(m_Bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                              "org.freedesktop.DBus", "RequestName",
-                                              g_variant_new("(su)", "org.freedesktop.GeoClue2", 4u), nullptr,
-                                              G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    GVariant* r = g_dbus_connection_call_sync(
+        m_Bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", "org.freedesktop.GeoClue2", 4u), nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
     if (r) g_variant_unref(r);
     return r != nullptr;
   }
@@ -148,14 +147,14 @@ class FakeGeoClue {
       }
       g_dbus_method_invocation_return_value(invocation, nullptr);
       if (fake->m_Mode == Mode::Fix)
-        g_dbus_connection_emit_signal(bus, nullptr, kClientPath, "org.freedesktop.GeoClue2.Client",
-                                      "LocationUpdated", g_variant_new("(oo)", "/", kLocationPath), nullptr);
+        g_dbus_connection_emit_signal(bus, nullptr, kClientPath, "org.freedesktop.GeoClue2.Client", "LocationUpdated",
+                                      g_variant_new("(oo)", "/", kLocationPath), nullptr);
     } else {
       g_dbus_method_invocation_return_value(invocation, nullptr);
     }
   }
-  static GVariant* get(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar* property,
-                       GError**, gpointer) {
+  static GVariant* get(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar* property, GError**,
+                       gpointer) {
     const std::string p = property;
     if (p == "Location") return g_variant_new_object_path("/");
     if (p == "DesktopId") return g_variant_new_string("");
@@ -167,7 +166,8 @@ class FakeGeoClue {
   }
   static gboolean set(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
                       GVariant* value, GError**, gpointer self) {
-    if (std::string(property) == "DesktopId") static_cast<FakeGeoClue*>(self)->desktopId = g_variant_get_string(value, nullptr);
+    if (std::string(property) == "DesktopId")
+      static_cast<FakeGeoClue*>(self)->desktopId = g_variant_get_string(value, nullptr);
     return TRUE;
   }
 

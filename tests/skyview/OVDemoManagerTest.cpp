@@ -55,24 +55,27 @@ TEST_F(SensorsTest, TheLastWholeDemoElementOfADocumentCounts) {
     std::string xml;
     ov::Dict attributes;
   } cases[] = {
-      {"one", R"(<demo searchname="mars" viewmode="hover" hoverMultiplier="2.5"/>)",
+      {"one",
+       R"(<demo searchname="mars" viewmode="hover" hoverMultiplier="2.5"/>)",
        {{"searchname", "mars"}, {"viewmode", "hover"}, {"hoverMultiplier", "2.5"}}},
       {"the last wins, nested or not",
        R"(<demos><demo searchname="a"/><group><demo searchname="b" viewmode="flyby"/></group></demos>)",
        {{"searchname", "b"}, {"viewmode", "flyby"}}},
       {"a later one without attributes empties it", R"(<r><demo searchname="a"/><demo/></r>)", {}},
       {"none", R"(<script><step searchname="mars"/></script>)", {}},
-      {"broken after the element", "<r><demo searchname=\"moon\" viewmode=\"hover\"/><oops></r>",
+      {"broken after the element",
+       "<r><demo searchname=\"moon\" viewmode=\"hover\"/><oops></r>",
        {{"searchname", "moon"}, {"viewmode", "hover"}}},
-      {"broken inside a later start tag", R"(<r><demo searchname="a"/><demo searchname="b" viewmode=)",
+      {"broken inside a later start tag",
+       R"(<r><demo searchname="a"/><demo searchname="b" viewmode=)",
        {{"searchname", "a"}}},
-      {"a '>' inside a value of an unfinished tag", R"(<r><demo searchname="a"/><demo searchname="b>c)",
+      {"a '>' inside a value of an unfinished tag",
+       R"(<r><demo searchname="a"/><demo searchname="b>c)",
        {{"searchname", "a"}}},
       {"not XML", "\x01\x02 plain text", {}},
       {"empty", "", {}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(OVDemoManager::readDemo(c.xml.data(), c.xml.size()), c.attributes) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(OVDemoManager::readDemo(c.xml.data(), c.xml.size()), c.attributes) << c.what;
 }
 
 TEST_F(SensorsTest, DemoFilesAreReadByPlainNameFromTheBundleOnly) {
@@ -81,8 +84,8 @@ TEST_F(SensorsTest, DemoFilesAreReadByPlainNameFromTheBundleOnly) {
   ASSERT_TRUE(moon);
   EXPECT_EQ(moon->at("searchname"), ov::Value("moon"));
   EXPECT_EQ(moon->at("viewmode"), ov::Value("hover"));
-  for (const char* name : {"nosuchdemo", "../resources/demos/moonMapDemo", "/etc/passwd", "demos/moonMapDemo",
-                           "..", "", "demos\\moonMapDemo"}) {
+  for (const char* name : {"nosuchdemo", "../resources/demos/moonMapDemo", "/etc/passwd", "demos/moonMapDemo", "..", "",
+                           "demos\\moonMapDemo"}) {
     NotificationRecorder recorder(kPlayed);
     EXPECT_FALSE(demos.load(name)) << name;
     EXPECT_FALSE(demos.demoDict()) << name;

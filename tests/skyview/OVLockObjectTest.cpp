@@ -15,8 +15,11 @@ TEST_F(SkyviewTest, LockedObjectsWithoutCoordinatesAreLookedUpByIdentifier) {
   };
   const Case cases[] = {
       {"a deep-sky object at 0/0 takes its row", {{"uuid", 10224}, {"datatype", 1}}, true, 0.5, 0.5},
-      {"0/0.2 is a position: no look-up", {{"uuid", 10224}, {"datatype", 1}, {"raRads", 0}, {"decRads", 0.2}},
-       true, 0.0, 0.2},
+      {"0/0.2 is a position: no look-up",
+       {{"uuid", 10224}, {"datatype", 1}, {"raRads", 0}, {"decRads", 0.2}},
+       true,
+       0.0,
+       0.2},
       {"a star of the star file", {{"uuid", 1000001}, {"datatype", 3}}, true, 1.7674, -0.2917},
       {"a constellation", {{"uuid", 9701}, {"datatype", 6}}, true, 2.7, -0.6},
       {"a named star, position as text", {{"uuid", 1000001}, {"raRads", "1.5"}, {"decRads", "0.25"}}, true, 1.5, 0.25},

@@ -30,14 +30,10 @@ TEST(Quaternion, MatrixRoundTripThroughEveryBranch) {
     OVQuaternion q;
   };
   const Case cases[] = {
-      {"positive trace", normalised(0.9, 0.1, -0.3, 0.2)},
-      {"x largest", {0, 1, 0, 0}},
-      {"x largest, turned", normalised(0.1, 0.9, 0.3, -0.2)},
-      {"y largest", {0, 0, 1, 0}},
-      {"y largest, turned", normalised(-0.1, 0.2, -0.95, 0.1)},
-      {"z largest", {0, 0, 0, 1}},
-      {"z largest, turned", normalised(0.15, -0.2, 0.1, 0.9)},
-      {"half turn about a diagonal", normalised(0, 1, 1, 0)},
+      {"positive trace", normalised(0.9, 0.1, -0.3, 0.2)},      {"x largest", {0, 1, 0, 0}},
+      {"x largest, turned", normalised(0.1, 0.9, 0.3, -0.2)},   {"y largest", {0, 0, 1, 0}},
+      {"y largest, turned", normalised(-0.1, 0.2, -0.95, 0.1)}, {"z largest", {0, 0, 0, 1}},
+      {"z largest, turned", normalised(0.15, -0.2, 0.1, 0.9)},  {"half turn about a diagonal", normalised(0, 1, 1, 0)},
   };
   for (const Case& c : cases) {
     const MATRIX3D m = quaternionToMatrix(c.q);

@@ -54,7 +54,8 @@ TEST_F(SkyFrameTest, EachViewCallsItsLayersInCallOrderWhereTheirRulesLetThem) {
       {"no rule refuses", {}, "star deep markers solar shadow comets between pick"},
       {"one rule lets", {RoadsterMarker}, "star deep markers solar shadow comets between trace pick"},
       {"two rules let", {Ground, NightVision}, "star deep markers solar shadow comets between pick ground night"},
-      {"every rule lets", {RoadsterMarker, Ground, Airglow, NightVision},
+      {"every rule lets",
+       {RoadsterMarker, Ground, Airglow, NightVision},
        "star deep markers solar shadow comets between trace pick ground airglow night"},
   };
   for (const Case& c : cases) {
@@ -64,8 +65,8 @@ TEST_F(SkyFrameTest, EachViewCallsItsLayersInCallOrderWhereTheirRulesLetThem) {
     frame();
     EXPECT_EQ(log.draws(), ovtest::words(c.draws)) << c.what;
     // Every layer made is updated, then prepared, before the first draws.
-    const auto firstDraw = std::find_if(log.calls.begin(), log.calls.end(),
-                                        [](const std::string& s) { return s.rfind("draw", 0) == 0; });
+    const auto firstDraw =
+        std::find_if(log.calls.begin(), log.calls.end(), [](const std::string& s) { return s.rfind("draw", 0) == 0; });
     const auto lastPrepare = std::find_if(log.calls.rbegin(), log.calls.rend(),
                                           [](const std::string& s) { return s.rfind("prepare", 0) == 0; });
     EXPECT_LE(std::distance(log.calls.begin(), lastPrepare.base()), std::distance(log.calls.begin(), firstDraw))

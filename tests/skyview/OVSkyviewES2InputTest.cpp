@@ -69,8 +69,7 @@ class SkyInputTest : public SkyFrameTest {
   }
 
   // A drag by (dx, dy) in `steps` frames, resting `rest` seconds before it lifts.
-  void drag(float x, float y, float dx, float dy, int steps, double rest = 0, int64_t touch = 0,
-            int fingers = 1) {
+  void drag(float x, float y, float dx, float dy, int steps, double rest = 0, int64_t touch = 0, int fingers = 1) {
     send(K::PointerDown, x, y, touch, fingers);
     for (int i = 1; i <= steps; ++i) {
       wait(1.0 / 60);

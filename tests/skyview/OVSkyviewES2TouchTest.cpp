@@ -7,10 +7,7 @@
 
 using namespace skytest;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 class SkyTouchTest : public SkyFrameTest {
  protected:
@@ -22,8 +19,7 @@ class SkyTouchTest : public SkyFrameTest {
                       [this](const ov::Notification& n) {
                         std::string text(n.name);
                         if (n.userInfo)
-                          text += " " + std::to_string(static_cast<int>(n.info().at("screenPointX").toDouble())) +
-                                  "," +
+                          text += " " + std::to_string(static_cast<int>(n.info().at("screenPointX").toDouble())) + "," +
                                   std::to_string(static_cast<int>(n.info().at("screenPointY_Origin_UL").toDouble()));
                         touches.push_back(text);
                       });

@@ -88,11 +88,14 @@ TEST_F(SkyviewTest, TheRecordOfAHorizonViewKeepsTheSkyAtInfinity) {
   EXPECT_EQ(viewport, (OVViewportRect{0, 0, 800, 600}));
   EXPECT_EQ(vm().getCurrentVisual(), &visual);
 
-  expectMatrix(times(visual.equatorToEcliptic, visual.eclipticToEquator), [] {
-    MATRIXD i;
-    matrixIdentityD(i);
-    return i;
-  }(), 1e-15, "E x E2");
+  expectMatrix(
+      times(visual.equatorToEcliptic, visual.eclipticToEquator),
+      [] {
+        MATRIXD i;
+        matrixIdentityD(i);
+        return i;
+      }(),
+      1e-15, "E x E2");
   expectMatrix(visual.celestialModelview, visual.cumulativeRotation, 0, "celestial = Rc");
   for (int i : {12, 13, 14}) EXPECT_EQ(visual.celestialModelview.f[i], 0) << i;
   for (int i : {12, 13, 14}) EXPECT_EQ(visual.eclipticModelview.f[i], 0) << "ecliptic " << i;
@@ -100,10 +103,10 @@ TEST_F(SkyviewTest, TheRecordOfAHorizonViewKeepsTheSkyAtInfinity) {
   expectMatrix(visual.modelview, times(visual.cumulativeRotation, visual.translation), 0, "V = Rc x T");
   expectMatrix(visual.cumulativeRotation, times(visual.azElRotation, visual.latLongDiurnal), 0, "Rc = R x L");
   expectMatrix(visual.frameObliquity, visual.eclipticToEquator, 0, "E2 in the horizon frame");
-  expectMatrix(visual.eclipticToEquatorMVP,
-               times(times(times(visual.projection, visual.cumulativeRotation), visual.eclipticToEquator),
-                     visual.translation),
-               1e-12, "P x Rc x E2 x T");
+  expectMatrix(
+      visual.eclipticToEquatorMVP,
+      times(times(times(visual.projection, visual.cumulativeRotation), visual.eclipticToEquator), visual.translation),
+      1e-12, "P x Rc x E2 x T");
   expectMatrix(visual.modelviewProjection, times(visual.projection, visual.modelview), 1e-12, "P x V");
   EXPECT_EQ(visual.hoverDistance, -0.2) << "no hover view drawn yet";
 
@@ -167,8 +170,8 @@ TEST_F(SkyviewTest, HoverViewsPutTheTargetInTheMiddleAndSeeTheSceneFromTheCamera
     t.f[14] = -d;
     expectMatrix(visual.translation, t, 0, "T");
     expectMatrix(visual.equatorToEclipticMVP,
-                 times(times(times(visual.projection, visual.cumulativeRotation), visual.equatorToEcliptic), t),
-                 1e-12, "P x Rc x E x T keeps its order");
+                 times(times(times(visual.projection, visual.cumulativeRotation), visual.equatorToEcliptic), t), 1e-12,
+                 "P x Rc x E x T keeps its order");
 
     // The target's centre lands in the middle of the screen, d in front.
     double clip[4] = {target.x, target.y, target.z, 1};
@@ -233,7 +236,7 @@ TEST_F(SkyviewTest, ProjectionsAndViewportsPerDisplayType) {
   };
   const Case cases[] = {
       {0, 1, 0, {0, 0, 1000, 500}, 1.0, 2.0},
-      {2, 4, 6, {0, 0, 350, 350}, 0.1, 1.0},  // square whatever the screen
+      {2, 4, 6, {0, 0, 350, 350}, 0.1, 1.0},   // square whatever the screen
       {0, 3, 1, {0, 0, 1000, 500}, 1.0, 2.0},  // no stereo renderer: like the main view
   };
   for (const Case& c : cases) {

@@ -12,11 +12,9 @@ TEST_F(SkyviewTest, LookAnglesReduceTheAzimuthAndMayKeepTheElevation) {
   };
   const double twoPi = OVViewpointNew::kTwoPi;
   const Case cases[] = {
-      {-0.1, 0.3, twoPi - 0.1, 0.3},
-      {7.0, -0.2, 7.0 - twoPi, -0.2},
-      {1.0, -100, 1.0, -0.2},    // -100 keeps the elevation stored before
-      {2.0, -250, 2.0, -0.2},
-      {twoPi, 0.5, 0.0, 0.5},
+      {-0.1, 0.3, twoPi - 0.1, 0.3}, {7.0, -0.2, 7.0 - twoPi, -0.2},
+      {1.0, -100, 1.0, -0.2},  // -100 keeps the elevation stored before
+      {2.0, -250, 2.0, -0.2},        {twoPi, 0.5, 0.0, 0.5},
   };
   OVViewpointNew v;
   for (const Case& c : cases) {

@@ -208,7 +208,9 @@ TEST_F(PickTest, AnAnswerOfHigherPrecedenceWinsWhicheverSourceRegisteredFirst) {
   } cases[] = {
       {"a deep-sky object over a star, the star made last", {{1, P::DeepSky}, {2, P::Stars}}, 1},
       {"a body over a star", {{2, P::Stars}, {3, P::SolarSystem}}, 3},
-      {"a radiant over a deep-sky object over a body", {{4, P::MeteorShowers}, {3, P::SolarSystem}, {1, P::DeepSky}}, 4},
+      {"a radiant over a deep-sky object over a body",
+       {{4, P::MeteorShowers}, {3, P::SolarSystem}, {1, P::DeepSky}},
+       4},
       {"one precedence: the later registered", {{5, P::DeepSky}, {6, P::DeepSky}, {2, P::Stars}}, 6},
   };
   Visual v{};
@@ -272,10 +274,8 @@ TEST_F(PickTest, FlagsAndKindsThatPickNothing) {
     int dataType;
     bool asked;
   } cases[] = {
-      {"VR split", true, true, 1, false},
-      {"quick pick off", false, false, 1, false},
-      {"constellation", false, true, 6, true},
-      {"asterism", false, true, 7, true},
+      {"VR split", true, true, 1, false},      {"quick pick off", false, false, 1, false},
+      {"constellation", false, true, 6, true}, {"asterism", false, true, 7, true},
       {"meteor shower", false, true, 8, true},
   };
   for (const Case& c : cases) {
@@ -369,11 +369,10 @@ TEST_F(PickTest, ThePopupOpensAwayFromTheNearestEdgesByThirds) {
     float x, y;  // view points from the top
     float dx, dy;
   } cases[] = {
-      {100, 100, 175, 175},    // upper left
-      {100, 600, 175, -175},   // lower third
-      {700, 100, -175, -175},  // right third
-      {700, 600, -175, -175},
-      {675, 506, 175, 175},    // just inside: 0.66 of 1024 and of 768 (single precision)
+      {100, 100, 175, 175},                          // upper left
+      {100, 600, 175, -175},                         // lower third
+      {700, 100, -175, -175},                        // right third
+      {700, 600, -175, -175}, {675, 506, 175, 175},  // just inside: 0.66 of 1024 and of 768 (single precision)
   };
   addSource(record(10224, 1));
   for (const Case& c : cases) {
@@ -416,8 +415,8 @@ TEST_F(PickTest, ClearingTheSelectionRemovesEveryCursorAndEndsFinePickingAndTheM
   EXPECT_FALSE(prefs().isOn(OVPrefFlag::Magnifier, true));  // off at start, as the pick mode is quick
   press(300, 200);
   press(400, 200);
-  post(OVNotificationName::doubleTap, {{OVNotificationKey::screenPointX, 500.0},
-                                       {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
+  post(OVNotificationName::doubleTap,
+       {{OVNotificationKey::screenPointX, 500.0}, {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
   EXPECT_EQ(getPickMode(), OVPickManager::kFinePick);
   prefs().turnOn(OVPrefFlag::Magnifier);
   post(OVNotificationName::clearSelectedObjects);
@@ -435,14 +434,14 @@ TEST_F(PickTest, FinePickFollowsTheFingerAndPicksAfterItRests) {
   ObjectRecord favourite = record(10224, 1);
   favourite["favorite"] = 1;
   OVDatabaseManager::getObject().setAttributes(10224, favourite);
-  post(OVNotificationName::doubleTap, {{OVNotificationKey::screenPointX, 500.0},
-                                       {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
+  post(OVNotificationName::doubleTap,
+       {{OVNotificationKey::screenPointX, 500.0}, {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
   OVPickManager& m = manager();
   step(0.4);
   EXPECT_EQ(m.finePickCursor()->center().y, 250);  // 50 points above the finger
   EXPECT_FLOAT_EQ(m.finePickCursor()->alpha(), 1);
-  post(OVNotificationName::dragMove, {{OVNotificationKey::screenPointX, 510.0},
-                                      {OVNotificationKey::screenPointY_Origin_UL, 400.0}});
+  post(OVNotificationName::dragMove,
+       {{OVNotificationKey::screenPointX, 510.0}, {OVNotificationKey::screenPointY_Origin_UL, 400.0}});
   ASSERT_EQ(source.asked.size(), 1u);
   EXPECT_EQ(source.asked[0].x, 515);             // five points right of the finger
   EXPECT_EQ(source.asked[0].y, 768 - 400 + 50);  // under the floating cursor
@@ -464,10 +463,10 @@ TEST_F(PickTest, FinePickFollowsTheFingerAndPicksAfterItRests) {
 
 TEST_F(PickTest, FinePickOfABodyWithoutScreenPositionSendsTheTrackingCursorToTheBottomLeft) {
   addSource(record(499, 4, std::nullopt, std::nullopt));
-  post(OVNotificationName::doubleTap, {{OVNotificationKey::screenPointX, 500.0},
-                                       {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
-  post(OVNotificationName::dragMove, {{OVNotificationKey::screenPointX, 510.0},
-                                      {OVNotificationKey::screenPointY_Origin_UL, 400.0}});
+  post(OVNotificationName::doubleTap,
+       {{OVNotificationKey::screenPointX, 500.0}, {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
+  post(OVNotificationName::dragMove,
+       {{OVNotificationKey::screenPointX, 510.0}, {OVNotificationKey::screenPointY_Origin_UL, 400.0}});
   step(0.2);
   EXPECT_EQ(manager().finePickTrackingCursor()->center().x, 0);
   EXPECT_EQ(manager().finePickTrackingCursor()->center().y, 768);
@@ -476,13 +475,13 @@ TEST_F(PickTest, FinePickOfABodyWithoutScreenPositionSendsTheTrackingCursorToThe
 TEST_F(PickTest, FinePickShowsAMeteorRadiantsPaneAndDragsDoNothingOutsideIt) {
   usePopups();
   FakeSource& source = addSource(record(9901, OVDataTypeMeteorShower, std::nullopt, std::nullopt));
-  post(OVNotificationName::dragMove, {{OVNotificationKey::screenPointX, 510.0},
-                                      {OVNotificationKey::screenPointY_Origin_UL, 400.0}});
+  post(OVNotificationName::dragMove,
+       {{OVNotificationKey::screenPointX, 510.0}, {OVNotificationKey::screenPointY_Origin_UL, 400.0}});
   EXPECT_TRUE(source.asked.empty());  // quick mode: drags turn the sky
-  post(OVNotificationName::doubleTap, {{OVNotificationKey::screenPointX, 500.0},
-                                       {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
-  post(OVNotificationName::dragMove, {{OVNotificationKey::screenPointX, 510.0},
-                                      {OVNotificationKey::screenPointY_Origin_UL, 400.0}});
+  post(OVNotificationName::doubleTap,
+       {{OVNotificationKey::screenPointX, 500.0}, {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
+  post(OVNotificationName::dragMove,
+       {{OVNotificationKey::screenPointX, 510.0}, {OVNotificationKey::screenPointY_Origin_UL, 400.0}});
   step(0);
   pickPosts();
   step(1.0);
@@ -495,8 +494,8 @@ TEST_F(PickTest, FinePickShowsAMeteorRadiantsPaneAndDragsDoNothingOutsideIt) {
   EXPECT_EQ(m_Popups[0]->shown, 1);
   EXPECT_EQ(pickPosts(), std::vector<std::string>{"pickObjectsSelected"});
   // A second double tap ends fine picking.
-  post(OVNotificationName::doubleTap, {{OVNotificationKey::screenPointX, 500.0},
-                                       {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
+  post(OVNotificationName::doubleTap,
+       {{OVNotificationKey::screenPointX, 500.0}, {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
   EXPECT_EQ(getPickMode(), OVPickManager::kQuickPick);
 }
 
@@ -547,7 +546,8 @@ TEST_F(PickTest, AnObjectBehindTheViewerHidesItsCrossHairPopupAndLine) {
     const char* name;
     double ra, dec;
     bool shown;
-  } steps[] = {{"facing it", ra, dec, true}, {"turned away", ra + M_PI, -dec, false}, {"facing it again", ra, dec, true}};
+  } steps[] = {
+      {"facing it", ra, dec, true}, {"turned away", ra + M_PI, -dec, false}, {"facing it again", ra, dec, true}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     const ov::kit::Path path = frameAimedAt(s.ra, s.dec);
@@ -590,8 +590,8 @@ TEST_F(PickTest, TheStereoSplitHidesEveryMarkUntilItEnds) {
   addSource(record(10224, 1));
   press(300, 200);
   step(0.1);
-  post(OVNotificationName::doubleTap, {{OVNotificationKey::screenPointX, 500.0},
-                                       {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
+  post(OVNotificationName::doubleTap,
+       {{OVNotificationKey::screenPointX, 500.0}, {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
   step(0.5);
   OVPickManager& m = manager();
   ASSERT_EQ(m.getNumberOfPickedObjects(), 1);

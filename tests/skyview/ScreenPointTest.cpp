@@ -12,7 +12,9 @@ namespace {
 
 // Whether a function taking P accepts two bare numbers in braces.
 template <class P>
-concept TakesBareNumbers = requires(void (*f)(P)) { f({1.0, 2.0}); };
+concept TakesBareNumbers = requires(void (*f)(P)) {
+  f({1.0, 2.0});
+};
 
 static_assert(!TakesBareNumbers<TopLeftPoint> && !TakesBareNumbers<BottomLeftPoint>,
               "a point is made only by naming its origin");

@@ -139,16 +139,16 @@ class SkyFrameTest : public SkyviewTest {
     for (const skytest::StandIn& standIn : skytest::standIns()) {
       const OVSkyLayerSlot slot = standIn.order;
       const std::string name = standIn.name;
-      OVSkyLayers::registerLayer(
-          slot, {standIn.name,
-                 [this, slot, name](OVSkyviewES2&) -> std::shared_ptr<OVSkyLayer> {
-                   made.push_back(name);
-                   if (std::find(missing.begin(), missing.end(), name) != missing.end()) return nullptr;
-                   auto layer = std::make_shared<skytest::RecordingLayer>(name, log);
-                   layers[slot] = layer;
-                   return layer;
-                 },
-                 standIn.drawsIn, standIn.madeAtStart});
+      OVSkyLayers::registerLayer(slot, {standIn.name,
+                                        [this, slot, name](OVSkyviewES2&) -> std::shared_ptr<OVSkyLayer> {
+                                          made.push_back(name);
+                                          if (std::find(missing.begin(), missing.end(), name) != missing.end())
+                                            return nullptr;
+                                          auto layer = std::make_shared<skytest::RecordingLayer>(name, log);
+                                          layers[slot] = layer;
+                                          return layer;
+                                        },
+                                        standIn.drawsIn, standIn.madeAtStart});
     }
   }
 

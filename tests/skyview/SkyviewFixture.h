@@ -167,9 +167,8 @@ class SkyviewTest : public CatalogueTest {
     prefs().turnOn(OVPrefFlag::SoundEffects);  // sounds, heard through the player's recorder
     ov::SoundPlayer::resetForTesting();
     ov::SoundPlayer::shared().setOutputEnabled(false);
-    ov::SoundPlayer::shared().setRecorder([this](const ov::SoundPlayer::Event& e) {
-      m_Heard.push_back(std::filesystem::path(e.path).stem().string());
-    });
+    ov::SoundPlayer::shared().setRecorder(
+        [this](const ov::SoundPlayer::Event& e) { m_Heard.push_back(std::filesystem::path(e.path).stem().string()); });
     OVSounds::getObject();
     setenv("ORVANE_RESOURCES", m_Bundle.c_str(), 1);
     m_Clock = std::make_shared<ov::VirtualClock>();
@@ -186,8 +185,7 @@ class SkyviewTest : public CatalogueTest {
     OVSolarSystemQueries::registerProvider(m_Scene);
     m_Recorder.observe(kRecorded, [this](const ov::Notification& n) {
       std::optional<ov::Dict> object;
-      if (n.object && (n.name == "slewStart" || n.name == "slewDone"))
-        object = *static_cast<const ov::Dict*>(n.object);
+      if (n.object && (n.name == "slewStart" || n.name == "slewDone")) object = *static_cast<const ov::Dict*>(n.object);
       m_Posted.push_back({std::string(n.name), n.userInfo, object});
     });
   }

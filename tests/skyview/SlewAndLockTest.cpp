@@ -124,8 +124,8 @@ TEST_F(SkyviewTest, AutoZoomWidensNarrowViewsThenNarrowsTowardsTheFinalField) {
 }
 
 TEST_F(SkyviewTest, LockingUnlocksFirstAndKeepsALockWithoutCoordinates) {
-  const ObjectRecord star = {{"uuid", 1000123}, {"datatype", 3}, {"bestname", "Zeta"}, {"raRads", 1.5},
-                             {"decRads", 0.4}};
+  const ObjectRecord star = {
+      {"uuid", 1000123}, {"datatype", 3}, {"bestname", "Zeta"}, {"raRads", 1.5}, {"decRads", 0.4}};
   EXPECT_TRUE(vm().lockOnObject(star, 0));
   ASSERT_EQ(m_Posted.size(), 2u);
   EXPECT_EQ(m_Posted[1].userInfo, star) << "the record travels with the lock";
@@ -212,7 +212,8 @@ TEST_F(SkyviewTest, ALockAimsAtItsRecordInTheFrameTheOtherAimsTakeItIn) {
     bool ofDate;
   };
   const Case cases[] = {
-      {"a catalogue star", {{"uuid", 1000123}, {"datatype", 3}, {"bestname", "Zeta"}, {"raRads", 1.5}, {"decRads", 0.4}},
+      {"a catalogue star",
+       {{"uuid", 1000123}, {"datatype", 3}, {"bestname", "Zeta"}, {"raRads", 1.5}, {"decRads", 0.4}},
        false},
       {"the shipped Quadrantids' radiant", *quadrantids, true},
   };

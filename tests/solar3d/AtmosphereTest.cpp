@@ -256,8 +256,8 @@ TEST_F(Atmosphere, TheEarthsIntensitiesFollowNightVisionAndHovering) {
     bool nightVision, hover;
     double planetIntensity, skyIntensity;
   };
-  for (const Case& c : {Case{false, false, planet, air / 2}, Case{true, false, planet / 2, air / 2},
-                        Case{false, true, planet, air}}) {
+  for (const Case& c :
+       {Case{false, false, planet, air / 2}, Case{true, false, planet / 2, air / 2}, Case{false, true, planet, air}}) {
     SCOPED_TRACE(testing::Message() << "night vision " << c.nightVision << ", hover " << c.hover);
     if (c.nightVision)
       prefs().turnOn(OVPrefFlag::NightVision);

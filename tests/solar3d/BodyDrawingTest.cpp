@@ -24,7 +24,7 @@ struct DiscLight {
   double litFraction = 0;
   double litAngle = 0;  // direction from the disc's centre to the lit pixels' centroid, radians, y up
   int discPixels = 0;
-  int litOutside = 0;   // lit pixels beyond the disc
+  int litOutside = 0;  // lit pixels beyond the disc
 };
 
 DiscLight measure(const Frame& f, double cx, double cy, double radius, int threshold = 16) {
@@ -108,8 +108,8 @@ TEST_F(BodyDrawing, TheMoonIsLitFromTheSunsSideAtItsPhase) {
     double minI, maxI;  // the phase angle this date must have, degrees
   };
   const Case cases[] = {{"crescent", 2460324.0, 100, 150},  // 2024-01-14
-                        {"quarter", 2460327.667, 80, 100},   // 2024-01-18 04:00
-                        {"gibbous", 2460332.0, 30, 80}};     // 2024-01-22
+                        {"quarter", 2460327.667, 80, 100},  // 2024-01-18 04:00
+                        {"gibbous", 2460332.0, 30, 80}};    // 2024-01-22
   for (const Case& c : cases) {
     SCOPED_TRACE(c.phase);
     placeAt(c.jd);
@@ -139,8 +139,7 @@ TEST_F(BodyDrawing, MercuryAndVenusNearGreatestElongationAreHalfLitTowardTheSun)
     placeAt(c.jd);
     CGLSystem& body = *scene->getObjectByName(c.name);
     double sunAngle = 0, expected = 0;
-    const DiscLight d =
-        drawAndMeasure(body, sunAngle, expected, [&](const Visual& v) { body.draw(v, 0, 2); });
+    const DiscLight d = drawAndMeasure(body, sunAngle, expected, [&](const Visual& v) { body.draw(v, 0, 2); });
     EXPECT_NEAR(expected, 0.5, 0.1);
     EXPECT_GT(d.discPixels, 1200);
     EXPECT_NEAR(d.litFraction, expected, 0.1);
@@ -297,7 +296,8 @@ TEST_F(BodyDrawing, TheEarthsNightLightsShowOnlyOnItsNightSide) {
     earth = {p.x + side.x * r, p.y + side.y * r, p.z + side.z * r};
     CGLViewState::current().viewer = earth;
     double sunAngle = 0, expected = 0;
-    const DiscLight d = drawAndMeasure(planet, sunAngle, expected, [&](const Visual& v) { planet.draw(v, 0, 2); }, 128);
+    const DiscLight d = drawAndMeasure(
+        planet, sunAngle, expected, [&](const Visual& v) { planet.draw(v, 0, 2); }, 128);
     EXPECT_NEAR(d.litFraction, 0.45, 0.1);
     EXPECT_GT(angleBetween(d.litAngle, sunAngle), 165 * kRadiansPerDegree)
         << "lights at " << d.litAngle / kRadiansPerDegree << ", the Sun at " << sunAngle / kRadiansPerDegree;

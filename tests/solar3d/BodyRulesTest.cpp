@@ -80,7 +80,8 @@ TEST(BodyRules, LevelOfDetailByApparentSize) {
   };
   const Case cases[] = {{0.16, false, 0}, {0.15, false, 1}, {0.076, false, 1}, {0.075, false, 2}, {0, false, 2},
                         {0.076, true, 0}, {0.075, true, 1}, {0.0376, true, 1}, {0.0375, true, 2}};
-  for (const Case& c : cases) EXPECT_EQ(CGLPlanetVR::levelForApparentSize(c.r, c.shell), c.level) << c.r << " " << c.shell;
+  for (const Case& c : cases)
+    EXPECT_EQ(CGLPlanetVR::levelForApparentSize(c.r, c.shell), c.level) << c.r << " " << c.shell;
 }
 
 TEST(BodyRules, PhaseOfThePlanetsReflectedLight) {
@@ -106,8 +107,8 @@ TEST(BodyRules, SunCoverage) {
     double offsetAngle;  // the body's centre from the Sun's centre
     double coverage;
   };
-  const Case cases[] = {{edge, 0.5},           {0, 1},     {edge + a / 2, 0},   {edge + a, 0},
-                        {edge + a / 4, 0.25},  {edge - a / 4, 0.75}};
+  const Case cases[] = {{edge, 0.5},         {0, 1}, {edge + a / 2, 0}, {edge + a, 0}, {edge + a / 4, 0.25},
+                        {edge - a / 4, 0.75}};
   for (const Case& c : cases) {
     const double d = c.offsetAngle * 2 * r / u;
     EXPECT_NEAR(CGLSolarSystemVR::coverage(u, r, d, a), c.coverage, 1e-9) << c.offsetAngle;
@@ -173,7 +174,8 @@ TEST(BodyRules, APlanetIsDrawnJustBeforeTheFirstMoonNearerThanIt) {
   for (const Case& c : cases) {
     std::vector<std::string> log;
     Recorder planet("planet", c.planet, log);
-    for (double d : {5.0, 3.0, 7.0}) planet.addChild(std::make_unique<Recorder>(("m" + std::to_string(int(d))).c_str(), d, log));
+    for (double d : {5.0, 3.0, 7.0})
+      planet.addChild(std::make_unique<Recorder>(("m" + std::to_string(int(d))).c_str(), d, log));
     const Visual none;
     drawPlanetAndMoons(planet, none, 0, [&] { log.push_back("planet"); });
     EXPECT_EQ(log, c.order) << "planet at " << c.planet;
@@ -209,8 +211,8 @@ TEST(BodyRules, SurfaceBrightness) {
     bool enhancedMoon, nightVision;
     double moon;
   };
-  for (const Case& c : {Case{false, false, 1.4}, Case{true, false, 2.2}, Case{false, true, 1.4 * 0.3},
-                        Case{true, true, 0.66}})
+  for (const Case& c :
+       {Case{false, false, 1.4}, Case{true, false, 2.2}, Case{false, true, 1.4 * 0.3}, Case{true, true, 0.66}})
     EXPECT_NEAR(CGLMoonVR::surfaceBrightness(c.enhancedMoon, c.nightVision), c.moon, 1e-12);
   // The Moon placed from the Earth: the geocentric vector turned from the
   // equator into the ecliptic: the celestial pole lies 23.44 degrees from the

@@ -108,8 +108,8 @@ TEST(LunarGazetteerDescriptors, FirstContainedWordGivesTypeSubtypeAndEnglishPart
 
 TEST(LunarGazetteerLines, ColumnsHemispheresAndUnreadableLines) {
   CGLGazetteerLine g;
-  ASSERT_TRUE(CGLSurfaceFeatures::readGazetteerLine(
-      gazetteerLine("Artem'ev G", "10.0N", "143.7W", "60.9", "Crater"), g));
+  ASSERT_TRUE(
+      CGLSurfaceFeatures::readGazetteerLine(gazetteerLine("Artem'ev G", "10.0N", "143.7W", "60.9", "Crater"), g));
   EXPECT_EQ(g.name, "Artem'ev G");
   EXPECT_DOUBLE_EQ(g.latitude, 10.0);
   EXPECT_DOUBLE_EQ(g.longitude, -143.7);
@@ -118,8 +118,7 @@ TEST(LunarGazetteerLines, ColumnsHemispheresAndUnreadableLines) {
   // The descriptor runs to the line's end ("Oceanus" is longer than six
   // columns); only the first 99 characters of a line are read.
   ASSERT_TRUE(CGLSurfaceFeatures::readGazetteerLine(
-      gazetteerLine("Oceanus Procellarum", "20.7S", "56.7E", "2592.2", "Oceanus" + std::string(60, ' ') + "X"),
-      g));
+      gazetteerLine("Oceanus Procellarum", "20.7S", "56.7E", "2592.2", "Oceanus" + std::string(60, ' ') + "X"), g));
   EXPECT_DOUBLE_EQ(g.latitude, -20.7);
   EXPECT_DOUBLE_EQ(g.longitude, 56.7);
   EXPECT_DOUBLE_EQ(g.diameter, 2592.2);
@@ -203,12 +202,12 @@ TEST_F(LunarGazetteer, ImportWritesTheFixtureIntoTheCatalogueNamed) {
 
 TEST_F(LunarGazetteer, UnreadableLinesAndFailedInsertsAreLoggedWithTheirNumbers) {
   const std::string good = gazetteerLine("Abbe", "57.6S", "174.8E", "64.0", "Crater");
-  const std::string path = writeFile(good + "\n" +                                       // 0
-                                     good.substr(0, 40) + "\n" +                         // 1 short
-                                     gazetteerLine("X", "5x.6S", "1.0E", "1.0", "Mare") + "\n" +  // 2
-                                     "\n" +                                              // 3 empty
-                                     gazetteerLine("Bad'; DROP TABLE SurfaceFeatures; --", "1.0N", "1.0E",
-                                                   "1.0", "Mare") + "\r\n");             // 4
+  const std::string path =
+      writeFile(good + "\n" +                                                // 0
+                good.substr(0, 40) + "\n" +                                  // 1 short
+                gazetteerLine("X", "5x.6S", "1.0E", "1.0", "Mare") + "\n" +  // 2
+                "\n" +                                                       // 3 empty
+                gazetteerLine("Bad'; DROP TABLE SurfaceFeatures; --", "1.0N", "1.0E", "1.0", "Mare") + "\r\n");  // 4
   const int64_t before = count();
   {
     ovtest::LogCapture log(ov::LogLevel::Warning);
@@ -269,8 +268,10 @@ TEST_F(LunarGazetteer, TheWholeGeneratedGazetteerFillsTheScratchCatalogue) {
   ov::setLogLevel(ov::LogLevel::Info);
   ASSERT_EQ(count(imported), before + lines);
 
-  auto rows = catalogue->loadDataFromDB("SELECT name, englishName, type, subtype, latitude, longitude, size "
-                                        "FROM SurfaceFeatures WHERE " + imported);
+  auto rows = catalogue->loadDataFromDB(
+      "SELECT name, englishName, type, subtype, latitude, longitude, size "
+      "FROM SurfaceFeatures WHERE " +
+      imported);
   ASSERT_TRUE(rows);
   const double halfStep = 0.05 + 1e-9;
   std::map<int, int> types;

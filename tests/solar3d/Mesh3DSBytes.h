@@ -48,8 +48,7 @@ inline std::string oneMeshFile(const std::vector<std::array<float, 3>>& vertices
 
 struct TempFile {
   std::filesystem::path path;
-  TempFile(const std::string& name, const std::string& bytes)
-      : path(std::filesystem::temp_directory_path() / name) {
+  TempFile(const std::string& name, const std::string& bytes) : path(std::filesystem::temp_directory_path() / name) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
   ~TempFile() {

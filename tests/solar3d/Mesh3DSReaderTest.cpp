@@ -80,7 +80,9 @@ Bytes faceMaterial(const std::string& material) {
   return chunk(0x4130, b);
 }
 Bytes triangle() { return vertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) + faceList({{0, 1, 2}}); }
-Bytes object(const std::string& objectName, const Bytes& meshBody) { return chunk(0x4000, name(objectName) + chunk(0x4100, meshBody)); }
+Bytes object(const std::string& objectName, const Bytes& meshBody) {
+  return chunk(0x4000, name(objectName) + chunk(0x4100, meshBody));
+}
 Bytes file(const Bytes& editorBody, int64_t mainLengthDelta = 0) {
   return chunk(0x4D4D, chunk(0x3D3D, editorBody), mainLengthDelta);
 }
@@ -232,7 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(m.faces[1][0], 2);
                    }},
         ReaderCase{"a vertex count beyond its chunk reads the vertices that are there",
-                   [] { return object("o", vertices({{0, 0, 0}, {1, 0, 0}}, 1000)); },
+                   [] {
+                     return object("o", vertices({{0, 0, 0}, {1, 0, 0}}, 1000));
+                   },
                    [](const Scene3DS& s) { EXPECT_EQ(firstMesh(s)->vertexCount(), 2); }},
         ReaderCase{"smoothing groups beyond the faces are not read",
                    [] {

@@ -186,8 +186,9 @@ TEST_F(MeshBody, EveryThreeVerticesAreATriangleOfTheirOwn) {
   // -0.1 to 0.1), seen from the pole with the Sun behind the camera.
   const mesh3dstest::TempFile file(
       "orvane_two_triangles.3ds",
-      mesh3dstest::oneMeshFile({{-1, 0, -0.1f}, {-0.8f, 0, 0}, {-1, 0, 0.1f}, {1, 0, -0.1f}, {1, 0, 0.1f}, {0.8f, 0, 0}},
-                               std::vector<std::array<float, 2>>(6, {0, 0}), {{0, 2, 1}, {3, 5, 4}}));
+      mesh3dstest::oneMeshFile(
+          {{-1, 0, -0.1f}, {-0.8f, 0, 0}, {-1, 0, 0.1f}, {1, 0, -0.1f}, {1, 0, 0.1f}, {0.8f, 0, 0}},
+          std::vector<std::array<float, 2>>(6, {0, 0}), {{0, 2, 1}, {3, 5, 4}}));
   hyperion.useMeshForTesting(file.path.string());
   ASSERT_EQ(hyperion.getMesh()->getVertexCount(), 6u);
   Visual v = lookAt(hyperion, pole, pole, 0.002, 16 * kRadiansPerDegree);
@@ -200,7 +201,8 @@ TEST_F(MeshBody, EveryThreeVerticesAreATriangleOfTheirOwn) {
   glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   int between = 0;
   for (int y = kSize / 2 - 3; y <= kSize / 2 + 3; ++y)
-    for (int x = kSize / 2 - 3; x <= kSize / 2 + 3; ++x) between += px[(static_cast<size_t>(y) * kSize + x) * 4 + 1] > 8;
+    for (int x = kSize / 2 - 3; x <= kSize / 2 + 3; ++x)
+      between += px[(static_cast<size_t>(y) * kSize + x) * 4 + 1] > 8;
   EXPECT_EQ(between, 0);
 }
 
@@ -222,8 +224,10 @@ TEST_F(MeshBody, NightVisionDimsItAndWithoutABumpMapTextureUnitTwoIsLeftAlone) {
     hyperion.draw(v, 0, 0);
     EXPECT_FLOAT_EQ(uniform(hyperion, "fOverallIntensity"), night ? 0.4f : 1.0f);
     const double light = brightness();
-    if (!night) day = light;
-    else EXPECT_NEAR(light / day, 0.4, 0.08);
+    if (!night)
+      day = light;
+    else
+      EXPECT_NEAR(light / day, 0.4, 0.08);
   }
   glActiveTexture(GL_TEXTURE2);
   GLint bound = 0;

@@ -58,8 +58,9 @@ Scene3DS sceneOf(std::initializer_list<TriMesh3DS> meshes) {
 // the other folded by `degrees` about that edge.
 TriMesh3DS hinge(double degrees) {
   const double a = degrees * M_PI / 180;
-  return meshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, static_cast<float>(-std::cos(a)), static_cast<float>(std::sin(a))}},
-                {{0, 1, 2}, {1, 0, 3}});
+  return meshOf(
+      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, static_cast<float>(-std::cos(a)), static_cast<float>(std::sin(a))}},
+      {{0, 1, 2}, {1, 0, 3}});
 }
 
 }  // namespace
@@ -68,8 +69,8 @@ TEST(MeshVertexArray, StridesAndStoredValuesFollowTheFormat) {
   struct Case {
     int format, floats;
   };
-  for (const Case c : {Case{0, 3}, Case{kMeshNormal, 6}, Case{kMeshBodyFormat, 11}, Case{kMeshColour | kMeshTexCoord2, 6},
-                       Case{0x3F, 14}}) {
+  for (const Case c : {Case{0, 3}, Case{kMeshNormal, 6}, Case{kMeshBodyFormat, 11},
+                       Case{kMeshColour | kMeshTexCoord2, 6}, Case{0x3F, 14}}) {
     MeshVertexArray a(c.format);
     EXPECT_EQ(a.getLayout().stride, c.floats * 4) << c.format;
     a.append(MeshVertex{});

@@ -28,12 +28,12 @@ TEST(PlanetReader, AttributesOfEveryPlanetElementMergeWithTheirTypes) {
       "<group><planet name='phobos' delrotation=' 1.5' parent='mars'/></group></doc>");
   EXPECT_EQ(*ov::getString(dict, "name"), "phobos");  // a later planet element wins
   EXPECT_EQ(*ov::getString(dict, "parent"), "mars");
-  EXPECT_EQ(*ov::getString(dict, "scale"), "2");      // text as written
+  EXPECT_EQ(*ov::getString(dict, "scale"), "2");  // text as written
   EXPECT_EQ(ov::find(dict, "diameter")->type(), ov::Value::Type::Integer);
   EXPECT_EQ(*ov::getInt(dict, "diameter"), 6779);
   EXPECT_DOUBLE_EQ(*ov::getDouble(dict, "axisra"), 317.681);  // the leading number
   EXPECT_EQ(ov::find(dict, "radius")->type(), ov::Value::Type::Real);
-  EXPECT_EQ(*ov::getDouble(dict, "radius"), 0);               // no number: 0
+  EXPECT_EQ(*ov::getDouble(dict, "radius"), 0);  // no number: 0
   EXPECT_DOUBLE_EQ(*ov::getDouble(dict, "delrotation"), 1.5);
 }
 
@@ -82,10 +82,14 @@ TEST(PlanetDescription, YFlagsAreSetOnlyByACapitalY) {
     const char* key;
     uint64_t bit;
   };
-  const Case flags[] = {{"selfilluminating", kSelfIlluminating}, {"noupperatmo", kNoUpperAtmo},
-                        {"reflector", kReflector},               {"reflectable", kReflectable},
-                        {"shadowcaster", kShadowCaster},         {"parentrelative", kParentRelative},
-                        {"solidrings", kSolidRings},             {"outlinerings", kOutlineRings}};
+  const Case flags[] = {{"selfilluminating", kSelfIlluminating},
+                        {"noupperatmo", kNoUpperAtmo},
+                        {"reflector", kReflector},
+                        {"reflectable", kReflectable},
+                        {"shadowcaster", kShadowCaster},
+                        {"parentrelative", kParentRelative},
+                        {"solidrings", kSolidRings},
+                        {"outlinerings", kOutlineRings}};
   for (const Case& f : flags) {
     EXPECT_EQ(described(std::string(f.key) + "='Y'").flags, f.bit) << f.key;
     for (const char* other : {"y", "YES", "N", ""})
@@ -99,10 +103,10 @@ TEST(PlanetDescription, TypesLabelFadesAndTheMeshStep) {
     const char* text;
     int64_t type;
   };
-  for (const TypeCase& c : {TypeCase{"planet", kBodyTypePlanet}, TypeCase{"moon", kBodyTypeMoon},
-                            TypeCase{"Moon", kBodyTypeOther}, TypeCase{"pcomet", kBodyTypePeriodicComet},
-                            TypeCase{"ncomet", kBodyTypeNonperiodicComet}, TypeCase{"asteroid", kBodyTypeAsteroid},
-                            TypeCase{"star", kBodyTypeOther}})
+  for (const TypeCase& c :
+       {TypeCase{"planet", kBodyTypePlanet}, TypeCase{"moon", kBodyTypeMoon}, TypeCase{"Moon", kBodyTypeOther},
+        TypeCase{"pcomet", kBodyTypePeriodicComet}, TypeCase{"ncomet", kBodyTypeNonperiodicComet},
+        TypeCase{"asteroid", kBodyTypeAsteroid}, TypeCase{"star", kBodyTypeOther}})
     EXPECT_EQ(described(std::string("type='") + c.text + "'").type, c.type) << c.text;
   EXPECT_EQ(described("").type, kBodyTypeOther);
 

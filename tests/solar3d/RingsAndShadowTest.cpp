@@ -143,8 +143,8 @@ TEST(Rings, OnlySolidRingsWithThreeSegmentsAndAnEntryMakeStrips) {
     size_t entries, strips;
   };
   const Case cases[] = {
-      {kSolidRings, 180, 1, 1}, {kSolidRings, 3, 2, 2},  {kSolidRings, 2, 1, 0}, {kSolidRings, 0, 1, 0},
-      {kSolidRings, 180, 0, 0}, {kOutlineRings, 180, 1, 0}, {0, 180, 1, 0}, {kSolidRings, 180, 12, 10},
+      {kSolidRings, 180, 1, 1}, {kSolidRings, 3, 2, 2},     {kSolidRings, 2, 1, 0}, {kSolidRings, 0, 1, 0},
+      {kSolidRings, 180, 0, 0}, {kOutlineRings, 180, 1, 0}, {0, 180, 1, 0},         {kSolidRings, 180, 12, 10},
   };
   for (const Case& c : cases) {
     CGLPlanetDescription d;
@@ -233,8 +233,8 @@ TEST_F(RingsAndShadow, TheRingsShowBesideTheGlobeAndItsShadowDarkensThemOnTheFar
   scene->root().measureDistances(eye);
   // Points of the B ring (1.75 radii out): behind the globe from the Sun,
   // and on the Sun's side.
-  const Vec3D inPlaneAway = unit(sub(away, Vec3D{pole.x * dot(away, pole), pole.y * dot(away, pole),
-                                                 pole.z * dot(away, pole)}));
+  const Vec3D inPlaneAway =
+      unit(sub(away, Vec3D{pole.x * dot(away, pole), pole.y * dot(away, pole), pole.z * dot(away, pole)}));
   const double k = 1.75 * r;
   const Vec3D behind{s.x + inPlaneAway.x * k, s.y + inPlaneAway.y * k, s.z + inPlaneAway.z * k};
   const Vec3D sunward{s.x - inPlaneAway.x * k, s.y - inPlaneAway.y * k, s.z - inPlaneAway.z * k};
@@ -269,8 +269,8 @@ TEST_F(RingsAndShadow, TheShadowCameraLooksFromTheSunsSideAndMatchesTheCastersMa
   MATRIXD model, turn, expected;
   matrixIdentityD(model);
   model.f[12] = s.x, model.f[13] = s.y, model.f[14] = s.z;
-  CGLBodyMatrices::tiltAxisDiurnal(turn, manager->getShadowVisual().equatorToEcliptic,
-                                   saturn->getAxisRotationOfDate(), saturn->getRotationAngle());
+  CGLBodyMatrices::tiltAxisDiurnal(turn, manager->getShadowVisual().equatorToEcliptic, saturn->getAxisRotationOfDate(),
+                                   saturn->getRotationAngle());
   CGLBodyMatrices::product(expected, manager->getShadowMatrix(), model);
   CGLBodyMatrices::product(expected, expected, turn);
   const MATRIX& kept = saturn->getShadowMatrix();

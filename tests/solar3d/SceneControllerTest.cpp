@@ -66,10 +66,10 @@ TEST_F(SceneController, TheTreeHoldsTheRosterUnderTheRoot) {
     const char* parent;
     size_t moons;
   };
-  for (const Case& c : {Case{"earth", "solar_system", 1}, Case{"mars", "solar_system", 2},
-                        Case{"jupiter", "solar_system", 4}, Case{"saturn", "solar_system", 9},
-                        Case{"uranus", "solar_system", 5}, Case{"neptune", "solar_system", 2},
-                        Case{"pluto", "solar_system", 1}, Case{"titan", "saturn", 0}, Case{"charon", "pluto", 0}}) {
+  for (const Case& c :
+       {Case{"earth", "solar_system", 1}, Case{"mars", "solar_system", 2}, Case{"jupiter", "solar_system", 4},
+        Case{"saturn", "solar_system", 9}, Case{"uranus", "solar_system", 5}, Case{"neptune", "solar_system", 2},
+        Case{"pluto", "solar_system", 1}, Case{"titan", "saturn", 0}, Case{"charon", "pluto", 0}}) {
     const CGLSystem* body = scene->getObjectByName(c.name);
     ASSERT_TRUE(body) << c.name;
     EXPECT_STREQ(body->getName(), c.name);
@@ -218,7 +218,7 @@ TEST_F(SceneController, SmallBodiesShowTheirGlowAndTheirNames) {
     return litPixels();
   };
   const int glow = litWith(false);
-  EXPECT_GT(glow, 20);      // the point sprite stands for a planet under a pixel wide
+  EXPECT_GT(glow, 20);                  // the point sprite stands for a planet under a pixel wide
   EXPECT_GT(litWith(true), glow + 20);  // and the name "Jupiter" beside it
   OVFontManager::resetForTesting();
 }

@@ -27,17 +27,17 @@ class SceneDirections : public SceneTest {};
 
 TEST_F(SceneDirections, EveryBodyStandsWhereTheEngineSeesIt) {
   CGLSolarSystemVR* scene = CGLSolarSystemVR::getObject(true);
-  const char* const planets[] = {"sun", "moon", "mercury", "venus", "mars", "jupiter",
-                                 "saturn", "uranus", "neptune", "pluto"};
+  const char* const planets[] = {"sun",     "moon",   "mercury", "venus",   "mars",
+                                 "jupiter", "saturn", "uranus",  "neptune", "pluto"};
   // A satellite's scene offset is the engine's, turned by its planet's pole
   // from the description: any other pole moves it by a share of its orbit.
   const std::map<std::string, std::string> satellites = {
-      {"phobos", "mars"},      {"deimos", "mars"},       {"io", "jupiter"},    {"europa", "jupiter"},
-      {"ganymede", "jupiter"}, {"callisto", "jupiter"},  {"mimas", "saturn"},  {"enceladus", "saturn"},
-      {"tethys", "saturn"},    {"dione", "saturn"},      {"rhea", "saturn"},   {"titan", "saturn"},
-      {"hyperion", "saturn"},  {"iapetus", "saturn"},    {"phoebe", "saturn"}, {"ariel", "uranus"},
-      {"umbriel", "uranus"},   {"titania", "uranus"},    {"oberon", "uranus"}, {"miranda", "uranus"},
-      {"triton", "neptune"},   {"nereid", "neptune"},    {"charon", "pluto"}};
+      {"phobos", "mars"},      {"deimos", "mars"},      {"io", "jupiter"},    {"europa", "jupiter"},
+      {"ganymede", "jupiter"}, {"callisto", "jupiter"}, {"mimas", "saturn"},  {"enceladus", "saturn"},
+      {"tethys", "saturn"},    {"dione", "saturn"},     {"rhea", "saturn"},   {"titan", "saturn"},
+      {"hyperion", "saturn"},  {"iapetus", "saturn"},   {"phoebe", "saturn"}, {"ariel", "uranus"},
+      {"umbriel", "uranus"},   {"titania", "uranus"},   {"oberon", "uranus"}, {"miranda", "uranus"},
+      {"triton", "neptune"},   {"nereid", "neptune"},   {"charon", "pluto"}};
   for (double jd : {2433282.5, 2442413.5, 2451545.0, 2460676.5, 2469807.5}) {  // 1950, 1975, 2000, 2025, 2050
     setJulianDate(jd);
     Visual none;

@@ -95,7 +95,8 @@ inline Frame readFrame(int size) {
   glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   f.rgba.resize(rows.size());
   for (int y = 0; y < size; ++y)
-    std::copy_n(&rows[static_cast<size_t>(size - 1 - y) * size * 4], size * 4, &f.rgba[static_cast<size_t>(y) * size * 4]);
+    std::copy_n(&rows[static_cast<size_t>(size - 1 - y) * size * 4], size * 4,
+                &f.rgba[static_cast<size_t>(y) * size * 4]);
   return f;
 }
 

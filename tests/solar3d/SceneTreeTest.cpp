@@ -52,9 +52,9 @@ TEST_F(SceneTree, FindByNameTakesTheFirstPrefixDepthFirst) {
     const char* name;
     const CGLSystem* found;
   };
-  const Case cases[] = {{"", nullptr},          {nullptr, nullptr},    {"sat", saturn},    {"moon", moon},
-                        {"m", mercury},         {"titan", titan},      {"titania", titania}, {"solar", root.get()},
-                        {"saturnus", nullptr},  {"xyz", nullptr},      {"t", titan}};
+  const Case cases[] = {{"", nullptr},         {nullptr, nullptr}, {"sat", saturn},      {"moon", moon},
+                        {"m", mercury},        {"titan", titan},   {"titania", titania}, {"solar", root.get()},
+                        {"saturnus", nullptr}, {"xyz", nullptr},   {"t", titan}};
   for (const Case& c : cases) EXPECT_EQ(root->findByName(c.name), c.found) << (c.name ? c.name : "(none)");
   EXPECT_EQ(earth->findByName("mo"), moon);  // from a node down
   EXPECT_EQ(earth->findByName("sat"), nullptr);
@@ -141,8 +141,8 @@ TEST_F(SceneTree, AngularSizeAndPixels) {
   // From the centre the distance is taken as 0.000001, not 0.
   EXPECT_NEAR(sun.getAngularSize(0, 0, 0), 2 * std::atan(0.6957 / 0.000001), 1e-12);
   // Half a degree on a 60-degree view of 1024 points.
-  EXPECT_NEAR(sun.getPixelSize(Vec3D{149.6, 0, 0}, 60 / 57.29577951308232, 1024), fromEarth / (60 / 57.29577951308232) * 1024,
-              1e-9);
+  EXPECT_NEAR(sun.getPixelSize(Vec3D{149.6, 0, 0}, 60 / 57.29577951308232, 1024),
+              fromEarth / (60 / 57.29577951308232) * 1024, 1e-9);
   EXPECT_EQ(sun.getPixelSize(Vec3D{149.6, 0, 0}, 0, 1024), 0);
   prefs().turnOn(OVPrefFlag::LargeSunAndMoon);
   Body big("sun", 0.6957, 1, 10);
@@ -196,7 +196,7 @@ TEST_F(SceneTree, PicksWithinTwentyPointsAmongShownBodiesInFront) {
     double dx, dy, maxDistance;
     bool picked;
   };
-  const Case cases[] = {{0, 0, 20, true},  {19, 0, 20, true},     {0, -19, 20, true}, {20, 0, 20, false},
+  const Case cases[] = {{0, 0, 20, true},    {19, 0, 20, true},    {0, -19, 20, true}, {20, 0, 20, false},
                         {12, 16, 20, false}, {11.9, 16, 20, true}, {19, 0, 19, false}};
   for (const Case& c : cases) {
     CGLSystem* found = root->getClosestObjectToScreenLocation(pv, 400, 400, 400, 200 + c.dx, 200 + c.dy, c.maxDistance);
@@ -219,8 +219,8 @@ TEST_F(SceneTree, PicksWithinTwentyPointsAmongShownBodiesInFront) {
 
   // The nearer of two wins; a body behind the viewer is no candidate.
   const MATRIXD persp = perspectiveAlongZ();
-  titan->setPosition(0.05, 0, 1);      // (210, 200)
-  titania->setPosition(0.0, 0, -1);    // would project onto the cursor from behind
+  titan->setPosition(0.05, 0, 1);    // (210, 200)
+  titania->setPosition(0.0, 0, -1);  // would project onto the cursor from behind
   EXPECT_EQ(root->getClosestObjectToScreenLocation(persp, 400, 400, 400, 200, 200, 20), titan);
   titania->setPosition(0.0, 0, 1);
   EXPECT_EQ(root->getClosestObjectToScreenLocation(persp, 400, 400, 400, 200, 200, 20), titania);

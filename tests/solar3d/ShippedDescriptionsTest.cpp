@@ -91,10 +91,11 @@ TEST_F(ShippedDescriptions, EveryBodyReadsCleanlyAndMatchesItsCatalogueRow) {
     EXPECT_GT(dist, 0.0001) << "the engine has no body " << d.name << " of " << d.parent;
   }
   // The bodies the controller measures Sun occlusion by, and the Sun.
-  const std::set<std::string> expected = {
-      "sun",     "localatmosphere", "mercury", "venus",     "earth",   "moon",   "mars",    "phobos", "deimos",
-      "jupiter", "io",              "callisto", "ganymede", "europa",  "saturn", "rhea",    "titan",  "enceladus",
-      "dione",   "mimas",           "iapetus", "phoebe",    "hyperion", "tethys", "uranus",  "ariel",  "miranda",
-      "oberon",  "titania",         "umbriel", "neptune",   "triton",  "nereid", "pluto",   "charon"};
+  const std::set<std::string> expected = {"sun",      "localatmosphere", "mercury", "venus",   "earth",    "moon",
+                                          "mars",     "phobos",          "deimos",  "jupiter", "io",       "callisto",
+                                          "ganymede", "europa",          "saturn",  "rhea",    "titan",    "enceladus",
+                                          "dione",    "mimas",           "iapetus", "phoebe",  "hyperion", "tethys",
+                                          "uranus",   "ariel",           "miranda", "oberon",  "titania",  "umbriel",
+                                          "neptune",  "triton",          "nereid",  "pluto",   "charon"};
   EXPECT_EQ(bodies, expected);
 }

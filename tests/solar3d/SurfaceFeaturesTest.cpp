@@ -25,7 +25,7 @@ using namespace scenetest;
 
 namespace {
 
-constexpr double kGibbous = 2460332.0;        // 2024-01-22, waxing, 85 % lit
+constexpr double kGibbous = 2460332.0;         // 2024-01-22, waxing, 85 % lit
 constexpr double kFirstQuarter = 2460327.667;  // 2024-01-18 04:00
 constexpr double kLastQuarter = 2460343.47;    // 2024-02-02 23:18
 
@@ -193,9 +193,11 @@ TEST_F(SurfaceFeatures, ScaleAndOpacityFollowEachLayersSizesAndFades) {
     double s, alpha;
   };
   const AlphaCase alphas[] = {
+      // clang-format off
       {&water, 0.6, 0.35}, {&water, 1.35, 0},   {&water, 0.35, 0.35}, {&water, 0.1, 0},  {&water, 1.3, (1.35 - 1.3) / (1.35 - 0.7)},
       {&craters, 0.425, 0.5}, {&craters, 0.65, 1}, {&craters, 1.5, 0.5}, {&craters, 2.0, 0}, {&craters, 2.1, 0},
       {&sites, 0.35, 0.5}, {&sites, 1.15, 0.5},
+      // clang-format on
   };
   for (const AlphaCase& c : alphas) {
     SCOPED_TRACE(c.s);
@@ -270,7 +272,8 @@ TEST_F(SurfaceFeatures, AFeatureIsSkippedWhenItsWeightedSizeIsBelowTheMinimum) {
   // 8.5 km passes the catalogue query (size >= 8); weighted by 0.9 it is
   // 7.65 km, under the 8.05 km minimum. Both at the middle of the near side.
   craters.use({feature("Kept", 8.5, 1.0, 0, 0), feature("Weighted", 8.5, 0.9, 0, 0)});
-  const int drawn = craters.draw(v, -moon->getRotationAngle(), moon->getPositionD(), moon->getDisplayRadius(), 3.0, 1000);
+  const int drawn =
+      craters.draw(v, -moon->getRotationAngle(), moon->getPositionD(), moon->getDisplayRadius(), 3.0, 1000);
   ASSERT_EQ(drawn, 1);
   EXPECT_EQ(craters.lastDrawn()[0].feature->name, "Kept");
 }

@@ -23,8 +23,8 @@ inline double contrastRatio(const ov::kit::Color& a, const ov::kit::Color& b) {
 // `top` drawn over the opaque `under`.
 inline ov::kit::Color over(const ov::kit::Color& top, const ov::kit::Color& under) {
   const float a = std::clamp(top.alpha, 0.0f, 1.0f);
-  return {top.red * a + under.red * (1 - a), top.green * a + under.green * (1 - a),
-          top.blue * a + under.blue * (1 - a), 1};
+  return {top.red * a + under.red * (1 - a), top.green * a + under.green * (1 - a), top.blue * a + under.blue * (1 - a),
+          1};
 }
 
 }  // namespace ovtest

@@ -101,14 +101,13 @@ X509* makeCertificate(EVP_PKEY* key) {
   X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
   X509_set_pubkey(cert, key);
   X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
-                             0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
   X509_set_issuer_name(cert, name);
   X509V3_CTX context;
   X509V3_set_ctx_nodb(&context);
   X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-  for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
-                                   std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+  for (const auto& [nid, value] :
+       {std::pair{NID_subject_alt_name, "IP:127.0.0.1"}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
     X509_add_ext(cert, extension, -1);
     X509_EXTENSION_free(extension);
@@ -194,9 +193,7 @@ struct TlsLoopbackServer::Impl {
 TlsLoopbackServer::TlsLoopbackServer() : m(std::make_unique<Impl>()) {}
 TlsLoopbackServer::~TlsLoopbackServer() = default;
 
-void TlsLoopbackServer::get(const std::string& path, WebHandler handler) {
-  route(m->server, path, std::move(handler));
-}
+void TlsLoopbackServer::get(const std::string& path, WebHandler handler) { route(m->server, path, std::move(handler)); }
 
 void TlsLoopbackServer::serve(const std::string& path, std::string body, std::string type) {
   get(path, [answer = WebAnswer::content(std::move(body), std::move(type))](const WebRequest&) { return answer; });

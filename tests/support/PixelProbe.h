@@ -57,8 +57,10 @@ inline std::optional<Spot> litCentre(const ov::Image& image, double cx, double c
 // centre of the lit pixels within 3 pixels of it: where a star's sprite is.
 inline std::optional<Spot> starNear(const ov::Image& image, double cx, double cy, double radius, int threshold = 60) {
   int best = threshold, bx = -1, by = -1;
-  for (int y = std::max(0, static_cast<int>(cy - radius)); y <= std::min(image.height - 1, static_cast<int>(cy + radius)); ++y)
-    for (int x = std::max(0, static_cast<int>(cx - radius)); x <= std::min(image.width - 1, static_cast<int>(cx + radius)); ++x)
+  for (int y = std::max(0, static_cast<int>(cy - radius));
+       y <= std::min(image.height - 1, static_cast<int>(cy + radius)); ++y)
+    for (int x = std::max(0, static_cast<int>(cx - radius));
+         x <= std::min(image.width - 1, static_cast<int>(cx + radius)); ++x)
       if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= radius && lightOf(image, x, y) > best) {
         best = lightOf(image, x, y);
         bx = x;
@@ -82,7 +84,7 @@ struct FittedLine {
 };
 
 inline std::optional<FittedLine> fitLine(const ov::Image& image, int threshold = 60,
-                                        const std::function<int(const uint8_t*)>& lightOfPixel = {}) {
+                                         const std::function<int(const uint8_t*)>& lightOfPixel = {}) {
   auto lightOf = [&](const ov::Image& im, int x, int y) {
     return lightOfPixel ? lightOfPixel(im.pixel(x, y)) : ovtest::lightOf(im, x, y);
   };

@@ -25,7 +25,8 @@ struct ScriptedGeocoding {
   std::vector<std::string> keys;
 
   ScriptedGeocoding() {
-    ov::ForwardGeocoder::setMaker([this](ov::ForwardGeocoder::Delegate& d) { return std::make_unique<Geocoder>(d, *this); });
+    ov::ForwardGeocoder::setMaker(
+        [this](ov::ForwardGeocoder::Delegate& d) { return std::make_unique<Geocoder>(d, *this); });
   }
   ~ScriptedGeocoding() { ov::ForwardGeocoder::setMaker(nullptr); }
   ScriptedGeocoding(const ScriptedGeocoding&) = delete;
@@ -43,7 +44,8 @@ struct ScriptedGeocoding {
       if (m_Script.failure) return failed(*m_Script.failure);
       const auto it = m_Script.places.find(address);
       const bool known = it != m_Script.places.end();
-      found(m_Script.status.value_or(known ? kFound : kNotFound), known ? it->second : std::vector<ov::GeocodedPlace>{});
+      found(m_Script.status.value_or(known ? kFound : kNotFound),
+            known ? it->second : std::vector<ov::GeocodedPlace>{});
     }
 
    private:

@@ -16,9 +16,9 @@ namespace ovtest {
 
 enum class NotSettings { Fifo, DevZeroLink, Folder, SymlinkLoop, Huge, DeeplyNested };
 
-inline constexpr NotSettings kEveryNotSettings[] = {NotSettings::Fifo,        NotSettings::DevZeroLink,
-                                                    NotSettings::Folder,      NotSettings::SymlinkLoop,
-                                                    NotSettings::Huge,        NotSettings::DeeplyNested};
+inline constexpr NotSettings kEveryNotSettings[] = {NotSettings::Fifo,   NotSettings::DevZeroLink,
+                                                    NotSettings::Folder, NotSettings::SymlinkLoop,
+                                                    NotSettings::Huge,   NotSettings::DeeplyNested};
 
 inline const char* nameOf(NotSettings what) {
   switch (what) {

@@ -35,8 +35,8 @@ TEST(MenuReader, ElementsInDocumentOrder) {
 
   // Tools attributes without a list: no "items" key; later attributes win;
   // nesting and other elements mean nothing; values stay strings.
-  const ov::Dict t = readText(
-      R"(<a><x><tools name="one" textcolorindex="5"/></x><tools name="two"/><item label="lost"/><b/></a>)");
+  const ov::Dict t =
+      readText(R"(<a><x><tools name="one" textcolorindex="5"/></x><tools name="two"/><item label="lost"/><b/></a>)");
   EXPECT_EQ(t.count("items"), 0u);
   EXPECT_EQ(t.at("name").toString(), "two");
   EXPECT_TRUE(t.at("textcolorindex").isString());
@@ -67,8 +67,15 @@ TEST(MenuReader, LeadingIntegers) {
     const char* text;
     int32_t value;
   } cases[] = {
-      {"12ab", 12},         {"ab", 0},           {"", 0},  {"  7", 7}, {"-3x", -3}, {"+4", 4},
-      {"99999999999999999999", 2147483647}, {"-99999999999999999999", -2147483648}, {"2147483647", 2147483647},
+      {"12ab", 12},
+      {"ab", 0},
+      {"", 0},
+      {"  7", 7},
+      {"-3x", -3},
+      {"+4", 4},
+      {"99999999999999999999", 2147483647},
+      {"-99999999999999999999", -2147483648},
+      {"2147483647", 2147483647},
       {"x", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CGLToolbarReader::leadingInteger(c.text), c.value) << c.text;
@@ -86,8 +93,7 @@ TEST(MenuReader, LoadsFromTheBundleOrAnswersNothing) {
 // name), each icon exists, every mapped name is a notification of the
 // vocabulary, and the panel fits its smallest window.
 TEST(MenuReader, ShippedFilesAreWhole) {
-  const std::optional<ov::Value> mapper =
-      ov::PropertyList::readFile(ov::Paths::resourcePath("menuMapper.plist"));
+  const std::optional<ov::Value> mapper = ov::PropertyList::readFile(ov::Paths::resourcePath("menuMapper.plist"));
   ASSERT_TRUE(mapper && mapper->dict());
   for (const auto& [item, note] : *mapper->dict()) {
     ASSERT_TRUE(note.isString()) << item;
@@ -99,9 +105,8 @@ TEST(MenuReader, ShippedFilesAreWhole) {
     const char* file;
     float windowHeight;
     float top;  // main menus open below the top bar
-  } menus[] = {{"mainLargePopupMenu", 768, 60},    {"mainMediumPopupMenu", 667, 60},
-               {"mainSmallPopupMenu", 375, 60},    {"extrasPopupMenu", 768, 0},
-               {"extrasPopupMenuIphone", 375, 0},  {"demoPopupMenu", 375, 0}};
+  } menus[] = {{"mainLargePopupMenu", 768, 60}, {"mainMediumPopupMenu", 667, 60},  {"mainSmallPopupMenu", 375, 60},
+               {"extrasPopupMenu", 768, 0},     {"extrasPopupMenuIphone", 375, 0}, {"demoPopupMenu", 375, 0}};
   for (const Menu& m : menus) {
     CGLToolbarReader reader;
     const std::optional<ov::Dict> d = reader.load(m.file);

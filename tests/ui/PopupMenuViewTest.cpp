@@ -22,8 +22,8 @@ void record(KxMenuTarget& t, KxMenuItem& row) { static_cast<Recorder&>(t).chosen
 KxMenuView::Items rows(Recorder& r, int n, const std::string& prefix = "row") {
   KxMenuView::Items out;
   for (int i = 0; i < n; ++i)
-    out.push_back(KxMenuItem::menuItem("", prefix + std::to_string(i), nullptr, &r, record, i, std::nullopt, nullptr,
-                                       false));
+    out.push_back(
+        KxMenuItem::menuItem("", prefix + std::to_string(i), nullptr, &r, record, i, std::nullopt, nullptr, false));
   return out;
 }
 
@@ -36,8 +36,7 @@ class PopupMenuViewTest : public UiTest {
   // Shows the rows on the screen's root view and lets the opening end.
   KxMenu& open(KxMenuView::Items items, Rect anchor, bool arrow = true) {
     m_Menu = std::make_unique<KxMenu>("test");
-    m_Menu->showMenuInView(screen().rootView(), nullptr, anchor, std::move(items), false, arrow, true, false,
-                           nullptr);
+    m_Menu->showMenuInView(screen().rootView(), nullptr, anchor, std::move(items), false, arrow, true, false, nullptr);
     advance(0.3);
     return *m_Menu;
   }

@@ -74,9 +74,12 @@ TEST_F(PopupMenusTest, MainMenuRowsPostTheirMappedNames) {
   struct Case {
     const char* row;
     const char* posted;
-  } cases[] = {{"find", N::showFindDialog},         {"whatsup", N::showWUFromObservatory},
-               {"clock", N::showPlanetariumClock},  {"favorites", N::showFavoritesMenu},
-               {"settings", N::showPrefs},          {"help", N::showHelp},
+  } cases[] = {{"find", N::showFindDialog},
+               {"whatsup", N::showWUFromObservatory},
+               {"clock", N::showPlanetariumClock},
+               {"favorites", N::showFavoritesMenu},
+               {"settings", N::showPrefs},
+               {"help", N::showHelp},
                {"news", N::showNSNList}};
   for (const Case& c : cases) {
     notes.clear();
@@ -107,8 +110,8 @@ TEST_F(PopupMenusTest, TitleRowClosesTheMenuAndTheSubmenusNotTornOff) {
   EXPECT_FALSE(demos->isShown());
   EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus, true));
   // One cascade: main, then Extras (Demos posts no dismissal), then the title row's news.
-  EXPECT_EQ(noteNames(), (std::vector<std::string>{N::popupMenuDismissed, N::popupMenuDismissed,
-                                                   N::mainMenuXButtonSelected}));
+  EXPECT_EQ(noteNames(),
+            (std::vector<std::string>{N::popupMenuDismissed, N::popupMenuDismissed, N::mainMenuXButtonSelected}));
 
   // Torn off by a drag, Demos stays when its parents close and when a demo is chosen.
   openSubmenus();
@@ -153,8 +156,10 @@ TEST_F(PopupMenusTest, ExtrasRows) {
   struct Case {
     const char* row;
     const char* posted;
-  } cases[] = {{"overview", N::overviewOn},           {"presentationMode", N::presentationMode},
-               {"updatedVRMode", N::updatedVRMode},   {"overviewLegendOn", N::overviewLegendOn},
+  } cases[] = {{"overview", N::overviewOn},
+               {"presentationMode", N::presentationMode},
+               {"updatedVRMode", N::updatedVRMode},
+               {"overviewLegendOn", N::overviewLegendOn},
                {"showOnboarding", N::showOnboarding}};
   for (const Case& c : cases) {
     notes.clear();

@@ -103,9 +103,9 @@ TEST(TopBar, PlacementAndTitleFollowTheModes) {
   OVTopBarView::TitleFacts shadow;
   shadow.spaceflight = shadow.shadow = true;
   shadow.target = "Jupiter";
-  for (const Title& t : {Title{locked, "Orvane (Locked on Mars)", 4}, Title{hover, "Orvane (Hovering over the moon)", 4},
-                         Title{chart, "Orvane (Chart)", 46}, Title{{}, "Orvane (Local)", 4},
-                         Title{shadow, "Orvane (Shadowing Jupiter)", 4}}) {
+  for (const Title& t : {Title{locked, "Orvane (Locked on Mars)", 4},
+                         Title{hover, "Orvane (Hovering over the moon)", 4}, Title{chart, "Orvane (Chart)", 46},
+                         Title{{}, "Orvane (Local)", 4}, Title{shadow, "Orvane (Shadowing Jupiter)", 4}}) {
     int colour = 0;
     EXPECT_EQ(OVTopBarView::titleText(t.facts, colour), t.text);
     EXPECT_EQ(colour, t.colour) << t.text;
@@ -156,7 +156,8 @@ TEST(HeadUpDisplay, SizesByDeviceClass) {
     float side;
     ov::kit::Size panel;
   };
-  for (const Case c : {Case{3, 100, {100, 80}}, Case{4, 130, {130, 80}}, Case{5, 170, {200, 100}}, Case{0, 200, {0, 0}}}) {
+  for (const Case c :
+       {Case{3, 100, {100, 80}}, Case{4, 130, {130, 80}}, Case{5, 170, {200, 100}}, Case{0, 200, {0, 0}}}) {
     EXPECT_EQ(OVHUDManager::dialSide(c.device), c.side) << c.device;
     EXPECT_EQ(OVHUDManager::panelSize(c.device), c.panel) << c.device;
   }

@@ -11,7 +11,8 @@ namespace {
 
 class SegmentedControlTest : public UiTest {
  protected:
-  std::shared_ptr<STSegmentedControl> make(ov::kit::Rect frame, int64_t initial, std::vector<STSegmentedControl::Item> items) {
+  std::shared_ptr<STSegmentedControl> make(ov::kit::Rect frame, int64_t initial,
+                                           std::vector<STSegmentedControl::Item> items) {
     return STSegmentedControl::newSegmentedControl(
         [this](ov::kit::Control& c) { events.push_back(static_cast<STSegmentedControl&>(c).selectedSegmentIndex()); },
         frame, initial, std::move(items));

@@ -73,9 +73,9 @@ TEST_F(TimeStripTest, DraggingTheTimeDialStepsTheClockByItsSpacing) {
     double seconds;
   };
   const Case cases[] = {
-      {false, {10}, 144},       // 3600 / 250 a point
-      {true, {10}, 240},        // 3600 / 150 with the compact strip
-      {false, {60}, 35 * 14.4}, // one move counts at most 35 points
+      {false, {10}, 144},        // 3600 / 250 a point
+      {true, {10}, 240},         // 3600 / 150 with the compact strip
+      {false, {60}, 35 * 14.4},  // one move counts at most 35 points
       {false, {-5}, -72},
   };
   for (const Case& c : cases) {
@@ -257,7 +257,10 @@ TEST_F(TimeStripTest, EastOfGreenwichTheFirstHourAfterMidnightShowsTheNewDate) {
   auto d = dial();
   setClock(1735687800.0);  // 2024-12-31 23:30 GMT: 00:30 on 1 January in Berlin
   const auto shown = d->localDate();
-  if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  if (old)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
   EXPECT_FLOAT_EQ(shown.timeOfDay, 0.5f);
   EXPECT_EQ(shown.dayIndex, 0);

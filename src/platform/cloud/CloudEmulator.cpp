@@ -16,7 +16,9 @@ constexpr char kSchema[] =
 
 constexpr uint8_t kTokenMagic[4] = {'O', 'V', 'C', 'T'};
 
-CloudError fileError(sqlite3* db) { return CloudError::make(kNetworkFailure, std::string("emulator: ") + sqlite3_errmsg(db)); }
+CloudError fileError(sqlite3* db) {
+  return CloudError::make(kNetworkFailure, std::string("emulator: ") + sqlite3_errmsg(db));
+}
 
 // A transaction that rolls back unless committed.
 class Transaction {
@@ -154,7 +156,8 @@ int64_t CloudEmulator::maxSequence() {
 }
 
 std::optional<CloudRecord> CloudEmulator::readRecord(const RecordID& id, bool* deleted) {
-  SqliteStmt q(m_Db.get(), "SELECT type, tag, deleted, fields FROM records WHERE owner = ?1 AND zone = ?2 AND name = ?3");
+  SqliteStmt q(m_Db.get(),
+               "SELECT type, tag, deleted, fields FROM records WHERE owner = ?1 AND zone = ?2 AND name = ?3");
   q.bind(1, owner(id.zone)).bind(2, id.zone.zoneName).bind(3, id.recordName);
   if (q.step() != SQLITE_ROW) return std::nullopt;
   *deleted = q.integer(2) != 0;
@@ -215,9 +218,10 @@ void CloudEmulator::fetchRecordChanges(const ZoneID& zone, std::optional<ChangeT
       after = *seq;
     }
     const int page = m_PageSize.load();
-    SqliteStmt q(m_Db.get(),
-                 "SELECT name, type, tag, seq, deleted, fields FROM records WHERE owner = ?1 AND zone = ?2 AND seq > ?3 "
-                 "ORDER BY seq LIMIT ?4");
+    SqliteStmt q(
+        m_Db.get(),
+        "SELECT name, type, tag, seq, deleted, fields FROM records WHERE owner = ?1 AND zone = ?2 AND seq > ?3 "
+        "ORDER BY seq LIMIT ?4");
     q.bind(1, owner(zone)).bind(2, zone.zoneName).bind(3, after).bind(4, int64_t{page} + 1);
     int delivered = 0;
     bool more = false;
@@ -286,7 +290,8 @@ void CloudEmulator::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
   }
   if (!items.empty()) {
     for (const auto& r : toSave) {
-      const bool failed = std::any_of(items.begin(), items.end(), [&](const auto& e) { return e.item == r.recordID.recordName; });
+      const bool failed =
+          std::any_of(items.begin(), items.end(), [&](const auto& e) { return e.item == r.recordID.recordName; });
       if (!failed) items.push_back({r.recordID.recordName, kBatchRequestFailed, std::nullopt});
     }
     error = CloudError{kPartialFailure, "some records could not be saved", std::move(items)};

@@ -58,7 +58,7 @@ using ChangeToken = Data;
 // Error codes of the cloud database.
 enum CloudErrorCode : int {
   kNoError = 0,
-  kPartialFailure = 2,      // per-item errors in `items`
+  kPartialFailure = 2,  // per-item errors in `items`
   kNetworkUnavailable = 3,
   kNetworkFailure = 4,
   kServiceUnavailable = 6,
@@ -67,7 +67,7 @@ enum CloudErrorCode : int {
   kServerRecordChanged = 14,  // per item: the save carried a stale change tag
   kOperationCancelled = 20,
   kChangeTokenExpired = 21,
-  kBatchRequestFailed = 22,   // per item: another item of the same atomic save failed
+  kBatchRequestFailed = 22,  // per item: another item of the same atomic save failed
   kZoneNotFound = 26,
 };
 

@@ -14,7 +14,8 @@ namespace {
 constexpr char kSchema[] =
     "CREATE TABLE IF NOT EXISTS cloud_records (record_name TEXT NOT NULL, zone_name TEXT NOT NULL,"
     " zone_owner TEXT NOT NULL, collection TEXT NOT NULL, key TEXT NOT NULL, record_type TEXT NOT NULL,"
-    " change_tag TEXT NOT NULL, earlier_tags TEXT NOT NULL DEFAULT '', PRIMARY KEY (record_name, zone_name, zone_owner));"
+    " change_tag TEXT NOT NULL, earlier_tags TEXT NOT NULL DEFAULT '', PRIMARY KEY (record_name, zone_name, "
+    "zone_owner));"
     "CREATE UNIQUE INDEX IF NOT EXISTS cloud_records_by_key ON cloud_records (collection, key);"
     "CREATE TABLE IF NOT EXISTS cloud_queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, uuid TEXT NOT NULL UNIQUE,"
     " revision INTEGER NOT NULL DEFAULT 0, data BLOB NOT NULL);";
@@ -69,8 +70,7 @@ ChangeSetInfo infoOf(const CloudSyncExtension::ChangeSet& set) {
 
 CloudSyncExtension::CloudSyncExtension(RecordHandler recordHandler, MergeHandler mergeHandler,
                                        OperationErrorHandler errorHandler, std::string versionTag,
-                                       std::set<std::string> allowedCollections,
-                                       std::shared_ptr<CloudDatabase> cloud)
+                                       std::set<std::string> allowedCollections, std::shared_ptr<CloudDatabase> cloud)
     : m_RecordHandler(std::move(recordHandler)),
       m_MergeHandler(std::move(mergeHandler)),
       m_ErrorHandler(std::move(errorHandler)),
@@ -220,7 +220,7 @@ bool CloudSyncExtension::setChangeTag(sqlite3* db, const RecordID& id, const std
 }
 
 std::vector<std::pair<std::string, std::string>> CloudSyncExtension::collectionKeys(ReadTransaction& tx,
-                                                                                     const RecordID& id) {
+                                                                                    const RecordID& id) {
   std::vector<std::pair<std::string, std::string>> out;
   if (auto tie = tieForRecord(tx.sqlite(), id)) out.emplace_back(tie->collection, tie->key);
   return out;
@@ -321,8 +321,8 @@ bool CloudSyncExtension::setUp(ReadWriteTransaction& tx) {
   return true;
 }
 
-void CloudSyncExtension::didSetObject(ReadWriteTransaction& tx, const std::string& collection,
-                                      const std::string& key, StoreObject& object) {
+void CloudSyncExtension::didSetObject(ReadWriteTransaction& tx, const std::string& collection, const std::string& key,
+                                      StoreObject& object) {
   if (!m_Allowed.count(collection)) return;
   auto tie = tieForKey(tx.sqlite(), collection, key);
   std::optional<CloudRecord> record;
@@ -359,8 +359,7 @@ void CloudSyncExtension::didRemoveObject(ReadWriteTransaction& tx, const std::st
   SqliteStmt d(tx.sqlite(), "DELETE FROM cloud_records WHERE collection = ?1 AND key = ?2");
   if (!d.bind(1, collection).bind(2, key).run()) return tx.fail();
   dropPendingSaves(tx, tie->id);
-  if (std::find(m_TxDeletes.begin(), m_TxDeletes.end(), tie->id) == m_TxDeletes.end())
-    m_TxDeletes.push_back(tie->id);
+  if (std::find(m_TxDeletes.begin(), m_TxDeletes.end(), tie->id) == m_TxDeletes.end()) m_TxDeletes.push_back(tie->id);
 }
 
 void CloudSyncExtension::willCommit(ReadWriteTransaction& tx) {
@@ -439,8 +438,8 @@ void CloudSyncExtension::uploadNext() {
   if (announce) announce(Dict{{"uuid", next->uuid}});
   std::weak_ptr<CloudSyncExtension> self = weak_from_this();
   m_Cloud->modifyRecords(std::move(saves), next->deletes,
-                         [self, uuid = next->uuid, revision = next->revision](
-                             std::vector<CloudRecord> saved, std::vector<RecordID>, CloudError error) {
+                         [self, uuid = next->uuid, revision = next->revision](std::vector<CloudRecord> saved,
+                                                                              std::vector<RecordID>, CloudError error) {
                            if (auto me = self.lock()) me->uploadFinished(uuid, revision, saved, error);
                          });
 }

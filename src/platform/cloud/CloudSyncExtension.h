@@ -69,10 +69,9 @@ class CloudSyncExtension final : public KeyValueExtension, public std::enable_sh
   // was synchronised before; the handler makes one when it should be, and
   // fills the fields to upload. No record afterwards: the object stays local.
   using RecordHandler = std::function<void(ReadTransaction&, std::optional<CloudRecord>& record, RecordInfo& info,
-                                           const std::string& collection, const std::string& key,
-                                           StoreObject& object)>;
-  using MergeHandler = std::function<void(ReadWriteTransaction&, const std::string& collection,
-                                          const std::string& key, const CloudRecord& remote, MergeInfo& info)>;
+                                           const std::string& collection, const std::string& key, StoreObject& object)>;
+  using MergeHandler = std::function<void(ReadWriteTransaction&, const std::string& collection, const std::string& key,
+                                          const CloudRecord& remote, MergeInfo& info)>;
   using OperationErrorHandler = std::function<void(const CloudError&)>;
 
   CloudSyncExtension(RecordHandler recordHandler, MergeHandler mergeHandler, OperationErrorHandler errorHandler,

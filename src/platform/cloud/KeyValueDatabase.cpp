@@ -204,9 +204,10 @@ void KeyValueDatabase::open() {
     m_Sqlite.close();
   }
   m_Opening = Opening::InMemory;
-  OV_LOG_ERROR("store: %s cannot be used now (%s); it is left as it is and the user's data is kept in memory "
-               "for this run",
-               m_Path.c_str(), m_Problem.c_str());
+  OV_LOG_ERROR(
+      "store: %s cannot be used now (%s); it is left as it is and the user's data is kept in memory "
+      "for this run",
+      m_Path.c_str(), m_Problem.c_str());
   openInMemory(found == Found::Unusable && m_RegularFile);
 }
 
@@ -327,8 +328,7 @@ bool KeyValueDatabase::runReadWrite(const std::function<void(ReadWriteTransactio
       else
         m_Cache.erase(where);
     }
-    if (!tx.m_Changes.empty())
-      notification = Dict{{"commit", ++m_Commit}, {"changes", std::move(tx.m_Changes)}};
+    if (!tx.m_Changes.empty()) notification = Dict{{"commit", ++m_Commit}, {"changes", std::move(tx.m_Changes)}};
   }
   for (auto& e : extensions) e->didCommit();
   if (notification.isNull()) return true;

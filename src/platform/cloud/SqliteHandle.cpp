@@ -6,7 +6,8 @@ namespace ov::cloud {
 
 bool SqliteDb::open(const std::string& path, int busyTimeoutMilliseconds, bool readOnly) {
   close();
-  const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_FULLMUTEX;
+  const int flags =
+      (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_FULLMUTEX;
   const int rc = sqlite3_open_v2(path.c_str(), &m_Db, flags, nullptr);
   if (rc != SQLITE_OK) {
     OV_LOG_ERROR("cloud: cannot open %s: %s", path.c_str(), error());
@@ -43,7 +44,8 @@ SqliteDb::Health SqliteDb::health() {
   Health health = Health::Unavailable;
   if (rc == SQLITE_ROW) {
     const unsigned char* answer = sqlite3_column_text(check, 0);
-    health = answer && std::string_view(reinterpret_cast<const char*>(answer)) == "ok" ? Health::Sound : Health::Damaged;
+    health =
+        answer && std::string_view(reinterpret_cast<const char*>(answer)) == "ok" ? Health::Sound : Health::Damaged;
   } else if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
     health = Health::Damaged;
   }

@@ -34,7 +34,7 @@ AtomicFile::Contents AtomicFile::load(const std::string& path, size_t maxBytes) 
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(Problem::Unreadable, errno);
   // A folder, a FIFO, a device (/dev/zero never ends), a socket: none holds a file's bytes.
   if (!S_ISREG(st.st_mode)) return fail(Problem::NotAFile, 0);
@@ -80,7 +80,7 @@ namespace {
 std::string writeTarget(const std::string& path) {
   std::string at = path;
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
     std::string link(4096, '\0');
     const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());

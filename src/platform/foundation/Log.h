@@ -36,7 +36,7 @@ void setLogSink(LogSink sink);
 // A broken invariant or a missing built-in resource: stops the program with a
 // message naming the function, the file and the condition. Never use it for
 // input from outside (user files, network, command URLs).
-#define OV_ASSERT(condition)                                                        \
-  do {                                                                              \
+#define OV_ASSERT(condition)                                                           \
+  do {                                                                                 \
     if (!(condition)) ::ov::assertionFailed(#condition, __func__, __FILE__, __LINE__); \
   } while (0)

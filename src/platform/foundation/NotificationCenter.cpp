@@ -50,8 +50,7 @@ void NotificationCenter::addObserver(const void* observer, const std::vector<std
   for (const std::string& name : names) {
     Slot& slot = m_Slots.try_emplace(name).first->second;
     const List* old = slot.observers.get();
-    if (old && std::any_of(old->begin(), old->end(), [&](const auto& e) { return e->observer == observer; }))
-      continue;
+    if (old && std::any_of(old->begin(), old->end(), [&](const auto& e) { return e->observer == observer; })) continue;
     auto list = std::make_shared<List>();
     if (old) {
       list->reserve(old->size() + 1);

@@ -33,9 +33,7 @@ std::string Paths::homeDir() {
   return "/tmp";
 }
 
-std::string Paths::documentsDir() {
-  return ensureDir(envOr("XDG_DATA_HOME", homeDir() + "/.local/share") + "/orvane");
-}
+std::string Paths::documentsDir() { return ensureDir(envOr("XDG_DATA_HOME", homeDir() + "/.local/share") + "/orvane"); }
 
 std::string Paths::configDir() { return ensureDir(envOr("XDG_CONFIG_HOME", homeDir() + "/.config") + "/orvane"); }
 

@@ -102,7 +102,8 @@ std::string binaryWithPlaceholders(const uint8_t* p, size_t size, const std::vec
   std::vector<bool> replaced(count, false);
   for (uint64_t object : objects) replaced[object] = true;
   const uint64_t newTable = out.size();
-  for (uint64_t i = 0; i < count; ++i) put(replaced[i] ? placeholder : bigEndian(p + table + i * offsetSize, offsetSize));
+  for (uint64_t i = 0; i < count; ++i)
+    put(replaced[i] ? placeholder : bigEndian(p + table + i * offsetSize, offsetSize));
   out.append(reinterpret_cast<const char*>(trailer), 6);
   out += '\x08';
   out += static_cast<char>(trailer[7]);
@@ -240,8 +241,10 @@ bool xmlTooDeep(std::string_view text) {
     // The tag's end, past quoted attribute values.
     char quote = 0;
     while (i < text.size() && (quote || text[i] != '>')) {
-      if (quote && text[i] == quote) quote = 0;
-      else if (!quote && (text[i] == '"' || text[i] == '\'')) quote = text[i];
+      if (quote && text[i] == quote)
+        quote = 0;
+      else if (!quote && (text[i] == '"' || text[i] == '\''))
+        quote = text[i];
       ++i;
     }
     if (i >= text.size()) return false;
@@ -324,7 +327,8 @@ std::optional<std::string> xmlWithPlaceholders(std::string text, const std::vect
     const size_t openEnd = text.find('>', open);
     if (openEnd == std::string::npos || openEnd >= place || text[openEnd - 1] == '/') return std::nullopt;
     const std::string name = text.substr(open + 1, openEnd - open - 1);
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+    if (name.empty() ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
       return std::nullopt;
     const std::string closing = "</" + name + ">";
     const size_t close = text.find('<', place);
@@ -347,10 +351,14 @@ std::string validUtf8(const std::string& text) {
     const auto c = static_cast<unsigned char>(text[i]);
     size_t length = 0;
     uint32_t cp = 0, min = 0;
-    if (c < 0x80) length = 1, cp = c;
-    else if ((c & 0xE0) == 0xC0) length = 2, cp = c & 0x1F, min = 0x80;
-    else if ((c & 0xF0) == 0xE0) length = 3, cp = c & 0x0F, min = 0x800;
-    else if ((c & 0xF8) == 0xF0) length = 4, cp = c & 0x07, min = 0x10000;
+    if (c < 0x80)
+      length = 1, cp = c;
+    else if ((c & 0xE0) == 0xC0)
+      length = 2, cp = c & 0x1F, min = 0x80;
+    else if ((c & 0xF0) == 0xE0)
+      length = 3, cp = c & 0x0F, min = 0x800;
+    else if ((c & 0xF8) == 0xF0)
+      length = 4, cp = c & 0x07, min = 0x10000;
     bool ok = length > 0 && i + length <= text.size();
     for (size_t k = 1; ok && k < length; ++k) {
       const auto next = static_cast<unsigned char>(text[i + k]);
@@ -465,11 +473,14 @@ Read fromPlist(plist_t node, int depth, Value& out, Reading& reading) {
         if (!key) break;
         if (result != Read::Refused) {
           Value v;
-          const Read r = reading.leaveOut && key == kUnreadable ? Read::LeftOut
-                                                                : fromPlist(item, depth + 1, v, reading);
-          if (r == Read::Refused) result = r;
-          else if (r == Read::LeftOut) ++reading.left;
-          else d[key] = std::move(v);
+          const Read r =
+              reading.leaveOut && key == kUnreadable ? Read::LeftOut : fromPlist(item, depth + 1, v, reading);
+          if (r == Read::Refused)
+            result = r;
+          else if (r == Read::LeftOut)
+            ++reading.left;
+          else
+            d[key] = std::move(v);
         }
         std::free(key);
       }
@@ -478,9 +489,7 @@ Read fromPlist(plist_t node, int depth, Value& out, Reading& reading) {
       out = Value(std::move(d));
       return Read::Kept;
     }
-    default:
-      out = Value();
-      return Read::Kept;
+    default: out = Value(); return Read::Kept;
   }
 }
 

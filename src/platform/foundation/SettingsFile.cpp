@@ -38,8 +38,8 @@ SettingsFile::Read SettingsFile::read(const std::string& path, const std::functi
   }
   out.outcome = Outcome::SetAside;
   out.setAside = AtomicFile::setAside(path);
-  OV_LOG_WARN("%s is damaged (%s); starting from the defaults (kept as %s)", path.c_str(),
-              out.problem.c_str(), out.setAside.empty() ? "nothing: it could not be moved" : out.setAside.c_str());
+  OV_LOG_WARN("%s is damaged (%s); starting from the defaults (kept as %s)", path.c_str(), out.problem.c_str(),
+              out.setAside.empty() ? "nothing: it could not be moved" : out.setAside.c_str());
   return out;
 }
 

@@ -47,7 +47,9 @@ void toRGB565(uint8_t* pixels, int width, int rows, std::vector<float>& below, s
 }  // namespace
 
 BandedTextureLoad::BandedTextureLoad(std::string path, int rowsPerBand, int bandsAhead, Format format)
-    : m_Format(format), m_RowsPerBand(rowsPerBand > 0 ? rowsPerBand : 1), m_BandsAhead(bandsAhead > 0 ? bandsAhead : 1) {
+    : m_Format(format),
+      m_RowsPerBand(rowsPerBand > 0 ? rowsPerBand : 1),
+      m_BandsAhead(bandsAhead > 0 ? bandsAhead : 1) {
   m_Worker = std::thread([this, path = std::move(path)]() mutable { decode(std::move(path)); });
 }
 

@@ -30,8 +30,7 @@ class BandedTextureLoad {
 
   // Starts decoding at once. rowsPerBand and bandsAhead bound the memory the
   // decoded bands take: at most bandsAhead bands of rowsPerBand rows wait.
-  explicit BandedTextureLoad(std::string path, int rowsPerBand = 128, int bandsAhead = 2,
-                             Format format = Format::RGBA);
+  explicit BandedTextureLoad(std::string path, int rowsPerBand = 128, int bandsAhead = 2, Format format = Format::RGBA);
   // Stops the worker and deletes a texture nobody took; GL context current.
   ~BandedTextureLoad();
   BandedTextureLoad(const BandedTextureLoad&) = delete;

@@ -29,12 +29,14 @@ struct SurfaceEvent {
   // input method's text being composed (empty when composing ends). Both come
   // only while text input is on (startTextInput).
   enum class Kind {
+    // clang-format off
     Quit, Resized, PointerDown, PointerMove, PointerUp, Wheel, Key, Hidden, Shown, KeyUp, TextInput, TextEditing, Exposed
+    // clang-format on
   };
   Kind kind = Kind::Quit;
-  float x = 0, y = 0;  // points, origin upper left (pointers and the wheel)
-  float delta = 0;     // wheel steps, positive away from the user
-  int key = 0;         // SDL key code for Key and KeyUp
+  float x = 0, y = 0;      // points, origin upper left (pointers and the wheel)
+  float delta = 0;         // wheel steps, positive away from the user
+  int key = 0;             // SDL key code for Key and KeyUp
   unsigned modifiers = 0;  // KeyModifier bits held
   bool repeat = false;     // Key: held down and repeating
   // Pointer events: which touch. The mouse is 0 (its right button

@@ -56,13 +56,12 @@ double curveValue(Curve curve, double t) {
   return bezier(0.42, 0, 0.58, 1, t);
 }
 
-void animate(double duration, double delay, Curve curve, const std::function<void()>& changes,
-             Completion completion) {
+void animate(double duration, double delay, Curve curve, const std::function<void()>& changes, Completion completion) {
   animateRepeating(duration, delay, curve, 1, changes, std::move(completion));
 }
 
-void animateRepeating(double duration, double delay, Curve curve, int repeatCount,
-                      const std::function<void()>& changes, Completion completion) {
+void animateRepeating(double duration, double delay, Curve curve, int repeatCount, const std::function<void()>& changes,
+                      Completion completion) {
   assertMainThread();
   Animator& a = Animator::shared();
   auto group = a.newGroup();
@@ -236,8 +235,7 @@ void Animator::modelChanged(View& view, Property property) {
   track.toColor = view.m_BorderColor;
 
   std::shared_ptr<View> owner = view.weak_from_this().lock();
-  const bool animated = !m_Contexts.empty() && owner &&
-                        (m_Contexts.back().duration > 0 || m_Contexts.back().delay > 0);
+  const bool animated = !m_Contexts.empty() && owner && (m_Contexts.back().duration > 0 || m_Contexts.back().delay > 0);
   if (!animated) {
     present(view, track, 1.0);
     return;
@@ -316,8 +314,10 @@ void Animator::tick() {
     if (t.repeat != 1 && t.duration > 0) {
       // Repeated runs: the fraction of the run under way, until the last ends.
       const double runs = std::floor(fraction);
-      if (t.repeat <= 0 || runs < t.repeat) fraction -= runs;
-      else fraction = 1.0;
+      if (t.repeat <= 0 || runs < t.repeat)
+        fraction -= runs;
+      else
+        fraction = 1.0;
     }
     if (fraction >= 1.0) {
       present(*view, t, 1.0);

@@ -35,8 +35,8 @@ void animate(double duration, const std::function<void()>& changes, Completion c
 // completes the block with finished = false). A scrolling strip:
 //
 //   kit::animateRepeating(w / 40, 0, Curve::Linear, 0, [&] { strip->setBoundsOrigin({w, 0}); });
-void animateRepeating(double duration, double delay, Curve curve, int repeatCount,
-                      const std::function<void()>& changes, Completion completion = {});
+void animateRepeating(double duration, double delay, Curve curve, int repeatCount, const std::function<void()>& changes,
+                      Completion completion = {});
 // As animate, with the presented values moving on only every `step` seconds,
 // each time to where the curve stands then, and to the end once the duration
 // has passed: a decoration that moves now and then (a glint's fall) has the

@@ -79,7 +79,7 @@ constexpr size_t kHeldWhileUsedBytes = size_t(512) << 10;
 
 Bitmap::Ptr Bitmap::named(const std::string& name) {
   struct Kept {
-    Ptr small;  // a small picture, or nothing (no such file): for good
+    Ptr small;                         // a small picture, or nothing (no such file): for good
     std::weak_ptr<const Bitmap> held;  // a large one, while in use
     bool large = false;
   };
@@ -96,7 +96,9 @@ Bitmap::Ptr Bitmap::named(const std::string& name) {
   if (!path.empty()) {
     if (auto image = Image::load(path)) {
       // "name@2x.png" holds two pixels a point.
-      const float scale = path.find("@2x.") != std::string::npos ? 2.0f : path.find("@3x.") != std::string::npos ? 3.0f : 1.0f;
+      const float scale = path.find("@2x.") != std::string::npos   ? 2.0f
+                          : path.find("@3x.") != std::string::npos ? 3.0f
+                                                                   : 1.0f;
       result = fromImage(*image, scale);
     } else {
       OV_LOG_WARN("image %s cannot be decoded", path.c_str());
@@ -104,9 +106,9 @@ Bitmap::Ptr Bitmap::named(const std::string& name) {
   }
   Kept& kept = cache[name];
   cairo_surface_t* surface = result ? result->surface() : nullptr;
-  kept.large = surface && static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
-                                 cairo_image_surface_get_height(surface) >=
-                             kHeldWhileUsedBytes;
+  kept.large = surface &&
+               static_cast<size_t>(cairo_image_surface_get_stride(surface)) * cairo_image_surface_get_height(surface) >=
+                   kHeldWhileUsedBytes;
   kept.small = kept.large ? nullptr : result;
   if (kept.large)
     kept.held = result;

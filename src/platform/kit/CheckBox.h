@@ -19,9 +19,9 @@ class CheckBox : public Control {
   void setOn(bool on, bool animated = false);
   double animationDuration() const { return m_Duration; }
   void setAnimationDuration(double seconds) { m_Duration = seconds > 0 ? seconds : 0; }
-  void setBoxColor(Color c);      // the outline (the tint)
-  void setOnTintColor(Color c);   // the fill while on
-  void setCheckColor(Color c);    // the mark
+  void setBoxColor(Color c);     // the outline (the tint)
+  void setOnTintColor(Color c);  // the fill while on
+  void setCheckColor(Color c);   // the mark
   Color boxColor() const { return m_Box; }
   Color onTintColor() const { return m_OnTint; }
   Color checkColor() const { return m_Check; }

@@ -75,9 +75,7 @@ Rect extent(const View& v) {
     const Rect f = child->presentedFrame();
     const Rect cb = child->presentedBounds();
     const float s = child->presentedScale();
-    auto map = [&](float x, float y) {
-      return Point{f.midX() + (x - cb.midX()) * s, f.midY() + (y - cb.midY()) * s};
-    };
+    auto map = [&](float x, float y) { return Point{f.midX() + (x - cb.midX()) * s, f.midY() + (y - cb.midY()) * s}; };
     const Point a = map(e.x, e.y), b = map(e.maxX(), e.maxY());
     r = unite(r, {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)});
   }
@@ -381,10 +379,11 @@ void Compositor::drawContent(const View& v, const Affine& a, float alpha, const 
     e.tiles.clear();
     const int side = m_MaxTextureOverride > 0 ? std::min(m_MaxTexture, m_MaxTextureOverride) : m_MaxTexture;
     for (int ty = 0; ty < h; ty += side)
-      for (int tx = 0; tx < w; tx += side) e.tiles.push_back({0, tx, ty, std::min(side, w - tx), std::min(side, h - ty)});
+      for (int tx = 0; tx < w; tx += side)
+        e.tiles.push_back({0, tx, ty, std::min(side, w - tx), std::min(side, h - ty)});
     if (e.tiles.size() > 1 && before <= 1)
-      OV_LOG_INFO("interface: a view of %d x %d pixels is larger than a texture (%d); drawn in %zu tiles", w, h,
-                  side, e.tiles.size());
+      OV_LOG_INFO("interface: a view of %d x %d pixels is larger than a texture (%d); drawn in %zu tiles", w, h, side,
+                  e.tiles.size());
     e.width = w;
     e.height = h;
     e.scale = m_Scale;

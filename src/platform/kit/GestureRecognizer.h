@@ -46,9 +46,7 @@ class GestureRecognizer {
   void setShouldReceiveTouch(std::function<bool(const View* hit)> rule) { m_ShouldReceive = std::move(rule); }
   bool shouldReceiveTouch(const View* hit) const { return !m_ShouldReceive || m_ShouldReceive(hit); }
   // Which other recognisers may recognise beside this one (default: none).
-  void setCanRecognizeBeside(std::function<bool(const GestureRecognizer& other)> rule) {
-    m_Beside = std::move(rule);
-  }
+  void setCanRecognizeBeside(std::function<bool(const GestureRecognizer& other)> rule) { m_Beside = std::move(rule); }
   bool canRecognizeBeside(const GestureRecognizer& other) const { return m_Beside && m_Beside(other); }
   // Where the gesture's first touch is now, in the given view's points
   // (window points for none), and when it was last seen (clock seconds).

@@ -162,9 +162,8 @@ class HtmlDocumentView : public View, public litehtml::document_container {
 
   std::string linkAt(Point p) const {
     if (!m_Document || !m_Document->root()) return {};
-    litehtml::element::ptr el =
-        m_Document->root()->get_element_by_point(static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.x),
-                                                 static_cast<int>(p.y));
+    litehtml::element::ptr el = m_Document->root()->get_element_by_point(static_cast<int>(p.x), static_cast<int>(p.y),
+                                                                         static_cast<int>(p.x), static_cast<int>(p.y));
     for (; el; el = el->parent()) {
       if (std::string(el->get_tagName()) == "a") {
         const char* href = el->get_attr("href");
@@ -248,7 +247,8 @@ class HtmlDocumentView : public View, public litehtml::document_container {
     pango_cairo_show_layout(cr, f->layout);
     const double w = text_width(text, font);
     if (f->underline || f->strike) {
-      const double y = f->underline ? pos.y + pos.height - f->descent + 1.5 : pos.y + pos.height - f->descent - f->ascent * 0.35;
+      const double y =
+          f->underline ? pos.y + pos.height - f->descent + 1.5 : pos.y + pos.height - f->descent - f->ascent * 0.35;
       cairo_set_line_width(cr, 1);
       cairo_move_to(cr, pos.x, y);
       cairo_line_to(cr, pos.x + w, y);
@@ -288,9 +288,7 @@ class HtmlDocumentView : public View, public litehtml::document_container {
         }
         break;
       }
-      default:
-        cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, p.width / 2.0, 0, 2 * M_PI);
-        cairo_fill(cr);
+      default: cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, p.width / 2.0, 0, 2 * M_PI); cairo_fill(cr);
     }
     cairo_restore(cr);
   }
@@ -316,7 +314,8 @@ class HtmlDocumentView : public View, public litehtml::document_container {
       const double w = bg.image_size.width > 0 ? bg.image_size.width : b->size().width;
       const double h = bg.image_size.height > 0 ? bg.image_size.height : b->size().height;
       cairo_translate(cr, o.x + bg.position_x, o.y + bg.position_y);
-      cairo_scale(cr, w / cairo_image_surface_get_width(b->surface()), h / cairo_image_surface_get_height(b->surface()));
+      cairo_scale(cr, w / cairo_image_surface_get_width(b->surface()),
+                  h / cairo_image_surface_get_height(b->surface()));
       cairo_set_source_surface(cr, b->surface(), 0, 0);
       if (bg.repeat == litehtml::background_repeat_repeat)
         cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);

@@ -65,9 +65,7 @@ float Label::drawnFontSize() const {
   return m_Font.size * factor;
 }
 
-Size Label::textSize(float w) const {
-  return measureText(m_Text, m_Font, w > 0 ? w : width(), m_Lines, m_Lines != 1);
-}
+Size Label::textSize(float w) const { return measureText(m_Text, m_Font, w > 0 ? w : width(), m_Lines, m_Lines != 1); }
 
 void Label::autoHeight() {
   // The text in a box of the current width and a height of 9999.

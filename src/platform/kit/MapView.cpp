@@ -155,8 +155,9 @@ void MapView::draw(cairo_t* cr) const {
     for (int k = -1; k <= 1; ++k) {
       const double x = x0 + k * mapWidth;
       if (x >= width() || x + mapWidth <= 0) continue;
-      drawBitmap(cr, *m_Map, {static_cast<float>(x), static_cast<float>(y0), static_cast<float>(mapWidth),
-                              static_cast<float>(180 * s)});
+      drawBitmap(
+          cr, *m_Map,
+          {static_cast<float>(x), static_cast<float>(y0), static_cast<float>(mapWidth), static_cast<float>(180 * s)});
     }
   }
   if (m_ShowsUser) {

@@ -66,8 +66,8 @@ Observable::Subscription Observable::subscribe(std::function<void()> handler) {
   Subscription s;
   s.m_State = m_State;
   s.m_ID = m_State->nextID++;
-  m_State->entries.push_back(std::make_shared<Subscription::State::Entry>(
-      Subscription::State::Entry{s.m_ID, std::move(handler)}));
+  m_State->entries.push_back(
+      std::make_shared<Subscription::State::Entry>(Subscription::State::Entry{s.m_ID, std::move(handler)}));
   return s;
 }
 
@@ -85,8 +85,8 @@ void Observable::announceChange() {
 }
 
 size_t Observable::subscriberCount() const {
-  return static_cast<size_t>(std::count_if(m_State->entries.begin(), m_State->entries.end(),
-                                           [](const auto& e) { return e->alive; }));
+  return static_cast<size_t>(
+      std::count_if(m_State->entries.begin(), m_State->entries.end(), [](const auto& e) { return e->alive; }));
 }
 
 }  // namespace ov::kit

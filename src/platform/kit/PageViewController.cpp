@@ -174,13 +174,12 @@ void PageViewController::pan() {
       }
       const float moved = (offset() - w) * static_cast<float>(m_PendingSide);  // toward the pending page
       const float speed = -m_Pan->velocity(m_View.get()).x * static_cast<float>(m_PendingSide);
-      const bool turn = m_Pan->state() == GestureRecognizer::State::Ended && moved > 0 &&
-                        (moved > w / 2 || speed > kFlickSpeed);
+      const bool turn =
+          m_Pan->state() == GestureRecognizer::State::Ended && moved > 0 && (moved > w / 2 || speed > kFlickSpeed);
       settle(turn ? w * static_cast<float>(1 + m_PendingSide) : w, turn);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

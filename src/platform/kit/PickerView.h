@@ -84,9 +84,9 @@ class PickerView : public View {
   struct Wheel {
     int rows = 0;
     int selected = -1;
-    float width = -1;   // the delegate's
-    float x = 0, w = 0; // placed
-    float offset = 0;   // presented turn
+    float width = -1;    // the delegate's
+    float x = 0, w = 0;  // placed
+    float offset = 0;    // presented turn
     float glideFrom = 0, glideTo = 0;
     double glideStart = -1;
   };

@@ -96,8 +96,7 @@ void Screen::recognizerClaimed(const GestureRecognizer& winner) {
   // the other run beside it.
   for (auto& rec : m_Touches) {
     if (!rec.active) continue;
-    if (std::none_of(rec.recognizers.begin(), rec.recognizers.end(),
-                     [&](const auto& r) { return r.get() == &winner; }))
+    if (std::none_of(rec.recognizers.begin(), rec.recognizers.end(), [&](const auto& r) { return r.get() == &winner; }))
       continue;
     for (auto& other : rec.recognizers)
       if (other.get() != &winner && other->state() == GestureRecognizer::State::Possible &&

@@ -88,8 +88,7 @@ void ScrollView::pan() {
       startGlide({m_ContentSize.width > width() ? -v.x : 0, m_ContentSize.height > height() ? -v.y : 0});
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -18,7 +18,7 @@ class PanGestureRecognizer;
 
 class ScrollView : public View {
  public:
-  static constexpr float kWheelStep = 40;        // points a wheel step scrolls
+  static constexpr float kWheelStep = 40;         // points a wheel step scrolls
   static constexpr double kDecelerationRate = 2;  // 1/s: speed falls by e every half second
   static constexpr double kBounceRate = 12;       // 1/s: the way back inside falls by e in 1/12 s
   static constexpr double kTick = 1.0 / 60;       // seconds between steps of gliding and bouncing

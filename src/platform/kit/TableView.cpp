@@ -139,8 +139,7 @@ void TableViewCell::draw(cairo_t* cr) const {
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_fill(cr);
   }
-  if (m_Accessory == TableViewCellAccessory::DisclosureIndicator ||
-      m_Accessory == TableViewCellAccessory::Checkmark) {
+  if (m_Accessory == TableViewCellAccessory::DisclosureIndicator || m_Accessory == TableViewCellAccessory::Checkmark) {
     const double cx = w - kAccessoryWidth / 2, cy = h / 2;
     cairo_set_line_width(cr, 2);
     if (m_Accessory == TableViewCellAccessory::DisclosureIndicator) {
@@ -293,8 +292,7 @@ IndexPath TableView::indexPathForRow(Point content) const {
 TableViewCell* TableView::cellForRow(IndexPath p) const {
   if (!valid(p)) return nullptr;
   const int flat = flatIndex(p);
-  auto it = std::lower_bound(m_Shown.begin(), m_Shown.end(), flat,
-                             [](const Shown& s, int f) { return s.flat < f; });
+  auto it = std::lower_bound(m_Shown.begin(), m_Shown.end(), flat, [](const Shown& s, int f) { return s.flat < f; });
   return it != m_Shown.end() && it->flat == flat ? it->cell.get() : nullptr;
 }
 
@@ -414,12 +412,10 @@ void TableView::tile() {
   // First row whose foot is below the top edge, last whose top is above the bottom.
   int first = 0, last = -1;
   if (rows > 0 && height() > 0) {
-    first = static_cast<int>(std::upper_bound(m_RowTops.begin(), m_RowTops.begin() + rows, y0) -
-                             m_RowTops.begin()) - 1;
+    first = static_cast<int>(std::upper_bound(m_RowTops.begin(), m_RowTops.begin() + rows, y0) - m_RowTops.begin()) - 1;
     first = std::max(first, 0);
     if (rectForRow(pathOfFlat(first)).maxY() <= y0) ++first;
-    last = static_cast<int>(std::lower_bound(m_RowTops.begin(), m_RowTops.begin() + rows, y1) -
-                            m_RowTops.begin()) - 1;
+    last = static_cast<int>(std::lower_bound(m_RowTops.begin(), m_RowTops.begin() + rows, y1) - m_RowTops.begin()) - 1;
   }
   // Rows that left go back to their queues first, so the new ones can take them.
   m_Keep.clear();
@@ -468,9 +464,7 @@ void TableView::tile() {
   }
 }
 
-View* TableView::sectionIndexBar() const {
-  return m_IndexBar && !m_IndexBar->isHidden() ? m_IndexBar.get() : nullptr;
-}
+View* TableView::sectionIndexBar() const { return m_IndexBar && !m_IndexBar->isHidden() ? m_IndexBar.get() : nullptr; }
 
 void TableView::setSectionIndexColor(Color c) {
   m_IndexColor = c;

@@ -61,7 +61,8 @@ bool View::visibleExtent(const View* view, Rect& extent) {
       origin = {origin.x + v->m_Presented.frame.x - parent->m_Presented.boundsOrigin.x,
                 origin.y + v->m_Presented.frame.y - parent->m_Presented.boundsOrigin.y};
     }
-    if (v->m_Clips) clip = clip.intersection({origin.x, origin.y, v->m_Presented.frame.width, v->m_Presented.frame.height});
+    if (v->m_Clips)
+      clip = clip.intersection({origin.x, origin.y, v->m_Presented.frame.width, v->m_Presented.frame.height});
   }
   extent = plain ? clip : window;
   return extent.width > 0 && extent.height > 0;
@@ -490,8 +491,8 @@ void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
-  auto it = std::find_if(m_Recognizers.begin(), m_Recognizers.end(),
-                         [&](const auto& r) { return r.get() == recognizer; });
+  auto it =
+      std::find_if(m_Recognizers.begin(), m_Recognizers.end(), [&](const auto& r) { return r.get() == recognizer; });
   if (it == m_Recognizers.end()) return;
   (*it)->attach(nullptr);
   m_Recognizers.erase(it);

@@ -28,10 +28,10 @@ enum class KeyframeProperty;
 // screen has an id of its own for as long as it stays down.
 struct Touch {
   int64_t id = 0;
-  Point window;           // window points
-  double timestamp = 0;   // seconds of ov::Clock::current().monotonic()
-  int fingers = 1;        // the fingers it stands for (the mouse's right button: two)
-  Point previous;         // window point of the touch's event before this one (its own at the start)
+  Point window;          // window points
+  double timestamp = 0;  // seconds of ov::Clock::current().monotonic()
+  int fingers = 1;       // the fingers it stands for (the mouse's right button: two)
+  Point previous;        // window point of the touch's event before this one (its own at the start)
 };
 
 // A turn of the mouse wheel (or a two-finger scroll on a touchpad) over a
@@ -145,8 +145,7 @@ class View : public std::enable_shared_from_this<View> {
   // Presented values (what the screen shows now, animations included)
   Rect presentedFrame() const { return m_Presented.frame; }
   Rect presentedBounds() const {
-    return {m_Presented.boundsOrigin.x, m_Presented.boundsOrigin.y, m_Presented.frame.width,
-            m_Presented.frame.height};
+    return {m_Presented.boundsOrigin.x, m_Presented.boundsOrigin.y, m_Presented.frame.width, m_Presented.frame.height};
   }
   float presentedAlpha() const { return m_Presented.alpha; }
   float presentedScale() const { return m_Presented.scale; }
@@ -289,8 +288,8 @@ class View : public std::enable_shared_from_this<View> {
   // the damage (the whole screen when `from` is none or it covers the window).
   static void addDamage(const View* from, Rect extent);
   friend class Animator;
-  friend void animateKeyframes(View&, KeyframeProperty, std::vector<float>, double, int,
-                               std::function<void(bool)>, double);
+  friend void animateKeyframes(View&, KeyframeProperty, std::vector<float>, double, int, std::function<void(bool)>,
+                               double);
   struct Presented {
     Rect frame;
     Point boundsOrigin;

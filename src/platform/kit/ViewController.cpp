@@ -199,19 +199,24 @@ void NavigationController::showTop(int direction, bool animated) {
   const float w = into.width;
   if (direction > 0 && next) {
     next->setFrame({into.x + w, into.y, into.width, into.height});
-    animate(kSlideDuration, [&] { next->setFrame(into); },
-            [weak = std::weak_ptr<View>(old), this, ended](bool) {
-              if (auto o = weak.lock(); o && o != m_Shown) o->removeFromSuperview();
-              ended();
-            });
+    animate(
+        kSlideDuration, [&] { next->setFrame(into); },
+        [weak = std::weak_ptr<View>(old), this, ended](bool) {
+          if (auto o = weak.lock(); o && o != m_Shown) o->removeFromSuperview();
+          ended();
+        });
   } else {
     m_View->bringSubviewToFront(old.get());
     m_View->bringSubviewToFront(m_Bar.get());
-    animate(kSlideDuration, [&] { old->setFrame({into.x + w, into.y, into.width, into.height}); },
-            [weak = std::weak_ptr<View>(old), this, ended](bool) {
-              if (auto o = weak.lock(); o && o != m_Shown) o->removeFromSuperview();
-              ended();
-            });
+    animate(
+        kSlideDuration,
+        [&] {
+          old->setFrame({into.x + w, into.y, into.width, into.height});
+        },
+        [weak = std::weak_ptr<View>(old), this, ended](bool) {
+          if (auto o = weak.lock(); o && o != m_Shown) o->removeFromSuperview();
+          ended();
+        });
   }
 }
 
@@ -238,8 +243,7 @@ void NavigationController::popToRootViewController(bool animated) {
   showTop(-1, animated);
 }
 
-void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
-                                              bool animated) {
+void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated) {
   for (auto& c : m_Stack) c->m_Navigation = nullptr;
   m_Stack = std::move(controllers);
   for (auto& c : m_Stack) c->m_Navigation = this;

@@ -119,8 +119,7 @@ class NavigationController : public ViewController {
  private:
   // Moves the appearance from the old top controller to the new one while
   // this controller is on the screen; the did- steps follow the slide.
-  void handOver(const std::shared_ptr<ViewController>& old, const std::shared_ptr<ViewController>& next,
-                bool animated);
+  void handOver(const std::shared_ptr<ViewController>& old, const std::shared_ptr<ViewController>& next, bool animated);
   // Shows the top controller; direction +1 slides it in from the right, -1
   // slides the old one out to the right, 0 swaps at once.
   void showTop(int direction, bool animated);
@@ -135,7 +134,7 @@ class NavigationController : public ViewController {
   std::shared_ptr<View> m_Bar;
   std::shared_ptr<Label> m_TitleLabel;
   std::shared_ptr<Button> m_Back;
-  std::shared_ptr<View> m_Shown;  // the view of the controller on top
+  std::shared_ptr<View> m_Shown;                    // the view of the controller on top
   std::weak_ptr<ViewController> m_ShownController;  // whose view that is
   bool m_BarHidden = false;
 };

@@ -13,8 +13,10 @@ namespace {
 inline void store(uint8_t* out, BitmapContext::Format format, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   using Format = BitmapContext::Format;
   switch (format) {
+    // clang-format off
     case Format::RGBA8Premultiplied: out[0] = r; out[1] = g; out[2] = b; out[3] = a; break;
     case Format::RGBX8: out[0] = r; out[1] = g; out[2] = b; out[3] = 0xFF; break;
+    // clang-format on
     case Format::RGB555: {
       const uint16_t v = static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
       out[0] = v & 0xFF;
@@ -135,14 +137,15 @@ const std::vector<uint8_t>& BitmapContext::data() {
 
 std::vector<uint8_t> BitmapContext::placedImage(const Image& image, int width, int height, Format format) {
   const int bpp = bytesPerPixel(format);
-  std::vector<uint8_t> data(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) *
-                                static_cast<size_t>(bpp), 0);
+  std::vector<uint8_t> data(
+      static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * static_cast<size_t>(bpp), 0);
   if (data.empty()) return data;
   // Transparent black where the image does not reach, in the layout.
   uint8_t clear[4] = {0, 0, 0, 0};
   store(clear, format, 0, 0, 0, 0);
   if (clear[0] || clear[1] || clear[2] || clear[3])
-    for (size_t i = 0; i < data.size(); i += static_cast<size_t>(bpp)) std::memcpy(&data[i], clear, static_cast<size_t>(bpp));
+    for (size_t i = 0; i < data.size(); i += static_cast<size_t>(bpp))
+      std::memcpy(&data[i], clear, static_cast<size_t>(bpp));
   const int rows = std::min(height, image.height), cols = std::min(width, image.width);
   for (int row = 0; row < rows; ++row) {
     uint8_t* out = &data[static_cast<size_t>(row) * static_cast<size_t>(width) * static_cast<size_t>(bpp)];

@@ -41,8 +41,10 @@ int exifOrientation(const uint8_t* p, size_t size) {
         return little ? tiff[o] | (tiff[o + 1] << 8) : (tiff[o] << 8) | tiff[o + 1];
       };
       auto u32 = [&](size_t o) -> size_t {
-        return little ? (size_t(tiff[o]) | size_t(tiff[o + 1]) << 8 | size_t(tiff[o + 2]) << 16 | size_t(tiff[o + 3]) << 24)
-                      : (size_t(tiff[o]) << 24 | size_t(tiff[o + 1]) << 16 | size_t(tiff[o + 2]) << 8 | size_t(tiff[o + 3]));
+        return little ? (size_t(tiff[o]) | size_t(tiff[o + 1]) << 8 | size_t(tiff[o + 2]) << 16 |
+                         size_t(tiff[o + 3]) << 24)
+                      : (size_t(tiff[o]) << 24 | size_t(tiff[o + 1]) << 16 | size_t(tiff[o + 2]) << 8 |
+                         size_t(tiff[o + 3]));
       };
       const size_t ifd = u32(4);
       if (ifd + 2 > tiffSize) return 1;
@@ -210,8 +212,8 @@ std::optional<Image> Image::decode(const void* bytes, size_t size) {
   if (!image) return std::nullopt;
   // EXIF 1..8 in our numbering: up, up mirrored, down, down mirrored,
   // left mirrored, right, right mirrored, left.
-  static const Orientation fromExif[9] = {Up, Up, UpMirrored, Down, DownMirrored, LeftMirrored, Right, RightMirrored,
-                                          Left};
+  static const Orientation fromExif[9] = {Up,           Up,    UpMirrored,    Down, DownMirrored,
+                                          LeftMirrored, Right, RightMirrored, Left};
   image->orientation = fromExif[exifOrientation(p, size)];
   return image;
 }
@@ -361,8 +363,7 @@ bool Image::savePNG(const std::string& path) const {
 void Image::flipVertically() {
   const size_t row = static_cast<size_t>(width) * 4;
   for (int y = 0; y < height / 2; ++y)
-    std::swap_ranges(pixels.begin() + y * row, pixels.begin() + (y + 1) * row,
-                     pixels.begin() + (height - 1 - y) * row);
+    std::swap_ranges(pixels.begin() + y * row, pixels.begin() + (y + 1) * row, pixels.begin() + (height - 1 - y) * row);
 }
 
 ImageRows::ImageRows() = default;

@@ -26,7 +26,14 @@ struct Image {
   enum ColorModel : int { ColorNone = 0, ColorMonochrome = 1, ColorRGB = 2 };
   // Orientations: how the stored picture must be turned to stand upright.
   enum Orientation : int {
-    Up = 0, Down = 1, Left = 2, Right = 3, UpMirrored = 4, DownMirrored = 5, LeftMirrored = 6, RightMirrored = 7,
+    Up = 0,
+    Down = 1,
+    Left = 2,
+    Right = 3,
+    UpMirrored = 4,
+    DownMirrored = 5,
+    LeftMirrored = 6,
+    RightMirrored = 7,
   };
 
   int width = 0;
@@ -43,9 +50,9 @@ struct Image {
 
   // The decoding budget. The size in a file's header is checked against it
   // before anything is allocated; a larger picture is refused.
-  static constexpr size_t kMaxFileBytes = 64u << 20;   // encoded
-  static constexpr uint64_t kMaxSide = 16384;           // pixels, either way
-  static constexpr uint64_t kMaxPixels = 32u << 20;     // 128 MiB as RGBA
+  static constexpr size_t kMaxFileBytes = 64u << 20;  // encoded
+  static constexpr uint64_t kMaxSide = 16384;         // pixels, either way
+  static constexpr uint64_t kMaxPixels = 32u << 20;   // 128 MiB as RGBA
 
   // Decodes PNG (libpng) and JPEG (libjpeg-turbo); nothing for any other
   // format, a damaged file or one over the budget. The one decoding path of

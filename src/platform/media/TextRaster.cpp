@@ -7,8 +7,8 @@
 
 namespace ov {
 
-std::vector<uint8_t> TextRaster::render(const std::string& text, const FontSpec& font, int alignment,
-                                        double boxWidth, double boxHeight, int width, int height) {
+std::vector<uint8_t> TextRaster::render(const std::string& text, const FontSpec& font, int alignment, double boxWidth,
+                                        double boxHeight, int width, int height) {
   if (width <= 0 || height <= 0 || !font.valid()) return {};
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

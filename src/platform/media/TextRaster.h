@@ -23,8 +23,8 @@ class TextRaster {
   // word boundaries inside the box (0, 0, boxWidth, boxHeight) measured from
   // the top-left corner; its first line lies in the first rows. Empty when a
   // side is not positive or the font is not valid.
-  static std::vector<uint8_t> render(const std::string& text, const FontSpec& font, int alignment,
-                                     double boxWidth, double boxHeight, int width, int height);
+  static std::vector<uint8_t> render(const std::string& text, const FontSpec& font, int alignment, double boxWidth,
+                                     double boxHeight, int width, int height);
 };
 
 }  // namespace ov

@@ -75,7 +75,7 @@ std::optional<bool> anyRowOfFile(const char* path, bool (*row)(std::string_view)
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   char buffer[4096];
-  size_t held = 0;      // bytes of a line not yet ended, at the buffer's start
+  size_t held = 0;        // bytes of a line not yet ended, at the buffer's start
   bool overlong = false;  // the line in the buffer began before it (longer than the buffer): skipped
   bool found = false;
   for (;;) {

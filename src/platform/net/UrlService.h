@@ -21,10 +21,10 @@
 namespace ov {
 
 struct UrlResult {
-  bool ok = false;    // status 200 and the whole body, under the cap
-  long status = 0;    // HTTP status, 0 when none came
+  bool ok = false;            // status 200 and the whole body, under the cap
+  long status = 0;            // HTTP status, 0 when none came
   std::vector<uint8_t> body;  // empty unless ok
-  std::string error;  // why not ok
+  std::string error;          // why not ok
 };
 
 class UrlService {

@@ -51,8 +51,7 @@ XmlWalkResult walkXml(const void* data, size_t size, XmlEventHandler& handler, s
 // element read last and those around it get no end, as their ends cannot be
 // told apart from ends never read. For feeds that deliver each record whose
 // end was read. Too deep or more than one root still reports nothing.
-XmlWalkResult walkXmlPrefix(const void* data, size_t size, XmlEventHandler& handler,
-                            size_t maxDepth = kMaxXmlDepth);
+XmlWalkResult walkXmlPrefix(const void* data, size_t size, XmlEventHandler& handler, size_t maxDepth = kMaxXmlDepth);
 
 // Text with white space and line breaks removed at both ends.
 std::string_view trimXmlSpace(std::string_view text);

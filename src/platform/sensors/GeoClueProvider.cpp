@@ -95,13 +95,13 @@ struct GeoClueProvider::Worker {
   GVariant* call(const std::string& path, const char* interface, const char* method, GVariant* parameters,
                  const char* replyType, int timeout, GError** error) {
     return g_dbus_connection_call_sync(bus, kService, path.c_str(), interface, method, parameters,
-                                       replyType ? G_VARIANT_TYPE(replyType) : nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                       timeout, nullptr, error);
+                                       replyType ? G_VARIANT_TYPE(replyType) : nullptr, G_DBUS_CALL_FLAGS_NONE, timeout,
+                                       nullptr, error);
   }
 
   bool setClientProperty(const char* name, GVariant* value, GError** error) {
-    GVariant* r = call(clientPath, kProperties, "Set", g_variant_new("(ssv)", kClient, name, value), nullptr,
-                       timeoutMs, error);
+    GVariant* r =
+        call(clientPath, kProperties, "Set", g_variant_new("(ssv)", kClient, name, value), nullptr, timeoutMs, error);
     if (r) g_variant_unref(r);
     return r != nullptr;
   }

@@ -9,10 +9,10 @@
 namespace ov {
 
 struct TimeZonePlace {
-  std::string zone;  // the zone's name ("Europe/Paris"); empty for Greenwich
-  std::string name;  // the city ("Paris", "New York"); "Greenwich" for UTC and unknown zones
-  double latitude = 51.4778;    // degrees, north positive
-  double longitude = -0.0014;   // degrees, east positive
+  std::string zone;            // the zone's name ("Europe/Paris"); empty for Greenwich
+  std::string name;            // the city ("Paris", "New York"); "Greenwich" for UTC and unknown zones
+  double latitude = 51.4778;   // degrees, north positive
+  double longitude = -0.0014;  // degrees, east positive
 
   // The place of the zone in TZ (a name, ":name" or a path below the zone
   // folder), or of /etc/localtime when TZ is unset or empty.

@@ -19,7 +19,7 @@ constexpr char kMagic[8] = {'O', 'V', 'T', 'O', 'W', 'N', 'S', '2'};
 constexpr size_t kHeaderSize = 20;
 constexpr size_t kRecordSize = 40;
 constexpr size_t kFoldSize = 12;
-constexpr uint8_t kKinds = 2;  // 0 a town, 1 an observatory
+constexpr uint8_t kKinds = 2;                 // 0 a town, 1 an observatory
 constexpr double kEarthRadiusKm = 6371.0088;  // mean radius
 constexpr double kDegree = M_PI / 180.0;
 

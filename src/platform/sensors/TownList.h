@@ -62,8 +62,7 @@ class TownList {
   bool matches(size_t index, std::string_view foldedQuery) const;
   // The places of `candidates` (or of all places when it is null) that match,
   // in their order, into `out` (cleared first).
-  void filter(std::string_view foldedQuery, const std::vector<uint32_t>* candidates,
-              std::vector<uint32_t>& out) const;
+  void filter(std::string_view foldedQuery, const std::vector<uint32_t>* candidates, std::vector<uint32_t>& out) const;
 
  private:
   struct Record {

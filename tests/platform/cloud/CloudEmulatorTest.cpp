@@ -45,7 +45,8 @@ std::vector<std::string> names(const std::vector<CloudRecord>& records) {
 // Changes come back in the order they were made, a page at a time, each
 // page's token leading to the next; deletions come as identifiers.
 TEST_F(CloudEmulatorTest, PagesChangesInOrderWithTokensAndDeletions) {
-  for (const char* n : {"ATTR1", "ATTR2", "ATTR3", "ATTR4"}) ASSERT_FALSE(save(*m_Cloud, {record(n, {{"m_Favorite", 1}})}).error);
+  for (const char* n : {"ATTR1", "ATTR2", "ATTR3", "ATTR4"})
+    ASSERT_FALSE(save(*m_Cloud, {record(n, {{"m_Favorite", 1}})}).error);
   ASSERT_FALSE(save(*m_Cloud, {}, {RecordID{"ATTR2", kZone}}).error);
   m_Cloud->setPageSize(2);
 
@@ -179,7 +180,7 @@ TEST_F(CloudEmulatorTest, InjectedErrorsSignedOutUserAndBrokenFetches) {
                  Case{CloudEmulator::Operation::ModifyZones, kServiceUnavailable},
                  Case{CloudEmulator::Operation::FetchChanges, kChangeTokenExpired}}) {
     m_Cloud->injectError(c.op, c.code, 1);
-    CloudError e = c.op == CloudEmulator::Operation::FetchChanges   ? fetchPage(*m_Cloud, kZone, std::nullopt).error
+    CloudError e = c.op == CloudEmulator::Operation::FetchChanges  ? fetchPage(*m_Cloud, kZone, std::nullopt).error
                    : c.op == CloudEmulator::Operation::ModifyZones ? makeZone(*m_Cloud, kZone)
                                                                    : save(*m_Cloud, {record("ATTR9", {})}).error;
     EXPECT_EQ(e.code, c.code);

@@ -26,7 +26,8 @@ struct Item final : StoreObject {
 KeyValueHooks itemHooks() {
   KeyValueHooks h;
   h.serializer = [](const std::string&, const std::string&, const StoreObject& o) -> std::optional<std::string> {
-    if (auto* i = dynamic_cast<const Item*>(&o)) return ov::PropertyList::serialize(i->fields, ov::PropertyList::Format::Binary);
+    if (auto* i = dynamic_cast<const Item*>(&o))
+      return ov::PropertyList::serialize(i->fields, ov::PropertyList::Format::Binary);
     return std::nullopt;
   };
   h.deserializer = [](const std::string&, const std::string&, const ov::Data& b) -> ObjectPtr {
@@ -40,8 +41,8 @@ KeyValueHooks itemHooks() {
   return h;
 }
 
-void recordHandler(ReadTransaction&, std::optional<CloudRecord>& record, RecordInfo& info, const std::string& collection,
-                   const std::string& key, StoreObject& object) {
+void recordHandler(ReadTransaction&, std::optional<CloudRecord>& record, RecordInfo& info,
+                   const std::string& collection, const std::string& key, StoreObject& object) {
   auto& item = static_cast<Item&>(object);
   if (record && item.changed.empty()) return;
   const bool isNew = !record;
@@ -167,7 +168,8 @@ TEST_F(CloudSyncExtensionTest, ChangeSetsAreKeptInTheFileUntilTheCloudAcceptsThe
 // set stays until a later upload is accepted.
 TEST_F(CloudSyncExtensionTest, AFailedUploadSuspendsAndKeepsItsChangeSet) {
   std::vector<std::string> inFlight;
-  m_Ext->setInFlightHandler([&](const ov::Dict& info) { inFlight.push_back(ov::getString(info, "uuid").value_or("")); });
+  m_Ext->setInFlightHandler(
+      [&](const ov::Dict& info) { inFlight.push_back(ov::getString(info, "uuid").value_or("")); });
   m_Cloud->injectError(CloudEmulator::Operation::ModifyRecords, kNetworkFailure, 1);
   put("n1", {{"a", 1}}, {});
   settle();
@@ -195,7 +197,8 @@ TEST_F(CloudSyncExtensionTest, AFailedUploadSuspendsAndKeepsItsChangeSet) {
 // up again with the new tag.
 TEST_F(CloudSyncExtensionTest, AConflictMergedWithTheCloudsVersionGoesUpAgain) {
   CloudEmulator other(m_CloudPath);
-  ASSERT_FALSE(save(other, {CloudRecord{"Items", RecordID{"n1", ZoneID{"orvane"}}, {}, {{"fav", 1}, {"seen", 0}}}}).error);
+  ASSERT_FALSE(
+      save(other, {CloudRecord{"Items", RecordID{"n1", ZoneID{"orvane"}}, {}, {{"fav", 1}, {"seen", 0}}}}).error);
   put("n1", {{"fav", 0}, {"seen", 1}}, {}, {{"fav", 0}, {"seen", 0}});
   settle();
   ASSERT_EQ(m_Errors.size(), 1u);
@@ -261,7 +264,8 @@ TEST_F(CloudSyncExtensionTest, WithTheCloudOffChangesStayPending) {
 
 TEST(CloudChangeSet, RoundTripsAndRefusesWhatIsNotOne) {
   CloudSyncExtension::ChangeSet set;
-  set.saves.push_back({"AttributedObject", RecordID{"ATTR1", ZoneID{"orvane"}}, {{"m_Favorite", 1}}, {{"m_Favorite", 0}}});
+  set.saves.push_back(
+      {"AttributedObject", RecordID{"ATTR1", ZoneID{"orvane"}}, {{"m_Favorite", 1}}, {{"m_Favorite", 0}}});
   set.deletes.push_back(RecordID{"ATTR2", ZoneID{"orvane"}});
   const std::string bytes = CloudSyncExtension::encodeChangeSet(set);
   auto back = CloudSyncExtension::decodeChangeSet(bytes.data(), bytes.size());
@@ -269,8 +273,9 @@ TEST(CloudChangeSet, RoundTripsAndRefusesWhatIsNotOne) {
   EXPECT_EQ(back->saves.at(0).fields, set.saves[0].fields);
   EXPECT_EQ(back->saves.at(0).originals, set.saves[0].originals);
   EXPECT_EQ(back->deletes, set.deletes);
-  for (const ov::Value& bad : {ov::Value(ov::Array{}), ov::Value(ov::Dict{{"save", 1}, {"delete", ov::Array{}}}),
-                               ov::Value(ov::Dict{{"save", ov::Array{ov::Dict{{"recordName", "x"}}}}, {"delete", ov::Array{}}})}) {
+  for (const ov::Value& bad :
+       {ov::Value(ov::Array{}), ov::Value(ov::Dict{{"save", 1}, {"delete", ov::Array{}}}),
+        ov::Value(ov::Dict{{"save", ov::Array{ov::Dict{{"recordName", "x"}}}}, {"delete", ov::Array{}}})}) {
     const std::string b = ov::PropertyList::serialize(bad, ov::PropertyList::Format::Binary);
     EXPECT_FALSE(CloudSyncExtension::decodeChangeSet(b.data(), b.size()));
   }

@@ -69,7 +69,8 @@ inline Saved save(CloudDatabase& db, std::vector<CloudRecord> records, std::vect
 inline CloudError makeZone(CloudDatabase& db, const ZoneID& zone) {
   auto done = std::make_shared<std::promise<CloudError>>();
   auto result = done->get_future();
-  db.modifyRecordZones({zone}, {}, [done](std::vector<ZoneID>, std::vector<ZoneID>, CloudError e) { done->set_value(e); });
+  db.modifyRecordZones({zone}, {},
+                       [done](std::vector<ZoneID>, std::vector<ZoneID>, CloudError e) { done->set_value(e); });
   return await(result);
 }
 

@@ -150,7 +150,9 @@ TEST_F(KeyValueDatabaseTest, AsyncTransactionsRunOnTheConnectionsQueue) {
   std::promise<std::pair<bool, std::thread::id>> done;
   auto result = done.get_future();
   bg.asyncReadWrite([](ReadWriteTransaction& tx) { tx.setObject(std::make_shared<Note>(), "A", "c"); },
-                    [&](bool committed) { done.set_value({committed, std::this_thread::get_id()}); });
+                    [&](bool committed) {
+                      done.set_value({committed, std::this_thread::get_id()});
+                    });
   auto [committed, thread] = result.get();
   EXPECT_TRUE(committed);
   EXPECT_NE(thread, std::this_thread::get_id());
@@ -177,7 +179,8 @@ TEST_F(KeyValueDatabaseTest, DamageIsSetAsideAndUndecodableObjectsAreKept) {
   }
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(m_Path.c_str(), &raw), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(raw, "UPDATE kv SET data = x'DEADBEEF' WHERE key = 'A'", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "UPDATE kv SET data = x'DEADBEEF' WHERE key = 'A'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
   sqlite3_close(raw);
 
   logged.clear();

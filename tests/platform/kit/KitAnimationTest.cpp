@@ -9,8 +9,13 @@ TEST_F(KitTest, AnAnimationFollowsTheClockAndCompletesOnce) {
   auto v = View::make(Rect{0, 0, 10, 10});
   root().addSubview(v);
   std::vector<bool> done;
-  animate(1.0, 0.5, Curve::Linear, [&] { v->setAlpha(0); v->setFrame({100, 0, 10, 10}); },
-          [&](bool finished) { done.push_back(finished); });
+  animate(
+      1.0, 0.5, Curve::Linear,
+      [&] {
+        v->setAlpha(0);
+        v->setFrame({100, 0, 10, 10});
+      },
+      [&](bool finished) { done.push_back(finished); });
   // The model is final at once, so hit-testing already sees it.
   EXPECT_EQ(v->alpha(), 0);
   EXPECT_EQ(v->frame().x, 100);
@@ -43,10 +48,12 @@ TEST_F(KitTest, CurvesEaseAtTheEnds) {
 TEST_F(KitTest, AnInterruptedAnimationCompletesUnfinishedAndTheNewOneStartsWhereItWas) {
   auto v = View::make(Rect{0, 0, 10, 10});
   std::vector<bool> first, second;
-  animate(1.0, 0, Curve::Linear, [&] { v->setScale(0); }, [&](bool f) { first.push_back(f); });
+  animate(
+      1.0, 0, Curve::Linear, [&] { v->setScale(0); }, [&](bool f) { first.push_back(f); });
   advance(0.5);
   EXPECT_NEAR(v->presentedScale(), 0.5, 0.01);
-  animate(1.0, 0, Curve::Linear, [&] { v->setScale(1); }, [&](bool f) { second.push_back(f); });
+  animate(
+      1.0, 0, Curve::Linear, [&] { v->setScale(1); }, [&](bool f) { second.push_back(f); });
   advance(0.02);
   EXPECT_EQ(first, std::vector<bool>{false});
   EXPECT_NEAR(v->presentedScale(), 0.5, 0.02) << "no jump";
@@ -56,7 +63,8 @@ TEST_F(KitTest, AnInterruptedAnimationCompletesUnfinishedAndTheNewOneStartsWhere
 
   // A plain set outside any block ends the animation as well.
   std::vector<bool> third;
-  animate(1.0, [&] { v->setAlpha(0); }, [&](bool f) { third.push_back(f); });
+  animate(
+      1.0, [&] { v->setAlpha(0); }, [&](bool f) { third.push_back(f); });
   advance(0.3);
   v->setAlpha(0.7f);
   EXPECT_EQ(v->presentedAlpha(), 0.7f);
@@ -67,8 +75,10 @@ TEST_F(KitTest, AnInterruptedAnimationCompletesUnfinishedAndTheNewOneStartsWhere
 TEST_F(KitTest, CompletionsMayChainAnimationsAndABlockWithoutChangesStillCompletes) {
   auto v = View::make(Rect{0, 0, 10, 10});
   int empties = 0;
-  animate(0.2, [] {}, [&](bool f) { empties += f; });
-  animate(0.2, [&] { v->setAlpha(0); }, [&](bool) { animate(0.2, [&] { v->setAlpha(1); }); });
+  animate(
+      0.2, [] {}, [&](bool f) { empties += f; });
+  animate(
+      0.2, [&] { v->setAlpha(0); }, [&](bool) { animate(0.2, [&] { v->setAlpha(1); }); });
   advance(0.25);
   EXPECT_EQ(empties, 1);
   EXPECT_LT(v->presentedAlpha(), 0.5);

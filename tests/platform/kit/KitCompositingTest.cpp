@@ -100,7 +100,7 @@ TEST_F(Compositing, MovingAndFadingReuseTheTextureAContentChangeRedraws) {
 TEST_F(Compositing, AScaledViewShrinksAboutItsCentre) {
   auto box = View::make(Rect{12, 4, 40, 40});  // centre (32, 24)
   box->setBackgroundColor(Color::rgba(1, 1, 0));
-  box->setScale(0.5f);                         // covers 22..42 x 14..34
+  box->setScale(0.5f);  // covers 22..42 x 14..34
   root().addSubview(box);
   ov::Image img = frame();
   expectPixel(img, 2 * 32, 2 * 24, 255, 255, 0, "centre");
@@ -280,8 +280,8 @@ TEST_F(Compositing, AGoneViewsPictureGoesAtTheNextPassAHiddenOnesStays) {
     v->setBorderColor(Color::rgba(1, 1, 1));
     return v;
   };
-  auto hidden = bordered(Rect{0, 0, 20, 10});   // 40 x 20 pixels
-  auto gone = bordered(Rect{30, 20, 30, 20});   // 60 x 40 pixels
+  auto hidden = bordered(Rect{0, 0, 20, 10});  // 40 x 20 pixels
+  auto gone = bordered(Rect{30, 20, 30, 20});  // 60 x 40 pixels
   root().addSubview(hidden);
   root().addSubview(gone);
   frame();
@@ -335,8 +335,8 @@ TEST_F(Compositing, WhatTheGLPictureHidesWhollyIsNotDrawn) {
     const char* what;
     float skyAlpha;
     bool skyHidden;
-    int blue;    // the blue of the sky pixel over the black backdrop
-    int quads;   // the backdrop (when it shows) and the badge over the sky
+    int blue;   // the blue of the sky pixel over the black backdrop
+    int quads;  // the backdrop (when it shows) and the badge over the sky
   };
   const Case cases[] = {
       {"the sky at full strength hides the backdrop", 1.0f, false, 255, 1},
@@ -471,8 +471,8 @@ TEST_F(Compositing, ATurnedViewTurnsAboutItsCentreWithItsSubviews) {
     root().addSubview(bar);
     ov::Image img = frame();
     expectPixel(img, 2 * 32, 2 * 24, 255, 255, 0, c.what);
-    expectPixel(img, 2 * 32, 2 * 8, 255, 255, 0, c.what);    // 16 points above the centre
-    expectPixel(img, 2 * 16, 2 * 24, 0, 0, 255, c.what);     // where the upright bar's left end was
+    expectPixel(img, 2 * 32, 2 * 8, 255, 255, 0, c.what);  // 16 points above the centre
+    expectPixel(img, 2 * 16, 2 * 24, 0, 0, 255, c.what);   // where the upright bar's left end was
     bar->removeFromSuperview();
   }
 }

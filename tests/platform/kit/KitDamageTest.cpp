@@ -59,23 +59,28 @@ TEST_F(KitTest, AMovedViewDamagesWhereItLayAndLiesNotAllOfWhatHoldsIt) {
     float mostArea;           // the parts' area at most
   };
   const float top = 0.5f * std::hypot(20.0f, 20.0f), bottom = 0.5f * std::hypot(26.0f, 26.0f);
-  const Rect topRing{30 - top, 30 - top, 2 * top, 2 * top}, bottomRing{33 - bottom, 213 - bottom, 2 * bottom, 2 * bottom};
+  const Rect topRing{30 - top, 30 - top, 2 * top, 2 * top},
+      bottomRing{33 - bottom, 213 - bottom, 2 * bottom, 2 * bottom};
   const Case cases[] = {
       {"the top ring turns", [&] { ringTop->setRotation(0.3f); }, {topRing}, topRing.width * topRing.height},
-      {"both rings turn", [&] {
+      {"both rings turn",
+       [&] {
          ringTop->setRotation(0.6f);
          ringBottom->setRotation(-0.6f);
        },
-       {topRing, bottomRing}, topRing.width * topRing.height + bottomRing.width * bottomRing.height},
+       {topRing, bottomRing},
+       topRing.width * topRing.height + bottomRing.width * bottomRing.height},
       {"a ring turns and the caption changes",
        [&] {
          ringTop->setRotation(0.9f);
          caption->setAlpha(0.5f);
        },
+       // clang-format off
        {topRing, Rect{250, 220, 60, 16}}, topRing.width * topRing.height + 60 * 16},
       {"the glint slides in", [&] { glint->setFrame({62, -100, 3, 150}); }, {Rect{62, 0, 3, 50}}, 3 * 50},
       {"the glint falls within the strip", [&] { glint->setFrame({62, 60, 3, 150}); },
        {Rect{62, 0, 3, 50}, Rect{62, 60, 3, 150}}, 3 * 210},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,7 +90,8 @@ TEST_F(KitTest, AMovedViewDamagesWhereItLayAndLiesNotAllOfWhatHoldsIt) {
     EXPECT_GT(View::changeCount(), before);
     ASSERT_TRUE(d.any);
     EXPECT_FALSE(d.whole);
-    for (const Rect& r : c.shown) EXPECT_TRUE(covered(d, r)) << r.x << ", " << r.y << " " << r.width << " x " << r.height;
+    for (const Rect& r : c.shown)
+      EXPECT_TRUE(covered(d, r)) << r.x << ", " << r.y << " " << r.width << " x " << r.height;
     EXPECT_LE(partsArea(d), c.mostArea + 1) << d.count << " parts";
   }
 

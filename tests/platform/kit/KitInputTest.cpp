@@ -292,7 +292,8 @@ TEST_F(KitTest, APanEndsWithTheSpeedOfItsLastMovesButNoneForOneBatchAndNoMoreTha
     auto pan = std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& g) {
       auto& p = static_cast<PanGestureRecognizer&>(g);
       moved = p.translation(nullptr);
-      if (g.state() == GestureRecognizer::State::Ended) ended = std::hypot(p.velocity(nullptr).x, p.velocity(nullptr).y);
+      if (g.state() == GestureRecognizer::State::Ended)
+        ended = std::hypot(p.velocity(nullptr).x, p.velocity(nullptr).y);
     });
     view->addGestureRecognizer(pan);
     const double t0 = m_Clock->monotonic();
@@ -321,10 +322,10 @@ TEST_F(KitTest, APanEndsWithTheSpeedOfItsLastMovesButNoneForOneBatchAndNoMoreTha
 TEST_F(KitTest, ADragThatSetsOffSlowlyStaysADragAndOnlyAStillFingerPresses) {
   struct Case {
     const char* what;
-    double delay;     // the press's minimum duration
-    float perFrame;   // points a frame
-    int frames;       // moves
-    double rest;      // still before the lift
+    double delay;    // the press's minimum duration
+    float perFrame;  // points a frame
+    int frames;      // moves
+    double rest;     // still before the lift
     bool presses;
   };
   const Case cases[] = {

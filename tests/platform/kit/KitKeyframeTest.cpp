@@ -91,8 +91,12 @@ TEST_F(KitTest, ARepeatingScrollStartsEachRunAgainFromWhereItStood) {
   root().addSubview(v);
   std::vector<bool> done;
   // Endless: 0 -> 400 points in 10 s, linear, again and again.
-  animateRepeating(10, 0, Curve::Linear, 0, [&] { v->setBoundsOrigin({400, 0}); },
-                   [&](bool f) { done.push_back(f); });
+  animateRepeating(
+      10, 0, Curve::Linear, 0,
+      [&] {
+        v->setBoundsOrigin({400, 0});
+      },
+      [&](bool f) { done.push_back(f); });
   EXPECT_EQ(v->bounds().x, 400) << "the model value at once";
   advance(2.5, 1.0 / 30);
   EXPECT_NEAR(v->presentedBounds().x, 100, 2);
@@ -105,7 +109,12 @@ TEST_F(KitTest, ARepeatingScrollStartsEachRunAgainFromWhereItStood) {
   EXPECT_EQ(v->presentedBounds().x, 0);
 
   // A count ends after that many runs, at the new value.
-  animateRepeating(1, 0, Curve::Linear, 2, [&] { v->setBoundsOrigin({50, 0}); }, [&](bool f) { done.push_back(f); });
+  animateRepeating(
+      1, 0, Curve::Linear, 2,
+      [&] {
+        v->setBoundsOrigin({50, 0});
+      },
+      [&](bool f) { done.push_back(f); });
   advance(1.5, 1.0 / 30);
   EXPECT_NEAR(v->presentedBounds().x, 25, 2);
   advance(0.6, 1.0 / 30);
@@ -120,8 +129,12 @@ TEST_F(KitTest, AMoveInStepsChangesTheScreenOnlyAtEachStepAndEndsOnItsNewFrame) 
   auto v = View::make(Rect{0, 0, 10, 10});
   root().addSubview(v);
   std::vector<bool> done;
-  animateInSteps(0.35, 0.1, Curve::Linear, [&] { v->setFrame({0, 70, 10, 10}); },
-                 [&](bool f) { done.push_back(f); });
+  animateInSteps(
+      0.35, 0.1, Curve::Linear,
+      [&] {
+        v->setFrame({0, 70, 10, 10});
+      },
+      [&](bool f) { done.push_back(f); });
   std::set<float> shown;
   for (int tick = 0; tick < 40; ++tick) {  // 0.33 s in display periods
     const uint64_t changes = View::changeCount();

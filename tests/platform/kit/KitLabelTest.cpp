@@ -122,7 +122,10 @@ TEST(KitSetters, SettingTheValueAViewAlreadyHasDrawsNothingAgain) {
       {"label colour", label.get(), [&] { label->setTextColor(Color::rgba(1, 0, 0)); }},
       {"label alignment", label.get(), [&] { label->setAlignment(TextAlignment::Center); }},
       {"label lines", label.get(), [&] { label->setNumberOfLines(2); }},
-      {"label shadow", label.get(), [&] { label->setShadow(Color::black(), {0, 1}); }},
+      {"label shadow", label.get(),
+       [&] {
+         label->setShadow(Color::black(), {0, 1});
+       }},
       {"label shrinking", label.get(), [&] { label->setAdjustsFontSizeToFitWidth(true, 0.5f); }},
       {"button title", button.get(), [&] { button->setTitle("Done"); }},
       {"button highlighted title", button.get(), [&] { button->setTitle("Done!", StateHighlighted); }},
@@ -130,7 +133,10 @@ TEST(KitSetters, SettingTheValueAViewAlreadyHasDrawsNothingAgain) {
       {"button image", button.get(), [&] { button->setImage(bitmap); }},
       {"button background", button.get(), [&] { button->setBackgroundImage(bitmap, StateSelected); }},
       {"button font", button.get(), [&] { button->setFont(Font::system(11)); }},
-      {"button insets", button.get(), [&] { button->setTitleInsets({1, 2, 3, 4}); }},
+      {"button insets", button.get(),
+       [&] {
+         button->setTitleInsets({1, 2, 3, 4});
+       }},
       {"image", image.get(), [&] { image->setImage(bitmap); }},
       {"template", image.get(), [&] { image->setTemplate(true); }},
       {"corner", view.get(), [&] { view->setCornerRadius(4); }},

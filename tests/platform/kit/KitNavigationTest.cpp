@@ -106,8 +106,10 @@ TEST_F(KitTest, TheTopControllerOfANavigationOnTheScreenHearsItsAppearanceInTheU
       {"push, animated", [&] { nav->pushViewController(b, true); }, {"a-~", "b+~"}, {"a/~", "b*~"}},
       {"push at once", [&] { nav->pushViewController(c, false); }, {"b-", "c+", "b/", "c*"}, {}},
       {"pop, animated", [&] { nav->popViewController(true); }, {"c-~", "b+~"}, {"c/~", "b*~"}},
+      // clang-format off
       {"the bar's Back, tapped", [&] { finger().tapAt({30, 22}); }, {"b-~", "a+~"}, {"b/~", "a*~"}},
       {"a new stack", [&] { nav->setViewControllers({a, c}, true); }, {"a-~", "c+~"}, {"a/~", "c*~"}},
+      // clang-format on
       {"pop to the root at once", [&] { nav->popToRootViewController(false); }, {"c-", "a+", "c/", "a*"}, {}},
   };
   for (const Step& step : steps) {

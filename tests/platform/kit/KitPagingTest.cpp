@@ -116,9 +116,9 @@ TEST_F(PagingTest, PagesAndTheDelegateHearATurnAndASpringBack) {
                                                   "A didDisappear", "B didAppear", "delegate finished from A turned"}));
   source.log.clear();
   drag(100, 0.4, 0.2);
-  EXPECT_EQ(source.log,
-            (std::vector<std::string>{"delegate willTransitionTo A", "A willAppear", "B willDisappear", "A willDisappear",
-                                      "B willAppear", "A didDisappear", "B didAppear", "delegate finished from B back"}));
+  EXPECT_EQ(source.log, (std::vector<std::string>{"delegate willTransitionTo A", "A willAppear", "B willDisappear",
+                                                  "A willDisappear", "B willAppear", "A didDisappear", "B didAppear",
+                                                  "delegate finished from B back"}));
   EXPECT_EQ(shown(), "B");
 }
 
@@ -136,8 +136,7 @@ TEST_F(PagingTest, TheOwnerTurnsPagesWithoutTheDelegateAndWithoutADataSourceDrag
   advance(0.5);
   EXPECT_EQ(done, std::vector<bool>{true});
   EXPECT_EQ(shown(), "B");
-  EXPECT_EQ(source.log,
-            (std::vector<std::string>{"B willAppear", "A willDisappear", "A didDisappear", "B didAppear"}));
+  EXPECT_EQ(source.log, (std::vector<std::string>{"B willAppear", "A willDisappear", "A didDisappear", "B didAppear"}));
   ASSERT_GE(offsets.size(), 10u);
   EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end() - 1)) << "slides toward the page after";
   EXPECT_EQ(offsets[offsets.size() - 2], 640);

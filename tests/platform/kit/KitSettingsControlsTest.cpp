@@ -63,8 +63,7 @@ TEST_F(KitTest, AWheelPickerOfManyRowsAsksOnlyForTheRowsThatShow) {
   EXPECT_EQ(picker->componentRect(2).width, 0);
   EXPECT_EQ(picker->componentRect(0).width, 240);
   EXPECT_EQ(picker->selectedRow(0), 1000) << "a reload keeps the selection";
-  EXPECT_EQ(picker->componentAt({picker->componentRect(1).maxX() + 1, 100}), -1)
-      << "no touch finds the hidden wheel";
+  EXPECT_EQ(picker->componentAt({picker->componentRect(1).maxX() + 1, 100}), -1) << "no touch finds the hidden wheel";
   EXPECT_TRUE(wheels.selected.empty()) << "selections from code are not reported";
 }
 
@@ -84,16 +83,23 @@ TEST_F(KitTest, AWheelPickerSettlesDragsTapsAndWheelStepsOnARowAndReportsThem) {
     int expected;
   };
   const Case cases[] = {
+      // clang-format off
       {"drag up three rows and a bit", [&] { drag({x, mid + 50}, {x, mid + 50 - 3 * 32 - 10}); }, 13},
       {"drag down past the first row stops at it", [&] { drag({x, 5}, {x, 690}); }, 0},
       {"tap two rows below the band", [&] { click({x, mid + 64}); }, 2},
       {"a wheel step away from the user: one row back", [&] {
+         // clang-format on
          WheelEvent e;
          e.window = {x, mid};
          e.delta = 1;
          screen().handleWheel(e);
-       }, 1},
-      {"drag far up stops at the last row", [&] { for (int i = 0; i < 4; ++i) drag({x, 200}, {x, 5}); }, 23},
+       },
+       1},
+      {"drag far up stops at the last row",
+       [&] {
+         for (int i = 0; i < 4; ++i) drag({x, 200}, {x, 5});
+       },
+       23},
   };
   for (const Case& c : cases) {
     wheels.selected.clear();

@@ -94,8 +94,7 @@ TEST_F(KitTable, ThirteenThousandRowsKeepOnlyTheVisibleCellsAndReuseThem) {
   EXPECT_FLOAT_EQ(table->contentSize().height, 13000 * 44.0f);
 
   table->setContentOffset({0, 6500 * 44.0f + 10});  // row 6500 partly scrolled off
-  EXPECT_EQ(shownTexts(),
-            (std::vector<std::string>{"0:6500", "0:6501", "0:6502", "0:6503", "0:6504", "0:6505"}));
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{"0:6500", "0:6501", "0:6502", "0:6503", "0:6504", "0:6505"}));
   ASSERT_NE(table->cellForRow({0, 6503}), nullptr);
   EXPECT_FLOAT_EQ(table->cellForRow({0, 6503})->frame().y, 6503 * 44.0f);
   EXPECT_EQ(table->cellForRow({0, 100}), nullptr) << "a row off screen is no view";
@@ -118,8 +117,8 @@ TEST_F(KitTable, RowsArePlacedByTheirHeightsUnderSectionHeaders) {
     IndexPath path;
     float top, height;
   };
-  const std::vector<Case> rects = {{{0, 0}, 20, 10}, {{0, 1}, 30, 20}, {{0, 2}, 50, 30},
-                                   {{2, 0}, 120, 44}, {{2, 1}, 164, 44}};
+  const std::vector<Case> rects = {
+      {{0, 0}, 20, 10}, {{0, 1}, 30, 20}, {{0, 2}, 50, 30}, {{2, 0}, 120, 44}, {{2, 1}, 164, 44}};
   for (const auto& c : rects) {
     const Rect r = table->rectForRow(c.path);
     EXPECT_FLOAT_EQ(r.y, c.top) << c.path.section << ":" << c.path.row;
@@ -133,9 +132,15 @@ TEST_F(KitTable, RowsArePlacedByTheirHeightsUnderSectionHeaders) {
     float y;
     IndexPath expect;
   };
-  const std::vector<Hit> hits = {{5, {-1, -1}} /* header A */, {20, {0, 0}}, {29.9f, {0, 0}}, {30, {0, 1}},
-                                 {79, {0, 2}},  {85, {-1, -1}} /* header B */,
-                                 {110, {-1, -1}} /* header C */, {120, {2, 0}}, {207, {2, 1}},
+  const std::vector<Hit> hits = {{5, {-1, -1}} /* header A */,
+                                 {20, {0, 0}},
+                                 {29.9f, {0, 0}},
+                                 {30, {0, 1}},
+                                 {79, {0, 2}},
+                                 {85, {-1, -1}} /* header B */,
+                                 {110, {-1, -1}} /* header C */,
+                                 {120, {2, 0}},
+                                 {207, {2, 1}},
                                  {208, {-1, -1}}};
   for (const auto& h : hits) EXPECT_EQ(table->indexPathForRow({10, h.y}), h.expect) << "y " << h.y;
 
@@ -315,10 +320,12 @@ TEST(KitCollation, NamesGoUnderTheirFoldedFirstLetterOrHash) {
     const char* name;
     const char* section;
   } cases[] = {
+      // clang-format off
       {"Andromeda", "A"}, {"andromeda", "A"}, {"\xC3\x89ta", "E"} /* Éta */, {"\xC3\xA9ta", "E"} /* éta */,
       {"\xC3\x85ngstr\xC3\xB6m", "A"} /* Ångström */, {"\xC5\x81ukasz", "L"} /* Łukasz */,
       {"\xC5\xBD" "eta", "Z"} /* Žeta */, {"\xC3\x9F", "S"} /* ß */, {"61 Cygni", "#"}, {"", "#"},
       {"\xCE\xB1 Centauri", "#"} /* α: Greek */, {"\xC3\x97", "#"} /* × */, {"\xC3", "#"} /* a broken byte */,
+      // clang-format on
   };
   for (const auto& k : cases) EXPECT_EQ(c.sectionTitles()[c.sectionForName(k.name)], k.section) << k.name;
   EXPECT_EQ(c.sectionForSectionIndexTitle(99), 26);

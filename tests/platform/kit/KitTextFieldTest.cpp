@@ -51,7 +51,7 @@ TEST_F(KitTest, ATextFieldEditsWhatIsTypedAtItsCaret) {
 
   struct Step {
     const char* what;
-    int key;             // 0: type `text`
+    int key;  // 0: type `text`
     const char* text;
     bool marked;
     const char* expected;

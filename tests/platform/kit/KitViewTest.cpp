@@ -42,8 +42,10 @@ TEST_F(KitTest, HitTestingHonoursHiddenAlphaInteractionClippingAndScale) {
       {"nearly transparent child", [](View&, View& c) { c.setAlpha(0.005f); }, {60, 60}, 1},
       {"faint child still counts", [](View&, View& c) { c.setAlpha(0.02f); }, {60, 60}, 2},
       {"child takes no touches", [](View&, View& c) { c.setUserInteractionEnabled(false); }, {60, 60}, 1},
-      {"panel takes no touches: nor do its children", [](View& p, View&) { p.setUserInteractionEnabled(false); },
-       {60, 60}, 0},
+      {"panel takes no touches: nor do its children",
+       [](View& p, View&) { p.setUserInteractionEnabled(false); },
+       {60, 60},
+       0},
       {"hidden panel hides child", [](View& p, View&) { p.setHidden(true); }, {60, 60}, 0},
       // The child reaches out of the panel (100..140 on x); only clipping cuts it.
       {"child outside unclipped panel", [](View&, View&) {}, {125, 60}, 2},
@@ -104,9 +106,8 @@ TEST_F(KitTest, ButtonsSendTouchDownAndTouchUpInsideOrOutside) {
   auto button = View::make<Button>(Rect{100, 100, 40, 20});
   root().addSubview(button);
   std::vector<std::string> events;
-  button->addTarget(ControlEvent::TouchDown, [&](Control& c) {
-    events.push_back(c.isHighlighted() ? "down+highlighted" : "down");
-  });
+  button->addTarget(ControlEvent::TouchDown,
+                    [&](Control& c) { events.push_back(c.isHighlighted() ? "down+highlighted" : "down"); });
   button->addTarget(ControlEvent::TouchUpInside, [&](Control&) { events.push_back("upInside"); });
   button->addTarget(ControlEvent::TouchUpOutside, [&](Control&) { events.push_back("upOutside"); });
   screen().handlePointer(Screen::PointerKind::Down, 136, 116);
@@ -128,9 +129,11 @@ TEST_F(KitTest, AControlFiresOnTouchUpInsideOnlyWhenTheTouchDidNotBecomeADrag) {
     std::function<std::shared_ptr<Control>()> make;
   };
   const Case controls[] = {
+      // clang-format off
       {"button", [] { return View::make<Button>(Rect{20, 20, 40, 30}); }},
       {"check box", [] { return View::make<CheckBox>(Rect{20, 20, 40, 30}); }},
       {"plain control", [] { return View::make<Control>(Rect{20, 20, 40, 30}); }},
+      // clang-format on
   };
   struct Move {
     const char* what;
@@ -215,9 +218,8 @@ TEST_F(KitTest, TapAndPanRecognisersOnAnAncestorSeeTheTouchAndAPanCancelsIt) {
   std::vector<Point> pans;
   auto tap = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++taps; });
   tap->setCancelsTouchesInView(false);
-  auto pan = std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& g) {
-    pans.push_back(static_cast<PanGestureRecognizer&>(g).translation(nullptr));
-  });
+  auto pan = std::make_shared<PanGestureRecognizer>(
+      [&](GestureRecognizer& g) { pans.push_back(static_cast<PanGestureRecognizer&>(g).translation(nullptr)); });
   window->addGestureRecognizer(tap);
   window->addGestureRecognizer(pan);
 

@@ -67,8 +67,8 @@ TEST(Reachability, ReportsEachChangeOnceAndStopsWatching) {
 // straddles two pieces, a last row without its newline, a table far longer than
 // a piece, a line too long for one and a missing file all read as the text does.
 TEST(Reachability, ReadsTheTablesFilesInPiecesAsTheirText) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("orvane-routes-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("orvane-routes-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto write = [&](const char* name, const std::string& text) {
     const std::filesystem::path path = dir / name;

@@ -66,12 +66,9 @@ TEST_F(UrlServiceTest, OnlyACompleteOKAnswerIsData) {
     std::string body;
   };
   const std::vector<Case> cases = {
-      {"/feed.xml", true, "<a/>"},
-      {"/dribble", true, "<feed><item>one</item><item>two</item></feed>"},
-      {"/error", false, ""},
-      {"/missing", false, ""},
-      {"/huge", false, ""},
-      {"/cut", false, ""},
+      {"/feed.xml", true, "<a/>"}, {"/dribble", true, "<feed><item>one</item><item>two</item></feed>"},
+      {"/error", false, ""},       {"/missing", false, ""},
+      {"/huge", false, ""},        {"/cut", false, ""},
   };
   ov::UrlService service("test");
   for (const Case& c : cases) {
@@ -104,7 +101,8 @@ TEST_F(UrlServiceTest, AFetchWhileOneRunsIsSkippedAndAStallTimesOut) {
   std::promise<ov::UrlResult> first;
   ASSERT_TRUE(service.fetchAsync(web.url("/stall"), 20, [&](ov::UrlResult& r) { first.set_value(std::move(r)); }));
   EXPECT_TRUE(service.isBusy());
-  EXPECT_FALSE(service.fetchAsync(web.url("/feed.xml"), 20, [](ov::UrlResult&) { ADD_FAILURE() << "skipped fetch ran"; }));
+  EXPECT_FALSE(
+      service.fetchAsync(web.url("/feed.xml"), 20, [](ov::UrlResult&) { ADD_FAILURE() << "skipped fetch ran"; }));
   const ov::UrlResult stalled = first.get_future().get();
   EXPECT_FALSE(stalled.ok);
   EXPECT_TRUE(stalled.body.empty());

@@ -12,9 +12,8 @@ class Recorder : public ov::XmlEventHandler {
  public:
   void startElement(std::string_view name, const ov::XmlAttributes& attributes) override {
     std::string line = "<" + std::string(name);
-    attributes.forEach([&](std::string_view n, std::string_view v) {
-      line += " " + std::string(n) + "=" + std::string(v);
-    });
+    attributes.forEach(
+        [&](std::string_view n, std::string_view v) { line += " " + std::string(n) + "=" + std::string(v); });
     events.push_back(line);
   }
   void text(std::string_view element, std::string_view text) override {
@@ -37,18 +36,17 @@ TEST(XmlEventsTest, ReportsStartTextAndEndInDocumentOrder) {
       "<title>\n  Star party &amp; talk \n</title><empty/></event>"
       "<d>  a <![CDATA[<b>x</b>]]> b  <i>n</i> tail </d></feed>";
   ASSERT_TRUE(walk(xml, r).ok);
-  EXPECT_EQ(r.events, (std::vector<std::string>{
-                          "<feed v=1", "<event id=7 startdate=2026-03-07", "<title", "'title:Star party & talk",
-                          ">title", "<empty", ">empty", ">event",
-                          // the element's own text pieces, joined, trimmed once
-                          "<d", "'d:a <b>x</b> b   tail", "<i", "'i:n", ">i", ">d", ">feed"}));
+  EXPECT_EQ(r.events, (std::vector<std::string>{"<feed v=1", "<event id=7 startdate=2026-03-07", "<title",
+                                                "'title:Star party & talk", ">title", "<empty", ">empty", ">event",
+                                                // the element's own text pieces, joined, trimmed once
+                                                "<d", "'d:a <b>x</b> b   tail", "<i", "'i:n", ">i", ">d", ">feed"}));
 }
 
 TEST(XmlEventsTest, ABrokenDocumentReportsNothing) {
-  for (const std::string& xml : {std::string(""), std::string("   "), std::string("<a><b></a>"),
-                                std::string("<a>unclosed"), std::string("{\"json\": [1, 2]}"),
-                                std::string("<html><body>Internal error<br></body></html>"),
-                                std::string("<a/><b/>")}) {
+  for (const std::string& xml :
+       {std::string(""), std::string("   "), std::string("<a><b></a>"), std::string("<a>unclosed"),
+        std::string("{\"json\": [1, 2]}"), std::string("<html><body>Internal error<br></body></html>"),
+        std::string("<a/><b/>")}) {
     Recorder r;
     const ov::XmlWalkResult result = walk(xml, r);
     EXPECT_FALSE(result.ok) << xml;
@@ -111,9 +109,12 @@ TEST(XmlNumbersLocal, ReadTheSameInEveryLocale) {
     std::optional<double> value;
   };
   const std::vector<Case> cases = {
-      {"-118.25", -118.25}, {"+4", 4}, {"1e3", 1000}, {"0.5", 0.5}, {"3,5", std::nullopt},
-      {"12 km", std::nullopt}, {"", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
-      {"++1", std::nullopt}, {"1e999", std::nullopt}, {" 1", std::nullopt},
+      {"-118.25", -118.25},    {"+4", 4},
+      {"1e3", 1000},           {"0.5", 0.5},
+      {"3,5", std::nullopt},   {"12 km", std::nullopt},
+      {"", std::nullopt},      {"nan", std::nullopt},
+      {"inf", std::nullopt},   {"++1", std::nullopt},
+      {"1e999", std::nullopt}, {" 1", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ov::parseXmlNumber(c.text), c.value) << c.text;
 }
