@@ -9,6 +9,7 @@
 #include "core/OVState.h"
 #include "gfx/CGLShaderManager.h"
 #include "gfx/MATRIX.h"
+#include "gfx/Texture2D.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -27,7 +28,9 @@ AngelCodeFont::AngelCodeFont(const std::string& imageName, const std::string& co
   if (path.empty()) ov::builtInResourceFailed(imageName, "the font atlas is missing");
   auto picture = ov::Image::load(path);
   if (!picture) ov::builtInResourceFailed(path, "the font atlas cannot be decoded");
-  image = Image::initWithImageScaleFilter(&*picture, 1.0f, filter);
+  // The glyphs are drawn by their coverage alone (tinted by the text's
+  // colour): the atlas keeps one channel.
+  image = Image::initWithTextureScale(Texture2D::initWithImageCoverage(&*picture, filter), 1.0f);
   OV_ASSERT(image != nullptr);
   scale = 1;
   image->setScale(1);

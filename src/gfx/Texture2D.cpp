@@ -327,8 +327,17 @@ Texture2D::Ptr Texture2D::initWithCGImage(const ov::Image* image, int orientatio
 }
 
 Texture2D::Ptr Texture2D::initWithImage(const ov::Image* image, uint32_t filter) {
-  if (!image || (image->width == 0 && image->height == 0)) return nullptr;
+  if (!image) return nullptr;
   const int format = image->colorModel == ov::Image::ColorNone ? 7 : image->hasAlpha() ? 1 : 4;
+  return initWithImageInFormat(image, format, filter);
+}
+
+Texture2D::Ptr Texture2D::initWithImageCoverage(const ov::Image* image, uint32_t filter) {
+  return initWithImageInFormat(image, kTexture2DPixelFormat_A8, filter);
+}
+
+Texture2D::Ptr Texture2D::initWithImageInFormat(const ov::Image* image, int format, uint32_t filter) {
+  if (!image || (image->width == 0 && image->height == 0)) return nullptr;
   uint64_t width = 0, height = 0;
   CGLSize content;
   int halvings = 0;

@@ -54,6 +54,10 @@ class Texture2D {
   static Ptr initWithImagePath(const std::string& path, bool sizeToFit);
   static Ptr initWithImagePath(const std::string& path, bool sizeToFit, int pixelFormat);
   static Ptr initWithImage(const ov::Image* image, uint32_t filter);
+  // The picture's alpha alone, a byte a pixel (A8), for a picture drawn only
+  // by its coverage (a font atlas tinted by the text's colour): it samples as
+  // the alpha of initWithImage's texture, in a quarter of the memory.
+  static Ptr initWithImageCoverage(const ov::Image* image, uint32_t filter);
   static Ptr initWithCGImage(const ov::Image* image, int orientation, bool sizeToFit, int pixelFormat);
   // The first half of initWithCGImage: the picture drawn into a bitmap
   // context, not uploaded. A format of 0 is replaced by the one chosen.
@@ -113,6 +117,7 @@ class Texture2D {
   Texture2D() = default;
   static Ptr upload(const void* data, int pixelFormat, uint64_t w, uint64_t h, CGLSize contentSize,
                     std::optional<uint32_t> filter, const char* operation);
+  static Ptr initWithImageInFormat(const ov::Image* image, int format, uint32_t filter);
   CGLRect _rect;
   float _red = 0, _green = 0, _blue = 0, _alpha = 0;
   uint32_t _name = 0;

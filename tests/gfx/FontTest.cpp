@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <variant>
@@ -9,7 +10,11 @@
 #include "gfx/Image.h"
 #include "core/OVThemeManager.h"
 #include "gfx/OVFontManager.h"
+#include "gfx/Texture2D.h"
+#include "platform/foundation/Paths.h"
+#include "platform/media/BitmapContext.h"
 #include "support/TestSupport.h"
+#include "support/ViewSize.h"
 
 namespace {
 
@@ -320,4 +325,69 @@ TEST(FontManagerDeathTest, AMissingFontFileStopsAtStart) {
         OVFontManager::getObject(true);
       },
       "Helvetica.Neue.18.png");
+}
+
+// The glyphs are drawn by their coverage alone, so each font of the program
+// keeps its atlas in one channel; text drawn with it must be, pixel for pixel,
+// what the atlas in full colour (premultiplied RGBA, as every picture was
+// before) draws: the atlas's texture is given that picture again, under the
+// same name, and the same text drawn once more.
+TEST_F(BitmapFont, EachFontsAtlasIsOneChannelAndDrawsWhatTheFullColourAtlasDrew) {
+  struct Case {
+    const char* key;
+    const char* atlas;
+    const char* text;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"SmallRegular", "Helvetica.Neue.18.png", "Mizar 2.23 mag, 12:34:56"},
+      {"MediumSmallRegular", "Helvetica.Neue.24.png", "Jupiter rises 21:07"},
+      {"MediumRegular", "Helvetica.32.png", "Andromeda Galaxy (M31)"},
+      {"ConstellationNames", "Helvetica.Neue.Light.48.png", "URSA MAJOR"},
+      {"ArialGreekMed", "Arial-Greek.32.png", "\u03b1 \u03b2 \u03b3 \u03b4"},
+  };
+  // clang-format on
+  for (const ovtest::Size shape : {ovtest::kLandscape, ovtest::Size{390, 844}}) {
+    OVFontManager::resetForTesting();  // fresh atlases: the last shape's were given the full-colour picture
+    OVFontManager* fonts = OVFontManager::getObject(true);
+    ovtest::ViewSize size(*surface(), shape);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
+      auto font = fonts->getFont(c.key);
+      ASSERT_TRUE(font);
+      const Texture2D& atlas = *font->font().getImage()->getTexture();
+      EXPECT_EQ(atlas.pixelFormat(), Texture2D::kTexture2DPixelFormat_A8);
+      // Off the pixel grid, so the glyphs are sampled between texels.
+      auto draw = [&] {
+        clearTo(0.1f, 0.2f, 0.3f, 1);
+        font->setColorRed(1, 0.8f, 0.3f, 0.9f);
+        font->drawStringAt(CGLPoint{37.4, shape.height * 0.5 + 0.35}, c.text);
+        font->setColorRed(0.4f, 1, 0.7f, 1);
+        font->drawStringAt(CGLPoint{shape.width * 0.3 + 0.7, 64.6}, c.text);
+        return size.read();
+      };
+      const ov::Image oneChannel = draw();
+
+      const auto picture = ov::Image::load(ov::Paths::resourcePath(c.atlas));
+      ASSERT_TRUE(picture);
+      const int w = static_cast<int>(atlas.pixelsWide()), h = static_cast<int>(atlas.pixelsHigh());
+      const std::vector<uint8_t> rgba =
+          ov::BitmapContext::placedImage(*picture, w, h, ov::BitmapContext::Format::RGBA8Premultiplied);
+      glBindTexture(GL_TEXTURE_2D, atlas.name());
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      const ov::Image fullColour = draw();
+
+      int lit = 0, differing = 0;
+      for (int y = 0; y < shape.height; ++y)
+        for (int x = 0; x < shape.width; ++x) {
+          const uint8_t* a = fullColour.pixel(x, y);
+          lit += a[0] > 40;  // the background's red is 26
+          differing += std::memcmp(a, oneChannel.pixel(x, y), 4) != 0;
+        }
+      EXPECT_GT(lit, 200);  // the text was drawn
+      EXPECT_EQ(differing, 0);
+    }
+  }
 }
