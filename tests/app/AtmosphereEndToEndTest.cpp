@@ -16,22 +16,17 @@
 
 namespace {
 
-constexpr int kW = 320, kH = 200;
-
-void keep(const ov::Image& picture, const char* name) {
-  if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) picture.savePNG(std::string(dir) + "/" + name);
-}
-
+constexpr int kAtmosphereW = 320, kAtmosphereH = 200;
 struct Mean {
   double r = 0, g = 0, b = 0;
 };
 
 // The mean colour of the picture right of the time strip's edge.
-Mean mean(const ov::Image& picture, int top = 0, int bottom = kH) {
+Mean mean(const ov::Image& picture, int top = 0, int bottom = kAtmosphereH) {
   Mean m;
   int n = 0;
   for (int y = top; y < bottom; ++y)
-    for (int x = kW / 4; x < kW; ++x) {
+    for (int x = kAtmosphereW / 4; x < kAtmosphereW; ++x) {
       const uint8_t* p = picture.pixel(x, y);
       m.r += p[0], m.g += p[1], m.b += p[2];
       ++n;
@@ -71,32 +66,32 @@ void send(ShellHarness& shell, const std::string& url) {
 }  // namespace
 
 TEST(AtmosphereEndToEnd, TheSkyLightIsBlueAtNoonOverParisAndGoneAtMidnight) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kAtmosphereW, kAtmosphereH);
   startInParis(shell);
   OVPrefs::getObject().turnOn(OVPrefFlag::SkyLight);
   // 2025-06-21: the Sun crosses the meridian at about 11:52 UT, 64 degrees up;
   // the view looks 40 degrees up in the south-east.
   send(shell, "orvane://commandURL?year=2025&month=6&day=21&hour=10&min=0&GMT=1&ra=4&dec=10&class=3");
   const ov::Image noon = shell.picture();
-  keep(noon, "skylight-noon.png");
+  keepPicture(noon, "skylight-noon.png");
   const Mean day = mean(noon);
   EXPECT_GT(day.b, 110);
   EXPECT_GT(day.b, day.r + 30);
 
   send(shell, "orvane://commandURL?year=2025&month=6&day=21&hour=23&min=50&GMT=1&ra=16&dec=10&class=3");
   const ov::Image midnight = shell.picture();
-  keep(midnight, "skylight-midnight.png");
+  keepPicture(midnight, "skylight-midnight.png");
   EXPECT_LT(mean(midnight).b, 40);
 
   // Without sky light the noon sky is dark.
   OVPrefs::getObject().turnOff(OVPrefFlag::SkyLight);
   send(shell, "orvane://commandURL?year=2025&month=6&day=21&hour=10&min=0&GMT=1&ra=4&dec=10&class=3");
-  keep(shell.picture(), "skylight-off.png");
+  keepPicture(shell.picture(), "skylight-off.png");
   EXPECT_LT(mean(shell.picture()).b, 60);
 }
 
 TEST(AtmosphereEndToEnd, NearTheEarthItsDaySideAndAirShow) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kAtmosphereW, kAtmosphereH);
   startInParis(shell);
   send(shell, "orvane://commandURL?year=2025&month=3&day=20&hour=18&min=0&GMT=1&ra=4&dec=10&class=3");
   ov::Dict info;
@@ -107,11 +102,11 @@ TEST(AtmosphereEndToEnd, NearTheEarthItsDaySideAndAirShow) {
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::fixedInSpace, info);
   shell.frames(60);
   const ov::Image earth = shell.picture();
-  keep(earth, "earth-near.png");
+  keepPicture(earth, "earth-near.png");
   // Lit ocean and the air's rim: clearly blue pixels, more than the stars make.
   int blue = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
+  for (int y = 0; y < kAtmosphereH; ++y)
+    for (int x = 0; x < kAtmosphereW; ++x) {
       const uint8_t* p = earth.pixel(x, y);
       blue += p[2] > 90 && p[2] > p[0] + 40;
     }

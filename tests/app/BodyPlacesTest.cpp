@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kW = 1024, kH = 768;
+constexpr int kBodyPlacesW = 1024, kBodyPlacesH = 768;
 constexpr double kArcsec = kRadiansPerDegree / 3600;
 
 struct OraclePlace {
@@ -93,10 +93,10 @@ std::vector<std::pair<int, int>> largestBrightPatchPixels(const ov::Image& pictu
 }
 
 // Its centre and the radius of a disc of its size.
-struct Blob {
+struct Patch {
   double x = 0, y = 0, radius = 0;
 };
-std::optional<Blob> largestBrightPatch(const ov::Image& picture) {
+std::optional<Patch> largestBrightPatch(const ov::Image& picture) {
   const std::vector<std::pair<int, int>> patch = largestBrightPatchPixels(picture);
   if (patch.empty()) return std::nullopt;
   double sx = 0, sy = 0;
@@ -105,14 +105,14 @@ std::optional<Blob> largestBrightPatch(const ov::Image& picture) {
     sy += y + 0.5;
   }
   const double n = static_cast<double>(patch.size());
-  return Blob{sx / n, sy / n, std::sqrt(n / M_PI)};
+  return Patch{sx / n, sy / n, std::sqrt(n / M_PI)};
 }
 
 // The circle of a lit disc's limb. A phase's centroid is not the disc's
 // centre, but its outline is the limb (a circle) and the terminator (a
 // fading curve inside it): of the outline's points (the ends of each row and
 // column of the patch), those on the limb are the ones one circle fits.
-std::optional<Blob> limbCircle(const ov::Image& picture) {
+std::optional<Patch> limbCircle(const ov::Image& picture) {
   constexpr int kGrey = 25;
   const std::vector<std::pair<int, int>> patch = largestBrightPatchPixels(picture, kGrey, true);
   if (patch.size() < 100) return std::nullopt;
@@ -148,7 +148,7 @@ std::optional<Blob> limbCircle(const ov::Image& picture) {
   using Point = std::pair<double, double>;
   // The least-squares circle of x^2 + y^2 + D x + E y + F = 0, about the
   // points' mean.
-  auto fit = [](const std::vector<Point>& pts) -> std::optional<Blob> {
+  auto fit = [](const std::vector<Point>& pts) -> std::optional<Patch> {
     if (pts.size() < 3) return std::nullopt;
     double mx = 0, my = 0;
     for (const auto& [x, y] : pts) {
@@ -171,9 +171,9 @@ std::optional<Blob> limbCircle(const ov::Image& picture) {
     const double a = (suuu + suvv) / 2, b = (svvv + svuu) / 2, det = suu * svv - suv * suv;
     if (std::fabs(det) < 1e-9) return std::nullopt;
     const double uc = (a * svv - b * suv) / det, vc = (b * suu - a * suv) / det;
-    return Blob{mx + uc, my + vc, std::sqrt(uc * uc + vc * vc + (suu + svv) / pts.size())};
+    return Patch{mx + uc, my + vc, std::sqrt(uc * uc + vc * vc + (suu + svv) / pts.size())};
   };
-  auto near = [&](const Blob& c, double tolerance) {
+  auto near = [&](const Patch& c, double tolerance) {
     std::vector<Point> on;
     for (const Point& p : points)
       if (std::fabs(std::hypot(p.first - c.x, p.second - c.y) - c.radius) <= tolerance) on.push_back(p);
@@ -184,10 +184,10 @@ std::optional<Blob> limbCircle(const ov::Image& picture) {
   // least-squares circle of those points.
   std::mt19937 rng(7);
   std::uniform_int_distribution<size_t> pick(0, points.size() - 1);
-  std::optional<Blob> best;
+  std::optional<Patch> best;
   size_t bestCount = 0;
   for (int trial = 0; trial < 400; ++trial) {
-    const std::optional<Blob> c = fit({points[pick(rng)], points[pick(rng)], points[pick(rng)]});
+    const std::optional<Patch> c = fit({points[pick(rng)], points[pick(rng)], points[pick(rng)]});
     if (!c || c->radius > std::max(w, h)) continue;
     const size_t count = near(*c, 1.0).size();
     if (count > bestCount) {
@@ -196,7 +196,7 @@ std::optional<Blob> limbCircle(const ov::Image& picture) {
     }
   }
   if (!best) return std::nullopt;
-  std::optional<Blob> circle = fit(near(*best, 1.5));
+  std::optional<Patch> circle = fit(near(*best, 1.5));
   return circle;
 }
 
@@ -229,7 +229,7 @@ TEST(BodyPlaces, ABodyIsDrawnWhereTheViewIsAimedAtItsApparentPlaceDownToNarrowFi
   std::vector<OraclePlace> places = oraclePlaces();
   std::erase_if(places, [](const OraclePlace& p) { return p.body == "moon"; });
   ASSERT_EQ(places.size(), 4u);
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kBodyPlacesW, kBodyPlacesH);
   ASSERT_TRUE(shell.start());
   quietSky();
   OVViewpointManager& vm = OVViewpointManager::getObject();
@@ -245,10 +245,11 @@ TEST(BodyPlaces, ABodyIsDrawnWhereTheViewIsAimedAtItsApparentPlaceDownToNarrowFi
       if (const char* dir = std::getenv("ORVANE_TEST_PICTURES"))
         picture.savePNG(std::string(dir) + "/body_" + p.body + "_" + std::to_string(p.year) + "_" +
                         std::to_string(fovDeg) + ".png");
-      const double pixelsPerRadian = kH / 2.0 / std::tan(vm.getFOV(OVViewpointManager::kMainViewpointID, 2) / 2);
-      const std::optional<Blob> drawn = largestBrightPatch(picture);
+      const double pixelsPerRadian =
+          kBodyPlacesH / 2.0 / std::tan(vm.getFOV(OVViewpointManager::kMainViewpointID, 2) / 2);
+      const std::optional<Patch> drawn = largestBrightPatch(picture);
       ASSERT_TRUE(drawn) << "nothing drawn";
-      const double offPixels = std::hypot(drawn->x - kW / 2.0, drawn->y - kH / 2.0);
+      const double offPixels = std::hypot(drawn->x - kBodyPlacesW / 2.0, drawn->y - kBodyPlacesH / 2.0);
       const double offArcsec = offPixels / pixelsPerRadian / kArcsec;
       // What is left is the planet theory's own error (up to 40" for Mars on
       // these dates); a view turned away from its aim was 100" to 130" off.
@@ -272,7 +273,7 @@ TEST(BodyPlaces, TheMoonIsDrawnWhereTheViewIsAimedAtItsApparentPlace) {
     bool phone;
     double fovDeg;  // vertical field that holds the whole disc
   };
-  for (const Window win : {Window{kW, kH, false, 0.8}, Window{375, 667, true, 1.2}}) {
+  for (const Window win : {Window{kBodyPlacesW, kBodyPlacesH, false, 0.8}, Window{375, 667, true, 1.2}}) {
     ShellHarness shell(win.w, win.h, {}, win.phone);
     ASSERT_TRUE(shell.start());
     quietSky();
@@ -292,7 +293,7 @@ TEST(BodyPlaces, TheMoonIsDrawnWhereTheViewIsAimedAtItsApparentPlace) {
         picture.savePNG(std::string(dir) + "/moon_" + std::to_string(p.year) + "_" + std::to_string(win.w) + "_" +
                         std::to_string(static_cast<int>(p.latDeg)) + ".png");
       const double pixelsPerRadian = win.h / 2.0 / std::tan(vm.getFOV(OVViewpointManager::kMainViewpointID, 2) / 2);
-      const std::optional<Blob> limb = limbCircle(picture);
+      const std::optional<Patch> limb = limbCircle(picture);
       ASSERT_TRUE(limb) << "no Moon drawn";
       // The Moon's disc is 29' to 34' across.
       const double diameterArcmin = 2 * limb->radius / pixelsPerRadian / kRadiansPerDegree * 60;

@@ -36,7 +36,7 @@
 
 namespace {
 
-const char* kDate = "orvane://commandURL?year=2026&month=3&day=6&hour=20&min=0&GMT=1";
+const char* kClubNight = "orvane://commandURL?year=2026&month=3&day=6&hour=20&min=0&GMT=1";
 
 std::string event(const std::string& id, const std::string& date, const std::string& title, const std::string& club,
                   const std::string& extra = "") {
@@ -54,12 +54,6 @@ const std::string kCalendar =
     event("2", "2026-03-07", "Moon walk", "Pasadena") + event("3", "2026-03-08", "Members only", "21") +
     event("4", "2026-03-08", "Messier marathon talk", "Santa Monica") +
     event("5", "2026-03-14", "Pi day under the stars", "Valley") + "</calendar>";
-
-ShellHarness::Point centre(const ov::kit::View& v, ov::kit::Rect r) {
-  const ov::kit::Point p = v.convertToWindow({r.midX(), r.midY()});
-  return {p.x, p.y};
-}
-
 class ClubEventsEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,7 +83,7 @@ class ClubEventsEndToEnd : public ::testing::Test {
   // Taps the row and lets the page slide in.
   void tapRow(ShellHarness& shell, OVNSNEventListViewController& list, int section, int row) {
     ov::kit::TableView& table = list.tableView();
-    shell.click(centre(table, table.rectForRow({section, row})));
+    shell.click(centreInWindow(table, table.rectForRow({section, row})));
     shell.frames(30);
   }
 
@@ -100,7 +94,7 @@ class ClubEventsEndToEnd : public ::testing::Test {
 }  // namespace
 
 TEST_F(ClubEventsEndToEnd, OnATabletTheListFloatsAndARowOpensTheEventPageInItsWindow) {
-  ShellHarness shell(1024, 768, kDate);
+  ShellHarness shell(1024, 768, kClubNight);
   auto list = showList(shell);
   ASSERT_TRUE(list);
   EXPECT_EQ(asked, "2026-3-6");
@@ -129,7 +123,7 @@ TEST_F(ClubEventsEndToEnd, OnATabletTheListFloatsAndARowOpensTheEventPageInItsWi
 }
 
 TEST_F(ClubEventsEndToEnd, OnAPhoneTheListIsPushedAndTheEventPageAfterIt) {
-  ShellHarness shell(375, 667, kDate, /*phone=*/true);
+  ShellHarness shell(375, 667, kClubNight, /*phone=*/true);
   auto list = showList(shell);
   ASSERT_TRUE(list);
   ov::kit::NavigationController* nav = OVDisplayManager::getObject().navController();
@@ -158,7 +152,7 @@ TEST_F(ClubEventsEndToEnd, OnAPhoneTheListIsPushedAndTheEventPageAfterIt) {
   for (const auto& v : page.view()->subviews())
     if (auto* b = dynamic_cast<ov::kit::Button*>(v.get()); b && !b->isHidden()) button = b;
   ASSERT_NE(button, nullptr);
-  shell.click(centre(*button, button->bounds()));
+  shell.click(centreInWindow(*button, button->bounds()));
   shell.frames(2);
   EXPECT_EQ(launched, (std::vector<std::string>{"xdg-open", "https://example.org/events/1"}));
 
@@ -215,7 +209,7 @@ TEST(ClubEventsServiceOff, NewsSaysOnceInItsWindowHowToTurnTheServiceOn) {
   };
   for (const Case c : {Case{1024, 768, false}, Case{375, 667, true}}) {
     SCOPED_TRACE(c.phone ? "phone" : "tablet");
-    ShellHarness shell(c.w, c.h, kDate, c.phone);
+    ShellHarness shell(c.w, c.h, kClubNight, c.phone);
     shell.showToolbar();
     ASSERT_TRUE(shell.start());
     shell.frames(5);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kW = 160, kH = 120;
+constexpr int kCometW = 160, kCometH = 120;
 const char* kOctober15 = "orvane://commandURL?year=2024&month=10&day=15&hour=0&min=0&GMT=1";
 
 // Light within a box around the centre of the picture, and in all of it.
@@ -52,7 +52,7 @@ void lookAt(ShellHarness& shell, double ra, double dec) {
 }  // namespace
 
 TEST(CometAndMarkerEndToEnd, TheCometStandsWhereItsOrbitPutsIt) {
-  ShellHarness shell(kW, kH, kOctober15);
+  ShellHarness shell(kCometW, kCometH, kOctober15);
   ASSERT_TRUE(startOnTheDate(shell));
   OVPrefs::getObject().turnOn(OVPrefFlag::Comets);  // the comets' settings row
   double ra = 0, dec = 0;
@@ -60,13 +60,13 @@ TEST(CometAndMarkerEndToEnd, TheCometStandsWhereItsOrbitPutsIt) {
   EXPECT_NEAR(ra / M_PI * 12, 15.0, 0.1);  // the sky of 2024 October 15
   lookAt(shell, ra, dec);
   ASSERT_TRUE(CGLCometCollection::getObject().lastDraw().drawn);
-  EXPECT_NEAR(CGLCometCollection::getObject().lastDraw().x, kW / 2.0, 1.5);
-  EXPECT_NEAR(CGLCometCollection::getObject().lastDraw().y, kH / 2.0, 1.5);
+  EXPECT_NEAR(CGLCometCollection::getObject().lastDraw().x, kCometW / 2.0, 1.5);
+  EXPECT_NEAR(CGLCometCollection::getObject().lastDraw().y, kCometH / 2.0, 1.5);
   EXPECT_GT(centreAndAll(shell.picture(), 4).first, 255 * 3 * 4);
 }
 
 TEST(CometAndMarkerEndToEnd, TheMarkerShowsWithFlag141OnATracedDate) {
-  ShellHarness shell(kW, kH, kOctober15);
+  ShellHarness shell(kCometW, kCometH, kOctober15);
   // The trace's point of 2024 October 14 (the last before the 15th, 0h).
   const double ra = (17 + 6 / 60.0 + 52.373 / 3600) * 15 * M_PI / 180;
   const double dec = -(23 + 18 / 60.0 + 34.02 / 3600) * M_PI / 180;

@@ -41,7 +41,7 @@ Darker darkerPixels(const ov::Image& with, const ov::Image& without) {
   return d;
 }
 
-struct Window {
+struct PlateWindow {
   int w, h;
   bool phone;
 };
@@ -49,7 +49,7 @@ struct Window {
 }  // namespace
 
 TEST(ConstellationPlatesEndToEnd, APlateNeverDarkensTheSkyBehindIt) {
-  for (const Window win : {Window{1024, 768, false}, Window{375, 667, true}}) {
+  for (const PlateWindow win : {PlateWindow{1024, 768, false}, PlateWindow{375, 667, true}}) {
     ShellHarness shell(win.w, win.h, "orvane://commandURL?year=2025&month=1&day=1&hour=21&min=0&GMT=1", win.phone);
     ASSERT_TRUE(shell.start());
     OVPrefs& prefs = OVPrefs::getObject();

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kW = 640, kH = 480;
+constexpr int kDeepSkyW = 640, kDeepSkyH = 480;
 
 // Starts the program with every slot but the deep sky's left empty, so only
 // deep-sky objects light the picture.
@@ -59,33 +59,34 @@ Lit litIn(const ov::Image& picture, int x0, int y0, int x1, int y1, int threshol
 }
 
 // A J2000 catalogue place precessed to the date `jd` by ERFA (IAU 2006).
-struct Place {
+struct SkyPlace {
   double ra, dec;
 };
-Place erfaOfDate(Place j2000, double jd) {
+SkyPlace erfaOfDate(SkyPlace j2000, double jd) {
   double p[3], date[3], pm[3][3];
   eraS2c(j2000.ra, j2000.dec, p);
   eraPmat06(jd, 0, pm);
   eraRxp(pm, p, date);
-  Place out{};
+  SkyPlace out{};
   eraC2s(date, &out.ra, &out.dec);
   out.ra = eraAnp(out.ra);
   return out;
 }
 
-Place hms(int h, int m, double s, int d, int am, double as) {
+SkyPlace hms(int h, int m, double s, int d, int am, double as) {
   return {(h + m / 60.0 + s / 3600.0) * 15 * kRadiansPerDegree, (d + am / 60.0 + as / 3600.0) * kRadiansPerDegree};
 }
 
 // Where a place of date lies in the picture (pixels, origin upper left) by
 // the frame's own view of the sky of date.
-ShellHarness::Point onScreen(const Visual& visual, Place ofDate) {
+ShellHarness::Point whereDrawn(const Visual& visual, SkyPlace ofDate) {
   double p[4] = {0, 0, 0, 1}, c[4];
   sphericalToXYZ(p[0], p[1], p[2], ofDate.ra, ofDate.dec, 23936.0);
   MATRIXD mvp;
   matrixMultiplyD(mvp, visual.projection, visual.celestialModelview);
   matrixTransformVectorD(c, p, mvp);
-  return {static_cast<float>((c[0] / c[3] * 0.5 + 0.5) * kW), static_cast<float>((0.5 - c[1] / c[3] * 0.5) * kH)};
+  return {static_cast<float>((c[0] / c[3] * 0.5 + 0.5) * kDeepSkyW),
+          static_cast<float>((0.5 - c[1] / c[3] * 0.5) * kDeepSkyH)};
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ ShellHarness::Point onScreen(const Visual& visual, Place ofDate) {
 // ERFA's place. Drawn unprecessed, or with the model-view of date, they
 // would lie 0.6 degrees away, out of the picture.
 TEST(DeepSkyEndToEnd, M31AndM32LandWhereErfaPutsThem) {
-  ShellHarness shell(kW, kH, "orvane://commandURL?year=2050&month=6&day=1&hour=12&GMT=1");
+  ShellHarness shell(kDeepSkyW, kDeepSkyH, "orvane://commandURL?year=2050&month=6&day=1&hour=12&GMT=1");
   ASSERT_TRUE(startWithTheDeepSkyOnly(shell));
   OVPrefs& prefs = OVPrefs::getObject();
   for (OVPrefFlag flag : {OVPrefFlag::CompassAiming, OVPrefFlag::Slew, OVPrefFlag::Clear, OVPrefFlag::DeepSkyNames,
@@ -108,10 +109,10 @@ TEST(DeepSkyEndToEnd, M31AndM32LandWhereErfaPutsThem) {
   shell.frames(2);
   ASSERT_TRUE(OVDSOManager::exists()) << "the sky view's first pass makes the deep-sky layer";
 
-  const Place m31J2000 = hms(0, 42, 44.3, 41, 16, 9), m32J2000 = hms(0, 42, 41.8, 40, 51, 55);
+  const SkyPlace m31J2000 = hms(0, 42, 44.3, 41, 16, 9), m32J2000 = hms(0, 42, 41.8, 40, 51, 55);
   const double jd = OVSkyviewES2::getObject().visual().precessionJulianDate;
   ASSERT_EQ(jd, 2469959.0);
-  const Place m31 = erfaOfDate(m31J2000, jd), m32 = erfaOfDate(m32J2000, jd);
+  const SkyPlace m31 = erfaOfDate(m31J2000, jd), m32 = erfaOfDate(m32J2000, jd);
   ASSERT_GT(std::hypot((m31.ra - m31J2000.ra) * std::cos(m31J2000.dec), m31.dec - m31J2000.dec),
             0.5 * kRadiansPerDegree);
 
@@ -123,10 +124,10 @@ TEST(DeepSkyEndToEnd, M31AndM32LandWhereErfaPutsThem) {
   const Visual& visual = OVSkyviewES2::getObject().visual();
   struct Case {
     const char* name;
-    Place place;
+    SkyPlace place;
   };
   for (const Case& c : {Case{"M31", m31}, Case{"M32", m32}}) {
-    const ShellHarness::Point at = onScreen(visual, c.place);
+    const ShellHarness::Point at = whereDrawn(visual, c.place);
     // M32 lies 0.4 degrees (about 190 pixels) south of M31.
     const Lit symbol = litIn(picture, static_cast<int>(at.x) - 60, static_cast<int>(at.y) - 60,
                              static_cast<int>(at.x) + 60, static_cast<int>(at.y) + 60);
@@ -135,25 +136,25 @@ TEST(DeepSkyEndToEnd, M31AndM32LandWhereErfaPutsThem) {
     EXPECT_NEAR(symbol.y, at.y, 1.0) << c.name;
   }
   // The aim put M31 in the middle.
-  const ShellHarness::Point centre = onScreen(visual, m31);
-  EXPECT_NEAR(centre.x, kW / 2.0, 2);
-  EXPECT_NEAR(centre.y, kH / 2.0, 2);
+  const ShellHarness::Point centre = whereDrawn(visual, m31);
+  EXPECT_NEAR(centre.x, kDeepSkyW / 2.0, 2);
+  EXPECT_NEAR(centre.y, kDeepSkyH / 2.0, 2);
 }
 
 // The deep-sky layer answers picks: a long press on M31's symbol, where the
 // frame puts ERFA's place of it, picks M31's record.
 TEST(DeepSkyEndToEnd, ALongPressOnM31sSymbolPicksM31) {
-  ShellHarness shell(kW, kH, "orvane://commandURL?year=2050&month=6&day=1&hour=12&GMT=1");
+  ShellHarness shell(kDeepSkyW, kDeepSkyH, "orvane://commandURL?year=2050&month=6&day=1&hour=12&GMT=1");
   shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
   ASSERT_TRUE(shell.start());
   shell.deepSkyChart();
-  const Place m31 = erfaOfDate(hms(0, 42, 44.3, 41, 16, 9), OVSkyviewES2::getObject().visual().precessionJulianDate);
+  const SkyPlace m31 = erfaOfDate(hms(0, 42, 44.3, 41, 16, 9), OVSkyviewES2::getObject().visual().precessionJulianDate);
   OVViewpointManager& view = OVViewpointManager::getObject();
   view.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);
   view.aimAtRADec(nullptr, 0, OfDateRaDec{m31.ra, m31.dec}, 0, false, false);
   shell.frames(3);
 
-  shell.hold(onScreen(OVSkyviewES2::getObject().visual(), m31), 0.5);
+  shell.hold(whereDrawn(OVSkyviewES2::getObject().visual(), m31), 0.5);
   shell.frames(2);
   OVPickManager* picks = OVPickManager::existing();
   ASSERT_TRUE(picks);
@@ -169,7 +170,7 @@ TEST(DeepSkyEndToEnd, ALongPressOnM31sSymbolPicksM31) {
 // deep-sky object is left, while the legend stays.
 TEST(DeepSkyEndToEnd, ACommandURLShowsTheDeepSkyAndFlagsTakeItAway) {
   // A fixed night, so the picture does not depend on when the test runs.
-  ShellHarness shell(kW, kH,
+  ShellHarness shell(kDeepSkyW, kDeepSkyH,
                      "orvane://commandURL?year=2025&month=10&day=15&hour=22&min=0&GMT=1"
                      "&class=1&ra=0.7123&dec=41.269");
   ASSERT_TRUE(startWithTheDeepSkyOnly(shell));
@@ -184,15 +185,17 @@ TEST(DeepSkyEndToEnd, ACommandURLShowsTheDeepSkyAndFlagsTakeItAway) {
   EXPECT_FALSE(legend->isHidden());
 
   // The legend: 150 x 275 points, 20 points above the bottom, at the left.
-  const int legendTop = kH - 275 - 20, legendRight = 150;
+  const int legendTop = kDeepSkyH - 275 - 20, legendRight = 150;
   auto outsideTheLegend = [&](const ov::Image& picture) {
-    return litIn(picture, 0, 0, kW, legendTop - 1).count + litIn(picture, legendRight + 1, legendTop - 1, kW, kH).count;
+    return litIn(picture, 0, 0, kDeepSkyW, legendTop - 1).count +
+           litIn(picture, legendRight + 1, legendTop - 1, kDeepSkyW, kDeepSkyH).count;
   };
   auto legendPixels = [&](const ov::Image& picture) {
-    return litIn(picture, 0, legendTop, legendRight, kH - 20).count;
+    return litIn(picture, 0, legendTop, legendRight, kDeepSkyH - 20).count;
   };
   const ov::Image withNGC = shell.picture();
-  EXPECT_GT(litIn(withNGC, kW / 2 - 40, kH / 2 - 40, kW / 2 + 40, kH / 2 + 40).count, 50) << "M31, M32, M110";
+  EXPECT_GT(litIn(withNGC, kDeepSkyW / 2 - 40, kDeepSkyH / 2 - 40, kDeepSkyW / 2 + 40, kDeepSkyH / 2 + 40).count, 50)
+      << "M31, M32, M110";
   EXPECT_GT(legendPixels(withNGC), 200);
 
   prefs.turnOff(OVPrefFlag::NGCObjects);

@@ -41,11 +41,6 @@ using Point = ShellHarness::Point;
 
 // The flights are placed at once; two seconds is what a user waits at most.
 constexpr int kSettleFrames = 120;
-
-void keep(const ov::Image& picture, const std::string& name) {
-  if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) picture.savePNG(std::string(dir) + "/" + name);
-}
-
 Point middleInWindow(const ov::kit::View& view) {
   const ov::kit::Rect f = view.frame();
   const ov::kit::Point p =
@@ -164,7 +159,7 @@ Expected expected(const std::string& name, int width, int height) {
   return e;
 }
 
-double luminance(const ov::Image& p, int x, int y) {
+double luma(const ov::Image& p, int x, int y) {
   const uint8_t* c = p.pixel(x, y);
   return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
 }
@@ -180,7 +175,7 @@ Coverage coverage(const ov::Image& p, const Expected& e, double least) {
     for (int x = 0; x < p.width; ++x) {
       if (std::hypot(x + 0.5 - e.x, y + 0.5 - e.y) > e.radius * 0.97) continue;
       ++c.inDisc;
-      if (luminance(p, x, y) >= least) ++c.lit;
+      if (luma(p, x, y) >= least) ++c.lit;
     }
   return c;
 }
@@ -191,7 +186,7 @@ Coverage coverage(const ov::Image& p, const Expected& e, double least) {
 void expectBodyShown(ShellHarness& shell, const std::string& name, const std::string& what, int width, int height,
                      const std::string& picture, double least = 30, double share = 0.7) {
   const ov::Image p = shell.picture();
-  keep(p, picture);
+  keepPicture(p, picture);
   const Expected e = expected(name, width, height);
   EXPECT_GT(e.x, 0) << what;
   EXPECT_LT(e.x, width) << what;
@@ -232,19 +227,19 @@ void expectLabelByItsBody(ShellHarness& shell, const std::string& name, const st
                       << e.radius;
 }
 
-struct Window {
+struct DemoWindow {
   int width, height;
   bool phone;
   const char* tag;
 };
-const Window kWindows[] = {{390, 844, true, "phone"}, {1024, 768, false, "1024x768"}};
+const DemoWindow kDemoWindows[] = {{390, 844, true, "phone"}, {1024, 768, false, "1024x768"}};
 
 }  // namespace
 
 // Each window in a test of its own, so that the test shards share them.
-class DemosEndToEnd : public ::testing::TestWithParam<Window> {};
-INSTANTIATE_TEST_SUITE_P(Windows, DemosEndToEnd, ::testing::ValuesIn(kWindows),
-                         [](const ::testing::TestParamInfo<Window>& info) {
+class DemosEndToEnd : public ::testing::TestWithParam<DemoWindow> {};
+INSTANTIATE_TEST_SUITE_P(Windows, DemosEndToEnd, ::testing::ValuesIn(kDemoWindows),
+                         [](const ::testing::TestParamInfo<DemoWindow>& info) {
                            return std::string(info.param.phone ? "Phone" : "Wide");
                          });
 
@@ -258,7 +253,7 @@ TEST_P(DemosEndToEnd, EachDemoShowsItsBodyLitAndOutOfTheSun) {
                         {"Saturn Hover", "saturn", 1},
                         {"Jupiter's Shadow", "jupiter", 3},
                         {"Mars Flyby", "mars", 2}};
-  const Window& w = GetParam();
+  const DemoWindow& w = GetParam();
   ShellHarness shell(w.width, w.height, {}, w.phone);
   shell.showToolbar();
   ASSERT_TRUE(shell.start());
@@ -283,7 +278,7 @@ TEST_P(DemosEndToEnd, EachDemoShowsItsBodyLitAndOutOfTheSun) {
 }
 
 TEST_P(DemosEndToEnd, SaturnsFlyByAndFixedFlightFromTheFindMenuShowSaturn) {
-  const Window& w = GetParam();
+  const DemoWindow& w = GetParam();
   ShellHarness shell(w.width, w.height, {}, w.phone);
   shell.showToolbar();
   ASSERT_TRUE(shell.start());

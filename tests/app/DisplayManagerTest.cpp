@@ -31,8 +31,6 @@ namespace {
 
 namespace N = OVNotificationName;
 
-void post(const std::string& name) { ov::NotificationCenter::defaultCenter().post(name); }
-
 // Names posted from now on, in order.
 struct Recorder {
   explicit Recorder(const std::vector<std::string>& names) {
@@ -146,7 +144,7 @@ TEST(DisplayManager, BuildsTheScreenOfEachLayoutClass) {
       dm.showViewController(std::make_shared<ov::kit::ViewController>(), true);
       shell.frames(30);
       EXPECT_FALSE(dm.isSkyOnScreen());
-      post(N::lockTarget);
+      postNotification(N::lockTarget);
       shell.frames(30);
       EXPECT_TRUE(dm.isSkyOnScreen());
     } else {
@@ -154,8 +152,8 @@ TEST(DisplayManager, BuildsTheScreenOfEachLayoutClass) {
       EXPECT_EQ(host.superview(), dm.rootView().get());
       // Nothing to pop or push in this layout.
       dm.showViewController(std::make_shared<ov::kit::ViewController>(), true);
-      post(N::lockTarget);
-      post(N::popToFront);
+      postNotification(N::lockTarget);
+      postNotification(N::popToFront);
       EXPECT_TRUE(dm.isSkyOnScreen());
     }
   }
@@ -169,10 +167,10 @@ TEST_F(DisplayManagerRouting, RoutesTheScreenNamesToItsOperations) {
 
   // "showPlanetariumClock" toggles the time strip and flag 113.
   const bool before = dm.clockVisible();
-  post(N::showPlanetariumClock);
+  postNotification(N::showPlanetariumClock);
   EXPECT_EQ(dm.clockVisible(), !before);
   EXPECT_EQ(prefs.isOn(OVPrefFlag::TimeStrip, true), !before);
-  post(N::showPlanetariumClock);
+  postNotification(N::showPlanetariumClock);
   EXPECT_EQ(dm.clockVisible(), before);
 
   // "updatedVRMode": on (flag 89, shy mode), the field of view set to 60
@@ -180,15 +178,15 @@ TEST_F(DisplayManagerRouting, RoutesTheScreenNamesToItsOperations) {
   Recorder shy({N::enterShyMode, N::exitShyMode});
   OVViewpointManager& vm = OVViewpointManager::getObject();
   vm.setFOV(-1, 1, 0.5);
-  post(N::updatedVRMode);
+  postNotification(N::updatedVRMode);
   EXPECT_TRUE(prefs.isOn(OVPrefFlag::VRSplitView, true));
   EXPECT_NEAR(vm.getFOV(-1, 2), std::numbers::pi / 3, 1e-9);
-  post(N::updatedVRMode);
+  postNotification(N::updatedVRMode);
   EXPECT_FALSE(prefs.isOn(OVPrefFlag::VRSplitView, true));
   vm.setFOV(-1, 1, 0.5);
-  post(N::updatedVRMode);
+  postNotification(N::updatedVRMode);
   EXPECT_NEAR(vm.getFOV(-1, 2), 0.5, 1e-9);
-  post(N::updatedVRMode);
+  postNotification(N::updatedVRMode);
   EXPECT_EQ(shy.posts, (std::vector<std::string>{N::enterShyMode, N::exitShyMode, N::enterShyMode, N::exitShyMode}));
   // A VR exit button posts "updatedVRMode"; another button changes nothing.
   Recorder vr({N::updatedVRMode});
@@ -196,22 +194,22 @@ TEST_F(DisplayManagerRouting, RoutesTheScreenNamesToItsOperations) {
   OVButton other;
   dm.clickedOnAnimatedButton(other);
   EXPECT_EQ(vr.count(N::updatedVRMode), 1);
-  post(N::updatedVRMode);  // the button's post turned VR on: off again
+  postNotification(N::updatedVRMode);  // the button's post turned VR on: off again
 
   // "showSpinner" / "hideSpinner": the activity indicator in the host.
-  post(N::showSpinner);
+  postNotification(N::showSpinner);
   ASSERT_TRUE(dm.spinner());
   EXPECT_TRUE(dm.spinner()->isAnimating());
   EXPECT_EQ(dm.spinner()->superview(), dm.hostView().get());
-  post(N::hideSpinner);
+  postNotification(N::hideSpinner);
   EXPECT_TRUE(dm.spinner()->isHidden());
 
   // "presentationMode": the touch markers follow flag 131.
   prefs.turnOn(OVPrefFlag::PresentationMode);
-  post(N::presentationMode);
+  postNotification(N::presentationMode);
   EXPECT_TRUE(ov::kit::Screen::main().touchMarkersOn());
   prefs.turnOff(OVPrefFlag::PresentationMode);
-  post(N::presentationMode);
+  postNotification(N::presentationMode);
   EXPECT_FALSE(ov::kit::Screen::main().touchMarkersOn());
 }
 
@@ -223,9 +221,9 @@ TEST_F(DisplayManagerRouting, ShowsTheScreensOfTheSlotsAndLogsAnEmptySlotOnce) {
   OVDisplayManager& dm = display();
   {
     ovtest::LogCapture log(ov::LogLevel::Info);
-    post(N::showHelp);
-    post(N::showHelp);
-    post(N::overviewOn);
+    postNotification(N::showHelp);
+    postNotification(N::showHelp);
+    postNotification(N::overviewOn);
     int helpLines = 0;
     for (const std::string& line : log.lines()) helpLines += line.find("no help in this build") != std::string::npos;
     EXPECT_EQ(helpLines, 1);
@@ -246,12 +244,12 @@ TEST_F(DisplayManagerRouting, ShowsTheScreensOfTheSlotsAndLogsAnEmptySlotOnce) {
     return std::make_shared<FakePanel>(mini);
   });
   OVScreenSlots::setLegend([&] { return std::make_shared<FakePanel>(legend); });
-  post(N::showHelp);
-  post(N::showNSNList);
-  post(N::showOnboarding);
-  post(N::overviewOn);
-  post(N::overviewOn);
-  post(N::overviewLegendOn);
+  postNotification(N::showHelp);
+  postNotification(N::showNSNList);
+  postNotification(N::showOnboarding);
+  postNotification(N::overviewOn);
+  postNotification(N::overviewOn);
+  postNotification(N::overviewLegendOn);
   const ov::kit::View* sky = dm.getSkyView();
   EXPECT_EQ(help.host, sky);
   EXPECT_EQ(help.nav, nullptr);
@@ -274,7 +272,7 @@ TEST_F(DisplayManagerRouting, ShowsTheScreensOfTheSlotsAndLogsAnEmptySlotOnce) {
 // the strip coming back over the host.
 TEST_F(DisplayManagerRouting, SwitchesBetweenTheSkyAndTheChart) {
   OVDisplayManager& dm = display();
-  post(N::showWUFromObservatory);  // no chart in this build: nothing happens
+  postNotification(N::showWUFromObservatory);  // no chart in this build: nothing happens
   EXPECT_EQ(dm.whatsUpController(), nullptr);
 
   auto chart = std::make_shared<ov::kit::ViewController>();
@@ -283,7 +281,7 @@ TEST_F(DisplayManagerRouting, SwitchesBetweenTheSkyAndTheChart) {
     ++asked;
     return chart;
   });
-  post(N::showWUFromObservatory);
+  postNotification(N::showWUFromObservatory);
   const ov::kit::View& host = *dm.hostView();
   ASSERT_EQ(chart->view()->superview(), &host);
   const auto& views = host.subviews();
@@ -295,7 +293,7 @@ TEST_F(DisplayManagerRouting, SwitchesBetweenTheSkyAndTheChart) {
   shell().frames(40);
   EXPECT_FLOAT_EQ(chart->view()->presentedAlpha(), 1);
 
-  post(N::showPlanetariumDisplayFromWU);
+  postNotification(N::showPlanetariumDisplayFromWU);
   EXPECT_EQ(OVTimeWidgetView::existing()->superview(), dm.rootView().get());
   shell().frames(40);
   EXPECT_EQ(chart->view()->superview(), nullptr);
@@ -319,29 +317,29 @@ TEST_F(DisplayManagerRouting, OpensTheFavouritesDropDownOnlyWithFavourites) {
       });
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.turnOff(OVPrefFlag::FavouritesMenu);
-  post(N::showFavoritesMenu);
-  post(N::refreshAttributeDisplays);
+  postNotification(N::showFavoritesMenu);
+  postNotification(N::refreshAttributeDisplays);
   EXPECT_EQ(display().favoritesDropdown(), nullptr);
 
   prefs.turnOn(OVPrefFlag::FavouritesMenu);
-  post(N::showFavoritesMenu);
+  postNotification(N::showFavoritesMenu);
   ASSERT_EQ(display().favoritesDropdown(), dropdown);
   EXPECT_EQ(madeAt, (ov::kit::Rect{80, 70, 128, 1000}));
   EXPECT_EQ(tile, 55);                   // a tablet
   EXPECT_TRUE(dropdown->calls.empty());  // no favourites: the alert, not the menu
 
   dropdown->count = 2;
-  post(N::showFavoritesMenu);
+  postNotification(N::showFavoritesMenu);
   EXPECT_EQ(dropdown->calls, (std::vector<std::string>{"load 0", "fadeIn", "start 35"}));
   dropdown->calls.clear();
   dropdown->count = 0;
-  post(N::refreshAttributeDisplays);
+  postNotification(N::refreshAttributeDisplays);
   EXPECT_EQ(dropdown->calls, (std::vector<std::string>{"load 0", "fadeOut"}));
   dropdown->calls.clear();
   prefs.turnOff(OVPrefFlag::FavouritesMenu);
-  post(N::refreshAttributeDisplays);
+  postNotification(N::refreshAttributeDisplays);
   EXPECT_TRUE(dropdown->calls.empty());
-  post(N::showFavoritesMenu);
+  postNotification(N::showFavoritesMenu);
   EXPECT_EQ(dropdown->calls, (std::vector<std::string>{"fadeOut"}));
 }
 
@@ -378,7 +376,7 @@ TEST_F(DisplayManagerRouting, TheNotchedPhoneStepsAlternateTheWindowFrame) {
   ov::Device::setScreen(375, 812, 1);
   EXPECT_EQ(display().adjustScreenSizeForIPhoneX(), (ov::kit::Rect{0, 30, 375, 752}));
   ov::Device::setScreen(812, 375, 1);
-  post(N::orientationChanged);
+  postNotification(N::orientationChanged);
   float w = 0, h = 0;
   getScreenSize(w, h);
   EXPECT_EQ(w, 752);
@@ -394,7 +392,7 @@ TEST_F(DisplayManagerRouting, TheNotchedPhoneStepsAlternateTheWindowFrame) {
   table->viewWillAppear(false);
   EXPECT_EQ(nav.navigationBar().frame().height, 44);
   nav.navigationBar().setFrame({0, 0, 300, 60});
-  post(N::orientationChanged);
+  postNotification(N::orientationChanged);
   EXPECT_EQ(nav.navigationBar().frame().height, 44);
 }
 

@@ -7,8 +7,6 @@
 #include "platform/kit/Screen.h"
 #include "platform/kit/View.h"
 
-using namespace ov::kit;
-
 // The window loop asks the pacer after each turn; it draws only when
 // something that shows has changed, and no sooner than a display period
 // after the last frame.
@@ -16,7 +14,7 @@ TEST(FramePacer, DrawsOnlyWhatChangedAtMostOnceADisplayPeriod) {
   auto clock = std::make_shared<ov::VirtualClock>();
   ov::Clock::install(clock);
   ov::RunLoop::main().reset();
-  Animator::shared().resetForTesting();
+  ov::kit::Animator::shared().resetForTesting();
   OVFramePacer pacer(1.0 / 50);
   EXPECT_TRUE(pacer.frameNeeded()) << "the first frame";
   pacer.frameDrawn(10.0);
@@ -29,42 +27,43 @@ TEST(FramePacer, DrawsOnlyWhatChangedAtMostOnceADisplayPeriod) {
     std::function<void()> change;
     bool shows;
   };
-  Screen::resetForTesting();
-  Screen::main().setSize({100, 100});
-  auto view = View::make(Rect{0, 0, 10, 10});
-  Screen::main().rootView()->addSubview(view);
+  ov::kit::Screen::resetForTesting();
+  ov::kit::Screen::main().setSize({100, 100});
+  auto view = ov::kit::View::make(ov::kit::Rect{0, 0, 10, 10});
+  ov::kit::Screen::main().rootView()->addSubview(view);
   // A strip that clips, slid out of the window to the left, with a view in
   // it; a hidden panel with one; a view on no screen.
-  auto strip = View::make(Rect{-20, 0, 20, 100});
+  auto strip = ov::kit::View::make(ov::kit::Rect{-20, 0, 20, 100});
   strip->setClipsToBounds(true);
-  auto inStrip = View::make(Rect{0, 10, 10, 10});
+  auto inStrip = ov::kit::View::make(ov::kit::Rect{0, 10, 10, 10});
   strip->addSubview(inStrip);
-  Screen::main().rootView()->addSubview(strip);
-  auto panel = View::make(Rect{50, 50, 40, 40});
-  auto inPanel = View::make(Rect{0, 0, 10, 10});
+  ov::kit::Screen::main().rootView()->addSubview(strip);
+  auto panel = ov::kit::View::make(ov::kit::Rect{50, 50, 40, 40});
+  auto inPanel = ov::kit::View::make(ov::kit::Rect{0, 0, 10, 10});
   panel->addSubview(inPanel);
-  Screen::main().rootView()->addSubview(panel);
+  ov::kit::Screen::main().rootView()->addSubview(panel);
   panel->setHidden(true);
-  auto nowhere = View::make(Rect{0, 0, 10, 10});
+  auto nowhere = ov::kit::View::make(ov::kit::Rect{0, 0, 10, 10});
   pacer.frameDrawn(10.5);  // the screen as set up
   const Case cases[] = {
       {"a timer or dispatched work ran", [&] { pacer.noteTurn(1); }, true},
       {"a resize", [&] { pacer.setNeedsFrame(); }, true},
-      {"a view changed", [&] { view->setBackgroundColor(Color::rgba(1, 0, 0)); }, true},
+      {"a view changed", [&] { view->setBackgroundColor(ov::kit::Color::rgba(1, 0, 0)); }, true},
       {"a view moved",
        [&] {
          view->setOrigin({5, 5});
        },
        true},
-      {"an animation runs", [&] { animate(1.0, [&] { view->setAlpha(0.5f); }); }, true},
-      {"a view in a strip out of the window changed", [&] { inStrip->setBackgroundColor(Color::rgba(1, 0, 0)); },
-       false},
-      {"a view in a strip out of the window moves", [&] { animate(1.0, [&] {
-                                                            inStrip->setOrigin({0, 50});
-                                                          }); }, false},
-      {"a view in a hidden panel changed", [&] { inPanel->setBackgroundColor(Color::rgba(1, 0, 0)); }, false},
-      {"a view on no screen changed", [&] { nowhere->setBackgroundColor(Color::rgba(1, 0, 0)); }, false},
-      {"the strip slides into the window", [&] { animate(1.0, [&] {
+      {"an animation runs", [&] { ov::kit::animate(1.0, [&] { view->setAlpha(0.5f); }); }, true},
+      {"a view in a strip out of the window changed",
+       [&] { inStrip->setBackgroundColor(ov::kit::Color::rgba(1, 0, 0)); }, false},
+      {"a view in a strip out of the window moves",
+       [&] { ov::kit::animate(1.0, [&] {
+               inStrip->setOrigin({0, 50});
+             }); }, false},
+      {"a view in a hidden panel changed", [&] { inPanel->setBackgroundColor(ov::kit::Color::rgba(1, 0, 0)); }, false},
+      {"a view on no screen changed", [&] { nowhere->setBackgroundColor(ov::kit::Color::rgba(1, 0, 0)); }, false},
+      {"the strip slides into the window", [&] { ov::kit::animate(1.0, [&] {
                                                    strip->setOrigin({0, 0});
                                                  }); }, true},
   };
@@ -74,10 +73,10 @@ TEST(FramePacer, DrawsOnlyWhatChangedAtMostOnceADisplayPeriod) {
     EXPECT_FALSE(pacer.frameNeeded()) << "before: " << c.what;
     c.change();
     EXPECT_EQ(pacer.frameNeeded(), c.shows) << c.what;
-    Animator::shared().resetForTesting();
+    ov::kit::Animator::shared().resetForTesting();
     pacer.frameDrawn(now += 1);
   }
-  Screen::resetForTesting();
+  ov::kit::Screen::resetForTesting();
   ov::RunLoop::main().reset();
   ov::Clock::install(nullptr);
 }

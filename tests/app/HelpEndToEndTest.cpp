@@ -26,14 +26,6 @@
 namespace N = OVNotificationName;
 
 namespace {
-void post(const char* name) { ov::NotificationCenter::defaultCenter().post(name); }
-
-ov::kit::TableView* findTable(ov::kit::View& v) {
-  if (auto* t = dynamic_cast<ov::kit::TableView*>(&v)) return t;
-  for (const auto& sub : v.subviews())
-    if (auto* t = findTable(*sub)) return t;
-  return nullptr;
-}
 
 // Pixels of the rectangle (window points = pixels off-screen) brighter than
 // `level` in all three colours.
@@ -53,7 +45,7 @@ TEST(HelpEndToEnd, ShowHelpFloatsOnATabletAndPushesOnAPhone) {
     ShellHarness shell(1024, 768);
     ASSERT_TRUE(shell.start());
     ASSERT_NE(OVHelpManager::existing(), nullptr) << "made at start";
-    post(N::showHelp);
+    postNotification(N::showHelp);
     shell.frames(30);
     const auto& window = OVHelpManager::getObject().draggable()->getDraggableView();
     ASSERT_NE(window->superview(), nullptr);
@@ -63,7 +55,7 @@ TEST(HelpEndToEnd, ShowHelpFloatsOnATabletAndPushesOnAPhone) {
   {
     ShellHarness shell(375, 667, {}, /*phone=*/true);
     ASSERT_TRUE(shell.start());
-    post(N::showHelp);
+    postNotification(N::showHelp);
     shell.frames(30);
     ov::kit::NavigationController* nav = OVDisplayManager::getObject().navController();
     ASSERT_NE(nav, nullptr);
@@ -97,7 +89,7 @@ TEST(HelpEndToEnd, FirstStartYesOpensTheTutorialAndClosingStartsLocationServices
 TEST(HelpEndToEnd, TheOnboardingTopicRowShowsTheSampleOverTheSky) {
   ShellHarness shell(1024, 768);
   ASSERT_TRUE(shell.start());
-  post(N::showHelp);
+  postNotification(N::showHelp);
   shell.frames(30);
   // A click on the row "onboardingTest" of the floating topic list.
   ov::kit::View& window = *OVHelpManager::getObject().draggable()->getDraggableView();

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kW = 480, kH = 360;
+constexpr int kHoverW = 480, kHoverH = 360;
 // ERFA's mean obliquity of J2000 (IAU 2006), radians.
 constexpr double kObliquityJ2000 = 84381.406 / 3600.0 * kRadiansPerDegree;
 
@@ -71,18 +71,14 @@ Dir heliocentric(int planet, double jd) {
   return sceneFromEquatorial(pv[0]);
 }
 
-void keep(const ov::Image& picture, const std::string& name) {
-  if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) picture.savePNG(std::string(dir) + "/" + name);
-}
-
-double luminance(const ov::Image& p, int x, int y) {
-  if (x < 0 || y < 0 || x >= kW || y >= kH) return 0;
+double lumaInside(const ov::Image& p, int x, int y) {
+  if (x < 0 || y < 0 || x >= kHoverW || y >= kHoverH) return 0;
   const uint8_t* c = p.pixel(x, y);
   return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
 }
 
 // A plain sky: no lines, grids, ground, names or lens flare; true sizes.
-void start(ShellHarness& shell, const std::string& url) {
+void startPlainSky(ShellHarness& shell, const std::string& url) {
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
   using enum OVPrefFlag;
@@ -116,7 +112,7 @@ void hover(ShellHarness& shell, const std::string& name, double multiplier, Dir 
 }
 
 // Pixels per unit of tan(angle) from the view axis, as the view projects.
-double focalPixels(double fovDegrees) { return kH / 2.0 / std::tan(fovDegrees * kRadiansPerDegree / 2); }
+double focalPixels(double fovDegrees) { return kHoverH / 2.0 / std::tan(fovDegrees * kRadiansPerDegree / 2); }
 
 // Where a scene direction seen from the camera points on the screen: the
 // angle (radians, counter-clockwise from the screen's right, y up) of its
@@ -129,16 +125,16 @@ double screenAngle(Dir d) {
 }
 
 double luminanceAt(const ov::Image& p, double angle, double t) {
-  return luminance(p, static_cast<int>(std::lround(kW / 2.0 + t * std::cos(angle))),
-                   static_cast<int>(std::lround(kH / 2.0 - t * std::sin(angle))));
+  return lumaInside(p, static_cast<int>(std::lround(kHoverW / 2.0 + t * std::cos(angle))),
+                    static_cast<int>(std::lround(kHoverH / 2.0 - t * std::sin(angle))));
 }
 
 // Walking out from `from` pixels off the middle of the screen at `angle`
 // (y up): where the light falls below `least` for two pixels running.
 double edgeAlong(const ov::Image& p, double angle, double least, double from) {
   double t = from;
-  while (t < kW && (luminanceAt(p, angle, t) >= least || luminanceAt(p, angle, t + 1) >= least ||
-                    luminanceAt(p, angle, t + 2) >= least))
+  while (t < kHoverW && (luminanceAt(p, angle, t) >= least || luminanceAt(p, angle, t + 1) >= least ||
+                         luminanceAt(p, angle, t + 2) >= least))
     t += 0.25;
   return t;
 }
@@ -194,15 +190,15 @@ double angleBetween(double a, double b) { return std::fabs(std::remainder(a - b,
 // the air's blue rim on the lit limb, night lights over Europe and Africa
 // east of the terminator.
 TEST(HoverEndToEnd, TheEarthWithItsDayNightLightsAndAir) {
-  ShellHarness shell(kW, kH);
-  start(shell, "orvane://commandURL?year=2025&month=3&day=20&hour=18&min=0&GMT=1&ra=4&dec=10&class=3");
+  ShellHarness shell(kHoverW, kHoverH);
+  startPlainSky(shell, "orvane://commandURL?year=2025&month=3&day=20&hour=18&min=0&GMT=1&ra=4&dec=10&class=3");
   const double jd = 2460755.25;
   const double gast = eraGst06a(jd, 0, jd + 69.2 / 86400, 0);
   const Dir above = sceneFromRADec(gast - 30 * kRadiansPerDegree, 20 * kRadiansPerDegree);
   const double fov = 40;
   hover(shell, "earth", 4, {-above.x, -above.y, -above.z}, fov);
   const ov::Image earth = shell.picture();
-  keep(earth, "hover-earth.png");
+  keepPicture(earth, "hover-earth.png");
 
   const Dir earthPlace = heliocentric(3, jd);
   const double toSun = screenAngle({-earthPlace.x, -earthPlace.y, -earthPlace.z});
@@ -218,12 +214,12 @@ TEST(HoverEndToEnd, TheEarthWithItsDayNightLightsAndAir) {
   // the far night side shows city lights (warm, on black) and little else.
   double sx = 0, sy = 0;
   int nightPixels = 0, cityLights = 0, litPixels = 0, darkOnLitSide = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const double dx = x - kW / 2.0, dy = kH / 2.0 - y;
+  for (int y = 0; y < kHoverH; ++y)
+    for (int x = 0; x < kHoverW; ++x) {
+      const double dx = x - kHoverW / 2.0, dy = kHoverH / 2.0 - y;
       if (std::hypot(dx, dy) > 0.92 * ground) continue;
       const uint8_t* c = earth.pixel(x, y);
-      const double l = luminance(earth, x, y), off = angleBetween(std::atan2(dy, dx), toSun);
+      const double l = lumaInside(earth, x, y), off = angleBetween(std::atan2(dy, dx), toSun);
       sx += l * dx, sy += l * dy;
       if (off < 60 * kRadiansPerDegree) ++litPixels, darkOnLitSide += l < 10;
       if (off > 120 * kRadiansPerDegree) ++nightPixels, cityLights += l > 15 && c[0] > c[2] + 15;
@@ -239,8 +235,8 @@ TEST(HoverEndToEnd, TheEarthWithItsDayNightLightsAndAir) {
     const double a = toSun + i * 5 * kRadiansPerDegree;
     bool sky = false;
     for (double t = ground + 0.5; t <= air + 1; t += 0.5) {
-      const uint8_t* c = earth.pixel(static_cast<int>(std::lround(kW / 2.0 + t * std::cos(a))),
-                                     static_cast<int>(std::lround(kH / 2.0 - t * std::sin(a))));
+      const uint8_t* c = earth.pixel(static_cast<int>(std::lround(kHoverW / 2.0 + t * std::cos(a))),
+                                     static_cast<int>(std::lround(kHoverH / 2.0 - t * std::sin(a))));
       sky = sky || c[2] > c[0] + 60;
     }
     blue += sky;
@@ -261,12 +257,13 @@ struct SaturnFromItsPole {
 };
 
 SaturnFromItsPole hoverOverSaturnsPole(ShellHarness& shell, const char* keptAs) {
-  start(shell, "orvane://commandURL?year=2017&month=9&day=15&hour=20&min=0&GMT=1&ra=17.37441&dec=-22.0414&class=4");
+  startPlainSky(shell,
+                "orvane://commandURL?year=2017&month=9&day=15&hour=20&min=0&GMT=1&ra=17.37441&dec=-22.0414&class=4");
   const double jd = 2458012.5 - 4.0 / 24;
   const Dir pole = unit(sceneFromRADec(40.589 * kRadiansPerDegree, 83.537 * kRadiansPerDegree));
   hover(shell, "saturn", SaturnFromItsPole::d, {-pole.x, -pole.y, -pole.z}, SaturnFromItsPole::fov);
   ov::Image picture = shell.picture();
-  keep(picture, keptAs);
+  keepPicture(picture, keptAs);
   const Dir place = heliocentric(6, jd);
   return {std::move(picture), screenAngle({-place.x, -place.y, -place.z})};
 }
@@ -274,7 +271,7 @@ SaturnFromItsPole hoverOverSaturnsPole(ShellHarness& shell, const char* keptAs) 
 }  // namespace
 
 TEST(HoverEndToEnd, SaturnFromAboveItsPoleWithTheGlobesShadowOnTheRings) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kHoverW, kHoverH);
   const SaturnFromItsPole view = hoverOverSaturnsPole(shell, "hover-saturn.png");
   const ov::Image& saturn = view.picture;
   const double toSun = view.toSun, d = view.d;
@@ -312,7 +309,7 @@ TEST(HoverEndToEnd, SaturnFromAboveItsPoleWithTheGlobesShadowOnTheRings) {
 
 // A sky of even mid-grey in place of the stars: whatever is see-through
 // in front of it shows grey.
-class GreySky : public OVSkyLayer {
+class HoverGreySky : public OVSkyLayer {
  public:
   void draw(const Visual&, const OVSkyPass&) override {
     glClearColor(0.5f, 0.5f, 0.5f, 1);
@@ -324,8 +321,8 @@ class GreySky : public OVSkyLayer {
 // and still hides the sky behind it (nine tenths opaque), as the lit B ring
 // does, instead of letting the grey through.
 TEST(HoverEndToEnd, SaturnsRingKeepsItsOpacityInTheGlobesShadow) {
-  ShellHarness shell(kW, kH);
-  shell.setLayer(OVSkyLayerSlot::StarEngine, std::make_shared<GreySky>());
+  ShellHarness shell(kHoverW, kHoverH);
+  shell.setLayer(OVSkyLayerSlot::StarEngine, std::make_shared<HoverGreySky>());
   const SaturnFromItsPole view = hoverOverSaturnsPole(shell, "hover-saturn-grey-sky.png");
   const ov::Image& saturn = view.picture;
   const double toSun = view.toSun, d = view.d, fov = view.fov;
@@ -341,8 +338,8 @@ TEST(HoverEndToEnd, SaturnsRingKeepsItsOpacityInTheGlobesShadow) {
 // past it at Mars: Phobos, an ellipsoid of 13.0 x 11.4 x 9.1 km, stands in
 // the middle of the screen in front of Mars, which fills the view behind it.
 TEST(HoverEndToEnd, PhobosInFrontOfMars) {
-  ShellHarness shell(kW, kH);
-  start(shell, "orvane://commandURL?year=2025&month=3&day=20&hour=18&min=0&GMT=1&ra=4&dec=10&class=3");
+  ShellHarness shell(kHoverW, kHoverH);
+  startPlainSky(shell, "orvane://commandURL?year=2025&month=3&day=20&hour=18&min=0&GMT=1&ra=4&dec=10&class=3");
   CGLSolarSystemVR* scene = CGLSolarSystemVR::getObject(false);
   ASSERT_TRUE(scene);
   const Vec3D phobos = scene->getObjectByName("phobos")->getPositionD();
@@ -350,18 +347,18 @@ TEST(HoverEndToEnd, PhobosInFrontOfMars) {
   const double fov = 10;
   hover(shell, "phobos", 60, {mars.x - phobos.x, mars.y - phobos.y, mars.z - phobos.z}, fov);
   const ov::Image picture = shell.picture();
-  keep(picture, "hover-phobos.png");
+  keepPicture(picture, "hover-phobos.png");
   EXPECT_NEAR(OVViewpointManager::getObject().getCurrentVisual()->hoverDistance, -60 * 13.0e-6, 1e-9);
 
   // Mars's ground is red; Phobos grey where lit, black where not.
   auto isMars = [&](int x, int y) {
     const uint8_t* c = picture.pixel(x, y);
-    return luminance(picture, x, y) >= 4 && c[0] >= 1.3 * c[1];
+    return lumaInside(picture, x, y) >= 4 && c[0] >= 1.3 * c[1];
   };
   int marsAround = 0;
   for (int i = 0; i < 36; ++i)
-    marsAround += isMars(static_cast<int>(kW / 2 + 80 * std::cos(i * 10 * kRadiansPerDegree)),
-                         static_cast<int>(kH / 2 - 80 * std::sin(i * 10 * kRadiansPerDegree)));
+    marsAround += isMars(static_cast<int>(kHoverW / 2 + 80 * std::cos(i * 10 * kRadiansPerDegree)),
+                         static_cast<int>(kHoverH / 2 - 80 * std::sin(i * 10 * kRadiansPerDegree)));
   EXPECT_GE(marsAround, 30) << "Mars fills the view behind";
   // From the middle out to Mars along the screen's axes: Phobos's outline,
   // between its smallest and largest semi-axis seen from 780 km.
@@ -370,8 +367,8 @@ TEST(HoverEndToEnd, PhobosInFrontOfMars) {
   const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
   for (int k = 0; k < 4; ++k) {
     int t = 0;
-    while (t < kH / 2 && !(isMars(kW / 2 + steps[k][0] * t, kH / 2 + steps[k][1] * t) &&
-                           isMars(kW / 2 + steps[k][0] * (t + 1), kH / 2 + steps[k][1] * (t + 1))))
+    while (t < kHoverH / 2 && !(isMars(kHoverW / 2 + steps[k][0] * t, kHoverH / 2 + steps[k][1] * t) &&
+                                isMars(kHoverW / 2 + steps[k][0] * (t + 1), kHoverH / 2 + steps[k][1] * (t + 1))))
       ++t;
     reach[k] = t;
     EXPECT_GT(t, 0.95 * smallest) << "Phobos in front of Mars, direction " << k;

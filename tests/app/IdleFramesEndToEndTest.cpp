@@ -28,7 +28,7 @@
 namespace {
 
 // A place on the celestial equator of date.
-constexpr double kRA = 1.5, kDec = 0.0;
+constexpr double kIdleRA = 1.5, kIdleDec = 0.0;
 
 struct Screen {
   const char* name;
@@ -40,14 +40,14 @@ const Screen kScreens[] = {{"tablet 1024 x 768", 1024, 768, false}, {"phone 390 
 // Starts the program with the point layer alone in the sky, no slews, the
 // camera on the point at a 65-degree field.
 std::shared_ptr<PointLayer> startOnThePoint(ShellHarness& shell) {
-  auto point = std::make_shared<PointLayer>(kRA, kDec);
+  auto point = std::make_shared<PointLayer>(kIdleRA, kIdleDec);
   shell.emptyLayersBut();
   shell.setLayer(OVSkyLayerSlot::StarEngine, point);
   if (!shell.start()) return nullptr;
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.turnOff(OVPrefFlag::CompassAiming);
   prefs.turnOff(OVPrefFlag::Slew);
-  OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{kRA, kDec}, 0, false, false);
+  OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{kIdleRA, kIdleDec}, 0, false, false);
   OVViewpointManager::getObject().setFOV(0, 1, 65 * kRadiansPerDegree);
   return point;
 }

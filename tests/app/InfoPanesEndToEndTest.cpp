@@ -30,7 +30,7 @@
 #include "ui/OVToolbarManager.h"
 
 namespace {
-constexpr int kW = 640, kH = 480;
+constexpr int kInfoPanesW = 640, kInfoPanesH = 480;
 }  // namespace
 
 namespace {
@@ -58,10 +58,10 @@ OVInfoPickPopup* holdOnM42(ShellHarness& shell, float w, float h) {
 }  // namespace
 
 TEST(InfoPanesEndToEnd, ALongPressOnM42ShowsItsPopupAndInfoOpensItsPane) {
-  ShellHarness shell(kW, kH, "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1");
+  ShellHarness shell(kInfoPanesW, kInfoPanesH, "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1");
   shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
   ASSERT_TRUE(shell.start());
-  OVInfoPickPopup* popup = holdOnM42(shell, kW, kH);
+  OVInfoPickPopup* popup = holdOnM42(shell, kInfoPanesW, kInfoPanesH);
   ASSERT_NE(popup, nullptr) << "one pick, with the information screens' popup";
   EXPECT_TRUE(popup->isVisible());
   EXPECT_TRUE(popup->getView()->isDescendantOf(ov::kit::Screen::main().rootView().get()));

@@ -29,11 +29,6 @@
 namespace {
 
 constexpr double kLat = 51.4769, kLon = 0;  // Greenwich
-
-void keep(const ov::Image& picture, const std::string& name) {
-  if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) picture.savePNG(std::string(dir) + "/" + name);
-}
-
 // ERFA: the Sun's geometric altitude at Greenwich at a UT Julian date.
 double sunAltitudeDeg(double jdUT) {
   double pvh[2][3], pvb[2][3];
@@ -63,7 +58,7 @@ Evening tenDegreesDown() {
   return {};
 }
 
-void post(const std::string& name, const ov::Dict& info = {}) {
+void postWithInfo(const std::string& name, const ov::Dict& info = {}) {
   ov::NotificationCenter::defaultCenter().post(name, info);
 }
 
@@ -74,15 +69,15 @@ void startAt(ShellHarness& shell, int hour, int minute) {
     prefs.turnOff(flag);
   prefs.setLatLong(OVLocationHome, static_cast<float>(kLat * kRadiansPerDegree),
                    static_cast<float>(kLon * kRadiansPerDegree), std::nullopt);
-  post(OVNotificationName::commandURL,
-       OVUtilsMisc::URLArgsToDictionary("orvane://commandURL?year=2025&month=3&day=20&hour=" + std::to_string(hour) +
-                                        "&min=" + std::to_string(minute) + "&GMT=1"));
+  postWithInfo(OVNotificationName::commandURL,
+               OVUtilsMisc::URLArgsToDictionary("orvane://commandURL?year=2025&month=3&day=20&hour=" +
+                                                std::to_string(hour) + "&min=" + std::to_string(minute) + "&GMT=1"));
   shell.frames(10);
 }
 
 // Centres a body as the Find menu's planet list does, and lets the slew end.
-void centre(ShellHarness& shell, const std::string& body) {
-  post(OVNotificationName::centerSolarSystemObject, ov::Dict{{"searchname", body}});
+void centreOnBody(ShellHarness& shell, const std::string& body) {
+  postWithInfo(OVNotificationName::centerSolarSystemObject, ov::Dict{{"searchname", body}});
   shell.frames(240);
 }
 
@@ -97,30 +92,30 @@ int flareSprites(ShellHarness& shell, int frames = 5) {
   return count;
 }
 
-struct Window {
+struct FlareWindow {
   int width, height;
   bool phone;
   const char* tag;
 };
-const Window kWindows[] = {{1024, 768, false, "1024x768"}, {390, 844, true, "phone"}};
+const FlareWindow kFlareWindows[] = {{1024, 768, false, "1024x768"}, {390, 844, true, "phone"}};
 
 }  // namespace
 
 TEST(LensFlareEndToEnd, ASunBelowTheGroundOrFarOutOfViewCastsNoFlare) {
   const Evening evening = tenDegreesDown();
   ASSERT_NEAR(evening.sunAltitude, -10, 0.5);
-  for (const Window& w : kWindows) {
+  for (const FlareWindow& w : kFlareWindows) {
     ShellHarness shell(w.width, w.height, {}, w.phone);
     startAt(shell, evening.hour, evening.minute);
     OVPrefs& prefs = OVPrefs::getObject();
     prefs.turnOn(OVPrefFlag::LensFlare);
     prefs.turnOn(OVPrefFlag::Ground);
-    centre(shell, "sun");
+    centreOnBody(shell, "sun");
     // The ground hides the Sun: no flare, and the picture is the one
     // without the flare.
     EXPECT_EQ(flareSprites(shell), 0) << w.tag;
     const ov::Image withFlare = shell.picture();
-    keep(withFlare, std::string("flare-sun-down-ground-") + w.tag + ".png");
+    keepPicture(withFlare, std::string("flare-sun-down-ground-") + w.tag + ".png");
     prefs.turnOff(OVPrefFlag::LensFlare);
     shell.frames(2);
     const ov::Image without = shell.picture();
@@ -133,27 +128,27 @@ TEST(LensFlareEndToEnd, ASunBelowTheGroundOrFarOutOfViewCastsNoFlare) {
     // Without the ground the Sun shows, and its flare with it.
     prefs.turnOff(OVPrefFlag::Ground);
     EXPECT_GT(flareSprites(shell), 0) << w.tag;
-    keep(shell.picture(), std::string("flare-sun-down-no-ground-") + w.tag + ".png");
+    keepPicture(shell.picture(), std::string("flare-sun-down-no-ground-") + w.tag + ".png");
     // Jupiter, 80 degrees from the Sun that evening: the Sun is far out of
     // the view and casts nothing into it.
-    centre(shell, "jupiter");
+    centreOnBody(shell, "jupiter");
     EXPECT_EQ(flareSprites(shell), 0) << w.tag;
-    keep(shell.picture(), std::string("flare-jupiter-") + w.tag + ".png");
+    keepPicture(shell.picture(), std::string("flare-jupiter-") + w.tag + ".png");
   }
 }
 
 TEST(LensFlareEndToEnd, ASunInTheMiddleOfTheViewLeavesTheSkyReadable) {
-  for (const Window& w : kWindows) {
+  for (const FlareWindow& w : kFlareWindows) {
     ShellHarness shell(w.width, w.height, {}, w.phone);
     // Noon: the Sun high; large Sun and Moon, as at a first start.
     startAt(shell, 12, 0);
     OVPrefs& prefs = OVPrefs::getObject();
     prefs.turnOn(OVPrefFlag::LensFlare);
     prefs.turnOn(OVPrefFlag::LargeSunAndMoon);
-    centre(shell, "sun");
+    centreOnBody(shell, "sun");
     ASSERT_GT(flareSprites(shell), 0) << w.tag;
     const ov::Image p = shell.picture();
-    keep(p, std::string("flare-noon-") + w.tag + ".png");
+    keepPicture(p, std::string("flare-noon-") + w.tag + ".png");
     // Readable: away from the Sun's glare (beyond 40% of the half-diagonal
     // from it, in the middle) most of the sky stays darker than mid-grey.
     std::vector<double> outer;

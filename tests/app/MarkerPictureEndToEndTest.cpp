@@ -23,7 +23,7 @@
 
 namespace {
 
-struct Window {
+struct MarkerWindow {
   int w, h;
   bool phone;
 };
@@ -50,7 +50,7 @@ int brightest(const ov::Image& picture, int x, int y) {
 }  // namespace
 
 TEST(MarkerPictureEndToEnd, ATapOnItsIconShowsTheCarAndRingWithoutTheirRectangle) {
-  for (const Window win : {Window{1024, 768, false}, Window{375, 667, true}}) {
+  for (const MarkerWindow win : {MarkerWindow{1024, 768, false}, MarkerWindow{375, 667, true}}) {
     SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
     ShellHarness shell(win.w, win.h, "orvane://commandURL?year=2024&month=10&day=15&hour=0&min=0&GMT=1&fov=12",
                        win.phone);

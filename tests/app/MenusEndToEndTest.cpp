@@ -36,7 +36,7 @@ using menurows::rowPoint;
 
 bool inside(ov::kit::Rect r, float w, float h) { return r.x >= 0 && r.y >= 0 && r.maxX() <= w && r.maxY() <= h; }
 
-void resize(ShellHarness& shell, int w, int h) {
+void resizeAndSettle(ShellHarness& shell, int w, int h) {
   shell.shell().surface().resize(w, h);
   ov::SurfaceEvent e;
   e.kind = ov::SurfaceEvent::Kind::Resized;
@@ -151,7 +151,7 @@ TEST(MenusEndToEnd, ResizeKeepsMenuAndButtonInside) {
   shell.click(middle(button->frame()));
   shell.frames(40);
   for (auto [w, h] : {std::pair{800, 600}, std::pair{1280, 720}, std::pair{600, 800}}) {
-    resize(shell, w, h);
+    resizeAndSettle(shell, w, h);
     auto main = menus().mainMenuCurrent();
     ASSERT_TRUE(main->isShown()) << w;
     EXPECT_TRUE(inside(main->getFrame(), w, h)) << w << " " << main->getFrame().x << "," << main->getFrame().y;

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kW = 512, kH = 384;
+constexpr int kMoonFeaturesW = 512, kMoonFeaturesH = 384;
 
 void aim(const std::string& date, double raRadians, double decRadians) {
   const std::string url = "orvane://commandURL?" + date +
@@ -39,7 +39,7 @@ size_t drawnLabels(const CGLSurfaceFeatures* layer) { return layer ? layer->last
 // the screen the Moon fills most of its height: the crater and mare labels
 // show over it, and go with the flag (the landing sites need a closer Moon).
 TEST(MoonFeaturesEndToEnd, ACloseMoonCarriesCraterAndMareLabelsWhileFlag24IsOn) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kMoonFeaturesW, kMoonFeaturesH);
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
   for (OVPrefFlag flag :
@@ -86,8 +86,8 @@ TEST(MoonFeaturesEndToEnd, ACloseMoonCarriesCraterAndMareLabelsWhileFlag24IsOn) 
   // The labels are on the screen: many pixels differ between the two.
   ASSERT_EQ(labelled.width, plain.width);
   int changed = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
+  for (int y = 0; y < kMoonFeaturesH; ++y)
+    for (int x = 0; x < kMoonFeaturesW; ++x) {
       const uint8_t* a = labelled.pixel(x, y);
       const uint8_t* b = plain.pixel(x, y);
       if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30) ++changed;

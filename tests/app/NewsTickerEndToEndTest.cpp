@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kW = 640, kH = 240;
+constexpr int kTickerW = 640, kTickerH = 240;
 
 std::string feed() {
   std::string xml = "<rss version='2.0'><channel><title>Sky news</title>";
@@ -53,7 +53,7 @@ TEST(NewsTickerEndToEnd, ShowTickerScrollsTheFeedsHeadlinesAndATapOpensThePage) 
     return true;
   });
 
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kTickerW, kTickerH);
   // The sky below the strip is compared with the one at start, so it is
   // drawn through its first second, every frame, to be at rest by then.
   shell.drawSettleFrames();
@@ -75,7 +75,7 @@ TEST(NewsTickerEndToEnd, ShowTickerScrollsTheFeedsHeadlinesAndATapOpensThePage) 
   shown.savePNG(::testing::TempDir() + "orvane-news-ticker.png");
   EXPECT_GT(headlinePixels(shown, 0, 34), 150) << "headlines along the top";
   // Below the strip only the sky's own slow turn changes anything.
-  const int skyBefore = headlinePixels(before, 40, kH), skyNow = headlinePixels(shown, 40, kH);
+  const int skyBefore = headlinePixels(before, 40, kTickerH), skyNow = headlinePixels(shown, 40, kTickerH);
   EXPECT_LT(std::abs(skyNow - skyBefore), skyBefore / 50 + 50) << "and nowhere else";
 
   // It moves: a second later the band differs.
@@ -83,7 +83,7 @@ TEST(NewsTickerEndToEnd, ShowTickerScrollsTheFeedsHeadlinesAndATapOpensThePage) 
   const ov::Image later = shell.picture();
   int moved = 0;
   for (int y = 0; y < 34; ++y)
-    for (int x = 0; x < kW; ++x) moved += later.pixel(x, y)[2] != shown.pixel(x, y)[2];
+    for (int x = 0; x < kTickerW; ++x) moved += later.pixel(x, y)[2] != shown.pixel(x, y)[2];
   EXPECT_GT(moved, 100);
 
   // A click where the second headline is shown now opens the source's page.
@@ -91,7 +91,7 @@ TEST(NewsTickerEndToEnd, ShowTickerScrollsTheFeedsHeadlinesAndATapOpensThePage) 
   ASSERT_NE(headline, nullptr);
   const ov::kit::ScrollView& strip = *ticker->scrollView();
   const float shownX = ticker->frame().x + strip.frame().x + headline->frame().x - strip.presentedBounds().x;
-  if (shownX + 40 < kW && shownX + 40 > 0) {
+  if (shownX + 40 < kTickerW && shownX + 40 > 0) {
     shell.click({shownX + 40, ticker->frame().y + strip.frame().y + headline->frame().y + 10});
     shell.frames(2);
     EXPECT_EQ(opened, std::vector<std::string>{"https://news.test/sky"});

@@ -23,7 +23,7 @@ namespace {
 using menurows::menus;
 using menurows::rowPoint;
 
-constexpr int kW = 1024, kH = 768;
+constexpr int kNightVisionW = 1024, kNightVisionH = 768;
 // What the eye cannot tell from black or from red in the dark.
 constexpr int kMargin = 8;
 
@@ -45,10 +45,6 @@ Colours colours(const ov::Image& picture) {
   return c;
 }
 
-void keep(const ov::Image& picture, const std::string& name) {
-  if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) picture.savePNG(std::string(dir) + "/" + name);
-}
-
 void setNightVision(ShellHarness& shell, bool on) {
   OVPrefs& prefs = OVPrefs::getObject();
   on ? prefs.turnOn(OVPrefFlag::NightVision) : prefs.turnOff(OVPrefFlag::NightVision);
@@ -59,7 +55,7 @@ void setNightVision(ShellHarness& shell, bool on) {
 }  // namespace
 
 TEST(NightVisionEndToEnd, EveryPixelIsRedOnBlackAndOffAgainTheColoursComeBack) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kNightVisionW, kNightVisionH);
   shell.showToolbar();
   shell.showControls();
   shell.showTimeStrip();
@@ -79,7 +75,7 @@ TEST(NightVisionEndToEnd, EveryPixelIsRedOnBlackAndOffAgainTheColoursComeBack) {
   ASSERT_TRUE(menus().mainMenuCurrent() && menus().mainMenuCurrent()->isShown());
 
   const ov::Image night = shell.picture();
-  keep(night, "night-vision-on.png");
+  keepPicture(night, "night-vision-on.png");
   const Colours n = colours(night);
   EXPECT_GT(n.lit, 20000) << "the windows, the menu and the bars show";
   EXPECT_EQ(n.notRed, 0) << "no pixel shows green or blue above its red";
@@ -94,7 +90,7 @@ TEST(NightVisionEndToEnd, EveryPixelIsRedOnBlackAndOffAgainTheColoursComeBack) {
   shell.frames(40);
   ASSERT_TRUE(menus().mainMenuCurrent() && menus().mainMenuCurrent()->isShown());
   const ov::Image day = shell.picture();
-  keep(day, "night-vision-off.png");
+  keepPicture(day, "night-vision-off.png");
   const Colours d = colours(day);
   EXPECT_GT(d.blue, 5000) << "the blue of the bars and windows is back";
   const auto& row = menus().mainMenuCurrent()->rowNamed("find");

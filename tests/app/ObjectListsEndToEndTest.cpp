@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kW = 640, kH = 480;
+constexpr int kListsW = 640, kListsH = 480;
 
 int rowNamed(const OVObjectListParentFindViewController& list, const std::string& name) {
   for (size_t i = 0; i < list.recordCount(); ++i)
@@ -52,7 +52,7 @@ OVFindCustomCell* cellOf(OVObjectListParentFindViewController& list, int row) {
 }  // namespace
 
 TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavourite) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kListsW, kListsH);
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
   for (OVPrefFlag flag : {OVPrefFlag::UseDevicePosition, OVPrefFlag::FixedLocation, OVPrefFlag::CompassAiming})

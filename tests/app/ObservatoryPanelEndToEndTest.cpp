@@ -13,7 +13,7 @@
 namespace {
 
 // Pixels of a colour class within a view's frame (window points = pixels).
-int count(const ov::Image& picture, const ov::kit::View& v, bool (*is)(const uint8_t*)) {
+int pixelsWhere(const ov::Image& picture, const ov::kit::View& v, bool (*is)(const uint8_t*)) {
   const ov::kit::Point o = v.convertToWindow({0, 0});
   int n = 0;
   for (int y = static_cast<int>(o.y); y < static_cast<int>(o.y + v.height()); ++y)
@@ -49,9 +49,9 @@ TEST(ObservatoryPanelEndToEnd, StatusUpdatesShowOnThePanel) {
   OVVexoViewController& panel = OVVexoViewController::getObject();
   EXPECT_EQ(panel.instrumentText(1), "Ready");
   EXPECT_EQ(panel.instrumentText(2), "Standby");
-  EXPECT_GT(count(picture, *panel.button(1), yellow), 200) << "the ready observatory";
-  EXPECT_GT(count(picture, *panel.button(2), green), 200) << "the open observatory";
-  EXPECT_EQ(count(picture, *panel.button(1), green), 0);
+  EXPECT_GT(pixelsWhere(picture, *panel.button(1), yellow), 200) << "the ready observatory";
+  EXPECT_GT(pixelsWhere(picture, *panel.button(2), green), 200) << "the open observatory";
+  EXPECT_EQ(pixelsWhere(picture, *panel.button(1), green), 0);
   host->removeFromSuperview();
   OVVexoManager::resetForTesting();
   OVVexoViewController::resetForTesting();

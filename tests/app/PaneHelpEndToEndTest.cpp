@@ -27,7 +27,7 @@
 
 namespace {
 
-struct Idiom {
+struct HelpIdiom {
   const char* name;
   int width, height;
   bool phone;
@@ -62,10 +62,10 @@ int pixelsOffBackground(const ov::Image& picture, ov::kit::Rect r) {
 }
 
 // Whether the label texts of a view hold the text.
-bool showsText(const ov::kit::View& view, const std::string& text) {
+bool holdsText(const ov::kit::View& view, const std::string& text) {
   if (auto* label = dynamic_cast<const ov::kit::Label*>(&view); label && label->text() == text) return true;
   for (const auto& sub : view.subviews())
-    if (showsText(*sub, text)) return true;
+    if (holdsText(*sub, text)) return true;
   return false;
 }
 
@@ -76,12 +76,12 @@ ov::kit::Button* buttonTitled(ov::kit::View& view, const std::string& title) {
   return nullptr;
 }
 
-class PaneHelpEndToEnd : public ::testing::TestWithParam<Idiom> {};
+class PaneHelpEndToEnd : public ::testing::TestWithParam<HelpIdiom> {};
 
 }  // namespace
 
 TEST_P(PaneHelpEndToEnd, EveryPanesHelpOpensAReadablePage) {
-  const Idiom idiom = GetParam();
+  const HelpIdiom idiom = GetParam();
   ShellHarness shell(idiom.width, idiom.height, "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1",
                      idiom.phone);
   ASSERT_TRUE(shell.start());
@@ -166,7 +166,7 @@ TEST_P(PaneHelpEndToEnd, EveryPanesHelpOpensAReadablePage) {
     EXPECT_NE(page->url().find(c.page), std::string::npos) << c.what << ": " << page->url();
     ASSERT_NE(page->navigationController(), nullptr) << c.what;
     EXPECT_EQ(page->navigationController()->topViewController(), page) << c.what;
-    EXPECT_TRUE(showsText(page->navigationController()->navigationBar(), "Details")) << c.what;
+    EXPECT_TRUE(holdsText(page->navigationController()->navigationBar(), "Details")) << c.what;
     ov::kit::HtmlView* view = page->pageView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->isDescendantOf(ov::kit::Screen::main().rootView().get())) << c.what;
@@ -182,5 +182,5 @@ TEST_P(PaneHelpEndToEnd, EveryPanesHelpOpensAReadablePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Idioms, PaneHelpEndToEnd,
-                         ::testing::Values(Idiom{"tablet", 1024, 768, false}, Idiom{"phone", 375, 667, true}),
-                         [](const ::testing::TestParamInfo<Idiom>& info) { return std::string(info.param.name); });
+                         ::testing::Values(HelpIdiom{"tablet", 1024, 768, false}, HelpIdiom{"phone", 375, 667, true}),
+                         [](const ::testing::TestParamInfo<HelpIdiom>& info) { return std::string(info.param.name); });

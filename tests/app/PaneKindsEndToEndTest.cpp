@@ -61,13 +61,13 @@ bool showsText(const ov::kit::View& view, const std::string& text) {
   return false;
 }
 
-struct Idiom {
+struct PaneIdiom {
   const char* name;
   int width, height;
   bool phone;
 };
 
-class PaneKindsEndToEnd : public ::testing::TestWithParam<Idiom> {
+class PaneKindsEndToEnd : public ::testing::TestWithParam<PaneIdiom> {
  protected:
   void SetUp() override { web.serve("/archive/cgi-bin/nstedAPI/nph-nstedAPI", kArchiveAnswer, "text/xml"); }
 
@@ -120,7 +120,7 @@ class PaneKindsEndToEnd : public ::testing::TestWithParam<Idiom> {
 }  // namespace
 
 TEST_P(PaneKindsEndToEnd, EveryKindOfPaneShowsItsRowsFilled) {
-  const Idiom idiom = GetParam();
+  const PaneIdiom idiom = GetParam();
   ShellHarness shell(idiom.width, idiom.height, kJ2000, idiom.phone);
   ASSERT_TRUE(shell.start());
   ov::UserDefaults::standard().set(OVExoplanets::kServerKey, web.url("/archive"));
@@ -210,5 +210,5 @@ TEST_P(PaneKindsEndToEnd, EveryKindOfPaneShowsItsRowsFilled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Idioms, PaneKindsEndToEnd,
-                         ::testing::Values(Idiom{"tablet", 1024, 768, false}, Idiom{"phone", 375, 667, true}),
-                         [](const ::testing::TestParamInfo<Idiom>& info) { return std::string(info.param.name); });
+                         ::testing::Values(PaneIdiom{"tablet", 1024, 768, false}, PaneIdiom{"phone", 375, 667, true}),
+                         [](const ::testing::TestParamInfo<PaneIdiom>& info) { return std::string(info.param.name); });

@@ -18,18 +18,18 @@
 
 namespace {
 
-constexpr int kW = 1024, kH = 768;
-constexpr double kRA = 1.5, kDec = 0.3;  // J2000
+constexpr int kPickAsDrawnW = 1024, kPickAsDrawnH = 768;
+constexpr double kDrawnRA = 1.5, kDrawnDec = 0.3;  // J2000
 constexpr int64_t kUUID = 12345;
 
 // The marker answers picks within 15 points of where it is drawn.
 class Marker : public PointLayer, public OVPickDelegate {
  public:
-  Marker() : PointLayer(kRA, kDec, true) {}
+  Marker() : PointLayer(kDrawnRA, kDrawnDec, true) {}
   std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double, BottomLeftPoint at,
                                                                double) override {
     double px = 0, py = 0, pz = 0;
-    sphericalToCartesian(px, py, pz, kRA, kDec, OVPickHighlightCursor::kSkyRadius);
+    sphericalToCartesian(px, py, pz, kDrawnRA, kDrawnDec, OVPickHighlightCursor::kSkyRadius);
     float sx = 0, sy = 0, depth = 0;
     projectSkyPointToScreen(visual.catalogueModelview, visual.projection, static_cast<float>(px),
                             static_cast<float>(py), static_cast<float>(pz), sx, sy, depth);
@@ -37,8 +37,8 @@ class Marker : public PointLayer, public OVPickDelegate {
     ObjectRecord r;
     r["uuid"] = kUUID;
     r["datatype"] = 1;
-    r["raRads"] = kRA;
-    r["decRads"] = kDec;
+    r["raRads"] = kDrawnRA;
+    r["decRads"] = kDrawnDec;
     r["pickSX"] = sx;
     r["pickSY"] = sy;
     return r;
@@ -62,7 +62,7 @@ class PickAsDrawn : public ::testing::Test {
     prefs.turnOn(OVPrefFlag::ChartMode);
     prefs.turnOn(OVPrefFlag::QuickPickOnTap);
     OVPickDataManager::getObject(true)->registerPickDelegate(m_Marker.get());
-    aim(kRA + 0.05, kDec - 0.04);
+    aim(kDrawnRA + 0.05, kDrawnDec - 0.04);
     return true;
   }
 
@@ -84,7 +84,7 @@ class PickAsDrawn : public ::testing::Test {
     return ShellHarness::Point{r.midX(), r.midY()};
   }
 
-  ShellHarness m_Shell{kW, kH};
+  ShellHarness m_Shell{kPickAsDrawnW, kPickAsDrawnH};
   std::shared_ptr<Marker> m_Marker;
 };
 
@@ -107,7 +107,7 @@ TEST_F(PickAsDrawn, ALongPressOnTheDrawnMarkerPutsTheCrossHairOnIt) {
   expectNear(crossHair(), *at, "picked");
 
   // The sky turns: the cross-hair stays on the marker.
-  aim(kRA - 0.03, kDec + 0.02);
+  aim(kDrawnRA - 0.03, kDrawnDec + 0.02);
   const auto moved = spot();
   ASSERT_TRUE(moved);
   ASSERT_GT(std::hypot(moved->x - at->x, moved->y - at->y), 10);
@@ -118,7 +118,7 @@ TEST_F(PickAsDrawn, APictureInPicturePassChangesNeitherThePickNorTheCursor) {
   ASSERT_TRUE(start());
   // The marker above the inset, which is shown in the middle; the inset
   // looks elsewhere.
-  aim(kRA, kDec - 0.3);
+  aim(kDrawnRA, kDrawnDec - 0.3);
   OVViewpointManager::getObject().setLookangle(2, 0.5, -1.2, 3);
   ov::NotificationCenter::defaultCenter().post("showPPIP");
   m_Shell.frames(3);

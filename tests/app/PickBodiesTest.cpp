@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kW = 1024, kH = 768;
+constexpr int kPickBodiesW = 1024, kPickBodiesH = 768;
 
 // The bright pixels (any channel above the threshold) within `radius` pixels
 // of a point: their centre and how far the farthest lies from it.
@@ -51,7 +51,7 @@ std::optional<Blob> brightAround(const ov::Image& picture, ShellHarness::Point a
   return b;
 }
 
-struct Case {
+struct BodyCase {
   const char* body;  // lower-case scene name
   double fovDeg;
   const char* date;
@@ -60,7 +60,7 @@ struct Case {
 }  // namespace
 
 TEST(PickBodies, ALongPressOnABodysDrawnDiscPicksThatBody) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kPickBodiesW, kPickBodiesH);
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
   for (OVPrefFlag f :
@@ -70,10 +70,11 @@ TEST(PickBodies, ALongPressOnABodysDrawnDiscPicksThatBody) {
   prefs.turnOn(OVPrefFlag::QuickPickOnTap);
   const char* kAutumn = "year=2026&month=10&day=22&hour=3&min=0";
   const char* kSpring = "year=2025&month=3&day=5&hour=20&min=0";
-  for (const Case c :
-       {Case{"moon", 33, kAutumn}, Case{"moon", 4.9, kAutumn}, Case{"moon", 1.5, kSpring}, Case{"mars", 39, kAutumn},
-        Case{"mars", 39, kSpring}, Case{"mars", 1, kSpring}, Case{"jupiter", 19, kAutumn}, Case{"jupiter", 4, kAutumn},
-        Case{"jupiter", 1, kAutumn}, Case{"jupiter", 1, kSpring}}) {
+  for (const BodyCase c :
+       {BodyCase{"moon", 33, kAutumn}, BodyCase{"moon", 4.9, kAutumn}, BodyCase{"moon", 1.5, kSpring},
+        BodyCase{"mars", 39, kAutumn}, BodyCase{"mars", 39, kSpring}, BodyCase{"mars", 1, kSpring},
+        BodyCase{"jupiter", 19, kAutumn}, BodyCase{"jupiter", 4, kAutumn}, BodyCase{"jupiter", 1, kAutumn},
+        BodyCase{"jupiter", 1, kSpring}}) {
     SCOPED_TRACE(std::string(c.body) + " at " + std::to_string(c.fovDeg) + " degrees, " + c.date);
     ov::NotificationCenter::defaultCenter().post(OVNotificationName::clearSelectedObjects);
     ov::NotificationCenter::defaultCenter().post(
@@ -91,7 +92,7 @@ TEST(PickBodies, ALongPressOnABodysDrawnDiscPicksThatBody) {
     // The body near the middle: the bright pixels around the middle, then
     // around their centre again, so that a moon or star at the edge of the
     // search falls out.
-    ShellHarness::Point at{kW / 2.0f, kH / 2.0f};
+    ShellHarness::Point at{kPickBodiesW / 2.0f, kPickBodiesH / 2.0f};
     std::optional<Blob> drawn;
     int search = 40;
     for (int pass = 0; pass < 3; ++pass) {
@@ -100,7 +101,8 @@ TEST(PickBodies, ALongPressOnABodysDrawnDiscPicksThatBody) {
       at = drawn->centre;
       search = static_cast<int>(std::max(6.0, 1.3 * drawn->radius + 2));
     }
-    ASSERT_LT(std::hypot(at.x - kW / 2.0, at.y - kH / 2.0), 40) << "the body is not where the view was aimed";
+    ASSERT_LT(std::hypot(at.x - kPickBodiesW / 2.0, at.y - kPickBodiesH / 2.0), 40)
+        << "the body is not where the view was aimed";
 
     std::vector<ShellHarness::Point> presses{at};
     // A large disc (not a point's glow) is pressed off its centre too.

@@ -21,16 +21,16 @@
 
 namespace {
 
-constexpr int kW = 800, kH = 600;
+constexpr int kPickStarW = 800, kPickStarH = 600;
 // Betelgeuse (HIP 27989), ICRS from Hipparcos.
-constexpr double kRA = 88.79293899 * ERFA_DD2R, kDec = 7.40706400 * ERFA_DD2R;
+constexpr double kBetelgeuseRA = 88.79293899 * ERFA_DD2R, kBetelgeuseDec = 7.40706400 * ERFA_DD2R;
 constexpr double kFOV = 10 * ERFA_DD2R;
 
 // ERFA's place of date (precession and nutation of the ICRS direction).
 void placeOfDate(double jd, double& ra, double& dec) {
   double rnpb[3][3], p[3], q[3];
   eraPnm06a(ERFA_DJ00, jd - ERFA_DJ00, rnpb);
-  eraS2c(kRA, kDec, p);
+  eraS2c(kBetelgeuseRA, kBetelgeuseDec, p);
   eraRxp(rnpb, p, q);
   eraC2s(q, &ra, &dec);
   ra = eraAnp(ra);
@@ -58,7 +58,7 @@ std::optional<ShellHarness::Point> brightNear(const ov::Image& picture, ShellHar
 }  // namespace
 
 TEST(PickStar, ALongPressWhereErfaPutsBetelgeusePicksBetelgeuseAsDrawn) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kPickStarW, kPickStarH);
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.turnOff(OVPrefFlag::CompassAiming);
@@ -79,7 +79,7 @@ TEST(PickStar, ALongPressWhereErfaPutsBetelgeusePicksBetelgeuseAsDrawn) {
   double x = 0, y = 0, z = 0, sx = 0, sy = 0, depth = 0;
   sphericalToCartesian(x, y, z, ra, dec, 23936);
   projectSkyPointToScreenD(visual.celestialModelview, visual.projection, x, y, z, sx, sy, depth);
-  const ShellHarness::Point erfa{static_cast<float>(sx), static_cast<float>(kH - sy)};
+  const ShellHarness::Point erfa{static_cast<float>(sx), static_cast<float>(kPickStarH - sy)};
   const auto drawn = brightNear(shell.picture(), erfa, 12);
   ASSERT_TRUE(drawn) << "no star drawn where ERFA puts Betelgeuse";
   EXPECT_NEAR(drawn->x, erfa.x, 2.0);

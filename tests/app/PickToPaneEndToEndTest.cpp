@@ -63,9 +63,9 @@ void lookNearM42(ShellHarness& shell, double decOffset) {
   shell.frames(3);
 }
 
-constexpr char kDate[] = "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1";
+constexpr char kOrionNight[] = "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1";
 
-struct Case {
+struct PressCase {
   const char* what;
   int width, height;
   bool phone;
@@ -77,7 +77,7 @@ struct Case {
 }  // namespace
 
 TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsInfoButton) {
-  const Case cases[] = {
+  const PressCase cases[] = {
       {"1024x768, M42 low", 1024, 768, false, false, false, 1.2 * kRadiansPerDegree},
       {"1024x768, M42 high", 1024, 768, false, false, false, -1.2 * kRadiansPerDegree},
       {"phone, M42 low", 375, 667, true, false, false, 1.2 * kRadiansPerDegree},
@@ -87,10 +87,10 @@ TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsI
       {"1024x768 in the VR split", 1024, 768, false, false, true, 0},
       {"phone in the VR split", 375, 667, true, false, true, 0},
   };
-  for (const Case& c : cases) {
+  for (const PressCase& c : cases) {
     SCOPED_TRACE(c.what);
     const auto w = static_cast<float>(c.width), h = static_cast<float>(c.height);
-    ShellHarness shell(c.width, c.height, kDate, c.phone);
+    ShellHarness shell(c.width, c.height, kOrionNight, c.phone);
     shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
     ASSERT_TRUE(shell.start());
     OVPrefs& prefs = OVPrefs::getObject();
@@ -156,7 +156,7 @@ TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsI
 // controls as users have them).
 TEST(PickToPaneEndToEnd, TheClearWindowsIconFadesThePaneInfoOpenedAndBringsItBack) {
   constexpr int kW = 1024, kH = 768;
-  ShellHarness shell(kW, kH, kDate);
+  ShellHarness shell(kW, kH, kOrionNight);
   shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
   shell.showControls();
   ASSERT_TRUE(shell.start());

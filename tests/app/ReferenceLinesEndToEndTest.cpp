@@ -28,7 +28,7 @@ constexpr double kFieldOfView = 30 * kRadiansPerDegree;
 constexpr double kPixelsPerDegree = kSize / 30.0;
 // 2025-03-20 21:00 UT, at a place west of Greenwich (so the sign of the
 // longitude counts) and north of the equator.
-constexpr const char* kDateURL = "orvane://sky?year=2025&month=3&day=20&hour=21&min=0&sec=0&GMT=1";
+constexpr const char* kEquinoxURL = "orvane://sky?year=2025&month=3&day=20&hour=21&min=0&sec=0&GMT=1";
 constexpr float kLatitude = static_cast<float>(40 * kRadiansPerDegree),
                 kLongitude = static_cast<float>(-75 * kRadiansPerDegree);
 
@@ -40,7 +40,7 @@ constexpr OVPrefFlag kLayerFlags[] = {
     OVPrefFlag::Ground,           OVPrefFlag::Crosshair, OVPrefFlag::ZenithAndNadirMarkers, OVPrefFlag::Airglow,
     OVPrefFlag::SkyLight,         OVPrefFlag::LensFlare};
 
-struct Place {
+struct OfDatePlace {
   double ra = 0, dec = 0;  // of date, radians
 };
 
@@ -56,7 +56,7 @@ Moment moment() {
 
 // The place of date at an azimuth (from the north through the east) and an
 // altitude for the test's observer.
-Place fromHorizon(double azimuth, double altitude) {
+OfDatePlace fromHorizon(double azimuth, double altitude) {
   const Moment m = moment();
   const double last = eraAnp(eraGst06a(m.ut, 0, m.tt, 0) + kLongitude);
   double hourAngle = 0, dec = 0;
@@ -66,7 +66,7 @@ Place fromHorizon(double azimuth, double altitude) {
 
 // The place of date (mean equator and equinox) of ecliptic longitude and
 // latitude of date.
-Place fromEcliptic(double longitude, double latitude) {
+OfDatePlace fromEcliptic(double longitude, double latitude) {
   const Moment m = moment();
   double ra = 0, dec = 0, icrs[3], ofDate[3], bias[3][3];
   eraEceq06(m.tt, 0, longitude, latitude, &ra, &dec);
@@ -115,7 +115,7 @@ class ReferenceLinesEndToEnd : public testing::Test {
     m_Shell.frames(2);
     return true;
   }
-  void aim(const Place& p) {
+  void aim(const OfDatePlace& p) {
     OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{p.ra, p.dec}, kFieldOfView, false, false);
     m_Shell.frames(2);
   }
@@ -125,12 +125,12 @@ class ReferenceLinesEndToEnd : public testing::Test {
     return m_Shell.picture();
   }
 
-  ShellHarness m_Shell{kSize, kSize, kDateURL};
+  ShellHarness m_Shell{kSize, kSize, kEquinoxURL};
 };
 
 // A test layer in the first slot: the whole view mid-grey, for the overlays
 // to change.
-class GreySky : public OVSkyLayer {
+class GreyBackdrop : public OVSkyLayer {
  public:
   void draw(const Visual&, const OVSkyPass&) override {
     glClearColor(0.5f, 0.5f, 0.5f, 1);
@@ -152,7 +152,7 @@ TEST_F(ReferenceLinesEndToEnd, EachLineCrossesTheCentreWhenAimedWhereErfaPutsAPo
   const struct {
     const char* name;
     OVPrefFlag flag;
-    Place (*place)(double across);  // a place `across` degrees off the line
+    OfDatePlace (*place)(double across);  // a place `across` degrees off the line
   } cases[] = {
       // Azimuth 112.5 lies between the compass labels.
       {"horizon", OVPrefFlag::Horizon,
@@ -190,7 +190,7 @@ TEST_F(ReferenceLinesEndToEnd, EachLineCrossesTheCentreWhenAimedWhereErfaPutsAPo
 }
 
 TEST_F(ReferenceLinesEndToEnd, TheSkyViewGatesTheGroundAirglowAndNightVision) {
-  m_Shell.setLayer(OVSkyLayerSlot::StarEngine, std::make_shared<GreySky>());
+  m_Shell.setLayer(OVSkyLayerSlot::StarEngine, std::make_shared<GreyBackdrop>());
   ASSERT_TRUE(start());
   OVPrefs& prefs = OVPrefs::getObject();
   // Below the horizon 20 degrees, and just above it, at the centre.
@@ -262,7 +262,7 @@ TEST(ReferenceLinesNightVision, TheCelestialEquatorStaysDrawnInRed) {
   };
   for (const Window win : {Window{1024, 768, false}, Window{375, 667, true}}) {
     SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h));
-    ShellHarness shell(win.w, win.h, kDateURL, win.phone);
+    ShellHarness shell(win.w, win.h, kEquinoxURL, win.phone);
     ASSERT_TRUE(shell.start());
     shell.frames(2);
     OVPrefs& prefs = OVPrefs::getObject();

@@ -48,14 +48,6 @@
 namespace {
 
 constexpr int kWidth = 375, kHeight = 667;
-
-ov::kit::TableView* findTable(ov::kit::View& v) {
-  if (auto* t = dynamic_cast<ov::kit::TableView*>(&v)) return t;
-  for (const auto& sub : v.subviews())
-    if (auto* t = findTable(*sub)) return t;
-  return nullptr;
-}
-
 RNBlurModalView* findAlert(ov::kit::View& v) {
   if (v.isHidden() || v.alpha() <= 0) return nullptr;
   if (auto* a = dynamic_cast<RNBlurModalView*>(&v)) return a;
@@ -309,13 +301,7 @@ TEST_F(FloatingWindows, ASettingsScreenShowsTheFlagsSetWhileItsWindowWasAway) {
 }
 
 namespace {
-
-ov::kit::Rect onScreen(const ov::kit::View& v) {
-  const ov::kit::Point o = v.convertToWindow({v.bounds().x, v.bounds().y});
-  return {o.x, o.y, v.width(), v.height()};
-}
-
-bool overlap(ov::kit::Rect a, ov::kit::Rect b) {
+bool rectsOverlap(ov::kit::Rect a, ov::kit::Rect b) {
   return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
 }
 
@@ -341,7 +327,7 @@ TEST_F(FloatingWindows, TheCloseCrossBackAndResizeHandleLieApartFromTheContent) 
   const OVDraggableView& helpWindow = *help->getDraggableView();
   ov::kit::Button& back = nav->backButton();
   ASSERT_FALSE(back.isHidden());
-  EXPECT_FALSE(overlap(onScreen(*helpWindow.closeButton()), onScreen(back)))
+  EXPECT_FALSE(rectsOverlap(frameInWindow(*helpWindow.closeButton()), frameInWindow(back)))
       << "the cross over Back in the help window";
   EXPECT_TRUE(m_Finger.tap(back));
   m_Shell.frames(40);
@@ -354,8 +340,9 @@ TEST_F(FloatingWindows, TheCloseCrossBackAndResizeHandleLieApartFromTheContent) 
   auto menu = OVFindViewController::getObject();
   ov::kit::TableView& table = menu->tableView();
   ASSERT_TRUE(findWindow->resizeButton());
-  const ov::kit::Rect handle = onScreen(*findWindow->resizeButton());
-  EXPECT_FALSE(overlap(handle, onScreen(table))) << "the handle over the Find menu's rows";
-  EXPECT_FALSE(overlap(onScreen(*findWindow->closeButton()), onScreen(menu->navigationController()->backButton())));
-  EXPECT_LE(onScreen(table).maxY(), handle.y + 0.5f);
+  const ov::kit::Rect handle = frameInWindow(*findWindow->resizeButton());
+  EXPECT_FALSE(rectsOverlap(handle, frameInWindow(table))) << "the handle over the Find menu's rows";
+  EXPECT_FALSE(rectsOverlap(frameInWindow(*findWindow->closeButton()),
+                            frameInWindow(menu->navigationController()->backButton())));
+  EXPECT_LE(frameInWindow(table).maxY(), handle.y + 0.5f);
 }

@@ -35,7 +35,7 @@ int brightness(const ov::Image& picture, int x, int y) {
   return p[0] + p[1] + p[2];
 }
 
-void resize(ShellHarness& shell, int w, int h) {
+void resizeWindow(ShellHarness& shell, int w, int h) {
   shell.shell().surface().resize(w, h);
   ov::SurfaceEvent e;
   e.kind = ov::SurfaceEvent::Kind::Resized;
@@ -110,7 +110,7 @@ TEST(ScreenEndToEnd, TheSplashFadesToTheSkyAndItsControls) {
     EXPECT_EQ(dm.topBar()->titleLabel()->text(), "Orvane (Local)");
 
     // Turned to portrait (or landscape): everything re-lays inside.
-    resize(shell, c.h, c.w);
+    resizeWindow(shell, c.h, c.w);
     shell.frames(60);
     expectControlsInside(static_cast<float>(c.h), static_cast<float>(c.w));
   }

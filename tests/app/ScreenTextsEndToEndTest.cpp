@@ -51,7 +51,7 @@
 
 namespace {
 
-const char* kDate = "orvane://commandURL?year=2026&month=12&day=15&hour=22&min=5&GMT=1";
+const char* kTextsDate = "orvane://commandURL?year=2026&month=12&day=15&hour=22&min=5&GMT=1";
 
 class ScreenTexts : public testing::TestWithParam<bool> {
  protected:
@@ -77,21 +77,6 @@ class ScreenTexts : public testing::TestWithParam<bool> {
   }
 };
 
-ov::kit::TableView* findTable(ov::kit::View& v) {
-  if (auto* t = dynamic_cast<ov::kit::TableView*>(&v)) return t;
-  for (const auto& sub : v.subviews())
-    if (auto* t = findTable(*sub)) return t;
-  return nullptr;
-}
-
-int rowOf(const OVPrefsViewController& screen, const std::string& command) {
-  const auto& list = screen.menuList();
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].command == command) return static_cast<int>(i);
-  ADD_FAILURE() << "no row " << command;
-  return 0;
-}
-
 // Opens Help's topic list from the main menu, by taps; its table (floating
 // on a tablet, pushed on a phone) lands in `table`.
 void openHelpByTaps(ShellHarness& shell, bool phone, ov::kit::TableView*& table) {
@@ -111,7 +96,7 @@ void openHelpByTaps(ShellHarness& shell, bool phone, ov::kit::TableView*& table)
 }  // namespace
 
 TEST_P(ScreenTexts, TheSkyWithItsBarsAndTheMenus) {
-  ShellHarness shell(width(), height(), kDate, phone());
+  ShellHarness shell(width(), height(), kTextsDate, phone());
   shell.showControls();
   shell.showTimeStrip();
   shell.showToolbar();
@@ -140,7 +125,7 @@ TEST_P(ScreenTexts, TheSkyWithItsBarsAndTheMenus) {
 }
 
 TEST_P(ScreenTexts, TheSettingsAndTheDateAndTimeScreen) {
-  ShellHarness shell(width(), height(), kDate, phone());
+  ShellHarness shell(width(), height(), kTextsDate, phone());
   ASSERT_TRUE(shell.start());
   shell.frames(10);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::showPrefs);
@@ -162,7 +147,7 @@ TEST_P(ScreenTexts, TheSettingsAndTheDateAndTimeScreen) {
 // The first start: the welcome question over the What's Up chart, then the
 // chart alone once it is answered "Later".
 TEST_P(ScreenTexts, TheFirstStart) {
-  ShellHarness shell(width(), height(), kDate, phone(), /*firstRun=*/true);
+  ShellHarness shell(width(), height(), kTextsDate, phone(), /*firstRun=*/true);
   shell.showControls();
   shell.showTimeStrip();
   shell.showToolbar();
@@ -178,7 +163,7 @@ TEST_P(ScreenTexts, TheFirstStart) {
 
 // Help from the main menu: its topic list, then the questions and answers.
 TEST_P(ScreenTexts, TheHelpAndItsQuestions) {
-  ShellHarness shell(width(), height(), kDate, phone());
+  ShellHarness shell(width(), height(), kTextsDate, phone());
   shell.showToolbar();
   ASSERT_TRUE(shell.start());
   shell.frames(10);
@@ -208,7 +193,7 @@ TEST_P(ScreenTexts, TheHelpAndItsQuestions) {
 // Find from the main menu, then its Messier and "Other Cool Stuff" lists
 // (names and subtitles whole).
 TEST_P(ScreenTexts, TheFindListsFromTheMenu) {
-  ShellHarness shell(width(), height(), kDate, phone());
+  ShellHarness shell(width(), height(), kTextsDate, phone());
   shell.showToolbar();
   ASSERT_TRUE(shell.start());
   shell.frames(10);
@@ -297,7 +282,7 @@ void openTheQuickTourFromHelp(ShellHarness& shell, bool phone,
 // and caption included, and lie clear of the buttons along the foot.
 TEST_P(ScreenTexts, TheTutorialAndTheQuickTourLeaveTheirPicturesWhole) {
   {
-    ShellHarness shell(width(), height(), kDate, phone(), /*firstRun=*/true);
+    ShellHarness shell(width(), height(), kTextsDate, phone(), /*firstRun=*/true);
     shell.showControls();
     shell.showTimeStrip();
     shell.showToolbar();
@@ -321,7 +306,7 @@ TEST_P(ScreenTexts, TheTutorialAndTheQuickTourLeaveTheirPicturesWhole) {
     }
   }
   {
-    ShellHarness shell(width(), height(), kDate, phone());
+    ShellHarness shell(width(), height(), kTextsDate, phone());
     shell.showControls();
     shell.showToolbar();
     ASSERT_TRUE(shell.start());
@@ -346,7 +331,7 @@ TEST_P(ScreenTexts, TheTutorialAndTheQuickTourLeaveTheirPicturesWhole) {
 // Help's list: no text of the tour lies over a menu's or the list's rows,
 // and a tap where the menu button was opens no menu under the tour's text.
 TEST_P(ScreenTexts, TheQuickTourLiesOverNoOpenMenu) {
-  ShellHarness shell(width(), height(), kDate, phone());
+  ShellHarness shell(width(), height(), kTextsDate, phone());
   shell.showControls();
   shell.showToolbar();
   ASSERT_TRUE(shell.start());

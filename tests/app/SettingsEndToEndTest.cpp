@@ -23,15 +23,15 @@
 
 namespace {
 
-constexpr int kW = 480, kH = 320;
+constexpr int kSettingsW = 480, kSettingsH = 320;
 // 2025 June 21, 22:00 UT.
-const char* kSolstice = "orvane://commandURL?year=2025&month=6&day=21&hour=22&min=0&GMT=1";
+const char* kSettingsSolstice = "orvane://commandURL?year=2025&month=6&day=21&hour=22&min=0&GMT=1";
 
 // Pixels whose brightness differs by more than a little between two pictures.
 int changedPixels(const ov::Image& a, const ov::Image& b) {
   int n = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
+  for (int y = 0; y < kSettingsH; ++y)
+    for (int x = 0; x < kSettingsW; ++x) {
       const uint8_t *p = a.pixel(x, y), *q = b.pixel(x, y);
       n += std::abs((p[0] + p[1] + p[2]) - (q[0] + q[1] + q[2])) > 60;
     }
@@ -50,7 +50,7 @@ RNBlurModalView* topAlert() {
 TEST(SettingsEndToEnd, ACityFoundBySearchMovesTheSkyAndIsSaved) {
   std::string saved;
   {
-    ShellHarness shell(kW, kH, kSolstice);
+    ShellHarness shell(kSettingsW, kSettingsH, kSettingsSolstice);
     ASSERT_TRUE(shell.start());
     OVPrefs& prefs = OVPrefs::getObject();
     prefs.turnOff(OVPrefFlag::UseDevicePosition);
@@ -104,7 +104,7 @@ TEST(SettingsEndToEnd, ACityFoundBySearchMovesTheSkyAndIsSaved) {
 // The location screen and the date and time chooser over the sky of a
 // phone-sized window: their wheels show the stored place and the sky's time.
 TEST(SettingsEndToEnd, LocationAndDateTimeScreensShowTheirWheels) {
-  ShellHarness shell(kW, kH, kSolstice);
+  ShellHarness shell(kSettingsW, kSettingsH, kSettingsSolstice);
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.turnOff(OVPrefFlag::UseDevicePosition);
@@ -113,10 +113,10 @@ TEST(SettingsEndToEnd, LocationAndDateTimeScreensShowTheirWheels) {
   const ov::Image sky = shell.picture();
   auto& root = *ov::kit::Screen::main().rootView();
   auto location = OVLocationViewController::getObject();
-  location->view()->setFrame({0, 0, kW / 2.0f, kH});
+  location->view()->setFrame({0, 0, kSettingsW / 2.0f, kSettingsH});
   root.addSubview(location->view());
   auto when = OVDateTimeViewController::getObject();
-  when->view()->setFrame({kW / 2.0f, 0, kW / 2.0f, kH});
+  when->view()->setFrame({kSettingsW / 2.0f, 0, kSettingsW / 2.0f, kSettingsH});
   root.addSubview(when->view());
   shell.frames(30);
   double lat = 0, lon = 0;
@@ -125,7 +125,7 @@ TEST(SettingsEndToEnd, LocationAndDateTimeScreensShowTheirWheels) {
   EXPECT_DOUBLE_EQ(lon, -74.0);
   const ov::Image screens = shell.picture();
   if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR")) screens.savePNG(std::string(dir) + "/settings_screens.png");
-  EXPECT_GT(changedPixels(sky, screens), kW * kH / 2) << "the screens cover the sky";
+  EXPECT_GT(changedPixels(sky, screens), kSettingsW * kSettingsH / 2) << "the screens cover the sky";
   location->view()->removeFromSuperview();
   when->view()->removeFromSuperview();
   OVLocationViewController::resetForTesting();

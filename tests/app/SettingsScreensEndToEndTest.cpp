@@ -50,7 +50,7 @@
 namespace {
 
 // A winter night over Orion, from 40 degrees north.
-constexpr const char* kDateURL = "orvane://sky?year=2025&month=1&day=15&hour=3&min=0&sec=0&GMT=1";
+constexpr const char* kScreensDateURL = "orvane://sky?year=2025&month=1&day=15&hour=3&min=0&sec=0&GMT=1";
 
 struct Counts {
   long stars = 0;  // small bright points
@@ -59,7 +59,7 @@ struct Counts {
 };
 
 // What a region of the picture holds (outside `hole`, the window).
-Counts count(const ov::Image& p, ov::kit::Rect hole = {}) {
+Counts countLight(const ov::Image& p, ov::kit::Rect hole = {}) {
   Counts c;
   long n = 0;
   for (int y = 0; y < p.height; ++y)
@@ -89,19 +89,6 @@ long changed(const ov::Image& a, const ov::Image& b, ov::kit::Rect hole = {}) {
       if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++n;
     }
   return n;
-}
-
-int rowOf(const OVPrefsViewController& screen, const std::string& command) {
-  const auto& list = screen.menuList();
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].command == command) return static_cast<int>(i);
-  ADD_FAILURE() << "no row " << command;
-  return 0;
-}
-
-ShellHarness::Point centre(const ov::kit::View& v, ov::kit::Rect r) {
-  const ov::kit::Point p = v.convertToWindow({r.midX(), r.midY()});
-  return {p.x, p.y};
 }
 
 class SettingsScreensEndToEnd : public testing::TestWithParam<bool> {
@@ -159,12 +146,12 @@ class SettingsScreensEndToEnd : public testing::TestWithParam<bool> {
   }
   void tapRow(ShellHarness& shell, ov::kit::TableView& table, int row, int section = 0) {
     table.layoutIfNeeded();
-    shell.click(centre(table, table.rectForRow({section, row})));
+    shell.click(centreInWindow(table, table.rectForRow({section, row})));
     shell.frames(30);  // the next screen slides in
   }
   void back(ShellHarness& shell) {
     auto& bar = settingsNav().navigationBar();
-    shell.click(centre(bar, {4, 0, 56, ov::kit::NavigationController::kBarHeight}));
+    shell.click(centreInWindow(bar, {4, 0, 56, ov::kit::NavigationController::kBarHeight}));
     shell.frames(30);
   }
   // The sky with the settings out of the way (phone: back to the sky, then
@@ -182,7 +169,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
   ov::Image final, before;
   ov::kit::Rect hole;  // the settings window on a tablet
   {
-    ShellHarness shell(width(), height(), kDateURL, phone());
+    ShellHarness shell(width(), height(), kScreensDateURL, phone());
     begin(shell, true);
     home = std::getenv("HOME");
     // The pictures go to ORVANE_SNAPSHOT_DIR when it is set, else the run's home.
@@ -238,7 +225,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     const ov::Image fewer = sky(shell);
     fewer.savePNG(pics + "4-fewer-stars.png");
     if (!phone()) {
-      EXPECT_LT(count(fewer, hole).stars, count(names, hole).stars) << "fewer stars";
+      EXPECT_LT(countLight(fewer, hole).stars, countLight(names, hole).stars) << "fewer stars";
     }
     back(shell);
 
@@ -257,7 +244,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     RNBlurModalView* question = find(*ov::kit::Screen::main().rootView());
     ASSERT_NE(question, nullptr) << "the restart question";
     shell.picture().savePNG(pics + "5-question.png");
-    shell.click(centre(*question->button2(), question->button2()->bounds()));
+    shell.click(centreInWindow(*question->button2(), question->button2()->bounds()));
     shell.frames(30);
     EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true)) << "\"No\" keeps night vision on";
     back(shell);
@@ -273,7 +260,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     ASSERT_NE(city, nullptr) << "the city chooser is pushed";
     city->tableView().layoutIfNeeded();
     EXPECT_GE(city->tableView().visibleCells().size(), 5u) << "places show before anything is typed";
-    shell.click(centre(city->searchField(), city->searchField().bounds()));
+    shell.click(centreInWindow(city->searchField(), city->searchField().bounds()));
     shell.type("sydney au");
     shell.frames(2);
     EXPECT_EQ(city->filterText(), "sydney au");
@@ -286,7 +273,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     tapRow(shell, city->tableView(), sydney, kPacific);
     RNBlurModalView* ask = find(*ov::kit::Screen::main().rootView());
     ASSERT_NE(ask, nullptr) << "the chooser asks first";
-    shell.click(centre(*ask->button1(), ask->button1()->bounds()));
+    shell.click(centreInWindow(*ask->button1(), ask->button1()->bounds()));
     shell.frames(30);
     float lat = 0, lon = 0;
     OVPrefs::getObject().getLatLong(OVLocationCurrent, lat, lon, nullptr);
@@ -304,13 +291,13 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     if (phone()) back(shell);  // back to the sky
     final = sky(shell);
     final.savePNG(pics + "8-after.png");
-    const Counts b = count(final, hole);
+    const Counts b = countLight(final, hole);
     EXPECT_GT(changed(before, final, hole), 500) << "grid and names";
     EXPECT_GT(b.red, 2 * (b.green + 1)) << "night vision draws in red";
   }
   // After the quit the files hold the changes.
   {
-    ShellHarness shell(width(), height(), kDateURL, phone());
+    ShellHarness shell(width(), height(), kScreensDateURL, phone());
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("HOME", home.c_str(), 1);
@@ -331,7 +318,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     again.savePNG(pics + "9-second-start.png");
     // The grid, the names, the fainter sky and night vision again: the
     // picture of the first program's end.
-    const Counts c = count(again, hole), f = count(final, hole);
+    const Counts c = countLight(again, hole), f = countLight(final, hole);
     EXPECT_GT(c.red, 2 * (c.green + 1)) << "night vision";
     EXPECT_NEAR(static_cast<double>(c.lit), static_cast<double>(f.lit), 0.3 * static_cast<double>(f.lit) + 100)
         << "the grid and the stars";
@@ -347,7 +334,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
 // (the settings window) as on a phone, and the page is readable: its text
 // stands out from its background.
 TEST_P(SettingsScreensEndToEnd, TheStarSettingsDetailsOpensAReadablePage) {
-  ShellHarness shell(width(), height(), kDateURL, phone());
+  ShellHarness shell(width(), height(), kScreensDateURL, phone());
   begin(shell, false);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::showPrefs);
   shell.frames(40);
@@ -400,7 +387,7 @@ TEST_P(SettingsScreensEndToEnd, TheLocationScreenOpenedAndClosedLeavesTheFirstSt
   setenv("TZ", "UTC", 1);
   tzset();
   {
-    ShellHarness shell(width(), height(), kDateURL, phone());
+    ShellHarness shell(width(), height(), kScreensDateURL, phone());
     ASSERT_TRUE(shell.start());
     shell.frames(2);
     OVPrefs& prefs = OVPrefs::getObject();
@@ -431,22 +418,22 @@ TEST_P(SettingsScreensEndToEnd, TheLocationScreenOpenedAndClosedLeavesTheFirstSt
         shell.picture().savePNG(std::string(dir) + (phone() ? "/help-phone-" : "/help-tablet-") +
                                 std::to_string(++shown) + ".png");
       const ov::kit::Rect cell = table.rectForRow({0, row});
-      shell.click(centre(table, {cell.x, cell.y - table.bounds().y, cell.width, cell.height}));
+      shell.click(centreInWindow(table, {cell.x, cell.y - table.bounds().y, cell.width, cell.height}));
       shell.frames(30);
       const std::string text = OVInfoViewController::getObject()->value("Location");
       ov::kit::NavigationController* nav = OVInfoViewController::getObject()->navigationController();
       EXPECT_NE(nav, nullptr) << "About is pushed";
       if (nav) {
-        shell.click(centre(nav->navigationBar(), {4, 0, 56, ov::kit::NavigationController::kBarHeight}));
+        shell.click(centreInWindow(nav->navigationBar(), {4, 0, 56, ov::kit::NavigationController::kBarHeight}));
         shell.frames(30);
         if (phone()) {  // back from the topic list to the sky
-          shell.click(centre(nav->navigationBar(), {4, 0, 56, ov::kit::NavigationController::kBarHeight}));
+          shell.click(centreInWindow(nav->navigationBar(), {4, 0, 56, ov::kit::NavigationController::kBarHeight}));
           shell.frames(30);
         }
       }
       if (!phone()) {  // the help window's close button
         const auto& close = OVHelpManager::getObject().draggable()->getDraggableView()->closeButton();
-        shell.click(centre(*close, close->bounds()));
+        shell.click(centreInWindow(*close, close->bounds()));
         shell.frames(40);
       }
       return text;
@@ -484,7 +471,7 @@ TEST_P(SettingsScreensEndToEnd, TheLocationScreenOpenedAndClosedLeavesTheFirstSt
       while (v && !dynamic_cast<OVDraggableView*>(v)) v = v->superview();
       ASSERT_NE(v, nullptr) << "the settings window";
       const auto& close = static_cast<OVDraggableView*>(v)->closeButton();
-      shell.click(centre(*close, close->bounds()));
+      shell.click(centreInWindow(*close, close->bounds()));
       shell.frames(40);
     }
 
@@ -511,7 +498,7 @@ TEST_P(SettingsScreensEndToEnd, TheLocationScreenOpenedAndClosedLeavesTheFirstSt
 // without a restart. A landscape caption: on the tablet.
 TEST_P(SettingsScreensEndToEnd, WhatsUpNamesTheCityChosenSince) {
   if (phone()) GTEST_SKIP() << "the caption names the place in a landscape window";
-  ShellHarness shell(width(), height(), kDateURL, phone());
+  ShellHarness shell(width(), height(), kScreensDateURL, phone());
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.turnOff(OVPrefFlag::UseDevicePosition);
@@ -527,7 +514,7 @@ TEST_P(SettingsScreensEndToEnd, WhatsUpNamesTheCityChosenSince) {
     const std::string text = chart.dateTimeLocationDisplay()->text();
     // Its observatory button returns to the sky.
     const ov::kit::Rect button = chart.planetariumButton()->frame();
-    shell.click(centre(*chart.bottomToolbar(), button));
+    shell.click(centreInWindow(*chart.bottomToolbar(), button));
     shell.frames(45);
     return text;
   };
@@ -544,7 +531,7 @@ TEST_P(SettingsScreensEndToEnd, WhatsUpNamesTheCityChosenSince) {
   tapRow(shell, system->tableView(), rowOf(*system, "select_city"));
   auto city = std::dynamic_pointer_cast<OVCityViewController>(settingsNav().topViewController());
   ASSERT_NE(city, nullptr);
-  shell.click(centre(city->searchField(), city->searchField().bounds()));
+  shell.click(centreInWindow(city->searchField(), city->searchField().bounds()));
   shell.type("sydney au");
   shell.frames(2);
   constexpr int kPacific = 4;
@@ -561,14 +548,14 @@ TEST_P(SettingsScreensEndToEnd, WhatsUpNamesTheCityChosenSince) {
   };
   RNBlurModalView* ask = find(*ov::kit::Screen::main().rootView());
   ASSERT_NE(ask, nullptr);
-  shell.click(centre(*ask->button1(), ask->button1()->bounds()));
+  shell.click(centreInWindow(*ask->button1(), ask->button1()->bounds()));
   shell.frames(30);
   // The settings window's close button.
   ov::kit::View* v = settingsNav().view().get();
   while (v && !dynamic_cast<OVDraggableView*>(v)) v = v->superview();
   ASSERT_NE(v, nullptr);
   const auto& close = static_cast<OVDraggableView*>(v)->closeButton();
-  shell.click(centre(*close, close->bounds()));
+  shell.click(centreInWindow(*close, close->bounds()));
   shell.frames(40);
 
   const std::string after = caption();

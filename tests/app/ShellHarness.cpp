@@ -1,10 +1,12 @@
 #include "ShellHarness.h"
 
 #include <GLES3/gl3.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #include "app/OVShellOptions.h"
@@ -12,7 +14,10 @@
 #include "core/OVPrefs.h"
 #include "gfx/MATRIX.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/kit/TableView.h"
+#include "settings/OVPrefsViewController.h"
 #include "skyview/OVSkyviewES2.h"
 #include "support/StartedBefore.h"
 #include "support/TestSupport.h"
@@ -218,4 +223,35 @@ bool framesUntil(ShellHarness& shell, const std::function<bool()>& done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;
+}
+
+void keepPicture(const ov::Image& picture, const std::string& name) {
+  if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) picture.savePNG(std::string(dir) + "/" + name);
+}
+
+void postNotification(std::string_view name) { ov::NotificationCenter::defaultCenter().post(name); }
+
+ov::kit::TableView* findTable(ov::kit::View& v) {
+  if (auto* t = dynamic_cast<ov::kit::TableView*>(&v)) return t;
+  for (const auto& sub : v.subviews())
+    if (auto* t = findTable(*sub)) return t;
+  return nullptr;
+}
+
+int rowOf(const OVPrefsViewController& screen, const std::string& command) {
+  const auto& list = screen.menuList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].command == command) return static_cast<int>(i);
+  ADD_FAILURE() << "no row " << command;
+  return 0;
+}
+
+ShellHarness::Point centreInWindow(const ov::kit::View& v, ov::kit::Rect r) {
+  const ov::kit::Point p = v.convertToWindow({r.midX(), r.midY()});
+  return {p.x, p.y};
+}
+
+ov::kit::Rect frameInWindow(const ov::kit::View& v) {
+  const ov::kit::Point o = v.convertToWindow({v.bounds().x, v.bounds().y});
+  return {o.x, o.y, v.width(), v.height()};
 }

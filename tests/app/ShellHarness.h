@@ -19,13 +19,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/OVShell.h"
 #include "platform/gl/GLSurface.h"
+#include "platform/kit/Geometry.h"
 #include "platform/media/Image.h"
 #include "skyview/OVSkyLayer.h"
 #include "support/ScreenFinger.h"
+
+class OVPrefsViewController;
+namespace ov::kit {
+class TableView;
+class View;
+}  // namespace ov::kit
 
 class ShellHarness {
  public:
@@ -148,3 +156,23 @@ bool framesUntil(ShellHarness& shell, const std::function<bool()>& done);
 
 // The centre of the pixels brighter than `threshold` in red (nothing when none).
 std::optional<ShellHarness::Point> brightSpot(const ov::Image& picture, int threshold = 200);
+
+// With ORVANE_TEST_PICTURES set, writes the picture into that folder as a PNG
+// of the given name, to look at.
+void keepPicture(const ov::Image& picture, const std::string& name);
+
+// Posts a notification without user information, as the program's controls do.
+void postNotification(std::string_view name);
+
+// The first table in a view's tree (depth first), or nothing.
+ov::kit::TableView* findTable(ov::kit::View& v);
+
+// The row of a settings screen's menu that runs `command` (a failure and
+// row 0 when none does).
+int rowOf(const OVPrefsViewController& screen, const std::string& command);
+
+// The window point of the middle of a rectangle in a view's bounds.
+ShellHarness::Point centreInWindow(const ov::kit::View& v, ov::kit::Rect r);
+
+// A view's frame in window points.
+ov::kit::Rect frameInWindow(const ov::kit::View& v);

@@ -27,26 +27,17 @@
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
 #include "support/LogCapture.h"
+#include "support/PixelProbe.h"
 #include "ui/STSegmentedControl.h"
 
 namespace {
 
-constexpr int kW = 1024, kH = 768;
+constexpr int kSkyImageW = 1024, kSkyImageH = 768;
 using Point = ShellHarness::Point;
 using Tool = OVDSOSkyImagePlacementToolViewController;
-
-void keep(const ov::Image& picture, const char* name) {
-  if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) picture.savePNG(std::string(dir) + "/" + name);
-}
-
-double luminance(const ov::Image& picture, int x, int y) {
-  const uint8_t* p = picture.pixel(x, y);
-  return (p[0] + p[1] + p[2]) / 3.0;
-}
-
 // Where a J2000 direction (degrees) lands in the main view (pixels from the
 // upper left), through the catalogue record the sky view drew the last frame with.
-Point onScreen(double raDeg, double decDeg) {
+Point j2000OnScreen(double raDeg, double decDeg) {
   const Visual& v = OVSkyviewES2::getObject().visual();
   double p[4];
   sphericalToXYZ(p[0], p[1], p[2], raDeg * kRadiansPerDegree, decDeg * kRadiansPerDegree, 23936.0);
@@ -55,7 +46,8 @@ Point onScreen(double raDeg, double decDeg) {
   matrixMultiplyD(mvp, v.projection, v.catalogueModelview);
   double c[4];
   matrixTransformVectorD(c, p, mvp);
-  return {static_cast<float>((c[0] / c[3] * 0.5 + 0.5) * kW), static_cast<float>((0.5 - c[1] / c[3] * 0.5) * kH)};
+  return {static_cast<float>((c[0] / c[3] * 0.5 + 0.5) * kSkyImageW),
+          static_cast<float>((0.5 - c[1] / c[3] * 0.5) * kSkyImageH)};
 }
 
 // Sets the developer switch for the test's program and puts it back.
@@ -129,9 +121,9 @@ class SkyImageToolEndToEnd : public ::testing::Test {
     m_Shell.frames(6);
     double sx = 0, sy = 0;
     int n = 0;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        if (luminance(with, x, y) > luminance(without, x, y) + 6) {
+    for (int y = 0; y < kSkyImageH; ++y)
+      for (int x = 0; x < kSkyImageW; ++x)
+        if (ovtest::meanLevelOf(with, x, y) > ovtest::meanLevelOf(without, x, y) + 6) {
           sx += x + 0.5, sy += y + 0.5;
           ++n;
         }
@@ -140,7 +132,7 @@ class SkyImageToolEndToEnd : public ::testing::Test {
   }
 
   DeveloperSwitch m_Developer;
-  ShellHarness m_Shell{kW, kH};
+  ShellHarness m_Shell{kSkyImageW, kSkyImageH};
 };
 
 }  // namespace
@@ -164,11 +156,12 @@ TEST_F(SkyImageToolEndToEnd, ThePanelMovesOrionsPlateOneDegreeEastAndLogsItsCorn
   static_cast<ov::kit::TextField*>(tool->viewNamed("m_IncrementTextField"))->setText("1");
   m_Shell.frames(2);
   const ov::Image panel = m_Shell.picture();
-  keep(panel, "placement_tool.png");
+  keepPicture(panel, "placement_tool.png");
   // The panel's dark face over the sky, its fields light.
   const uint8_t* face = panel.pixel(static_cast<int>(Tool::kOriginX) + 150, static_cast<int>(Tool::kOriginY) + 40);
   EXPECT_LT(face[0] + face[1] + face[2], 3 * 60);
-  EXPECT_GT(luminance(panel, static_cast<int>(Tool::kOriginX) + 102, static_cast<int>(Tool::kOriginY) + 101), 200);
+  EXPECT_GT(ovtest::meanLevelOf(panel, static_cast<int>(Tool::kOriginX) + 102, static_cast<int>(Tool::kOriginY) + 101),
+            200);
 
   ovtest::LogCapture log(ov::LogLevel::Info);
   press(*tool, "m_LeftRightSegmentItem", 0);
@@ -182,9 +175,9 @@ TEST_F(SkyImageToolEndToEnd, ThePanelMovesOrionsPlateOneDegreeEastAndLogsItsCorn
   tool->exit();
   m_Shell.frames(6);
   const Point after = plateCentre();
-  keep(m_Shell.picture(), "placement_tool_moved.png");
+  keepPicture(m_Shell.picture(), "placement_tool_moved.png");
   // One degree of RA east, as the sky view projects it there.
-  const Point from = onScreen(82.66, 5.2), to = onScreen(83.66, 5.2);
+  const Point from = j2000OnScreen(82.66, 5.2), to = j2000OnScreen(83.66, 5.2);
   EXPECT_GT(std::hypot(to.x - from.x, to.y - from.y), 8);
   EXPECT_NEAR(after.x - before.x, to.x - from.x, 2);
   EXPECT_NEAR(after.y - before.y, to.y - from.y, 2);
@@ -201,7 +194,7 @@ TEST_F(SkyImageToolEndToEnd, TheLoupeShowsTheSkyUnderItTwiceAsLargeReadOnceAFram
   m_Shell.frames(5);
   EXPECT_EQ(loupe->readbackCount(), 5u);
   const ov::Image picture = m_Shell.picture();
-  keep(picture, "loupe.png");
+  keepPicture(picture, "loupe.png");
   // Each pixel inside the edge is the sky's pixel under it, half as far
   // from the centre; the stars turn a little in the 5 frames between.
   double difference = 0, light = 0;
@@ -210,8 +203,8 @@ TEST_F(SkyImageToolEndToEnd, TheLoupeShowsTheSkyUnderItTwiceAsLargeReadOnceAFram
     for (int x = x0 + 2; x < x0 + side - 2; ++x) {
       const int sx = static_cast<int>(std::floor(cx + (x + 0.5 - cx) / 2));
       const int sy = static_cast<int>(std::floor(cy + (y + 0.5 - cy) / 2));
-      difference += std::abs(luminance(picture, x, y) - luminance(sky, sx, sy));
-      light += luminance(sky, sx, sy);
+      difference += std::abs(ovtest::meanLevelOf(picture, x, y) - ovtest::meanLevelOf(sky, sx, sy));
+      light += ovtest::meanLevelOf(sky, sx, sy);
       ++n;
     }
   EXPECT_GT(light / n, 3) << "the plate and Betelgeuse lie under the loupe";

@@ -23,7 +23,7 @@ namespace {
 
 using Placed = CGLSkyLabels::Placed;
 
-bool overlap(const Placed& a, const Placed& b) {
+bool labelsOverlap(const Placed& a, const Placed& b) {
   return a.left < b.left + b.width && b.left < a.left + a.width && a.bottom < b.bottom + b.height &&
          b.bottom < a.bottom + a.height;
 }
@@ -77,10 +77,10 @@ TEST(SkyLabelsEndToEnd, NearbyDeepSkyNumbersDoNotCoverEachOther) {
     const std::vector<Placed>& placed = numbers.placed();
     for (size_t i = 0; i < placed.size(); ++i)
       for (size_t j = i + 1; j < placed.size(); ++j)
-        EXPECT_FALSE(overlap(placed[i], placed[j]))
+        EXPECT_FALSE(labelsOverlap(placed[i], placed[j]))
             << placed[i].label->getText() << " and " << placed[j].label->getText();
     if (const Placed* c50 = placedNamed(numbers, "C50")) {
-      EXPECT_FALSE(overlap(*c49, *c50));
+      EXPECT_FALSE(labelsOverlap(*c49, *c50));
     }
 
     // The boxes are where the numbers are: every pixel the numbers of all

@@ -25,11 +25,12 @@
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
 #include "support/LogCapture.h"
+#include "support/PixelProbe.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-constexpr int kW = 512, kH = 384;
+constexpr int kSkyLayersW = 512, kSkyLayersH = 384;
 
 using Place = skyoracle::Place;
 Place oracle(const std::string& body) { return skyoracle::place(body); }
@@ -38,7 +39,7 @@ using Point = ShellHarness::Point;
 
 // Where a direction of date lands in the main view (pixels from the upper
 // left), through the record the sky view drew the last frame with.
-std::optional<Point> onScreen(double ra, double dec) {
+std::optional<Point> ofDateOnScreen(double ra, double dec) {
   const Visual& v = OVSkyviewES2::getObject().visual();
   double p[4];
   sphericalToXYZ(p[0], p[1], p[2], ra, dec, 23936.0);
@@ -48,12 +49,8 @@ std::optional<Point> onScreen(double ra, double dec) {
   double c[4];
   matrixTransformVectorD(c, p, mvp);
   if (c[3] <= 0) return std::nullopt;
-  return Point{static_cast<float>((c[0] / c[3] * 0.5 + 0.5) * kW), static_cast<float>((0.5 - c[1] / c[3] * 0.5) * kH)};
-}
-
-double luminance(const ov::Image& picture, int x, int y) {
-  const uint8_t* p = picture.pixel(x, y);
-  return (p[0] + p[1] + p[2]) / 3.0;
+  return Point{static_cast<float>((c[0] / c[3] * 0.5 + 0.5) * kSkyLayersW),
+               static_cast<float>((0.5 - c[1] / c[3] * 0.5) * kSkyLayersH)};
 }
 
 // The centre of the pixels at least `least` bright within `radius` of a point.
@@ -61,9 +58,9 @@ std::optional<Point> centreOfLight(const ov::Image& picture, Point around, doubl
                                    int* count = nullptr) {
   double sx = 0, sy = 0;
   int n = 0;
-  for (int y = std::max(0, int(around.y - radius)); y < std::min(kH, int(around.y + radius) + 1); ++y)
-    for (int x = std::max(0, int(around.x - radius)); x < std::min(kW, int(around.x + radius) + 1); ++x)
-      if (std::hypot(x + 0.5 - around.x, y + 0.5 - around.y) <= radius && luminance(picture, x, y) >= least) {
+  for (int y = std::max(0, int(around.y - radius)); y < std::min(kSkyLayersH, int(around.y + radius) + 1); ++y)
+    for (int x = std::max(0, int(around.x - radius)); x < std::min(kSkyLayersW, int(around.x + radius) + 1); ++x)
+      if (std::hypot(x + 0.5 - around.x, y + 0.5 - around.y) <= radius && ovtest::meanLevelOf(picture, x, y) >= least) {
         sx += x + 0.5;
         sy += y + 0.5;
         ++n;
@@ -77,8 +74,8 @@ std::optional<Point> centreOfLight(const ov::Image& picture, Point around, doubl
 // layer adds over the Milky Way's glow).
 int brighterPixels(const ov::Image& picture, const ov::Image& than) {
   int n = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) n += luminance(picture, x, y) > luminance(than, x, y) + 4;
+  for (int y = 0; y < kSkyLayersH; ++y)
+    for (int x = 0; x < kSkyLayersW; ++x) n += ovtest::meanLevelOf(picture, x, y) > ovtest::meanLevelOf(than, x, y) + 4;
   return n;
 }
 
@@ -115,20 +112,20 @@ const std::string kOrion = "orvane://commandURL?year=2025&month=1&day=1&hour=21&
 }  // namespace
 
 TEST(SkyLayersEndToEnd, BetelgeuseShinesWhereTheEphemerisPutsItAndItsRecordComesFromTheEngine) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kSkyLayersW, kSkyLayersH);
   startInParisAndSend(shell, kOrion);
   const Place betelgeuse = oracle("Betelgeuse");
-  auto expected = onScreen(betelgeuse.ra, betelgeuse.dec);
+  auto expected = ofDateOnScreen(betelgeuse.ra, betelgeuse.dec);
   ASSERT_TRUE(expected);
   ASSERT_GT(expected->x, 0);
-  ASSERT_LT(expected->x, kW);
+  ASSERT_LT(expected->x, kSkyLayersW);
   const ov::Image picture = shell.picture();
   // Its core: the brightest pixels within 10 px of the place. At 20 degrees
   // across 512 px a pixel spans 2.3'.
   double peak = 0;
   for (int dy = -10; dy <= 10; ++dy)
     for (int dx = -10; dx <= 10; ++dx)
-      peak = std::max(peak, luminance(picture, int(expected->x) + dx, int(expected->y) + dy));
+      peak = std::max(peak, ovtest::meanLevelOf(picture, int(expected->x) + dx, int(expected->y) + dy));
   ASSERT_GT(peak, 150);
   auto core = centreOfLight(picture, *expected, 10, peak - 10);
   ASSERT_TRUE(core);
@@ -149,7 +146,7 @@ TEST(SkyLayersEndToEnd, BetelgeuseShinesWhereTheEphemerisPutsItAndItsRecordComes
 TEST(SkyLayersEndToEnd, DeepStarsAppearBelowTwelveDegreesAndTheirAbsenceStopsNothing) {
   auto deepStarPicture = [](bool deepStars, const std::string& folder) {
     CGLHubbleGSC::useFolder(folder);
-    ShellHarness shell(kW, kH);
+    ShellHarness shell(kSkyLayersW, kSkyLayersH);
     startInParisAndSend(shell, kOrion);
     OVViewpointManager::getObject().setFOV(0, 1, 8 * kRadiansPerDegree);
     deepStars ? OVPrefs::getObject().turnOn(OVPrefFlag::DeepStars)
@@ -176,12 +173,12 @@ TEST(SkyLayersEndToEnd, DeepStarsAppearBelowTwelveDegreesAndTheirAbsenceStopsNot
 // The crescent Moon of 2025 January 3 beside Venus: the disc where the
 // ephemeris puts it, lit on the Sun's side; Venus's sprite at its place.
 TEST(SkyLayersEndToEnd, TheMoonStandsAtItsPlaceLitFromTheSunBesideVenus) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kSkyLayersW, kSkyLayersH);
   const Place moon = oracle("Moon"), sun = oracle("Sun"), venus = oracle("Venus");
   startInParisAndSend(shell,
                       "orvane://commandURL?year=2025&month=1&day=3&hour=18&min=0&GMT=1&ra=22.2441&dec=-14.163&class=4");
   const ov::Image picture = shell.picture();
-  auto centre = onScreen(moon.ra, moon.dec), sunPlace = onScreen(sun.ra, sun.dec);
+  auto centre = ofDateOnScreen(moon.ra, moon.dec), sunPlace = ofDateOnScreen(sun.ra, sun.dec);
   ASSERT_TRUE(centre);
   ASSERT_TRUE(sunPlace);
 
@@ -190,7 +187,8 @@ TEST(SkyLayersEndToEnd, TheMoonStandsAtItsPlaceLitFromTheSunBesideVenus) {
   // begins.
   auto edge = [&](int dx, int dy) {
     int x = int(centre->x), y = int(centre->y), steps = 0;
-    while (x >= 0 && y >= 0 && x < kW && y < kH && luminance(picture, x, y) >= 4) x += dx, y += dy, ++steps;
+    while (x >= 0 && y >= 0 && x < kSkyLayersW && y < kSkyLayersH && ovtest::meanLevelOf(picture, x, y) >= 4)
+      x += dx, y += dy, ++steps;
     return steps;
   };
   const int left = edge(-1, 0), right = edge(1, 0), up = edge(0, -1), down = edge(0, 1);
@@ -210,7 +208,7 @@ TEST(SkyLayersEndToEnd, TheMoonStandsAtItsPlaceLitFromTheSunBesideVenus) {
   EXPECT_LT(std::abs(std::remainder(toLight - toSun, 2 * M_PI)), 15 * kRadiansPerDegree)
       << "sun " << toSun / kRadiansPerDegree << " light " << toLight / kRadiansPerDegree;
 
-  auto venusPlace = onScreen(venus.ra, venus.dec);
+  auto venusPlace = ofDateOnScreen(venus.ra, venus.dec);
   ASSERT_TRUE(venusPlace);
   auto sprite = centreOfLight(picture, *venusPlace, 6, 200);
   ASSERT_TRUE(sprite);
@@ -222,7 +220,7 @@ TEST(SkyLayersEndToEnd, TheMoonStandsAtItsPlaceLitFromTheSunBesideVenus) {
   auto nameBox = [&](const ov::Image& p) {
     int n = 0;
     for (int y = int(venusPlace->y) - 12; y < int(venusPlace->y) + 24; ++y)
-      for (int x = int(venusPlace->x) + 6; x < int(venusPlace->x) + 70; ++x) n += luminance(p, x, y) > 40;
+      for (int x = int(venusPlace->x) + 6; x < int(venusPlace->x) + 70; ++x) n += ovtest::meanLevelOf(p, x, y) > 40;
     return n;
   };
   OVPrefs::getObject().turnOff(OVPrefFlag::PlanetNames);
@@ -237,7 +235,7 @@ TEST(SkyLayersEndToEnd, TheMoonStandsAtItsPlaceLitFromTheSunBesideVenus) {
 // screen; with flag 89 the screen splits into two eye images of the same
 // field, 250 km apart: alike at this distance.
 TEST(SkyLayersEndToEnd, SaturnWithItsRingsAndTheStereoPairOfIt) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kSkyLayersW, kSkyLayersH);
   startInParisAndSend(
       shell, "orvane://commandURL?year=2017&month=9&day=15&hour=20&min=0&GMT=1&ra=17.37441&dec=-22.0414&class=4");
   OVPrefs::getObject().turnOff(OVPrefFlag::PlanetNames);  // no names
@@ -252,9 +250,9 @@ TEST(SkyLayersEndToEnd, SaturnWithItsRingsAndTheStereoPairOfIt) {
   };
   auto widest = [&](const ov::Image& picture, int x0, int x1, double least) {
     Run best;
-    for (int y = 0; y < kH; ++y)
+    for (int y = 0; y < kSkyLayersH; ++y)
       for (int x = x0, first = -1; x <= x1; ++x) {
-        const bool lit = x < x1 && luminance(picture, x, y) >= least;
+        const bool lit = x < x1 && ovtest::meanLevelOf(picture, x, y) >= least;
         if (lit && first < 0) first = x;
         if (!lit && first >= 0) {
           if (x - first > best.length) best = Run{x - first, (first + x - 1) / 2.0 - x0, double(y)};
@@ -266,8 +264,8 @@ TEST(SkyLayersEndToEnd, SaturnWithItsRingsAndTheStereoPairOfIt) {
   // Saturn is 17.3" across, the rings 39.7": the widest run of what is not
   // black spans more than 1.8 globes (0.1 degree across 512 pixels: 0.7" a
   // pixel); the faint A ring blends in by its own colour.
-  const Run saturn = widest(single, 0, kW, 8);
-  EXPECT_GT(saturn.length, 1.8 * 17.3 / (360.0 / kW));
+  const Run saturn = widest(single, 0, kSkyLayersW, 8);
+  EXPECT_GT(saturn.length, 1.8 * 17.3 / (360.0 / kSkyLayersW));
 
   // At a quarter of a degree Saturn stays within the middle half of the
   // field that each eye shows, and its glow is the widest thing in each eye
@@ -277,7 +275,7 @@ TEST(SkyLayersEndToEnd, SaturnWithItsRingsAndTheStereoPairOfIt) {
   shell.frames(3);
   const ov::Image pair = shell.picture();
   if (const char* dir = std::getenv("ORVANE_TEST_PICTURES")) pair.savePNG(std::string(dir) + "/saturn_stereo.png");
-  const Run left = widest(pair, 0, kW / 2, 40), right = widest(pair, kW / 2, kW, 40);
+  const Run left = widest(pair, 0, kSkyLayersW / 2, 40), right = widest(pair, kSkyLayersW / 2, kSkyLayersW, 40);
   ASSERT_GT(left.length, 20) << "the left eye shows Saturn";
   ASSERT_GT(right.length, 20) << "the right eye shows Saturn";
   EXPECT_NEAR(left.x, right.x, 2);
@@ -292,13 +290,13 @@ TEST(SkyLayersEndToEnd, ConstellationNamesShowInAProgramStartedWithThemOn) {
   const std::string wide = "orvane://commandURL?year=2025&month=1&day=1&hour=21&min=0&GMT=1&ra=5.6&dec=3&fov=60";
   std::string home;
   {
-    ShellHarness first(kW, kH);
+    ShellHarness first(kSkyLayersW, kSkyLayersH);
     startInParisAndSend(first, kOrion);
     OVPrefs::getObject().turnOn(OVPrefFlag::ConstellationNames);
     first.frames(2);
     home = std::getenv("HOME");
   }  // quits as the program does, saving the settings
-  ShellHarness second(kW, kH);
+  ShellHarness second(kSkyLayersW, kSkyLayersH);
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
   setenv("HOME", home.c_str(), 1);

@@ -16,14 +16,14 @@
 
 namespace {
 
-constexpr int kW = 320, kH = 240;
+constexpr int kSkyviewW = 320, kSkyviewH = 240;
 // A place on the celestial equator of date.
-constexpr double kRA = 1.5, kDec = 0.0;
+constexpr double kSkyviewRA = 1.5, kSkyviewDec = 0.0;
 
 // Starts the program with the point layer in the star engine's slot and the
 // other slots empty, in chart mode without slews, looking at the point.
 std::shared_ptr<PointLayer> startLookingAtThePoint(ShellHarness& shell) {
-  auto point = std::make_shared<PointLayer>(kRA, kDec);
+  auto point = std::make_shared<PointLayer>(kSkyviewRA, kSkyviewDec);
   shell.emptyLayersBut();
   shell.setLayer(OVSkyLayerSlot::StarEngine, point);
   if (!shell.start()) return nullptr;
@@ -31,7 +31,7 @@ std::shared_ptr<PointLayer> startLookingAtThePoint(ShellHarness& shell) {
   prefs.turnOff(OVPrefFlag::CompassAiming);
   prefs.turnOff(OVPrefFlag::Slew);
   prefs.turnOn(OVPrefFlag::ChartMode);
-  OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{kRA, kDec}, 0, false, false);
+  OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{kSkyviewRA, kSkyviewDec}, 0, false, false);
   // The view as it starts, whatever the start's slew has done meanwhile.
   OVViewpointManager::getObject().setFOV(0, 1, 65 * 0.017453292519943295);
   shell.frames(2);
@@ -41,17 +41,17 @@ std::shared_ptr<PointLayer> startLookingAtThePoint(ShellHarness& shell) {
 }  // namespace
 
 TEST(SkyviewEndToEnd, TheSkyViewDrawsTheLayerInItsSlotWhereTheCameraLooks) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kSkyviewW, kSkyviewH);
   auto point = startLookingAtThePoint(shell);
   ASSERT_TRUE(point);
   auto spot = brightSpot(shell.picture());
   ASSERT_TRUE(spot);
-  EXPECT_NEAR(spot->x, kW / 2.0, 1.5);
-  EXPECT_NEAR(spot->y, kH / 2.0, 1.5);
+  EXPECT_NEAR(spot->x, kSkyviewW / 2.0, 1.5);
+  EXPECT_NEAR(spot->y, kSkyviewH / 2.0, 1.5);
 }
 
 TEST(SkyviewEndToEnd, AStoppedSkyDrawsNothingUntilItStartsAgain) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kSkyviewW, kSkyviewH);
   ASSERT_TRUE(startLookingAtThePoint(shell));
   OVSkyviewES2& sky = OVSkyviewES2::getObject();
   const uint64_t drawn = sky.frameNumber();
@@ -122,7 +122,7 @@ TEST(SkyviewEndToEnd, ADragAfterAStallTurnsTheSkyByTheDragAlone) {
 }
 
 TEST(SkyviewEndToEnd, ADoubleClickShowsTheMagnifierAndAHoldPicks) {
-  ShellHarness shell(kW, kH);
+  ShellHarness shell(kSkyviewW, kSkyviewH);
   ASSERT_TRUE(startLookingAtThePoint(shell));
   std::vector<std::string> heard;
   ov::ObserverToken token;

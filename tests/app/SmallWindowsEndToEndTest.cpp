@@ -34,13 +34,7 @@ namespace N = OVNotificationName;
 
 namespace {
 
-const std::vector<std::pair<int, int>> kWindows{{480, 360}, {1024, 768}};
-
-ov::kit::Rect onScreen(const ov::kit::View& v) {
-  const ov::kit::Point o = v.convertToWindow({v.bounds().x, v.bounds().y});
-  return {o.x, o.y, v.width(), v.height()};
-}
-
+const std::vector<std::pair<int, int>> kSmallWindows{{480, 360}, {1024, 768}};
 // The notifications a tap posts, by name.
 class Heard {
  public:
@@ -111,13 +105,13 @@ class SmallWindows : public testing::TestWithParam<std::pair<int, int>> {
       const ov::kit::Rect cell = table.rectForRow({0, row});
       const ov::kit::Point top = table.convertToWindow({cell.x, cell.y});
       const ov::kit::Point bottom = table.convertToWindow({cell.x, cell.maxY()});
-      const ov::kit::Rect shown = onScreen(table);
+      const ov::kit::Rect shown = frameInWindow(table);
       if (top.y >= shown.y - 0.5f && bottom.y <= shown.maxY() + 0.5f && top.y >= 0 && bottom.y <= h()) {
         m_Finger.tapAt(table.convertToWindow({cell.midX(), cell.midY()}));
         m_Shell.frames(40);
         return true;
       }
-      const ov::kit::Rect visible = onScreen(table);
+      const ov::kit::Rect visible = frameInWindow(table);
       const float midY = (std::max(visible.y, 0.0f) + std::min(visible.maxY(), h())) / 2;
       m_Shell.wheel({visible.midX(), midY}, top.y < shown.y ? 1.0f : -1.0f);
     }
@@ -189,7 +183,7 @@ TEST_P(SmallWindows, TheFindWindowItsLastListRowAndItsCloseCrossAct) {
   auto* window = dynamic_cast<OVDraggableView*>(OVFindManager::getObject().draggableView().get());
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->superview(), nullptr) << "the Find window shows";
-  const ov::kit::Rect frame = onScreen(*window);
+  const ov::kit::Rect frame = frameInWindow(*window);
   EXPECT_GE(frame.x, -0.5f);
   EXPECT_GE(frame.y, -0.5f);
   EXPECT_LE(frame.maxX(), w() + 0.5f) << "the Find window inside the window";
@@ -214,4 +208,4 @@ TEST_P(SmallWindows, TheFindWindowItsLastListRowAndItsCloseCrossAct) {
   EXPECT_EQ(window->superview(), nullptr) << "the close cross closed the window";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, SmallWindows, testing::ValuesIn(kWindows), name);
+INSTANTIATE_TEST_SUITE_P(Windows, SmallWindows, testing::ValuesIn(kSmallWindows), name);

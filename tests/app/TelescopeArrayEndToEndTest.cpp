@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kW = 320, kH = 240;
+constexpr int kArrayW = 320, kArrayH = 240;
 // The Kepler field's published centre (J2000): RA 19h 22m 40s, Dec +44 30'.
 const char* kFieldCentre = "orvane://commandURL?year=2026&month=3&day=7&hour=6&min=0&GMT=1&ra=19.377778&dec=44.5";
 
@@ -77,7 +77,7 @@ class TelescopeArrayEndToEnd : public ::testing::Test {
 }  // namespace
 
 TEST_F(TelescopeArrayEndToEnd, CenterSETIAimsAtTheBeamAndItsMarkerStandsThere) {
-  ShellHarness shell(kW, kH, "orvane://commandURL?year=2026&month=3&day=7&hour=6&min=0&GMT=1");
+  ShellHarness shell(kArrayW, kArrayH, "orvane://commandURL?year=2026&month=3&day=7&hour=6&min=0&GMT=1");
   ASSERT_TRUE(startWithServices(shell));
   auto& center = ov::NotificationCenter::defaultCenter();
   // Made as the camera's first question makes it (without that question's
@@ -88,8 +88,8 @@ TEST_F(TelescopeArrayEndToEnd, CenterSETIAimsAtTheBeamAndItsMarkerStandsThere) {
   shell.frames(30);
   const ov::Image picture = shell.picture();
   picture.savePNG(::testing::TempDir() + "orvane-centerSETI.png");
-  EXPECT_GT(greenNear(picture, kW / 2, kH / 2, 20), 10) << "the crosshair at the centre";
-  EXPECT_GT(greenNear(picture, kW / 2 + 40, kH / 2 + 20, 30), 5) << "the name beside it";
+  EXPECT_GT(greenNear(picture, kArrayW / 2, kArrayH / 2, 20), 10) << "the crosshair at the centre";
+  EXPECT_GT(greenNear(picture, kArrayW / 2 + 40, kArrayH / 2 + 20, 30), 5) << "the name beside it";
 
   // The archive was asked for the beam's target and answers for it.
   ASSERT_TRUE(
@@ -98,7 +98,7 @@ TEST_F(TelescopeArrayEndToEnd, CenterSETIAimsAtTheBeamAndItsMarkerStandsThere) {
 }
 
 TEST_F(TelescopeArrayEndToEnd, TheFieldsModulesLieAroundItsCentre) {
-  ShellHarness shell(kW, kH, kFieldCentre);
+  ShellHarness shell(kArrayW, kArrayH, kFieldCentre);
   ASSERT_TRUE(startWithServices(shell));
   OVAllenTelescopeArray& array = OVAllenTelescopeArray::getObject();
   ASSERT_TRUE(framesUntil(shell, [&] { return array.getATAState() == 3; }));
@@ -117,21 +117,21 @@ TEST_F(TelescopeArrayEndToEnd, TheFieldsModulesLieAroundItsCentre) {
   shell.frames(2);
   const ov::Image without = shell.picture();
   int quarters[4] = {0, 0, 0, 0};
-  int minX = kW, maxX = 0, minY = kH, maxY = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
+  int minX = kArrayW, maxX = 0, minY = kArrayH, maxY = 0;
+  for (int y = 0; y < kArrayH; ++y)
+    for (int x = 0; x < kArrayW; ++x) {
       const uint8_t* a = with.pixel(x, y);
       const uint8_t* b = without.pixel(x, y);
       if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 30) continue;
-      quarters[(x < kW / 2 ? 0 : 1) + (y < kH / 2 ? 0 : 2)]++;
+      quarters[(x < kArrayW / 2 ? 0 : 1) + (y < kArrayH / 2 ? 0 : 2)]++;
       minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
   for (int q = 0; q < 4; ++q) EXPECT_GT(quarters[q], 20) << "module outlines in quarter " << q;
   // The centre lies well inside the outlines drawn.
-  EXPECT_LT(minX, kW / 2 - 40);
-  EXPECT_GT(maxX, kW / 2 + 40);
-  EXPECT_LT(minY, kH / 2 - 40);
-  EXPECT_GT(maxY, kH / 2 + 40);
+  EXPECT_LT(minX, kArrayW / 2 - 40);
+  EXPECT_GT(maxX, kArrayW / 2 + 40);
+  EXPECT_LT(minY, kArrayH / 2 - 40);
+  EXPECT_GT(maxY, kArrayH / 2 + 40);
 }
 
 TEST(TelescopeArrayField, TwentyOneModulesAroundThePublishedCentre) {

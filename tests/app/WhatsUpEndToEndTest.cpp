@@ -35,11 +35,9 @@
 
 namespace {
 
-constexpr int kW = 1024, kH = 768;
+constexpr int kWhatsUpW = 1024, kWhatsUpH = 768;
 // 2025 June 21, 22:00 UT.
 const char* kSolstice = "orvane://commandURL?year=2025&month=6&day=21&hour=22&min=0&GMT=1";
-
-void post(const char* name) { ov::NotificationCenter::defaultCenter().post(name); }
 
 // One case of the launch oracle: a date (UT) and place, and where the
 // bodies and stars stand there (degrees).
@@ -82,7 +80,7 @@ double alongChart(double a, double b, double w) {
 }  // namespace
 
 TEST(WhatsUpEndToEnd, FirstStartShowsTheChartAtTheSlowRate) {
-  ShellHarness shell(kW, kH, kSolstice, false, /*firstRun=*/true);
+  ShellHarness shell(kWhatsUpW, kWhatsUpH, kSolstice, false, /*firstRun=*/true);
   ASSERT_TRUE(shell.start());
   shell.frames(30);
   const auto& chart = OVWhatsUpViewController::getObject().view();
@@ -99,12 +97,12 @@ TEST(WhatsUpEndToEnd, FirstStartShowsTheChartAtTheSlowRate) {
 TEST(WhatsUpEndToEnd, FirstStartChartFollowsTheSkyDateAndPlace) {
   const std::vector<LaunchCase> cases = launchOracle();
   ASSERT_EQ(cases.size(), 3u);
-  ShellHarness shell(kW, kH, {}, false, /*firstRun=*/true);
+  ShellHarness shell(kWhatsUpW, kWhatsUpH, {}, false, /*firstRun=*/true);
   ASSERT_TRUE(shell.start());
   OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
   ASSERT_NE(chart.superview(), nullptr);
-  ASSERT_EQ(chart.width(), kW);
-  ASSERT_EQ(chart.height(), kH);
+  ASSERT_EQ(chart.width(), kWhatsUpW);
+  ASSERT_EQ(chart.height(), kWhatsUpH);
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.turnOff(OVPrefFlag::UseDevicePosition);
   prefs.turnOff(OVPrefFlag::FixedLocation);
@@ -120,10 +118,11 @@ TEST(WhatsUpEndToEnd, FirstStartChartFollowsTheSkyDateAndPlace) {
     const OVWhatsUpView::DrawRecord& drawn = chart.lastDraw();
     auto expectAt = [&](const std::string& what, float x, float y, double azDeg, double elDeg, double tolerance) {
       double ox = 0, oy = 0;
-      whatsup::chartPoint(azDeg * kRadiansPerDegree, elDeg * kRadiansPerDegree, c.latDeg * kRadiansPerDegree, kW, kH,
-                          ox, oy);
+      whatsup::chartPoint(azDeg * kRadiansPerDegree, elDeg * kRadiansPerDegree, c.latDeg * kRadiansPerDegree, kWhatsUpW,
+                          kWhatsUpH, ox, oy);
       // An azimuth step shrinks on the sky towards the zenith.
-      EXPECT_LE(alongChart(x, ox, kW) * std::cos(elDeg * kRadiansPerDegree), tolerance) << what << " at " << when;
+      EXPECT_LE(alongChart(x, ox, kWhatsUpW) * std::cos(elDeg * kRadiansPerDegree), tolerance)
+          << what << " at " << when;
       EXPECT_LE(std::fabs(y - oy), tolerance) << what << " at " << when;
     };
     // Every star and body the oracle puts on the chart is drawn there.
@@ -142,9 +141,9 @@ TEST(WhatsUpEndToEnd, FirstStartChartFollowsTheSkyDateAndPlace) {
       seen[m.name] = true;
       if (m.name == "Polaris") {
         // Back from the chart: due north at the place's latitude.
-        double drawnAz = m.x / kW * 360 - (c.latDeg <= 0 ? 180 : 0);
+        double drawnAz = m.x / kWhatsUpW * 360 - (c.latDeg <= 0 ? 180 : 0);
         drawnAz = std::remainder(drawnAz, 360.0);
-        const double drawnEl = (kH - m.y) * 135.0 / kH - 40;
+        const double drawnEl = (kWhatsUpH - m.y) * 135.0 / kWhatsUpH - 40;
         EXPECT_LT(std::fabs(drawnAz), 1.0) << when;
         EXPECT_LT(std::fabs(drawnEl - c.latDeg), 1.0) << when;
       }
@@ -171,7 +170,7 @@ TEST(WhatsUpEndToEnd, FirstStartChartFollowsTheSkyDateAndPlace) {
 TEST(WhatsUpEndToEnd, FirstStartSnapshotShowsPolarisDueNorthAtTheLatitude) {
   const std::vector<LaunchCase> cases = launchOracle();
   ASSERT_EQ(cases.size(), 3u);
-  ShellHarness shell(kW, kH, {}, false, /*firstRun=*/true);
+  ShellHarness shell(kWhatsUpW, kWhatsUpH, {}, false, /*firstRun=*/true);
   ASSERT_TRUE(shell.start());
   OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
   ASSERT_NE(chart.superview(), nullptr);
@@ -200,19 +199,20 @@ TEST(WhatsUpEndToEnd, FirstStartSnapshotShowsPolarisDueNorthAtTheLatitude) {
     chart.setWhatsUpFlags(flags & ~uint64_t{1});
     shell.frames(2);
     const ov::Image bare = shell.picture();
-    ASSERT_EQ(dots.width, kW);
-    ASSERT_EQ(dots.height, kH);
+    ASSERT_EQ(dots.width, kWhatsUpW);
+    ASSERT_EQ(dots.height, kWhatsUpH);
 
     // Due north at the latitude on the chart (north at the edges north of
     // the equator, in the middle south of it), and 3 degrees around it.
     double nx = 0, ny = 0;
-    whatsup::chartPoint(0, c.latDeg * kRadiansPerDegree, c.latDeg * kRadiansPerDegree, kW, kH, nx, ny);
-    const int rx = static_cast<int>(std::ceil(3.0 / 360 * kW)), ry = static_cast<int>(std::ceil(3.0 / 135 * kH));
+    whatsup::chartPoint(0, c.latDeg * kRadiansPerDegree, c.latDeg * kRadiansPerDegree, kWhatsUpW, kWhatsUpH, nx, ny);
+    const int rx = static_cast<int>(std::ceil(3.0 / 360 * kWhatsUpW)),
+              ry = static_cast<int>(std::ceil(3.0 / 135 * kWhatsUpH));
     double sx = 0, sy = 0, weight = 0;
     for (int y = static_cast<int>(ny) - ry; y <= static_cast<int>(ny) + ry; ++y)
       for (int dx = -rx; dx <= rx; ++dx) {
-        const int x = ((static_cast<int>(nx) + dx) % kW + kW) % kW;  // across the seam
-        if (y < 0 || y >= kH) continue;
+        const int x = ((static_cast<int>(nx) + dx) % kWhatsUpW + kWhatsUpW) % kWhatsUpW;  // across the seam
+        if (y < 0 || y >= kWhatsUpH) continue;
         const uint8_t *p = dots.pixel(x, y), *q = bare.pixel(x, y);
         const int d = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
         if (d < 30) continue;
@@ -222,8 +222,8 @@ TEST(WhatsUpEndToEnd, FirstStartSnapshotShowsPolarisDueNorthAtTheLatitude) {
       }
     ASSERT_GT(weight, 0) << "no star dot within 3 degrees of due north at the latitude";
     const double x = sx / weight, y = sy / weight;
-    const double az = std::remainder(x / kW * 360 - (c.latDeg <= 0 ? 180 : 0), 360.0);
-    const double el = (kH - y) * 135.0 / kH - 40;
+    const double az = std::remainder(x / kWhatsUpW * 360 - (c.latDeg <= 0 ? 180 : 0), 360.0);
+    const double el = (kWhatsUpH - y) * 135.0 / kWhatsUpH - 40;
     EXPECT_LT(apart(az, el, 0, c.latDeg), 1.0) << "drawn at az " << az << ", el " << el;
     const auto [oracleAz, oracleEl] = c.stars.at("Polaris");
     EXPECT_LT(apart(az, el, oracleAz, oracleEl), 0.5) << "drawn at az " << az << ", el " << el;
@@ -239,7 +239,7 @@ TEST(WhatsUpEndToEnd, NoNameOfTheChartLiesUnderTheMoonsPhase) {
     const char* name;
     int width, height;
     bool phone;
-  } devices[] = {{"tablet", kW, kH, false}, {"phone", 375, 667, true}};
+  } devices[] = {{"tablet", kWhatsUpW, kWhatsUpH, false}, {"phone", 375, 667, true}};
   for (const Device& device : devices) {
     SCOPED_TRACE(device.name);
     ShellHarness shell(device.width, device.height, {}, device.phone, /*firstRun=*/true);
@@ -275,10 +275,10 @@ TEST(WhatsUpEndToEnd, NoNameOfTheChartLiesUnderTheMoonsPhase) {
 }
 
 TEST(WhatsUpEndToEnd, ObservatoryButtonReturnsToTheSkyAtTheFullRate) {
-  ShellHarness shell(kW, kH, kSolstice);
+  ShellHarness shell(kWhatsUpW, kWhatsUpH, kSolstice);
   ASSERT_TRUE(shell.start());
   EXPECT_NEAR(OVSupervisor::getObject().clockInterval(), 0.03, 1e-9);
-  post(OVNotificationName::showWUFromObservatory);
+  postNotification(OVNotificationName::showWUFromObservatory);
   shell.frames(60);
   OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
   ASSERT_NE(chart.superview(), nullptr);
@@ -295,9 +295,9 @@ TEST(WhatsUpEndToEnd, ObservatoryButtonReturnsToTheSkyAtTheFullRate) {
 }
 
 TEST(WhatsUpEndToEnd, OverviewAndLegendOverTheSky) {
-  ShellHarness shell(kW, kH, kSolstice);
+  ShellHarness shell(kWhatsUpW, kWhatsUpH, kSolstice);
   ASSERT_TRUE(shell.start());
-  post(OVNotificationName::overviewOn);
+  postNotification(OVNotificationName::overviewOn);
   shell.frames(30);
   OVMiniWhatsUp* mini = OVMiniWhatsUp::getObject(false);
   ASSERT_NE(mini, nullptr);
@@ -310,8 +310,8 @@ TEST(WhatsUpEndToEnd, OverviewAndLegendOverTheSky) {
   OVPrefs::getObject().getLatLong(OVLocationCurrent, lat, lon, nullptr);
   EXPECT_NEAR(view.circleCentre().x, lat > 0 ? 100 : 300, 0.5);
   EXPECT_NEAR(view.circleCentre().y, 150, 0.5);
-  post(OVNotificationName::overviewLegendOn);
-  post(OVNotificationName::overviewLegendOn);
+  postNotification(OVNotificationName::overviewLegendOn);
+  postNotification(OVNotificationName::overviewLegendOn);
   shell.frames(30);
   OVMiniWhatsUpLegend* legend = OVMiniWhatsUpLegend::getObject(false);
   ASSERT_NE(legend, nullptr);
@@ -320,7 +320,7 @@ TEST(WhatsUpEndToEnd, OverviewAndLegendOverTheSky) {
   int windows = 0;
   for (const auto& v : parent->subviews()) windows += v == legend->draggableView();
   EXPECT_EQ(windows, 1);
-  post(OVNotificationName::switchingToSpaceflight);
+  postNotification(OVNotificationName::switchingToSpaceflight);
   shell.frames(60);
   EXPECT_EQ(mini->draggableView()->superview(), nullptr);
   EXPECT_EQ(legend->draggableView()->superview(), nullptr);

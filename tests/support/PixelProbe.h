@@ -26,6 +26,12 @@ inline int lightOf(const ov::Image& image, int x, int y) {
   return p[0] + p[1] + p[2];
 }
 
+// The mean of r, g and b of a pixel (0-255).
+inline double meanLevelOf(const ov::Image& image, int x, int y) {
+  const uint8_t* p = image.pixel(x, y);
+  return (p[0] + p[1] + p[2]) / 3.0;
+}
+
 // The light-weighted centre of the pixels brighter than `threshold`
 // (r + g + b) within `radius` pixels of (cx, cy); the whole frame for a
 // negative radius. Nothing when no pixel is that bright.
