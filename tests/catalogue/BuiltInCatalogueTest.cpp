@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,7 +25,6 @@ namespace {
 
 const std::string kResources = OV_RESOURCES_DIR;
 const std::string kCatalogue = kResources + "/OV_CONSOLIDATED_DATA.sql";
-constexpr double kPi = 3.14159265358979323846;
 
 class BuiltInCatalogue : public ::testing::Test {
  protected:
@@ -327,8 +327,8 @@ TEST_F(BuiltInCatalogue, StarFilesKeepTheCellInvariantAndMatchTheTables) {
     size_t e = 6 + 113 * i;
     EXPECT_NEAR(static_cast<unsigned char>(bin[off + 14]) / 10.0 - 2.0, at<int16_t>(ed, e + 72) / 100.0, 0.051) << i;
     EXPECT_EQ(at<int32_t>(bin, off + 28), at<int32_t>(ed, e)) << i;  // HD
-    double ra = at<int32_t>(ed, e + 52) / 1000.0 * kPi / 180.0;
-    double dec = at<int32_t>(ed, e + 56) / 1000.0 * kPi / 180.0;
+    double ra = at<int32_t>(ed, e + 52) / 1000.0 * std::numbers::pi / 180.0;
+    double dec = at<int32_t>(ed, e + 56) / 1000.0 * std::numbers::pi / 180.0;
     EXPECT_NEAR(x, 23936.0 * std::cos(dec) * std::cos(ra), 1.0) << i;
     EXPECT_NEAR(z, 23936.0 * std::sin(dec), 1.0) << i;
     int32_t n16 = at<int32_t>(ed, e + 48);
@@ -428,8 +428,8 @@ TEST_F(BuiltInCatalogue, PropertyListsParseAndHoldTheirEntries) {
       plist_get_real_val(plist_dict_get_item(item, "ra"), &ra);
       plist_get_real_val(plist_dict_get_item(item, "dec"), &dec);
       EXPECT_GE(ra, 0.0);
-      EXPECT_LT(ra, 2 * kPi);
-      EXPECT_LE(std::fabs(dec), kPi / 2);
+      EXPECT_LT(ra, 2 * std::numbers::pi);
+      EXPECT_LE(std::fabs(dec), std::numbers::pi / 2);
     }
     plist_free(p);
   }

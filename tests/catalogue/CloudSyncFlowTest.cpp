@@ -14,13 +14,13 @@ using Op = CloudEmulator::Operation;
 
 namespace {
 
-const ZoneID kZone{"orvane"};
+const ZoneID kFlowZone{"orvane"};
 
 CloudRecord attributes(int64_t uuid, ov::Dict fields) {
   fields["m_CloudUUID"] = OVAttributedObject::cloudUUIDFor(uuid);
   fields["m_ObjectUUID"] = uuid;
   return CloudRecord{
-      "AttributedObject", RecordID{OVAttributedObject::cloudUUIDFor(uuid), kZone}, {}, std::move(fields)};
+      "AttributedObject", RecordID{OVAttributedObject::cloudUUIDFor(uuid), kFlowZone}, {}, std::move(fields)};
 }
 
 class CloudSyncFlowTest : public CloudStackTest {
@@ -38,7 +38,7 @@ class CloudSyncFlowTest : public CloudStackTest {
   static CloudError cloudtestMakeZone(CloudEmulator& cloud) {
     std::promise<CloudError> done;
     auto result = done.get_future();
-    cloud.modifyRecordZones({kZone}, {},
+    cloud.modifyRecordZones({kFlowZone}, {},
                             [&](std::vector<ZoneID>, std::vector<ZoneID>, CloudError e) { done.set_value(e); });
     return result.get();
   }
@@ -47,7 +47,7 @@ class CloudSyncFlowTest : public CloudStackTest {
     CloudEmulator reader(m_CloudFile);
     std::promise<std::vector<CloudRecord>> done;
     auto result = done.get_future();
-    reader.fetchRecords({RecordID{OVAttributedObject::cloudUUIDFor(uuid), kZone}},
+    reader.fetchRecords({RecordID{OVAttributedObject::cloudUUIDFor(uuid), kFlowZone}},
                         [&](std::vector<CloudRecord> found, CloudError) { done.set_value(std::move(found)); });
     auto found = result.get();
     if (found.empty()) return std::nullopt;
@@ -453,7 +453,7 @@ TEST_F(CloudSyncFlowTest, ADeletionInTheCloudClearsTheMarks) {
     CloudEmulator other(m_CloudFile);
     std::promise<CloudError> done;
     auto result = done.get_future();
-    other.modifyRecords({}, {RecordID{"ATTR10224", kZone}},
+    other.modifyRecords({}, {RecordID{"ATTR10224", kFlowZone}},
                         [&](std::vector<CloudRecord>, std::vector<RecordID>, CloudError e) { done.set_value(e); });
     ASSERT_FALSE(result.get());
   }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <thread>
 
 #include "CatalogueFixture.h"
@@ -14,8 +15,6 @@
 #include "core/OVNotificationName.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 std::string attr(const std::string& path, int64_t uuid, const char* column) {
   return cattest::scalar(
@@ -28,14 +27,15 @@ std::string attr(const std::string& path, int64_t uuid, const char* column) {
 // ---------------------------------------------------------------- rows as records
 
 TEST_F(CatalogueTest, QueryRowsBecomeRecordsWithDegreesAndRadians) {
-  db().executeQuery("INSERT INTO Constellations VALUES (7, 9707, 'Pi', NULL, ?1, NULL, 6, 1, NULL, NULL)", {kPi});
+  db().executeQuery("INSERT INTO Constellations VALUES (7, 9707, 'Pi', NULL, ?1, NULL, 6, 1, NULL, NULL)",
+                    {std::numbers::pi});
   auto rows = db().loadDataFromDB("SELECT * FROM Constellations WHERE id = 7");
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 1u);
   const ov::Dict& r = rows->front();
   // Degrees under "ra", radians under "raRads"; the column itself as text.
   EXPECT_NEAR(num(r, "ra"), 180.0, 1e-9);
-  EXPECT_DOUBLE_EQ(num(r, "raRads"), kPi);
+  EXPECT_DOUBLE_EQ(num(r, "raRads"), std::numbers::pi);
   ASSERT_TRUE(ov::find(r, "RA_Radians"));
   EXPECT_TRUE(ov::find(r, "RA_Radians")->isString());
   // A NULL column gives 0 in the derived keys and no key of its own.

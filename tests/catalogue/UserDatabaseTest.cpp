@@ -7,7 +7,7 @@ using namespace ov::cloud;
 
 namespace {
 
-const ZoneID kZone{"orvane"};
+const ZoneID kUserZone{"orvane"};
 
 std::shared_ptr<OVAttributedObject> m31(uint64_t favourite, uint64_t viewed) {
   auto o = OVAttributedObject::initWithDictionary("M31", 10224,
@@ -47,7 +47,7 @@ class UserDatabaseTest : public CloudStackTest {
   // What the record handler fills for an object, with or without a known record.
   std::pair<std::optional<CloudRecord>, RecordInfo> handle(OVDatabaseRootObject& o, bool known) {
     std::optional<CloudRecord> record;
-    if (known) record = CloudRecord{"AttributedObject", RecordID{o.getCloudUUID(), kZone}, "t9", {}};
+    if (known) record = CloudRecord{"AttributedObject", RecordID{o.getCloudUUID(), kUserZone}, "t9", {}};
     RecordInfo info;
     userDB().bgDatabaseConnection().read([&](ReadTransaction& tx) {
       DatabaseManager::recordHandler(tx, record, info, "AttributedObject", o.getCloudUUID(), o);
@@ -66,7 +66,7 @@ TEST_F(UserDatabaseTest, TheRecordHandlerSendsNewRecordsWholeAndCopiesByField) {
   auto [record, info] = handle(*fresh, false);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->recordType, "AttributedObject");
-  EXPECT_EQ(record->recordID, (RecordID{"ATTR10224", kZone}));
+  EXPECT_EQ(record->recordID, (RecordID{"ATTR10224", kUserZone}));
   std::set<std::string> expected = fresh->allCloudProperties();
   expected.erase("m_Reserved1");
   expected.erase("m_Reserved2");  // unset texts are absent
@@ -121,9 +121,9 @@ TEST_F(UserDatabaseTest, TheMergeHandlerKeepsBothSidesFieldByField) {
     for (const auto& [key, value] : c.pending) local->setLocalValueFromCloudValue(value, key);
     store(local);
     MergeInfo info;
-    info.pendingLocalRecord = CloudRecord{"AttributedObject", RecordID{"ATTR10224", kZone}, "", c.pending};
+    info.pendingLocalRecord = CloudRecord{"AttributedObject", RecordID{"ATTR10224", kUserZone}, "", c.pending};
     info.originalValues = c.originals;
-    CloudRecord remote{"AttributedObject", RecordID{"ATTR10224", kZone}, "t2", c.remote};
+    CloudRecord remote{"AttributedObject", RecordID{"ATTR10224", kUserZone}, "t2", c.remote};
     userDB().bgDatabaseConnection().readWrite([&](ReadWriteTransaction& tx) {
       DatabaseManager::mergeHandler(tx, "AttributedObject", "ATTR10224", remote, info);
     });
