@@ -29,7 +29,7 @@ struct OracleRow {
   std::vector<std::string> result;
 };
 
-std::vector<OracleRow> oracle() {
+std::vector<OracleRow> riseSetOracle() {
   const auto path = std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "info" / "data" / "riseset_j2000.tsv";
   std::ifstream in(path);
   EXPECT_TRUE(in.good()) << path;
@@ -91,7 +91,7 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
     return ObjectRecord{{"datatype", 3}, {"RA_Radians", ra}, {"DEC_Radians", dec}, {"ra", raH * 15}, {"dec", decDeg}};
   };
   int crossings = 0, always = 0, never = 0, bodies = 0;
-  for (const OracleRow& row : oracle()) {
+  for (const OracleRow& row : riseSetOracle()) {
     SCOPED_TRACE(row.name + " " + std::to_string(row.jd0) + " lat " + std::to_string(row.lat));
     ObjectRecord record;
     double tolerance = 3.0 / 60;  // hours

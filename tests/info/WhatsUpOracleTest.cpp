@@ -27,7 +27,7 @@ struct Row {
   std::vector<double> v;
 };
 
-std::vector<Row> oracle() {
+std::vector<Row> whatsUpOracle() {
   // Rooted at the test data folder: __FILE__ may be relative to the build folder (ccache).
   std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "info" / "data" / "whatsup_oracle.tsv");
   EXPECT_TRUE(in.good());
@@ -63,7 +63,7 @@ double dx(double a, double b, double w) {
 class WhatsUpOracleTest : public WhatsUpTest {};
 
 TEST_F(WhatsUpOracleTest, PlacesOnBothChartsMatchTheOracle) {
-  const std::vector<Row> rows = oracle();
+  const std::vector<Row> rows = whatsUpOracle();
   std::map<std::string, std::pair<double, double>> sites;
   for (const Row& r : rows) {
     if (r.kind == "site") sites[r.site] = {r.v[0], r.v[1]};
@@ -146,7 +146,7 @@ TEST_F(WhatsUpOracleTest, PlacesOnBothChartsMatchTheOracle) {
 }
 
 TEST_F(WhatsUpOracleTest, PhaseFollowsTheOraclesSunAndMoon) {
-  const std::vector<Row> rows = oracle();
+  const std::vector<Row> rows = whatsUpOracle();
   std::map<std::string, std::pair<double, double>> sites;
   std::map<std::string, double> sunRA, moonRA;  // hours, by site and date
   for (const Row& r : rows) {
