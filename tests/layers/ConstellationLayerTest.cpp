@@ -21,7 +21,7 @@ namespace {
 using namespace layertest;
 
 // J2000 positions (Hipparcos), degrees.
-constexpr double kBetelgeuse[2] = {88.79293899, 7.40703634};
+constexpr double kBetelgeuseJ2000Deg[2] = {88.79293899, 7.40703634};
 constexpr double kBellatrix[2] = {81.28276356, 6.34970326};
 constexpr double kOrionCentre[2] = {83.8, 3.0};
 
@@ -193,10 +193,10 @@ TEST_F(ConstellationLayerTest, AFigureVertexLandsOnItsStarsPixel) {
   // Betelgeuse's place of date from ERFA (IAU 1976 precession), seen through
   // the view of date: the figure, drawn from J2000 points, meets it there.
   Visual visual;
-  aimRADec(visual, kBetelgeuse[0], kBetelgeuse[1], 6);
+  aimRADec(visual, kBetelgeuseJ2000Deg[0], kBetelgeuseJ2000Deg[1], 6);
   double pmat[3][3], j2000[3], ofDate[3];
   eraPmat76(kJulianDate, 0, pmat);
-  eraS2c(kBetelgeuse[0] * kRadiansPerDegree, kBetelgeuse[1] * kRadiansPerDegree, j2000);
+  eraS2c(kBetelgeuseJ2000Deg[0] * kRadiansPerDegree, kBetelgeuseJ2000Deg[1] * kRadiansPerDegree, j2000);
   eraRxp(pmat, j2000, ofDate);
   const double star[3] = {ofDate[0] * 20000, ofDate[2] * 20000, -ofDate[1] * 20000};
   double x = 0, y = 0;
@@ -213,7 +213,7 @@ TEST_F(ConstellationLayerTest, TheBetelgeuseBellatrixLineFollowsFlag44) {
   Visual visual;
   aimRADec(visual, kOrionCentre[0], kOrionCentre[1], 40);
   double a[3], b[3], mid[3];
-  drawingPoint(kBetelgeuse[0], kBetelgeuse[1], a);
+  drawingPoint(kBetelgeuseJ2000Deg[0], kBetelgeuseJ2000Deg[1], a);
   drawingPoint(kBellatrix[0], kBellatrix[1], b);
   for (int i = 0; i < 3; ++i) mid[i] = (a[i] + b[i]) / 2;
   double x = 0, y = 0;
