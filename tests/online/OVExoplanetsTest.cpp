@@ -24,11 +24,6 @@ std::string table(const std::vector<std::string>& fields, const std::vector<std:
   return doc + "</TABLEDATA></DATA></TABLE></RESOURCE></VOTABLE>";
 }
 
-std::string get(const ov::Dict& record, const char* key) {
-  const ov::Value* v = ov::find(record, key);
-  return v && v->string() ? *v->string() : "<absent>";
-}
-
 class ExoplanetTest : public onlinetest::OnlineTest {
  protected:
   // Serves `doc` as the archive's answer and waits until the records change.
@@ -95,20 +90,20 @@ TEST_F(ExoplanetTest, CandidateRowsGetTheirDisplayTexts) {
   std::vector<ov::Dict> records = OVExoplanets::getObject().getExoplanetRecordsForName("K00072.01");
   ASSERT_EQ(records.size(), 1u);
   const ov::Dict& r = records[0];
-  EXPECT_EQ(get(r, "best_host_name"), "K00072.01");
-  EXPECT_EQ(get(r, "displayname"), "K00072.01");
-  EXPECT_EQ(get(r, "planet_transit_duration_formatted"), "3.50 hours");
-  EXPECT_EQ(get(r, "planet_transit_depth"), "0.015%") << "152 ppm";
-  EXPECT_EQ(get(r, "orbital_eccen_formatted"), "0.00") << "no degree sign";
-  EXPECT_EQ(get(r, "orbital_inc_formatted"), "84.40°");
-  EXPECT_EQ(get(r, "planet_period_formatted"), "0.84 days");
-  EXPECT_EQ(get(r, "planet_distance_formatted"), "0.017 AU");
-  EXPECT_EQ(get(r, "star_radius_formatted"), "1.065 sun");
-  EXPECT_EQ(get(r, "planet_radius_formatted"), "1.47 earth");
-  EXPECT_EQ(get(r, "star_mass_formatted"), "n/a") << "an empty cell";
-  EXPECT_EQ(get(r, "star_distance_formatted"), "n/a");
-  EXPECT_EQ(get(r, "ra_dec_formatted").substr(0, 3), "19h") << get(r, "ra_dec_formatted");
-  EXPECT_NE(get(r, "rise_set_formatted"), "<absent>");
+  EXPECT_EQ(onlinetest::textOf(r, "best_host_name"), "K00072.01");
+  EXPECT_EQ(onlinetest::textOf(r, "displayname"), "K00072.01");
+  EXPECT_EQ(onlinetest::textOf(r, "planet_transit_duration_formatted"), "3.50 hours");
+  EXPECT_EQ(onlinetest::textOf(r, "planet_transit_depth"), "0.015%") << "152 ppm";
+  EXPECT_EQ(onlinetest::textOf(r, "orbital_eccen_formatted"), "0.00") << "no degree sign";
+  EXPECT_EQ(onlinetest::textOf(r, "orbital_inc_formatted"), "84.40°");
+  EXPECT_EQ(onlinetest::textOf(r, "planet_period_formatted"), "0.84 days");
+  EXPECT_EQ(onlinetest::textOf(r, "planet_distance_formatted"), "0.017 AU");
+  EXPECT_EQ(onlinetest::textOf(r, "star_radius_formatted"), "1.065 sun");
+  EXPECT_EQ(onlinetest::textOf(r, "planet_radius_formatted"), "1.47 earth");
+  EXPECT_EQ(onlinetest::textOf(r, "star_mass_formatted"), "n/a") << "an empty cell";
+  EXPECT_EQ(onlinetest::textOf(r, "star_distance_formatted"), "n/a");
+  EXPECT_EQ(onlinetest::textOf(r, "ra_dec_formatted").substr(0, 3), "19h") << onlinetest::textOf(r, "ra_dec_formatted");
+  EXPECT_NE(onlinetest::textOf(r, "rise_set_formatted"), "<absent>");
   EXPECT_TRUE(OVExoplanets::getObject().getExoplanetRecordsForName("K00087.01").empty());
 }
 
@@ -121,31 +116,31 @@ TEST_F(ExoplanetTest, ConfirmedRowsAreRemappedAndFormatted) {
   std::vector<ov::Dict> records = OVExoplanets::getObject().getExoplanetRecordsForName("HD 80606 b");
   ASSERT_EQ(records.size(), 2u);
   const ov::Dict& b = records[0];
-  EXPECT_EQ(get(b, "displayname"), "HD 80606 b");
-  EXPECT_EQ(get(b, "star_distance_formatted"), "32.62 (light years)");
-  EXPECT_EQ(get(b, "planet_transit_duration_formatted"), "0.10 days");
-  EXPECT_EQ(get(b, "planet_transit_depth"), "1.100%") << "percent as is";
-  EXPECT_EQ(get(b, "pl_disc"), "2009");
-  EXPECT_EQ(get(b, "pl_discmethod"), "Radial velocity");
-  EXPECT_EQ(get(b, "orbital_eccen_formatted"), "0.93");
-  EXPECT_EQ(get(b, "koi_disposition"), "CONFIRMED");
-  EXPECT_EQ(get(b, "star_mag_formatted"), "9.06");
-  EXPECT_EQ(get(b, "mass_earth_formatted"), "1300.50 earth");
+  EXPECT_EQ(onlinetest::textOf(b, "displayname"), "HD 80606 b");
+  EXPECT_EQ(onlinetest::textOf(b, "star_distance_formatted"), "32.62 (light years)");
+  EXPECT_EQ(onlinetest::textOf(b, "planet_transit_duration_formatted"), "0.10 days");
+  EXPECT_EQ(onlinetest::textOf(b, "planet_transit_depth"), "1.100%") << "percent as is";
+  EXPECT_EQ(onlinetest::textOf(b, "pl_disc"), "2009");
+  EXPECT_EQ(onlinetest::textOf(b, "pl_discmethod"), "Radial velocity");
+  EXPECT_EQ(onlinetest::textOf(b, "orbital_eccen_formatted"), "0.93");
+  EXPECT_EQ(onlinetest::textOf(b, "koi_disposition"), "CONFIRMED");
+  EXPECT_EQ(onlinetest::textOf(b, "star_mag_formatted"), "9.06");
+  EXPECT_EQ(onlinetest::textOf(b, "mass_earth_formatted"), "1300.50 earth");
   const ov::Dict& c = records[1];
-  EXPECT_EQ(get(c, "planet_transit_duration_formatted"), "n/a");
-  EXPECT_EQ(get(c, "planet_transit_depth"), "n/a");
-  EXPECT_EQ(get(c, "pl_disc"), "n/a");
-  EXPECT_EQ(get(c, "pl_discmethod"), "astrometry");
+  EXPECT_EQ(onlinetest::textOf(c, "planet_transit_duration_formatted"), "n/a");
+  EXPECT_EQ(onlinetest::textOf(c, "planet_transit_depth"), "n/a");
+  EXPECT_EQ(onlinetest::textOf(c, "pl_disc"), "n/a");
+  EXPECT_EQ(onlinetest::textOf(c, "pl_discmethod"), "astrometry");
   // Rows without a host name take hd_name and have their columns remapped.
   std::vector<ov::Dict> rows{ov::Dict{{"hd_name", "HD 1"}, {"pl_trandur", "0.5"}, {"pl_rade", "2.0"}}};
   OVExoplanets::postParseProcessing(rows);
-  EXPECT_EQ(get(rows[0], "koi_duration"), "12.00");
-  EXPECT_EQ(get(rows[0], "planet_transit_duration_formatted"), "12.00 hours");
-  EXPECT_EQ(get(rows[0], "planet_radius_formatted"), "2.0 earth");
+  EXPECT_EQ(onlinetest::textOf(rows[0], "koi_duration"), "12.00");
+  EXPECT_EQ(onlinetest::textOf(rows[0], "planet_transit_duration_formatted"), "12.00 hours");
+  EXPECT_EQ(onlinetest::textOf(rows[0], "planet_radius_formatted"), "2.0 earth");
   // A record without any name.
   std::vector<ov::Dict> nameless{ov::Dict{}};
   OVExoplanets::postParseProcessing(nameless);
-  EXPECT_EQ(get(nameless[0], "displayname"), "Exoplanet error");
+  EXPECT_EQ(onlinetest::textOf(nameless[0], "displayname"), "Exoplanet error");
 }
 
 // Rise and set come from the archive's degrees: seen from 50 degrees north a
@@ -156,8 +151,9 @@ TEST_F(ExoplanetTest, RiseAndSetUseTheDegreesAsDegrees) {
   std::vector<ov::Dict> rows{ov::Dict{{"pl_hostname", "Polar"}, {"ra", "10"}, {"dec", "89"}},
                              ov::Dict{{"pl_hostname", "Mid"}, {"ra", "10"}, {"dec", "30"}}};
   OVExoplanets::postParseProcessing(rows);
-  EXPECT_EQ(get(rows[0], "rise_set_formatted"), "Object always visible");
-  EXPECT_NE(get(rows[1], "rise_set_formatted").find(':'), std::string::npos) << get(rows[1], "rise_set_formatted");
+  EXPECT_EQ(onlinetest::textOf(rows[0], "rise_set_formatted"), "Object always visible");
+  EXPECT_NE(onlinetest::textOf(rows[1], "rise_set_formatted").find(':'), std::string::npos)
+      << onlinetest::textOf(rows[1], "rise_set_formatted");
 }
 
 TEST_F(ExoplanetTest, ABrokenAnswerKeepsTheRecords) {

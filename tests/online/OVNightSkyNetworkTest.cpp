@@ -26,11 +26,6 @@ std::string event(const std::string& id, const std::string& date, const std::str
 
 std::string calendar(const std::string& body) { return "<?xml version='1.0'?><calendar>" + body + "</calendar>"; }
 
-std::string get(const ov::Dict& record, const char* key) {
-  const ov::Value* v = ov::find(record, key);
-  return v && v->string() ? *v->string() : "<absent>";
-}
-
 class ClubEventTest : public onlinetest::OnlineTest {
  protected:
   void SetUp() override {
@@ -64,14 +59,14 @@ TEST(ClubEventFeed, EventsOfAnAnswer) {
   auto events = OVNightSkyNetwork::parseEvents(doc.data(), doc.size());
   ASSERT_TRUE(events);
   ASSERT_EQ(events->size(), 4u) << "the repeated id is skipped; events without an id never repeat";
-  EXPECT_EQ(get((*events)[0], "title"), "Star party");
-  EXPECT_EQ(get((*events)[0], "eventClub"), "7");
+  EXPECT_EQ(onlinetest::textOf((*events)[0], "title"), "Star party");
+  EXPECT_EQ(onlinetest::textOf((*events)[0], "eventClub"), "7");
   const ov::Value* attrs = ov::find((*events)[0], "nsnEventDictKey");
   ASSERT_TRUE(attrs && attrs->dict());
-  EXPECT_EQ(get(*attrs->dict(), "startdate"), "2026-3-7");
-  EXPECT_EQ(get((*events)[1], "description"), "<p>Bring <b>a chair</b></p>");
-  EXPECT_EQ(get((*events)[2], "title"), "No id");
-  for (const auto& e : *events) EXPECT_NE(get(e, "title"), "stray");
+  EXPECT_EQ(onlinetest::textOf(*attrs->dict(), "startdate"), "2026-3-7");
+  EXPECT_EQ(onlinetest::textOf((*events)[1], "description"), "<p>Bring <b>a chair</b></p>");
+  EXPECT_EQ(onlinetest::textOf((*events)[2], "title"), "No id");
+  for (const auto& e : *events) EXPECT_NE(onlinetest::textOf(e, "title"), "stray");
 
   // Only a root element: no events, and that is an answer.
   auto empty = OVNightSkyNetwork::parseEvents("<calendar/>", 11);

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string get(const ov::Dict& d, const char* key) {
+std::string textOrValue(const ov::Dict& d, const char* key) {
   const ov::Value* v = ov::find(d, key);
   if (!v) return "<absent>";
   return v->string() ? *v->string() : v->toString();
@@ -54,8 +54,8 @@ TEST(VexoPosts, TheStatusGrammar) {
   };
   for (const Case& c : cases) {
     const ov::Dict r = OVTwitterFeedController::parseVexoStatus(c.text, "vexo1obs");
-    EXPECT_EQ(get(r, "screen_name"), "vexo1obs");
-    for (const auto& [key, value] : c.want) EXPECT_EQ(get(r, key), value) << c.text << " " << key;
+    EXPECT_EQ(textOrValue(r, "screen_name"), "vexo1obs");
+    for (const auto& [key, value] : c.want) EXPECT_EQ(textOrValue(r, key), value) << c.text << " " << key;
   }
 }
 
@@ -83,7 +83,7 @@ TEST_F(VexoTest, ThePanelShowsWhatTheStatusSays) {
   EXPECT_EQ(panel.institutionText(1), "UW");
   // Posts of other accounts carry no status and change nothing.
   const ov::Dict other = feed.grabImportantStuff(post("someone", "Shutter=OPEN"));
-  EXPECT_EQ(get(other, "status"), "<absent>");
+  EXPECT_EQ(textOrValue(other, "status"), "<absent>");
 }
 
 TEST_F(VexoTest, InstrumentPagesAndCommands) {

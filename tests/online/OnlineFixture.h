@@ -22,11 +22,18 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
 #include "platform/net/UrlService.h"
 #include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
 
 namespace onlinetest {
+
+// A record's text under `key`, or "<absent>" when it has none.
+inline std::string textOf(const ov::Dict& record, const char* key) {
+  const ov::Value* v = ov::find(record, key);
+  return v && v->string() ? *v->string() : "<absent>";
+}
 
 struct Request {
   std::string path;
