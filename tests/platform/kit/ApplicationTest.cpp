@@ -12,9 +12,9 @@ using ov::kit::Application;
 namespace {
 
 // Writes what the delegate hears ("d:...") and what the centre carries ("n:...").
-class Recorder : public ov::kit::ApplicationDelegate {
+class DelegateRecorder : public ov::kit::ApplicationDelegate {
  public:
-  Recorder() {
+  DelegateRecorder() {
     m_Token.observe({Application::didBecomeActiveNotification, Application::willResignActiveNotification,
                      Application::didEnterBackgroundNotification, Application::willEnterForegroundNotification,
                      Application::willTerminateNotification},
@@ -45,7 +45,7 @@ class ApplicationTest : public ::testing::Test {
   }
   void TearDown() override { Application::resetForTesting(); }
   static Application& app() { return Application::shared(); }
-  Recorder recorder;
+  DelegateRecorder recorder;
 };
 
 }  // namespace

@@ -38,7 +38,7 @@ class Scroller : public View {
 };
 
 // Records the touches and keys it hears.
-class Recorder : public View {
+class InputRecorder : public View {
  public:
   using View::View;
   std::vector<std::string> heard;
@@ -103,8 +103,8 @@ TEST_F(KitTest, ADragThatStartsOnAButtonScrollsItsListAndCancelsTheButton) {
 }
 
 TEST_F(KitTest, TouchesAreKeptApartByIdAndCarryTheirTimeStamps) {
-  auto left = View::make<Recorder>(Rect{0, 0, 100, 100});
-  auto right = View::make<Recorder>(Rect{150, 0, 100, 100});
+  auto left = View::make<InputRecorder>(Rect{0, 0, 100, 100});
+  auto right = View::make<InputRecorder>(Rect{150, 0, 100, 100});
   auto area = View::make(Rect{0, 0, 300, 200});
   area->addSubview(left);
   area->addSubview(right);
@@ -140,11 +140,11 @@ TEST_F(KitTest, TouchesAreKeptApartByIdAndCarryTheirTimeStamps) {
 
 TEST_F(KitTest, TheWheelGoesUpTheChainUnderThePointerAndToTheSkyOnlyBesideTheInterface) {
   auto list = View::make<Scroller>(Rect{0, 0, 200, 200});
-  auto row = View::make<Recorder>(Rect{0, 0, 200, 44});
+  auto row = View::make<InputRecorder>(Rect{0, 0, 200, 44});
   list->addSubview(row);
   auto inner = View::make<Scroller>(Rect{0, 100, 100, 50});  // a list inside the list
   list->addSubview(inner);
-  auto panel = View::make<Recorder>(Rect{250, 0, 50, 50});  // takes touches, not the wheel
+  auto panel = View::make<InputRecorder>(Rect{250, 0, 50, 50});  // takes touches, not the wheel
   root().addSubview(list);
   root().addSubview(panel);
   struct Case {
@@ -175,8 +175,8 @@ TEST_F(KitTest, TheWheelGoesUpTheChainUnderThePointerAndToTheSkyOnlyBesideTheInt
 }
 
 TEST_F(KitTest, KeysAndTextGoToTheFirstResponderAndUpItsSuperviews) {
-  auto panel = View::make<Recorder>(Rect{0, 0, 200, 100});
-  auto field = View::make<Recorder>(Rect{10, 10, 100, 30});
+  auto panel = View::make<InputRecorder>(Rect{0, 0, 200, 100});
+  auto field = View::make<InputRecorder>(Rect{10, 10, 100, 30});
   panel->addSubview(field);
   root().addSubview(panel);
   auto key = [&](int code, bool down, unsigned mods = 0) {
@@ -225,7 +225,7 @@ TEST_F(KitTest, TheWindowsTextInputIsOnBesideATextFirstResponder) {
   if (!surface) GTEST_SKIP() << "no EGL surface";
   surface->makeCurrent();
   auto box = View::make(Rect{40, 30, 200, 100});
-  auto field = View::make<Recorder>(Rect{10, 20, 100, 30});
+  auto field = View::make<InputRecorder>(Rect{10, 20, 100, 30});
   field->takesKeys = field->takesText = true;
   box->addSubview(field);
   root().addSubview(box);
@@ -244,7 +244,7 @@ TEST_F(KitTest, TheWindowsTextInputIsOnBesideATextFirstResponder) {
 
 TEST_F(KitTest, ABoundsOriginAnimatesWhileHitTestingUsesTheNewOrigin) {
   auto list = View::make(Rect{0, 0, 100, 100});
-  auto row = View::make<Recorder>(Rect{0, 100, 100, 40});
+  auto row = View::make<InputRecorder>(Rect{0, 100, 100, 40});
   list->addSubview(row);
   root().addSubview(list);
   animate(1.0, 0, Curve::Linear, [&] { list->setBoundsOrigin({0, 100}); });

@@ -64,7 +64,7 @@ TEST_F(KitTest, ABorderColourEasesAndIsDrawnAgainOnTheWay) {
 }
 
 namespace {
-class Recorder : public View {
+class KeyframeRecorder : public View {
  public:
   using View::View;
   void touchesBegan(const Touch& t) override { seen.push_back(t); }
@@ -75,7 +75,7 @@ class Recorder : public View {
 }  // namespace
 
 TEST_F(KitTest, ATouchCarriesTheWindowPointOfItsEventBefore) {
-  auto v = View::make<Recorder>(Rect{0, 0, 100, 100});
+  auto v = View::make<KeyframeRecorder>(Rect{0, 0, 100, 100});
   root().addSubview(v);
   screen().handleTouch(Screen::PointerKind::Down, Touch{1, {10, 10}, 0, 1, {}});
   screen().handleTouch(Screen::PointerKind::Move, Touch{1, {12, 20}, 0.1, 1, {}});

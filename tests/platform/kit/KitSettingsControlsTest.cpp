@@ -15,7 +15,7 @@ using namespace ov::kit;
 namespace {
 
 void press(Screen::PointerKind kind, Point p) { Screen::main().handlePointer(kind, p.x, p.y); }
-void click(Point p) {
+void clickAt(Point p) {
   press(Screen::PointerKind::Down, p);
   press(Screen::PointerKind::Up, p);
 }
@@ -86,7 +86,7 @@ TEST_F(KitTest, AWheelPickerSettlesDragsTapsAndWheelStepsOnARowAndReportsThem) {
       // clang-format off
       {"drag up three rows and a bit", [&] { drag({x, mid + 50}, {x, mid + 50 - 3 * 32 - 10}); }, 13},
       {"drag down past the first row stops at it", [&] { drag({x, 5}, {x, 690}); }, 0},
-      {"tap two rows below the band", [&] { click({x, mid + 64}); }, 2},
+      {"tap two rows below the band", [&] { clickAt({x, mid + 64}); }, 2},
       {"a wheel step away from the user: one row back", [&] {
          // clang-format on
          WheelEvent e;
@@ -147,7 +147,7 @@ TEST_F(KitTest, ASliderTracksTheTouchShowsItsPopUpAndSendsTheEventsInOrder) {
   EXPECT_FLOAT_EQ(slider->value(), 8);
   slider->setEnabled(false);
   events.clear();
-  click({60, 115});
+  clickAt({60, 115});
   EXPECT_TRUE(events.empty()) << "a disabled slider takes no touch";
 }
 
@@ -157,7 +157,7 @@ TEST_F(KitTest, ACheckBoxTurnsOverOnATapAnimatingAndSetOnFromCodeSendsNothing) {
   int changes = 0;
   box->addTarget(ControlEvent::ValueChanged, [&](Control&) { ++changes; });
 
-  click({55, 55});
+  clickAt({55, 55});
   EXPECT_TRUE(box->isOn());
   EXPECT_EQ(changes, 1);
   EXPECT_LT(box->presentedOn(), 0.5f) << "the mark is drawn over the animation";
@@ -174,7 +174,7 @@ TEST_F(KitTest, ACheckBoxTurnsOverOnATapAnimatingAndSetOnFromCodeSendsNothing) {
   press(Screen::PointerKind::Up, {200, 200});
   EXPECT_FALSE(box->isOn()) << "a release far outside is no tap";
   box->setEnabled(false);
-  click({55, 55});
+  clickAt({55, 55});
   EXPECT_FALSE(box->isOn());
   EXPECT_EQ(changes, 1);
 }

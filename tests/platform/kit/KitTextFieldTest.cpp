@@ -29,7 +29,7 @@ bool type(const char* text, bool marked = false) {
   return Screen::main().handleSurfaceEvent(e);
 }
 
-void click(Point p) {
+void tapAt(Point p) {
   Screen::main().handlePointer(Screen::PointerKind::Down, p.x, p.y);
   Screen::main().handlePointer(Screen::PointerKind::Up, p.x, p.y);
 }
@@ -45,7 +45,7 @@ TEST_F(KitTest, ATextFieldEditsWhatIsTypedAtItsCaret) {
   field->setReturnAction([&](TextField&) { ++returns; });
 
   EXPECT_FALSE(type("x")) << "not editing: text is not the field's";
-  click({60, 36});
+  tapAt({60, 36});
   ASSERT_EQ(screen().firstResponder(), field.get()) << "a tap starts editing";
   EXPECT_TRUE(field->isEditing());
 
@@ -101,7 +101,7 @@ TEST_F(KitTest, ATextFieldEditsWhatIsTypedAtItsCaret) {
   EXPECT_EQ(field->caret(), 4u);
   EXPECT_EQ(changes, 6) << "setting the text is not the user's change";
   const Rect clear = field->clearButtonRect();
-  click(field->convertToWindow({clear.midX(), clear.midY()}));
+  tapAt(field->convertToWindow({clear.midX(), clear.midY()}));
   EXPECT_EQ(field->text(), "");
   EXPECT_EQ(changes, 7);
 
@@ -109,7 +109,7 @@ TEST_F(KitTest, ATextFieldEditsWhatIsTypedAtItsCaret) {
   EXPECT_EQ(screen().firstResponder(), nullptr);
   EXPECT_FALSE(field->isEditing());
   field->setEnabled(false);
-  click({60, 36});
+  tapAt({60, 36});
   EXPECT_EQ(screen().firstResponder(), nullptr) << "a disabled field does not edit";
 }
 

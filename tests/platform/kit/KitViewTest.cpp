@@ -15,7 +15,7 @@ using namespace ov::kit;
 namespace {
 
 // Records what a view hears of a touch.
-class Recorder : public View {
+class TouchRecorder : public View {
  public:
   using View::View;
   std::vector<std::string> heard;
@@ -56,8 +56,8 @@ TEST_F(KitTest, HitTestingHonoursHiddenAlphaInteractionClippingAndScale) {
   };
   for (const auto& c : cases) {
     SetUp();
-    auto panel = View::make<Recorder>(Rect{10, 10, 100, 100});
-    auto child = View::make<Recorder>(Rect{40, 40, 90, 20});  // panel coords: 50..140 x 50..70 on screen
+    auto panel = View::make<TouchRecorder>(Rect{10, 10, 100, 100});
+    auto child = View::make<TouchRecorder>(Rect{40, 40, 90, 20});  // panel coords: 50..140 x 50..70 on screen
     panel->addSubview(child);
     root().addSubview(panel);
     c.change(*panel, *child);
@@ -70,7 +70,7 @@ TEST_F(KitTest, HitTestingHonoursHiddenAlphaInteractionClippingAndScale) {
 }
 
 TEST_F(KitTest, ATouchTakenByTheInterfaceStaysThereUntilItEnds) {
-  auto box = View::make<Recorder>(Rect{0, 0, 50, 50});
+  auto box = View::make<TouchRecorder>(Rect{0, 0, 50, 50});
   root().addSubview(box);
   EXPECT_FALSE(screen().handlePointer(Screen::PointerKind::Move, 10, 10)) << "no touch, no claim";
   ASSERT_TRUE(screen().handlePointer(Screen::PointerKind::Down, 10, 10));
@@ -211,7 +211,7 @@ TEST_F(KitTest, ASliderDraggedAlongEndsInside) {
 
 TEST_F(KitTest, TapAndPanRecognisersOnAnAncestorSeeTheTouchAndAPanCancelsIt) {
   auto window = View::make(Rect{0, 0, 200, 200});
-  auto content = View::make<Recorder>(Rect{0, 0, 200, 200});
+  auto content = View::make<TouchRecorder>(Rect{0, 0, 200, 200});
   window->addSubview(content);
   root().addSubview(window);
   int taps = 0;

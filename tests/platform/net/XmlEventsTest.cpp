@@ -8,7 +8,7 @@
 namespace {
 
 // Writes the events as one line each: "<name a=v", "'text", ">name".
-class Recorder : public ov::XmlEventHandler {
+class XmlRecorder : public ov::XmlEventHandler {
  public:
   void startElement(std::string_view name, const ov::XmlAttributes& attributes) override {
     std::string line = "<" + std::string(name);
@@ -23,14 +23,14 @@ class Recorder : public ov::XmlEventHandler {
   std::vector<std::string> events;
 };
 
-ov::XmlWalkResult walk(const std::string& xml, Recorder& r, size_t depth = ov::kMaxXmlDepth) {
+ov::XmlWalkResult walk(const std::string& xml, XmlRecorder& r, size_t depth = ov::kMaxXmlDepth) {
   return ov::walkXml(xml.data(), xml.size(), r, depth);
 }
 
 }  // namespace
 
 TEST(XmlEventsTest, ReportsStartTextAndEndInDocumentOrder) {
-  Recorder r;
+  XmlRecorder r;
   const std::string xml =
       "<?xml version='1.0'?><!-- c --><feed v='1'>\n  <event id=\"7\" startdate='2026-03-07'>"
       "<title>\n  Star party &amp; talk \n</title><empty/></event>"
@@ -47,7 +47,7 @@ TEST(XmlEventsTest, ABrokenDocumentReportsNothing) {
        {std::string(""), std::string("   "), std::string("<a><b></a>"), std::string("<a>unclosed"),
         std::string("{\"json\": [1, 2]}"), std::string("<html><body>Internal error<br></body></html>"),
         std::string("<a/><b/>")}) {
-    Recorder r;
+    XmlRecorder r;
     const ov::XmlWalkResult result = walk(xml, r);
     EXPECT_FALSE(result.ok) << xml;
     EXPECT_FALSE(result.error.empty()) << xml;
@@ -69,18 +69,18 @@ TEST(XmlEventsTest, APrefixWalkReportsWhatParsedAndEndsNothingStillOpen) {
       {"<f><r>a</r><r>b</x></f>", {"<f", "<r", "'r:a", ">r", "<r", "'r:b"}},
   };
   for (const Case& c : cases) {
-    Recorder r;
+    XmlRecorder r;
     const ov::XmlWalkResult result = ov::walkXmlPrefix(c.xml.data(), c.xml.size(), r);
     EXPECT_FALSE(result.ok) << c.xml;
     EXPECT_FALSE(result.error.empty()) << c.xml;
     EXPECT_EQ(r.events, c.events) << c.xml;
   }
   // A whole document walks as walkXml does; nothing parsed, or two roots, is nothing.
-  Recorder whole;
+  XmlRecorder whole;
   EXPECT_TRUE(ov::walkXmlPrefix("<a>x</a>", 8, whole).ok);
   EXPECT_EQ(whole.events, (std::vector<std::string>{"<a", "'a:x", ">a"}));
   for (const std::string& xml : {std::string("{\"json\": 1}"), std::string("<a/><b/>"), std::string("")}) {
-    Recorder r;
+    XmlRecorder r;
     EXPECT_FALSE(ov::walkXmlPrefix(xml.data(), xml.size(), r).ok) << xml;
     EXPECT_TRUE(r.events.empty()) << xml;
   }
@@ -90,16 +90,16 @@ TEST(XmlEventsTest, DeepNestingIsRefusedWithoutRecursion) {
   std::string deep;
   for (int i = 0; i < 100000; ++i) deep += "<a>";
   for (int i = 0; i < 100000; ++i) deep += "</a>";
-  Recorder r;
+  XmlRecorder r;
   EXPECT_FALSE(walk(deep, r).ok);
   EXPECT_TRUE(r.events.empty());
   // At the cap itself the walk goes through.
   std::string atCap;
   for (int i = 0; i < 4; ++i) atCap += "<a>";
   for (int i = 0; i < 4; ++i) atCap += "</a>";
-  Recorder r2;
+  XmlRecorder r2;
   EXPECT_TRUE(walk(atCap, r2, 4).ok);
-  Recorder r3;
+  XmlRecorder r3;
   EXPECT_FALSE(walk(atCap, r3, 3).ok);
 }
 
