@@ -27,7 +27,7 @@ class Content : public OVBaseViewController, public OVDraggableViewDelegate {
   std::vector<std::string> heard;
 };
 
-class Recorder : public ov::kit::View {
+class DragRecorder : public ov::kit::View {
  public:
   using View::View;
   void touchesBegan(const ov::kit::Touch&) override { seen.push_back("began"); }
@@ -131,7 +131,7 @@ TEST_F(DraggableWindows, TheContentHearsTheDragAndItsEndAThirdOfASecondLater) {
 }
 
 TEST_F(DraggableWindows, WithDraggingOffPansDoNothingAndTouchesGoToTheSuperview) {
-  auto host = ov::kit::View::make<Recorder>(Rect{0, 0, 1024, 768});
+  auto host = ov::kit::View::make<DragRecorder>(Rect{0, 0, 1024, 768});
   root().addSubview(host);
   OVDraggable window(std::make_shared<Content>());
   auto w = window.getDraggableView();

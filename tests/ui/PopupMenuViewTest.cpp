@@ -13,13 +13,13 @@ namespace {
 
 using ov::kit::Rect;
 
-struct Recorder : KxMenuTarget {
+struct ChoiceRecorder : KxMenuTarget {
   std::vector<std::string> chosen;
 };
 
-void record(KxMenuTarget& t, KxMenuItem& row) { static_cast<Recorder&>(t).chosen.push_back(row.name); }
+void record(KxMenuTarget& t, KxMenuItem& row) { static_cast<ChoiceRecorder&>(t).chosen.push_back(row.name); }
 
-KxMenuView::Items rows(Recorder& r, int n, const std::string& prefix = "row") {
+KxMenuView::Items rows(ChoiceRecorder& r, int n, const std::string& prefix = "row") {
   KxMenuView::Items out;
   for (int i = 0; i < n; ++i)
     out.push_back(
@@ -46,7 +46,7 @@ class PopupMenuViewTest : public UiTest {
     return v.contentView()->convertToWindow({f.midX(), f.midY()});
   }
   std::unique_ptr<KxMenu> m_Menu;
-  Recorder target;
+  ChoiceRecorder target;
 };
 
 }  // namespace
