@@ -2,7 +2,7 @@
 
 #include "settings/OVLocationWheels.h"
 
-namespace W = OVLocationWheels;
+namespace LocWheels = OVLocationWheels;
 
 TEST(LocationWheels, WhatTheWheelsShowIsWhatTheyRead) {
   struct Case {
@@ -20,14 +20,14 @@ TEST(LocationWheels, WhatTheWheelsShowIsWhatTheyRead) {
       {95.0, false, 90, 0, 0, 90.0},       // beyond the wheel: its end
   };
   for (const Case& c : cases) {
-    const OVLocationWheelRows rows = W::rowsFor(c.degrees, c.longitude);
-    const int values = W::degreeValues(c.longitude);
+    const OVLocationWheelRows rows = LocWheels::rowsFor(c.degrees, c.longitude);
+    const int values = LocWheels::degreeValues(c.longitude);
     EXPECT_EQ(rows.degrees % values, c.whole) << c.degrees;
     EXPECT_EQ(rows.minutes % 60, c.minutes) << c.degrees;
     EXPECT_EQ(rows.hemisphere, c.hemisphere) << c.degrees;
     EXPECT_GE(rows.degrees, values) << "a middle cycle, so the wheel turns both ways";
-    EXPECT_LT(rows.degrees, W::kCycles * values - values);
-    EXPECT_DOUBLE_EQ(W::valueOf(rows, c.longitude), c.reads) << c.degrees;
+    EXPECT_LT(rows.degrees, LocWheels::kCycles * values - values);
+    EXPECT_DOUBLE_EQ(LocWheels::valueOf(rows, c.longitude), c.reads) << c.degrees;
   }
 }
 
@@ -43,5 +43,5 @@ TEST(LocationWheels, RowsReduceByTheirWheelsAndStopAtTheEnds) {
       {{0, 0, 1}, false, 0.0},  // 0 south is 0
       {{181, 15, 0}, true, 0.25},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(W::valueOf(c.rows, c.longitude), c.reads);
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(LocWheels::valueOf(c.rows, c.longitude), c.reads);
 }
