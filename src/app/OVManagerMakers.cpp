@@ -105,6 +105,9 @@ void registerSkyLayers() {
   OVSkyLayers::registerLayer(L::DeepSky, {"deep sky", OVDSOManager::makeSkyLayer});
   OVSkyLayers::registerLayer(L::SolarSystem, {"solar system", CGLSolarSystemVR::makeSkyLayer, nullptr, true});
   OVSkyLayers::registerLayer(L::ShadowMap, {"shadow map", CGLShadowManager::makeSkyLayer, nullptr, true});
+  OVSkyLayers::registerAhead(L::StarEngine, CGLStarEngine::makeAhead);
+  OVSkyLayers::registerAhead(L::SolarSystem, [] { CGLSolarSystemVR::getObject(true); });
+  OVSkyLayers::registerAhead(L::ShadowMap, [] { CGLShadowManager::getObject(true); });
   OVSkyLayers::registerStereoRenderer(CGLStereoView::makeStereoRenderer);
   CGLSkyPassSteps::registerSlots();  // markers, ground, airglow, night vision
   OVSkyLayers::registerLayer(L::PickHighlight,

@@ -168,7 +168,7 @@ bool OVShell::start() {
   app.becomeActive();
   // A window shows its first frames before the launch step; off-screen the
   // first frame already shows the started program.
-  if (m_Surface->isHeadless()) m_Delegate->launchNow();
+  if (m_Surface->isHeadless() && m_LaunchesAtOnce) m_Delegate->launchNow();
   adoptSkyview();
 
   reportDamagedSettings();
@@ -479,6 +479,10 @@ bool OVShell::turn() {
   m_Pacer.noteTurn(loop.lastTurnShown());
   if (m_Quit || app.quitRequested()) return false;
   adoptSkyview();
+  // While the splash shows and the launch step waits for its timer, the sky
+  // layers made at start are made, a layer a turn, as far as they need no
+  // sky view: the launch step and the first sky frame come sooner.
+  if (!m_Skyview && m_FrameCounter > 0) OVSkyLayers::makeNextAhead();
   if (m_PendingResize) {
     m_PendingResize = false;
     recordScreen();

@@ -55,6 +55,9 @@ class OVShell {
   // the interface only the part that changed, shown alone into a picture of
   // the window that the surface's shownPixels reads (before start).
   void drawLikeAWindowForTesting() { m_KeepsPictures = m_ShowsLikeAWindow = true; }
+  // Off-screen, starts as a window does: the splash shows until the
+  // delegate's launch timer runs the launch step (before start).
+  void launchAfterTheSplashForTesting() { m_LaunchesAtOnce = false; }
   // Frames that drew only a damaged part of the interface (tests, benchmarks).
   long partialFrameCount() const { return m_PartialFrames; }
 
@@ -103,6 +106,7 @@ class OVShell {
   KeptPicture m_KeptSky, m_KeptScreen;
   bool m_KeepsPictures = false;              // a window, or a test that asks
   bool m_ShowsLikeAWindow = false;           // off-screen, a test that asks
+  bool m_LaunchesAtOnce = true;              // off-screen, unless a test asks
   bool m_WasAnimating = false;               // the interface animated at the last turn
   bool m_Idled = false;                      // the window slept since the last frame
   bool m_DrawAlways = false;                 // ORVANE_DRAW_ALWAYS=1: every period, changed or not

@@ -33,11 +33,15 @@ CGLStarEngine* CGLStarEngine::getObject(bool create) {
   return create ? &Instance::get([] { return new CGLStarEngine(); }) : Instance::existing();
 }
 
-std::shared_ptr<OVSkyLayer> CGLStarEngine::makeSkyLayer(OVSkyviewES2&) {
+void CGLStarEngine::makeAhead() {
   CGLStarEngine* engine = getObject(true);
   // The layers the engine draws in its passes.
   CGLConstellations::attachToStarEngine(engine->engine());
-  return std::make_shared<StarSlot>(*engine);
+}
+
+std::shared_ptr<OVSkyLayer> CGLStarEngine::makeSkyLayer(OVSkyviewES2&) {
+  makeAhead();
+  return std::make_shared<StarSlot>(*getObject(true));
 }
 
 void CGLStarEngine::resetForTesting() {

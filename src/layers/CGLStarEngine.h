@@ -29,6 +29,9 @@ class CGLStarEngine : public OVPickDelegate {
   // The sky view's star slot (made at its start, with the GL context): makes
   // the engine and draws it with each pass's record, first in every view.
   static std::shared_ptr<OVSkyLayer> makeSkyLayer(OVSkyviewES2& skyview);
+  // The engine and the layers of its passes, made before the sky view (the
+  // slot's ahead work); again, nothing.
+  static void makeAhead();
 
   ~CGLStarEngine() override;
   CGLStarEngine(const CGLStarEngine&) = delete;

@@ -7,6 +7,7 @@ namespace {
 struct Registry {
   std::map<OVSkyLayerSlot, OVSkyLayers::Entry> entries;
   OVSkyLayers::StereoFactory stereo;
+  std::map<OVSkyLayerSlot, std::function<void()>> aheads;  // not yet done
 };
 
 Registry& registry() {
@@ -17,6 +18,7 @@ Registry& registry() {
 }  // namespace
 
 void OVSkyLayers::registerLayer(OVSkyLayerSlot order, Entry entry) {
+  registry().aheads.erase(order);
   if (entry.make)
     registry().entries[order] = std::move(entry);
   else
@@ -25,6 +27,24 @@ void OVSkyLayers::registerLayer(OVSkyLayerSlot order, Entry entry) {
 
 void OVSkyLayers::registerFactory(OVSkyLayerSlot order, Factory factory) {
   registry().entries[order].make = std::move(factory);
+  registry().aheads.erase(order);
+}
+
+void OVSkyLayers::registerAhead(OVSkyLayerSlot order, std::function<void()> work) {
+  registry().aheads[order] = std::move(work);
+}
+
+bool OVSkyLayers::makeNextAhead() {
+  Registry& r = registry();
+  for (auto it = r.aheads.begin(); it != r.aheads.end(); it = r.aheads.erase(it)) {
+    const auto entry = r.entries.find(it->first);
+    if (entry == r.entries.end() || !entry->second.madeAtStart || !it->second) continue;
+    const std::function<void()> work = std::move(it->second);
+    r.aheads.erase(it);
+    work();
+    return true;
+  }
+  return false;
 }
 
 void OVSkyLayers::registerStereoRenderer(StereoFactory factory) { registry().stereo = std::move(factory); }

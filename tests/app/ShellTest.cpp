@@ -15,9 +15,14 @@
 #include "astro/OVPrecession.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
+#include "layers/CGLStarEngine.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/media/Image.h"
+#include "skyview/OVSkyLayer.h"
+#include "skyview/OVSkyviewES2.h"
+#include "solar3d/CGLShadowManager.h"
+#include "solar3d/CGLSolarSystemVR.h"
 #include "support/SettingsConditions.h"
 #include "support/StartedBefore.h"
 #include "support/TestSupport.h"
@@ -187,6 +192,110 @@ TEST(ShellHeadless, TheNextStartDecodesAheadThePicturesOfTheFirstSkyFrameAndDraw
     EXPECT_TRUE(damaged->pixels == cold->pixels);
     EXPECT_EQ(readText(list), noted);
   }
+}
+
+namespace {
+
+// The shapes a start is drawn in: a tablet's window and a portrait phone.
+struct StartShape {
+  int width, height;
+  bool phone;
+};
+constexpr StartShape kStartShapes[] = {{1024, 768, false}, {390, 844, true}};
+
+// Whether two pictures of the screen are the same pixel for pixel below the
+// top bar (which shows the wall clock's time, not the sky's).
+bool sameBelowTheTopBar(const ov::Image& a, const ov::Image& b) {
+  constexpr int kTopBar = 60;
+  if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return false;
+  const size_t from = static_cast<size_t>(kTopBar) * static_cast<size_t>(a.width) * 4;
+  return std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(from), a.pixels.end(),
+                    b.pixels.begin() + static_cast<std::ptrdiff_t>(from));
+}
+
+bool layersMadeAtStartExist() {
+  return CGLStarEngine::getObject(false) && CGLSolarSystemVR::getObject(false) && CGLShadowManager::getObject(false);
+}
+
+// Turns a shell that launches after the splash, a frame a turn, until the
+// launch step has made the sky view (at most three seconds of frames).
+bool turnsUntilTheSky(ShellHarness& shell) {
+  for (int turn = 0; turn < 180 && !OVSkyviewES2::exists(); ++turn) shell.frames(1);
+  return OVSkyviewES2::exists();
+}
+
+}  // namespace
+
+// A window's start makes the sky layers made at start while the splash
+// shows and the launch step waits for its timer: the splash's first frame
+// comes before any of them, and the sky's first frames are those of a start
+// whose launch step made them.
+TEST(ShellHeadless, TheLayersMadeAtStartAreMadeWhileTheSplashShowsAndDrawTheSameSky) {
+  for (const StartShape& shape : kStartShapes) {
+    SCOPED_TRACE(shape.phone ? "phone" : "tablet");
+    // The first sky frame and the one half a second later, as the sky fades in.
+    auto skyFrames = [&](bool ahead) {
+      std::vector<ov::Image> pictures;
+      ShellHarness shell(shape.width, shape.height, kFixedMoment, shape.phone);
+      shell.keepSplash();
+      shell.shell().launchAfterTheSplashForTesting();
+      if (!shell.start()) return pictures;
+      if (!ahead)
+        for (OVSkyLayerSlot slot : {OVSkyLayerSlot::StarEngine, OVSkyLayerSlot::SolarSystem, OVSkyLayerSlot::ShadowMap})
+          OVSkyLayers::registerAhead(slot, nullptr);
+      shell.frames(1);
+      EXPECT_FALSE(OVSkyviewES2::exists());
+      EXPECT_EQ(CGLStarEngine::getObject(false), nullptr);
+      shell.frames(4);
+      EXPECT_FALSE(OVSkyviewES2::exists());
+      EXPECT_EQ(layersMadeAtStartExist(), ahead);
+      if (!turnsUntilTheSky(shell)) return pictures;
+      pictures.push_back(shell.picture());
+      shell.frames(30);
+      pictures.push_back(shell.picture());
+      return pictures;
+    };
+    const std::vector<ov::Image> made = skyFrames(false);
+    const std::vector<ov::Image> ahead = skyFrames(true);
+    ASSERT_EQ(made.size(), 2u);
+    ASSERT_EQ(ahead.size(), 2u);
+    for (size_t i = 0; i < made.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(sameBelowTheTopBar(ahead[i], made[i]));
+    }
+  }
+}
+
+// A quit while the splash still shows, after the layers made at start were
+// made ahead (no sky view yet), ends as any quit does, and the next start
+// in the same process makes them again and draws the sky.
+TEST(ShellHeadless, AQuitWhileTheSplashShowsAfterTheLayersWereMadeAheadEndsCleanly) {
+  {
+    ShellHarness shell(1024, 768);
+    shell.keepSplash();
+    shell.shell().launchAfterTheSplashForTesting();
+    ASSERT_TRUE(shell.start());
+    shell.frames(5);
+    ASSERT_TRUE(layersMadeAtStartExist());
+    ASSERT_FALSE(OVSkyviewES2::exists());
+    shell.queue(ov::SurfaceEvent::Kind::Quit, {});
+    EXPECT_FALSE(shell.shell().turn());
+  }
+  EXPECT_FALSE(layersMadeAtStartExist());
+  ShellHarness again(390, 844, kFixedMoment, true);
+  again.keepSplash();
+  again.shell().launchAfterTheSplashForTesting();
+  ASSERT_TRUE(again.start());
+  again.frames(5);
+  EXPECT_TRUE(layersMadeAtStartExist());
+  ASSERT_TRUE(turnsUntilTheSky(again));
+  again.frames(60);
+  // Stars: bright pixels in the sky's upper half.
+  const ov::Image sky = again.picture();
+  int bright = 0;
+  for (int y = 100; y < 400; ++y)
+    for (int x = 0; x < 390; ++x) bright += sky.pixel(x, y)[0] + sky.pixel(x, y)[1] + sky.pixel(x, y)[2] > 300;
+  EXPECT_GT(bright, 20);
 }
 
 // A damaged settings file does not stop the program: it starts with the
