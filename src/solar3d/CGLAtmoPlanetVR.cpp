@@ -330,7 +330,10 @@ void CGLEarthVR::resetConstants() {
 }
 
 void CGLEarthVR::draw(const Visual& visual, int eyeFrame, int flags) {
-  chooseLevelOfDetail();
+  // Chosen for the place of the last frame, as the other bodies' are, but
+  // built only when the globe is drawn: from the Earth's own surface the
+  // finest sphere would be built for nothing.
+  const int level = levelOfDetailNow();
   if (m_SurfaceProgram) {
     glUseProgram(m_SurfaceProgram);
     glUniform1f(m_UniformHandles[U::AtmosphereIntensity], 0.6f);
@@ -347,6 +350,7 @@ void CGLEarthVR::draw(const Visual& visual, int eyeFrame, int flags) {
   drawPointSprite(visual, pass);
   m_Moon->draw(visual, eyeFrame, flags);
   if (m_DrawState == kObserverOnEarth || !m_CurrentModel || !m_SurfaceProgram) return;
+  useLevelOfDetail(level);
   CGLDebugGroup group(getDrawingText());
   const CGLViewState& view = CGLViewState::current();
   loadSurfaceMapIfWide(visual, getPixelSizeForMainViewpoint());

@@ -1,5 +1,6 @@
 #include "solar3d/CGLPlanetVR.h"
 
+#include <iterator>
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -588,12 +589,19 @@ int CGLPlanetVR::levelForApparentSize(double r, bool hasShell) {
   return 2;
 }
 
-void CGLPlanetVR::chooseLevelOfDetail() {
-  if (!m_CurrentModel) return;
+void CGLPlanetVR::chooseLevelOfDetail() { useLevelOfDetail(levelOfDetailNow()); }
+
+int CGLPlanetVR::levelOfDetailNow() const {
+  if (!m_CurrentModel) return -1;
   const CGLViewState& view = CGLViewState::current();
   const double r = getAngularSizeFrom(view.viewer) / view.fovRadians;
   // A level has its shell's vertex array whenever the body has a sky program.
-  m_CurrentModel = &builtLevel(levelForApparentSize(r, m_SkyProgram != 0));
+  return levelForApparentSize(r, m_SkyProgram != 0);
+}
+
+void CGLPlanetVR::useLevelOfDetail(int level) {
+  if (m_CurrentModel && level >= 0 && level < static_cast<int>(std::size(m_Levels)))
+    m_CurrentModel = &builtLevel(level);
 }
 
 int CGLPlanetVR::currentLevel() const {  // offered

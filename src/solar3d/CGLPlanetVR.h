@@ -108,6 +108,12 @@ class CGLPlanetVR : public CGLSystem {
 
   // The level of detail for the main viewpoint's view of the body.
   void chooseLevelOfDetail();
+  // The level chooseLevelOfDetail would choose now (-1 for a body without
+  // spheres), and choosing it, its spheres built on first use: a body whose
+  // globe may not be drawn picks the level when placed and builds it only
+  // when it draws.
+  int levelOfDetailNow() const;
+  void useLevelOfDetail(int level);
   int currentLevel() const;
   // Level 0 (finest), 1 or 2 for an apparent size r (angular size over the
   // field of view).

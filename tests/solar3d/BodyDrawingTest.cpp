@@ -304,6 +304,32 @@ TEST_F(BodyDrawing, TheEarthsNightLightsShowOnlyOnItsNightSide) {
   }
 }
 
+// Seen from its own surface the Earth's globe is not drawn, and no sphere is
+// built for it (it fills the view: the finest level); seen from outside, the
+// level the view calls for is built at its first frame and drawn in it.
+TEST_F(BodyDrawing, TheEarthBuildsItsGlobeOnlyWhenItIsSeenFromOutside) {
+  placeAt(2460352.0);  // 2024-02-11 12:00 UT
+  auto& planet = static_cast<CGLPlanetVR&>(*scene->m_Earth);
+  const Vec3D p = planet.getPositionD();
+  const Vec3D toSun = unit(sub(Vec3D{}, p));
+  for (int frame = 0; frame < 3; ++frame) {
+    const Visual v = look(earth, {earth.x + toSun.x, earth.y + toSun.y, earth.z + toSun.z}, 65 * kRadiansPerDegree);
+    planet.draw(v, 0, 2);
+  }
+  ASSERT_TRUE(planet.getCurrentModel());
+  EXPECT_FALSE(planet.getCurrentModel()->globe);
+
+  planet.setDrawState(kDrawStateShown);
+  const double r = planet.getDisplayRadius() * 150;
+  earth = {p.x + toSun.x * r, p.y + toSun.y * r, p.z + toSun.z * r};
+  CGLViewState::current().viewer = earth;
+  double sunAngle = 0, expected = 0;
+  const DiscLight d = drawAndMeasure(planet, sunAngle, expected, [&](const Visual& v) { planet.draw(v, 0, 2); });
+  EXPECT_GT(d.litFraction, 0.9);  // the day side, whole
+  ASSERT_TRUE(planet.getCurrentModel());
+  EXPECT_TRUE(planet.getCurrentModel()->globe);
+}
+
 // A level of detail's sphere is built the first time the view calls for it
 // and kept: finer levels have more vertices, and a level chosen again is the
 // same mesh, with its program's vertex array.
