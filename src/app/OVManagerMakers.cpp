@@ -24,6 +24,7 @@
 #include "online/OVOnboardingManager.h"
 #include "online/OVTutorial.h"
 #include "layers/CGLCometCollection.h"
+#include "layers/CGLMarkerManager.h"
 #include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
@@ -105,9 +106,6 @@ void registerSkyLayers() {
   OVSkyLayers::registerLayer(L::DeepSky, {"deep sky", OVDSOManager::makeSkyLayer});
   OVSkyLayers::registerLayer(L::SolarSystem, {"solar system", CGLSolarSystemVR::makeSkyLayer, nullptr, true});
   OVSkyLayers::registerLayer(L::ShadowMap, {"shadow map", CGLShadowManager::makeSkyLayer, nullptr, true});
-  OVSkyLayers::registerAhead(L::StarEngine, CGLStarEngine::makeAhead);
-  OVSkyLayers::registerAhead(L::SolarSystem, [] { CGLSolarSystemVR::getObject(true); });
-  OVSkyLayers::registerAhead(L::ShadowMap, [] { CGLShadowManager::getObject(true); });
   OVSkyLayers::registerStereoRenderer(CGLStereoView::makeStereoRenderer);
   CGLSkyPassSteps::registerSlots();  // markers, ground, airglow, night vision
   OVSkyLayers::registerLayer(L::PickHighlight,
@@ -120,4 +118,9 @@ void registerSkyLayers() {
       {"trace marker", [](OVSkyviewES2&) { return OVDelighterManager::getShared(); }, OVDelighterManager::drawsIn});
   OVSkyLayers::registerLayer(
       L::TelescopeArray, {"telescope array", OVTelescopeArrayOverlay::makeSkyLayer, OVTelescopeArrayOverlay::drawsIn});
+  // What the layers made at start make that needs no sky view, made while the splash shows.
+  OVSkyLayers::registerAhead(L::StarEngine, CGLStarEngine::makeAhead);
+  OVSkyLayers::registerAhead(L::Markers, [] { CGLMarkerManager::getObject(true)->buildAhead(); });
+  OVSkyLayers::registerAhead(L::SolarSystem, CGLSolarSystemVR::makeAhead);
+  OVSkyLayers::registerAhead(L::ShadowMap, [] { CGLShadowManager::getObject(true); });
 }

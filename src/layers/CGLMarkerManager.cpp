@@ -52,6 +52,19 @@ void CGLMarkerManager::initialize() {
   m_ZenithNadir->setColor(c.red, c.green, c.blue, 1.0f);
 }
 
+void CGLMarkerManager::buildAhead() {
+  const OVPrefs& prefs = OVPrefs::getObject();
+  const bool clear = prefs.isOn(OVPrefFlag::Clear, true);
+  const bool build = m_BuildsLayers;
+  Layers& l = m_Layers;
+  if (prefs.isOn(OVPrefFlag::CelestialEquator, false)) built<CGLCelestialEquator>(l.equator, build);
+  if (!clear && prefs.isOn(OVPrefFlag::CelestialGrid, false)) built<CGLCelestialGrid>(l.celestialGrid, build);
+  if (prefs.isOn(OVPrefFlag::Ecliptic, false)) built<CGLEcliptic>(l.ecliptic, build);
+  if (prefs.isOn(OVPrefFlag::Horizon, true)) built<CGLLocalHorizon>(l.horizon, build);
+  if (!clear && prefs.isOn(OVPrefFlag::Meridian, true)) built<CGLMeridian>(l.meridian, build);
+  if (!clear && prefs.isOn(OVPrefFlag::SkyGrid, true)) built<CGLLocalGrid>(l.localGrid, build);
+}
+
 void CGLMarkerManager::spaceflightEclipticModelview(const Visual& visual, MATRIXD& out) {
   matrixMultiplyD(out, visual.cumulativeRotation, visual.diurnal);
 }

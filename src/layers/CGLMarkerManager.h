@@ -46,6 +46,9 @@ class CGLMarkerManager {
   CGLMarkerManager& operator=(const CGLMarkerManager&) = delete;
 
   void draw(const Visual* visual);
+  // Builds the reference layers whose flags are on, before the first frame
+  // that draws them (a start does it while the splash shows).
+  void buildAhead();
   // The layers built so far (tests).
   const Layers& layers() const { return m_Layers; }
   // The crosshair in the centre of the render buffer, in theme colour 18.

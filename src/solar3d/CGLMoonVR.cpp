@@ -50,6 +50,10 @@ void CGLMoonVR::createFeatureLayers() {
   m_LandingSites = std::make_unique<CGLLunarLandingSites>(kMoonObjectID);
 }
 
+void CGLMoonVR::makeFeatureLayersAhead() {
+  if (OVPrefs::getObject().isOn(OVPrefFlag::LunarFeatureLabels, false)) createFeatureLayers();
+}
+
 int CGLMoonVR::drawSurfaceFeatures(const Visual& visual, double a, double drawnRadius) {
   createFeatureLayers();
   const CGLViewState& view = CGLViewState::current();

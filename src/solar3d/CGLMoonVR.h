@@ -44,6 +44,9 @@ class CGLMoonVR : public CGLPlanetVR {
   // wanted. Answers how many labels were drawn.
   int drawSurfaceFeatures(const Visual& visual, double diurnalAngleDegrees, double drawnRadius);
   static constexpr double kCraterHeightFraction = 0.55;
+  // Reads the label layers' catalogue now, while flag 24 is on (a start does
+  // it while the splash shows: the first frame with the Moon wants them).
+  void makeFeatureLayersAhead();
   const CGLLunarCraters* craters() const { return m_Craters.get(); }
   const CGLLunarWaterFeatures* waterFeatures() const { return m_WaterFeatures.get(); }
   const CGLLunarLandingSites* landingSites() const { return m_LandingSites.get(); }

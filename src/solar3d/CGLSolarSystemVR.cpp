@@ -16,7 +16,9 @@
 #include "platform/foundation/Singleton.h"
 #include "skyview/OVPickHighlightCursor.h"
 #include "skyview/OVViewpointManager.h"
+#include "solar3d/CGLAtmoPlanetVR.h"
 #include "solar3d/CGLBodyRoster.h"
+#include "solar3d/CGLMoonVR.h"
 #include "solar3d/CGLSceneFrame.h"
 #include "solar3d/CGLSolarSystemScene.h"
 #include "solar3d/CGLSunVR.h"
@@ -56,6 +58,12 @@ CGLSolarSystemVR* CGLSolarSystemVR::getObject(bool create) {
 
 std::shared_ptr<OVSkyLayer> CGLSolarSystemVR::makeSkyLayer(OVSkyviewES2&) {
   return std::make_shared<SolarSystemSlot>(*getObject(true));
+}
+
+void CGLSolarSystemVR::makeAhead() {
+  const CGLSolarSystemVR* scene = getObject(true);
+  if (const auto* earth = dynamic_cast<const CGLEarthVR*>(scene->m_Earth))
+    if (CGLMoonVR* moon = earth->getMoon()) moon->makeFeatureLayersAhead();
 }
 
 void CGLSolarSystemVR::resetForTesting() {

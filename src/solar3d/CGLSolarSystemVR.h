@@ -42,6 +42,10 @@ class CGLSolarSystemVR : public OVPickDelegate {
   // context): builds the scene, then for each view places the bodies before
   // the view's matrices are built and draws them in the view.
   static std::shared_ptr<OVSkyLayer> makeSkyLayer(OVSkyviewES2& skyview);
+  // The scene and what its first frame on the ground draws that the scene
+  // makes on first use (the Moon's feature labels), made before the sky view
+  // (the slot's ahead work).
+  static void makeAhead();
 
   CGLSolarSystemVR();
   ~CGLSolarSystemVR() override;
