@@ -451,6 +451,7 @@ void OVWhatsUpView::createDateTimeLocationDisplay() {
   setTime();
   placeDateTimeLocationDisplay();
   m_WhatsUpClockTimer = ov::RunLoop::main().scheduleTimer(10, true, [this](ov::Timer&) { setTime(); });
+  m_WhatsUpClockTimer->setQuiet(true);  // the caption's new text shows as a view change
 }
 
 void OVWhatsUpView::createButtons() {
