@@ -428,8 +428,15 @@ bool OVShell::frameWanted() const { return m_Pacer.frameNeeded() || skyWanted();
 bool OVShell::skyWanted() const {
   // The splash is drawn every period until the launch step makes the sky view.
   if (!m_Skyview || m_DrawAlways) return true;
-  return m_Pacer.outsideChange() || m_FrameAsked || m_Settling ||
+  // Under a chart that hides all of it, the sky may turn and change unseen.
+  if (skyCovered()) return false;
+  return m_SkyOwed || m_Pacer.outsideChange() || m_FrameAsked || m_Settling ||
          m_Skyview->frameWanted(m_Surface->pixelWidth(), m_Surface->pixelHeight());
+}
+
+bool OVShell::skyCovered() const {
+  const OVDisplayManager* display = OVDisplayManager::existing();
+  return m_KeepsPictures && m_Skyview && display && display->isSkyCovered();
 }
 
 bool OVShell::KeptPicture::keep(unsigned source, int w, int h) {
@@ -528,8 +535,12 @@ bool OVShell::turn() {
     m_Idled = false;
   }
   const double started = ov::Clock::current().monotonic();
+  // The sky shown again after a time covered goes on from now.
+  if (m_SkyOwed && sky && m_Skyview) m_Skyview->frameDriver().restart();
   drawFrame(sky);
   m_Pacer.frameDrawn(started);
+  // What the window keeps of the sky is as old as the last frame that drew it.
+  if (m_KeepsPictures) m_SkyOwed = skyCovered() || (m_SkyOwed && !sky);
   // A layer still bringing its picture in asks for the next frame; input or
   // other outside work is followed by one more sky, which shows what it set
   // going (a layer's first pass, a view at rest).

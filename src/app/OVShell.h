@@ -47,6 +47,9 @@ class OVShell {
   // Whether the sky itself would look otherwise (else a window's frame shows
   // the sky of the last one again under the changed interface).
   bool skyWanted() const;
+  // Whether a window's interface hides the whole sky (a chart over it): the
+  // sky is then not drawn, and is drawn anew once it shows again.
+  bool skyCovered() const;
 
   // Tests: forgets the program's singletons, so another shell can start in
   // the same process.
@@ -103,6 +106,7 @@ class OVShell {
   long m_FrameCounter = 0;
   bool m_FrameAsked = false;  // a layer asked for another frame
   bool m_Settling = false;    // the last frame showed an outside change
+  bool m_SkyOwed = false;     // a frame was drawn while the sky was covered: the kept sky may be old
   KeptPicture m_KeptSky, m_KeptScreen;
   bool m_KeepsPictures = false;              // a window, or a test that asks
   bool m_ShowsLikeAWindow = false;           // off-screen, a test that asks

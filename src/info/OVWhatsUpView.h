@@ -66,6 +66,11 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
 
   void draw(cairo_t* cr) const override;
   bool drawsContent() const override { return true; }
+  // With its gradient the chart is opaque (its black background under the
+  // bands); without it, it clears its picture and the sky shows through.
+  bool coversItsBounds() const override {
+    return m_ShowGradient && backgroundColor().alpha >= 1 && cornerRadius() == 0;
+  }
   void drawBackgroundAndMarkers(cairo_t* cr) const;
   void drawConstellations(cairo_t* cr) const;
   void drawPlanets(cairo_t* cr) const;

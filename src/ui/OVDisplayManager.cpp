@@ -440,6 +440,11 @@ bool OVDisplayManager::isSkyOnScreen() const {
   return m_GLSkyView && !m_GLSkyView->isHidden() && m_GLSkyView->rootAncestor() == root;
 }
 
+bool OVDisplayManager::isSkyCovered() const {
+  const ov::kit::View* root = ov::kit::Screen::main().rootView().get();
+  return m_GLSkyView && ov::kit::View::coveredAbove(m_GLSkyView.get(), root->presentedFrame());
+}
+
 void OVDisplayManager::showSpinner(bool on) {
   if (!m_Spinner) {
     m_Spinner = ov::kit::View::make<ov::kit::ActivityIndicator>(ov::kit::Rect{0, 0, 37, 37});

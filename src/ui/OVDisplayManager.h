@@ -82,6 +82,8 @@ class OVDisplayManager : public OVButtonDelegate {
 
   // Whether the sky shows: its view is on the screen (no pushed screen covers it).
   bool isSkyOnScreen() const;
+  // Whether a view over it hides the whole sky (the What's Up chart).
+  bool isSkyCovered() const;
 
   const std::shared_ptr<OVTopBarView>& topBar() const { return m_TopInfoBarView; }
   const std::shared_ptr<OVButton>& vrCloseButtonLeft() const { return m_VRCloseButtonLeft; }

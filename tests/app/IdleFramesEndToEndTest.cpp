@@ -321,7 +321,8 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
 // The first screens untouched for 20 s, as a window draws them: what turns
 // or ticks (the strip's rings and glints, the chart's caption) is shown a
 // part alone, each where it changed, so the pixels the window shows anew are
-// a small share of what as many whole frames would be.
+// a small share of what as many whole frames would be; under the chart,
+// which hides the sky and the strip, neither is drawn.
 TEST(IdleFramesEndToEnd, AnUntouchedWindowShowsTheChangedPartsAlone) {
   constexpr double kSpan = 20;
   for (const FirstScreen& first : firstScreens()) {
@@ -364,7 +365,12 @@ TEST(IdleFramesEndToEnd, AnUntouchedWindowShowsTheChangedPartsAlone) {
     // (a ring at each end of the strip, a glint, the top bar's glint) are
     // shown apart, not as one rectangle around them all.
     EXPECT_LE(wholes, 1.5 * kSpan) << "whole frames in " << kSpan << " s";
-    if (first.stripOut) {
+    if (first.chart) {
+      // The chart hides the sky and the strip: its caption's seconds, a
+      // part each, and the chart drawn again as the date turns it.
+      EXPECT_LE(wholes, kSpan / 10 + 1) << "whole frames in " << kSpan << " s";
+      EXPECT_GE(parts, kSpan - 1) << "parts in " << kSpan << " s";
+    } else if (first.stripOut) {
       // The rings' steps: eight a second, each of the ring's own square.
       EXPECT_GT(parts, 4 * kSpan) << "parts in " << kSpan << " s";
       EXPECT_LE(shownPixels - wholes * window, 0.04 * parts * window) << "pixels of parts in " << kSpan << " s";
@@ -417,5 +423,34 @@ TEST(IdleFramesEndToEnd, TheStripsGlintsFallInStepsSoNoSecondDrawsEveryPeriod) {
         }
       }
     }
+  }
+}
+
+// A program started before opens on the What's Up chart, which hides the
+// whole sky: left untouched, the window draws what changes on the chart (its
+// caption's seconds, the chart again as the date turns it) but never the sky
+// under it. Once the chart has gone (its planetarium button, tapped), the sky
+// shown is the one a whole frame drawing the sky now shows.
+TEST(IdleFramesEndToEnd, TheSkyUnderTheChartIsDrawnOnlyOnceTheChartHasGone) {
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    ShellHarness shell(screen.width, screen.height, {}, screen.phone);
+    ASSERT_TRUE(startLikeAWindow(shell, {&screen, true, false}));
+    OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
+    ASSERT_NE(chart.superview(), nullptr) << "no chart at launch";
+    const std::shared_ptr<OVSkyviewES2> sky = OVSkyviewES2::getShared();
+    const uint64_t skyFrames = sky->frameNumber(), chartDraws = chart.contentVersion();
+    EXPECT_GT(framesWhileUntouched(shell, 20), 0) << "the caption's seconds";
+    EXPECT_GT(chart.contentVersion(), chartDraws) << "the chart no longer follows the date";
+    EXPECT_EQ(sky->frameNumber(), skyFrames) << "sky frames drawn under the chart";
+
+    EXPECT_TRUE(shell.finger().tap(*chart.planetariumButton()));
+    const uint64_t tapped = sky->frameNumber();
+    shell.frames(45);  // faded out and gone
+    ASSERT_EQ(chart.superview(), nullptr);
+    EXPECT_GT(sky->frameNumber(), tapped) << "the sky was not drawn again as the chart went";
+    // At rest again: the sky shown is within a tenth of a pixel of now.
+    EXPECT_GE(framesUntilRest(shell, 10), 0);
+    EXPECT_FALSE(shell.shell().skyWanted());
   }
 }

@@ -65,7 +65,50 @@ bool View::visibleExtent(const View* view, Rect& extent) {
       clip = clip.intersection({origin.x, origin.y, v->m_Presented.frame.width, v->m_Presented.frame.height});
   }
   extent = plain ? clip : window;
-  return extent.width > 0 && extent.height > 0;
+  return extent.width > 0 && extent.height > 0 && !coveredAbove(view, extent);
+}
+
+namespace {
+// Where the view lies in the window (points), cut by the views above it
+// that clip, when it is on the screen's tree and shows at full alpha, and
+// neither it nor a view above it is turned or scaled.
+bool plainPlace(const View& view, Rect& place) {
+  const Screen* screen = Screen::existing();
+  const View* chain[64];
+  int n = 0;
+  for (const View* v = &view; v; v = v->superview()) {
+    if (n == 64 || v->isHidden() || v->presentedAlpha() < 1.0f || v->presentedRotation() != 0 ||
+        v->presentedScale() != 1)
+      return false;
+    chain[n++] = v;
+  }
+  if (!screen || chain[n - 1] != screen->rootView().get()) return false;
+  place = chain[n - 1]->presentedFrame();
+  Point origin{place.x, place.y};
+  for (int i = n - 2; i >= 0; --i) {
+    const View* v = chain[i];
+    const Rect f = v->presentedFrame(), b = chain[i + 1]->presentedBounds();
+    origin = {origin.x + f.x - b.x, origin.y + f.y - b.y};
+    if (i == 0 || v->clipsToBounds()) place = place.intersection({origin.x, origin.y, f.width, f.height});
+  }
+  return place.width > 0 && place.height > 0;
+}
+}  // namespace
+
+bool View::coveredAbove(const View* view, const Rect& extent) {
+  for (const View* v = view; v && v->m_Superview; v = v->m_Superview) {
+    const std::vector<Ptr>& siblings = v->m_Superview->m_Subviews;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [v](const Ptr& s) { return s.get() == v; });
+    if (it == siblings.end()) continue;
+    for (++it; it != siblings.end(); ++it) {
+      const View& s = **it;
+      Rect place;
+      if (!s.m_Hidden && s.coversItsBounds() && plainPlace(s, place) && place.x <= extent.x && place.y <= extent.y &&
+          place.maxX() >= extent.maxX() && place.maxY() >= extent.maxY())
+        return true;
+    }
+  }
+  return false;
 }
 
 View::Damage View::takeDamage() {

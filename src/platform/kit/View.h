@@ -242,8 +242,15 @@ class View : public std::enable_shared_from_this<View> {
   // up that clips to its bounds, cut by the clipping views above it (the
   // whole window when none clips, or when a view on the way is turned or
   // scaled). False when nothing of it can show: hidden, faded out, off the
-  // screen's tree, or clipped away.
+  // screen's tree, clipped away, or wholly under a view that hides it
+  // (coveredAbove).
   static bool visibleExtent(const View* view, Rect& extent);
+  // Whether the rectangle of the window (points) lies wholly under one view
+  // drawn after `view` (a later sibling of it or of one of its superviews)
+  // whose picture hides what lies under it (coversItsBounds), shown at full
+  // alpha, neither turned nor scaled, nor any view above it: nothing drawn
+  // there by `view` or its subviews can show.
+  static bool coveredAbove(const View* view, const Rect& extent);
   // The extents of the changes counted since the last call (points): a few
   // rectangles that hold them all (overlapping extents merged, and when more
   // lie apart, the two whose union grows least), their union, and whether
@@ -261,6 +268,10 @@ class View : public std::enable_shared_from_this<View> {
   static Damage takeDamage();
   // Whether the view draws anything of its own (else only its subviews show).
   virtual bool drawsContent() const;
+  // Whether the view's picture hides every pixel of its bounds under it (an
+  // opaque background, and nothing drawn over it cleared): a view saying so
+  // keeps the window from drawing again what changes under it.
+  virtual bool coversItsBounds() const { return false; }
   // Draws background, border and draw() into a context whose unit is one point
   // of this view, origin at its upper left (the bounds origin moves only the
   // subviews).

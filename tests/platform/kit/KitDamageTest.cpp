@@ -137,3 +137,98 @@ TEST_F(KitTest, DamageHoldsEveryRectangleInAFewParts) {
   d.add({200, 200, 10, 10});
   EXPECT_EQ(d.count, 2) << "one far off";
 }
+
+namespace {
+// A chart that paints every pixel of its bounds, so nothing under it shows.
+class OpaqueChart : public View {
+ public:
+  using View::View;
+  bool coversItsBounds() const override { return true; }
+};
+}  // namespace
+
+// A ring turning and a caption changing on a strip under a chart that hides
+// the whole window show nowhere: they count no change and damage nothing.
+// A chart that lets anything of them through (fading, turned, scaled, short
+// of them, clipped by its holder, hidden, under the strip, or one that does
+// not paint all its bounds) leaves both shown.
+TEST_F(KitTest, AChangeUnderAViewThatHidesItShowsNowhere) {
+  struct Case {
+    const char* name;
+    // Puts the chart (and what holds it) on the root after the strip.
+    std::function<void(View& root, const std::shared_ptr<View>& strip, const std::shared_ptr<View>& chart)> place;
+    bool opaque;
+    bool hidden;  // what changes under it
+  };
+  const Rect window{0, 0, 320, 240};
+  auto onTop = [](View& root, const std::shared_ptr<View>&, const std::shared_ptr<View>& chart) {
+    root.addSubview(chart);
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"a chart over the whole window", onTop, true, true},
+      {"a chart over the strip's holder",
+       [](View& root, const std::shared_ptr<View>& strip, const std::shared_ptr<View>& chart) {
+         auto holder = View::make(Rect{0, 0, 320, 240});
+         root.addSubview(holder);
+         holder->addSubview(strip);
+         root.addSubview(chart);
+       }, true, true},
+      {"a chart that does not paint all it holds", onTop, false, false},
+      {"a chart fading", [](View& root, const std::shared_ptr<View>&, const std::shared_ptr<View>& chart) {
+         chart->setAlpha(0.9f);
+         root.addSubview(chart);
+       }, true, false},
+      {"a chart turned", [](View& root, const std::shared_ptr<View>&, const std::shared_ptr<View>& chart) {
+         chart->setRotation(0.01f);
+         root.addSubview(chart);
+       }, true, false},
+      {"a chart scaled", [](View& root, const std::shared_ptr<View>&, const std::shared_ptr<View>& chart) {
+         chart->setScale(0.95f);
+         root.addSubview(chart);
+       }, true, false},
+      {"a chart short of the strip", [](View& root, const std::shared_ptr<View>&, const std::shared_ptr<View>& chart) {
+         chart->setFrame({40, 0, 280, 240});
+         root.addSubview(chart);
+       }, true, false},
+      {"a chart clipped by its holder", [](View& root, const std::shared_ptr<View>&, const std::shared_ptr<View>& chart) {
+         auto holder = View::make(Rect{40, 0, 280, 240});
+         holder->setClipsToBounds(true);
+         root.addSubview(holder);
+         chart->setFrame({-40, 0, 320, 240});
+         holder->addSubview(chart);
+       }, true, false},
+      {"a chart hidden", [](View& root, const std::shared_ptr<View>&, const std::shared_ptr<View>& chart) {
+         chart->setHidden(true);
+         root.addSubview(chart);
+       }, true, false},
+      {"a chart under the strip", [](View& root, const std::shared_ptr<View>& strip, const std::shared_ptr<View>& chart) {
+         root.insertSubview(chart, 0);
+         (void)strip;
+       }, true, false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (!root().subviews().empty()) root().subviews().back()->removeFromSuperview();
+    auto strip = View::make(Rect{0, 0, 65, 240});
+    strip->setClipsToBounds(true);
+    auto ring = View::make(Rect{10, 20, 40, 40});
+    auto caption = View::make(Rect{5, 200, 50, 20});
+    strip->addSubview(ring);
+    strip->addSubview(caption);
+    root().addSubview(strip);
+    std::shared_ptr<View> chart = c.opaque ? std::make_shared<OpaqueChart>(window) : View::make(window);
+    c.place(root(), strip, chart);
+    View::takeDamage();
+    for (const auto& change :
+         std::vector<std::function<void()>>{[&] { ring->setRotation(ring->rotation() + 0.4f); },
+                                            [&] { caption->setBackgroundColor(Color::white(1)); }}) {
+      const uint64_t before = View::changeCount();
+      change();
+      const View::Damage d = View::takeDamage();
+      EXPECT_EQ(View::changeCount() == before, c.hidden);
+      EXPECT_EQ(!d.any, c.hidden);
+    }
+  }
+}
