@@ -15,7 +15,8 @@
 CGLLabelSheet::CGLLabelSheet(const std::string& file, const char* operation) {
   const std::string path = ov::Paths::resourcePath(file);
   if (path.empty()) ov::builtInResourceFailed(file, std::string(operation) + ": path");
-  auto info = ov::TextureLoader::textureWithContentsOfFile(path);
+  // The sheets are grey labels on clear: luminance and alpha are enough.
+  auto info = ov::TextureLoader::compactTextureWithContentsOfFile(path);
   if (!info) ov::builtInResourceFailed(path, std::string(operation) + ": the sheet cannot be decoded");
   m_Name = info->name;
   m_Width = info->width;
@@ -29,7 +30,7 @@ CGLLabelSheet::~CGLLabelSheet() {
 CGLNameImage::CGLNameImage(const std::string& file) {
   const std::string path = ov::Paths::resourcePath(file);
   if (path.empty()) return;
-  if (auto info = ov::TextureLoader::textureWithContentsOfFile(path)) m_Name = info->name;
+  if (auto info = ov::TextureLoader::compactTextureWithContentsOfFile(path)) m_Name = info->name;
 }
 
 CGLNameImage::~CGLNameImage() {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "GLFixture.h"
@@ -9,6 +10,7 @@
 #include "platform/media/BitmapContext.h"
 #include "platform/media/Image.h"
 #include "support/TestSupport.h"
+#include "support/ViewSize.h"
 
 namespace {
 
@@ -371,5 +373,109 @@ TEST_F(TextureSizing, SmallerLevelsMadeByTheLoaderAreTheRenderersOwn) {
     EXPECT_GT(levels, 6);
     glDeleteTextures(1, &ours->name);
     glDeleteTextures(1, &theirs->name);
+  }
+}
+
+namespace {
+
+// Draws a texture over the whole drawable, magnified and off the texel grid,
+// tinted and blended over a colour; the drawable's pixels.
+ov::Image drawnTexture(uint32_t texture, ovtest::ViewSize& size) {
+  static const char* vertex =
+      "attribute vec2 p; varying vec2 t;"
+      "void main() { t = (p * 0.5 + 0.5) * vec2(0.73, 0.61) + vec2(0.013, 0.021); gl_Position = vec4(p, 0.0, 1.0); }";
+  static const char* fragment =
+      "precision mediump float; uniform sampler2D s; varying vec2 t;"
+      "void main() { gl_FragColor = texture2D(s, t) * vec4(1.0, 0.8, 0.6, 0.9); }";
+  auto shader = [](GLenum type, const char* text) {
+    const GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    return s;
+  };
+  const GLuint program = glCreateProgram();
+  const GLuint vs = shader(GL_VERTEX_SHADER, vertex), fs = shader(GL_FRAGMENT_SHADER, fragment);
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glBindAttribLocation(program, 0, "p");
+  glLinkProgram(program);
+  glViewport(0, 0, size.width(), size.height());
+  glClearColor(0.1f, 0.2f, 0.3f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glUseProgram(program);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1i(glGetUniformLocation(program, "s"), 0);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindVertexArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+  glEnableVertexAttribArray(0);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glDisableVertexAttribArray(0);
+  glDisable(GL_BLEND);
+  glUseProgram(0);
+  glDeleteProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  return size.read();
+}
+
+}  // namespace
+
+// A grey picture (the grid's label sheets are grey labels on clear) is kept
+// in luminance and alpha, or luminance alone when opaque, and a coloured one
+// stays RGBA; drawn, each samples exactly as its RGBA texture does.
+TEST_F(TextureSizing, AGreyPictureIsKeptInFewerChannelsAndSamplesAsItsRGBATextureDoes) {
+  const auto shipped = [](const char* name) {
+    auto image = ov::Image::load(ov::Paths::resourcePath(name));
+    EXPECT_TRUE(image) << name;
+    return image ? *image : ov::Image{};
+  };
+  // An opaque grey ramp, and the same with one pixel a shade off grey.
+  ov::Image ramp = solidImage(16, 8, ov::Image::ColorRGB, ov::Image::AlphaNone, 32);
+  for (size_t i = 0; i < ramp.pixels.size(); i += 4)
+    ramp.pixels[i] = ramp.pixels[i + 1] = ramp.pixels[i + 2] = static_cast<uint8_t>(i * 2);
+  ov::Image tinted = ramp;
+  tinted.pixels[4 * 37 + 2] ^= 1;
+  struct Case {
+    const char* name;
+    ov::Image picture;
+    GLenum kept;
+  };
+  const Case cases[] = {
+      {"Azimuth.png", shipped("Azimuth.png"), GL_LUMINANCE_ALPHA},
+      {"Declinations.15degrees.png", shipped("Declinations.15degrees.png"), GL_LUMINANCE_ALPHA},
+      {"CelestialEquator.png", shipped("CelestialEquator.png"), GL_LUMINANCE_ALPHA},
+      {"airglowBig.blue.png", shipped("airglowBig.blue.png"), GL_RGBA},
+      {"an opaque grey ramp", ramp, GL_LUMINANCE},
+      {"the ramp with one pixel off grey", tinted, GL_RGBA},
+  };
+  for (const ovtest::Size shape : {ovtest::kLandscape, ovtest::Size{390, 844}}) {
+    ovtest::ViewSize size(*surface(), shape);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
+      const auto compact = ov::TextureLoader::compactTextureWithImage(c.picture);
+      const auto rgba = ov::TextureLoader::textureWithImage(c.picture);
+      ASSERT_TRUE(compact && rgba);
+      EXPECT_EQ(compact->format, c.kept);
+      EXPECT_EQ(rgba->format, static_cast<uint32_t>(GL_RGBA));
+      EXPECT_EQ(compact->width, c.picture.width);
+      EXPECT_EQ(compact->height, c.picture.height);
+      const ov::Image a = drawnTexture(compact->name, size), b = drawnTexture(rgba->name, size);
+      int differing = 0, changed = 0;
+      for (int y = 0; y < shape.height; ++y)
+        for (int x = 0; x < shape.width; ++x) {
+          differing += std::memcmp(a.pixel(x, y), b.pixel(x, y), 4) != 0;
+          const uint8_t* p = b.pixel(x, y);  // against the clear colour, (26, 51, 77)
+          changed += std::abs(p[0] - 26) + std::abs(p[1] - 51) + std::abs(p[2] - 77) > 8;
+        }
+      EXPECT_GT(changed, 100);  // the picture was drawn
+      EXPECT_EQ(differing, 0);
+      glDeleteTextures(1, &compact->name);
+      glDeleteTextures(1, &rgba->name);
+    }
   }
 }

@@ -14,22 +14,64 @@ std::optional<TextureInfo> TextureLoader::textureWithContentsOfFile(const std::s
   return textureWithImage(*image);
 }
 
-std::optional<TextureInfo> TextureLoader::textureWithImage(const Image& picture) {
-  const Image* image = &picture;
-  if (image->width <= 0 || image->height <= 0) return std::nullopt;
+namespace {
+
+// The layout a picture's texels keep: RGBA unless every pixel is grey.
+GLenum compactFormat(const Image& image) {
+  bool opaque = true;
+  const uint8_t* p = image.pixels.data();
+  const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  for (size_t i = 0; i < count; ++i, p += 4) {
+    if (p[0] != p[1] || p[1] != p[2]) return GL_RGBA;
+    opaque = opaque && p[3] == 255;
+  }
+  return opaque ? GL_LUMINANCE : GL_LUMINANCE_ALPHA;
+}
+
+std::optional<TextureInfo> upload(const Image& image, GLenum format) {
+  if (image.width <= 0 || image.height <= 0) return std::nullopt;
   TextureInfo info;
-  info.width = image->width;
-  info.height = image->height;
+  info.width = image.width;
+  info.height = image.height;
+  info.format = format;
+  std::vector<uint8_t> packed;
+  const uint8_t* texels = image.pixels.data();
+  if (format != GL_RGBA) {
+    // Luminance from the red byte, then alpha when kept.
+    const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    const size_t step = format == GL_LUMINANCE ? 1 : 2;
+    packed.resize(count * step);
+    for (size_t i = 0; i < count; ++i) {
+      packed[i * step] = image.pixels[4 * i];
+      if (step == 2) packed[i * step + 1] = image.pixels[4 * i + 3];
+    }
+    texels = packed.data();
+  }
   GLint previous = 0, unpack = 4;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
-  info.name = createLinearTexture();
+  info.name = TextureLoader::createLinearTexture();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image->pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.width, image.height, 0, format, GL_UNSIGNED_BYTE,
+               texels);
   glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   return info;
+}
+
+}  // namespace
+
+std::optional<TextureInfo> TextureLoader::textureWithImage(const Image& image) { return upload(image, GL_RGBA); }
+
+std::optional<TextureInfo> TextureLoader::compactTextureWithContentsOfFile(const std::string& path) {
+  auto image = Image::load(path);
+  if (!image) return std::nullopt;
+  return compactTextureWithImage(*image);
+}
+
+std::optional<TextureInfo> TextureLoader::compactTextureWithImage(const Image& image) {
+  if (image.width <= 0 || image.height <= 0) return std::nullopt;
+  return upload(image, compactFormat(image));
 }
 
 std::optional<TextureInfo> TextureLoader::mipmappedTextureWithContentsOfFile(const std::string& path) {

@@ -16,6 +16,7 @@ struct TextureInfo {
   uint32_t name = 0;
   int width = 0;
   int height = 0;
+  uint32_t format = 0;  // GL_RGBA, or GL_LUMINANCE_ALPHA or GL_LUMINANCE for a compact grey picture
 };
 
 class TextureLoader {
@@ -25,6 +26,13 @@ class TextureLoader {
   // The same from a decoded picture (decoded on another thread, say);
   // nothing for an empty one.
   static std::optional<TextureInfo> textureWithImage(const Image& image);
+  // The same, a grey picture (red, green and blue equal in every pixel) kept
+  // as luminance and alpha, or luminance alone when it is opaque: it samples
+  // as the RGBA texture does, (L, L, L, A), in a half or a quarter of the
+  // memory. Such a texture cannot be drawn into or read back through a
+  // framebuffer; a coloured picture stays RGBA.
+  static std::optional<TextureInfo> compactTextureWithContentsOfFile(const std::string& path);
+  static std::optional<TextureInfo> compactTextureWithImage(const Image& image);
   // The same with every smaller level down to 1x1, for pictures drawn at a
   // fraction of their size: trilinear minification. The levels are made
   // here, each texel the mean of the four below it (as the renderer's own
