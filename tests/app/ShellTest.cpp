@@ -15,12 +15,15 @@
 #include "astro/OVPrecession.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
+#include "layers/CGLMarkerManager.h"
 #include "layers/CGLStarEngine.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/media/Image.h"
 #include "skyview/OVSkyLayer.h"
 #include "skyview/OVSkyviewES2.h"
+#include "solar3d/CGLAtmoPlanetVR.h"
+#include "solar3d/CGLMoonVR.h"
 #include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
 #include "support/SettingsConditions.h"
@@ -213,8 +216,14 @@ bool sameBelowTheTopBar(const ov::Image& a, const ov::Image& b) {
                     b.pixels.begin() + static_cast<std::ptrdiff_t>(from));
 }
 
+// Whether the layers made at start exist, with what their first frame on
+// the ground makes on first use: the markers' reference layers and the
+// Moon's feature labels.
 bool layersMadeAtStartExist() {
-  return CGLStarEngine::getObject(false) && CGLSolarSystemVR::getObject(false) && CGLShadowManager::getObject(false);
+  const CGLSolarSystemVR* scene = CGLSolarSystemVR::getObject(false);
+  const auto* earth = scene ? dynamic_cast<const CGLEarthVR*>(scene->m_Earth) : nullptr;
+  return CGLStarEngine::getObject(false) && CGLMarkerManager::getObject(false) && earth && earth->getMoon() &&
+         earth->getMoon()->craters() && CGLShadowManager::getObject(false);
 }
 
 // Turns a shell that launches after the splash, a frame a turn, until the
@@ -241,7 +250,8 @@ TEST(ShellHeadless, TheLayersMadeAtStartAreMadeWhileTheSplashShowsAndDrawTheSame
       shell.shell().launchAfterTheSplashForTesting();
       if (!shell.start()) return pictures;
       if (!ahead)
-        for (OVSkyLayerSlot slot : {OVSkyLayerSlot::StarEngine, OVSkyLayerSlot::SolarSystem, OVSkyLayerSlot::ShadowMap})
+        for (OVSkyLayerSlot slot : {OVSkyLayerSlot::StarEngine, OVSkyLayerSlot::Markers, OVSkyLayerSlot::SolarSystem,
+                                    OVSkyLayerSlot::ShadowMap})
           OVSkyLayers::registerAhead(slot, nullptr);
       shell.frames(1);
       EXPECT_FALSE(OVSkyviewES2::exists());
