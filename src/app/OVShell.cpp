@@ -26,6 +26,7 @@
 #include "gfx/OVFrameRequest.h"
 #include "info/OVWhatsUpSlots.h"
 #include "layers/BackgroundReads.h"
+#include "layers/CGLStarGlobeTerravue.h"
 #include "layers/OVDSOManager.h"
 #include "online/OVUrlServices.h"
 #include "platform/cloud/CloudDatabase.h"
@@ -98,6 +99,8 @@ OVShell::~OVShell() {
 }
 
 bool OVShell::start() {
+  // The star catalogue is read on a worker while the window and the GL context are made.
+  CGLStarGlobeTerravue::readCatalogueAhead();
   m_PicturesAhead = readPicturesAhead();
   ov::Image::prefetch(m_PicturesAhead);
   ov::Image::recordLoads();

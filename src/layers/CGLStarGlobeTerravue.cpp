@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <numeric>
+#include <utility>
 
 #include "astro/Units.h"
 #include "core/OVPrefs.h"
@@ -47,6 +51,42 @@ struct CatalogueFiles {
 CatalogueFiles& catalogueFiles() {
   static CatalogueFiles files;
   return files;
+}
+
+// The main file as a start reads it ahead.
+struct CatalogueReading {
+  std::string path;
+  std::unique_ptr<StarCatalogue> catalogue = std::make_unique<StarCatalogue>();
+  StarCatalogue::LoadResult loaded = StarCatalogue::LoadResult::CannotOpen;
+  std::vector<uint32_t> byMagnitude;
+};
+
+struct CatalogueAhead {
+  std::mutex lock;
+  std::future<std::unique_ptr<CatalogueReading>> reading;
+};
+// Never destroyed before the worker ends: the future, destroyed with the
+// statics at exit, waits for it.
+CatalogueAhead& catalogueAhead() {
+  static CatalogueAhead ahead;
+  return ahead;
+}
+
+std::string mainCatalogueFile() {
+  const CatalogueFiles& chosen = catalogueFiles();
+  return chosen.main.empty() ? ov::Paths::resourcePath(StarCatalogue::kBaseName, "bin") : chosen.main;
+}
+
+// The reading ahead of `path`, or nothing (none, or of another file).
+std::unique_ptr<CatalogueReading> takeReadingAhead(const std::string& path) {
+  std::future<std::unique_ptr<CatalogueReading>> reading;
+  {
+    std::lock_guard<std::mutex> hold(catalogueAhead().lock);
+    reading = std::move(catalogueAhead().reading);
+  }
+  if (!reading.valid()) return nullptr;
+  std::unique_ptr<CatalogueReading> read = reading.get();
+  return read && read->path == path ? std::move(read) : nullptr;
 }
 
 void uniform1f(int32_t location, float v) {
@@ -92,7 +132,25 @@ CGLStarGlobeTerravue* CGLStarGlobeTerravue::createStarGlobe(const AttributeLocat
 
 CGLStarGlobeTerravue* CGLStarGlobeTerravue::getStarGlobe() { return ov::Singleton<CGLStarGlobeTerravue>::existing(); }
 
-void CGLStarGlobeTerravue::resetForTesting() { ov::Singleton<CGLStarGlobeTerravue>::reset(); }
+void CGLStarGlobeTerravue::resetForTesting() {
+  ov::Singleton<CGLStarGlobeTerravue>::reset();
+  takeReadingAhead({});
+}
+
+void CGLStarGlobeTerravue::readCatalogueAhead() {
+  std::string path = mainCatalogueFile();
+  if (path.empty()) return;
+  std::future<std::unique_ptr<CatalogueReading>> reading = std::async(std::launch::async, [path = std::move(path)] {
+    auto read = std::make_unique<CatalogueReading>();
+    read->path = path;
+    read->loaded = read->catalogue->load(path);
+    read->byMagnitude = orderByMagnitude(*read->catalogue);
+    return read;
+  });
+  std::future<std::unique_ptr<CatalogueReading>> dropped;
+  std::lock_guard<std::mutex> hold(catalogueAhead().lock);
+  dropped = std::exchange(catalogueAhead().reading, std::move(reading));
+}
 
 void CGLStarGlobeTerravue::useCatalogueFiles(const std::string& mainFile, const std::string& extendedFile) {  // offered
   catalogueFiles() = {mainFile, extendedFile};
@@ -113,28 +171,37 @@ void CGLStarGlobeTerravue::init() {
   for (size_t i = 0; i < m_Sprites.size(); ++i) m_Sprites[i] = loadTexture(kSpriteNames[i], kSpriteUnit);
 
   const CatalogueFiles& chosen = catalogueFiles();
-  const std::string mainFile =
-      chosen.main.empty() ? ov::Paths::resourcePath(StarCatalogue::kBaseName, "bin") : chosen.main;
+  const std::string mainFile = mainCatalogueFile();
   OV_ASSERT(!mainFile.empty());
   loadICStars(mainFile);
   m_Catalogue.setExtendedPath(chosen.main.empty() ? ov::Paths::resourcePath(StarCatalogue::kBaseName, "ed")
                                                   : chosen.extended);
-
-  // Per cell, the stars from the brightest (stable: file order among equals).
-  const auto& stars = m_Catalogue.stars();
-  m_ByMagnitude.resize(stars.size());
-  std::iota(m_ByMagnitude.begin(), m_ByMagnitude.end(), 0u);
-  for (int n = 0; n < StarCatalogue::kCells; ++n) {
-    const StarCell& cell = m_Catalogue.cell(n);
-    auto begin = m_ByMagnitude.begin() + cell.first;
-    std::stable_sort(begin, begin + cell.count,
-                     [&](uint32_t a, uint32_t b) { return stars[a].magnitudeCode < stars[b].magnitudeCode; });
-  }
   createCellBuffers();
 }
 
+std::vector<uint32_t> CGLStarGlobeTerravue::orderByMagnitude(const StarCatalogue& catalogue) {
+  const auto& stars = catalogue.stars();
+  std::vector<uint32_t> order(stars.size());
+  std::iota(order.begin(), order.end(), 0u);
+  for (int n = 0; n < StarCatalogue::kCells; ++n) {
+    const StarCell& cell = catalogue.cell(n);
+    auto begin = order.begin() + cell.first;
+    std::stable_sort(begin, begin + cell.count,
+                     [&](uint32_t a, uint32_t b) { return stars[a].magnitudeCode < stars[b].magnitudeCode; });
+  }
+  return order;
+}
+
 uint32_t CGLStarGlobeTerravue::loadICStars(const std::string& path) {
-  const StarCatalogue::LoadResult loaded = m_Catalogue.load(path);
+  StarCatalogue::LoadResult loaded = StarCatalogue::LoadResult::CannotOpen;
+  if (std::unique_ptr<CatalogueReading> read = takeReadingAhead(path)) {
+    loaded = read->loaded;
+    m_Catalogue.takeStarsFrom(*read->catalogue);
+    m_ByMagnitude = std::move(read->byMagnitude);
+  } else {
+    loaded = m_Catalogue.load(path);
+    m_ByMagnitude = orderByMagnitude(m_Catalogue);
+  }
   // A built-in catalogue that breaks its own layout stops the program.
   OV_ASSERT(loaded != StarCatalogue::LoadResult::NoCellHeaders);
   OV_ASSERT(loaded != StarCatalogue::LoadResult::RecordInEmptyCell);

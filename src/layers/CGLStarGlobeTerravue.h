@@ -58,6 +58,13 @@ class CGLStarGlobeTerravue {
   // Tests and benchmarks: the main and extended files the next renderer
   // loads in place of the bundle's; empty paths go back to the bundle's.
   static void useCatalogueFiles(const std::string& mainFile, const std::string& extendedFile);
+  // A start reads the main file (and orders each cell's stars by brightness)
+  // on a worker while it makes its window and GL context; the renderer made
+  // later takes that reading, waiting for it if need be, when it is of the
+  // file it loads, and reads the file itself otherwise. A reading not taken
+  // is dropped (once finished) by the next one and by resetForTesting; one
+  // still running at exit is waited for.
+  static void readCatalogueAhead();
 
   ~CGLStarGlobeTerravue();
   CGLStarGlobeTerravue(const CGLStarGlobeTerravue&) = delete;
@@ -150,6 +157,8 @@ class CGLStarGlobeTerravue {
   void drawStars(const Visual& visual, const UniformLocations& uniforms, bool haveView, double fov);
   // Fills the cells from the main file; the number of records read.
   uint32_t loadICStars(const std::string& path);
+  // Per cell, the stars from the brightest (stable: file order among equals).
+  static std::vector<uint32_t> orderByMagnitude(const StarCatalogue& catalogue);
 
   struct StarVertex {
     float position[3];  // drawing axes (x, z, -y)

@@ -29,6 +29,14 @@ void StarCatalogue::clear() {
   m_Skipped = 0;
 }
 
+void StarCatalogue::takeStarsFrom(StarCatalogue& other) {
+  m_Cells = other.m_Cells;
+  m_Stars = std::move(other.m_Stars);
+  m_RecordCount = other.m_RecordCount;
+  m_Skipped = other.m_Skipped;
+  other.clear();
+}
+
 int StarCatalogue::cellOf(double x, double y, double z) {
   int n = 0;
   for (double c : {x, y, z}) {

@@ -84,6 +84,10 @@ class StarCatalogue {
   LoadResult load(const std::string& path);
   LoadResult load(std::span<const uint8_t> bytes);
 
+  // Takes the cells and stars of `other` (read elsewhere, e.g. on a worker),
+  // which is left without stars; the extended file stays this one's.
+  void takeStarsFrom(StarCatalogue& other);
+
   // The cell number of a point: per axis trunc(c / 5120) + 4, x-major; -1
   // for a point outside the grid (or not a number).
   static int cellOf(double x, double y, double z);

@@ -307,4 +307,46 @@ TEST_F(StarField, TheCatalogueAsksTheEngineForStarRecords) {
   EXPECT_FALSE(OVDatabaseManager::getObject().getDataWithUUID(100000));
 }
 
+// A start reads the shipped catalogue ahead on a worker; the renderer made
+// later takes that reading when it is of the file it loads. A reading not
+// taken is dropped by a quit (the reset) or by the next start's, even while
+// it still runs, and one of another file is not used.
+TEST_F(StarField, TheCatalogueReadAheadIsTheFileTheRendererLoads) {
+  auto stars = [] {
+    const CGLStarGlobeTerravue* globe = CGLStarGlobeTerravue::getStarGlobe();
+    std::vector<uint32_t> ids;
+    if (globe)
+      for (const StarRecord& star : globe->catalogue().stars()) ids.push_back(star.identifier);
+    return ids;
+  };
+  CGLStarEngine::getObject(true);  // the shipped catalogue, read here
+  const std::vector<uint32_t> shipped = stars();
+  const size_t heldBytes = CGLStarGlobeTerravue::getStarGlobe()->heldTableBytes();
+  ASSERT_GT(shipped.size(), 100000u);
+
+  struct Case {
+    const char* name;
+    int readings;         // starts that read ahead before the renderer is made
+    bool quitBeforeMade;  // the reset of a quit comes between
+  };
+  for (const Case& c : {Case{"one start", 1, false}, Case{"a second start", 2, false}, Case{"a quit", 1, true}}) {
+    SCOPED_TRACE(c.name);
+    CGLStarEngine::resetForTesting();
+    for (int i = 0; i < c.readings; ++i) CGLStarGlobeTerravue::readCatalogueAhead();
+    if (c.quitBeforeMade) CGLStarEngine::resetForTesting();
+    CGLStarEngine::getObject(true);
+    EXPECT_TRUE(stars() == shipped);
+    EXPECT_EQ(CGLStarGlobeTerravue::getStarGlobe()->heldTableBytes(), heldBytes);
+  }
+
+  // Read ahead of a small catalogue, made over the shipped one.
+  engineWith({{10, 20, 45, 20}});
+  ASSERT_EQ(stars().size(), 1u);
+  CGLStarEngine::resetForTesting();
+  CGLStarGlobeTerravue::readCatalogueAhead();
+  CGLStarGlobeTerravue::useCatalogueFiles({}, {});
+  CGLStarEngine::getObject(true);
+  EXPECT_TRUE(stars() == shipped);
+}
+
 }  // namespace
