@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/OVManagerMakers.h"
+#include "app/OVStartPictures.h"
 #include "catalogue/OVCloudManager.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVAppDelegate.h"
@@ -55,26 +56,12 @@
 
 namespace {
 
-// The pictures a start decoded up to its first sky frame, a path a line, in
-// the user's folder: the next start decodes them ahead on a worker while it
-// makes its window and GL context. Only a hint: a missing, damaged or stale
-// list costs time, never a picture.
-constexpr size_t kMaxPicturesAhead = 256;
-
 std::string picturesAheadFile() { return ov::Paths::documentsDir() + "/start-pictures.list"; }
 
 std::vector<std::string> readPicturesAhead() {
-  std::vector<std::string> paths;
-  const ov::AtomicFile::Contents file = ov::AtomicFile::load(picturesAheadFile(), 64 * 1024);
-  if (!file) return paths;
-  const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
-  for (size_t at = 0; at < text.size() && paths.size() < kMaxPicturesAhead;) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    const std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.front() == '/' && line.find('\0') == std::string_view::npos) paths.emplace_back(line);
-    at = end + 1;
-  }
-  return paths;
+  const ov::AtomicFile::Contents file = ov::AtomicFile::load(picturesAheadFile(), OVStartPictures::kMostBytes);
+  if (!file) return {};
+  return OVStartPictures::parse(std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
 }
 
 }  // namespace
@@ -311,15 +298,11 @@ void OVShell::drawFrame(bool sky) {
 void OVShell::notePicturesAhead() {
   ov::Image::finishPrefetch();
   std::vector<std::string> used = ov::Image::recordedLoads();
-  std::erase_if(used, [](const std::string& path) {
-    return path.empty() || path.front() != '/' || path.find('\n') != std::string::npos;
-  });
-  if (used.size() > kMaxPicturesAhead) used.resize(kMaxPicturesAhead);
+  std::erase_if(used, [](const std::string& path) { return !OVStartPictures::isListable(path); });
+  if (used.size() > OVStartPictures::kMostPaths) used.resize(OVStartPictures::kMostPaths);
   if (used == m_PicturesAhead) return;
   // Written after this frame is shown.
-  ov::dispatchMain([used = std::move(used)] {
-    std::string text;
-    for (const std::string& path : used) text += path + "\n";
+  ov::dispatchMain([text = OVStartPictures::text(used)] {
     if (!ov::AtomicFile::write(picturesAheadFile(), text))
       OV_LOG_INFO("the list of pictures to decode ahead at start was not written");
   });
