@@ -430,6 +430,9 @@ void CloudSyncExtension::uploadNext() {
     }
   });
   if (!next) return;
+  // A suspension that came while the queue was read holds what it read: the
+  // change set may be one written after the suspension, which must wait.
+  if (m_Suspensions.load() > 0) return;
   {
     std::lock_guard<std::mutex> lock(m_StateLock);
     m_InFlight = next->uuid;
