@@ -325,6 +325,10 @@ TEST_F(CloudSyncFlowTest, TwoDevicesEditingOneObjectEndWithBothChanges) {
   m_Cloud->operationQueue().suspend();
   startInstance();
   userSets(10224, "viewed", 1);
+  // The change's upload waits in the cloud's queue before the start's fetch
+  // can follow it there (the start's first request is already waiting).
+  userDB().bgDatabaseConnection().queue().drain();
+  userDB().cloudExtension().uploadQueue().drain();
   m_Cloud->operationQueue().resume();
   settle();
   EXPECT_GE(m_Cloud->operationCount(Op::ModifyRecords), 2) << "the first upload conflicted";
