@@ -89,7 +89,8 @@ static int bpp(GLenum internal, GLenum format, GLenum type) {
   switch (internal) {
     case 0x1903:
     case 0x8229:
-    case 0x1909: return 1;  // RED, R8, LUMINANCE
+    case 0x1906:
+    case 0x1909: return 1;  // RED, R8, ALPHA, LUMINANCE
     case 0x190A:
     case 0x822B: return 2;   // LUMINANCE_ALPHA, RG8
     case 0x8D62: return 2;   // RGB565
