@@ -1,6 +1,7 @@
 #include "app/OVFramePacer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/kit/Animation.h"
 #include "platform/kit/View.h"
@@ -17,8 +18,18 @@ double OVFramePacer::secondsUntilFrameAllowed(double now) const {
 void OVFramePacer::frameDrawn(double started) {
   m_Needs = false;
   m_Shown = ov::kit::View::changeCount();
-  // The next frame is due a period after this one was; one that started more
-  // than a period late (the first, or after a stall) starts the cadence anew.
+  // Frames keep to the display's beat: the next is due a period after this
+  // one was. One that started a period or more late (a slow frame before it)
+  // takes the beat it started in, and the next is due at the beat after,
+  // so a slow frame costs the beats it overran and no fraction of one more.
+  // After a rest (several periods late) the beat starts anew from this frame.
+  constexpr int kBeatsKept = 4;
   const double due = m_NextFrame + m_Period;
-  m_NextFrame = started > due ? started + m_Period : due;
+  if (started < due) {
+    m_NextFrame = due;
+  } else if (started - due < kBeatsKept * m_Period) {
+    m_NextFrame = due + (std::floor((started - due) / m_Period) + 1) * m_Period;
+  } else {
+    m_NextFrame = started + m_Period;
+  }
 }

@@ -5,8 +5,10 @@
 // resized or shown; the sky view says
 // for itself when the sky would look otherwise), at most one a display period, since the
 // buffer swap does not always wait for the display. Frames keep to the
-// display's cadence from their starts: a frame that took longer than a period
-// is followed at once, never by a further wait. While nothing changes
+// display's beat from their starts: a frame that took longer than a period
+// is followed at once, never by a further wait, and a frame that started a
+// period or more late takes the beat it started in, so a slow frame costs
+// only the beats it overran. While nothing changes
 // the loop draws nothing and sleeps until an event or the next timer.
 // Times are seconds of ov::Clock::current().monotonic().
 

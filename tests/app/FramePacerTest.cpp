@@ -108,3 +108,38 @@ TEST(FramePacer, KeepsTheCadenceFromFrameStarts) {
     EXPECT_NEAR(pacer.secondsUntilFrameAllowed(s.end), s.wait, 1e-9) << s.what;
   }
 }
+
+// A window drawing every period, with now and then a frame that overruns a
+// beat or more (a chart drawn again, a stall of the machine): each costs the
+// beats it overran and no fraction of one more, so over two seconds the
+// window shows as many frames as the beats left free. The loop asks the pacer
+// at each frame's end and waits as long as it says.
+TEST(FramePacer, ASlowFrameCostsOnlyTheBeatsItOverran) {
+  const double period = 1.0 / 60;
+  struct Case {
+    const char* what;
+    double slow;  // seconds of every `every`th frame; the others take 5 ms
+    int every;
+    int frames;  // drawn in 2 s: 120 beats less those the slow ones overran
+  };
+  const Case cases[] = {
+      {"none slow", 0.005, 1, 120},
+      {"a 25 ms frame in ten: the next at once", 0.025, 10, 120},
+      {"a 40 ms frame in ten", 0.040, 10, 110},
+      {"a 45 ms frame in five", 0.045, 5, 100},
+      {"every frame 20 ms", 0.020, 1, 100},
+  };
+  for (const Case& c : cases) {
+    OVFramePacer pacer(period);
+    double now = 1.0;
+    int drawn = 0;
+    for (int i = 0; now < 3.0 - 1e-9; ++i) {
+      now += pacer.secondsUntilFrameAllowed(now);
+      if (now >= 3.0 - 1e-9) break;
+      pacer.frameDrawn(now);
+      ++drawn;
+      now += i % c.every == c.every - 1 ? c.slow : 0.005;
+    }
+    EXPECT_EQ(drawn, c.frames) << c.what;
+  }
+}
