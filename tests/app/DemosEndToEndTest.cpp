@@ -273,7 +273,9 @@ TEST_P(DemosEndToEnd, EachDemoShowsItsBodyLitAndOutOfTheSun) {
     if (std::string(d.body) == "saturn") expectLabelByItsBody(shell, d.body, what, w.width, w.height);
     // The Moon shows its near side: the camera stands within 60 degrees
     // of the Earth's direction from the Moon.
-    if (std::string(d.body) == "moon") EXPECT_LT(moonCameraFromEarthDeg(), 60.5) << what;
+    if (std::string(d.body) == "moon") {
+      EXPECT_LT(moonCameraFromEarthDeg(), 60.5) << what;
+    }
   }
 }
 

@@ -75,7 +75,9 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
   // Every list of the edition opens; the catalogues hold their objects.
   for (const ov::Dict& e : menu->entries()) {
     const std::string tag = ov::getString(e, "idtag").value_or("");
-    if (tag != "favorites") EXPECT_NE(OVFindViewController::controllerForTag(tag), nullptr) << tag;
+    if (tag != "favorites") {
+      EXPECT_NE(OVFindViewController::controllerForTag(tag), nullptr) << tag;
+    }
   }
   auto caldwell =
       std::dynamic_pointer_cast<OVDSOFindViewController>(OVFindViewController::controllerForTag("caldwell"));

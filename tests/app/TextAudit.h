@@ -89,7 +89,7 @@ class Walk {
     const size_t order = m_Order++;
     if (!v.backgroundColor().isClear() || v.drawsContent()) drawn.push_back({&v, intersect(r, clip), order});
     if (auto* l = dynamic_cast<const ov::kit::Label*>(&v); l && !l->text().empty()) {
-      Text t{l->text(), l, l->textColor(), {}, clip, scrolled, false, order};
+      Text t{l->text(), l, l->textColor(), {}, clip, scrolled, false, order, {}};
       t.color.alpha *= alpha;
       const ov::kit::Size full = l->numberOfLines() == 1 ? ov::kit::measureText(l->text(), l->font(), 0, 1, false)
                                                          : l->textSize(l->bounds().width);
@@ -102,7 +102,7 @@ class Walk {
       texts.push_back(t);
       drawn.back().rect = intersect(t.box, clip);  // a text covers with its letters, not its box
     } else if (auto* b = dynamic_cast<const ov::kit::Button*>(&v); b && !b->currentTitle().empty()) {
-      Text t{b->currentTitle(), b, b->currentTitleColor(), {}, clip, scrolled, false, order};
+      Text t{b->currentTitle(), b, b->currentTitleColor(), {}, clip, scrolled, false, order, {}};
       t.color.alpha *= alpha;
       const ov::kit::EdgeInsets in = b->titleInsets();
       const float room = b->bounds().width - in.left - in.right;

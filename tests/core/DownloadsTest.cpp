@@ -154,7 +154,9 @@ TEST_F(DownloadsTest, SolarImageIsFetchedAtMostEvery12Hours) {
     finishDownloads();
     EXPECT_EQ(sunRequests - before, c.fetched ? 1 : 0) << c.what;
     EXPECT_EQ(std::filesystem::exists(documentsFile(OVSupervisor::kSolarImageFile)), c.fetched) << c.what;
-    if (c.fetched) EXPECT_EQ(defaults().get("last_soho_update")->date()->seconds, now) << c.what;
+    if (c.fetched) {
+      EXPECT_EQ(defaults().get("last_soho_update")->date()->seconds, now) << c.what;
+    }
   }
 }
 

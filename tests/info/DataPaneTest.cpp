@@ -264,7 +264,9 @@ TEST_F(DataPanes, MorePushesTheBodysPictureOverThePane) {
     pane->pressMore();
     EXPECT_EQ(pane->navigationController()->topViewController(), page);
     EXPECT_EQ(page->image() != nullptr, c.picture);
-    if (c.picture) EXPECT_EQ(page->image()->size().width, c.width);
+    if (c.picture) {
+      EXPECT_EQ(page->image()->size().width, c.width);
+    }
     pane->navigationController()->popViewController(false);
   }
   EXPECT_EQ(page->title(), "Moon");

@@ -516,7 +516,9 @@ TEST_F(ObjectLists, TheConstellationListHoldsTheCatalogueInCollationSectionsInCa
       EXPECT_EQ(collation.sectionForName(w.name), static_cast<int>(s)) << w.name;
       EXPECT_GE(w.info, catalogue.data()) << "the catalogue's own records";
       EXPECT_LT(w.info, catalogue.data() + catalogue.size());
-      if (previous) EXPECT_LT(previous, w.info) << "catalogue order within a section";
+      if (previous) {
+        EXPECT_LT(previous, w.info) << "catalogue order within a section";
+      }
       previous = w.info;
       ++rows;
     }
@@ -974,7 +976,9 @@ TEST_F(ObjectLists, AFavouriteFromTheCloudWithoutANameHasNoMenuAndAnUnknownOneOp
     OVFindCustomCell* cell = findCell(list->tableView(), {0, r});
     ASSERT_NE(cell, nullptr);
     const int64_t uuid = cell->getRegisteredObjectUUID();
-    if (uuid == 499) EXPECT_TRUE(cell->getHamburgerButton().isHidden()) << "a planet without bestname";
+    if (uuid == 499) {
+      EXPECT_TRUE(cell->getHamburgerButton().isHidden()) << "a planet without bestname";
+    }
     const size_t before = nav->viewControllers().size();
     cell->selectAccessory();
     EXPECT_EQ(nav->viewControllers().size(), before + (uuid == 499 ? 1 : 0)) << "no record, no pane: " << uuid;

@@ -92,7 +92,9 @@ TEST_F(SplashContestTest, ListsAreReadWholeOrNotAtAll) {
     ASSERT_EQ(entries.has_value(), c.entries.has_value()) << c.xml;
     if (!entries) continue;
     EXPECT_EQ(entries->size(), *c.entries) << c.xml;
-    if (!entries->empty()) EXPECT_EQ(ov::find(entries->front(), "date") != nullptr, c.firstDated) << c.xml;
+    if (!entries->empty()) {
+      EXPECT_EQ(ov::find(entries->front(), "date") != nullptr, c.firstDated) << c.xml;
+    }
   }
 }
 

@@ -51,8 +51,9 @@ TEST_F(TutorialTest, ScriptByEditionAndDevice) {
     OVTutorialManager::scriptFor(c.edition, c.tablet, script, folder);
     EXPECT_EQ(script, c.script);
     EXPECT_EQ(folder, c.folder);
-    if (!script.empty())
+    if (!script.empty()) {
       EXPECT_FALSE(ov::Paths::resourcePath("tutorial/" + folder + "/" + script, "plist").empty()) << script;
+    }
   }
 }
 

@@ -262,7 +262,9 @@ TEST(PlaceFile, SearchIsCaseAndAccentBlindOverWordPrefixes) {
     } else {
       EXPECT_TRUE(out.empty()) << c.query << " found " << out.size();
     }
-    if (c.notFound) EXPECT_FALSE(holds(c.notFound)) << c.query;
+    if (c.notFound) {
+      EXPECT_FALSE(holds(c.notFound)) << c.query;
+    }
   }
   places.foldQuery("", folded);
   places.filter(folded, nullptr, out);

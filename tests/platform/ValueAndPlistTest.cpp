@@ -648,5 +648,7 @@ TEST(UserDefaults, OneUnreadableValueCostsOnlyItself) {
   EXPECT_EQ(*written, Value(Dict{{"userID", 77}, {"home", "Porto"}, {"fresh", true}}));
   // Nothing set aside: beside the file only the lock the program's instances share.
   for (auto& e : std::filesystem::directory_iterator(dir))
-    if (e.path() != path + ".lock") EXPECT_EQ(e.path(), path);
+    if (e.path() != path + ".lock") {
+      EXPECT_EQ(e.path(), path);
+    }
 }

@@ -22,7 +22,9 @@ TEST_F(SettingsTest, TheExtrasRowsFollowTheEdition) {
     auto extras = std::make_shared<OVExtrasPrefsViewController>();
     extras->view();
     ASSERT_EQ(extras->menuList().size(), c.rows) << "edition " << c.edition;
-    if (c.rows) EXPECT_EQ(extras->menuList()[0].command, c.first) << "edition " << c.edition;
+    if (c.rows) {
+      EXPECT_EQ(extras->menuList()[0].command, c.first) << "edition " << c.edition;
+    }
   }
 }
 

@@ -186,7 +186,9 @@ TEST_F(PickTest, TheRegistryKeepsTheLastAnswerOfItsSourcesInOrder) {
     for (auto a : c.answers) addSource(a ? std::optional<ObjectRecord>(record(*a, 1)) : std::nullopt);
     auto got = OVPickDataManager::getObject(true)->getClosestObjectToScreenLocation(v, 0.5, BottomLeftPoint(10, 20), 7);
     ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.name;
-    if (got) EXPECT_EQ(ov::getInt(*got, "uuid"), c.expected) << c.name;
+    if (got) {
+      EXPECT_EQ(ov::getInt(*got, "uuid"), c.expected) << c.name;
+    }
     for (auto& s : m_Sources) {
       ASSERT_EQ(s->asked.size(), 1u) << c.name;  // every source is asked, with the caller's arguments
       EXPECT_EQ(s->asked[0].x, 10);
@@ -317,7 +319,9 @@ TEST_F(PickTest, AnAnswerATapDoesNotMarkNeverHidesAnotherSourcesAnswer) {
     pickPosts();
     press(300, 200);
     ASSERT_EQ(manager().getNumberOfPickedObjects(), c.marked ? 1 : 0);
-    if (c.marked) EXPECT_EQ(ov::getInt(manager().pickedObjects()[0]->getDictionary(), "uuid"), *c.marked);
+    if (c.marked) {
+      EXPECT_EQ(ov::getInt(manager().pickedObjects()[0]->getDictionary(), "uuid"), *c.marked);
+    }
     EXPECT_EQ(pickPosts().size(), c.marked ? 1u : 0u);
   }
 }
