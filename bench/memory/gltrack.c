@@ -10,9 +10,14 @@
 // the program's call that made it (module+offset, for addr2line).
 // Only direct calls are seen (the program links libGLESv2). Off-screen
 // (--headless) frames end in glFlush: GLTRACK_FLUSH=1 counts those as swaps.
+// Programs are listed too: each one linked, live or deleted, the swap it was
+// linked before, the swap it was first used before (glUseProgram; "never"
+// when not yet) and the address of the link call; then how many were linked,
+// are live and were ever used.
 
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -123,6 +128,38 @@ static void texImage(GLenum target, GLint level, GLenum internal, GLsizei w, GLs
   if (level + 1 > o->levels) o->levels = level + 1;
 }
 
+typedef struct {
+  GLuint name;
+  int live;
+  long linkedAt, firstUsedAt, uses;
+  char where[512];
+} Prog;
+#define MAX_PROGS 1024
+static Prog g_Progs[MAX_PROGS];
+static int g_ProgCount;
+
+static Prog* findProg(GLuint name) {
+  for (int i = g_ProgCount - 1; i >= 0; --i)
+    if (g_Progs[i].name == name && g_Progs[i].live) return &g_Progs[i];
+  return NULL;
+}
+
+static void dumpPrograms(void) {
+  int live = 0, used = 0, usedLive = 0;
+  for (int i = 0; i < g_ProgCount; ++i) {
+    const Prog* p = &g_Progs[i];
+    char first[32] = "never";
+    if (p->firstUsedAt) snprintf(first, sizeof first, "%ld", p->firstUsedAt);
+    fprintf(g_Out, "program %5u %-7s linked before swap %-5ld first used before swap %-6s uses %-8ld %s\n", p->name,
+            p->live ? "live" : "deleted", p->linkedAt, first, p->uses, p->where);
+    live += p->live;
+    used += p->firstUsedAt != 0;
+    usedLive += p->live && p->firstUsedAt != 0;
+  }
+  fprintf(g_Out, "total programs: %d linked, %d live, %d ever used, %d live and used\n", g_ProgCount, live, used,
+          usedLive);
+}
+
 static void dump(void) {
   if (!g_Out) return;
   long total[3] = {0, 0, 0};
@@ -157,6 +194,7 @@ static void dump(void) {
       fprintf(g_Out, "%-12s %5u %5dx%-5d %20ld  %s\n", kinds[o->kind], o->name, o->w, o->h, best, o->where);
   }
   for (int k = 0; k < 3; ++k) fprintf(g_Out, "total %s: %d, %.1f MB\n", kinds[k], count[k], total[k] / 1048576.0);
+  dumpPrograms();
   fflush(g_Out);
 }
 
@@ -290,6 +328,43 @@ EXPORT void glDeleteRenderbuffers(GLsizei n, const GLuint* names) {
     if (o) o->used = 0;
   }
   real(n, names);
+}
+
+EXPORT void glLinkProgram(GLuint name) {
+  REAL(void, glLinkProgram, (GLuint));
+  Prog* p = findProg(name);
+  if (!p && g_ProgCount < MAX_PROGS) p = &g_Progs[g_ProgCount++], memset(p, 0, sizeof *p);
+  if (p) {
+    p->name = name, p->live = 1, p->linkedAt = g_Swaps + 1;
+    // The link call and the callers above it: the one that named the program
+    // is a frame or three up.
+    void* frames[6];
+    int n = backtrace(frames, 6);
+    p->where[0] = 0;
+    for (int i = 1; i < n; ++i) {
+      Obj tmp;
+      tmp.where[0] = 0;
+      noteCaller(&tmp, frames[i]);
+      size_t used = strlen(p->where);
+      snprintf(p->where + used, sizeof p->where - used, "%s%s", i > 1 ? " " : "", tmp.where);
+    }
+  }
+  real(name);
+}
+EXPORT void glUseProgram(GLuint name) {
+  REAL(void, glUseProgram, (GLuint));
+  Prog* p = findProg(name);
+  if (p) {
+    if (!p->firstUsedAt) p->firstUsedAt = g_Swaps + 1;
+    ++p->uses;
+  }
+  real(name);
+}
+EXPORT void glDeleteProgram(GLuint name) {
+  REAL(void, glDeleteProgram, (GLuint));
+  Prog* p = findProg(name);
+  if (p) p->live = 0;
+  real(name);
 }
 
 EXPORT void SDL_GL_SwapWindow(void* window) {

@@ -22,15 +22,24 @@ std::string readSource(const std::string& root, const char* type) {
 
 CGLShader::CGLShader(const std::string& root, unsigned attributes) { initialize(root, attributes); }
 
+CGLShader::CGLShader(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource,
+                     unsigned attributes)
+    : m_Attributes(attributes) {
+  m_ProgramHandle = buildProgram(name, vertexSource, fragmentSource);
+}
+
 CGLShader::~CGLShader() { deallocShader(); }
+
+std::pair<std::string, std::string> CGLShader::readSources(const std::string& root) {
+  const std::string name = root.empty() ? "defaultShader" : root;
+  return {readSource(name, "vert"), readSource(name, "frag")};
+}
 
 bool CGLShader::initialize(const std::string& root, unsigned attributes) {
   m_Attributes = attributes;
-  const std::string name = root.empty() ? "defaultShader" : root;
-  const std::string vertex = readSource(name, "vert");
-  const std::string fragment = readSource(name, "frag");
+  const auto [vertex, fragment] = readSources(root);
   deallocShader();
-  m_ProgramHandle = buildProgram(name, vertex, fragment);
+  m_ProgramHandle = buildProgram(root.empty() ? "defaultShader" : root, vertex, fragment);
   return m_ProgramHandle != 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // Attribute mask bits and the locations they bind.
 enum CGLShaderAttribute : unsigned {
@@ -21,11 +22,17 @@ class CGLShader {
   // built-in resource and stops the program; a source that does not compile
   // or link leaves the program handle 0, with the GL's log written out.
   CGLShader(const std::string& root, unsigned attributes);
+  // A program from sources already read; `name` names it in messages.
+  CGLShader(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource,
+            unsigned attributes);
   ~CGLShader();
   CGLShader(const CGLShader&) = delete;
   CGLShader& operator=(const CGLShader&) = delete;
 
   bool initialize(const std::string& root, unsigned attributes);
+  // The vertex and fragment sources of a root (empty: "defaultShader"), read
+  // from the bundle; a missing one stops the program as the constructor does.
+  static std::pair<std::string, std::string> readSources(const std::string& root);
   // A compiled shader object, or 0 (logged) when compiling fails.
   static uint32_t buildShader(const std::string& root, const std::string& source, uint32_t type);
   // The linked program, or 0 (logged) when a shader or the link fails.

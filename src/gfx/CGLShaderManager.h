@@ -1,6 +1,10 @@
 #pragma once
 // The registry of GL programs by key. Several keys may share one program
 // (aliases); a later registration under a key replaces the earlier one.
+// Keys whose sources are the same (comments and layout aside) and that bind
+// the same attributes get one program: the renderer keeps each linked
+// program's code and data, about a megabyte on a software renderer. Users of
+// a shared program set the uniforms they draw with at each draw.
 // Main thread only, with the GL context current.
 
 #include <cstddef>
@@ -34,12 +38,13 @@ class CGLShaderManager {
   // program alive across deallocShader.
   std::shared_ptr<CGLShader> getShader(const std::string& key, bool create);
 
-  // Builds a program from the root and registers it under the key; 0 (and
-  // nothing registered) when it fails.
+  // Builds a program from the root (or takes the live one of the same
+  // sources and attributes) and registers it under the key; 0 (and nothing
+  // registered) when it fails.
   uint32_t createNewShaderInstance(const std::string& key, const std::string& root, unsigned attributes);
   // Releases the key: the entry goes, so the next request with create on
-  // builds afresh; the program itself is deleted once no other key or holder
-  // uses it.
+  // builds afresh (a new program, not the one released); the program itself
+  // is deleted once no other key or holder uses it.
   void deallocShader(const std::string& key);
 
   bool hasKey(const std::string& key) const { return m_ShaderDictionary.count(key) != 0; }
@@ -48,7 +53,12 @@ class CGLShaderManager {
 
  private:
   CGLShaderManager();
+  // The program of the root's sources with these attributes: the live one
+  // made from the same sources, or a new one (empty when it fails to build).
+  std::shared_ptr<CGLShader> programOf(const std::string& root, unsigned attributes);
   std::map<std::string, std::shared_ptr<CGLShader>> m_ShaderDictionary;
+  // Live programs by their sources and bindings (see programOf).
+  std::map<std::string, std::weak_ptr<CGLShader>> m_BySource;
   // Keys whose program did not build: reported once and not built again on
   // every request (a draw asks each frame).
   std::set<std::string> m_FailedKeys;

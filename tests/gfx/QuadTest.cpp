@@ -237,6 +237,58 @@ TEST_F(Quad, ReleasingOneQuadKeepsTheProgramOfTheOthers) {
   glDisable(GL_BLEND);
 }
 
+// Shipped keys whose sources are the same apart from comments get one
+// program; each quad of them still draws at its own place in its own colour,
+// whichever quad set the shared program's uniforms last.
+TEST_F(Quad, KeysOfTheSameSourcesShareOneProgramAndEachQuadDrawsItsOwnColour) {
+  // clang-format off
+  const struct { const char* key; float r, g, b; int x, y; } kQuads[] = {
+      {"defaultShader", 1, 0, 0, 0, 0},
+      {"lensFlare",     0, 1, 0, 1, 0},
+      {"ringFlicker",   0, 0, 1, 0, 1},
+  };
+  // clang-format on
+  std::vector<std::unique_ptr<CGLDisplayable>> quads;
+  for (const auto& q : kQuads) {
+    quads.push_back(CGLDisplayable::initWithImageID(static_cast<int32_t>(whiteTexture), q.key, 1));
+    ASSERT_TRUE(quads.back() && quads.back()->getShaderHandle()) << q.key;
+    EXPECT_EQ(quads.back()->getShaderHandle(), quads.front()->getShaderHandle()) << q.key;
+    quads.back()->alignGeometry(3);
+    quads.back()->setColor(q.r, q.g, q.b, 1);
+  }
+  // Keys of other sources keep programs of their own.
+  CGLShaderManager* registry = CGLShaderManager::getObject(false);
+  for (const char* other : {"immediateQuad", "milkyWay", "airglow", "DSOGlyphShader"}) {
+    const uint32_t handle = registry->getShaderHandle(other, true);
+    EXPECT_NE(handle, 0u) << other;
+    EXPECT_NE(handle, quads.front()->getShaderHandle()) << other;
+  }
+
+  clearTo(0, 0, 0, 1);
+  glDisable(GL_BLEND);
+  MATRIXD away, modelview, projection;
+  quarterMatrices(away, projection);
+  away.f[12] = 5;  // off the frame
+  for (size_t i = 0; i < quads.size(); ++i) {
+    for (auto& q : quads) q->setBlend(false);
+    // Each draw follows one of another tint (the quad before it, in turn),
+    // drawn off the frame.
+    quads[(i + quads.size() - 1) % quads.size()]->draw(away, projection, -1);
+    quarterMatrices(modelview, projection);
+    modelview.f[12] = kQuads[i].x;
+    modelview.f[13] = kQuads[i].y;
+    quads[i]->draw(modelview, projection, -1);
+  }
+  for (const auto& q : kQuads) {
+    // Quarter (x, y) counted from the lower left; rows from the top.
+    const int px = q.x * kSize / 2 + kSize / 4, py = kSize - (q.y * kSize / 2 + kSize / 4);
+    SCOPED_TRACE(q.key);
+    EXPECT_PIXEL_NEAR(pixelAt(px, py), q.r * 255, q.g * 255, q.b * 255, 255, 2);
+  }
+  EXPECT_PIXEL_NEAR(pixelAt(3 * kSize / 4, kSize / 4), 0, 0, 0, 255, 0);  // the fourth quarter stays clear
+  glDisable(GL_BLEND);
+}
+
 // A quad drawn only in the cells of its texture that hold a texel not all
 // zero draws what the whole quad draws, whether its blending adds the
 // texels' colour or lays them over by alpha: a patch of colour under a
