@@ -41,10 +41,15 @@ uint32_t CGLMeshVR::initializeVAOs(uint32_t shaderHandle, int32_t position, int3
   glUseProgram(shaderHandle);
   // Only the first array is drawn (a file of several meshes shows its first).
   const MeshVertexArray* first = m_Mesh ? m_Mesh->array(0) : nullptr;
+  const bool uploaded = m_Buffer != 0;
   if (!m_Buffer) glGenBuffers(1, &m_Buffer);
   glBindBuffer(GL_ARRAY_BUFFER, m_Buffer);
-  glBufferData(GL_ARRAY_BUFFER, first ? static_cast<GLsizeiptr>(first->dataSize()) : 0, first ? first->data() : nullptr,
-               GL_STATIC_DRAW);
+  if (!uploaded) {
+    glBufferData(GL_ARRAY_BUFFER, first && first->data() ? static_cast<GLsizeiptr>(first->dataSize()) : 0,
+                 first ? first->data() : nullptr, GL_STATIC_DRAW);
+    // Drawn from the buffer from now on.
+    if (m_Mesh) m_Mesh->releaseVertexData();
+  }
   clearErrors();
   if (!m_VAO) glGenVertexArrays(1, &m_VAO);
   glBindVertexArray(m_VAO);

@@ -50,7 +50,13 @@ class MeshVertexArray {
   uint32_t vertexCount() const { return m_Count; }
   uint32_t capacity() const { return m_Capacity; }
   size_t dataSize() const { return static_cast<size_t>(m_FloatsPerVertex) * m_Count * 4; }
+  // The vertices; null once released (the count, format and box stay).
   const float* data() const { return m_Data.get(); }
+  // Gives the vertices back (once they are in a GL buffer, say).
+  void releaseData() {
+    m_Data.reset();
+    m_Capacity = 0;
+  }
   const float* boxMin() const { return m_Min; }
   const float* boxMax() const { return m_Max; }
   const uint8_t* constantColour() const { return m_ConstantColour; }
@@ -87,6 +93,11 @@ class Mesh3DS : public Mesh {
   // common box 2 units long.
   void normalize();
   void scale(float factor);
+
+  // Gives back every array's vertices (see MeshVertexArray::releaseData).
+  void releaseVertexData() {
+    for (auto& a : m_Arrays) a->releaseData();
+  }
 
   size_t arrayCount() const { return m_Arrays.size(); }
   const MeshVertexArray* array(size_t i) const { return i < m_Arrays.size() ? m_Arrays[i].get() : nullptr; }

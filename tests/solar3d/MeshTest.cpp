@@ -359,3 +359,30 @@ TEST_F(MeshGL, AMeshWithoutTextureCoordinatesEnablesNoTextureOrTangentArray) {
   EXPECT_FALSE(enabled(vao, 2));
   EXPECT_FALSE(enabled(vao, 3));
 }
+
+// Once in the GL buffer, the vertices leave memory (the count stays); the
+// mesh draws from the buffer, and setting it up again (for another program)
+// keeps drawing the same triangle rather than an empty buffer.
+TEST_F(MeshGL, TheVerticesLeaveMemoryOnceUploadedAndTheBufferKeepsDrawing) {
+  // Normalised to (-1, -1), (1, -1), (-1, 1): the lower-left half of the frame.
+  const mesh3dstest::TempFile file("orvane_half.3ds",
+                                   mesh3dstest::oneMeshFile({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {{0, 1, 2}}));
+  CGLMeshVR mesh(file.path.string(), 1.0f);
+  ASSERT_TRUE(mesh.mesh());
+  const uint32_t prog = program();
+  auto drawn = [&](uint32_t vao) {
+    clearTo(0, 0, 0, 1);
+    glUseProgram(prog);
+    glBindVertexArray(vao);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(mesh.getVertexCount()));
+    glBindVertexArray(0);
+    // Lit near the lower-left corner, dark near the upper-right one.
+    const int lower = pixelAt(kSize / 8, kSize - kSize / 8)[2], upper = pixelAt(kSize - kSize / 8, kSize / 8)[2];
+    return lower > 128 && upper == 0;
+  };
+  EXPECT_TRUE(drawn(mesh.initializeVAOs(prog, 1, 0, -1, 2)));
+  EXPECT_EQ(mesh.mesh()->array(0)->data(), nullptr) << "the vertices live in the buffer alone";
+  EXPECT_EQ(mesh.getVertexCount(), 3u);
+  EXPECT_TRUE(drawn(mesh.initializeVAOs(prog, 1, 0, -1, 2))) << "set up again";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
