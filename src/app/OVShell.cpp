@@ -457,6 +457,22 @@ void OVShell::KeptPicture::drop() {
   valid = false;
 }
 
+void OVShell::prepareKeptPictures() {
+  if (!m_KeepsPictures || !m_PreparesKeptPictures || std::exchange(m_KeptPicturesPrepared, true)) return;
+  // The first sky frame would otherwise make the kept sky and screen and
+  // have the renderer build its copies between them and the drawable: the
+  // same copies once now, while the splash shows, and nothing kept yet.
+  const int w = m_Surface->pixelWidth(), h = m_Surface->pixelHeight();
+  m_Surface->makeCurrent();
+  if (m_KeptSky.keep(m_Surface->framebuffer(), w, h) && m_KeptScreen.keep(m_KeptSky.framebuffer, w, h)) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptScreen.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  m_KeptSky.valid = m_KeptScreen.valid = false;
+  m_Surface->bindDrawable();
+}
+
 void OVShell::dropKeptPictures() {
   m_KeptSky.drop();
   m_KeptScreen.drop();
@@ -475,7 +491,7 @@ bool OVShell::turn() {
   // While the splash shows and the launch step waits for its timer, the sky
   // layers made at start are made, a layer a turn, as far as they need no
   // sky view: the launch step and the first sky frame come sooner.
-  if (!m_Skyview && m_FrameCounter > 0) OVSkyLayers::makeNextAhead();
+  if (!m_Skyview && m_FrameCounter > 0 && !OVSkyLayers::makeNextAhead()) prepareKeptPictures();
   if (m_PendingResize) {
     m_PendingResize = false;
     recordScreen();

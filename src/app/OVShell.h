@@ -61,6 +61,11 @@ class OVShell {
   // Off-screen, starts as a window does: the splash shows until the
   // delegate's launch timer runs the launch step (before start).
   void launchAfterTheSplashForTesting() { m_LaunchesAtOnce = false; }
+  // Off-screen, drawing as a window does: the kept pictures are made at the
+  // first sky frame, not while the splash shows (before start).
+  void keepPicturesOnlyFromTheSkyForTesting() { m_PreparesKeptPictures = false; }
+  // Whether the kept sky and screen exist, kept or not (tests).
+  bool keptPicturesMade() const { return m_KeptSky.framebuffer && m_KeptScreen.framebuffer; }
   // Frames that drew only a damaged part of the interface (tests, benchmarks).
   long partialFrameCount() const { return m_PartialFrames; }
 
@@ -85,6 +90,9 @@ class OVShell {
   // damaged).
   bool drawDamage(int width, int height, float scale);
   void dropKeptPictures();
+  // While the splash shows, once the layers made ahead are made: the kept
+  // pictures at the window's size, copied to and from once (nothing kept).
+  void prepareKeptPictures();
   // At the first sky frame: the decoding ahead ends and the pictures this
   // start decoded are kept (when they changed) for the next start.
   void notePicturesAhead();
@@ -108,7 +116,9 @@ class OVShell {
   bool m_Settling = false;    // the last frame showed an outside change
   bool m_SkyOwed = false;     // a frame was drawn while the sky was covered: the kept sky may be old
   KeptPicture m_KeptSky, m_KeptScreen;
-  bool m_KeepsPictures = false;              // a window, or a test that asks
+  bool m_KeepsPictures = false;        // a window, or a test that asks
+  bool m_PreparesKeptPictures = true;  // while the splash shows, unless a test asks
+  bool m_KeptPicturesPrepared = false;
   bool m_ShowsLikeAWindow = false;           // off-screen, a test that asks
   bool m_LaunchesAtOnce = true;              // off-screen, unless a test asks
   bool m_WasAnimating = false;               // the interface animated at the last turn

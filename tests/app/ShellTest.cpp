@@ -276,6 +276,56 @@ TEST(ShellHeadless, TheLayersMadeAtStartAreMadeWhileTheSplashShowsAndDrawTheSame
   }
 }
 
+// A window keeps the last sky and the last screen it drew; it makes them, at
+// the window's size, while the splash shows instead of in the first sky
+// frame, and keeps nothing in them yet: the sky's first frames, and one
+// after parts were drawn alone (the time strip's rings), are those of a
+// window that made them then. A quit while the splash shows after they were made ends as any does.
+TEST(ShellHeadless, AWindowsKeptPicturesAreMadeWhileTheSplashShowsAndTheSkyShowsAsBefore) {
+  for (const StartShape& shape : kStartShapes) {
+    SCOPED_TRACE(shape.phone ? "phone" : "tablet");
+    auto skyFrames = [&](bool ahead, bool quit) {
+      std::vector<ov::Image> pictures;
+      ShellHarness shell(shape.width, shape.height, kFixedMoment, shape.phone);
+      shell.keepSplash();
+      shell.showTimeStrip();
+      shell.showToolbar();
+      shell.shell().launchAfterTheSplashForTesting();
+      shell.shell().drawLikeAWindowForTesting();
+      if (!ahead) shell.shell().keepPicturesOnlyFromTheSkyForTesting();
+      if (!shell.start()) return pictures;
+      shell.frames(1);
+      EXPECT_FALSE(shell.shell().keptPicturesMade()) << "before the splash's first frame";
+      shell.frames(8);
+      EXPECT_FALSE(OVSkyviewES2::exists());
+      EXPECT_EQ(shell.shell().keptPicturesMade(), ahead);
+      if (quit) {
+        shell.queue(ov::SurfaceEvent::Kind::Quit, {});
+        EXPECT_FALSE(shell.shell().turn());
+        return pictures;
+      }
+      if (!turnsUntilTheSky(shell)) return pictures;
+      pictures.push_back(shell.picture());
+      shell.frames(30);
+      pictures.push_back(shell.picture());
+      // Once the sky has faded in, the rings' steps are drawn alone.
+      shell.frames(150);
+      pictures.push_back(shell.picture());
+      EXPECT_GT(shell.shell().partialFrameCount(), 0) << "no part was drawn alone";
+      return pictures;
+    };
+    const std::vector<ov::Image> made = skyFrames(false, false);
+    const std::vector<ov::Image> ahead = skyFrames(true, false);
+    ASSERT_EQ(made.size(), 3u);
+    ASSERT_EQ(ahead.size(), 3u);
+    for (size_t i = 0; i < made.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(sameBelowTheTopBar(ahead[i], made[i]));
+    }
+    skyFrames(true, true);
+  }
+}
+
 // A quit while the splash still shows, after the layers made at start were
 // made ahead (no sky view yet), ends as any quit does, and the next start
 // in the same process makes them again and draws the sky.
