@@ -484,6 +484,7 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
   const bool current = g.texture && g.width == w && g.height == h && g.region == region && g.scale == gs &&
                        g.stamp == v.subtreeStamp() && g.appearance == appearance;
   if (!current) {
+    flush();  // what is queued goes to the outer target, before the picture's target is bound
     if (!g.texture || g.width != w || g.height != h) {
       if (!g.texture) {
         g.texture = TextureLoader::createLinearTexture();
@@ -495,7 +496,6 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.framebuffer);
       glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
     }
-    flush();  // what is queued goes to the outer target
     const Target outer = m_Target;
     const Turn turn = m_Turn;  // the picture itself is drawn upright
     m_Turn.active = false;

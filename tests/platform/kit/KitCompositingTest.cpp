@@ -476,3 +476,24 @@ TEST_F(Compositing, ATurnedViewTurnsAboutItsCentreWithItsSubviews) {
     bar->removeFromSuperview();
   }
 }
+
+// A view drawn before a faded panel shows in the pass that makes the panel's
+// picture: what was queued for the framebuffer is drawn there before the
+// picture's own target is bound, not into the picture and cleared with it.
+TEST_F(Compositing, AViewBeforeAFadedPanelShowsInThePassThatMakesThePanelsPicture) {
+  auto before = View::make(Rect{2, 2, 10, 10});
+  before->setBackgroundColor(Color::rgba(1, 0, 0));
+  root().addSubview(before);
+  auto panel = View::make(Rect{20, 2, 20, 20});
+  panel->setBackgroundColor(Color::rgba(1, 1, 1));
+  auto child = View::make(Rect{2, 2, 5, 5});
+  child->setBackgroundColor(Color::rgba(0, 1, 0));
+  panel->addSubview(child);
+  panel->setAlpha(0.5f);
+  root().addSubview(panel);
+  const auto renders = screen().compositor().groupRenderCount();
+  ov::Image img = frame();
+  ASSERT_EQ(screen().compositor().groupRenderCount(), renders + 1);
+  expectPixel(img, 2 * 6, 2 * 6, 255, 0, 0, "the view before the panel");
+  expectPixel(img, 2 * 30, 2 * 15, 128, 128, 255, "the panel");
+}
