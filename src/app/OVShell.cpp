@@ -283,7 +283,8 @@ void OVShell::drawFrame(bool sky) {
     }
     screen.composite(m_Surface->framebuffer(), w, h, scale);
     if (skyShown && !std::exchange(m_PicturesNoted, true)) notePicturesAhead();
-    if (m_KeepsPictures && skyShown) {
+    // Parts shown alone are drawn in the drawable itself: no copy of the screen is kept for them.
+    if (m_KeepsPictures && skyShown && !partsShownAlone()) {
       m_KeptScreen.keep(m_Surface->framebuffer(), w, h);
       m_Surface->bindDrawable();
     } else {
@@ -308,14 +309,23 @@ void OVShell::notePicturesAhead() {
   });
 }
 
+bool OVShell::partsShownAlone() const {
+  // Night vision filters the whole picture, sky and interface.
+  return m_Surface->presentsParts() && !OVNightVisionFilter::wanted();
+}
+
 bool OVShell::drawDamage(int w, int h, float scale) {
   static_assert(kMostParts == ov::kit::View::Damage::kMostParts);
-  if (!m_KeptScreen.valid || m_KeptScreen.width != w || m_KeptScreen.height != h) return false;
+  // Shown alone, the parts are drawn in the drawable, whose other pixels the
+  // window does not take; shown whole, in the kept screen, then copied.
+  const bool alone = partsShownAlone();
+  if (!alone && (!m_KeptScreen.valid || m_KeptScreen.width != w || m_KeptScreen.height != h)) return false;
   const ov::kit::View::Damage damage = ov::kit::View::takeDamage();
   if (damage.whole) return false;
   // The damaged parts in whole pixels, origin upper left, with a margin for
   // the edges that filtering and rounding to whole pixels spread.
   m_PartCount = 0;
+  ov::kit::Rect parts[kMostParts];
   for (int i = 0; i < damage.count; ++i) {
     constexpr int kMargin = 2;
     const ov::kit::Rect& r = damage.parts[i];
@@ -323,34 +333,22 @@ bool OVShell::drawDamage(int w, int h, float scale) {
     const int y0 = std::max(0, static_cast<int>(std::floor(r.y * scale)) - kMargin);
     const int x1 = std::min(w, static_cast<int>(std::ceil(r.maxX() * scale)) + kMargin);
     const int y1 = std::min(h, static_cast<int>(std::ceil(r.maxY() * scale)) + kMargin);
-    if (x1 > x0 && y1 > y0) m_Parts[m_PartCount++] = {x0, y0, x1 - x0, y1 - y0};
+    if (x1 <= x0 || y1 <= y0) continue;
+    m_Parts[m_PartCount] = {x0, y0, x1 - x0, y1 - y0};
+    parts[m_PartCount++] = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                            static_cast<float>(y1 - y0)};
   }
-  for (int i = 0; i < m_PartCount; ++i) {
-    // The sky there again, then the interface over it, clipped to the part
-    // (where parts overlap, the second draws the same again).
-    const ov::GLSurface::PixelRect& p = m_Parts[i];
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptSky.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_KeptScreen.framebuffer);
-    glBlitFramebuffer(p.x, h - p.y - p.height, p.x + p.width, h - p.y, p.x, h - p.y - p.height, p.x + p.width, h - p.y,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    const ov::kit::Rect part{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.width),
-                             static_cast<float>(p.height)};
-    ov::kit::Screen::main().composite(m_KeptScreen.framebuffer, w, h, scale, &part);
-  }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptScreen.framebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
-  m_ShowsParts = m_Surface->presentsParts() && !OVNightVisionFilter::wanted();
-  if (m_ShowsParts) {
-    // The window shows the rest already: the parts alone go to the
-    // drawable and from there to the window (night vision filters the whole).
-    for (int i = 0; i < m_PartCount; ++i) {
-      const ov::GLSurface::PixelRect& p = m_Parts[i];
-      glBlitFramebuffer(p.x, h - p.y - p.height, p.x + p.width, h - p.y, p.x, h - p.y - p.height, p.x + p.width,
-                        h - p.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-  } else {
+  // In each part the kept sky, then the interface over it, in one pass of
+  // drawing (no copies between targets, which would make the renderer finish
+  // what it has queued each time).
+  const unsigned target = alone ? m_Surface->framebuffer() : m_KeptScreen.framebuffer;
+  ov::kit::Screen::main().compositeParts(target, w, h, scale, parts, m_PartCount, m_KeptSky.texture);
+  if (!alone) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptScreen.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
+  m_ShowsParts = alone;
   m_Surface->bindDrawable();
   return true;
 }
@@ -431,6 +429,11 @@ bool OVShell::KeptPicture::keep(unsigned source, int w, int h) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+    // Drawn one to one (the interface's parts over the kept sky): texel for pixel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

@@ -71,6 +71,8 @@ class OVShell {
 
  private:
   void drawFrame(bool sky = true);
+  // Whether a frame that changed parts alone shows them alone.
+  bool partsShownAlone() const;
   // A window keeps the last sky drawn, to show it again under an interface
   // that alone changed (a ring turning on the time strip), and the last
   // picture of the whole screen, so that a change of a small part of the

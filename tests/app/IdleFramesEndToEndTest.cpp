@@ -20,6 +20,8 @@
 #include "info/OVWhatsUpViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/kit/Compositor.h"
+#include "platform/kit/Screen.h"
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
 #include "skyview/OVViewpointNew.h"
@@ -250,9 +252,10 @@ TEST(IdleFramesEndToEnd, TheWhatsUpChartAtLaunchIsDrawnAgainOnlyOnceItsSkyHasTur
 struct FirstScreen {
   const Screen* screen;
   bool chart, stripOut;
+  bool nightVision = false;  // the whole picture filtered: parts are shown with the rest
   std::string name() const {
     return std::string(screen->name) + (chart ? ", the chart at launch" : ", the sky") +
-           (stripOut ? ", the time strip out" : ", the time strip in");
+           (stripOut ? ", the time strip out" : ", the time strip in") + (nightVision ? ", night vision" : "");
   }
 };
 std::vector<FirstScreen> firstScreens() {
@@ -271,29 +274,60 @@ bool startLikeAWindow(ShellHarness& shell, const FirstScreen& first) {
   shell.showToolbar();
   shell.showControls();
   if (!shell.start()) return false;
+  if (first.nightVision) OVPrefs::getObject().turnOn(OVPrefFlag::NightVision);
   shell.frames(120);
   return true;
+}
+
+// The window untouched until it draws a frame, which it draws (at most
+// `most` seconds).
+bool untouchedUntilAFrame(ShellHarness& shell, double most) {
+  auto& clock = static_cast<ov::VirtualClock&>(ov::Clock::current());
+  const double end = clock.monotonic() + most;
+  while (clock.monotonic() < end) {
+    clock.advance(1.0 / 60);
+    ov::RunLoop::main().runOnce();
+    if (!shell.shell().frameWanted()) continue;
+    shell.frames(1);
+    return true;
+  }
+  return false;
 }
 
 // Where only a part of the interface changed, a window draws that part alone
 // over the sky it kept and shows that part alone: the picture the window
 // shows then is the one a whole frame would show (nothing of the turning
 // rings or the old seconds left behind, the sky under them whole, nothing
-// of the drawable's other pixels, which a swap left undefined).
+// of the drawable's other pixels, which a swap left undefined). The time
+// strip, faded and so drawn as one picture, is drawn once a frame for all
+// its parts (a ring at each end), not once a part. In night vision, which
+// filters the whole picture, the parts are drawn alone but shown whole.
 TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
-  for (const FirstScreen& first : firstScreens()) {
+  std::vector<FirstScreen> screens = firstScreens();
+  for (const Screen& screen : kScreens) screens.push_back({&screen, false, true, true});
+  for (const FirstScreen& first : screens) {
     SCOPED_TRACE(first.name());
     ShellHarness shell(first.screen->width, first.screen->height, {}, first.screen->phone);
     ASSERT_TRUE(startLikeAWindow(shell, first));
     OVTimeWidgetView& strip = OVTimeWidgetView::getObject();
     ASSERT_EQ(strip.isShown(), first.stripOut);
+    const ov::kit::Compositor& compositor = ov::kit::Screen::main().compositor();
     const long partialBefore = shell.shell().partialFrameCount();
-    int compared = 0;
-    for (int attempt = 0; attempt < 100 && compared < 3; ++attempt) {
+    int compared = 0, manyParts = 0;
+    for (int attempt = 0; attempt < 200 && compared < 3; ++attempt) {
       // Untouched until a part alone is drawn.
       const long partial = shell.shell().partialFrameCount();
-      framesWhileUntouched(shell, 0.2);
+      const uint64_t groups = compositor.groupRenderCount();
+      if (!untouchedUntilAFrame(shell, 0.5)) continue;
       if (shell.shell().partialFrameCount() == partial) continue;
+      const auto& parts = shell.shell().surface().lastPresented();
+      if (first.nightVision) {
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].width, first.screen->width) << "a part shown alone under the filter";
+      } else if (parts.size() > 1) {
+        ++manyParts;
+      }
+      EXPECT_LE(compositor.groupRenderCount() - groups, 1u) << "pictures of the strip for " << parts.size() << " parts";
       if (shell.shell().skyWanted()) continue;  // the sky turns in the next frame
       const ov::Image part = shell.picture();
       ov::kit::View::noteChange(nullptr);  // the whole screen again
@@ -309,6 +343,8 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
     // The strip's rings turn; the chart's caption shows the seconds.
     if (first.stripOut) {
       EXPECT_EQ(compared, 3);
+      // (Under the chart the strip does not show.)
+      if (!first.nightVision && !first.chart) EXPECT_GT(manyParts, 0) << "never a ring at each end of the strip";
     } else if (first.chart) {
       EXPECT_GE(compared, 1);
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Log.h"
@@ -229,11 +230,8 @@ void Compositor::bindTarget(const Target& t) {
   glUniform2f(m_ViewportLoc, float(t.width), float(t.height));
 }
 
-void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale,
-                           const Rect* only) {
-  if (pixelWidth <= 0 || pixelHeight <= 0) return;
-  SavedState saved;
-  if (!prepare()) return;
+bool Compositor::begin(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale) {
+  if (!prepare()) return false;
   ++m_Frame;
   m_Quads = 0;
   m_Scale = scale > 0 ? scale : 1;
@@ -251,23 +249,62 @@ void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidt
   bindTarget(m_Target);
 
   m_MainFramebuffer = framebuffer;
-  m_UnderFactor = 1;
+  m_UnderStart = 1;
   if (m_GLView && (m_GLView == &root || m_GLView->isDescendantOf(&root))) {
     float shown = 1;
     for (const View* v = m_GLView; v && shown > 0; v = v->superview())
       shown = v->isHidden() ? 0 : shown * v->presentedAlpha();
-    m_UnderFactor = 1 - shown;
+    m_UnderStart = 1 - shown;
   }
-  Clip all{0, 0, float(pixelWidth), float(pixelHeight)};
-  if (only) {
-    all = {std::max(all.x0, only->x), std::max(all.y0, only->y), std::min(all.x1, only->maxX()),
-           std::min(all.y1, only->maxY())};
+  m_UnderFactor = m_UnderStart;
+  return true;
+}
+
+void Compositor::compositeParts(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale,
+                                const Rect* parts, int count, unsigned under) {
+  if (pixelWidth <= 0 || pixelHeight <= 0) return;
+  auto clipOf = [&](const Rect& r) {
+    return Clip{std::max(0.0f, r.x), std::max(0.0f, r.y), std::min(float(pixelWidth), r.maxX()),
+                std::min(float(pixelHeight), r.maxY())};
+  };
+  Clip span{0, 0, 0, 0};
+  for (int i = 0; i < count; ++i) {
+    const Clip c = clipOf(parts[i]);
+    if (c.empty()) continue;
+    span = span.empty() ? c
+                        : Clip{std::min(span.x0, c.x0), std::min(span.y0, c.y0), std::max(span.x1, c.x1),
+                               std::max(span.y1, c.y1)};
   }
-  if (!all.empty()) drawView(root, Affine{m_Scale, m_Scale, 0, 0}, 1.0f, all);
+  if (span.empty()) return;
+  SavedState saved;
+  if (!begin(root, framebuffer, pixelWidth, pixelHeight, scale)) return;
+  const Affine top{m_Scale, m_Scale, 0, 0};
+  // The group pictures first: each one made amid the parts' drawing would
+  // break it off twice (the renderer finishes what a target holds when
+  // another is bound), and one made for a part alone would be made again
+  // for the next.
+  m_GroupsOnly = true;
+  drawView(root, top, 1.0f, span, span);
+  m_GroupsOnly = false;
+  for (int i = 0; i < count; ++i) {
+    const Clip c = clipOf(parts[i]);
+    if (c.empty()) continue;
+    if (under) drawUnder(under, c);
+    m_UnderFactor = m_UnderStart;
+    drawView(root, top, 1.0f, c, span);
+  }
   m_UnderFactor = 1;
   flush();
-  // A part of the screen: what was not drawn still shows and is kept.
-  if (only) return;
+}
+
+void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale) {
+  if (pixelWidth <= 0 || pixelHeight <= 0) return;
+  SavedState saved;
+  if (!begin(root, framebuffer, pixelWidth, pixelHeight, scale)) return;
+  const Clip all{0, 0, float(pixelWidth), float(pixelHeight)};
+  drawView(root, Affine{m_Scale, m_Scale, 0, 0}, 1.0f, all, all);
+  m_UnderFactor = 1;
+  flush();
 
   // Let go of pictures that stopped showing: groups at once, views after a
   // while (at once when the textures take too much memory or the view is
@@ -300,7 +337,7 @@ bool Compositor::crisp(const Affine& a, float scale) const {
   return std::abs(a.sx - scale) < 1e-4f && std::abs(a.sy - scale) < 1e-4f;
 }
 
-void Compositor::drawView(const View& v, const Affine& parent, float parentAlpha, Clip clip) {
+void Compositor::drawView(const View& v, const Affine& parent, float parentAlpha, Clip clip, Clip span) {
   if (&v == m_GLView) m_UnderFactor = 1;  // from here on, over the GL picture
   if (v.isHidden()) return;
   const float own = v.presentedAlpha();
@@ -322,19 +359,19 @@ void Compositor::drawView(const View& v, const Affine& parent, float parentAlpha
     // quad turns about the view's centre; a turn inside it is not shown.
     m_Turn = {true, turn, parent.sx * f.midX() + parent.tx, parent.sy * f.midY() + parent.ty};
     if (hasShownSubviews(v))
-      drawGroup(v, a, alpha, clip);
+      drawGroup(v, a, alpha, clip, span);
     else
-      drawBody(v, a, alpha, clip);
+      drawBody(v, a, alpha, clip, span);
     m_Turn.active = false;
     return;
   }
   if (own < 1.0f && hasShownSubviews(v))
-    drawGroup(v, a, alpha, clip);
+    drawGroup(v, a, alpha, clip, span);
   else
-    drawBody(v, a, alpha, clip);
+    drawBody(v, a, alpha, clip, span);
 }
 
-void Compositor::drawBody(const View& v, const Affine& a, float alpha, Clip clip) {
+void Compositor::drawBody(const View& v, const Affine& a, float alpha, Clip clip, Clip span) {
   const Rect f = v.presentedFrame();
   const Rect b = v.presentedBounds();
   const Rect model = v.frame();
@@ -343,14 +380,19 @@ void Compositor::drawBody(const View& v, const Affine& a, float alpha, Clip clip
   if (v.clipsToBounds()) {
     const float x0 = b.x * a.sx + a.tx, y0 = b.y * a.sy + a.ty;
     const float x1 = b.maxX() * a.sx + a.tx, y1 = b.maxY() * a.sy + a.ty;
-    clip = {std::max(clip.x0, std::min(x0, x1)), std::max(clip.y0, std::min(y0, y1)),
-            std::min(clip.x1, std::max(x0, x1)), std::min(clip.y1, std::max(y0, y1))};
+    auto cut = [&](const Clip& c) {
+      return Clip{std::max(c.x0, std::min(x0, x1)), std::max(c.y0, std::min(y0, y1)), std::min(c.x1, std::max(x0, x1)),
+                  std::min(c.y1, std::max(y0, y1))};
+    };
+    clip = cut(clip);
+    span = cut(span);
     if (clip.empty()) return;  // nothing below can show
   }
-  for (const auto& child : v.subviews()) drawView(*child, a, alpha, clip);
+  for (const auto& child : v.subviews()) drawView(*child, a, alpha, clip, span);
 }
 
 void Compositor::drawContent(const View& v, const Affine& a, float alpha, const Clip& clip) {
+  if (m_GroupsOnly) return;
   const Rect f = v.presentedFrame();
   const Rect b = v.presentedBounds();
   const Rect model = v.frame();
@@ -461,12 +503,12 @@ void Compositor::rasterise(const View& v, Tile& t, float scale) {
   t.appearance = Appearance::generation();
 }
 
-void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Clip& clip) {
+void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Clip& clip, const Clip& span) {
   if (a.sx <= 0 || a.sy <= 0) return;
-  // What of the subtree shows: its extent within the clip, on whole pixels
+  // What of the subtree shows: its extent within the span, on whole pixels
   // of the picture.
-  const Rect seen{(clip.x0 - a.tx) / a.sx, (clip.y0 - a.ty) / a.sy, (clip.x1 - clip.x0) / a.sx,
-                  (clip.y1 - clip.y0) / a.sy};
+  const Rect seen{(span.x0 - a.tx) / a.sx, (span.y0 - a.ty) / a.sy, (span.x1 - span.x0) / a.sx,
+                  (span.y1 - span.y0) / a.sy};
   Rect region = extent(v).intersection(seen);
   if (region.isEmpty()) return;
   float gs = m_Scale;
@@ -499,14 +541,17 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
     const Target outer = m_Target;
     const Turn turn = m_Turn;  // the picture itself is drawn upright
     m_Turn.active = false;
+    const bool groupsOnly = std::exchange(m_GroupsOnly, false);  // the picture is drawn whole
     m_Target = {g.framebuffer, w, h};
     bindTarget(m_Target);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     // The view and its subtree at full strength; the alpha applies to the
     // picture as a whole.
-    drawBody(v, Affine{gs, gs, -region.x * gs, -region.y * gs}, 1.0f, Clip{0, 0, float(w), float(h)});
+    const Clip whole{0, 0, float(w), float(h)};
+    drawBody(v, Affine{gs, gs, -region.x * gs, -region.y * gs}, 1.0f, whole, whole);
     flush();
+    m_GroupsOnly = groupsOnly;
     m_Turn = turn;
     m_Target = outer;
     bindTarget(m_Target);
@@ -528,7 +573,23 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
   }
   // A kept group picture that holds the GL content view lies over the GL picture.
   if (m_GLView && (m_GLView == &v || m_GLView->isDescendantOf(&v))) m_UnderFactor = 1;
-  drawQuad(g.texture, x0, y0, x1, y1, alpha, clip, false);
+  if (!m_GroupsOnly) drawQuad(g.texture, x0, y0, x1, y1, alpha, clip, false);
+}
+
+void Compositor::drawUnder(unsigned texture, const Clip& part) {
+  // The texture's pixels one to one, on whole pixels, without blending.
+  const float w = float(m_Target.width), h = float(m_Target.height);
+  const float x0 = std::floor(part.x0), y0 = std::floor(part.y0), x1 = std::ceil(part.x1), y1 = std::ceil(part.y1);
+  const float s0 = x0 / w, s1 = x1 / w, t0 = 1 - y0 / h, t1 = 1 - y1 / h;
+  Command c;
+  c.texture = texture;
+  c.first = static_cast<int>(m_Vertices.size() / kFloatsPerVertex);
+  c.opaque = true;
+  m_Commands.push_back(c);
+  const float quad[4 * kFloatsPerVertex] = {x0, y0, s0, t0, 1, 0, x1, y0, s1, t0, 1, 0,
+                                            x0, y1, s0, t1, 1, 0, x1, y1, s1, t1, 1, 0};
+  m_Vertices.insert(m_Vertices.end(), std::begin(quad), std::end(quad));
+  if (m_Commands.size() >= kBatch) flush();
 }
 
 void Compositor::drawQuad(unsigned texture, float x0, float y0, float x1, float y1, float alpha, const Clip& clip,
@@ -575,10 +636,14 @@ void Compositor::flush() {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Vertices.size() * sizeof(float)), m_Vertices.data(),
                GL_STREAM_DRAW);
   // State is set only where it changes from one quad to the next.
-  bool scissor = false;
+  bool scissor = false, blend = true;
   const Command* last = nullptr;
   for (const Command& c : m_Commands) {
     if (!last || c.texture != last->texture) glBindTexture(GL_TEXTURE_2D, c.texture);
+    if (c.opaque == blend) {
+      blend = !c.opaque;
+      blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    }
     if (c.scissor != scissor) c.scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
     if (c.scissor && (!last || !last->scissor || !std::equal(c.box, c.box + 4, last->box)))
       glScissor(c.box[0], c.box[1], c.box[2], c.box[3]);
@@ -587,6 +652,7 @@ void Compositor::flush() {
     glDrawArrays(GL_TRIANGLE_STRIP, c.first, 4);
   }
   glDisable(GL_SCISSOR_TEST);
+  if (!blend) glEnable(GL_BLEND);
   m_Commands.clear();
   m_Vertices.clear();
 }

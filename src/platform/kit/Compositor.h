@@ -41,11 +41,17 @@ class Compositor {
 
   // Draws the tree rooted at root (placed by its frame in framebuffer points)
   // into the framebuffer, blended over what is there. GL state that it
-  // changes is put back. With `only` (framebuffer pixels, origin upper left)
-  // nothing is drawn outside that rectangle, views wholly outside it are
-  // skipped, and pictures not drawn are kept.
-  void composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale,
-                 const Rect* only = nullptr);
+  // changes is put back.
+  void composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale);
+  // Draws the parts alone (framebuffer pixels, origin upper left): in each,
+  // what the texture `under` holds there (the framebuffer's size, rows from
+  // the bottom as GL draws them; none: 0) takes the place of the
+  // framebuffer's pixels, and the tree is drawn over it as composite draws
+  // it there. Views wholly outside every part are skipped, and pictures not
+  // drawn are kept. The group pictures the parts need are made first, once
+  // for all of them, so the framebuffer's drawing is not broken off.
+  void compositeParts(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale,
+                      const Rect* parts, int count, unsigned under);
   // The view whose place in the tree the picture drawn in GL before the pass
   // takes (the sky). What is painted before it shows at one minus its alpha
   // (with its ancestors' alphas; 0 when it is hidden or off the tree), so
@@ -104,6 +110,7 @@ class Compositor {
     unsigned texture = 0;
     int first = 0;
     bool scissor = false;
+    bool opaque = false;  // replaces what is there (no blending)
     int box[4] = {0, 0, 0, 0};
   };
   // Where the pass draws: the framebuffer, or a group's picture.
@@ -112,10 +119,15 @@ class Compositor {
     int width = 0, height = 0;
   };
   bool prepare();
-  void drawView(const View& v, const Affine& parent, float parentAlpha, Clip clip);
-  void drawBody(const View& v, const Affine& a, float alpha, Clip clip);
+  // The pass's set-up shared by composite and compositeParts.
+  bool begin(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale);
+  // `clip` bounds what is drawn; `span` (as large or larger: all the parts
+  // a pass draws, cut by the same clipping views) what a group picture holds.
+  void drawView(const View& v, const Affine& parent, float parentAlpha, Clip clip, Clip span);
+  void drawBody(const View& v, const Affine& a, float alpha, Clip clip, Clip span);
   void drawContent(const View& v, const Affine& a, float alpha, const Clip& clip);
-  void drawGroup(const View& v, const Affine& a, float alpha, const Clip& clip);
+  void drawGroup(const View& v, const Affine& a, float alpha, const Clip& clip, const Clip& span);
+  void drawUnder(unsigned texture, const Clip& part);
   void rasterise(const View& v, Tile& tile, float scale);
   void bindTarget(const Target& t);
   void drawQuad(unsigned texture, float x0, float y0, float x1, float y1, float alpha, const Clip& clip,
@@ -131,6 +143,9 @@ class Compositor {
   Turn m_Turn;
   const View* m_GLView = nullptr;
   float m_UnderFactor = 1;  // the strength of what is painted before the GL content view
+  float m_UnderStart = 1;   // ...at the root
+  // A walk that only makes the group pictures the parts need.
+  bool m_GroupsOnly = false;
   unsigned m_MainFramebuffer = 0;
   unsigned m_Program = 0, m_Vao = 0, m_Vbo = 0;
   int m_ViewportLoc = -1, m_SamplerLoc = -1;

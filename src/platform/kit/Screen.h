@@ -50,9 +50,12 @@ class Screen {
 
   // Draws the tree over the framebuffer (GL context current). The root takes
   // the framebuffer's size divided by the scale.
-  // With `only` (framebuffer pixels, origin upper left) the tree is drawn
-  // in that rectangle alone, over a picture that holds the rest.
-  void composite(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale, const Rect* only = nullptr);
+  void composite(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale);
+  // As composite, in these parts alone (framebuffer pixels, origin upper
+  // left), each over what the texture `under` (0: the framebuffer) holds
+  // there (Compositor::compositeParts).
+  void compositeParts(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale, const Rect* parts, int count,
+                      unsigned under);
   // Deletes the GL objects of the compositor (context current), e.g. before
   // the surface goes away.
   void releaseGraphics();

@@ -1,6 +1,8 @@
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/gl/GLSurface.h"
 #include "platform/kit/KitFixture.h"
@@ -496,4 +498,115 @@ TEST_F(Compositing, AViewBeforeAFadedPanelShowsInThePassThatMakesThePanelsPictur
   ASSERT_EQ(screen().compositor().groupRenderCount(), renders + 1);
   expectPixel(img, 2 * 6, 2 * 6, 255, 0, 0, "the view before the panel");
   expectPixel(img, 2 * 30, 2 * 15, 128, 128, 255, "the panel");
+}
+
+namespace {
+
+// A picture of the framebuffer's size whose every pixel differs from its
+// neighbours, rows from the bottom as GL draws them.
+GLuint patternTexture(int w, int h) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 2);
+      p[1] = static_cast<uint8_t>(y * 2);
+      p[2] = static_cast<uint8_t>(40 + (x * 7 + y * 3) % 200);
+      p[3] = 255;
+    }
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return t;
+}
+
+}  // namespace
+
+// A window that shows changed parts alone draws each over the picture it
+// kept of the sky: in every part the pixels are those of a whole pass over
+// that picture, outside them none is touched, and a faded panel (drawn as
+// one picture) reaching into several parts has its picture made once.
+TEST_F(Compositing, PartsDrawnAloneOverAKeptPictureShowWhatAWholePassShows) {
+  constexpr int W = 128, H = 96;
+  auto before = View::make(Rect{0, 0, 10, 48});  // drawn before the panel
+  before->setBackgroundColor(Color::rgba(1, 0, 0, 0.5f));
+  root().addSubview(before);
+  auto panel = View::make(Rect{4, 2, 24, 44});
+  panel->setBackgroundColor(Color::rgba(1, 1, 1, 0.3f));
+  panel->setClipsToBounds(true);
+  auto top = View::make(Rect{4, 2, 12, 8});
+  top->setBackgroundColor(Color::rgba(0, 1, 0));
+  auto bottom = View::make(Rect{6, 34, 12, 8});  // turned
+  bottom->setBackgroundColor(Color::rgba(1, 1, 0));
+  panel->addSubview(top);
+  panel->addSubview(bottom);
+  panel->setAlpha(0.8f);
+  root().addSubview(panel);
+  auto badge = View::make(Rect{44, 30, 14, 10});
+  badge->setBackgroundColor(Color::rgba(0, 0, 1, 0.6f));
+  badge->setRotation(0.3f);
+  root().addSubview(badge);
+
+  m_Surface->makeCurrent();
+  const GLuint under = patternTexture(W, H);
+  GLuint read = 0;  // the picture, to copy whole under a whole pass
+  glGenFramebuffers(1, &read);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, under, 0);
+
+  struct Case {
+    const char* what;
+    std::vector<Rect> parts;  // pixels, origin upper left
+    int groupPictures;
+  };
+  const Case cases[] = {
+      {"the panel's top child", {{10, 6, 26, 18}}, 1},
+      {"a part at each end of the panel", {{10, 6, 26, 18}, {8, 62, 36, 30}}, 1},
+      {"the panel's end and the turned badge", {{8, 62, 36, 30}, {84, 54, 40, 32}}, 1},
+      {"overlapping parts", {{0, 0, 40, 40}, {20, 20, 50, 30}}, 1},
+      {"a part away from the panel", {{84, 54, 40, 32}}, 0},
+  };
+  float turn = 0.2f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bottom->setRotation(turn += 0.25f);
+    badge->setRotation(turn);
+    // The whole pass over the picture.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
+    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    screen().composite(m_Surface->framebuffer(), W, H, 2.0f);
+    const ov::Image whole = m_Surface->readPixels();
+    // The same picture again in parts alone, over a framebuffer of a loud
+    // colour; the panel's picture is made anew (its subview turned and back).
+    bottom->setRotation(turn + 1);
+    bottom->setRotation(turn);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->framebuffer());
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const auto renders = screen().compositor().groupRenderCount();
+    screen().compositeParts(m_Surface->framebuffer(), W, H, 2.0f, c.parts.data(), static_cast<int>(c.parts.size()),
+                            under);
+    EXPECT_EQ(screen().compositor().groupRenderCount() - renders, uint64_t(c.groupPictures));
+    const ov::Image parts = m_Surface->readPixels();
+    int differ = 0, touched = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const bool inside = std::any_of(c.parts.begin(), c.parts.end(), [&](const Rect& r) {
+          return x >= r.x && x < r.maxX() && y >= r.y && y < r.maxY();
+        });
+        const uint8_t *p = parts.pixel(x, y), *q = whole.pixel(x, y);
+        if (inside)
+          differ += !std::equal(p, p + 4, q);
+        else
+          touched += !(p[0] == 255 && p[1] == 0 && p[2] == 255);
+      }
+    EXPECT_EQ(differ, 0) << "pixels in the parts unlike the whole pass's";
+    EXPECT_EQ(touched, 0) << "pixels drawn outside the parts";
+  }
+  glDeleteFramebuffers(1, &read);
+  glDeleteTextures(1, &under);
 }
