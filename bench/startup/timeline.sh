@@ -62,13 +62,9 @@ cleanup() {
 trap cleanup EXIT
 
 cc -O2 -shared -fPIC -fvisibility=hidden -o "$out/libswapcount.so" "$root/bench/window/swapcount.c" -ldl
-exec {dpyfd}>"$out/display"
-Xvfb -displayfd "$dpyfd" -screen 0 1024x768x24 -nolisten tcp -s 0 -dpms >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec {dpyfd}>&-
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
-[ -s "$out/display" ] || { echo "timeline.sh: Xvfb did not start" >&2; exit 1; }
-gl_env=(DISPLAY=":$(head -n1 "$out/display")" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe)
+source "$root/bench/window/xvfb.sh"
+start_xvfb "$out" timeline.sh
+gl_env=(DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe)
 
 home="$out/started"
 mkdir -p "$home"

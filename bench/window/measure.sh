@@ -91,13 +91,8 @@ cleanup() {
   [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
-exec {dpyfd}>"$out/display"
-Xvfb -displayfd "$dpyfd" -screen 0 1024x768x24 -nolisten tcp -s 0 -dpms >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec {dpyfd}>&-
-for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
-[ -s "$out/display" ] || { echo "measure.sh: Xvfb did not start (see $out/xvfb.log)" >&2; exit 1; }
-display=":$(head -n1 "$out/display")"
+source "$root/bench/window/xvfb.sh"
+start_xvfb "$out" measure.sh
 echo "measure.sh: Xvfb $display at 1024x768x24"
 
 # Both programs draw with Mesa's software renderer; the shim's log names the
