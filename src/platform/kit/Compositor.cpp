@@ -278,6 +278,9 @@ void Compositor::compositeParts(const View& root, unsigned framebuffer, int pixe
   if (span.empty()) return;
   SavedState saved;
   if (!begin(root, framebuffer, pixelWidth, pixelHeight, scale)) return;
+  m_PartClips.clear();
+  for (int i = 0; i < count; ++i)
+    if (const Clip c = clipOf(parts[i]); !c.empty()) m_PartClips.push_back(c);
   const Affine top{m_Scale, m_Scale, 0, 0};
   // The group pictures first: each one made amid the parts' drawing would
   // break it off twice (the renderer finishes what a target holds when
@@ -295,6 +298,7 @@ void Compositor::compositeParts(const View& root, unsigned framebuffer, int pixe
   }
   m_UnderFactor = 1;
   flush();
+  m_PartClips.clear();
 }
 
 void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale) {
@@ -524,7 +528,7 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
   g.frame = m_Frame;
   const uint64_t appearance = Appearance::generation();
   const bool current = g.texture && g.width == w && g.height == h && g.region == region && g.scale == gs &&
-                       g.stamp == v.subtreeStamp() && g.appearance == appearance;
+                       g.stamp == v.subtreeStamp() && g.appearance == appearance && (!g.partsOnly || g.made == m_Frame);
   if (!current) {
     flush();  // what is queued goes to the outer target, before the picture's target is bound
     if (!g.texture || g.width != w || g.height != h) {
@@ -545,11 +549,51 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
     m_Target = {g.framebuffer, w, h};
     bindTarget(m_Target);
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
     // The view and its subtree at full strength; the alpha applies to the
     // picture as a whole.
+    const Affine inside{gs, gs, -region.x * gs, -region.y * gs};
     const Clip whole{0, 0, float(w), float(h)};
-    drawBody(v, Affine{gs, gs, -region.x * gs, -region.y * gs}, 1.0f, whole, whole);
+    // Drawn straight over the framebuffer and upright, the picture is made
+    // only where the parts of this pass show it (a ring at each end of a
+    // strip: two small squares, not the strip between them), unless those
+    // places overlap (the subtree would be blended twice there).
+    constexpr int kMostLocal = 8;
+    Clip locals[kMostLocal];
+    int count = 0;
+    if (!m_PartClips.empty() && m_PartClips.size() <= kMostLocal && outer.framebuffer == m_MainFramebuffer &&
+        !turn.active) {
+      for (const Clip& part : m_PartClips) {
+        // Framebuffer pixels -> picture pixels, with a margin for filtering.
+        constexpr float kMargin = 2;
+        const float x0 = ((part.x0 - a.tx) / a.sx - region.x) * gs, x1 = ((part.x1 - a.tx) / a.sx - region.x) * gs;
+        const float y0 = ((part.y0 - a.ty) / a.sy - region.y) * gs, y1 = ((part.y1 - a.ty) / a.sy - region.y) * gs;
+        const Clip c{std::max(0.0f, std::floor(x0) - kMargin), std::max(0.0f, std::floor(y0) - kMargin),
+                     std::min(float(w), std::ceil(x1) + kMargin), std::min(float(h), std::ceil(y1) + kMargin)};
+        if (!c.empty()) locals[count++] = c;
+      }
+      for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j) {
+          const Clip &p = locals[i], &q = locals[j];
+          if (p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1) count = 0;
+        }
+    }
+    g.partsOnly = count > 0;
+    if (g.partsOnly) {
+      glEnable(GL_SCISSOR_TEST);
+      for (int i = 0; i < count; ++i) {
+        const Clip& c = locals[i];
+        glScissor(int(c.x0), h - int(c.y1), int(c.x1 - c.x0), int(c.y1 - c.y0));
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_GroupPixels += uint64_t(c.x1 - c.x0) * uint64_t(c.y1 - c.y0);
+      }
+      glDisable(GL_SCISSOR_TEST);
+      for (int i = 0; i < count; ++i) drawBody(v, inside, 1.0f, locals[i], locals[i]);
+    } else {
+      glClear(GL_COLOR_BUFFER_BIT);
+      m_GroupPixels += uint64_t(w) * uint64_t(h);
+      drawBody(v, inside, 1.0f, whole, whole);
+    }
+    g.made = m_Frame;
     flush();
     m_GroupsOnly = groupsOnly;
     m_Turn = turn;

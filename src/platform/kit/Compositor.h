@@ -64,6 +64,8 @@ class Compositor {
   // times a group picture was drawn (tests, benchmarks).
   uint64_t rasterCount() const { return m_RasterCount; }
   uint64_t groupRenderCount() const { return m_GroupRenders; }
+  // The pixels of group pictures drawn so far (tests, benchmarks).
+  uint64_t groupPixelCount() const { return m_GroupPixels; }
   // The quads the last composite drew.
   int quadCount() const { return m_Quads; }
   // The largest texture side used (the GL limit unless lowered for tests).
@@ -96,6 +98,9 @@ class Compositor {
     Rect region;  // view points the picture covers
     float scale = 0;
     uint64_t stamp = 0, appearance = 0, frame = 0;
+    // Drawn only where the parts of the pass of that frame need it.
+    bool partsOnly = false;
+    uint64_t made = 0;
   };
   // Local point -> target pixels (upper-left origin): p * s + t.
   struct Affine {
@@ -153,7 +158,9 @@ class Compositor {
   Target m_Target;
   float m_Scale = 1;
   uint64_t m_Frame = 0;
-  uint64_t m_RasterCount = 0, m_GroupRenders = 0;
+  uint64_t m_RasterCount = 0, m_GroupRenders = 0, m_GroupPixels = 0;
+  // The parts compositeParts draws (target pixels); none in a whole pass.
+  std::vector<Clip> m_PartClips;
   int m_Quads = 0;
   size_t m_TextureBytes = 0;
   std::unordered_map<uint64_t, Entry> m_Textures;

@@ -528,7 +528,9 @@ GLuint patternTexture(int w, int h) {
 // A window that shows changed parts alone draws each over the picture it
 // kept of the sky: in every part the pixels are those of a whole pass over
 // that picture, outside them none is touched, and a faded panel (drawn as
-// one picture) reaching into several parts has its picture made once.
+// one picture) reaching into several parts has its picture made once, and
+// only where the parts show it when they lie apart (a ring at each end of a
+// strip: not the strip between them).
 TEST_F(Compositing, PartsDrawnAloneOverAKeptPictureShowWhatAWholePassShows) {
   constexpr int W = 128, H = 96;
   auto before = View::make(Rect{0, 0, 10, 48});  // drawn before the panel
@@ -561,14 +563,17 @@ TEST_F(Compositing, PartsDrawnAloneOverAKeptPictureShowWhatAWholePassShows) {
     const char* what;
     std::vector<Rect> parts;  // pixels, origin upper left
     int groupPictures;
+    bool onlyWhereShown;  // the picture made in the parts alone (each grown by 2 pixels)
   };
+  // clang-format off
   const Case cases[] = {
-      {"the panel's top child", {{10, 6, 26, 18}}, 1},
-      {"a part at each end of the panel", {{10, 6, 26, 18}, {8, 62, 36, 30}}, 1},
-      {"the panel's end and the turned badge", {{8, 62, 36, 30}, {84, 54, 40, 32}}, 1},
-      {"overlapping parts", {{0, 0, 40, 40}, {20, 20, 50, 30}}, 1},
-      {"a part away from the panel", {{84, 54, 40, 32}}, 0},
+      {"the panel's top child",                {{10, 6, 26, 18}},                     1, true},
+      {"a part at each end of the panel",      {{10, 6, 26, 18}, {8, 62, 36, 30}},    1, true},
+      {"the panel's end and the turned badge", {{8, 62, 36, 30}, {84, 54, 40, 32}},   1, true},
+      {"overlapping parts",                    {{0, 0, 40, 40}, {20, 20, 50, 30}},    1, false},
+      {"a part away from the panel",           {{84, 54, 40, 32}},                    0, false},
   };
+  // clang-format on
   float turn = 0.2f;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -588,9 +593,15 @@ TEST_F(Compositing, PartsDrawnAloneOverAKeptPictureShowWhatAWholePassShows) {
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     const auto renders = screen().compositor().groupRenderCount();
+    const auto groupPixels = screen().compositor().groupPixelCount();
     screen().compositeParts(m_Surface->framebuffer(), W, H, 2.0f, c.parts.data(), static_cast<int>(c.parts.size()),
                             under);
     EXPECT_EQ(screen().compositor().groupRenderCount() - renders, uint64_t(c.groupPictures));
+    if (c.onlyWhereShown) {
+      double most = 0;
+      for (const Rect& r : c.parts) most += (r.width + 4) * (r.height + 4);
+      EXPECT_LE(double(screen().compositor().groupPixelCount() - groupPixels), most) << "pixels of the panel's picture";
+    }
     const ov::Image parts = m_Surface->readPixels();
     int differ = 0, touched = 0;
     for (int y = 0; y < H; ++y)
