@@ -287,6 +287,8 @@ void OVShell::drawFrame(bool sky) {
     if (m_KeepsPictures && skyShown && !partsShownAlone()) {
       m_KeptScreen.keep(m_Surface->framebuffer(), w, h);
       m_Surface->bindDrawable();
+    } else if (partsShownAlone()) {
+      m_KeptScreen.drop();  // a window's worth of pixels kept for nothing
     } else {
       m_KeptScreen.valid = false;
     }
@@ -307,6 +309,10 @@ void OVShell::notePicturesAhead() {
     if (!ov::AtomicFile::write(picturesAheadFile(), text))
       OV_LOG_INFO("the list of pictures to decode ahead at start was not written");
   });
+}
+
+bool OVShell::keptPicturesMade() const {
+  return m_KeptSky.framebuffer && (m_KeptScreen.framebuffer || partsShownAlone());
 }
 
 bool OVShell::partsShownAlone() const {
@@ -467,8 +473,10 @@ void OVShell::prepareKeptPictures() {
   // same copies once now, while the splash shows, and nothing kept yet.
   const int w = m_Surface->pixelWidth(), h = m_Surface->pixelHeight();
   m_Surface->makeCurrent();
-  if (m_KeptSky.keep(m_Surface->framebuffer(), w, h) && m_KeptScreen.keep(m_KeptSky.framebuffer, w, h)) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptScreen.framebuffer);
+  // Parts shown alone are drawn in the drawable: no screen is kept for them.
+  const bool screen = !partsShownAlone();
+  if (m_KeptSky.keep(m_Surface->framebuffer(), w, h) && (!screen || m_KeptScreen.keep(m_KeptSky.framebuffer, w, h))) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen ? m_KeptScreen.framebuffer : m_KeptSky.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }

@@ -64,8 +64,11 @@ class OVShell {
   // Off-screen, drawing as a window does: the kept pictures are made at the
   // first sky frame, not while the splash shows (before start).
   void keepPicturesOnlyFromTheSkyForTesting() { m_PreparesKeptPictures = false; }
-  // Whether the kept sky and screen exist, kept or not (tests).
-  bool keptPicturesMade() const { return m_KeptSky.framebuffer && m_KeptScreen.framebuffer; }
+  // Whether the kept pictures a window draws from exist, kept or not: the
+  // sky, and the screen where parts are not shown alone (tests).
+  bool keptPicturesMade() const;
+  // Whether a copy of the screen is kept (tests).
+  bool keepsAScreen() const { return m_KeptScreen.framebuffer != 0; }
   // Frames that drew only a damaged part of the interface (tests, benchmarks).
   long partialFrameCount() const { return m_PartialFrames; }
 

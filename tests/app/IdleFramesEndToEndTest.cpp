@@ -311,6 +311,8 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
     ASSERT_TRUE(startLikeAWindow(shell, first));
     OVTimeWidgetView& strip = OVTimeWidgetView::getObject();
     ASSERT_EQ(strip.isShown(), first.stripOut);
+    // Parts shown alone are drawn in the drawable: a copy of the screen is kept only for the filter.
+    EXPECT_EQ(shell.shell().keepsAScreen(), first.nightVision);
     const ov::kit::Compositor& compositor = ov::kit::Screen::main().compositor();
     const long partialBefore = shell.shell().partialFrameCount();
     int compared = 0, manyParts = 0;
