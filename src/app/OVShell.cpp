@@ -284,10 +284,11 @@ void OVShell::drawFrame(bool sky) {
     screen.composite(m_Surface->framebuffer(), w, h, scale);
     if (skyShown && !std::exchange(m_PicturesNoted, true)) notePicturesAhead();
     // Parts shown alone are drawn in the drawable itself: no copy of the screen is kept for them.
-    if (m_KeepsPictures && skyShown && !partsShownAlone()) {
+    const bool alone = partsShownAlone();
+    if (m_KeepsPictures && skyShown && !alone) {
       m_KeptScreen.keep(m_Surface->framebuffer(), w, h);
       m_Surface->bindDrawable();
-    } else if (partsShownAlone()) {
+    } else if (alone) {
       m_KeptScreen.drop();  // a window's worth of pixels kept for nothing
     } else {
       m_KeptScreen.valid = false;

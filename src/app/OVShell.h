@@ -77,9 +77,11 @@ class OVShell {
   // Whether a frame that changed parts alone shows them alone.
   bool partsShownAlone() const;
   // A window keeps the last sky drawn, to show it again under an interface
-  // that alone changed (a ring turning on the time strip), and the last
-  // picture of the whole screen, so that a change of a small part of the
-  // interface is drawn in that part alone.
+  // that alone changed (a ring turning on the time strip), so that a change
+  // of a small part of the interface is drawn in that part alone. Where the
+  // surface cannot show parts alone, or night vision filters the whole
+  // picture, it also keeps the last picture of the whole screen, which the
+  // parts are drawn into and which is then shown whole.
   struct KeptPicture {
     unsigned framebuffer = 0, texture = 0;
     int width = 0, height = 0;
@@ -88,9 +90,9 @@ class OVShell {
     bool keep(unsigned source, int width, int height);
     void drop();
   };
-  // Draws the interface changed since the last frame in the damaged parts
-  // of the kept screen over the kept sky, and shows them (or the whole kept
-  // screen where the surface cannot show parts alone); false
+  // Draws the interface changed since the last frame over the kept sky in
+  // the damaged parts alone: straight into the drawable where the parts are
+  // shown alone, else into the kept screen, which is then shown whole; false
   // when that cannot be (nothing kept, another size, the whole screen
   // damaged).
   bool drawDamage(int width, int height, float scale);

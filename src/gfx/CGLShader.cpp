@@ -30,8 +30,10 @@ CGLShader::CGLShader(const std::string& name, const std::string& vertexSource, c
 
 CGLShader::~CGLShader() { deallocShader(); }
 
+std::string CGLShader::nameOf(const std::string& root) { return root.empty() ? "defaultShader" : root; }
+
 std::pair<std::string, std::string> CGLShader::readSources(const std::string& root) {
-  const std::string name = root.empty() ? "defaultShader" : root;
+  const std::string name = nameOf(root);
   return {readSource(name, "vert"), readSource(name, "frag")};
 }
 
@@ -39,7 +41,7 @@ bool CGLShader::initialize(const std::string& root, unsigned attributes) {
   m_Attributes = attributes;
   const auto [vertex, fragment] = readSources(root);
   deallocShader();
-  m_ProgramHandle = buildProgram(root.empty() ? "defaultShader" : root, vertex, fragment);
+  m_ProgramHandle = buildProgram(nameOf(root), vertex, fragment);
   return m_ProgramHandle != 0;
 }
 

@@ -30,6 +30,8 @@ class CGLShader {
   CGLShader& operator=(const CGLShader&) = delete;
 
   bool initialize(const std::string& root, unsigned attributes);
+  // The name a root's sources go by: the root, or "defaultShader" for none.
+  static std::string nameOf(const std::string& root);
   // The vertex and fragment sources of a root (empty: "defaultShader"), read
   // from the bundle; a missing one stops the program as the constructor does.
   static std::pair<std::string, std::string> readSources(const std::string& root);

@@ -101,7 +101,7 @@ std::shared_ptr<CGLShader> CGLShaderManager::programOf(const std::string& root, 
     if (auto live = it->second.lock()) return live;
     m_BySource.erase(it);
   }
-  auto shader = std::make_shared<CGLShader>(root.empty() ? "defaultShader" : root, vertex, fragment, attributes);
+  auto shader = std::make_shared<CGLShader>(CGLShader::nameOf(root), vertex, fragment, attributes);
   if (!shader->getProgramHandle()) return nullptr;
   m_BySource[key] = shader;
   return shader;

@@ -346,7 +346,9 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
     if (first.stripOut) {
       EXPECT_EQ(compared, 3);
       // (Under the chart the strip does not show.)
-      if (!first.nightVision && !first.chart) EXPECT_GT(manyParts, 0) << "never a ring at each end of the strip";
+      if (!first.nightVision && !first.chart) {
+        EXPECT_GT(manyParts, 0) << "never a ring at each end of the strip";
+      }
     } else if (first.chart) {
       EXPECT_GE(compared, 1);
     }

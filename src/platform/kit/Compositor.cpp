@@ -267,20 +267,22 @@ void Compositor::compositeParts(const View& root, unsigned framebuffer, int pixe
     return Clip{std::max(0.0f, r.x), std::max(0.0f, r.y), std::min(float(pixelWidth), r.maxX()),
                 std::min(float(pixelHeight), r.maxY())};
   };
+  m_PartClips.clear();
   Clip span{0, 0, 0, 0};
   for (int i = 0; i < count; ++i) {
     const Clip c = clipOf(parts[i]);
     if (c.empty()) continue;
+    m_PartClips.push_back(c);
     span = span.empty() ? c
                         : Clip{std::min(span.x0, c.x0), std::min(span.y0, c.y0), std::max(span.x1, c.x1),
                                std::max(span.y1, c.y1)};
   }
   if (span.empty()) return;
   SavedState saved;
-  if (!begin(root, framebuffer, pixelWidth, pixelHeight, scale)) return;
-  m_PartClips.clear();
-  for (int i = 0; i < count; ++i)
-    if (const Clip c = clipOf(parts[i]); !c.empty()) m_PartClips.push_back(c);
+  if (!begin(root, framebuffer, pixelWidth, pixelHeight, scale)) {
+    m_PartClips.clear();
+    return;
+  }
   const Affine top{m_Scale, m_Scale, 0, 0};
   // The group pictures first: each one made amid the parts' drawing would
   // break it off twice (the renderer finishes what a target holds when
@@ -289,9 +291,7 @@ void Compositor::compositeParts(const View& root, unsigned framebuffer, int pixe
   m_GroupsOnly = true;
   drawView(root, top, 1.0f, span, span);
   m_GroupsOnly = false;
-  for (int i = 0; i < count; ++i) {
-    const Clip c = clipOf(parts[i]);
-    if (c.empty()) continue;
+  for (const Clip& c : m_PartClips) {
     if (under) drawUnder(under, c);
     m_UnderFactor = m_UnderStart;
     drawView(root, top, 1.0f, c, span);

@@ -41,22 +41,23 @@ void Screen::setSize(Size points) {
   if (m_Root->frame().size() != points) m_Root->setFrame({0, 0, points.width, points.height});
 }
 
-void Screen::composite(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale) {
+float Screen::beginPass(int pixelWidth, int pixelHeight, float scale) {
   assertMainThread();
   if (scale <= 0) scale = 1;
   setSize({pixelWidth / scale, pixelHeight / scale});
   Animator::shared().tick();
   updateTextInput();
+  return scale;
+}
+
+void Screen::composite(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale) {
+  scale = beginPass(pixelWidth, pixelHeight, scale);
   m_Compositor->composite(*m_Root, framebuffer, pixelWidth, pixelHeight, scale);
 }
 
 void Screen::compositeParts(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale, const Rect* parts,
                             int count, unsigned under) {
-  assertMainThread();
-  if (scale <= 0) scale = 1;
-  setSize({pixelWidth / scale, pixelHeight / scale});
-  Animator::shared().tick();
-  updateTextInput();
+  scale = beginPass(pixelWidth, pixelHeight, scale);
   m_Compositor->compositeParts(*m_Root, framebuffer, pixelWidth, pixelHeight, scale, parts, count, under);
 }
 

@@ -111,6 +111,9 @@ class Screen {
   Image snapshot(float scale) const;
 
  private:
+  // What both passes do first: the root at the framebuffer's size, animations and text input up to
+  // now. Answers the scale used (1 for a scale not above 0).
+  float beginPass(int pixelWidth, int pixelHeight, float scale);
   struct TouchRecord {
     bool active = false;
     int64_t id = 0;
