@@ -63,10 +63,17 @@ void horizontalToEquatorial(double& ra, double& dec, double lat, double az, doub
 }
 
 void eclipticToEquatorial(double& ra, double& dec, double T, double beta, double lambda) {
-  double epsDeg = 23.45229444 - (46.845 * T + 0.0059 * T * T - 0.00181 * T * T * T) / 3600.0;
-  double nutationInObliquity = 0, nutationInLongitude = 0;
-  getNutation(nutationInObliquity, nutationInLongitude, T);
-  double eps = epsDeg / kDegreesPerRadian + nutationInObliquity;
+  // The obliquity of date, kept for the last T: the clock's refresh turns
+  // some thirty bodies a tick at one date.
+  thread_local double lastT = NAN, lastEps = 0;
+  if (!(T == lastT)) {
+    const double epsDeg = 23.45229444 - (46.845 * T + 0.0059 * T * T - 0.00181 * T * T * T) / 3600.0;
+    double nutationInObliquity = 0, nutationInLongitude = 0;
+    getNutation(nutationInObliquity, nutationInLongitude, T);
+    lastEps = epsDeg / kDegreesPerRadian + nutationInObliquity;
+    lastT = T;
+  }
+  const double eps = lastEps;
   double cosBeta = std::cos(beta);
   if (std::fabs(cosBeta) < 1e-20) cosBeta = 1e-20;
   double sinBeta = std::sin(beta);
