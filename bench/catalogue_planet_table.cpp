@@ -73,7 +73,13 @@ void BM_PlanetTableRefreshWithScene(benchmark::State& state) {
   PlanetsAndMoonsTable& table = PlanetsAndMoonsTable::instance();
   OVSolarSystemQueries::registerProvider(std::make_shared<EngineScene>());
   OVViewpointQueries::registerProvider(std::make_shared<MainViewpoint>());
-  for (auto _ : state) table.update();
+  // The clock's steps: 0.03 s of sky time a refresh.
+  double jd = 2460000.5;
+  for (auto _ : state) {
+    jd += 0.03 / 86400.0;
+    setJulianDate(jd);
+    table.update();
+  }
   state.counters["bodies"] = static_cast<double>(table.count());
   OVSolarSystemQueries::registerProvider(nullptr);
   OVViewpointQueries::registerProvider(nullptr);

@@ -1,6 +1,7 @@
 #include "catalogue/PlanetsAndMoonsTable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -25,47 +26,45 @@ constexpr double kMilesPerKilometre = 0.621371192;
 // Light covers 0.299792 million km a second.
 constexpr double kLightMillionKmPerSecond = 0.299792;
 
-// A number's text in a buffer of the caller.
-std::string_view format(char (&buffer)[64], const char* pattern, double value) {
-  const int n = std::snprintf(buffer, sizeof buffer, pattern, value);
-  return std::string_view(buffer, n < 0 ? 0 : std::min<size_t>(size_t(n), sizeof buffer - 1));
-}
-
-// Sets a key; the keys exist after the first refresh, so this finds them
-// without building a key string each tick.
-void put(ObjectRecord& r, std::string_view key, ov::Value value) {
-  auto it = r.find(key);
-  if (it != r.end())
-    it->second = std::move(value);
-  else
-    r.emplace(std::string(key), std::move(value));
-}
-
-// Sets a text key in place: the text already there lends its buffer, so a
-// text no longer than the longest before allocates nothing.
-void putText(ObjectRecord& r, std::string_view key, std::string_view text) {
-  auto it = r.find(key);
-  if (it == r.end()) {
-    r.emplace(std::string(key), std::string(text));
-  } else if (const std::string* stored = it->second.string()) {
-    // The record's own value (the table's rows are not const).
-    const_cast<std::string*>(stored)->assign(text);
-  } else {
-    it->second = std::string(text);
+// A number as printf's "%.<precision>f" writes it, then a unit, in a buffer
+// of the caller. The digits are printf's: both round the exact binary value
+// to nearest, ties to even; std::to_chars just gets there without parsing a
+// pattern, which counts at 33 refreshes a second.
+std::string_view fixed(char (&buffer)[64], double value, int precision, std::string_view unit = {}) {
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+  const size_t length = static_cast<size_t>(end - buffer);
+  if (error != std::errc() || length + unit.size() >= sizeof buffer) {
+    // Too long for the buffer: printf's cut-off text, as before.
+    const int n =
+        std::snprintf(buffer, sizeof buffer, "%.*f%.*s", precision, value, static_cast<int>(unit.size()), unit.data());
+    return std::string_view(buffer, n < 0 ? 0 : std::min<size_t>(size_t(n), sizeof buffer - 1));
   }
+  std::copy(unit.begin(), unit.end(), end);
+  return std::string_view(buffer, length + unit.size());
 }
 
-// A text key's value into `out` (emptied when the key is not a text).
-void textOf(const ObjectRecord& r, const char* key, std::string& out) {
+// Sets a key to a text; the text already there lends its buffer, so a text
+// no longer than the longest before allocates nothing.
+void putText(ov::Value& value, std::string_view text) {
+  if (const std::string* stored = value.string())
+    const_cast<std::string*>(stored)->assign(text);  // the record's own value (the rows are not const)
+  else
+    value = std::string(text);
+}
+
+// A text key's value ("" when the key is missing).
+std::string textOf(const ObjectRecord& r, const char* key) {
   const ov::Value* v = ov::find(r, key);
   const std::string* s = v ? v->string() : nullptr;
-  if (s)
-    out.assign(*s);
-  else
-    out = v ? v->toString() : std::string();
+  return s ? *s : v ? v->toString() : std::string();
 }
 
 }  // namespace
+
+const std::array<std::string_view, PlanetsAndMoonsTable::kWrittenCount> PlanetsAndMoonsTable::kWrittenKeys = {
+    "ra",         "raRads",        "RA_Radians", "dec",      "decRads",    "DEC_Radians", "ra_string",
+    "dec_string", "ra_dec_string", "rise",       "set",      "risevalue",  "setvalue",    "rise_set_formatted",
+    "lighttime",  "dist_km",       "dist_miles", "dist_mkm", "dist_mmiles"};
 
 PlanetsAndMoonsTable& PlanetsAndMoonsTable::instance() {
   return ov::Singleton<PlanetsAndMoonsTable>::get([] { return new PlanetsAndMoonsTable(); },
@@ -80,6 +79,31 @@ void PlanetsAndMoonsTable::loadRows() {
   auto rows = OVDatabaseManager::getObject().loadDataFromDB("SELECT * FROM PlanetsAndMoons ORDER BY ordering ASC");
   if (rows) m_Rows = std::move(*rows);
   m_RiseSetKeys.assign(m_Rows.size(), RiseSetKey{});
+  m_Facts.assign(m_Rows.size(), RowFacts{});
+  for (size_t i = 0; i < m_Rows.size(); ++i) {
+    const ObjectRecord& r = m_Rows[i];
+    RowFacts& facts = m_Facts[i];
+    facts.name = textOf(r, "searchname");
+    facts.parent = textOf(r, "parent");
+    for (char& c : facts.parent) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const ov::Value* datatype = ov::find(r, "datatype");
+    facts.fromScene = datatype && datatype->toInt() == OVDataTypeMoonOfPlanet && facts.name != "charon";
+  }
+}
+
+ov::Value& PlanetsAndMoonsTable::written(size_t index, Written key) {
+  ov::Value*& value = m_Facts[index].values[key];
+  if (!value) {
+    ObjectRecord& r = m_Rows[index];
+    auto it = r.find(kWrittenKeys[key]);
+    if (it == r.end()) it = r.emplace(std::string(kWrittenKeys[key]), ov::Value()).first;
+    value = &it->second;
+  }
+  return *value;
+}
+
+void PlanetsAndMoonsTable::putText(size_t index, Written key, std::string_view text) {
+  ::putText(written(index, key), text);
 }
 
 void PlanetsAndMoonsTable::placeAtEvent(const Date_str& date, double lat, double longitude, const std::string& name,
@@ -116,18 +140,27 @@ const ObjectRecord* PlanetsAndMoonsTable::getRowWithUUID(int32_t uuid) const {
   return nullptr;
 }
 
-void PlanetsAndMoonsTable::writeDistanceKeys(ObjectRecord& r, bool isMoon, double d, uint64_t tick) {
+template <class Put>
+void PlanetsAndMoonsTable::distanceTexts(bool isMoon, double d, uint64_t tick, Put&& put) {
   char buffer[64];
   if (isMoon) {
-    putText(r, "dist_km", format(buffer, "%.1f km", d * 1000000.0));
-    putText(r, "dist_miles", format(buffer, "%.1f miles", d * kMilesPerKilometre * 1000000.0));
-    putText(r, "lighttime", format(buffer, "%.2fs", d * 1000000.0 / 299792.0));
+    put(kDistKm, fixed(buffer, d * 1000000.0, 1, " km"));
+    put(kDistMiles, fixed(buffer, d * kMilesPerKilometre * 1000000.0, 1, " miles"));
+    put(kLightTime, fixed(buffer, d * 1000000.0 / 299792.0, 2, "s"));
     return;
   }
-  if (tick % 40 == 0) putText(r, "dist_mkm", format(buffer, "%.1f m-km", d));
-  if (tick % 40 == 5) putText(r, "dist_mmiles", format(buffer, "%.1f m-miles", d * kMilesPerKilometre));
+  if (tick % 40 == 0) put(kDistMkm, fixed(buffer, d, 1, " m-km"));
+  if (tick % 40 == 5) put(kDistMmiles, fixed(buffer, d * kMilesPerKilometre, 1, " m-miles"));
   const double hours = d / kLightMillionKmPerSecond / 3600.0;
-  putText(r, "lighttime", hours < 1 ? formatMinutesSeconds(hours) : formatHoursMinutes(hours));
+  put(kLightTime, hours < 1 ? formatMinutesSeconds(hours) : formatHoursMinutes(hours));
+}
+
+void PlanetsAndMoonsTable::writeDistanceKeys(ObjectRecord& r, bool isMoon, double d, uint64_t tick) {
+  distanceTexts(isMoon, d, tick, [&r](Written key, std::string_view text) {
+    auto it = r.find(kWrittenKeys[key]);
+    if (it == r.end()) it = r.emplace(std::string(kWrittenKeys[key]), ov::Value()).first;
+    ::putText(it->second, text);
+  });
 }
 
 void PlanetsAndMoonsTable::update() {
@@ -143,11 +176,9 @@ void PlanetsAndMoonsTable::update() {
   if (measurable) {
     RiseSetKey key{true, date.year, date.month, date.day, 0, 0};
     OVPrefs::getObject().getLatLong(3, key.lat, key.longitude, nullptr);
-    for (ObjectRecord& r : m_Rows) {
-      textOf(r, "parent", m_Parent);
-      for (char& c : m_Parent) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      textOf(r, "searchname", m_Name);
-      const std::string& name = m_Name;
+    for (size_t index = 0; index < m_Rows.size(); ++index) {
+      RowFacts& facts = m_Facts[index];
+      const std::string& name = facts.name;
       float body[3];
       if (!scene.getWorldPosition(name, body)) continue;
       const double dx = double(body[0]) - earth[0], dy = double(body[1]) - earth[1], dz = double(body[2]) - earth[2];
@@ -155,55 +186,56 @@ void PlanetsAndMoonsTable::update() {
       if (distance == 0) continue;  // the Earth itself
 
       double ra = 0, dec = 0;
-      const ov::Value* datatype = ov::find(r, "datatype");
-      if (datatype && datatype->toInt() == OVDataTypeMoonOfPlanet && name != "charon")
+      if (facts.fromScene)
         getEquLocationOfSceneBody(name, ra, dec);
       else
-        getEquLocation(name, m_Parent, ra, dec);
+        getEquLocation(name, facts.parent, ra, dec);
 
-      writeDistanceKeys(r, name == "moon", distance, m_Tick);
+      distanceTexts(name == "moon", distance, m_Tick,
+                    [this, index](Written key, std::string_view text) { putText(index, key, text); });
 
       // Bodies the engine places rise and set where they stand at those
       // times (the Moon moves 13 degrees a day); the scene's moons keep
       // their place of now. Computed once a day and place.
-      const bool engineBody = !(datatype && datatype->toInt() == OVDataTypeMoonOfPlanet && name != "charon");
-      const size_t index = static_cast<size_t>(&r - m_Rows.data());
-      if (!engineBody || index >= m_RiseSetKeys.size() || !(m_RiseSetKeys[index] == key)) {
+      if (facts.fromScene || !(m_RiseSetKeys[index] == key)) {
         float riseTime = 0, setTime = 0;
-        if (engineBody) {
+        if (!facts.fromScene) {
           double riseRA = ra, riseDec = dec, setRA = ra, setDec = dec;
-          placeAtEvent(date, key.lat, key.longitude, name, m_Parent, true, riseRA, riseDec);
-          placeAtEvent(date, key.lat, key.longitude, name, m_Parent, false, setRA, setDec);
+          placeAtEvent(date, key.lat, key.longitude, name, facts.parent, true, riseRA, riseDec);
+          placeAtEvent(date, key.lat, key.longitude, name, facts.parent, false, setRA, setDec);
           const double altitude = riseAltitudeOf(name);
           OVUtilsAngle::getRiseSetFormatted(date, riseRA, riseDec, m_Rise, m_Set, &riseTime, &setTime, altitude);
           float unused = 0;
           OVUtilsAngle::getRiseSetFormatted(date, setRA, setDec, m_Other, m_Set, &unused, &setTime, altitude);
-          if (index < m_RiseSetKeys.size()) m_RiseSetKeys[index] = key;
+          m_RiseSetKeys[index] = key;
         } else {
           OVUtilsAngle::getRiseSetFormatted(date, ra, dec, m_Rise, m_Set, &riseTime, &setTime);
         }
         m_Joined.assign(m_Rise).append(" / ").append(m_Set);
-        putText(r, "rise_set_formatted", m_Joined);
-        putText(r, "rise", m_Rise);
-        putText(r, "set", m_Set);
-        put(r, "risevalue", riseTime);
-        put(r, "setvalue", setTime);
+        putText(index, kRiseSet, m_Joined);
+        putText(index, kRise, m_Rise);
+        putText(index, kSet, m_Set);
+        written(index, kRiseValue) = riseTime;
+        written(index, kSetValue) = setTime;
       }
 
       char raBuffer[64], decBuffer[64];
-      const std::string_view raText = format(raBuffer, "%f", ra), decText = format(decBuffer, "%f", dec);
-      putText(r, "ra", raText);
-      putText(r, "raRads", raText);
-      putText(r, "RA_Radians", raText);
-      putText(r, "dec", decText);
-      putText(r, "decRads", decText);
-      putText(r, "DEC_Radians", decText);
-      const std::string raString = OVUtilsAngle::RARADSToString(static_cast<float>(ra), false);
-      const std::string decString = OVUtilsAngle::radsToDDMM(static_cast<float>(dec));
-      m_Joined.assign(raString).append(" / ").append(decString);
-      putText(r, "ra_dec_string", m_Joined);
-      putText(r, "ra_string", raString);
-      putText(r, "dec_string", decString);
+      const std::string_view raText = fixed(raBuffer, ra, 6), decText = fixed(decBuffer, dec, 6);
+      for (Written k : {kRA, kRARads, kRARadians}) putText(index, k, raText);
+      for (Written k : {kDec, kDecRads, kDecRadians}) putText(index, k, decText);
+      // The hour and degree texts follow the single-precision place, which
+      // for most bodies stays the same for many ticks.
+      const float raSingle = static_cast<float>(ra), decSingle = static_cast<float>(dec);
+      if (!(raSingle == facts.textRA && decSingle == facts.textDec)) {
+        const std::string raString = OVUtilsAngle::RARADSToString(raSingle, false);
+        const std::string decString = OVUtilsAngle::radsToDDMM(decSingle);
+        m_Joined.assign(raString).append(" / ").append(decString);
+        putText(index, kRADecString, m_Joined);
+        putText(index, kRAString, raString);
+        putText(index, kDecString, decString);
+        facts.textRA = raSingle;
+        facts.textDec = decSingle;
+      }
     }
   }
   ++m_Tick;

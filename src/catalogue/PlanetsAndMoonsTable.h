@@ -4,8 +4,11 @@
 // keys (position, distance from the Earth, light time, rise and set) the
 // application clock refreshes on every tick. Main thread only.
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/ObjectRecord.h"
@@ -21,7 +24,9 @@ class PlanetsAndMoonsTable {
   void update();
 
   size_t count() const { return m_Rows.size(); }
-  // The records themselves (shared, not copied).
+  // The records themselves (shared, not copied). A caller may add keys to a
+  // record; none removes keys or replaces a record (the refresh keeps the
+  // places of the values it writes).
   std::vector<ObjectRecord>& getArray() { return m_Rows; }
   // The first record whose "uuid" is the identifier; nothing when none is.
   const ObjectRecord* getRowWithUUID(int32_t uuid) const;
@@ -52,6 +57,49 @@ class PlanetsAndMoonsTable {
   void loadRows();
 
   std::vector<ObjectRecord> m_Rows;
+  // The keys the refresh writes, in the order of kWrittenKeys.
+  enum Written : uint8_t {
+    kRA,
+    kRARads,
+    kRARadians,
+    kDec,
+    kDecRads,
+    kDecRadians,
+    kRAString,
+    kDecString,
+    kRADecString,
+    kRise,
+    kSet,
+    kRiseValue,
+    kSetValue,
+    kRiseSet,
+    kLightTime,
+    kDistKm,
+    kDistMiles,
+    kDistMkm,
+    kDistMmiles,
+    kWrittenCount
+  };
+  static const std::array<std::string_view, kWrittenCount> kWrittenKeys;
+  // What the refresh reads of a row, read once: a row's columns never change.
+  // The values it writes stay where they were first put, as keys are only
+  // ever added to a record.
+  struct RowFacts {
+    std::string name;        // "searchname"
+    std::string parent;      // "parent", in lower case
+    bool fromScene = false;  // a moon placed from the 3-D scene (data type 20, Charon aside)
+    std::array<ov::Value*, kWrittenCount> values{};
+    // The single-precision place whose hour and degree texts the row holds.
+    float textRA = NAN, textDec = NAN;
+  };
+  std::vector<RowFacts> m_Facts;
+  // The distance and light-time texts of writeDistanceKeys, each handed to
+  // put(key, text).
+  template <class Put>
+  static void distanceTexts(bool isMoon, double distance, uint64_t tick, Put&& put);
+  // The value of a written key of row `index`, made on first use.
+  ov::Value& written(size_t index, Written key);
+  void putText(size_t index, Written key, std::string_view text);
   // The day and place whose rise and set each row holds (bodies placed by
   // the engine): those change only with the day or the place.
   struct RiseSetKey {
@@ -63,5 +111,5 @@ class PlanetsAndMoonsTable {
   std::vector<RiseSetKey> m_RiseSetKeys;
   uint64_t m_Tick = 0;
   // Texts of the refresh, kept so that their buffers are reused each tick.
-  std::string m_Name, m_Parent, m_Rise, m_Set, m_Other, m_Joined;
+  std::string m_Rise, m_Set, m_Other, m_Joined;
 };

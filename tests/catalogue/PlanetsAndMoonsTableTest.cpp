@@ -2,12 +2,14 @@
 // refresh writes from the 3-D scene's distances.
 
 #include <array>
+#include <cmath>
 #include <map>
 
 #include "CatalogueFixture.h"
 #include "support/AllocationCounter.h"
 #include "astro/OVAstroLib.h"
 #include "astro/OVSolarSystemQueries.h"
+#include "astro/OVTime.h"
 #include "core/CoreFixture.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -217,4 +219,107 @@ TEST_F(PlanetsAndMoonsTableTest, RiseAndSetFollowTheDayAndThePlace) {
   setSkyDateStr(day(17));
   table.update();
   EXPECT_NE(str(row(101), "rise_set_formatted"), sydney) << "the Moon rises some 50 minutes later each day";
+}
+
+// The refresh keeps what it read of each row and where it wrote each key,
+// and rewrites a body's hour and degree texts only when its place moved. A
+// table refreshed tick after tick must hold what a table made afresh at the
+// same moment holds: here with the shipped catalogue's bodies moving in the
+// scene, over ticks, midnight, a new place, a body leaving the scene and
+// coming back, and a reader adding a key of its own to the rows (as the
+// planet list marks the moons). The rise and set of the bodies the engine
+// places are worked out at the first refresh of a day and place, so they are
+// compared where the day or the place has just changed.
+TEST_F(PlanetsAndMoonsTableTest, ALongRunHoldsWhatAFreshTableHolds) {
+  cattest::resetCatalogueSingletons();
+  setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
+  showScene();
+  struct Moment {
+    double julianDate;
+    float latitude, longitude;
+    bool ioShown;
+    bool newDayOrPlace;
+  };
+  // Scene bodies circle the Earth, each at its own distance and pace.
+  auto placeBodies = [this](double julianDate, bool ioShown) {
+    const std::vector<ObjectRecord>& rows = PlanetsAndMoonsTable::instance().getArray();
+    m_Scene->bodies.clear();
+    m_Scene->bodies["earth"] = {0, 0, 0};
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const std::string name = str(rows[i], "searchname");
+      if (name == "earth" || (name == "io" && !ioShown)) continue;
+      const double angle = (julianDate - 2460000) * (0.3 + 0.01 * double(i)) + double(i);
+      const float radius = 50.0f + 40.0f * float(i);
+      m_Scene->bodies[name] = {radius * float(std::cos(angle)), radius * 0.1f, radius * float(std::sin(angle))};
+    }
+  };
+  auto setMoment = [&](const Moment& m) {
+    setJulianDate(m.julianDate);
+    Date_str date{};
+    getGMTDateStr(date, ov::Date{(m.julianDate - 2440587.5) * 86400.0});
+    setSkyDateStr(date);
+    OVPrefs::getObject().setLatLong(3, m.latitude, m.longitude, std::nullopt);
+    placeBodies(m.julianDate, m.ioShown);
+  };
+  using Keys = std::map<std::string, std::string>;
+  auto perDateKeys = [](const std::vector<ObjectRecord>& rows, bool engineRiseSet) {
+    std::vector<Keys> out;
+    for (const ObjectRecord& r : rows) {
+      Keys& keys = out.emplace_back();
+      const bool fromEngine = str(r, "datatype") != "20" || str(r, "searchname") == "charon";
+      for (std::string_view key : kPerDateKeys) {
+        // The distance texts follow their phase of forty ticks (above).
+        if (key == "dist_mkm") continue;
+        if (fromEngine && !engineRiseSet && (key.starts_with("rise") || key.starts_with("set"))) continue;
+        if (const ov::Value* v = ov::find(r, key)) keys[std::string(key)] = v->toString();
+      }
+    }
+    return out;
+  };
+
+  const double start = 2461042.25;  // 2026-01-13, 18:00 UT
+  const float paris[2] = {0.8527f, 0.0411f}, sydney[2] = {-0.5911f, 2.6391f};
+  std::vector<Moment> moments;
+  for (int tick = 0; tick < 60; ++tick)
+    moments.push_back({start + tick * 0.03 / 86400, paris[0], paris[1], true, tick == 0});
+  const size_t midnight = moments.size(), newPlace = midnight + 1, ioGone = midnight + 2;
+  moments.push_back({start + 0.3, paris[0], paris[1], true, true});  // past midnight
+  moments.push_back({start + 0.31, sydney[0], sydney[1], true, true});
+  moments.push_back({start + 0.32, sydney[0], sydney[1], false, false});
+  for (int tick = 0; tick < 40; ++tick)
+    moments.push_back({start + 0.33 + tick * 0.03 / 86400, sydney[0], sydney[1], true, false});
+
+  std::vector<std::vector<ObjectRecord>> longRun;
+  PlanetsAndMoonsTable& table = PlanetsAndMoonsTable::instance();
+  ASSERT_GT(table.count(), 30u) << "the shipped catalogue's bodies";
+  for (size_t i = 0; i < moments.size(); ++i) {
+    if (i == 30)
+      for (ObjectRecord& r : table.getArray()) r["moon"] = str(r, "parent") != "sun";
+    setMoment(moments[i]);
+    table.update();
+    longRun.push_back(table.getArray());
+  }
+  const size_t io = [&] {
+    const std::vector<ObjectRecord>& rows = table.getArray();
+    for (size_t row = 0; row < rows.size(); ++row)
+      if (str(rows[row], "searchname") == "io") return row;
+    return rows.size();
+  }();
+  ASSERT_LT(io, table.count());
+  for (size_t i : {size_t(0), size_t(1), size_t(59), midnight, newPlace, ioGone, ioGone + 1, moments.size() - 1}) {
+    setMoment(moments[i]);
+    PlanetsAndMoonsTable::resetForTesting();
+    const bool riseSet = moments[i].newDayOrPlace;
+    const std::vector<Keys> fresh = perDateKeys(PlanetsAndMoonsTable::instance().getArray(), riseSet);
+    const std::vector<Keys> kept = perDateKeys(longRun[i], riseSet);
+    ASSERT_EQ(fresh.size(), kept.size());
+    for (size_t row = 0; row < fresh.size(); ++row) {
+      if (i == ioGone && row == io) {
+        EXPECT_TRUE(fresh[row].empty());
+        EXPECT_EQ(longRun[i][row], longRun[newPlace][row]) << "a body out of the scene keeps its texts";
+        continue;
+      }
+      EXPECT_EQ(fresh[row], kept[row]) << "moment " << i << ", row " << row;
+    }
+  }
 }
