@@ -334,12 +334,28 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
       const ov::Image part = shell.picture();
       ov::kit::View::noteChange(nullptr);  // the whole screen again
       const uint64_t changes = ov::kit::View::changeCount();
+      const uint64_t mended = compositor.groupRenderCount();
       shell.frames(1);
       if (ov::kit::View::changeCount() != changes) continue;  // something stepped in between
       const auto& shown = shell.shell().surface().lastPresented();
       ASSERT_EQ(shown.size(), 1u);
       ASSERT_EQ(shown[0].width, first.screen->width) << "the whole redraw showed a part";
       EXPECT_EQ(differingPixels(part, shell.picture()), 0) << "comparison " << compared;
+      // The strip's picture, mended where the parts were, serves the whole
+      // frame as it is; one made afresh shows the same. (The chart's own
+      // pictures, made afresh, are not compared.)
+      EXPECT_EQ(compositor.groupRenderCount(), mended) << "pictures made again by the whole frame";
+      if (first.chart) {
+        ++compared;
+        continue;
+      }
+      shell.shell().surface().makeCurrent();
+      ov::kit::Screen::main().releaseGraphics();
+      ov::kit::View::noteChange(nullptr);
+      const uint64_t afresh = ov::kit::View::changeCount();
+      shell.frames(1);
+      if (ov::kit::View::changeCount() != afresh) continue;
+      EXPECT_EQ(differingPixels(part, shell.picture()), 0) << "against pictures made afresh, comparison " << compared;
       ++compared;
     }
     // The strip's rings turn; the chart's caption shows the seconds.

@@ -515,18 +515,40 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
                   (span.y1 - span.y0) / a.sy};
   Rect region = extent(v).intersection(seen);
   if (region.isEmpty()) return;
-  float gs = m_Scale;
-  const float side = std::max(region.width, region.height) * gs;
-  if (side > m_MaxTexture) gs *= m_MaxTexture / side;
+  // The picture's scale: the screen's, less where the region would not fit a texture.
+  auto scaleFor = [this](const Rect& r) {
+    const float side = std::max(r.width, r.height) * m_Scale;
+    return side > m_MaxTexture ? m_Scale * (m_MaxTexture / side) : m_Scale;
+  };
+  float gs = scaleFor(region);
   const float rx0 = std::floor(region.x * gs) / gs, ry0 = std::floor(region.y * gs) / gs;
   const float rx1 = std::ceil(region.maxX() * gs) / gs, ry1 = std::ceil(region.maxY() * gs) / gs;
   region = {rx0, ry0, rx1 - rx0, ry1 - ry0};
-  const int w = std::max(1, static_cast<int>(std::lround(region.width * gs)));
-  const int h = std::max(1, static_cast<int>(std::lround(region.height * gs)));
+  int w = std::max(1, static_cast<int>(std::lround(region.width * gs)));
+  int h = std::max(1, static_cast<int>(std::lround(region.height * gs)));
 
   Group& g = m_Groups[v.serial()];
   g.frame = m_Frame;
   const uint64_t appearance = Appearance::generation();
+  // Parts drawn straight over the framebuffer and upright may mend a
+  // picture in place: where they show it, not all of it.
+  constexpr size_t kMostLocal = 8;
+  const bool local = !m_PartClips.empty() && m_PartClips.size() <= kMostLocal &&
+                     m_Target.framebuffer == m_MainFramebuffer && !m_Turn.active;
+  // A picture whole over a region holding the parts' one (made by a whole
+  // pass, or mended since) stays: its pixels away from the parts are those of
+  // the subtree now, as whatever changed there is in a part. A whole pass
+  // after parts then finds it current.
+  constexpr float kSlack = 1e-3f;
+  const bool mend = local && g.texture && !g.partsOnly && g.appearance == appearance && g.scale == scaleFor(g.region) &&
+                    region.x >= g.region.x - kSlack && region.y >= g.region.y - kSlack &&
+                    region.maxX() <= g.region.maxX() + kSlack && region.maxY() <= g.region.maxY() + kSlack;
+  if (mend) {
+    region = g.region;
+    gs = g.scale;
+    w = g.width;
+    h = g.height;
+  }
   const bool current = g.texture && g.width == w && g.height == h && g.region == region && g.scale == gs &&
                        g.stamp == v.subtreeStamp() && g.appearance == appearance && (!g.partsOnly || g.made == m_Frame);
   if (!current) {
@@ -554,14 +576,12 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
     const Affine inside{gs, gs, -region.x * gs, -region.y * gs};
     const Clip whole{0, 0, float(w), float(h)};
     // Drawn straight over the framebuffer and upright, the picture is made
-    // only where the parts of this pass show it (a ring at each end of a
-    // strip: two small squares, not the strip between them), unless those
-    // places overlap (the subtree would be blended twice there).
-    constexpr int kMostLocal = 8;
+    // (or mended) only where the parts of this pass show it (a ring at each
+    // end of a strip: two small squares, not the strip between them), unless
+    // those places overlap (the subtree would be blended twice there).
     Clip locals[kMostLocal];
     int count = 0;
-    if (!m_PartClips.empty() && m_PartClips.size() <= kMostLocal && outer.framebuffer == m_MainFramebuffer &&
-        !turn.active) {
+    if (local) {
       for (const Clip& part : m_PartClips) {
         // Framebuffer pixels -> picture pixels, with a margin for filtering.
         constexpr float kMargin = 2;
@@ -577,8 +597,10 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
           if (p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1) count = 0;
         }
     }
-    g.partsOnly = count > 0;
-    if (g.partsOnly) {
+    // Made for the parts alone, the picture serves this pass only; mended,
+    // it is whole still.
+    g.partsOnly = count > 0 && !mend;
+    if (count > 0) {
       glEnable(GL_SCISSOR_TEST);
       for (int i = 0; i < count; ++i) {
         const Clip& c = locals[i];

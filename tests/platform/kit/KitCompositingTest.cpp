@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/gl/GLSurface.h"
@@ -617,6 +618,94 @@ TEST_F(Compositing, PartsDrawnAloneOverAKeptPictureShowWhatAWholePassShows) {
       }
     EXPECT_EQ(differ, 0) << "pixels in the parts unlike the whole pass's";
     EXPECT_EQ(touched, 0) << "pixels drawn outside the parts";
+  }
+  glDeleteFramebuffers(1, &read);
+  glDeleteTextures(1, &under);
+}
+
+// A faded panel's picture, whole after a whole pass, is mended where later
+// parts change it and kept elsewhere: a part over the panel unchanged makes
+// no picture, a changed one redraws the parts' pixels alone, and the whole
+// pass after them draws the picture kept, which matches one made afresh.
+TEST_F(Compositing, AFadedPanelsWholePictureIsMendedInThePartsAndServesTheWholePassAfter) {
+  constexpr int W = 128, H = 96;
+  auto panel = View::make(Rect{4, 2, 24, 44});
+  panel->setBackgroundColor(Color::rgba(1, 1, 1, 0.3f));
+  panel->setClipsToBounds(true);
+  auto top = View::make(Rect{4, 2, 12, 8});
+  top->setBackgroundColor(Color::rgba(0, 1, 0));
+  auto bottom = View::make(Rect{6, 34, 12, 8});
+  bottom->setBackgroundColor(Color::rgba(1, 1, 0, 0.7f));
+  bottom->setRotation(0.3f);
+  panel->addSubview(top);
+  panel->addSubview(bottom);
+  panel->setAlpha(0.8f);
+  root().addSubview(panel);
+
+  m_Surface->makeCurrent();
+  const GLuint under = patternTexture(W, H);
+  GLuint read = 0;
+  glGenFramebuffers(1, &read);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, under, 0);
+  const Compositor& compositor = screen().compositor();
+  auto wholePass = [&] {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
+    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    screen().composite(m_Surface->framebuffer(), W, H, 2.0f);
+    return m_Surface->readPixels();
+  };
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<Rect> parts;  // pixels, origin upper left
+    int pictures;             // made by the parts' pass
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"nothing changed under the part", [] {},                                               {{14, 6, 30, 22}},                  0},
+      {"the top child's colour",         [&] { top->setBackgroundColor(Color::rgba(1, 0, 0)); }, {{14, 6, 30, 22}},                  1},
+      {"a child at each end",            [&] { top->setBackgroundColor(Color::rgba(0, 0, 1));
+                                               bottom->setRotation(0.9f); },                   {{14, 6, 30, 22}, {8, 62, 36, 30}}, 1},
+      {"a child moved",                  [&] { top->setFrame(Rect{6, 4, 12, 8}); },             {{14, 6, 32, 24}},                  1},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wholePass();  // the picture whole
+    c.change();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->framebuffer());
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const auto renders = compositor.groupRenderCount();
+    const auto pixels = compositor.groupPixelCount();
+    screen().compositeParts(m_Surface->framebuffer(), W, H, 2.0f, c.parts.data(), static_cast<int>(c.parts.size()),
+                            under);
+    EXPECT_EQ(compositor.groupRenderCount() - renders, uint64_t(c.pictures)) << "pictures made by the parts";
+    double most = 0;
+    for (const Rect& r : c.parts) most += (r.width + 4) * (r.height + 4);
+    EXPECT_LE(double(compositor.groupPixelCount() - pixels), most) << "pixels of the panel's picture";
+    const ov::Image parts = m_Surface->readPixels();
+
+    const auto before = compositor.groupRenderCount();
+    const ov::Image kept = wholePass();
+    EXPECT_EQ(compositor.groupRenderCount(), before) << "the whole pass made the picture again";
+    screen().releaseGraphics();  // every picture made anew
+    const ov::Image fresh = wholePass();
+    int differ = 0, partsDiffer = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const uint8_t *p = kept.pixel(x, y), *q = fresh.pixel(x, y), *s = parts.pixel(x, y);
+        differ += !std::equal(p, p + 4, q);
+        const bool inside = std::any_of(c.parts.begin(), c.parts.end(), [&](const Rect& r) {
+          return x >= r.x && x < r.maxX() && y >= r.y && y < r.maxY();
+        });
+        if (inside) partsDiffer += !std::equal(s, s + 4, q);
+      }
+    EXPECT_EQ(differ, 0) << "pixels of the whole pass over the kept picture unlike one made afresh";
+    EXPECT_EQ(partsDiffer, 0) << "pixels in the parts unlike a whole pass made afresh";
   }
   glDeleteFramebuffers(1, &read);
   glDeleteTextures(1, &under);
