@@ -43,6 +43,13 @@ std::string_view fixed(char (&buffer)[64], double value, int precision, std::str
   return std::string_view(buffer, length + unit.size());
 }
 
+// A key's value, made (empty) when the record lacks the key.
+ov::Value& valueOf(ObjectRecord& r, std::string_view key) {
+  auto it = r.find(key);
+  if (it == r.end()) it = r.emplace(std::string(key), ov::Value()).first;
+  return it->second;
+}
+
 // Sets a key to a text; the text already there lends its buffer, so a text
 // no longer than the longest before allocates nothing.
 void putText(ov::Value& value, std::string_view text) {
@@ -78,7 +85,6 @@ PlanetsAndMoonsTable::PlanetsAndMoonsTable() { loadRows(); }
 void PlanetsAndMoonsTable::loadRows() {
   auto rows = OVDatabaseManager::getObject().loadDataFromDB("SELECT * FROM PlanetsAndMoons ORDER BY ordering ASC");
   if (rows) m_Rows = std::move(*rows);
-  m_RiseSetKeys.assign(m_Rows.size(), RiseSetKey{});
   m_Facts.assign(m_Rows.size(), RowFacts{});
   for (size_t i = 0; i < m_Rows.size(); ++i) {
     const ObjectRecord& r = m_Rows[i];
@@ -93,12 +99,7 @@ void PlanetsAndMoonsTable::loadRows() {
 
 ov::Value& PlanetsAndMoonsTable::written(size_t index, Written key) {
   ov::Value*& value = m_Facts[index].values[key];
-  if (!value) {
-    ObjectRecord& r = m_Rows[index];
-    auto it = r.find(kWrittenKeys[key]);
-    if (it == r.end()) it = r.emplace(std::string(kWrittenKeys[key]), ov::Value()).first;
-    value = &it->second;
-  }
+  if (!value) value = &valueOf(m_Rows[index], kWrittenKeys[key]);
   return *value;
 }
 
@@ -156,11 +157,8 @@ void PlanetsAndMoonsTable::distanceTexts(bool isMoon, double d, uint64_t tick, P
 }
 
 void PlanetsAndMoonsTable::writeDistanceKeys(ObjectRecord& r, bool isMoon, double d, uint64_t tick) {
-  distanceTexts(isMoon, d, tick, [&r](Written key, std::string_view text) {
-    auto it = r.find(kWrittenKeys[key]);
-    if (it == r.end()) it = r.emplace(std::string(kWrittenKeys[key]), ov::Value()).first;
-    ::putText(it->second, text);
-  });
+  distanceTexts(isMoon, d, tick,
+                [&r](Written key, std::string_view text) { ::putText(valueOf(r, kWrittenKeys[key]), text); });
 }
 
 void PlanetsAndMoonsTable::update() {
@@ -197,7 +195,7 @@ void PlanetsAndMoonsTable::update() {
       // Bodies the engine places rise and set where they stand at those
       // times (the Moon moves 13 degrees a day); the scene's moons keep
       // their place of now. Computed once a day and place.
-      if (facts.fromScene || !(m_RiseSetKeys[index] == key)) {
+      if (facts.fromScene || !(facts.riseSet == key)) {
         float riseTime = 0, setTime = 0;
         if (!facts.fromScene) {
           double riseRA = ra, riseDec = dec, setRA = ra, setDec = dec;
@@ -207,7 +205,7 @@ void PlanetsAndMoonsTable::update() {
           OVUtilsAngle::getRiseSetFormatted(date, riseRA, riseDec, m_Rise, m_Set, &riseTime, &setTime, altitude);
           float unused = 0;
           OVUtilsAngle::getRiseSetFormatted(date, setRA, setDec, m_Other, m_Set, &unused, &setTime, altitude);
-          m_RiseSetKeys[index] = key;
+          facts.riseSet = key;
         } else {
           OVUtilsAngle::getRiseSetFormatted(date, ra, dec, m_Rise, m_Set, &riseTime, &setTime);
         }

@@ -81,9 +81,18 @@ class PlanetsAndMoonsTable {
     kWrittenCount
   };
   static const std::array<std::string_view, kWrittenCount> kWrittenKeys;
-  // What the refresh reads of a row, read once: a row's columns never change.
-  // The values it writes stay where they were first put, as keys are only
-  // ever added to a record.
+  // A day and place (rise and set of the bodies the engine places change
+  // only with those).
+  struct RiseSetKey {
+    bool computed = false;
+    int year = 0, month = 0, day = 0;
+    float lat = 0, longitude = 0;
+    bool operator==(const RiseSetKey&) const = default;
+  };
+  // What the refresh keeps of each row: its columns, read once (they never
+  // change), where it writes each key (a value stays where it was first put,
+  // as keys are only ever added to a record), and what its texts were made
+  // from.
   struct RowFacts {
     std::string name;        // "searchname"
     std::string parent;      // "parent", in lower case
@@ -91,6 +100,8 @@ class PlanetsAndMoonsTable {
     std::array<ov::Value*, kWrittenCount> values{};
     // The single-precision place whose hour and degree texts the row holds.
     float textRA = NAN, textDec = NAN;
+    // The day and place whose rise and set the row holds (engine bodies).
+    RiseSetKey riseSet;
   };
   std::vector<RowFacts> m_Facts;
   // The distance and light-time texts of writeDistanceKeys, each handed to
@@ -100,15 +111,6 @@ class PlanetsAndMoonsTable {
   // The value of a written key of row `index`, made on first use.
   ov::Value& written(size_t index, Written key);
   void putText(size_t index, Written key, std::string_view text);
-  // The day and place whose rise and set each row holds (bodies placed by
-  // the engine): those change only with the day or the place.
-  struct RiseSetKey {
-    bool computed = false;
-    int year = 0, month = 0, day = 0;
-    float lat = 0, longitude = 0;
-    bool operator==(const RiseSetKey&) const = default;
-  };
-  std::vector<RiseSetKey> m_RiseSetKeys;
   uint64_t m_Tick = 0;
   // Texts of the refresh, kept so that their buffers are reused each tick.
   std::string m_Rise, m_Set, m_Other, m_Joined;
