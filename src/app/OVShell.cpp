@@ -281,7 +281,11 @@ void OVShell::drawFrame(bool sky) {
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
-    screen.composite(m_Surface->framebuffer(), w, h, scale);
+    // The kept sky, when it holds what the drawable shows, spares faded
+    // panels over the sky pictures of their own, as in a pass of parts.
+    const bool keptSky =
+        m_KeepsPictures && skyShown && m_KeptSky.valid && w == m_KeptSky.width && h == m_KeptSky.height;
+    screen.composite(m_Surface->framebuffer(), w, h, scale, keptSky ? m_KeptSky.texture : 0);
     if (skyShown && !std::exchange(m_PicturesNoted, true)) notePicturesAhead();
     // Parts shown alone are drawn in the drawable itself: no copy of the screen is kept for them.
     const bool alone = partsShownAlone();

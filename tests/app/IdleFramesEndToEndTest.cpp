@@ -330,6 +330,10 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
         ++manyParts;
       }
       EXPECT_LE(compositor.groupRenderCount() - groups, 1u) << "pictures of the strip for " << parts.size() << " parts";
+      // Over the sky alone the strip is drawn straight over the kept sky: no
+      // picture of its own, whose target would make the renderer finish
+      // what it has queued.
+      if (!first.chart) EXPECT_EQ(compositor.groupRenderCount(), groups) << "a picture of the strip over the sky";
       if (shell.shell().skyWanted()) continue;  // the sky turns in the next frame
       const ov::Image part = shell.picture();
       ov::kit::View::noteChange(nullptr);  // the whole screen again

@@ -119,7 +119,7 @@ GLuint compile(GLenum type, const char* source) {
 struct SavedState {
   GLint program, vao, buffer, texture, activeTexture, framebuffer, viewport[4], scissorBox[4];
   GLint blendSrcRGB, blendDstRGB, blendSrcA, blendDstA;
-  GLfloat clearColor[4];
+  GLfloat clearColor[4], blendColor[4];
   GLboolean blend, depth, scissor, cull;
   SavedState() {
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -136,6 +136,7 @@ struct SavedState {
     glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcA);
     glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstA);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    glGetFloatv(GL_BLEND_COLOR, blendColor);
     blend = glIsEnabled(GL_BLEND);
     depth = glIsEnabled(GL_DEPTH_TEST);
     scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -149,6 +150,7 @@ struct SavedState {
     set(GL_CULL_FACE, cull);
     glBlendFuncSeparate(blendSrcRGB, blendDstRGB, blendSrcA, blendDstA);
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    glBlendColor(blendColor[0], blendColor[1], blendColor[2], blendColor[3]);
     glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
@@ -283,6 +285,8 @@ void Compositor::compositeParts(const View& root, unsigned framebuffer, int pixe
     m_PartClips.clear();
     return;
   }
+  m_Under = under;
+  findGroupsOverUnder(root);
   const Affine top{m_Scale, m_Scale, 0, 0};
   // The group pictures first: each one made amid the parts' drawing would
   // break it off twice (the renderer finishes what a target holds when
@@ -299,16 +303,21 @@ void Compositor::compositeParts(const View& root, unsigned framebuffer, int pixe
   m_UnderFactor = 1;
   flush();
   m_PartClips.clear();
+  m_Under = 0;
 }
 
-void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale) {
+void Compositor::composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale,
+                           unsigned under) {
   if (pixelWidth <= 0 || pixelHeight <= 0) return;
   SavedState saved;
   if (!begin(root, framebuffer, pixelWidth, pixelHeight, scale)) return;
+  m_Under = under;
+  findGroupsOverUnder(root);
   const Clip all{0, 0, float(pixelWidth), float(pixelHeight)};
   drawView(root, Affine{m_Scale, m_Scale, 0, 0}, 1.0f, all, all);
   m_UnderFactor = 1;
   flush();
+  m_Under = 0;
 
   // Let go of pictures that stopped showing: groups at once, views after a
   // while (at once when the textures take too much memory or the view is
@@ -341,12 +350,7 @@ bool Compositor::crisp(const Affine& a, float scale) const {
   return std::abs(a.sx - scale) < 1e-4f && std::abs(a.sy - scale) < 1e-4f;
 }
 
-void Compositor::drawView(const View& v, const Affine& parent, float parentAlpha, Clip clip, Clip span) {
-  if (&v == m_GLView) m_UnderFactor = 1;  // from here on, over the GL picture
-  if (v.isHidden()) return;
-  const float own = v.presentedAlpha();
-  const float alpha = parentAlpha * own;
-  if (alpha < 1.0f / 255.0f) return;
+Compositor::Affine Compositor::place(const View& v, const Affine& parent) {
   const Rect f = v.presentedFrame();
   const float s = v.presentedScale();
   const Rect b = v.presentedBounds();
@@ -357,6 +361,17 @@ void Compositor::drawView(const View& v, const Affine& parent, float parentAlpha
   a.sy = parent.sy * s;
   a.tx = parent.sx * (f.midX() - bcx * s) + parent.tx;
   a.ty = parent.sy * (f.midY() - bcy * s) + parent.ty;
+  return a;
+}
+
+void Compositor::drawView(const View& v, const Affine& parent, float parentAlpha, Clip clip, Clip span) {
+  if (&v == m_GLView) m_UnderFactor = 1;  // from here on, over the GL picture
+  if (v.isHidden()) return;
+  const float own = v.presentedAlpha();
+  const float alpha = parentAlpha * own;
+  if (alpha < 1.0f / 255.0f) return;
+  const Rect f = v.presentedFrame();
+  const Affine a = place(v, parent);
   const float turn = v.presentedRotation();
   if (turn != 0 && !m_Turn.active) {
     // A turned view is drawn as one picture (its subtree as a group) whose
@@ -369,10 +384,91 @@ void Compositor::drawView(const View& v, const Affine& parent, float parentAlpha
     m_Turn.active = false;
     return;
   }
-  if (own < 1.0f && hasShownSubviews(v))
-    drawGroup(v, a, alpha, clip, span);
-  else
+  if (own < 1.0f && hasShownSubviews(v)) {
+    if (overUnder(v))
+      drawOverUnder(v, a, alpha, clip, span);
+    else
+      drawGroup(v, a, alpha, clip, span);
+  } else {
     drawBody(v, a, alpha, clip, span);
+  }
+}
+
+void Compositor::findGroupsOverUnder(const View& root) {
+  m_Painted.clear();
+  m_OverUnder.clear();
+  // What lies under the GL content view must be its picture alone: shown
+  // at full strength, over nothing painted before it.
+  if (!m_Under || !m_GLView || m_UnderStart != 0) return;
+  bool over = false;
+  walkOverUnder(root, Affine{m_Scale, m_Scale, 0, 0}, over);
+}
+
+namespace {
+
+// The pixels a rectangle of local points covers (whole pixels, outwards).
+template <class Affine, class Clip>
+Clip pixelsOf(const Rect& r, const Affine& a) {
+  const float x0 = r.x * a.sx + a.tx, x1 = r.maxX() * a.sx + a.tx;
+  const float y0 = r.y * a.sy + a.ty, y1 = r.maxY() * a.sy + a.ty;
+  return Clip{std::floor(std::min(x0, x1)), std::floor(std::min(y0, y1)), std::ceil(std::max(x0, x1)),
+              std::ceil(std::max(y0, y1))};
+}
+
+}  // namespace
+
+void Compositor::walkOverUnder(const View& v, const Affine& parent, bool& over) {
+  // As drawView walks, without the clip: a view counts as painted wherever
+  // it could be, so the choice is the same whatever parts a pass draws.
+  if (&v == m_GLView) over = true;
+  if (v.isHidden() || v.presentedAlpha() < 1.0f / 255.0f) return;
+  const Affine a = place(v, parent);
+  const float turn = v.presentedRotation();
+  if (turn != 0) {
+    if (!over) return;  // drawn at the strength of what lies below the GL picture: not at all
+    // Turned about its centre: within the circle through its extent's corners.
+    const Clip e = pixelsOf<Affine, Clip>(extent(v), a);
+    const Rect f = v.presentedFrame();
+    const float cx = parent.sx * f.midX() + parent.tx, cy = parent.sy * f.midY() + parent.ty;
+    const float r = std::max({std::hypot(e.x0 - cx, e.y0 - cy), std::hypot(e.x1 - cx, e.y0 - cy),
+                              std::hypot(e.x0 - cx, e.y1 - cy), std::hypot(e.x1 - cx, e.y1 - cy)});
+    m_Painted.push_back({std::floor(cx - r), std::floor(cy - r), std::ceil(cx + r), std::ceil(cy + r)});
+    return;
+  }
+  if (over && v.presentedAlpha() < 1.0f && hasShownSubviews(v)) {
+    const Clip e = pixelsOf<Affine, Clip>(extent(v), a);
+    if (!paintedUnder(e)) m_OverUnder.push_back(v.serial());
+    m_Painted.push_back(e);
+    return;
+  }
+  if (over && v.drawsContent()) m_Painted.push_back(pixelsOf<Affine, Clip>(v.presentedBounds(), a));
+  for (const auto& child : v.subviews()) walkOverUnder(*child, a, over);
+}
+
+bool Compositor::paintedUnder(const Clip& c) const {
+  return std::any_of(m_Painted.begin(), m_Painted.end(),
+                     [&](const Clip& p) { return p.x0 < c.x1 && c.x0 < p.x1 && p.y0 < c.y1 && c.y0 < p.y1; });
+}
+
+bool Compositor::overUnder(const View& v) const {
+  return m_Target.framebuffer == m_MainFramebuffer && !m_Turn.active && m_UnderFactor == 1 &&
+         std::find(m_OverUnder.begin(), m_OverUnder.end(), v.serial()) != m_OverUnder.end();
+}
+
+void Compositor::drawOverUnder(const View& v, const Affine& a, float alpha, const Clip& clip, const Clip& span) {
+  // Where a picture of the group would be: its extent on whole pixels.
+  const Clip e = pixelsOf<Affine, Clip>(extent(v), a);
+  auto cut = [&](const Clip& c) {
+    return Clip{std::max(c.x0, e.x0), std::max(c.y0, e.y0), std::min(c.x1, e.x1), std::min(c.y1, e.y1)};
+  };
+  const Clip inside = cut(clip);
+  if (inside.empty()) return;
+  // The subtree at full strength over the GL picture (the pictures of groups
+  // inside it are made in a parts' first walk), then the GL picture back at
+  // one minus the alpha: alpha * (group over sky) + (1 - alpha) * sky.
+  drawBody(v, a, 1.0f, inside, cut(span));
+  if (m_GroupsOnly) return;
+  drawUnder(m_Under, inside, alpha);
 }
 
 void Compositor::drawBody(const View& v, const Affine& a, float alpha, Clip clip, Clip span) {
@@ -642,15 +738,17 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
   if (!m_GroupsOnly) drawQuad(g.texture, x0, y0, x1, y1, alpha, clip, false);
 }
 
-void Compositor::drawUnder(unsigned texture, const Clip& part) {
-  // The texture's pixels one to one, on whole pixels, without blending.
+void Compositor::drawUnder(unsigned texture, const Clip& part, float keep) {
+  // The texture's pixels one to one, on whole pixels: without blending, or
+  // blended back over a group (`keep`).
   const float w = float(m_Target.width), h = float(m_Target.height);
   const float x0 = std::floor(part.x0), y0 = std::floor(part.y0), x1 = std::ceil(part.x1), y1 = std::ceil(part.y1);
   const float s0 = x0 / w, s1 = x1 / w, t0 = 1 - y0 / h, t1 = 1 - y1 / h;
   Command c;
   c.texture = texture;
   c.first = static_cast<int>(m_Vertices.size() / kFloatsPerVertex);
-  c.opaque = true;
+  c.opaque = keep < 0;
+  c.keep = keep;
   m_Commands.push_back(c);
   const float quad[4 * kFloatsPerVertex] = {x0, y0, s0, t0, 1, 0, x1, y0, s1, t0, 1, 0,
                                             x0, y1, s0, t1, 1, 0, x1, y1, s1, t1, 1, 0};
@@ -703,12 +801,22 @@ void Compositor::flush() {
                GL_STREAM_DRAW);
   // State is set only where it changes from one quad to the next.
   bool scissor = false, blend = true;
+  float keep = -1;
   const Command* last = nullptr;
   for (const Command& c : m_Commands) {
     if (!last || c.texture != last->texture) glBindTexture(GL_TEXTURE_2D, c.texture);
     if (c.opaque == blend) {
       blend = !c.opaque;
       blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    }
+    if (c.keep != keep) {
+      if (c.keep >= 0) {
+        glBlendColor(0, 0, 0, c.keep);
+        if (keep < 0) glBlendFunc(GL_ONE_MINUS_CONSTANT_ALPHA, GL_CONSTANT_ALPHA);
+      } else {
+        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      }
+      keep = c.keep;
     }
     if (c.scissor != scissor) c.scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
     if (c.scissor && (!last || !last->scissor || !std::equal(c.box, c.box + 4, last->box)))
@@ -719,6 +827,7 @@ void Compositor::flush() {
   }
   glDisable(GL_SCISSOR_TEST);
   if (!blend) glEnable(GL_BLEND);
+  if (keep >= 0) glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   m_Commands.clear();
   m_Vertices.clear();
 }

@@ -13,7 +13,12 @@
 //     text stays sharp.
 //   - A view that fades (alpha below 1) with subviews is drawn as a group:
 //     the subtree goes once into an offscreen texture, kept until something
-//     in it changes, and that picture is blended with the alpha.
+//     in it changes, and that picture is blended with the alpha. A group
+//     that lies over the GL picture alone, when the pass has that picture
+//     (`under`), needs no texture: the subtree is drawn at full strength and
+//     the GL picture blended back over it at one minus the alpha, which is
+//     the same sum (binding a texture of its own would make the renderer
+//     finish all it has queued, twice a pass).
 //
 // Textures of views that stopped showing are let go after a while, those of
 // views that no longer exist at the end of the next pass. Needs a
@@ -42,7 +47,10 @@ class Compositor {
   // Draws the tree rooted at root (placed by its frame in framebuffer points)
   // into the framebuffer, blended over what is there. GL state that it
   // changes is put back.
-  void composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale);
+  // `under` (0: none) is what the framebuffer holds where the GL content
+  // view shows, as compositeParts takes it.
+  void composite(const View& root, unsigned framebuffer, int pixelWidth, int pixelHeight, float scale,
+                 unsigned under = 0);
   // Draws the parts alone (framebuffer pixels, origin upper left): in each,
   // what the texture `under` holds there (the framebuffer's size, rows from
   // the bottom as GL draws them; none: 0) takes the place of the
@@ -116,6 +124,9 @@ class Compositor {
     int first = 0;
     bool scissor = false;
     bool opaque = false;  // replaces what is there (no blending)
+    // At 0 or more: the GL picture blended back over a group drawn at full
+    // strength, what is there kept at this weight (the group's alpha).
+    float keep = -1;
     int box[4] = {0, 0, 0, 0};
   };
   // Where the pass draws: the framebuffer, or a group's picture.
@@ -129,10 +140,19 @@ class Compositor {
   // `clip` bounds what is drawn; `span` (as large or larger: all the parts
   // a pass draws, cut by the same clipping views) what a group picture holds.
   void drawView(const View& v, const Affine& parent, float parentAlpha, Clip clip, Clip span);
+  // The view's local points -> target pixels, from its parent's.
+  static Affine place(const View& v, const Affine& parent);
   void drawBody(const View& v, const Affine& a, float alpha, Clip clip, Clip span);
   void drawContent(const View& v, const Affine& a, float alpha, const Clip& clip);
   void drawGroup(const View& v, const Affine& a, float alpha, const Clip& clip, const Clip& span);
-  void drawUnder(unsigned texture, const Clip& part);
+  void drawUnder(unsigned texture, const Clip& part, float keep = -1);
+  // The fading groups drawn over the GL picture: a walk of the tree in the
+  // order of painting, so part and whole passes choose alike.
+  void findGroupsOverUnder(const View& root);
+  void walkOverUnder(const View& v, const Affine& parent, bool& over);
+  bool paintedUnder(const Clip& c) const;
+  bool overUnder(const View& v) const;
+  void drawOverUnder(const View& v, const Affine& a, float alpha, const Clip& clip, const Clip& span);
   void rasterise(const View& v, Tile& tile, float scale);
   void bindTarget(const Target& t);
   void drawQuad(unsigned texture, float x0, float y0, float x1, float y1, float alpha, const Clip& clip,
@@ -147,6 +167,11 @@ class Compositor {
   };
   Turn m_Turn;
   const View* m_GLView = nullptr;
+  unsigned m_Under = 0;  // the GL picture of this pass, or none
+  // What the walk found painted over the GL picture, and the groups drawn
+  // over it alone (serials); kept, so their capacity is.
+  std::vector<Clip> m_Painted;
+  std::vector<uint64_t> m_OverUnder;
   float m_UnderFactor = 1;  // the strength of what is painted before the GL content view
   float m_UnderStart = 1;   // ...at the root
   // A walk that only makes the group pictures the parts need.

@@ -50,9 +50,9 @@ float Screen::beginPass(int pixelWidth, int pixelHeight, float scale) {
   return scale;
 }
 
-void Screen::composite(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale) {
+void Screen::composite(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale, unsigned under) {
   scale = beginPass(pixelWidth, pixelHeight, scale);
-  m_Compositor->composite(*m_Root, framebuffer, pixelWidth, pixelHeight, scale);
+  m_Compositor->composite(*m_Root, framebuffer, pixelWidth, pixelHeight, scale, under);
 }
 
 void Screen::compositeParts(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale, const Rect* parts,

@@ -49,8 +49,9 @@ class Screen {
   Size size() const { return m_Root->frame().size(); }
 
   // Draws the tree over the framebuffer (GL context current). The root takes
-  // the framebuffer's size divided by the scale.
-  void composite(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale);
+  // the framebuffer's size divided by the scale. `under` (0: none): what the
+  // framebuffer holds where the GL content view shows (Compositor::composite).
+  void composite(unsigned framebuffer, int pixelWidth, int pixelHeight, float scale, unsigned under = 0);
   // As composite, in these parts alone (framebuffer pixels, origin upper
   // left), each over what the texture `under` (0: the framebuffer) holds
   // there (Compositor::compositeParts).

@@ -1,6 +1,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -707,6 +708,128 @@ TEST_F(Compositing, AFadedPanelsWholePictureIsMendedInThePartsAndServesTheWholeP
     EXPECT_EQ(differ, 0) << "pixels of the whole pass over the kept picture unlike one made afresh";
     EXPECT_EQ(partsDiffer, 0) << "pixels in the parts unlike a whole pass made afresh";
   }
+  glDeleteFramebuffers(1, &read);
+  glDeleteTextures(1, &under);
+}
+
+// A faded panel that lies over the sky's GL picture alone, in a pass given
+// that picture, is drawn at full strength and the picture blended back over
+// it: no picture of the panel's own, which would make the renderer finish
+// all it has queued twice a pass. What it shows is the picture method's
+// within the levels of rounding, the same in a whole pass and in parts alone,
+// and wherever the panel covers nothing the sky's own pixels. Anything
+// painted after the sky below the panel, or a faded sky, brings the panel's
+// picture back.
+TEST_F(Compositing, AFadedPanelOverTheSkyAloneNeedsNoPictureOfItsOwn) {
+  constexpr int W = 128, H = 96;
+  auto sky = View::make(Rect{0, 0, 64, 48});
+  root().addSubview(sky);
+  auto panel = View::make(Rect{4, 2, 24, 44});
+  panel->setBackgroundColor(Color::rgba(1, 1, 1, 0.3f));
+  auto top = View::make(Rect{4, 2, 12, 8});
+  top->setBackgroundColor(Color::rgba(0, 1, 0));
+  auto ring = View::make(Rect{6, 34, 12, 8});  // turned, and reaching out of the panel
+  ring->setBackgroundColor(Color::rgba(1, 1, 0, 0.7f));
+  ring->setRotation(0.6f);
+  auto over = View::make(Rect{2, 20, 20, 6});  // over the panel's background
+  over->setBackgroundColor(Color::rgba(1, 0, 0, 0.5f));
+  panel->addSubview(top);
+  panel->addSubview(ring);
+  panel->addSubview(over);
+  panel->setAlpha(0.8f);
+  root().addSubview(panel);
+  auto badge = View::make(Rect{44, 30, 14, 10});
+  badge->setBackgroundColor(Color::rgba(0, 0, 1, 0.6f));
+  root().addSubview(badge);
+
+  m_Surface->makeCurrent();
+  const GLuint under = patternTexture(W, H);
+  GLuint read = 0;
+  glGenFramebuffers(1, &read);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, under, 0);
+  Compositor& compositor = screen().compositor();
+  compositor.setGLContentView(sky.get());
+  // The sky drawn, then the interface over it, with or without its picture.
+  auto wholePass = [&](GLuint given) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
+    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    screen().composite(m_Surface->framebuffer(), W, H, 2.0f, given);
+    return m_Surface->readPixels();
+  };
+  // The panel's pixels (its extent, the turned ring's corners included) and the sky's elsewhere.
+  auto inPanel = [](int x, int y) { return x >= 8 && x < 57 && y >= 4 && y < 92; };
+  auto skyAt = [](int x, int y) {
+    const int gy = H - 1 - y;  // the picture's rows count from the bottom
+    return std::array<int, 3>{x * 2, gy * 2, 40 + (x * 7 + gy * 3) % 200};
+  };
+
+  struct Case {
+    const char* what;
+    std::function<void()> set, undo;
+    bool ownPicture;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"the panel over the sky alone",     [] {}, [] {},                                                        false},
+      {"a view painted below the panel",   [&] { badge->removeFromSuperview(); root().insertSubview(badge, 1);
+                                                 badge->setFrame(Rect{0, 10, 12, 10}); },
+                                           [&] { badge->removeFromSuperview(); root().addSubview(badge);
+                                                 badge->setFrame(Rect{44, 30, 14, 10}); },                   true},
+      {"a faded sky",                      [&] { sky->setAlpha(0.9f); }, [&] { sky->setAlpha(1.0f); },        true},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set();
+    const ov::Image picture = wholePass(0);  // the panel's own picture, as without the sky's
+    screen().releaseGraphics();              // every picture made afresh
+    const auto renders = compositor.groupRenderCount();
+    const ov::Image whole = wholePass(under);
+    EXPECT_EQ(compositor.groupRenderCount() - renders, c.ownPicture ? 1u : 0u) << "pictures of the panel";
+    int most = 0, skyChanged = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const uint8_t *p = whole.pixel(x, y), *q = picture.pixel(x, y);
+        for (int i = 0; i < 3; ++i) most = std::max(most, std::abs(int(p[i]) - int(q[i])));
+        if (!c.ownPicture && !inPanel(x, y) && !(x >= 88 && x < 116 && y >= 60 && y < 80)) {
+          const auto s = skyAt(x, y);
+          skyChanged += p[0] != s[0] || p[1] != s[1] || p[2] != s[2];
+        }
+      }
+    // Each of the blends rounds to a level: where three layers of the panel
+    // meet, the two ways part by up to two.
+    EXPECT_LE(most, c.ownPicture ? 0 : 2) << "levels from the picture method";
+    EXPECT_EQ(skyChanged, 0) << "sky pixels changed away from the panel and the badge";
+
+    // In parts alone: a ring's part, one at each end, and one over the badge.
+    const std::vector<Rect> partsList[] = {{{8, 62, 36, 30}}, {{10, 6, 26, 18}, {8, 62, 36, 30}}, {{84, 54, 40, 32}}};
+    for (const auto& parts : partsList) {
+      ring->setRotation(0.9f);  // changed and back: what is inside the panel is drawn anew
+      ring->setRotation(0.6f);
+      glBindFramebuffer(GL_FRAMEBUFFER, m_Surface->framebuffer());
+      glClearColor(1, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      const auto before = compositor.groupRenderCount();
+      screen().compositeParts(m_Surface->framebuffer(), W, H, 2.0f, parts.data(), static_cast<int>(parts.size()),
+                              under);
+      if (!c.ownPicture) EXPECT_EQ(compositor.groupRenderCount(), before) << "a picture of the panel for parts";
+      const ov::Image drawn = m_Surface->readPixels();
+      int differ = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const bool inside = std::any_of(parts.begin(), parts.end(), [&](const Rect& r) {
+            return x >= r.x && x < r.maxX() && y >= r.y && y < r.maxY();
+          });
+          const uint8_t *p = drawn.pixel(x, y), *q = whole.pixel(x, y);
+          if (inside) differ += !std::equal(p, p + 4, q);
+        }
+      EXPECT_EQ(differ, 0) << "pixels in the parts unlike the whole pass's";
+    }
+    c.undo();
+  }
+  compositor.setGLContentView(nullptr);
   glDeleteFramebuffers(1, &read);
   glDeleteTextures(1, &under);
 }
