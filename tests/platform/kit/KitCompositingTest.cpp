@@ -525,6 +525,38 @@ GLuint patternTexture(int w, int h) {
   return t;
 }
 
+// A window's kept sky (a patternTexture) and its whole passes: the sky
+// copied into the framebuffer, the tree over it.
+class KeptSky {
+ public:
+  KeptSky(ov::GLSurface& surface, int width, int height)
+      : m_Surface(surface), m_Width(width), m_Height(height), m_Texture(patternTexture(width, height)) {
+    glGenFramebuffers(1, &m_Read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Read);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Texture, 0);
+  }
+  ~KeptSky() {
+    glDeleteFramebuffers(1, &m_Read);
+    glDeleteTextures(1, &m_Texture);
+  }
+  KeptSky(const KeptSky&) = delete;
+  KeptSky& operator=(const KeptSky&) = delete;
+  GLuint texture() const { return m_Texture; }
+  // `given`: the sky's picture handed to the pass, or none.
+  ov::Image wholePass(GLuint given = 0) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Read);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface.framebuffer());
+    glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, m_Width, m_Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    Screen::main().composite(m_Surface.framebuffer(), m_Width, m_Height, 2.0f, given);
+    return m_Surface.readPixels();
+  }
+
+ private:
+  ov::GLSurface& m_Surface;
+  int m_Width, m_Height;
+  GLuint m_Texture, m_Read = 0;
+};
+
 }  // namespace
 
 // A window that shows changed parts alone draws each over the picture it
@@ -555,11 +587,8 @@ TEST_F(Compositing, PartsDrawnAloneOverAKeptPictureShowWhatAWholePassShows) {
   root().addSubview(badge);
 
   m_Surface->makeCurrent();
-  const GLuint under = patternTexture(W, H);
-  GLuint read = 0;  // the picture, to copy whole under a whole pass
-  glGenFramebuffers(1, &read);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, under, 0);
+  const KeptSky kept(*m_Surface, W, H);
+  const GLuint under = kept.texture();
 
   struct Case {
     const char* what;
@@ -582,11 +611,7 @@ TEST_F(Compositing, PartsDrawnAloneOverAKeptPictureShowWhatAWholePassShows) {
     bottom->setRotation(turn += 0.25f);
     badge->setRotation(turn);
     // The whole pass over the picture.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
-    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    screen().composite(m_Surface->framebuffer(), W, H, 2.0f);
-    const ov::Image whole = m_Surface->readPixels();
+    const ov::Image whole = kept.wholePass();
     // The same picture again in parts alone, over a framebuffer of a loud
     // colour; the panel's picture is made anew (its subview turned and back).
     bottom->setRotation(turn + 1);
@@ -620,8 +645,6 @@ TEST_F(Compositing, PartsDrawnAloneOverAKeptPictureShowWhatAWholePassShows) {
     EXPECT_EQ(differ, 0) << "pixels in the parts unlike the whole pass's";
     EXPECT_EQ(touched, 0) << "pixels drawn outside the parts";
   }
-  glDeleteFramebuffers(1, &read);
-  glDeleteTextures(1, &under);
 }
 
 // A faded panel's picture, whole after a whole pass, is mended where later
@@ -644,19 +667,10 @@ TEST_F(Compositing, AFadedPanelsWholePictureIsMendedInThePartsAndServesTheWholeP
   root().addSubview(panel);
 
   m_Surface->makeCurrent();
-  const GLuint under = patternTexture(W, H);
-  GLuint read = 0;
-  glGenFramebuffers(1, &read);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, under, 0);
+  const KeptSky sky(*m_Surface, W, H);
+  const GLuint under = sky.texture();
   const Compositor& compositor = screen().compositor();
-  auto wholePass = [&] {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
-    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    screen().composite(m_Surface->framebuffer(), W, H, 2.0f);
-    return m_Surface->readPixels();
-  };
+  auto wholePass = [&] { return sky.wholePass(); };
 
   struct Case {
     const char* what;
@@ -708,8 +722,6 @@ TEST_F(Compositing, AFadedPanelsWholePictureIsMendedInThePartsAndServesTheWholeP
     EXPECT_EQ(differ, 0) << "pixels of the whole pass over the kept picture unlike one made afresh";
     EXPECT_EQ(partsDiffer, 0) << "pixels in the parts unlike a whole pass made afresh";
   }
-  glDeleteFramebuffers(1, &read);
-  glDeleteTextures(1, &under);
 }
 
 // A faded panel that lies over the sky's GL picture alone, in a pass given
@@ -743,21 +755,12 @@ TEST_F(Compositing, AFadedPanelOverTheSkyAloneNeedsNoPictureOfItsOwn) {
   root().addSubview(badge);
 
   m_Surface->makeCurrent();
-  const GLuint under = patternTexture(W, H);
-  GLuint read = 0;
-  glGenFramebuffers(1, &read);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, under, 0);
+  const KeptSky kept(*m_Surface, W, H);
+  const GLuint under = kept.texture();
   Compositor& compositor = screen().compositor();
   compositor.setGLContentView(sky.get());
   // The sky drawn, then the interface over it, with or without its picture.
-  auto wholePass = [&](GLuint given) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
-    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    screen().composite(m_Surface->framebuffer(), W, H, 2.0f, given);
-    return m_Surface->readPixels();
-  };
+  auto wholePass = [&](GLuint given) { return kept.wholePass(given); };
   // The panel's pixels (its extent, the turned ring's corners included) and the sky's elsewhere.
   auto inPanel = [](int x, int y) { return x >= 8 && x < 57 && y >= 4 && y < 92; };
   auto skyAt = [](int x, int y) {
@@ -830,6 +833,4 @@ TEST_F(Compositing, AFadedPanelOverTheSkyAloneNeedsNoPictureOfItsOwn) {
     c.undo();
   }
   compositor.setGLContentView(nullptr);
-  glDeleteFramebuffers(1, &read);
-  glDeleteTextures(1, &under);
 }
