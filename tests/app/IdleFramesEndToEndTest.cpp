@@ -250,12 +250,17 @@ TEST(IdleFramesEndToEnd, TheWhatsUpChartAtLaunchIsDrawnAgainOnlyOnceItsSkyHasTur
 
 // The first screens of a program started before, as a window draws them.
 struct FirstScreen {
+  enum class Mode { LocalHorizon, ChartMode, VRSplit };
   const Screen* screen;
   bool chart, stripOut;
   bool nightVision = false;  // the whole picture filtered: parts are shown with the rest
+  Mode mode = Mode::LocalHorizon;
   std::string name() const {
     return std::string(screen->name) + (chart ? ", the chart at launch" : ", the sky") +
-           (stripOut ? ", the time strip out" : ", the time strip in") + (nightVision ? ", night vision" : "");
+           (stripOut ? ", the time strip out" : ", the time strip in") + (nightVision ? ", night vision" : "") +
+           (mode == Mode::ChartMode ? ", chart mode"
+            : mode == Mode::VRSplit ? ", VR split"
+                                    : "");
   }
 };
 std::vector<FirstScreen> firstScreens() {
@@ -275,6 +280,8 @@ bool startLikeAWindow(ShellHarness& shell, const FirstScreen& first) {
   shell.showControls();
   if (!shell.start()) return false;
   if (first.nightVision) OVPrefs::getObject().turnOn(OVPrefFlag::NightVision);
+  if (first.mode == FirstScreen::Mode::ChartMode) OVPrefs::getObject().turnOn(OVPrefFlag::ChartMode);
+  if (first.mode == FirstScreen::Mode::VRSplit) OVPrefs::getObject().turnOn(OVPrefFlag::VRSplitView);
   shell.frames(120);
   return true;
 }
@@ -299,12 +306,18 @@ bool untouchedUntilAFrame(ShellHarness& shell, double most) {
 // shows then is the one a whole frame would show (nothing of the turning
 // rings or the old seconds left behind, the sky under them whole, nothing
 // of the drawable's other pixels, which a swap left undefined). The time
-// strip, faded and so drawn as one picture, is drawn once a frame for all
-// its parts (a ring at each end), not once a part. In night vision, which
-// filters the whole picture, the parts are drawn alone but shown whole.
+// strip, faded, is drawn over the sky it kept with no picture of its own,
+// in its parts (a ring at each end) as in whole frames. In night vision,
+// which filters the whole picture, the parts are drawn alone but shown
+// whole. The sky in chart mode and split for VR is the same.
 TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
   std::vector<FirstScreen> screens = firstScreens();
-  for (const Screen& screen : kScreens) screens.push_back({&screen, false, true, true});
+  for (const Screen& screen : kScreens) {
+    screens.push_back({&screen, false, true, true});
+    // The sky in the other modes that rest: the strip over it all the same.
+    for (const auto mode : {FirstScreen::Mode::ChartMode, FirstScreen::Mode::VRSplit})
+      screens.push_back({&screen, false, true, false, mode});
+  }
   for (const FirstScreen& first : screens) {
     SCOPED_TRACE(first.name());
     ShellHarness shell(first.screen->width, first.screen->height, {}, first.screen->phone);
