@@ -255,12 +255,12 @@ void OVShell::drawFrame(bool sky) {
   const OVDisplayManager* display = OVDisplayManager::existing();
   const bool skyShown = m_Skyview && (!display || display->isSkyOnScreen());
   m_ShowsParts = false;
-  if (skyShown && !sky && m_KeptSky.valid && w == m_KeptSky.width && h == m_KeptSky.height && drawDamage(w, h, scale)) {
+  if (skyShown && !sky && m_KeptSky.holds(w, h) && drawDamage(w, h, scale)) {
     ++m_PartialFrames;
   } else {
     ov::kit::View::takeDamage();  // all of it is drawn now
     if (skyShown) {
-      if (!sky && m_KeptSky.valid && w == m_KeptSky.width && h == m_KeptSky.height) {
+      if (!sky && m_KeptSky.holds(w, h)) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptSky.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -283,8 +283,7 @@ void OVShell::drawFrame(bool sky) {
     }
     // The kept sky, when it holds what the drawable shows, spares faded
     // panels over the sky pictures of their own, as in a pass of parts.
-    const bool keptSky =
-        m_KeepsPictures && skyShown && m_KeptSky.valid && w == m_KeptSky.width && h == m_KeptSky.height;
+    const bool keptSky = m_KeepsPictures && skyShown && m_KeptSky.holds(w, h);
     screen.composite(m_Surface->framebuffer(), w, h, scale, keptSky ? m_KeptSky.texture : 0);
     if (skyShown && !std::exchange(m_PicturesNoted, true)) notePicturesAhead();
     // Parts shown alone are drawn in the drawable itself: no copy of the screen is kept for them.
@@ -330,7 +329,7 @@ bool OVShell::drawDamage(int w, int h, float scale) {
   // Shown alone, the parts are drawn in the drawable, whose other pixels the
   // window does not take; shown whole, in the kept screen, then copied.
   const bool alone = partsShownAlone();
-  if (!alone && (!m_KeptScreen.valid || m_KeptScreen.width != w || m_KeptScreen.height != h)) return false;
+  if (!alone && !m_KeptScreen.holds(w, h)) return false;
   const ov::kit::View::Damage damage = ov::kit::View::takeDamage();
   if (damage.whole) return false;
   // The damaged parts in whole pixels, origin upper left, with a margin for

@@ -86,6 +86,8 @@ class OVShell {
     unsigned framebuffer = 0, texture = 0;
     int width = 0, height = 0;
     bool valid = false;
+    // Whether it holds a picture of that size.
+    bool holds(int w, int h) const { return valid && width == w && height == h; }
     // Copies the rectangle (GL pixels, origin lower left) of the source framebuffer.
     bool keep(unsigned source, int width, int height);
     void drop();

@@ -115,6 +115,9 @@ GLuint compile(GLenum type, const char* source) {
   return s;
 }
 
+// Premultiplied pictures over what is there, the compositor's usual blend.
+void blendOver() { glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
+
 // The GL state the pass changes, put back afterwards.
 struct SavedState {
   GLint program, vao, buffer, texture, activeTexture, framebuffer, viewport[4], scissorBox[4];
@@ -241,7 +244,7 @@ bool Compositor::begin(const View& root, unsigned framebuffer, int pixelWidth, i
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  blendOver();
   glUseProgram(m_Program);
   glUniform1i(m_SamplerLoc, 0);
   glActiveTexture(GL_TEXTURE0);
@@ -385,8 +388,8 @@ void Compositor::drawView(const View& v, const Affine& parent, float parentAlpha
     return;
   }
   if (own < 1.0f && hasShownSubviews(v)) {
-    if (overUnder(v))
-      drawOverUnder(v, a, alpha, clip, span);
+    if (const Clip* pixels = overUnder(v))
+      drawOverUnder(v, *pixels, a, alpha, clip, span);
     else
       drawGroup(v, a, alpha, clip, span);
   } else {
@@ -404,18 +407,12 @@ void Compositor::findGroupsOverUnder(const View& root) {
   walkOverUnder(root, Affine{m_Scale, m_Scale, 0, 0}, over);
 }
 
-namespace {
-
-// The pixels a rectangle of local points covers (whole pixels, outwards).
-template <class Affine, class Clip>
-Clip pixelsOf(const Rect& r, const Affine& a) {
+Compositor::Clip Compositor::pixelsOf(const Rect& r, const Affine& a) {
   const float x0 = r.x * a.sx + a.tx, x1 = r.maxX() * a.sx + a.tx;
   const float y0 = r.y * a.sy + a.ty, y1 = r.maxY() * a.sy + a.ty;
   return Clip{std::floor(std::min(x0, x1)), std::floor(std::min(y0, y1)), std::ceil(std::max(x0, x1)),
               std::ceil(std::max(y0, y1))};
 }
-
-}  // namespace
 
 void Compositor::walkOverUnder(const View& v, const Affine& parent, bool& over) {
   // As drawView walks, without the clip: a view counts as painted wherever
@@ -427,7 +424,7 @@ void Compositor::walkOverUnder(const View& v, const Affine& parent, bool& over) 
   if (turn != 0) {
     if (!over) return;  // drawn at the strength of what lies below the GL picture: not at all
     // Turned about its centre: within the circle through its extent's corners.
-    const Clip e = pixelsOf<Affine, Clip>(extent(v), a);
+    const Clip e = pixelsOf(extent(v), a);
     const Rect f = v.presentedFrame();
     const float cx = parent.sx * f.midX() + parent.tx, cy = parent.sy * f.midY() + parent.ty;
     const float r = std::max({std::hypot(e.x0 - cx, e.y0 - cy), std::hypot(e.x1 - cx, e.y0 - cy),
@@ -436,37 +433,33 @@ void Compositor::walkOverUnder(const View& v, const Affine& parent, bool& over) 
     return;
   }
   if (over && v.presentedAlpha() < 1.0f && hasShownSubviews(v)) {
-    const Clip e = pixelsOf<Affine, Clip>(extent(v), a);
-    if (!paintedUnder(e)) m_OverUnder.push_back(v.serial());
+    const Clip e = pixelsOf(extent(v), a);
+    if (std::none_of(m_Painted.begin(), m_Painted.end(), [&](const Clip& p) { return p.overlaps(e); }))
+      m_OverUnder.push_back({v.serial(), e});
     m_Painted.push_back(e);
     return;
   }
-  if (over && v.drawsContent()) m_Painted.push_back(pixelsOf<Affine, Clip>(v.presentedBounds(), a));
+  if (over && v.drawsContent()) m_Painted.push_back(pixelsOf(v.presentedBounds(), a));
   for (const auto& child : v.subviews()) walkOverUnder(*child, a, over);
 }
 
-bool Compositor::paintedUnder(const Clip& c) const {
-  return std::any_of(m_Painted.begin(), m_Painted.end(),
-                     [&](const Clip& p) { return p.x0 < c.x1 && c.x0 < p.x1 && p.y0 < c.y1 && c.y0 < p.y1; });
+const Compositor::Clip* Compositor::overUnder(const View& v) const {
+  if (m_Target.framebuffer != m_MainFramebuffer || m_Turn.active || m_UnderFactor != 1) return nullptr;
+  // The walk placed it as drawView does, from the root: its pixels hold.
+  const auto found =
+      std::find_if(m_OverUnder.begin(), m_OverUnder.end(), [&](const OverUnder& o) { return o.serial == v.serial(); });
+  return found == m_OverUnder.end() ? nullptr : &found->pixels;
 }
 
-bool Compositor::overUnder(const View& v) const {
-  return m_Target.framebuffer == m_MainFramebuffer && !m_Turn.active && m_UnderFactor == 1 &&
-         std::find(m_OverUnder.begin(), m_OverUnder.end(), v.serial()) != m_OverUnder.end();
-}
-
-void Compositor::drawOverUnder(const View& v, const Affine& a, float alpha, const Clip& clip, const Clip& span) {
+void Compositor::drawOverUnder(const View& v, const Clip& pixels, const Affine& a, float alpha, const Clip& clip,
+                               const Clip& span) {
   // Where a picture of the group would be: its extent on whole pixels.
-  const Clip e = pixelsOf<Affine, Clip>(extent(v), a);
-  auto cut = [&](const Clip& c) {
-    return Clip{std::max(c.x0, e.x0), std::max(c.y0, e.y0), std::min(c.x1, e.x1), std::min(c.y1, e.y1)};
-  };
-  const Clip inside = cut(clip);
+  const Clip inside = clip.meet(pixels);
   if (inside.empty()) return;
   // The subtree at full strength over the GL picture (the pictures of groups
   // inside it are made in a parts' first walk), then the GL picture back at
   // one minus the alpha: alpha * (group over sky) + (1 - alpha) * sky.
-  drawBody(v, a, 1.0f, inside, cut(span));
+  drawBody(v, a, 1.0f, inside, span.meet(pixels));
   if (m_GroupsOnly) return;
   drawUnder(m_Under, inside, alpha);
 }
@@ -480,12 +473,9 @@ void Compositor::drawBody(const View& v, const Affine& a, float alpha, Clip clip
   if (v.clipsToBounds()) {
     const float x0 = b.x * a.sx + a.tx, y0 = b.y * a.sy + a.ty;
     const float x1 = b.maxX() * a.sx + a.tx, y1 = b.maxY() * a.sy + a.ty;
-    auto cut = [&](const Clip& c) {
-      return Clip{std::max(c.x0, std::min(x0, x1)), std::max(c.y0, std::min(y0, y1)), std::min(c.x1, std::max(x0, x1)),
-                  std::min(c.y1, std::max(y0, y1))};
-    };
-    clip = cut(clip);
-    span = cut(span);
+    const Clip bounds{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    clip = clip.meet(bounds);
+    span = span.meet(bounds);
     if (clip.empty()) return;  // nothing below can show
   }
   for (const auto& child : v.subviews()) drawView(*child, a, alpha, clip, span);
@@ -688,10 +678,8 @@ void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Cl
         if (!c.empty()) locals[count++] = c;
       }
       for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j) {
-          const Clip &p = locals[i], &q = locals[j];
-          if (p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1) count = 0;
-        }
+        for (int j = i + 1; j < count; ++j)
+          if (locals[i].overlaps(locals[j])) count = 0;
     }
     // Made for the parts alone, the picture serves this pass only; mended,
     // it is whole still.
@@ -814,7 +802,7 @@ void Compositor::flush() {
         glBlendColor(0, 0, 0, c.keep);
         if (keep < 0) glBlendFunc(GL_ONE_MINUS_CONSTANT_ALPHA, GL_CONSTANT_ALPHA);
       } else {
-        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        blendOver();
       }
       keep = c.keep;
     }
@@ -827,7 +815,7 @@ void Compositor::flush() {
   }
   glDisable(GL_SCISSOR_TEST);
   if (!blend) glEnable(GL_BLEND);
-  if (keep >= 0) glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (keep >= 0) blendOver();
   m_Commands.clear();
   m_Vertices.clear();
 }

@@ -24,6 +24,7 @@
 // views that no longer exist at the end of the next pass. Needs a
 // current GL ES 3 context; main thread only.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -117,6 +118,15 @@ class Compositor {
   struct Clip {
     float x0, y0, x1, y1;  // pixels; empty when x1 <= x0
     bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool overlaps(const Clip& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    Clip meet(const Clip& o) const {
+      return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+  };
+  // A group drawn over the GL picture alone, and the pixels it covers.
+  struct OverUnder {
+    uint64_t serial;
+    Clip pixels;
   };
   // A queued quad: its texture, its first vertex and its scissor box.
   struct Command {
@@ -142,6 +152,8 @@ class Compositor {
   void drawView(const View& v, const Affine& parent, float parentAlpha, Clip clip, Clip span);
   // The view's local points -> target pixels, from its parent's.
   static Affine place(const View& v, const Affine& parent);
+  // The pixels a rectangle of local points covers (whole pixels, outwards).
+  static Clip pixelsOf(const Rect& r, const Affine& a);
   void drawBody(const View& v, const Affine& a, float alpha, Clip clip, Clip span);
   void drawContent(const View& v, const Affine& a, float alpha, const Clip& clip);
   void drawGroup(const View& v, const Affine& a, float alpha, const Clip& clip, const Clip& span);
@@ -150,9 +162,10 @@ class Compositor {
   // order of painting, so part and whole passes choose alike.
   void findGroupsOverUnder(const View& root);
   void walkOverUnder(const View& v, const Affine& parent, bool& over);
-  bool paintedUnder(const Clip& c) const;
-  bool overUnder(const View& v) const;
-  void drawOverUnder(const View& v, const Affine& a, float alpha, const Clip& clip, const Clip& span);
+  // The pixels of a group to draw over the GL picture, or null.
+  const Clip* overUnder(const View& v) const;
+  void drawOverUnder(const View& v, const Clip& pixels, const Affine& a, float alpha, const Clip& clip,
+                     const Clip& span);
   void rasterise(const View& v, Tile& tile, float scale);
   void bindTarget(const Target& t);
   void drawQuad(unsigned texture, float x0, float y0, float x1, float y1, float alpha, const Clip& clip,
@@ -171,7 +184,7 @@ class Compositor {
   // What the walk found painted over the GL picture, and the groups drawn
   // over it alone (serials); kept, so their capacity is.
   std::vector<Clip> m_Painted;
-  std::vector<uint64_t> m_OverUnder;
+  std::vector<OverUnder> m_OverUnder;
   float m_UnderFactor = 1;  // the strength of what is painted before the GL content view
   float m_UnderStart = 1;   // ...at the root
   // A walk that only makes the group pictures the parts need.
