@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ShellHarness.h"
 #include "core/OVBaseViewController.h"
@@ -62,10 +64,17 @@ TEST(TimeStripEndToEnd, SlidesInAtStartWithItsPointerOnTheLocalTime) {
     const double sky = getSkyDate().seconds;
     const double local = std::fmod(sky + getTimeZoneOffsetHours(sky) * 3600.0, 86400.0) / 3600.0;
     EXPECT_NEAR(strip->overlay().localDate().timeOfDay, local, 1.0 / 60 + 1e-6) << c.w;
-    // The strip shows over the sky: its background is blue.
+    // The strip shows over the sky: its background is blue. The sky shows
+    // through it at the real time of the run, so a single pixel may hold a
+    // star; the middle half of a column, taken at its median, does not.
     ov::Image picture = shell.picture();
-    const uint8_t* p = picture.pixel(8, picture.height / 2);
-    EXPECT_GT(p[2], p[0] + 10) << c.w;
+    std::vector<int> blueOverRed;
+    for (int y = picture.height / 4; y < picture.height * 3 / 4; ++y) {
+      const uint8_t* p = picture.pixel(8, y);
+      blueOverRed.push_back(p[2] - p[0]);
+    }
+    std::nth_element(blueOverRed.begin(), blueOverRed.begin() + blueOverRed.size() / 2, blueOverRed.end());
+    EXPECT_GT(blueOverRed[blueOverRed.size() / 2], 10) << c.w;
   }
 }
 
