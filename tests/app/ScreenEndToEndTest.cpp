@@ -74,7 +74,9 @@ TEST(ScreenEndToEnd, TheSplashFadesToTheSkyAndItsControls) {
   };
   for (const Case c : {Case{1024, 768, false}, Case{375, 667, true}}) {
     SCOPED_TRACE(c.phone ? "phone" : "tablet");
-    ShellHarness shell(c.w, c.h, {}, c.phone);
+    // The sky at a fixed moment: at the run's own time a bright star or a
+    // label may stand on the title's row.
+    ShellHarness shell(c.w, c.h, "orvane://commandURL?year=2025&month=1&day=15&hour=21&min=0&GMT=1", c.phone);
     shell.keepSplash();
     shell.showControls();
     shell.showTimeStrip();
