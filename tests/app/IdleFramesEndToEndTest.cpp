@@ -352,8 +352,12 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
       ov::kit::View::noteChange(nullptr);  // the whole screen again
       const uint64_t changes = ov::kit::View::changeCount();
       const uint64_t mended = compositor.groupRenderCount();
+      // The whole frame's own turn steps the clock: the sky may turn by its
+      // tenth of a pixel there and be drawn anew, which no part shows.
+      const uint64_t skyFrames = OVSkyviewES2::getObject().frameNumber();
       shell.frames(1);
       if (ov::kit::View::changeCount() != changes) continue;  // something stepped in between
+      if (OVSkyviewES2::getObject().frameNumber() != skyFrames) continue;
       const auto& shown = shell.shell().surface().lastPresented();
       ASSERT_EQ(shown.size(), 1u);
       ASSERT_EQ(shown[0].width, first.screen->width) << "the whole redraw showed a part";
@@ -372,6 +376,7 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
       const uint64_t afresh = ov::kit::View::changeCount();
       shell.frames(1);
       if (ov::kit::View::changeCount() != afresh) continue;
+      if (OVSkyviewES2::getObject().frameNumber() != skyFrames) continue;
       EXPECT_EQ(differingPixels(part, shell.picture()), 0) << "against pictures made afresh, comparison " << compared;
       ++compared;
     }
@@ -440,9 +445,10 @@ TEST(IdleFramesEndToEnd, AnUntouchedWindowShowsTheChangedPartsAlone) {
     EXPECT_LE(wholes, 1.5 * kSpan) << "whole frames in " << kSpan << " s";
     if (first.chart) {
       // The chart hides the sky and the strip: its caption's seconds, a
-      // part each, and the chart drawn again as the date turns it.
+      // part each, and the chart drawn again as the date turns it (a second
+      // whose whole frame shows its caption has no part of its own).
       EXPECT_LE(wholes, kSpan / 10 + 1) << "whole frames in " << kSpan << " s";
-      EXPECT_GE(parts, kSpan - 1) << "parts in " << kSpan << " s";
+      EXPECT_GE(parts + wholes, kSpan - 1) << "frames in " << kSpan << " s";
     } else if (first.stripOut) {
       // The rings' steps: eight a second, each of the ring's own square.
       EXPECT_GT(parts, 4 * kSpan) << "parts in " << kSpan << " s";
