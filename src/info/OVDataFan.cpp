@@ -15,21 +15,26 @@
 #include "platform/kit/Animation.h"
 
 using ov::kit::Rect;
-using OVInfoStyle::text;
 
 namespace {
 
-std::string str(const ObjectRecord& r, const char* key) { return text(r, key).value_or(""); }
-std::string firstOf(const ObjectRecord& r, const char* a, const char* b) {
-  auto v = text(r, a);
-  return v && !v->empty() ? *v : str(r, b);
-}
-// The rise and set text of the record, computed for the sky date.
-std::string riseSet(const ObjectRecord& r) { return OVInfoPosition::riseSetText(OVInfoPosition::riseSet(r)); }
+std::string str(const SkyText& t) { return t.value_or(""); }
+std::string firstOf(const SkyText& a, const SkyText& b) { return a && !a->empty() ? *a : str(b); }
+// The rise and set text of the object, computed for the sky date.
+std::string riseSet(const SkyObject& o) { return OVInfoPosition::riseSetText(OVInfoPosition::riseSet(o)); }
 
 // "RA/Dec J2000 " or "RA/Dec of date ".
-std::string frameTitle(const ObjectRecord& r) {
-  return "RA/Dec " + ov::localized(OVInfoPosition::frameName(OVInfoPosition::isOfDate(r))) + " ";
+std::string frameTitle(const SkyObject& o) {
+  return "RA/Dec " + ov::localized(OVInfoPosition::frameName(o.placeIsOfDate)) + " ";
+}
+
+// The facts the fan shows a record of the data type with.
+OVDataType fanKind(int dataType) {
+  switch (dataType) {
+    case OVDataTypeConstellation: return OVDataTypeDSO;
+    case OVDataTypeMoonOfPlanet: return OVDataTypePlanet;
+    default: return static_cast<OVDataType>(dataType);
+  }
 }
 
 }  // namespace
@@ -97,108 +102,115 @@ void OVDataFan::fillFan(int dataType, const ObjectRecord& record, unsigned flags
   for (int i = 0; i < kRows; ++i) setRow(i, "", "");
   m_TapForMoreLabel = nullptr;
   if (m_DSOIconView) m_DSOIconView->setHidden(true);
+  const SkyObject o = SkyObject::fromRecord(record, fanKind(dataType));
   switch (dataType) {
     case OVDataTypeDSO:
-    case OVDataTypeConstellation: fillWithDSOData(record, flags); break;
-    case OVDataTypeStar: fillWithStarData(record, flags); break;
+    case OVDataTypeConstellation: fillWithDSOData(o, flags); break;
+    case OVDataTypeStar: fillWithStarData(o, flags); break;
     case OVDataTypePlanet:
-    case OVDataTypeMoonOfPlanet: fillWithPlanetData(record, flags); break;
-    case OVDataTypeMeteorShower: fillWithMeteorShower(record, flags); break;
-    case OVDataTypeExoplanet: fillWithExoplanetData(record, flags); break;
-    case OVDataTypeSolarSystemObject: fillWithCometData(record, flags); break;
+    case OVDataTypeMoonOfPlanet: fillWithPlanetData(o, flags); break;
+    case OVDataTypeMeteorShower: fillWithMeteorShower(o, flags); break;
+    case OVDataTypeExoplanet: fillWithExoplanetData(o, flags); break;
+    case OVDataTypeSolarSystemObject: fillWithCometData(o, flags); break;
     default: break;
   }
 }
 
-void OVDataFan::fillWithDSOData(const ObjectRecord& r, unsigned flags) {
+void OVDataFan::fillWithDSOData(const SkyObject& o, unsigned flags) {
   const bool tablet = isIPad();
+  const DeepSkyFacts& f = o.factsOr<DeepSkyFacts>();
   int row = 0;
-  setRow(row++, "", firstOf(r, "comboname", "name"));
-  setRow(row++, ov::localized("Type "), str(r, "displaytype"));
-  setRow(row++, "Magnitude ", OVInfoTexts::dsoMagnitude(r, 1));
-  setRow(row++, "Rise/Set ", riseSet(r));
+  setRow(row++, "", firstOf(o.names.combo, o.names.name));
+  setRow(row++, ov::localized("Type "), str(f.displayType));
+  setRow(row++, "Magnitude ", OVInfoTexts::dsoMagnitude(o, 1));
+  setRow(row++, "Rise/Set ", riseSet(o));
   // The frame goes with the title, so the position keeps the value column's width.
-  if (tablet) setRow(row++, frameTitle(r), OVInfoPosition::raDecText(r, false));
-  if (tablet && !(flags & kNoDistance)) setRow(row++, "Distance ", OVInfoTexts::dsoDistance(r, 20));
-  setRow(row++, "Const. ", str(r, "constellation"));
+  if (tablet) setRow(row++, frameTitle(o), OVInfoPosition::raDecText(o, false));
+  if (tablet && !(flags & kNoDistance)) setRow(row++, "Distance ", OVInfoTexts::dsoDistance(o, 20));
+  setRow(row++, "Const. ", str(f.constellation));
   moreRow(row, flags);
-  placeDSOIcon(str(r, "subClass"));
+  placeDSOIcon(str(f.classCode));
 }
 
-void OVDataFan::fillWithStarData(const ObjectRecord& r, unsigned flags) {
-  std::string name = firstOf(r, "propername", "name");
+void OVDataFan::fillWithStarData(const SkyObject& o, unsigned flags) {
+  const StarFacts& f = o.factsOr<StarFacts>();
+  std::string name = firstOf(o.names.proper, o.names.name);
   if (name == "none") name.clear();
   m_DataLabelArray[0]->setText(name);
   // Our star data has no Skymap numbers: without an SAO number the HD number
   // stands in; a star with neither has no identifier row.
   int row = 1;
-  if (OVInfoTexts::hasIdentifier(r, "sao_num"))
-    setRow(row++, ov::localized("SAO id "), "SAO " + str(r, "sao_num"));
-  else if (OVInfoTexts::hasIdentifier(r, "hd_num"))
-    setRow(row++, ov::localized("HD id "), "HD " + str(r, "hd_num"));
-  setRow(row++, ov::localized("Magnitude "), str(r, "mag"));
-  setRow(row++, "Rise/Set ", riseSet(r));
-  setRow(row++, frameTitle(r), OVInfoPosition::raDecText(r, false));
-  setRow(row++, ov::localized("Distance "), str(r, "distance_ann"));
-  const std::string full = OVInfoTexts::starClass(r);
+  if (OVInfoTexts::hasIdentifier(f.sao))
+    setRow(row++, ov::localized("SAO id "), "SAO " + str(f.sao));
+  else if (OVInfoTexts::hasIdentifier(f.hd))
+    setRow(row++, ov::localized("HD id "), "HD " + str(f.hd));
+  setRow(row++, ov::localized("Magnitude "), str(f.magnitude));
+  setRow(row++, "Rise/Set ", riseSet(o));
+  setRow(row++, frameTitle(o), OVInfoPosition::raDecText(o, false));
+  setRow(row++, ov::localized("Distance "), str(f.distanceText));
+  const std::string full = OVInfoTexts::starClass(f);
   setRow(row++, "Class ", full.empty() ? ov::localized("unknown") : full);
   moreRow(row, flags);
 }
 
-void OVDataFan::fillWithPlanetData(const ObjectRecord& r, unsigned flags) {
-  if (str(r, "displayname") == "Earth") return;
-  setRow(0, "", str(r, "displayname"));
-  setRow(1, "Rise/Set ", str(r, "rise_set_formatted"));
-  setRow(2, "RA/Dec " + ov::localized("of date") + " ", str(r, "ra_dec_string"));
-  setRow(3, "Distance ", firstOf(r, "dist_mmiles", "dist_miles"));
-  if (str(r, "displayname") == "Moon") {
+void OVDataFan::fillWithPlanetData(const SkyObject& o, unsigned flags) {
+  const BodyFacts& f = o.factsOr<BodyFacts>();
+  const std::string name = str(o.names.display);
+  if (name == "Earth") return;
+  setRow(0, "", name);
+  setRow(1, "Rise/Set ", str(f.riseSet));
+  setRow(2, "RA/Dec " + ov::localized("of date") + " ", str(f.raDec));
+  setRow(3, "Distance ", firstOf(f.millionMiles.text, f.miles.text));
+  if (name == "Moon") {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f %s", ov::getDouble(r, "dist_miles").value_or(0) / 186282.41,
-                  ov::localized("seconds").c_str());
+    std::snprintf(buf, sizeof buf, "%.3f %s", f.miles.number.value_or(0) / 186282.41, ov::localized("seconds").c_str());
     setRow(4, ov::localized("Light Time "), buf);
   } else {
-    setRow(4, ov::localized("Light Time "), str(r, "lighttime"));
+    setRow(4, ov::localized("Light Time "), str(f.lightTime));
   }
   moreRow(5, flags);
 }
 
-void OVDataFan::fillWithMeteorShower(const ObjectRecord& r, unsigned) {
-  setRow(0, "", firstOf(r, "displayname", "name"));
-  setRow(1, "Location", str(r, "constellation"));
-  setRow(2, "Rise/Set ", riseSet(r));
-  setRow(3, "Peak Date", str(r, "peakDate"));
-  setRow(4, "Peak Rate", OVInfoTexts::peakRate(r));
-  setRow(5, "Source", str(r, "source"));
+void OVDataFan::fillWithMeteorShower(const SkyObject& o, unsigned) {
+  const GeneralFacts& f = o.factsOr<GeneralFacts>();
+  setRow(0, "", firstOf(o.names.display, o.names.name));
+  setRow(1, "Location", str(f.constellation));
+  setRow(2, "Rise/Set ", riseSet(o));
+  setRow(3, "Peak Date", str(f.peakDate));
+  setRow(4, "Peak Rate", OVInfoTexts::peakRate(f));
+  setRow(5, "Source", str(f.source));
 }
 
-void OVDataFan::fillWithCometData(const ObjectRecord& r, unsigned flags) {
-  setRow(0, "", firstOf(r, "comboname", "name"));
-  setRow(1, "Rise/Set ", riseSet(r));
-  setRow(2, "RA/Dec ", str(r, "ra_dec_string"));
-  setRow(3, "Az/Ele ", str(r, "az_el_string"));
-  setRow(4, "Distance/Earth ", str(r, "distance_to_earth"));
-  setRow(5, "Distance/Sun ", str(r, "distance_to_sun"));
+void OVDataFan::fillWithCometData(const SkyObject& o, unsigned flags) {
+  const BodyFacts& f = o.factsOr<BodyFacts>();
+  setRow(0, "", firstOf(o.names.combo, o.names.name));
+  setRow(1, "Rise/Set ", riseSet(o));
+  setRow(2, "RA/Dec ", str(f.raDec));
+  setRow(3, "Az/Ele ", str(f.azimuthElevation));
+  setRow(4, "Distance/Earth ", str(f.distanceToEarth));
+  setRow(5, "Distance/Sun ", str(f.distanceToSun));
   moreRow(6, flags);
 }
 
-void OVDataFan::fillWithExoplanetData(const ObjectRecord& r, unsigned flags) {
-  setRow(0, "", str(r, "name"));
-  setRow(1, "Rise/Set ", str(r, "rise_set_formatted"));
-  const std::string status = str(r, "koi_disposition");
+void OVDataFan::fillWithExoplanetData(const SkyObject& o, unsigned flags) {
+  const ExoplanetFacts& f = o.factsOr<ExoplanetFacts>();
+  setRow(0, "", str(o.names.name));
+  setRow(1, "Rise/Set ", str(f.riseSet));
+  const std::string status = str(f.status);
   setRow(2, "Status ", status.empty() ? "confirmed" : status);
-  setRow(3, "Star/Radius ", str(r, "star_radius_formatted"));
-  setRow(4, "Planet/Radius ", str(r, "planet_radius_formatted"));
-  setRow(5, "Planet/Dist ", str(r, "planet_distance_formatted"));
-  setRow(6, "Planet/Year ", str(r, "planet_period_formatted"));
-  setRow(7, ov::localized("Tran. Length "), str(r, "planet_transit_duration_formatted"));
-  setRow(8, ov::localized("Tran. Depth "), str(r, "planet_transit_depth"));
+  setRow(3, "Star/Radius ", str(f.starRadius));
+  setRow(4, "Planet/Radius ", str(f.planetRadius));
+  setRow(5, "Planet/Dist ", str(f.planetDistance));
+  setRow(6, "Planet/Year ", str(f.planetPeriod));
+  setRow(7, ov::localized("Tran. Length "), str(f.transitDuration));
+  setRow(8, ov::localized("Tran. Depth "), str(f.transitDepth));
   moreRow(9, flags);
 }
 
-void OVDataFan::fillWithConstData(const ObjectRecord& r, unsigned flags) {  // offered
-  setRow(0, "", firstOf(r, "comboname", "name"));
-  setRow(1, "Rise/Set ", riseSet(r));
-  setRow(2, "RA/Dec ", str(r, "ra_dec_string"));
+void OVDataFan::fillWithConstData(const SkyObject& o, unsigned flags) {  // offered
+  setRow(0, "", firstOf(o.names.combo, o.names.name));
+  setRow(1, "Rise/Set ", riseSet(o));
+  setRow(2, "RA/Dec ", str(o.factsOr<ConstellationFacts>().raDec));
   moreRow(3, flags);
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "catalogue/ObjectRecord.h"
+#include "catalogue/SkyObject.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
@@ -26,13 +26,13 @@ class OVDataFan {
 
   // Clears all twenty texts and calls the filler of the type.
   void fillFan(int dataType, const ObjectRecord& record, unsigned flags);
-  void fillWithDSOData(const ObjectRecord& record, unsigned flags);
-  void fillWithStarData(const ObjectRecord& record, unsigned flags);
-  void fillWithPlanetData(const ObjectRecord& record, unsigned flags);
-  void fillWithMeteorShower(const ObjectRecord& record, unsigned flags);
-  void fillWithCometData(const ObjectRecord& record, unsigned flags);
-  void fillWithExoplanetData(const ObjectRecord& record, unsigned flags);
-  void fillWithConstData(const ObjectRecord& record, unsigned flags);
+  void fillWithDSOData(const SkyObject& object, unsigned flags);
+  void fillWithStarData(const SkyObject& object, unsigned flags);
+  void fillWithPlanetData(const SkyObject& object, unsigned flags);
+  void fillWithMeteorShower(const SkyObject& object, unsigned flags);
+  void fillWithCometData(const SkyObject& object, unsigned flags);
+  void fillWithExoplanetData(const SkyObject& object, unsigned flags);
+  void fillWithConstData(const SkyObject& object, unsigned flags);
   // Re-lays all rows at alpha 0 and fades them in, row i after i × delay.
   void waterfall(int dataType, const ObjectRecord& record, float delay, float duration, unsigned flags);
   // The deep-sky class glyph (from "dso_config.plist").

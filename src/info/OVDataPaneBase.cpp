@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <string_view>
 
 #include "core/OVNotificationName.h"
 #include "core/OVUtilsMisc.h"
@@ -87,7 +86,11 @@ void OVBaseDataViewController::loadView() {
 }
 
 void OVBaseDataViewController::registerDictionary(const ObjectRecord& record) {
-  m_Dict = record;
+  keep(record);
+  reload();
+}
+
+void OVBaseDataViewController::reload() {
   view();
   tableView().reloadData();
   refreshRightButton();
@@ -95,14 +98,14 @@ void OVBaseDataViewController::registerDictionary(const ObjectRecord& record) {
 
 std::string OVBaseDataViewController::getBestCatalog() const {
   if (!m_Catalog.empty()) return m_Catalog;
-  if (ov::find(m_Dict, "messierID")) return "Messier";
-  if (ov::find(m_Dict, "caldwellID")) return "Caldwell";
-  if (ov::find(m_Dict, "ngcID")) return "HGNGC";
+  if (m_Object.inMessier) return "Messier";
+  if (m_Object.inCaldwell) return "Caldwell";
+  if (m_Object.inNGC) return "HGNGC";
   return {};
 }
 
 std::string OVBaseDataViewController::catalogueImagePath() const {
-  const std::string image = OVInfoStyle::text(m_Dict, "mediumGeneralImage").value_or("");
+  const std::string image = m_Object.picture.value_or("");
   if (image.empty()) return {};
   const std::string catalogue = getBestCatalog();
   return catalogue.empty() ? image : "DSOData/" + catalogue + "/" + image;
@@ -156,7 +159,7 @@ ov::kit::TableViewCell::Ptr OVBaseDataViewController::descriptionCell(ov::kit::T
     cell->setSelectionShown(false);
   }
   cell->setBackgroundColor(OVInfoStyle::ui(45, Color::rgba(0.06f, 0.07f, 0.12f)));
-  const std::string text = OVInfoStyle::text(m_Dict, "longdesc").value_or("");
+  const std::string text = m_Object.description.value_or("");
   m_DescView->setText(text.empty() ? ov::localized("-none-") : text);
   m_DescView->setFrame(cell->contentView().bounds());
   m_DescView->scrollToTop();
@@ -187,34 +190,35 @@ ov::kit::TableViewCell::Ptr OVBaseDataViewController::cellForRow(ov::kit::TableV
 // ---- OVDataViewController1 ----
 
 void OVDataViewController1::registerDictionary(const ObjectRecord& record) {
-  m_Dict = record;
-  const OVInfoPosition::RiseSet rs = OVInfoPosition::riseSet(m_Dict);
-  m_Dict["rise"] = rs.rise;
-  m_Dict["set"] = rs.set;
+  keep(record);
+  m_RiseSet = OVInfoPosition::riseSet(m_Object);
+  // The record handed on (the aim) carries them as it always has.
+  m_Object.row["rise"] = m_RiseSet->rise;
+  m_Object.row["set"] = m_RiseSet->set;
   view();
   m_DescView->scrollToTop();
   tableView().reloadData();
-  setTitle(OVInfoStyle::text(m_Dict, "displayname").value_or(""));
+  setTitle(m_Object.names.display.value_or(""));
 }
 
 void OVDataViewController1::center() {
-  // The layer that shows the kind comes on: the record's "type", else its "datatype".
-  const ov::Value* type = ov::find(m_Dict, "type");
-  if (!type || !type->isNumber()) type = ov::find(m_Dict, "datatype");
-  if (type) OVUtilsMisc::turnOnObjectsByClass(type->toInt());
-  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, m_Dict);
+  // The layer that shows the kind comes on: the record's layer class, else its kind.
+  if (m_Object.layerClass) OVUtilsMisc::turnOnObjectsByClass(*m_Object.layerClass);
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, m_Object.row);
 }
 
-std::vector<OVDataViewController1::Row> OVDataViewController1::rows() const {
-  std::vector<Row> out = {{ov::localized("Name"), "displayname"}, {ov::localized("Constellation"), "constellation"}};
-  if (ov::find(m_Dict, "rise")) {
-    out.push_back({ov::localized("Rise"), "rise"});
-    out.push_back({ov::localized("Set"), "set"});
+std::vector<OVBaseDataViewController::Content> OVDataViewController1::rows() const {
+  const GeneralFacts& f = facts<GeneralFacts>();
+  std::vector<Content> out = {{ov::localized("Name"), m_Object.names.display.value_or("")},
+                              {ov::localized("Constellation"), f.constellation.value_or("")}};
+  if (m_RiseSet) {
+    out.push_back({ov::localized("Rise"), rise()});
+    out.push_back({ov::localized("Set"), set()});
   }
-  for (const Row& r :
-       {Row{ov::localized("Magnitude"), "magnitude"}, Row{ov::localized("Peak Rate"), "zenithHourlyRates"},
-        Row{ov::localized("Peak Date"), "peakDate"}, Row{ov::localized("Source"), "source"}})
-    if (ov::find(m_Dict, r.key)) out.push_back(r);
+  if (f.magnitude.text) out.push_back({ov::localized("Magnitude"), *f.magnitude.text});
+  if (f.zenithHourlyRate) out.push_back({ov::localized("Peak Rate"), OVInfoTexts::peakRate(f)});
+  if (f.peakDate) out.push_back({ov::localized("Peak Date"), *f.peakDate});
+  if (f.source) out.push_back({ov::localized("Source"), *f.source});
   return out;
 }
 
@@ -223,38 +227,33 @@ int OVDataViewController1::numberOfRows(ov::kit::TableView&, int section) {
 }
 
 OVBaseDataViewController::Content OVDataViewController1::rowContent(ov::kit::IndexPath p) const {
-  const std::vector<Row> all = rows();
-  if (p.section != 0 || p.row >= static_cast<int>(all.size())) return {};
-  const char* key = all[p.row].key;
-  if (std::string_view(key) == "zenithHourlyRates") return {all[p.row].title, OVInfoTexts::peakRate(m_Dict)};
-  return {all[p.row].title, OVInfoStyle::text(m_Dict, key).value_or("")};
+  const std::vector<Content> all = rows();
+  if (p.section != 0 || p.row < 0 || p.row >= static_cast<int>(all.size())) return {};
+  return all[static_cast<size_t>(p.row)];
 }
 
 std::shared_ptr<ov::kit::View> OVDataViewController1::viewForHeader(ov::kit::TableView&, int section) {
   return sectionHeader(section, ov::localized("Details"), ov::localized("Description"));
 }
 
-std::vector<OVDataViewController1::Row> OVMeteorDataPaneViewController::rows() const {
-  return {{ov::localized("Name"), "displayname"},
-          {ov::localized("Constellation "), "constellation"},
-          {ov::localized("Rise"), "rise"},
-          {ov::localized("Set"), "set"},
-          {ov::localized("Peak Rate"), "zenithHourlyRates"},
-          {ov::localized("Peak Date"), "peakDate"},
-          {ov::localized("Source"), "source"}};
+std::vector<OVBaseDataViewController::Content> OVMeteorDataPaneViewController::rows() const {
+  const GeneralFacts& f = facts<GeneralFacts>();
+  return {{ov::localized("Name"), m_Object.names.display.value_or("")},
+          {ov::localized("Constellation "), f.constellation.value_or("")},
+          {ov::localized("Rise"), rise()},
+          {ov::localized("Set"), set()},
+          {ov::localized("Peak Rate"), OVInfoTexts::peakRate(f)},
+          {ov::localized("Peak Date"), f.peakDate.value_or("")},
+          {ov::localized("Source"), f.source.value_or("")}};
 }
 
-std::vector<OVDataViewController1::Row> OVNamedStarDataViewController::rows() const {
-  return {
-      {"Name", "displayname"}, {"Location", "Location"}, {"Magnitude", "magnitude"}, {"Rise", "rise"}, {"Set", "set"}};
-}
-
-OVBaseDataViewController::Content OVNamedStarDataViewController::rowContent(ov::kit::IndexPath p) const {
-  if (p.section == 0 && p.row == 2) {
-    const auto m = ov::getDouble(m_Dict, "magnitude");
-    char buf[32] = "";
-    if (m) std::snprintf(buf, sizeof buf, "%4.2f", *m);
-    return {"Magnitude", buf};
-  }
-  return OVDataViewController1::rowContent(p);
+std::vector<OVBaseDataViewController::Content> OVNamedStarDataViewController::rows() const {
+  const GeneralFacts& f = facts<GeneralFacts>();
+  char magnitude[32] = "";
+  if (f.magnitude.number) std::snprintf(magnitude, sizeof magnitude, "%4.2f", *f.magnitude.number);
+  return {{"Name", m_Object.names.display.value_or("")},
+          {"Location", f.location.value_or("")},
+          {"Magnitude", magnitude},
+          {"Rise", rise()},
+          {"Set", set()}};
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The object panes: table screens that show one object record. The base
-// keeps the record and the "More" button (shown only when the record's
+// The object panes: table screens that show one object, as its typed record
+// (SkyObject: the panes read no key). The base keeps it and the "More" button (shown only when the record's
 // catalogue picture is in the bundle); the row cell is a title and a value.
 // A pane is made once and refilled for every object (registerDictionary).
 
@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ObjectRecord.h"
+#include "catalogue/SkyObject.h"
 #include "info/OVFlipImageViewController.h"
+#include "info/OVInfoPosition.h"
 #include "info/OVInfoStyle.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/TextView.h"
@@ -39,9 +40,11 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
 
   // Keeps the record, reloads, and shows "More" only when the picture exists.
   virtual void registerDictionary(const ObjectRecord& record);
-  const ObjectRecord& record() const { return m_Dict; }
-  // "Messier", "Caldwell" or "HGNGC" by the record's catalogue keys (or the
-  // pane's own catalogue when set); empty when none.
+  // The record as handed over (what the pane passes on when it aims).
+  const ObjectRecord& record() const { return m_Object.row; }
+  const SkyObject& object() const { return m_Object; }
+  // "Messier", "Caldwell" or "HGNGC" by the catalogues the object is in (or
+  // the pane's own catalogue when set); empty when none.
   std::string getBestCatalog() const;
   // The bundle path of the record's catalogue picture ("DSOData/<catalogue>/<image>").
   std::string catalogueImagePath() const;
@@ -54,7 +57,7 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
   // The picture page, once "More" has made it.
   const std::shared_ptr<OVFlipImageViewController>& imagePage() const { return m_ImageViewController; }
 
-  // The description text view (its text is the record's "longdesc", else "-none-").
+  // The description text view (its text is the object's description, else "-none-").
   const ov::kit::TextView& descriptionView() const { return *m_DescView; }
   // The texts of a section's rows as "title=value" (tests).
   std::vector<std::string> rowTexts(int section = 0);
@@ -69,6 +72,17 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
   virtual const char* descriptionIdentifier() const { return "sdiscview"; }
 
  protected:
+  // The kind the pane shows every record as (its facts); nothing: the record's own.
+  virtual std::optional<OVDataType> paneKind() const { return std::nullopt; }
+  // Keeps the typed form of the record, as the pane's kind.
+  void keep(const ObjectRecord& record) { m_Object = SkyObject::fromRecord(record, paneKind()); }
+  // Shows the kept object: reloads the rows and the "More" button.
+  void reload();
+  // The object's facts of the pane's kind (the pane made them so).
+  template <class F>
+  const F& facts() const {
+    return m_Object.factsOr<F>();
+  }
   // The "More" action.
   virtual void rightButtonAction() {}
   void refreshRightButton();
@@ -84,7 +98,7 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
   // pushes it on the pane's navigation controller (when the pane has one).
   void showImagePage(const std::string& nameOrPath, const std::string& title);
 
-  ObjectRecord m_Dict;
+  SkyObject m_Object;
   std::string m_Catalog;
   // The built-in page the details header's "?" opens, titled "Details" (none: no "?").
   const char* m_HelpStub = nullptr;
@@ -112,25 +126,23 @@ class OVDataViewController1 : public OVBaseDataViewController {
   std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;
 
  protected:
-  struct Row {
-    std::string title;
-    const char* key;
-  };
-  // The detail rows of the record.
-  virtual std::vector<Row> rows() const;
+  std::optional<OVDataType> paneKind() const override { return OVDataTypeGeneral; }
+  // The detail rows of the object.
+  virtual std::vector<Content> rows() const;
+  // Rise and set at the sky date, as worked out when the object came.
+  std::optional<OVInfoPosition::RiseSet> m_RiseSet;
+  std::string rise() const { return m_RiseSet ? m_RiseSet->rise : ""; }
+  std::string set() const { return m_RiseSet ? m_RiseSet->set : ""; }
 };
 
 // Meteor showers: name, constellation, rise, set, peak rate, peak date, source.
 class OVMeteorDataPaneViewController : public OVDataViewController1 {
  protected:
-  std::vector<Row> rows() const override;
+  std::vector<Content> rows() const override;
 };
 
 // Named stars: name, location, magnitude, rise, set.
 class OVNamedStarDataViewController : public OVDataViewController1 {
- public:
-  Content rowContent(ov::kit::IndexPath p) const override;
-
  protected:
-  std::vector<Row> rows() const override;
+  std::vector<Content> rows() const override;
 };

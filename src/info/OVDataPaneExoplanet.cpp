@@ -5,12 +5,9 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 
-using OVInfoStyle::text;
-
 namespace {
-std::string textOr(const ObjectRecord& r, const char* key, const char* fallback = "") {
-  return text(r, key).value_or(fallback);
-}
+std::string textOr(const SkyText& t, const char* fallback = "") { return t.value_or(fallback); }
+const ExoplanetFacts& exoplanet(const SkyObject& o) { return o.factsOr<ExoplanetFacts>(); }
 }  // namespace
 
 ObjectRecord exoplanetAimRecord(const ObjectRecord& record) {  // offered
@@ -29,7 +26,7 @@ ObjectRecord exoplanetAimRecord(const ObjectRecord& record) {  // offered
 // ---- one planet ----
 
 void OVExoplanetDataViewController::registerDict(const ObjectRecord& record) {  // offered
-  m_Dict = record;
+  keep(record);
   view();
   tableView().reloadData();
 }
@@ -37,28 +34,24 @@ void OVExoplanetDataViewController::registerDict(const ObjectRecord& record) {  
 void OVExoplanetDataViewController::viewWillAppear() { setTitle(ov::localized("Exoplanet")); }  // offered
 
 void OVExoplanetDataViewController::center() {  // offered
-  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, exoplanetAimRecord(m_Dict));
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, exoplanetAimRecord(m_Object.row));
 }
 
 OVBaseDataViewController::Content OVExoplanetDataViewController::rowContent(ov::kit::IndexPath p) const {  // offered
-  static const std::pair<const char*, const char*> rows[] = {
-      {"Planet/Radius ", "planet_radius_formatted"},
-      {"Planet/Dist ", "planet_distance_formatted"},
-      {"Planet/Year ", "planet_period_formatted"},
-      {"Mass ", "mass_earth_formatted"},
-      {"Orbital Eccentricity ", "orbital_eccen_formatted"},
-      {"Orbital Inclination ", "orbital_inc_formatted"},
-      {"Year Discovered ", "pl_disc"},
-      {"Discovery Method ", "pl_discmethod"},
-      {"Transit Depth ", "planet_transit_depth"},
-      {"Transit Duration ", "planet_transit_duration_formatted"},
+  using E = ExoplanetFacts;
+  static const std::pair<const char*, SkyText E::*> rows[] = {
+      {"Planet/Radius ", &E::planetRadius},        {"Planet/Dist ", &E::planetDistance},
+      {"Planet/Year ", &E::planetPeriod},          {"Mass ", &E::mass},
+      {"Orbital Eccentricity ", &E::eccentricity}, {"Orbital Inclination ", &E::inclination},
+      {"Year Discovered ", &E::discoveryYear},     {"Discovery Method ", &E::discoveryMethod},
+      {"Transit Depth ", &E::transitDepth},        {"Transit Duration ", &E::transitDuration},
   };
   if (p.section != 0 || p.row < 0 || p.row >= 10) return {};
-  return {rows[p.row].first, textOr(m_Dict, rows[p.row].second)};
+  return {rows[p.row].first, textOr(exoplanet(m_Object).*rows[p.row].second)};
 }
 
 std::shared_ptr<ov::kit::View> OVExoplanetDataViewController::viewForHeader(ov::kit::TableView&, int) {  // offered
-  detailsHeader(textOr(m_Dict, "name"));
+  detailsHeader(textOr(m_Object.names.name));
   return m_Header.view;
 }
 
@@ -71,12 +64,16 @@ OVExoplanetSystemDataViewController::OVExoplanetSystemDataViewController() {  //
 
 void OVExoplanetSystemDataViewController::registerData(const ov::Value& data) {  // offered
   m_Array.clear();
+  m_Planets.clear();
   if (const ov::Array* a = data.array()) {
     for (const ov::Value& v : *a)
-      if (const ov::Dict* d = v.dict()) m_Array.push_back(*d);
-    m_Dict = m_Array.empty() ? ObjectRecord{} : m_Array.front();
+      if (const ov::Dict* d = v.dict()) {
+        m_Array.push_back(*d);
+        m_Planets.push_back(SkyObject::fromRecord(*d, OVDataTypeExoplanet));
+      }
+    keep(m_Array.empty() ? ObjectRecord{} : m_Array.front());
   } else if (const ov::Dict* d = data.dict()) {
-    m_Dict = *d;
+    keep(*d);
   } else {
     return;
   }
@@ -86,7 +83,7 @@ void OVExoplanetSystemDataViewController::registerData(const ov::Value& data) { 
 
 void OVExoplanetSystemDataViewController::center() {  // offered
   m_ExoplanetDataViewController.reset();
-  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, exoplanetAimRecord(m_Dict));
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, exoplanetAimRecord(m_Object.row));
 }
 
 void OVExoplanetSystemDataViewController::selectAccessory(int row) {  // offered
@@ -108,16 +105,18 @@ int OVExoplanetSystemDataViewController::numberOfRows(ov::kit::TableView&, int s
 OVBaseDataViewController::Content OVExoplanetSystemDataViewController::rowContent(  // offered
     ov::kit::IndexPath p) const {
   if (p.section == 1) {
-    if (p.row < 0 || p.row >= static_cast<int>(m_Array.size())) return {};
-    return {textOr(m_Array[p.row], "name"), textOr(m_Array[p.row], "planet_period_formatted")};
+    if (p.row < 0 || p.row >= static_cast<int>(m_Planets.size())) return {};
+    const SkyObject& planet = m_Planets[static_cast<size_t>(p.row)];
+    return {textOr(planet.names.name), textOr(exoplanet(planet).planetPeriod)};
   }
+  const ExoplanetFacts& f = exoplanet(m_Object);
   switch (p.row) {
-    case 0: return {"Rise/Set ", textOr(m_Dict, "rise_set_formatted")};
-    case 1: return {"Status ", textOr(m_Dict, "koi_disposition", "confirmed")};
-    case 2: return {"RA/Dec ", textOr(m_Dict, "ra_dec_formatted")};
-    case 3: return {"Distance ", textOr(m_Dict, "star_distance_formatted")};
-    case 4: return {"Magnitude ", textOr(m_Dict, "star_mag_formatted")};
-    case 5: return {"Radius ", textOr(m_Dict, "star_radius_formatted")};
+    case 0: return {"Rise/Set ", textOr(f.riseSet)};
+    case 1: return {"Status ", textOr(f.status, "confirmed")};
+    case 2: return {"RA/Dec ", textOr(f.raDec)};
+    case 3: return {"Distance ", textOr(f.starDistance)};
+    case 4: return {"Magnitude ", textOr(f.starMagnitude)};
+    case 5: return {"Radius ", textOr(f.starRadius)};
     default: return {};
   }
 }
@@ -143,7 +142,7 @@ ov::kit::TableViewCell::Ptr OVExoplanetSystemDataViewController::cellForRow(ov::
 std::shared_ptr<ov::kit::View> OVExoplanetSystemDataViewController::viewForHeader(  // offered
     ov::kit::TableView&, int section) {
   if (section == 0) {
-    detailsHeader(ov::localized("Host Star") + " " + textOr(m_Dict, "best_host_name"));
+    detailsHeader(ov::localized("Host Star") + " " + textOr(exoplanet(m_Object).hostName));
     return m_Header.view;
   }
   if (!m_PlanetHeader.view) m_PlanetHeader = OVInfoStyle::makeHeader(320);

@@ -22,6 +22,9 @@ class OVExoplanetDataViewController : public OVBaseDataViewController {
   float heightForRow(ov::kit::TableView&, ov::kit::IndexPath) override { return 22; }
   float heightForHeader(ov::kit::TableView&, int) override { return 25; }
   std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;
+
+ protected:
+  std::optional<OVDataType> paneKind() const override { return OVDataTypeExoplanet; }
 };
 
 class OVExoplanetSystemDataViewController : public OVBaseDataViewController {
@@ -47,8 +50,12 @@ class OVExoplanetSystemDataViewController : public OVBaseDataViewController {
   std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;
   void accessoryButtonTapped(ov::kit::TableView&, ov::kit::IndexPath p) override;
 
+ protected:
+  std::optional<OVDataType> paneKind() const override { return OVDataTypeExoplanet; }
+
  private:
   std::vector<ObjectRecord> m_Array;
+  std::vector<SkyObject> m_Planets;  // m_Array's typed forms
   std::shared_ptr<OVExoplanetDataViewController> m_ExoplanetDataViewController;
   OVInfoStyle::Header m_PlanetHeader;
 };

@@ -14,19 +14,17 @@
 #include "platform/foundation/Paths.h"
 #include "ui/OVScreenSlots.h"
 
-using OVInfoStyle::text;
-using OVInfoStyle::textOrNA;
-
 namespace {
 std::string orNA(const std::string& t) { return t.empty() ? ov::localized("n/a") : t; }
-void postAim(const ObjectRecord& record) {
-  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, record);
+std::string orNA(const SkyText& t) { return orNA(t.value_or("")); }
+void postAim(const SkyObject& object) {
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, object.row);
 }
-// The picture page's and the bar's title: "comboname", else "name", else
-// (the bodies' rows have neither) "displayname", else "bestname".
-std::string pictureTitle(const ObjectRecord& r) {
-  for (const char* key : {"comboname", "name", "displayname", "bestname"})
-    if (auto t = text(r, key); t && !t->empty()) return *t;
+// The picture page's and the bar's title: the combined name, else the name,
+// else (the bodies' rows have neither) the display name, else the best name.
+std::string pictureTitle(const SkyObject& o) {
+  for (const SkyText* t : {&o.names.combo, &o.names.name, &o.names.display, &o.names.best})
+    if (*t && !(*t)->empty()) return **t;
   return {};
 }
 }  // namespace
@@ -37,47 +35,48 @@ void OVDSODataViewController::registerDictionary(const ObjectRecord& record) {
   m_Catalog.clear();
   OVBaseDataViewController::registerDictionary(record);
   // A picked object names the window's bar as a list-opened one does.
-  setTitle(pictureTitle(m_Dict));
+  setTitle(pictureTitle(m_Object));
 }
 
 void OVDSODataViewController::registerDictionary(const ObjectRecord& record, const std::string& catalogue) {
-  m_Dict = record;
+  keep(record);
   m_Catalog = catalogue;
   view();
   m_DescView->scrollToTop();
   tableView().reloadData();
   // Shown only when the picture exists, whichever way the pane was filled.
   refreshRightButton();
-  setTitle(pictureTitle(m_Dict));
+  setTitle(pictureTitle(m_Object));
 }
 
 void OVDSODataViewController::rightButtonAction() {
   const std::string path = imagePath();
-  if (!path.empty()) showImagePage(path, pictureTitle(m_Dict));
+  if (!path.empty()) showImagePage(path, pictureTitle(m_Object));
 }
 
 void OVDSODataViewController::center() {
   OVUtilsMisc::turnOnObjectsByClass(OVDataTypeDSO);
-  postAim(m_Dict);
+  postAim(m_Object);
 }
 
 OVBaseDataViewController::Content OVDSODataViewController::rowContent(ov::kit::IndexPath p) const {
   if (p.section != 0) return {};
+  const DeepSkyFacts& f = facts<DeepSkyFacts>();
   switch (p.row) {
     case 0: {
-      const std::string name = text(m_Dict, "name").value_or("");
-      const std::string proper = text(m_Dict, "propername").value_or("");
+      const std::string name = m_Object.names.name.value_or("");
+      const std::string proper = m_Object.names.proper.value_or("");
       return {"ID", proper.empty() ? name : name + " (" + proper + ")"};
     }
-    case 1: return {ov::localized("Constellation"), textOrNA(m_Dict, "constellation")};
-    case 2: return {ov::localized("RA/Dec"), OVInfoPosition::raDecText(m_Dict)};
-    case 3: return {ov::localized("Rise/Set"), OVInfoPosition::riseSetText(OVInfoPosition::riseSet(m_Dict))};
-    case 4: return {ov::localized("Magnitude "), OVInfoTexts::dsoMagnitude(m_Dict, 2)};
-    case 5: return {ov::localized("Distance"), OVInfoTexts::dsoDistance(m_Dict, 2)};
-    case 6: return {ov::localized("Type"), textOrNA(m_Dict, "displaytype")};
-    case 7: return {ov::localized("Class"), textOrNA(m_Dict, "objClass")};
-    case 8: return {ov::localized("Size"), textOrNA(m_Dict, "sizeMxM")};
-    case 9: return {ov::localized("NGC id"), OVInfoTexts::ngcText(m_Dict)};
+    case 1: return {ov::localized("Constellation"), orNA(f.constellation)};
+    case 2: return {ov::localized("RA/Dec"), OVInfoPosition::raDecText(m_Object)};
+    case 3: return {ov::localized("Rise/Set"), OVInfoPosition::riseSetText(OVInfoPosition::riseSet(m_Object))};
+    case 4: return {ov::localized("Magnitude "), OVInfoTexts::dsoMagnitude(m_Object, 2)};
+    case 5: return {ov::localized("Distance"), OVInfoTexts::dsoDistance(m_Object, 2)};
+    case 6: return {ov::localized("Type"), orNA(f.displayType)};
+    case 7: return {ov::localized("Class"), orNA(f.objectClass)};
+    case 8: return {ov::localized("Size"), orNA(f.size)};
+    case 9: return {ov::localized("NGC id"), OVInfoTexts::ngcText(f)};
     default: return {};
   }
 }
@@ -89,20 +88,21 @@ std::shared_ptr<ov::kit::View> OVDSODataViewController::viewForHeader(ov::kit::T
 // ---- planets ----
 
 void OVPlanetDataViewController::registerDictionary(const ObjectRecord& record) {
-  m_Dict = record;
+  keep(record);
   view();
   tableView().reloadData();
   m_DescView->scrollToTop();
   // Every body has "More"; without a picture the page shows none.
   m_RightButton->setHidden(false);
-  setTitle(text(m_Dict, "displayname").value_or(""));
+  setTitle(m_Object.names.display.value_or(""));
 }
 
-void OVPlanetDataViewController::rightButtonAction() { showImagePage(picturePath(), pictureTitle(m_Dict)); }
+void OVPlanetDataViewController::rightButtonAction() { showImagePage(picturePath(), pictureTitle(m_Object)); }
 
 std::string OVPlanetDataViewController::picturePath() const {
   // A bare file name in the documents folder (never a path out of it).
-  if (auto live = text(m_Dict, "live_image");
+  const BodyFacts& f = facts<BodyFacts>();
+  if (const SkyText& live = f.liveImage;
       live && !live->empty() && live->find('/') == std::string::npos && *live != "." && *live != "..") {
     const std::string path = ov::Paths::documentsDir() + "/" + *live;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -110,56 +110,58 @@ std::string OVPlanetDataViewController::picturePath() const {
       return path;
     }
   }
-  return text(m_Dict, "image").value_or("");
+  return f.image.value_or("");
 }
 
-void OVPlanetDataViewController::center() { postAim(m_Dict); }
+void OVPlanetDataViewController::center() { postAim(m_Object); }
 
 void OVPlanetDataViewController::flyto() {  // offered
-  ov::NotificationCenter::defaultCenter().post(OVNotificationName::gotoTarget, m_Dict);
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::gotoTarget, m_Object.row);
 }
 
 OVBaseDataViewController::Content OVPlanetDataViewController::rowContent(ov::kit::IndexPath p) const {
   if (p.section != 0) return {};
-  const int64_t uuid = ov::getInt(m_Dict, "uuid").value_or(0);
+  const int64_t uuid = m_Object.uuid;
   const bool sun = uuid == kSun, moon = uuid == kMoon;
   const bool metric = OVPrefs::getObject().isOn(OVPrefFlag::MetricUnits, false);
+  const BodyFacts& f = facts<BodyFacts>();
   switch (p.row) {
-    case 0: return {"Rise/Set", textOrNA(m_Dict, "rise_set_formatted")};
-    case 1: return {"RA/Dec", textOrNA(m_Dict, "ra_dec_string")};
+    case 0: return {"Rise/Set", orNA(f.riseSet)};
+    case 1: return {"RA/Dec", orNA(f.raDec)};
     case 2: return {"Dist. from Earth", earthDistance(metric)};
-    case 3: return {"Light Time", textOrNA(m_Dict, "lighttime")};
+    case 3: return {"Light Time", orNA(f.lightTime)};
     case 4:
-      if (sun) return {"Spectral class", textOrNA(m_Dict, "spectral_class")};
-      if (moon) return {"Albedo", textOrNA(m_Dict, "albedo")};
+      if (sun) return {"Spectral class", orNA(f.spectralClass)};
+      if (moon) return {"Albedo", orNA(f.albedo)};
       return {"Dist. from Sun", sunDistance(metric)};
     case 5:
       // The turn against the stars (the Moon's 27.3 days, not its 29.5-day month of phases).
-      if (sun) return {"Rotational Period", textOrNA(m_Dict, "rotational_period")};
-      return {"Sidereal day", textOrNA(m_Dict, "rotational_period")};
+      if (sun) return {"Rotational Period", orNA(f.rotationPeriod)};
+      return {"Sidereal day", orNA(f.rotationPeriod)};
     case 6:
-      if (sun) return {"Surface temp", orNA(OVInfoTexts::bodyTemperature(m_Dict, metric))};
+      if (sun) return {"Surface temp", orNA(OVInfoTexts::bodyTemperature(f, metric))};
       if (moon) return {"Length of year", ov::localized("n/a")};
-      return {"Length of year", textOrNA(m_Dict, "year")};
-    case 7: return {"Gravity", orNA(OVInfoTexts::bodyGravity(m_Dict, metric))};
-    case 8: return {"Diameter", orNA(OVInfoTexts::bodyDiameter(m_Dict, metric))};
-    case 9: return {"Mass", orNA(OVInfoTexts::bodyMass(m_Dict, metric))};
-    case 10: return {"Orbital inclination", textOrNA(m_Dict, "inclination")};
+      return {"Length of year", orNA(f.year)};
+    case 7: return {"Gravity", orNA(OVInfoTexts::bodyGravity(f, metric))};
+    case 8: return {"Diameter", orNA(OVInfoTexts::bodyDiameter(f, metric))};
+    case 9: return {"Mass", orNA(OVInfoTexts::bodyMass(f, metric))};
+    case 10: return {"Orbital inclination", orNA(f.inclination)};
     default: return {};
   }
 }
 
 std::string OVPlanetDataViewController::earthDistance(bool metric) const {
-  const int64_t uuid = ov::getInt(m_Dict, "uuid").value_or(0);
-  const bool moon = uuid == kMoon;
-  const char* wanted = moon ? (metric ? "dist_km" : "dist_miles") : (metric ? "dist_mkm" : "dist_mmiles");
-  if (auto t = text(m_Dict, wanted); t && !t->empty()) return *t;
+  const bool moon = m_Object.uuid == kMoon;
+  const BodyFacts& f = facts<BodyFacts>();
+  const SkyReading& km = moon ? f.kilometres : f.millionKilometres;
+  const SkyReading& miles = moon ? f.miles : f.millionMiles;
+  const SkyReading& wanted = metric ? km : miles;
+  if (wanted.text && !wanted.text->empty()) return *wanted.text;
   // The table writes the planets' two distances on different refreshes: the
   // other unit's, converted, until the wanted one arrives.
-  const char* other = moon ? (metric ? "dist_miles" : "dist_km") : (metric ? "dist_mmiles" : "dist_mkm");
-  const auto value = ov::getDouble(m_Dict, other);
-  const std::string otherText = text(m_Dict, other).value_or("");
-  const double number = value ? *value : std::atof(otherText.c_str());
+  const SkyReading& other = metric ? miles : km;
+  const std::string otherText = other.text.value_or("");
+  const double number = other.number ? *other.number : std::atof(otherText.c_str());
   if (otherText.empty() || !(number > 0)) return ov::localized("n/a");
   constexpr double kKmPerMile = 1.609344;
   const double converted = metric ? number * kKmPerMile : number / kKmPerMile;
@@ -171,13 +173,18 @@ std::string OVPlanetDataViewController::earthDistance(bool metric) const {
 
 std::string OVPlanetDataViewController::sunDistance(bool metric) const {
   // A moon of another planet is as far from the Sun as its planet (N01.. circle N99).
-  const ObjectRecord* from = &m_Dict;
-  const int64_t uuid = ov::getInt(m_Dict, "uuid").value_or(0);
-  const std::string parent = text(m_Dict, "parent").value_or("sun");
-  if (parent != "sun" && parent != "<none>" && uuid > 0 && uuid % 100 != 99)
-    from = PlanetsAndMoonsTable::instance().getRowWithUUID(static_cast<int32_t>(uuid / 100 * 100 + 99));
+  const BodyFacts* from = &facts<BodyFacts>();
+  const int64_t uuid = m_Object.uuid;
+  const std::string& parent = from->parent;
+  std::optional<SkyObject> planet;
+  if (parent != "sun" && parent != "<none>" && uuid > 0 && uuid % 100 != 99) {
+    const ObjectRecord* row =
+        PlanetsAndMoonsTable::instance().getRowWithUUID(static_cast<int32_t>(uuid / 100 * 100 + 99));
+    if (row) planet = SkyObject::fromRecord(*row, OVDataTypePlanet);
+    from = planet ? planet->as<BodyFacts>() : nullptr;
+  }
   if (!from) return ov::localized("n/a");
-  const std::string t = text(*from, "distance_ave_au").value_or("");
+  const std::string t = from->meanSunDistance.value_or("");
   const double au = std::atof(t.c_str());
   return au > 0 ? OVInfoTexts::sunDistance(au, metric) : ov::localized("n/a");
 }
@@ -189,15 +196,15 @@ std::shared_ptr<ov::kit::View> OVPlanetDataViewController::viewForHeader(ov::kit
 // ---- stars ----
 
 void OVStarPIDataViewController::registerDictionary(const ObjectRecord& record) {
-  m_Dict = record;
-  const OVInfoPosition::RiseSet rs = OVInfoPosition::riseSet(m_Dict);
+  keep(record);
+  const OVInfoPosition::RiseSet rs = OVInfoPosition::riseSet(m_Object);
   m_Rise = rs.rise;
   m_Set = rs.set;
-  OVBaseDataViewController::registerDictionary(m_Dict);
-  setTitle(text(m_Dict, "bestname").value_or(text(m_Dict, "name").value_or("")));
+  reload();
+  setTitle(m_Object.names.best.value_or(m_Object.names.name.value_or("")));
 }
 
-void OVStarPIDataViewController::center() { postAim(m_Dict); }
+void OVStarPIDataViewController::center() { postAim(m_Object); }
 
 const char* OVStarPIDataViewController::helpStub(int section) {
   static const char* const stubs[] = {"star_identifiers", "position_and_motion", "brightess_luminosity", "binary_data",
@@ -206,14 +213,16 @@ const char* OVStarPIDataViewController::helpStub(int section) {
 }
 
 namespace {
-// The identifier rows' keys: only those the star has are shown.
-constexpr const char* kIdentifierKeys[] = {"name", "sao_num", "hd_num", "smap_num"};
+// The identifier rows: only those the star has are shown.
+constexpr SkyText StarFacts::*kIdentifiers[] = {&StarFacts::designation, &StarFacts::sao, &StarFacts::hd,
+                                                &StarFacts::skymap};
 }  // namespace
 
 std::vector<int> OVStarPIDataViewController::identifierRows() const {
   std::vector<int> out;
+  const StarFacts& f = facts<StarFacts>();
   for (int i = 0; i < 4; ++i)
-    if (OVInfoTexts::hasIdentifier(m_Dict, kIdentifierKeys[i])) out.push_back(i);
+    if (OVInfoTexts::hasIdentifier(f.*kIdentifiers[i])) out.push_back(i);
   return out;
 }
 
@@ -224,35 +233,37 @@ int OVStarPIDataViewController::numberOfRows(ov::kit::TableView&, int s) {
 }
 
 OVBaseDataViewController::Content OVStarPIDataViewController::rowContent(ov::kit::IndexPath p) const {
-  auto v = [&](const char* key) { return text(m_Dict, key).value_or(""); };
+  const StarFacts& f = facts<StarFacts>();
+  auto v = [&](SkyText StarFacts::*fact) { return fact ? (f.*fact).value_or("") : std::string(); };
   struct Row {
     const char* title;
-    const char* key;
+    SkyText StarFacts::*fact;
   };
+  using S = StarFacts;
   static const Row rows[5][9] = {
-      {{"Bayer Designator", "name"},
-       {"SAO Number", "sao_num"},
-       {"Henry Draper ID", "hd_num"},
-       {"Skymap ID", "smap_num"}},
-      {{"Right Ascension", "ra_hhmmss"},
-       {"Declination", "dec_ddmmss"},
+      {{"Bayer Designator", &S::designation},
+       {"SAO Number", &S::sao},
+       {"Henry Draper ID", &S::hd},
+       {"Skymap ID", &S::skymap}},
+      {{"Right Ascension", &S::raText},
+       {"Declination", &S::decText},
        {"Rise", nullptr},
        {"Set", nullptr},
-       {"P. Motion-RA", "ra_pmotion_ann"},
-       {"P. Motion-Decl.", "dec_pmotion_ann"},
-       {"Distance", "distance_ann"},
+       {"P. Motion-RA", &S::raMotion},
+       {"P. Motion-Decl.", &S::decMotion},
+       {"Distance", &S::distanceText},
        {"Parallax", nullptr},
-       {"Radial Velocity", "rad_vel_ann"}},
-      {{"Magnitude", "mag"},
-       {"B-V Mag. (colour)", "b_minus_v"},
-       {"MK-Luminosity", "lum_class"},
-       {"Spectral Class", "spec_class"}},
-      {{"Separation", "separation"}, {"Mag. Diff", "delta_mags"}},
-      {{"Variable Class", "var_code"},
-       {"Min. Magnitude", "min_mag"},
-       {"Max. Magnitude", "max_mag"},
-       {"Mag. Diff", "mag_range"},
-       {"Period", "period_ann"}},
+       {"Radial Velocity", &S::radialVelocity}},
+      {{"Magnitude", &S::magnitude},
+       {"B-V Mag. (colour)", &S::colourIndex},
+       {"MK-Luminosity", &S::luminosityClass},
+       {"Spectral Class", &S::spectralClass}},
+      {{"Separation", &S::separation}, {"Mag. Diff", &S::magnitudeDifference}},
+      {{"Variable Class", &S::variableClass},
+       {"Min. Magnitude", &S::minMagnitude},
+       {"Max. Magnitude", &S::maxMagnitude},
+       {"Mag. Diff", &S::magnitudeRange},
+       {"Period", &S::period}},
   };
   if (p.section == 0) {
     const std::vector<int> shown = identifierRows();
@@ -261,22 +272,22 @@ OVBaseDataViewController::Content OVStarPIDataViewController::rowContent(ov::kit
   }
   if (p.section < 0 || p.section >= 5 || p.row < 0 || p.row >= 9 || !rows[p.section][p.row].title) return {};
   const Row& r = rows[p.section][p.row];
-  if (p.section == 2 && p.row == 3) return {r.title, OVInfoTexts::starClass(m_Dict)};
-  if (p.section == 1 && p.row == 0) return {r.title, v(r.key) + " (J2000)"};
+  if (p.section == 2 && p.row == 3) return {r.title, OVInfoTexts::starClass(f)};
+  if (p.section == 1 && p.row == 0) return {r.title, v(r.fact) + " (J2000)"};
   if (p.section == 1 && p.row == 2) return {r.title, m_Rise};
   if (p.section == 1 && p.row == 3) return {r.title, m_Set};
-  if (p.section == 1 && p.row == 7) return {r.title, OVInfoTexts::parallaxText(m_Dict)};
+  if (p.section == 1 && p.row == 7) return {r.title, OVInfoTexts::parallaxText(m_Object)};
   if (p.section == 2 && p.row == 2) {
-    const std::string lum = v("lum_class");
+    const std::string lum = v(&S::luminosityClass);
     return {r.title, lum.rfind("   ", 0) == 0 ? ov::localized("n/a") : lum};
   }
-  return {r.title, v(r.key)};
+  return {r.title, v(r.fact)};
 }
 
 std::string OVStarPIDataViewController::headerTitle(int section) const {
   switch (section) {
     case 0: {
-      const std::string proper = text(m_Dict, "propername").value_or("");
+      const std::string proper = m_Object.names.proper.value_or("");
       return proper.empty() ? "Identifiers" : proper;
     }
     case 1: return "Position and Motion";
@@ -318,13 +329,13 @@ std::shared_ptr<ov::kit::View> OVStarPIDataViewController::viewForHeader(ov::kit
 // ---- constellations and asterisms ----
 
 void OVConstDataViewController::registerDictionary(const ObjectRecord& record) {
-  m_Dict = record;
+  keep(record);
   view();
   tableView().reloadData();
   m_DescView->scrollToTop();
-  m_RightButton->setHidden(text(m_Dict, "skyImageFile").value_or("").empty() ||
-                           ov::Paths::resourcePath(text(m_Dict, "skyImageFile").value_or("")).empty());
-  setTitle(text(m_Dict, "bestname").value_or(""));
+  const std::string image = facts<ConstellationFacts>().skyImage.value_or("");
+  m_RightButton->setHidden(image.empty() || ov::Paths::resourcePath(image).empty());
+  setTitle(m_Object.names.best.value_or(""));
 }
 
 void OVConstDataViewController::setName(const std::string& name, const std::string& meaning) {
@@ -332,20 +343,21 @@ void OVConstDataViewController::setName(const std::string& name, const std::stri
   if (!meaning.empty()) m_MeaningLabelText = meaning;
 }
 
-void OVConstDataViewController::center() { postAim(m_Dict); }
+void OVConstDataViewController::center() { postAim(m_Object); }
 
 void OVConstDataViewController::rightButtonAction() {
-  showImagePage(text(m_Dict, "skyImageFile").value_or(""), pictureTitle(m_Dict));
+  showImagePage(facts<ConstellationFacts>().skyImage.value_or(""), pictureTitle(m_Object));
 }
 
 OVBaseDataViewController::Content OVConstDataViewController::rowContent(ov::kit::IndexPath p) const {
   if (p.section != 0) return {};
-  auto v = [&](const char* key) { return text(m_Dict, key).value_or(""); };
+  const ConstellationFacts& f = facts<ConstellationFacts>();
   switch (p.row) {
-    case 0: return {m_NameLabelText.empty() ? ov::localized("Name") : m_NameLabelText, v("bestname")};
-    case 1: return {m_MeaningLabelText.empty() ? ov::localized("Meaning") : m_MeaningLabelText, v("shortdesc")};
-    case 2: return {ov::localized("RA") + " (J2000)", v("ra_hhmmss")};
-    case 3: return {ov::localized("Declination"), v("dec_ddmmss")};
+    case 0:
+      return {m_NameLabelText.empty() ? ov::localized("Name") : m_NameLabelText, m_Object.names.best.value_or("")};
+    case 1: return {m_MeaningLabelText.empty() ? ov::localized("Meaning") : m_MeaningLabelText, f.meaning.value_or("")};
+    case 2: return {ov::localized("RA") + " (J2000)", f.raText.value_or("")};
+    case 3: return {ov::localized("Declination"), f.decText.value_or("")};
     default: return {};
   }
 }

@@ -25,6 +25,9 @@ class OVDSODataViewController : public OVBaseDataViewController {
   float heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) override { return p.section == 0 ? 22 : 600; }
   float heightForHeader(ov::kit::TableView&, int) override { return 25; }
   std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;
+
+ protected:
+  std::optional<OVDataType> paneKind() const override { return OVDataTypeDSO; }
 };
 
 // A body of the solar system: eleven rows by Sun, Moon or other body.
@@ -36,8 +39,8 @@ class OVPlanetDataViewController : public OVBaseDataViewController {
   void center() override;
   // "gotoTarget" with the record.
   void flyto();
-  // The picture: the path of "live_image" in the documents folder when
-  // that file exists, else the built-in image "image".
+  // The picture: the path of the downloaded picture in the documents folder
+  // when that file exists, else the built-in one.
   std::string picturePath() const;
   void rightButtonAction() override;
 
@@ -49,6 +52,9 @@ class OVPlanetDataViewController : public OVBaseDataViewController {
   float heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) override { return p.section == 0 ? 22 : 1300; }
   float heightForHeader(ov::kit::TableView&, int) override { return 25; }
   std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;
+
+ protected:
+  std::optional<OVDataType> paneKind() const override { return OVDataTypePlanet; }
 
  private:
   // "Dist. from Earth" in the unit system; "Dist. from Sun" with its unit
@@ -72,6 +78,9 @@ class OVStarPIDataViewController : public OVBaseDataViewController {
   float heightForHeader(ov::kit::TableView&, int) override { return 25; }
   std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;
   std::string headerTitle(int section) const;
+
+ protected:
+  std::optional<OVDataType> paneKind() const override { return OVDataTypeStar; }
 
  private:
   // The identifier rows the star has (designation, SAO, HD, Skymap: 0-3).
@@ -97,6 +106,9 @@ class OVConstDataViewController : public OVBaseDataViewController {
   float heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) override { return p.section == 0 ? 22 : 1000; }
   float heightForHeader(ov::kit::TableView&, int) override { return 25; }
   std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;
+
+ protected:
+  std::optional<OVDataType> paneKind() const override { return OVDataTypeConstellation; }
 
  private:
   std::string m_NameLabelText, m_MeaningLabelText;

@@ -1,20 +1,16 @@
 #pragma once
-// The one place the information screens read an object's position from its
-// record, for rise and set and for the RA/Dec they show.
-//
-// The record's radians come first: "raRads"/"decRads", then
-// "RA_Radians"/"DEC_Radians"; "ra"/"dec" only where neither pair is there
-// (the prepared records that carry radians there), and a named star's
-// "rastring" ("hours:minutes") with its "dec" in degrees. Catalogue kinds
-// (deep sky, stars, constellations, asterisms, named stars, other objects)
-// hold J2000 positions: rise and set are computed at the sky date's place,
-// precessed to the date; bodies, meteor radiants and records marked "ofDate"
-// are already of date.
+// The one writer of the position texts the information screens show of an
+// object: rise and set, and the RA/Dec with its frame. The place is the typed
+// record's (SkyObject: which of a record's keys hold it is read there, once).
+// Catalogue kinds (deep sky, stars, constellations, asterisms, named stars,
+// other objects) hold J2000 places: rise and set are computed at the sky
+// date's place, precessed to the date; bodies, meteor radiants and records
+// marked "ofDate" are already of date.
 
 #include <optional>
 #include <string>
 
-#include "catalogue/ObjectRecord.h"
+#include "catalogue/SkyObject.h"
 #include "core/Date_str.h"
 
 class OVInfoPosition {
@@ -24,12 +20,10 @@ class OVInfoPosition {
     bool ofDate = false;     // false: J2000
   };
 
-  // Whether the record's position is of date rather than J2000.
-  static bool isOfDate(const ObjectRecord& record);
   // The position as the record holds it, or nothing when it has none.
-  static std::optional<Place> recordPlace(const ObjectRecord& record);
+  static std::optional<Place> recordPlace(const SkyObject& object);
   // The position of date for the Julian date (J2000 places precessed).
-  static std::optional<Place> placeOfDate(const ObjectRecord& record, double jd);
+  static std::optional<Place> placeOfDate(const SkyObject& object, double jd);
 
   struct RiseSet {
     std::string rise, set;  // set is "n/a" (localised) when the object never rises or sets
@@ -38,7 +32,7 @@ class OVInfoPosition {
   // Rise and set at the user's place on the date (Universal Time calendar
   // date), of the object's place on that date. A record without a position
   // gives the formatter's texts for RA 0, Dec 0.
-  static RiseSet riseSet(const ObjectRecord& record, const Date_str& date);
+  static RiseSet riseSet(const SkyObject& object, const Date_str& date);
   // The same as hours of Universal Time after 0h of the date at a place
   // (radians, east positive); state 0 rises and sets, 1 always up, 2 never up.
   struct RiseSetHours {
@@ -46,17 +40,15 @@ class OVInfoPosition {
     int state = 0;
     double rise = 0, set = 0;
   };
-  static RiseSetHours riseSetHours(const ObjectRecord& record, const Date_str& date, double lat, double lon);
+  static RiseSetHours riseSetHours(const SkyObject& object, const Date_str& date, double lat, double lon);
   // The same for the shared sky date.
-  static RiseSet riseSet(const ObjectRecord& record);
+  static RiseSet riseSet(const SkyObject& object);
   // "rise / set", or the rise text alone when it stands for always or never visible.
   static std::string riseSetText(const RiseSet& rs);
-  // Writes "rise_set_formatted" for the sky date (nothing without a position).
-  static void addRiseSetFormatted(ObjectRecord& record);
 
   // "12h00m / 28˚38' (J2000)" or "... (of date)": the position as held,
   // with the frame it is in; empty without a position.
-  static std::string raDecText(const ObjectRecord& record, bool withFrame = true);
+  static std::string raDecText(const SkyObject& object, bool withFrame = true);
   // The frame word: "J2000" or "of date".
   static const char* frameName(bool ofDate) { return ofDate ? "of date" : "J2000"; }
 };

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <optional>
 
-#include "info/OVInfoStyle.h"
 #include "platform/foundation/Localization.h"
 
 namespace OVInfoTexts {
@@ -19,16 +18,10 @@ std::string format(const char* f, A... args) {
 }
 }  // namespace
 
-bool isGalaxy(const ObjectRecord& record) {
-  if (auto t = ov::getString(record, "dsotype")) return *t == "gala";
-  auto c = ov::getString(record, "subClass");
-  return c && *c == "Gxy";
-}
-
-std::string dsoDistance(const ObjectRecord& record, double wholeAbove) {
-  const float v = static_cast<float>(ov::getDouble(record, "distance").value_or(0));
+std::string dsoDistance(const SkyObject& object, double wholeAbove) {
+  const float v = static_cast<float>(object.distance ? object.distance->value : 0);
   if (!(v > 0)) return "...";
-  if (isGalaxy(record)) {
+  if (const DeepSkyFacts* dso = object.as<DeepSkyFacts>(); dso && dso->galaxy) {
     const float d = v / 1000;
     return d >= 10 ? format("%d m-LY", static_cast<int>(d)) : format("%.1f m-LY", d);
   }
@@ -36,28 +29,27 @@ std::string dsoDistance(const ObjectRecord& record, double wholeAbove) {
   return d > wholeAbove ? format("%d LY", static_cast<int>(d)) : format("%.1f LY", d);
 }
 
-std::string dsoMagnitude(const ObjectRecord& record, int decimals) {
-  // Catalogue lists carry the magnitude as "visualMag".
-  const double m = ov::getDouble(record, "mag").value_or(ov::getDouble(record, "visualMag").value_or(0));
+std::string dsoMagnitude(const SkyObject& object, int decimals) {
+  const double m = object.magnitude.value_or(0);
   if (m == 0) return "...";
   return format(decimals == 1 ? "%2.1f" : "%2.2f", m);
 }
 
-std::string ngcText(const ObjectRecord& record) {
-  if (auto id = OVInfoStyle::text(record, "ngcID"); id && !id->empty()) return *id;
-  const int64_t n = ov::getInt(record, "ngc").value_or(0);
+std::string ngcText(const DeepSkyFacts& facts) {
+  if (facts.ngcID && !facts.ngcID->empty()) return *facts.ngcID;
+  const int64_t n = facts.ngc;
   return n > 0 ? format("NGC%d", static_cast<int>(n)) : ov::localized("n/a");
 }
 
-std::string parallaxText(const ObjectRecord& record) {
-  const float d = static_cast<float>(ov::getDouble(record, "distance").value_or(0));
+std::string parallaxText(const SkyObject& object) {
+  const float d = static_cast<float>(object.distance ? object.distance->value : 0);
   if (!(d > 0)) return ov::localized("unknown");
   return format("%f asec", 3.26156f / d);
 }
 
-std::string peakRate(const ObjectRecord& record) {
+std::string peakRate(const GeneralFacts& facts) {
   // The radiant table holds a number, a catalogue row its text.
-  const std::string rate = OVInfoStyle::text(record, "zenithHourlyRates").value_or("");
+  const std::string rate = facts.zenithHourlyRate.value_or("");
   const bool number = !rate.empty() && rate.find_first_not_of("0123456789") == std::string::npos;
   return number ? rate + " " + ov::localized("an hour") : rate;
 }
@@ -89,8 +81,8 @@ std::string scientific(double value) {
 }
 }  // namespace
 
-std::string bodyDiameter(const ObjectRecord& record, bool metric) {
-  const std::string t = OVInfoStyle::text(record, "diameter_miles").value_or("");
+std::string bodyDiameter(const BodyFacts& facts, bool metric) {
+  const std::string t = facts.diameter.value_or("");
   const auto miles = leadingNumber(t);
   if (!miles) return t;
   // Small moons to a tenth (Phobos: 14 miles, 22.5 km).
@@ -98,8 +90,8 @@ std::string bodyDiameter(const ObjectRecord& record, bool metric) {
   return (shown < 100 ? format("%.1f", shown) : grouped(shown)) + " " + (metric ? "km" : ov::localized("miles"));
 }
 
-std::string bodyGravity(const ObjectRecord& record, bool metric) {
-  const std::string t = OVInfoStyle::text(record, "gravity_earth_rel").value_or("");
+std::string bodyGravity(const BodyFacts& facts, bool metric) {
+  const std::string t = facts.gravity.value_or("");
   const auto g = leadingNumber(t);
   if (!g) return t;
   const double ms2 = *g * kStandardGravity;
@@ -108,8 +100,8 @@ std::string bodyGravity(const ObjectRecord& record, bool metric) {
   return t + " g (" + format(shown < 1 ? "%.3f %s)" : shown < 100 ? "%.2f %s)" : "%.0f %s)", shown, unit);
 }
 
-std::string bodyMass(const ObjectRecord& record, bool metric) {
-  const std::string t = OVInfoStyle::text(record, "mass_earth_rel").value_or("");
+std::string bodyMass(const BodyFacts& facts, bool metric) {
+  const std::string t = facts.mass.value_or("");
   const auto earths = leadingNumber(t);
   if (!earths || *earths <= 0) return t;
   const double kg = *earths * kEarthMassKg;
@@ -117,8 +109,8 @@ std::string bodyMass(const ObjectRecord& record, bool metric) {
          (metric ? " kg)" : " lb)");
 }
 
-std::string bodyTemperature(const ObjectRecord& record, bool metric) {
-  const std::string t = OVInfoStyle::text(record, "surface_temp").value_or("");
+std::string bodyTemperature(const BodyFacts& facts, bool metric) {
+  const std::string t = facts.surfaceTemperature.value_or("");
   // "<a> C" or "<a> to <b> C".
   std::string out;
   const char* p = t.c_str();
@@ -156,15 +148,15 @@ std::string trimmed(std::string t) {
 }
 }  // namespace
 
-std::string starClass(const ObjectRecord& record) {
-  const std::string spectral = trimmed(OVInfoStyle::text(record, "spec_class").value_or(""));
-  const std::string luminosity = trimmed(OVInfoStyle::text(record, "lum_class").value_or(""));
+std::string starClass(const StarFacts& facts) {
+  const std::string spectral = trimmed(facts.spectralClass.value_or(""));
+  const std::string luminosity = trimmed(facts.luminosityClass.value_or(""));
   if (luminosity.empty() || spectral.find(luminosity) != std::string::npos) return spectral;
   return spectral.empty() ? luminosity : spectral + " " + luminosity;
 }
 
-bool hasIdentifier(const ObjectRecord& record, const char* key) {
-  const std::string t = trimmed(OVInfoStyle::text(record, key).value_or(""));
+bool hasIdentifier(const SkyText& identifier) {
+  const std::string t = trimmed(identifier.value_or(""));
   return !t.empty() && t != "none" && t != ov::localized("none");
 }
 

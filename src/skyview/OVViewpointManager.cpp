@@ -11,6 +11,7 @@
 #include "astro/OVUtilsAngle.h"
 #include "astro/Units.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
+#include "catalogue/SkyObject.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -55,28 +56,6 @@ void clockwiseEclipticToEquatorial(double longitude, double latitude, double& ra
                              -1.0, 1.0));
   ra = std::atan2(std::sin(lambda) * kCosObliquity - std::tan(latitude) * kSinObliquity, std::cos(lambda));
   if (ra < 0) ra += kTwoPi;
-}
-
-// Whether an aimed record's position is of date (bodies, meteor radiants,
-// positions the layers compute) rather than J2000 catalogue coordinates.
-bool isOfDateRecord(const ov::Dict& record) {
-  if (const ov::Value* v = ov::find(record, OVNotificationKey::ofDate); v && v->toBool()) return true;
-  if (const ov::Value* v = ov::find(record, OVNotificationKey::uuid)) {
-    const int64_t uuid = v->toInt();
-    if (uuid >= OVObjectID::kPlanetsFirst && uuid <= OVObjectID::kPlanetsLast) return true;
-    if (uuid >= 9900 && uuid <= 9999) return true;  // meteor showers
-  }
-  if (const ov::Value* v = ov::find(record, "datatype")) {
-    switch (v->toInt()) {
-      case OVDataTypePlanet:
-      case OVDataTypeMeteorShower:
-      case OVDataTypeWereAllGonnaDie:
-      case OVDataTypeSolarSystemObject:
-      case OVDataTypeMoonOfPlanet: return true;
-      default: break;
-    }
-  }
-  return false;
 }
 
 void unpack(const Vec3D& v, double& x, double& y, double& z) {
@@ -147,7 +126,7 @@ class ViewpointActions final : public OVViewpointActions {
 
 // ====================================================================== life
 
-bool OVViewpointManager::isOfDate(const ov::Dict& record) { return isOfDateRecord(record); }
+bool OVViewpointManager::isOfDate(const ov::Dict& record) { return SkyObject::isOfDate(record); }
 
 OVViewpointManager& OVViewpointManager::getObject() { return ViewpointManagerInstance::get(); }
 
@@ -704,7 +683,7 @@ void OVViewpointManager::handleNotifications(const ov::Notification& n) {
     const bool useRads = raRads != 0 || decRads != 0;
     const double a = useRads ? raRads : ra, d = useRads ? decRads : dec;
     const double field = fov == 0 ? -1 : fov / kDegreesPerRadian;
-    if (isOfDateRecord(info))
+    if (SkyObject::isOfDate(info))
       aimAtRADec(nullptr, kCenterContext, OfDateRaDec{a, d}, field, true, true);
     else
       aimAtRADec(nullptr, kCenterContext, J2000RaDec{a, d}, field, true, true);

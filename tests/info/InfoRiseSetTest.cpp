@@ -114,8 +114,8 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
                                            event == 0, r, d);
         ObjectRecord body{{"datatype", 4}, {"uuid", name == "sun" ? 100 : name == "moon" ? 101 : 499}};
         setPositionRadians(body, r, d);
-        const auto h =
-            OVInfoPosition::riseSetHours(body, date, row.lat / kDegreesPerRadian, row.lon / kDegreesPerRadian);
+        const auto h = OVInfoPosition::riseSetHours(SkyObject::fromRecord(body), date, row.lat / kDegreesPerRadian,
+                                                    row.lon / kDegreesPerRadian);
         ASSERT_EQ(h.state, 0);
         hours[event] = event == 0 ? h.rise : h.set;
       }
@@ -132,8 +132,8 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
     } else {
       record = star(row.ra2000h, row.dec2000);
     }
-    const auto h =
-        OVInfoPosition::riseSetHours(record, dateOf(row.jd0), row.lat / kDegreesPerRadian, row.lon / kDegreesPerRadian);
+    const auto h = OVInfoPosition::riseSetHours(SkyObject::fromRecord(record), dateOf(row.jd0),
+                                                row.lat / kDegreesPerRadian, row.lon / kDegreesPerRadian);
     ASSERT_TRUE(h.hasPosition);
     if (row.result[0] == "always" || row.result[0] == "never") {
       EXPECT_EQ(h.state, row.result[0] == "always" ? 1 : 2);
@@ -155,7 +155,7 @@ TEST_F(InfoRiseSet, ACircumpolarObjectSaysSoInThePanes) {
   OVPrefs::getObject().setLatLong(3, static_cast<float>(48.8566 / kDegreesPerRadian),
                                   static_cast<float>(2.3522 / kDegreesPerRadian), std::nullopt);
   const ObjectRecord polaris{{"datatype", 3}, {"raRads", 0.662403}, {"decRads", 1.557953}};
-  const auto rs = OVInfoPosition::riseSet(polaris);
+  const auto rs = OVInfoPosition::riseSet(SkyObject::fromRecord(polaris));
   EXPECT_EQ(rs.rise, ov::localized("Object always visible"));
   EXPECT_EQ(OVInfoPosition::riseSetText(rs), ov::localized("Object always visible"));
   auto pane = OVDataPaneManager::getObject().getStarPIDataViewController(true);
@@ -181,18 +181,18 @@ TEST_F(InfoRiseSet, PlacesSayTheirFrame) {
       {{{"datatype", 1}, {"ra", 0.5}, {"dec", 0.2}}, false, 0.5},
   };
   for (const auto& c : cases) {
-    const auto p = OVInfoPosition::recordPlace(c.record);
+    const auto p = OVInfoPosition::recordPlace(SkyObject::fromRecord(c.record));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->ofDate, c.ofDate);
     EXPECT_NEAR(p->ra, c.ra, 1e-9);
-    const std::string text = OVInfoPosition::raDecText(c.record);
+    const std::string text = OVInfoPosition::raDecText(SkyObject::fromRecord(c.record));
     EXPECT_NE(text.find(c.ofDate ? "(of date)" : "(J2000)"), std::string::npos) << text;
   }
-  EXPECT_FALSE(OVInfoPosition::recordPlace(ObjectRecord{{"name", "x"}}));
-  EXPECT_FALSE(OVInfoPosition::recordPlace(ObjectRecord{{"raRads", "abc"}, {"decRads", 1}}));
+  EXPECT_FALSE(OVInfoPosition::recordPlace(SkyObject::fromRecord(ObjectRecord{{"name", "x"}})));
+  EXPECT_FALSE(OVInfoPosition::recordPlace(SkyObject::fromRecord(ObjectRecord{{"raRads", "abc"}, {"decRads", 1}})));
   // Precessed from J2000 to 2025: the place of date moves by about 0.35 degree.
   const ObjectRecord m42{{"datatype", 1}, {"raRads", 1.4629}, {"decRads", -0.0941}};
-  const auto p2025 = OVInfoPosition::placeOfDate(m42, 2460675.5);
+  const auto p2025 = OVInfoPosition::placeOfDate(SkyObject::fromRecord(m42), 2460675.5);
   const double moved = std::hypot((p2025->ra - 1.4629) * std::cos(-0.0941), p2025->dec + 0.0941) * kDegreesPerRadian;
   EXPECT_NEAR(moved, 0.35, 0.05);
 }

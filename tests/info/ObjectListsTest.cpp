@@ -586,7 +586,7 @@ TEST_F(ObjectLists, EachShippedShowerOpensAFilledPaneAndFan) {
     ASSERT_TRUE(record) << uuid;
     pane->registerDictionary(*record);
     filled(pane->rowTexts(0), std::to_string(uuid));
-    fan.fillWithMeteorShower(*record, 0);
+    fan.fillWithMeteorShower(SkyObject::fromRecord(*record, OVDataTypeMeteorShower), 0);
     for (int r = 1; r < 6; ++r)
       EXPECT_FALSE(fan.value(r).text().empty()) << uuid << " fan row " << r << " " << fan.title(r).text();
   }

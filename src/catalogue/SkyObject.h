@@ -1,0 +1,167 @@
+#pragma once
+// The typed object record: what a pick, a list or a favourite hands to the
+// information screens (the panes, the data fan, the summary). Its kind,
+// names, place, magnitude and distance are typed fields with their units in
+// their types; the facts only one kind has sit in that kind's struct of the
+// variant `facts`. The readers never look a key up: every key the screens
+// show is read here, once, by SkyObject::fromRecord.
+//
+// The stored formats stay as they are (database rows, property lists,
+// favourites files, the records the layers and notifications pass): a record
+// becomes a SkyObject where it reaches the screens, through fromRecord, the
+// one place that knows which of a record's keys hold what and in which unit
+// ("ra"/"dec" are degrees in a row straight from a catalogue query and radians
+// in prepared records; see ObjectRecord.h).
+//
+// Texts: a catalogue value shown as it is stored is a `Text`: nothing when
+// the record lacks it, else the stored string, or a number's shortest
+// decimal form.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "catalogue/ObjectRecord.h"
+#include "core/RaDec.h"
+
+// A value as the record stores it, shown as it is: absent, or its text.
+using SkyText = std::optional<std::string>;
+
+// The record's value for `key` as a text: strings as they are, numbers in
+// their shortest form (booleans as numbers); nothing when the key is absent
+// or holds anything else.
+SkyText skyTextOf(const ObjectRecord& record, std::string_view key);
+
+// A distance with its unit.
+struct SkyDistance {
+  enum class Unit {
+    LightYears,      // stars ("distance")
+    KiloLightYears,  // deep-sky objects ("distance", thousands of light years)
+  };
+  double value = 0;  // 0 or less: unknown
+  Unit unit = Unit::LightYears;
+};
+
+// A stored number that is also shown as its text (the bodies' distances).
+struct SkyReading {
+  SkyText text;
+  std::optional<double> number;
+};
+
+// The general kinds: meteor showers, named stars, general and other objects.
+struct GeneralFacts {
+  SkyText constellation;
+  SkyReading magnitude;      // "magnitude" as stored
+  SkyText zenithHourlyRate;  // a number (an hour) or a text ("variable")
+  SkyText peakDate, source;
+  SkyText location;  // a named star's "Location"
+};
+
+struct DeepSkyFacts {
+  SkyText constellation;
+  SkyText displayType;  // "Spiral galaxy"
+  SkyText objectClass;  // "Sb"
+  SkyText size;         // "10.0x3.0"
+  SkyText classCode;    // "Gxy", the icon's key
+  SkyText ngcID;        // "NGC224"
+  int64_t ngc = 0;      // the NGC number, 0 when none
+  bool galaxy = false;  // "dsotype" "gala", else class code "Gxy"
+};
+
+struct StarFacts {
+  // Identifiers: Bayer designation, SAO, Henry Draper, Skymap.
+  SkyText designation, sao, hd, skymap;
+  SkyText raText, decText;  // "ra_hhmmss", "dec_ddmmss" (J2000)
+  SkyText raMotion, decMotion, distanceText, radialVelocity;
+  SkyText magnitude, colourIndex, luminosityClass, spectralClass;
+  SkyText separation, magnitudeDifference;  // a double star
+  SkyText variableClass, minMagnitude, maxMagnitude, magnitudeRange, period;
+};
+
+// The Sun, the Moon, the planets and their moons: texts of the bodies' table.
+struct BodyFacts {
+  SkyText riseSet;                                           // "rise_set_formatted", the table's own
+  SkyText raDec;                                             // "ra_dec_string", of date
+  SkyText azimuthElevation, distanceToEarth, distanceToSun;  // a comet's or an asteroid's
+  SkyReading kilometres, miles;                              // the Moon's distance from the Earth
+  SkyReading millionKilometres, millionMiles;                // a planet's
+  SkyText lightTime, spectralClass, albedo, rotationPeriod, surfaceTemperature, year;
+  SkyText gravity;   // times the Earth's
+  SkyText diameter;  // miles
+  SkyText mass;      // Earth masses
+  SkyText inclination;
+  SkyText meanSunDistance;     // astronomical units
+  std::string parent = "sun";  // "sun", "<none>" or the planet a moon goes round
+  SkyText liveImage, image;    // a downloaded picture's file name; the bundled picture
+};
+
+struct ConstellationFacts {
+  SkyText meaning;          // "shortdesc"
+  SkyText raText, decText;  // "ra_hhmmss", "dec_ddmmss" (J2000)
+  SkyText raDec;            // "ra_dec_string"
+  SkyText skyImage;         // "skyImageFile", a resource path
+};
+
+// A planet of another star, with its host: the exoplanet archive's texts.
+struct ExoplanetFacts {
+  SkyText planetRadius, planetDistance, planetPeriod, mass, eccentricity, inclination;
+  SkyText discoveryYear, discoveryMethod, transitDepth, transitDuration;
+  SkyText riseSet, raDec;  // the archive's own texts
+  SkyText status;          // "koi_disposition"; "confirmed" where absent
+  SkyText hostName, starDistance, starMagnitude, starRadius;
+};
+
+using SkyFacts = std::variant<GeneralFacts, DeepSkyFacts, StarFacts, BodyFacts, ConstellationFacts, ExoplanetFacts>;
+
+struct SkyObject {
+  int64_t uuid = 0;
+  OVDataType kind = OVDataTypeGeneral;  // "datatype"; General where the record names none
+  // The class of the layer that shows the object: "type" when a number, else
+  // "datatype"; nothing when the record names neither.
+  std::optional<int64_t> layerClass;
+
+  struct Names {
+    SkyText best, display, name, combo, proper;
+  } names;
+
+  // The place as the record holds it: J2000 for catalogue kinds, of date for
+  // the bodies, meteor radiants and records marked "ofDate"; at most one is set.
+  std::optional<J2000RaDec> j2000;
+  std::optional<OfDateRaDec> ofDate;
+  bool placeIsOfDate = false;  // the frame the record's place is in (or would be)
+
+  std::optional<double> magnitude;      // "mag", else "visualMag" (catalogue lists)
+  std::optional<SkyDistance> distance;  // deep-sky objects and stars
+  SkyText description;                  // "longdesc"
+
+  // The catalogue picture: a file name under the folder of the first
+  // catalogue the object is listed in (Messier, Caldwell, then the NGC).
+  SkyText picture;
+  bool inMessier = false, inCaldwell = false, inNGC = false;
+
+  SkyFacts facts;
+  template <class F>
+  const F* as() const {
+    return std::get_if<F>(&facts);
+  }
+  // The facts of kind F, or empty ones when the object carries another kind's.
+  template <class F>
+  const F& factsOr() const {
+    static const F none{};
+    const F* f = as<F>();
+    return f ? *f : none;
+  }
+
+  // The record as it was handed over, for the actions that pass it on as it
+  // is (the aim and fly-to notifications): never read for what it shows.
+  ObjectRecord row;
+
+  // The record's typed form. The facts are those of `as` when given (a pane
+  // of one kind shows any record handed to it as that kind), else of the
+  // record's "datatype".
+  static SkyObject fromRecord(const ObjectRecord& record, std::optional<OVDataType> as = std::nullopt);
+  // Whether a record's place is of date rather than J2000 (the rule the aims follow).
+  static bool isOfDate(const ObjectRecord& record);
+};
