@@ -92,5 +92,9 @@ void OVUtilsAngle::getRiseSetFormatted(ov::Dict& record) {
   getSkyDateStr(date);
   std::string riseText, setText;
   getRiseSetFormatted(date, static_cast<float>(*ra), static_cast<float>(*dec), riseText, setText, nullptr, nullptr);
-  record["rise_set_formatted"] = setText == ov::localized("n/a") ? riseText : riseText + " / " + setText;
+  record["rise_set_formatted"] = riseSetText(riseText, setText);
+}
+
+std::string OVUtilsAngle::riseSetText(const std::string& rise, const std::string& set) {
+  return set == ov::localized("n/a") ? rise : rise + " / " + set;
 }

@@ -49,4 +49,7 @@ class OVUtilsAngle {
                                   std::string& setString, float* riseTime, float* setTime,
                                   double altitude = kStarRiseAltitude);
   static void getRiseSetFormatted(ov::Dict& record);
+  // The one rise-and-set text of the screens: "rise / set", or the rise text
+  // alone when the set is "n/a" (the rise then says always or never visible).
+  static std::string riseSetText(const std::string& rise, const std::string& set);
 };

@@ -1,6 +1,8 @@
 #include "catalogue/SkyObject.h"
 
 #include <cstdlib>
+#include <initializer_list>
+#include <type_traits>
 #include <utility>
 
 #include "astro/Units.h"
@@ -16,8 +18,9 @@ SkyReading reading(const ObjectRecord& r, std::string_view key) { return {skyTex
 
 // The place as held: "raRads"/"decRads", then "RA_Radians"/"DEC_Radians"
 // (always radians); a named star's "rastring" ("hours:minutes") with its
-// "dec" in degrees; else "ra"/"dec" as the prepared records hold them (radians).
-std::optional<std::pair<double, double>> placeRadians(const ObjectRecord& r) {
+// "dec" in degrees; else "ra"/"dec" as the prepared records hold them
+// (radians), or an exoplanet archive's record (degrees, numbers only).
+std::optional<std::pair<double, double>> placeRadians(const ObjectRecord& r, bool archiveDegrees) {
   for (auto [raKey, decKey] : {std::pair{"raRads", "decRads"}, std::pair{"RA_Radians", "DEC_Radians"}}) {
     const auto ra = number(r, raKey), dec = number(r, decKey);
     if (ra && dec) return std::pair{*ra, *dec};
@@ -30,30 +33,48 @@ std::optional<std::pair<double, double>> placeRadians(const ObjectRecord& r) {
     const double minutes = colon == std::string::npos ? 0.0 : std::atof(text->substr(colon + 1).c_str());
     return std::pair{(hours + minutes / 60.0) * 15.0 * kRadiansPerDegree, *dec * kRadiansPerDegree};
   }
+  if (archiveDegrees) {
+    const ov::Value* ra = ov::find(r, "ra");
+    const ov::Value* dec = ov::find(r, "dec");
+    if (!ra || !dec || !ra->isNumber() || !dec->isNumber()) return std::nullopt;
+    return std::pair{ra->toDouble() * kRadiansPerDegree, dec->toDouble() * kRadiansPerDegree};
+  }
   const auto ra = number(r, "ra"), dec = number(r, "dec");
   if (!ra || !dec) return std::nullopt;
   return std::pair{*ra, *dec};
 }
 
+// Reads each text fact of F from its key.
+template <class F>
+void readTexts(F& f, const ObjectRecord& r, std::initializer_list<std::pair<SkyText F::*, const char*>> keys) {
+  for (const auto& [fact, key] : keys) f.*fact = skyTextOf(r, key);
+}
+
 GeneralFacts generalFacts(const ObjectRecord& r) {
   GeneralFacts f;
-  f.constellation = skyTextOf(r, "constellation");
+  readTexts(f, r,
+            {
+                {&GeneralFacts::constellation, "constellation"},
+                {&GeneralFacts::zenithHourlyRate, "zenithHourlyRates"},
+                {&GeneralFacts::peakDate, "peakDate"},
+                {&GeneralFacts::source, "source"},
+                {&GeneralFacts::location, "Location"},
+            });
   f.magnitude = reading(r, "magnitude");
-  f.zenithHourlyRate = skyTextOf(r, "zenithHourlyRates");
-  f.peakDate = skyTextOf(r, "peakDate");
-  f.source = skyTextOf(r, "source");
-  f.location = skyTextOf(r, "Location");
   return f;
 }
 
 DeepSkyFacts deepSkyFacts(const ObjectRecord& r) {
   DeepSkyFacts f;
-  f.constellation = skyTextOf(r, "constellation");
-  f.displayType = skyTextOf(r, "displaytype");
-  f.objectClass = skyTextOf(r, "objClass");
-  f.size = skyTextOf(r, "sizeMxM");
-  f.classCode = skyTextOf(r, "subClass");
-  f.ngcID = skyTextOf(r, "ngcID");
+  readTexts(f, r,
+            {
+                {&DeepSkyFacts::constellation, "constellation"},
+                {&DeepSkyFacts::displayType, "displaytype"},
+                {&DeepSkyFacts::objectClass, "objClass"},
+                {&DeepSkyFacts::size, "sizeMxM"},
+                {&DeepSkyFacts::classCode, "subClass"},
+                {&DeepSkyFacts::ngcID, "ngcID"},
+            });
   f.ngc = ov::getInt(r, "ngc").value_or(0);
   // Catalogue rows carry only the class code.
   if (const auto type = ov::getString(r, "dsotype")) {
@@ -67,89 +88,119 @@ DeepSkyFacts deepSkyFacts(const ObjectRecord& r) {
 
 StarFacts starFacts(const ObjectRecord& r) {
   StarFacts f;
-  f.designation = skyTextOf(r, "name");
-  f.sao = skyTextOf(r, "sao_num");
-  f.hd = skyTextOf(r, "hd_num");
-  f.skymap = skyTextOf(r, "smap_num");
-  f.raText = skyTextOf(r, "ra_hhmmss");
-  f.decText = skyTextOf(r, "dec_ddmmss");
-  f.raMotion = skyTextOf(r, "ra_pmotion_ann");
-  f.decMotion = skyTextOf(r, "dec_pmotion_ann");
-  f.distanceText = skyTextOf(r, "distance_ann");
-  f.radialVelocity = skyTextOf(r, "rad_vel_ann");
-  f.magnitude = skyTextOf(r, "mag");
-  f.colourIndex = skyTextOf(r, "b_minus_v");
-  f.luminosityClass = skyTextOf(r, "lum_class");
-  f.spectralClass = skyTextOf(r, "spec_class");
-  f.separation = skyTextOf(r, "separation");
-  f.magnitudeDifference = skyTextOf(r, "delta_mags");
-  f.variableClass = skyTextOf(r, "var_code");
-  f.minMagnitude = skyTextOf(r, "min_mag");
-  f.maxMagnitude = skyTextOf(r, "max_mag");
-  f.magnitudeRange = skyTextOf(r, "mag_range");
-  f.period = skyTextOf(r, "period_ann");
+  readTexts(f, r,
+            {
+                {&StarFacts::designation, "name"},
+                {&StarFacts::sao, "sao_num"},
+                {&StarFacts::hd, "hd_num"},
+                {&StarFacts::skymap, "smap_num"},
+                {&StarFacts::raText, "ra_hhmmss"},
+                {&StarFacts::decText, "dec_ddmmss"},
+                {&StarFacts::raMotion, "ra_pmotion_ann"},
+                {&StarFacts::decMotion, "dec_pmotion_ann"},
+                {&StarFacts::distanceText, "distance_ann"},
+                {&StarFacts::radialVelocity, "rad_vel_ann"},
+                {&StarFacts::magnitude, "mag"},
+                {&StarFacts::colourIndex, "b_minus_v"},
+                {&StarFacts::luminosityClass, "lum_class"},
+                {&StarFacts::spectralClass, "spec_class"},
+                {&StarFacts::separation, "separation"},
+                {&StarFacts::magnitudeDifference, "delta_mags"},
+                {&StarFacts::variableClass, "var_code"},
+                {&StarFacts::minMagnitude, "min_mag"},
+                {&StarFacts::maxMagnitude, "max_mag"},
+                {&StarFacts::magnitudeRange, "mag_range"},
+                {&StarFacts::period, "period_ann"},
+            });
   return f;
 }
 
 BodyFacts bodyFacts(const ObjectRecord& r) {
   BodyFacts f;
-  f.riseSet = skyTextOf(r, "rise_set_formatted");
-  f.raDec = skyTextOf(r, "ra_dec_string");
-  f.azimuthElevation = skyTextOf(r, "az_el_string");
-  f.distanceToEarth = skyTextOf(r, "distance_to_earth");
-  f.distanceToSun = skyTextOf(r, "distance_to_sun");
+  readTexts(f, r,
+            {
+                {&BodyFacts::riseSet, "rise_set_formatted"},
+                {&BodyFacts::raDec, "ra_dec_string"},
+                {&BodyFacts::azimuthElevation, "az_el_string"},
+                {&BodyFacts::distanceToEarth, "distance_to_earth"},
+                {&BodyFacts::distanceToSun, "distance_to_sun"},
+                {&BodyFacts::lightTime, "lighttime"},
+                {&BodyFacts::spectralClass, "spectral_class"},
+                {&BodyFacts::albedo, "albedo"},
+                {&BodyFacts::rotationPeriod, "rotational_period"},
+                {&BodyFacts::surfaceTemperature, "surface_temp"},
+                {&BodyFacts::year, "year"},
+                {&BodyFacts::gravity, "gravity_earth_rel"},
+                {&BodyFacts::diameter, "diameter_miles"},
+                {&BodyFacts::mass, "mass_earth_rel"},
+                {&BodyFacts::inclination, "inclination"},
+                {&BodyFacts::meanSunDistance, "distance_ave_au"},
+                {&BodyFacts::liveImage, "live_image"},
+                {&BodyFacts::image, "image"},
+            });
   f.kilometres = reading(r, "dist_km");
   f.miles = reading(r, "dist_miles");
   f.millionKilometres = reading(r, "dist_mkm");
   f.millionMiles = reading(r, "dist_mmiles");
-  f.lightTime = skyTextOf(r, "lighttime");
-  f.spectralClass = skyTextOf(r, "spectral_class");
-  f.albedo = skyTextOf(r, "albedo");
-  f.rotationPeriod = skyTextOf(r, "rotational_period");
-  f.surfaceTemperature = skyTextOf(r, "surface_temp");
-  f.year = skyTextOf(r, "year");
-  f.gravity = skyTextOf(r, "gravity_earth_rel");
-  f.diameter = skyTextOf(r, "diameter_miles");
-  f.mass = skyTextOf(r, "mass_earth_rel");
-  f.inclination = skyTextOf(r, "inclination");
-  f.meanSunDistance = skyTextOf(r, "distance_ave_au");
   f.parent = skyTextOf(r, "parent").value_or("sun");
-  f.liveImage = skyTextOf(r, "live_image");
-  f.image = skyTextOf(r, "image");
   return f;
 }
 
 ConstellationFacts constellationFacts(const ObjectRecord& r) {
   ConstellationFacts f;
-  f.meaning = skyTextOf(r, "shortdesc");
-  f.raText = skyTextOf(r, "ra_hhmmss");
-  f.decText = skyTextOf(r, "dec_ddmmss");
-  f.raDec = skyTextOf(r, "ra_dec_string");
-  f.skyImage = skyTextOf(r, "skyImageFile");
+  readTexts(f, r,
+            {
+                {&ConstellationFacts::meaning, "shortdesc"},
+                {&ConstellationFacts::raText, "ra_hhmmss"},
+                {&ConstellationFacts::decText, "dec_ddmmss"},
+                {&ConstellationFacts::raDec, "ra_dec_string"},
+                {&ConstellationFacts::skyImage, "skyImageFile"},
+            });
   return f;
 }
 
 ExoplanetFacts exoplanetFacts(const ObjectRecord& r) {
   ExoplanetFacts f;
-  f.planetRadius = skyTextOf(r, "planet_radius_formatted");
-  f.planetDistance = skyTextOf(r, "planet_distance_formatted");
-  f.planetPeriod = skyTextOf(r, "planet_period_formatted");
-  f.mass = skyTextOf(r, "mass_earth_formatted");
-  f.eccentricity = skyTextOf(r, "orbital_eccen_formatted");
-  f.inclination = skyTextOf(r, "orbital_inc_formatted");
-  f.discoveryYear = skyTextOf(r, "pl_disc");
-  f.discoveryMethod = skyTextOf(r, "pl_discmethod");
-  f.transitDepth = skyTextOf(r, "planet_transit_depth");
-  f.transitDuration = skyTextOf(r, "planet_transit_duration_formatted");
-  f.riseSet = skyTextOf(r, "rise_set_formatted");
-  f.raDec = skyTextOf(r, "ra_dec_formatted");
-  f.status = skyTextOf(r, "koi_disposition");
-  f.hostName = skyTextOf(r, "best_host_name");
-  f.starDistance = skyTextOf(r, "star_distance_formatted");
-  f.starMagnitude = skyTextOf(r, "star_mag_formatted");
-  f.starRadius = skyTextOf(r, "star_radius_formatted");
+  readTexts(f, r,
+            {
+                {&ExoplanetFacts::planetRadius, "planet_radius_formatted"},
+                {&ExoplanetFacts::planetDistance, "planet_distance_formatted"},
+                {&ExoplanetFacts::planetPeriod, "planet_period_formatted"},
+                {&ExoplanetFacts::mass, "mass_earth_formatted"},
+                {&ExoplanetFacts::eccentricity, "orbital_eccen_formatted"},
+                {&ExoplanetFacts::inclination, "orbital_inc_formatted"},
+                {&ExoplanetFacts::discoveryYear, "pl_disc"},
+                {&ExoplanetFacts::discoveryMethod, "pl_discmethod"},
+                {&ExoplanetFacts::transitDepth, "planet_transit_depth"},
+                {&ExoplanetFacts::transitDuration, "planet_transit_duration_formatted"},
+                {&ExoplanetFacts::riseSet, "rise_set_formatted"},
+                {&ExoplanetFacts::raDec, "ra_dec_formatted"},
+                {&ExoplanetFacts::status, "koi_disposition"},
+                {&ExoplanetFacts::hostName, "best_host_name"},
+                {&ExoplanetFacts::starDistance, "star_distance_formatted"},
+                {&ExoplanetFacts::starMagnitude, "star_mag_formatted"},
+                {&ExoplanetFacts::starRadius, "star_radius_formatted"},
+            });
   return f;
 }
+
+// The alternative of SkyFacts a kind's facts are.
+enum : size_t { kGeneral, kDeepSky, kStar, kBody, kConstellation, kExoplanet };
+size_t factsIndex(OVDataType kind) {
+  switch (kind) {
+    case OVDataTypeDSO: return kDeepSky;
+    case OVDataTypeStar: return kStar;
+    case OVDataTypePlanet:
+    case OVDataTypeSolarSystemObject:
+    case OVDataTypeMoonOfPlanet: return kBody;
+    case OVDataTypeConstellation:
+    case OVDataTypeAsterism: return kConstellation;
+    case OVDataTypeExoplanet: return kExoplanet;
+    default: return kGeneral;
+  }
+}
+static_assert(std::is_same_v<std::variant_alternative_t<kExoplanet, SkyFacts>, ExoplanetFacts>);
+static_assert(std::is_same_v<std::variant_alternative_t<kDeepSky, SkyFacts>, DeepSkyFacts>);
 
 }  // namespace
 
@@ -183,6 +234,7 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
   SkyObject o;
   o.uuid = ov::getInt(record, "uuid").value_or(0);
   if (const auto kind = ov::getInt(record, "datatype")) o.kind = static_cast<OVDataType>(*kind);
+  o.listType = ov::getInt(record, "type");
   const ov::Value* type = ov::find(record, "type");
   if (!type || !type->isNumber()) type = ov::find(record, "datatype");
   if (type) o.layerClass = type->toInt();
@@ -191,8 +243,12 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
   o.names.name = skyTextOf(record, "name");
   o.names.combo = skyTextOf(record, "comboname");
   o.names.proper = skyTextOf(record, "propername");
+  if (const auto search = ov::getString(record, "searchname")) o.names.search = *search;
+  o.pickX = number(record, "pickSX").value_or(0);
+  o.pickY = number(record, "pickSY").value_or(0);
   o.placeIsOfDate = isOfDate(record);
-  if (const auto place = placeRadians(record)) {
+  const OVDataType factsKind = as.value_or(o.kind);
+  if (const auto place = placeRadians(record, factsKind == OVDataTypeExoplanet)) {
     if (o.placeIsOfDate)
       o.ofDate = OfDateRaDec{place->first, place->second};
     else
@@ -203,26 +259,36 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
     o.magnitude = mag;
   else
     o.magnitude = number(record, "visualMag");
-  const OVDataType factsKind = as.value_or(o.kind);
   if (const auto d = number(record, "distance"))
     o.distance =
         SkyDistance{*d, factsKind == OVDataTypeDSO ? SkyDistance::Unit::KiloLightYears : SkyDistance::Unit::LightYears};
   o.description = skyTextOf(record, "longdesc");
+  o.favorite = ov::getInt(record, "favorite").value_or(0) != 0;
   o.picture = skyTextOf(record, "mediumGeneralImage");
   o.inMessier = has(record, "messierID");
   o.inCaldwell = has(record, "caldwellID");
   o.inNGC = has(record, "ngcID");
-  switch (factsKind) {
-    case OVDataTypeDSO: o.facts = deepSkyFacts(record); break;
-    case OVDataTypeStar: o.facts = starFacts(record); break;
-    case OVDataTypePlanet:
-    case OVDataTypeSolarSystemObject:
-    case OVDataTypeMoonOfPlanet: o.facts = bodyFacts(record); break;
-    case OVDataTypeConstellation:
-    case OVDataTypeAsterism: o.facts = constellationFacts(record); break;
-    case OVDataTypeExoplanet: o.facts = exoplanetFacts(record); break;
+  switch (factsIndex(factsKind)) {
+    case kDeepSky: o.facts = deepSkyFacts(record); break;
+    case kStar: o.facts = starFacts(record); break;
+    case kBody: o.facts = bodyFacts(record); break;
+    case kConstellation: o.facts = constellationFacts(record); break;
+    case kExoplanet: o.facts = exoplanetFacts(record); break;
     default: o.facts = generalFacts(record); break;
   }
   o.row = record;
   return o;
+}
+
+ObjectRecord SkyObject::aimRecord(OVDataType aimKind) const {
+  ObjectRecord r = row;
+  r.erase("ra");
+  r.erase("dec");
+  if (j2000) setPositionRadians(r, j2000->ra, j2000->dec);
+  r["datatype"] = static_cast<int>(aimKind);
+  return r;
+}
+
+SkyObject SkyObject::as(OVDataType kind) const {
+  return facts.index() == factsIndex(kind) ? *this : fromRecord(row, kind);
 }

@@ -117,13 +117,17 @@ using SkyFacts = std::variant<GeneralFacts, DeepSkyFacts, StarFacts, BodyFacts, 
 
 struct SkyObject {
   int64_t uuid = 0;
-  OVDataType kind = OVDataTypeGeneral;  // "datatype"; General where the record names none
+  OVDataType kind{};  // "datatype"; 0 where the record names none
+  // The kind code a list, a guide or a summary gives the object ("type"):
+  // nothing where the record has none.
+  std::optional<int64_t> listType;
   // The class of the layer that shows the object: "type" when a number, else
   // "datatype"; nothing when the record names neither.
   std::optional<int64_t> layerClass;
 
   struct Names {
     SkyText best, display, name, combo, proper;
+    SkyText search;  // a body's engine name ("mars")
   } names;
 
   // The place as the record holds it: J2000 for catalogue kinds, of date for
@@ -131,10 +135,18 @@ struct SkyObject {
   std::optional<J2000RaDec> j2000;
   std::optional<OfDateRaDec> ofDate;
   bool placeIsOfDate = false;  // the frame the record's place is in (or would be)
+  // The place in radians as held, whichever its frame (0, 0 without one).
+  double heldRa() const { return j2000 ? j2000->ra : ofDate ? ofDate->ra : 0; }
+  double heldDec() const { return j2000 ? j2000->dec : ofDate ? ofDate->dec : 0; }
+
+  // Where a pick found it drawn ("pickSX"/"pickSY"): points from the sky
+  // view's left and bottom edges; 0 where the record says nothing.
+  double pickX = 0, pickY = 0;
 
   std::optional<double> magnitude;      // "mag", else "visualMag" (catalogue lists)
   std::optional<SkyDistance> distance;  // deep-sky objects and stars
   SkyText description;                  // "longdesc"
+  bool favorite = false;                // the user's mark
 
   // The catalogue picture: a file name under the folder of the first
   // catalogue the object is listed in (Messier, Caldwell, then the NGC).
@@ -162,6 +174,12 @@ struct SkyObject {
   // of one kind shows any record handed to it as that kind), else of the
   // record's "datatype".
   static SkyObject fromRecord(const ObjectRecord& record, std::optional<OVDataType> as = std::nullopt);
+  // The same object with the facts of `kind` (read again from the row when
+  // it carries another kind's).
+  SkyObject as(OVDataType kind) const;
+  // The row to aim with: its J2000 place under the six position keys
+  // (radians, "ra"/"dec" of other units gone), marked as `kind`.
+  ObjectRecord aimRecord(OVDataType kind) const;
   // Whether a record's place is of date rather than J2000 (the rule the aims follow).
   static bool isOfDate(const ObjectRecord& record);
 };

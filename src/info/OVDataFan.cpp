@@ -28,7 +28,7 @@ std::string frameTitle(const SkyObject& o) {
   return "RA/Dec " + ov::localized(OVInfoPosition::frameName(o.placeIsOfDate)) + " ";
 }
 
-// The facts the fan shows a record of the data type with.
+// The facts the fan shows an object of the data type with.
 OVDataType fanKind(int dataType) {
   switch (dataType) {
     case OVDataTypeConstellation: return OVDataTypeDSO;
@@ -97,12 +97,12 @@ void OVDataFan::moreRow(int row, unsigned flags) {
   }
 }
 
-void OVDataFan::fillFan(int dataType, const ObjectRecord& record, unsigned flags) {
+void OVDataFan::fillFan(int dataType, const SkyObject& object, unsigned flags) {
   // Every row starts empty: nothing of the previous object stays.
   for (int i = 0; i < kRows; ++i) setRow(i, "", "");
   m_TapForMoreLabel = nullptr;
   if (m_DSOIconView) m_DSOIconView->setHidden(true);
-  const SkyObject o = SkyObject::fromRecord(record, fanKind(dataType));
+  const SkyObject o = object.as(fanKind(dataType));
   switch (dataType) {
     case OVDataTypeDSO:
     case OVDataTypeConstellation: fillWithDSOData(o, flags); break;
@@ -236,10 +236,10 @@ void OVDataFan::placeDSOIcon(const std::string& classCode) {
   m_DSOIconView->setHidden(false);
 }
 
-void OVDataFan::waterfall(int dataType, const ObjectRecord& record, float delay, float duration, unsigned flags) {
+void OVDataFan::waterfall(int dataType, const SkyObject& object, float delay, float duration, unsigned flags) {
   if (duration == 0) duration = 0.15f;
   if (delay == 0) delay = 0.2f;
-  fillFan(dataType, record, flags);
+  fillFan(dataType, object, flags);
   m_TopRow = 0;
   const float x = m_TitleX, y = m_Top;
   for (int i = 0; i < kRows; ++i) {
@@ -282,9 +282,9 @@ void OVDataFan::killTimers() {
   m_ScrollTimer.reset();
 }
 
-void OVDataFan::startScroll(float interval, const ObjectRecord& record) {  // offered
+void OVDataFan::startScroll(float interval, const SkyObject& object) {  // offered
   killTimers();
-  waterfall(static_cast<int>(ov::getInt(record, "type").value_or(0)), record, 0.15f, 0.2f, 0);
+  waterfall(static_cast<int>(object.listType.value_or(0)), object, 0.15f, 0.2f, 0);
   // Ten title labels always exist.
   m_TopRow = 1;
   m_LastTopRow = 0;
@@ -337,8 +337,8 @@ OVDataFanViewController::OVDataFanViewController(Rect frame, int colorID, float 
   m_DataFan = std::make_unique<OVDataFan>(*m_View, Rect{0, 0, frame.width, frame.height}, colorID, fontSize, textWidth);
 }
 
-void OVDataFanViewController::waterfall(int dataType, const ObjectRecord& record, float delay, float duration,
+void OVDataFanViewController::waterfall(int dataType, const SkyObject& object, float delay, float duration,
                                         unsigned flags) {
   view()->setAlpha(1);
-  m_DataFan->waterfall(dataType, record, delay, duration, flags);
+  m_DataFan->waterfall(dataType, object, delay, duration, flags);
 }

@@ -25,7 +25,7 @@ class OVDataFan {
   ~OVDataFan();
 
   // Clears all twenty texts and calls the filler of the type.
-  void fillFan(int dataType, const ObjectRecord& record, unsigned flags);
+  void fillFan(int dataType, const SkyObject& object, unsigned flags);
   void fillWithDSOData(const SkyObject& object, unsigned flags);
   void fillWithStarData(const SkyObject& object, unsigned flags);
   void fillWithPlanetData(const SkyObject& object, unsigned flags);
@@ -34,7 +34,7 @@ class OVDataFan {
   void fillWithExoplanetData(const SkyObject& object, unsigned flags);
   void fillWithConstData(const SkyObject& object, unsigned flags);
   // Re-lays all rows at alpha 0 and fades them in, row i after i × delay.
-  void waterfall(int dataType, const ObjectRecord& record, float delay, float duration, unsigned flags);
+  void waterfall(int dataType, const SkyObject& object, float delay, float duration, unsigned flags);
   // The deep-sky class glyph (from "dso_config.plist").
   void placeDSOIcon(const std::string& classCode);
   // Lays the rows out in the frame as two halves: titles at (x, y + 10),
@@ -46,7 +46,7 @@ class OVDataFan {
   // interval the top row fades and the rows with a value move up one, the
   // old top row wrapping to the bottom. It stops by itself when three rows
   // or fewer have a value.
-  void startScroll(float interval, const ObjectRecord& record);
+  void startScroll(float interval, const SkyObject& object);
   void scrollUp();
   void killTimers();
   bool isScrolling() const { return m_ScrollTimer && m_ScrollTimer->isValid(); }
@@ -90,7 +90,7 @@ class OVDataFanViewController : public ov::kit::ViewController {
  public:
   OVDataFanViewController(ov::kit::Rect frame, int colorID, float fontSize, int textWidth);
   void loadView() override {}
-  void waterfall(int dataType, const ObjectRecord& record, float delay, float duration, unsigned flags);
+  void waterfall(int dataType, const SkyObject& object, float delay, float duration, unsigned flags);
   OVDataFan& fan() { return *m_DataFan; }
 
  private:

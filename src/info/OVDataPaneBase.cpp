@@ -86,7 +86,11 @@ void OVBaseDataViewController::loadView() {
 }
 
 void OVBaseDataViewController::registerDictionary(const ObjectRecord& record) {
-  keep(record);
+  show(SkyObject::fromRecord(record, paneKind()));
+}
+
+void OVBaseDataViewController::show(const SkyObject& object) {
+  keep(object);
   reload();
 }
 
@@ -189,8 +193,8 @@ ov::kit::TableViewCell::Ptr OVBaseDataViewController::cellForRow(ov::kit::TableV
 
 // ---- OVDataViewController1 ----
 
-void OVDataViewController1::registerDictionary(const ObjectRecord& record) {
-  keep(record);
+void OVDataViewController1::show(const SkyObject& object) {
+  keep(object);
   m_RiseSet = OVInfoPosition::riseSet(m_Object);
   // The record handed on (the aim) carries them as it always has.
   m_Object.row["rise"] = m_RiseSet->rise;

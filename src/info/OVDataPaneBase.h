@@ -2,7 +2,7 @@
 // The object panes: table screens that show one object, as its typed record
 // (SkyObject: the panes read no key). The base keeps it and the "More" button (shown only when the record's
 // catalogue picture is in the bundle); the row cell is a title and a value.
-// A pane is made once and refilled for every object (registerDictionary).
+// A pane is made once and refilled for every object (show).
 
 #include <memory>
 #include <string>
@@ -38,8 +38,11 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
   OVBaseDataViewController();
   void loadView() override;
 
-  // Keeps the record, reloads, and shows "More" only when the picture exists.
-  virtual void registerDictionary(const ObjectRecord& record);
+  // Keeps the object (as the pane's kind), reloads, and shows "More" only
+  // when the picture exists.
+  virtual void show(const SkyObject& object);
+  // The same for a record, read as the pane's kind.
+  void registerDictionary(const ObjectRecord& record);
   // The record as handed over (what the pane passes on when it aims).
   const ObjectRecord& record() const { return m_Object.row; }
   const SkyObject& object() const { return m_Object; }
@@ -75,7 +78,7 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
   // The kind the pane shows every record as (its facts); nothing: the record's own.
   virtual std::optional<OVDataType> paneKind() const { return std::nullopt; }
   // Keeps the typed form of the record, as the pane's kind.
-  void keep(const ObjectRecord& record) { m_Object = SkyObject::fromRecord(record, paneKind()); }
+  void keep(const SkyObject& object) { m_Object = paneKind() ? object.as(*paneKind()) : object; }
   // Shows the kept object: reloads the rows and the "More" button.
   void reload();
   // The object's facts of the pane's kind (the pane made them so).
@@ -114,7 +117,7 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
 // magnitude, peak rate, peak date and source as present) and a description.
 class OVDataViewController1 : public OVBaseDataViewController {
  public:
-  void registerDictionary(const ObjectRecord& record) override;
+  void show(const SkyObject& object) override;
   void center() override;
 
   int numberOfSections(ov::kit::TableView&) override { return 2; }

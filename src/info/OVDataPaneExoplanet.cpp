@@ -1,6 +1,5 @@
 #include "info/OVDataPaneExoplanet.h"
 
-#include "astro/Units.h"
 #include "core/OVNotificationName.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -10,23 +9,14 @@ std::string textOr(const SkyText& t, const char* fallback = "") { return t.value
 const ExoplanetFacts& exoplanet(const SkyObject& o) { return o.factsOr<ExoplanetFacts>(); }
 }  // namespace
 
-ObjectRecord exoplanetAimRecord(const ObjectRecord& record) {  // offered
-  ObjectRecord r = record;
-  const ov::Value* ra = ov::find(record, "ra");
-  const ov::Value* dec = ov::find(record, "dec");
-  const auto raDeg = ra && ra->isNumber() ? ra->doubleValue() : std::nullopt;
-  const auto decDeg = dec && dec->isNumber() ? dec->doubleValue() : std::nullopt;
-  r.erase("ra");
-  r.erase("dec");
-  if (raDeg && decDeg) setPositionRadians(r, *raDeg / kDegreesPerRadian, *decDeg / kDegreesPerRadian);
-  r["datatype"] = static_cast<int>(OVDataTypeExoplanet);
-  return r;
+ObjectRecord exoplanetAimRecord(const SkyObject& object) {  // offered
+  return object.aimRecord(OVDataTypeExoplanet);
 }
 
 // ---- one planet ----
 
 void OVExoplanetDataViewController::registerDict(const ObjectRecord& record) {  // offered
-  keep(record);
+  keep(SkyObject::fromRecord(record, OVDataTypeExoplanet));
   view();
   tableView().reloadData();
 }
@@ -34,7 +24,7 @@ void OVExoplanetDataViewController::registerDict(const ObjectRecord& record) {  
 void OVExoplanetDataViewController::viewWillAppear() { setTitle(ov::localized("Exoplanet")); }  // offered
 
 void OVExoplanetDataViewController::center() {  // offered
-  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, exoplanetAimRecord(m_Object.row));
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, exoplanetAimRecord(m_Object));
 }
 
 OVBaseDataViewController::Content OVExoplanetDataViewController::rowContent(ov::kit::IndexPath p) const {  // offered
@@ -71,9 +61,9 @@ void OVExoplanetSystemDataViewController::registerData(const ov::Value& data) { 
         m_Array.push_back(*d);
         m_Planets.push_back(SkyObject::fromRecord(*d, OVDataTypeExoplanet));
       }
-    keep(m_Array.empty() ? ObjectRecord{} : m_Array.front());
+    keep(m_Planets.empty() ? SkyObject::fromRecord({}, OVDataTypeExoplanet) : m_Planets.front());
   } else if (const ov::Dict* d = data.dict()) {
-    keep(*d);
+    keep(SkyObject::fromRecord(*d, OVDataTypeExoplanet));
   } else {
     return;
   }
@@ -83,7 +73,7 @@ void OVExoplanetSystemDataViewController::registerData(const ov::Value& data) { 
 
 void OVExoplanetSystemDataViewController::center() {  // offered
   m_ExoplanetDataViewController.reset();
-  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, exoplanetAimRecord(m_Object.row));
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, exoplanetAimRecord(m_Object));
 }
 
 void OVExoplanetSystemDataViewController::selectAccessory(int row) {  // offered

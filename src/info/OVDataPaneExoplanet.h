@@ -60,6 +60,6 @@ class OVExoplanetSystemDataViewController : public OVBaseDataViewController {
   OVInfoStyle::Header m_PlanetHeader;
 };
 
-// An archive record made ready to aim at: "raRads"/"decRads" from its "ra"
-// and "dec" degrees (J2000).
-ObjectRecord exoplanetAimRecord(const ObjectRecord& record);
+// An archive record made ready to aim at: its J2000 place under the six
+// position keys (radians), the archive's degrees gone, marked an exoplanet.
+ObjectRecord exoplanetAimRecord(const SkyObject& object);

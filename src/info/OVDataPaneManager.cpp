@@ -38,7 +38,7 @@ void OVDataPaneManager::registerAtStart() {
 void OVDataPaneManager::handleNotifications(const ov::Notification& n) {
   namespace N = OVNotificationName;
   if (n.name == N::showExtendedPickData) {
-    if (n.userInfo) showPickedObject(*n.userInfo);
+    if (n.userInfo) showPickedObject(SkyObject::fromRecord(*n.userInfo));
   } else if (n.name == N::clearWindows) {
     if (!m_PickedObjectPane) return;
     auto pane = m_PickedObjectPane;
@@ -48,17 +48,17 @@ void OVDataPaneManager::handleNotifications(const ov::Notification& n) {
   }
 }
 
-std::shared_ptr<ov::kit::View> OVDataPaneManager::showPickedObject(const ObjectRecord& record) {
-  const int code = static_cast<int>(ov::getInt(record, "datatype").value_or(0));
+std::shared_ptr<ov::kit::View> OVDataPaneManager::showPickedObject(const SkyObject& object) {
+  const int code = object.kind;
   if (!getDataPane(code, true)) return nullptr;  // a kind without a pane shows nothing
   std::shared_ptr<ov::kit::View> shown;
   // The small layout has no floating windows: the pane goes on the main
   // navigation under its bar. Elsewhere it floats in the shared window.
   OVDisplayManager* display = getLayoutClass(false) == 3 ? OVDisplayManager::existing() : nullptr;
   if (ov::kit::NavigationController* nav = display ? display->navController() : nullptr)
-    shown = pushPickDataPane(*nav, record);
+    shown = pushPickDataPane(*nav, object);
   else
-    shown = showPickDataPane(nullptr, record);
+    shown = showPickDataPane(nullptr, object);
   if (shown) {
     m_PickedObjectPane = shown;
     m_FadedDueToClearWindows = false;
@@ -67,11 +67,10 @@ std::shared_ptr<ov::kit::View> OVDataPaneManager::showPickedObject(const ObjectR
 }
 
 std::shared_ptr<ov::kit::View> OVDataPaneManager::pushPickDataPane(ov::kit::NavigationController& nav,
-                                                                   const ObjectRecord& record) {
-  const int code = static_cast<int>(ov::getInt(record, "datatype").value_or(0));
-  std::shared_ptr<OVBaseDataViewController> pane = getDataPane(code, true);
+                                                                   const SkyObject& object) {
+  std::shared_ptr<OVBaseDataViewController> pane = getDataPane(object.kind, true);
   if (!pane) return nullptr;
-  pane->registerDictionary(record);
+  pane->show(object);
   nav.setNavigationBarHidden(false, true);
   const auto& stack = nav.viewControllers();
   if (std::find(stack.begin(), stack.end(), pane) != stack.end()) {
@@ -154,8 +153,8 @@ std::shared_ptr<OVBaseDataViewController> OVDataPaneManager::getDataPane(int cod
   }
 }
 
-std::shared_ptr<ov::kit::View> OVDataPaneManager::showPickDataPane(ov::kit::View* host, const ObjectRecord& record) {
-  const int code = static_cast<int>(ov::getInt(record, "datatype").value_or(0));
+std::shared_ptr<ov::kit::View> OVDataPaneManager::showPickDataPane(ov::kit::View* host, const SkyObject& object) {
+  const int code = object.kind;
   std::shared_ptr<OVBaseDataViewController> pane = getDataPane(code, true);
   if (!pane) {
     // A record from outside (a cloud row, a command) may carry no kind: nothing to show.
@@ -169,7 +168,7 @@ std::shared_ptr<ov::kit::View> OVDataPaneManager::showPickDataPane(ov::kit::View
   } else {
     m_MasterDataPaneDraggable = std::make_unique<OVDataPaneDraggable>(pane);
   }
-  pane->registerDictionary(record);
+  pane->show(object);
   const std::shared_ptr<OVDraggableView>& window = m_MasterDataPaneDraggable->getDraggableView();
   if (host) {
     host->addSubview(window);

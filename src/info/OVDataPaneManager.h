@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "catalogue/ObjectRecord.h"
+#include "catalogue/SkyObject.h"
 #include "info/OVDataPaneBase.h"
 #include "info/OVDataPaneExoplanet.h"
 #include "info/OVDataPaneObjects.h"
@@ -31,7 +31,7 @@ class OVDataPaneManager {
   // The pane of a picked object's record: in the small layout pushed on the
   // main navigation, elsewhere in the shared floating window. Answers the
   // view shown, or none for a kind without a pane.
-  std::shared_ptr<ov::kit::View> showPickedObject(const ObjectRecord& record);
+  std::shared_ptr<ov::kit::View> showPickedObject(const SkyObject& object);
 
   // The pane of a kind (1, 3, 4, 5, 6, 7, 8, 20), not filled; none for others.
   std::shared_ptr<OVBaseDataViewController> getDataPane(int code, bool standalone);
@@ -49,11 +49,11 @@ class OVDataPaneManager {
   // Shows the pane of the record's kind, filled, in the shared window: in
   // the host view as it is, or faded in over the screen without one.
   // Answers the window's view, or none for a kind without a pane (or no kind).
-  std::shared_ptr<ov::kit::View> showPickDataPane(ov::kit::View* host, const ObjectRecord& record);
+  std::shared_ptr<ov::kit::View> showPickDataPane(ov::kit::View* host, const SkyObject& object);
   // Small layout: pushes the pane of the record's kind, filled, on the main
   // navigation and shows its bar (back to it when it is on the stack already).
   // Answers the pane's view, or none for a kind without a pane.
-  std::shared_ptr<ov::kit::View> pushPickDataPane(ov::kit::NavigationController& nav, const ObjectRecord& record);
+  std::shared_ptr<ov::kit::View> pushPickDataPane(ov::kit::NavigationController& nav, const SkyObject& object);
   // The star pane in a window of its own.
   std::shared_ptr<ov::kit::View> getStarPickDataDraggable(ov::kit::View* host);
 

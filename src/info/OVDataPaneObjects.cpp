@@ -31,15 +31,15 @@ std::string pictureTitle(const SkyObject& o) {
 
 // ---- deep sky ----
 
-void OVDSODataViewController::registerDictionary(const ObjectRecord& record) {
+void OVDSODataViewController::show(const SkyObject& object) {
   m_Catalog.clear();
-  OVBaseDataViewController::registerDictionary(record);
+  OVBaseDataViewController::show(object);
   // A picked object names the window's bar as a list-opened one does.
   setTitle(pictureTitle(m_Object));
 }
 
 void OVDSODataViewController::registerDictionary(const ObjectRecord& record, const std::string& catalogue) {
-  keep(record);
+  keep(SkyObject::fromRecord(record, OVDataTypeDSO));
   m_Catalog = catalogue;
   view();
   m_DescView->scrollToTop();
@@ -87,8 +87,8 @@ std::shared_ptr<ov::kit::View> OVDSODataViewController::viewForHeader(ov::kit::T
 
 // ---- planets ----
 
-void OVPlanetDataViewController::registerDictionary(const ObjectRecord& record) {
-  keep(record);
+void OVPlanetDataViewController::show(const SkyObject& object) {
+  keep(object);
   view();
   tableView().reloadData();
   m_DescView->scrollToTop();
@@ -195,8 +195,8 @@ std::shared_ptr<ov::kit::View> OVPlanetDataViewController::viewForHeader(ov::kit
 
 // ---- stars ----
 
-void OVStarPIDataViewController::registerDictionary(const ObjectRecord& record) {
-  keep(record);
+void OVStarPIDataViewController::show(const SkyObject& object) {
+  keep(object);
   const OVInfoPosition::RiseSet rs = OVInfoPosition::riseSet(m_Object);
   m_Rise = rs.rise;
   m_Set = rs.set;
@@ -328,8 +328,8 @@ std::shared_ptr<ov::kit::View> OVStarPIDataViewController::viewForHeader(ov::kit
 
 // ---- constellations and asterisms ----
 
-void OVConstDataViewController::registerDictionary(const ObjectRecord& record) {
-  keep(record);
+void OVConstDataViewController::show(const SkyObject& object) {
+  keep(object);
   view();
   tableView().reloadData();
   m_DescView->scrollToTop();

@@ -11,7 +11,8 @@ class OVDSODataViewController : public OVBaseDataViewController {
   // Fills from a find list with the list's catalogue; "More" follows the
   // picture of that catalogue.
   void registerDictionary(const ObjectRecord& record, const std::string& catalogue);
-  void registerDictionary(const ObjectRecord& record) override;
+  using OVBaseDataViewController::registerDictionary;
+  void show(const SkyObject& object) override;
   void center() override;
   // The picture path "DSOData/<catalogue>/<image>" (the image alone without a catalogue).
   std::string imagePath() const { return catalogueImagePath(); }
@@ -35,7 +36,7 @@ class OVPlanetDataViewController : public OVBaseDataViewController {
  public:
   OVPlanetDataViewController() { m_HelpStub = "planetary_data"; }
   static constexpr int64_t kSun = 100, kMoon = 101;
-  void registerDictionary(const ObjectRecord& record) override;
+  void show(const SkyObject& object) override;
   void center() override;
   // "gotoTarget" with the record.
   void flyto();
@@ -66,7 +67,7 @@ class OVPlanetDataViewController : public OVBaseDataViewController {
 // A star: identifiers, position and motion, brightness, binary and variable data.
 class OVStarPIDataViewController : public OVBaseDataViewController {
  public:
-  void registerDictionary(const ObjectRecord& record) override;
+  void show(const SkyObject& object) override;
   void center() override;
   // The help stub of a section's help button.
   static const char* helpStub(int section);
@@ -92,7 +93,7 @@ class OVStarPIDataViewController : public OVBaseDataViewController {
 // A constellation or an asterism: name, meaning (or location), RA, Dec.
 class OVConstDataViewController : public OVBaseDataViewController {
  public:
-  void registerDictionary(const ObjectRecord& record) override;
+  void show(const SkyObject& object) override;
   // Replaces the first two row labels (empty: the default).
   void setName(const std::string& name, const std::string& meaning);
   void center() override;

@@ -78,7 +78,7 @@ void OVDataSummaryView::deployData(const ObjectRecord& record) {
   m_VisStrip->setAlpha(0);
   auto* strip = m_VisStrip.get();
   ov::kit::animate(0.6, [strip] { strip->setAlpha(1); });
-  m_DataFan->waterfall(kind, record, 0.15f, 0.2f, OVDataFan::kNoDistance);
+  m_DataFan->waterfall(kind, SkyObject::fromRecord(record), 0.15f, 0.2f, OVDataFan::kNoDistance);
 }
 
 void OVDataSummaryView::clickedOnAnimatedButton(OVButton& button) {

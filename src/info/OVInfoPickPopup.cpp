@@ -65,25 +65,25 @@ void OVPickSidebarViewController::loadView() {
   for (auto* b : {&m_Info, &m_Lock, &m_Favorite}) m_View->addSubview(*b);
 }
 
-void OVPickSidebarViewController::registerDictionary(const ObjectRecord& record) {
+void OVPickSidebarViewController::show(const SkyObject& object) {
   view();
-  m_ObjectDict = record;
+  m_Object = object;
   m_HasRecord = true;
-  setFavorite(ov::getInt(m_ObjectDict, "favorite").value_or(0) != 0);
+  setFavorite(m_Object.favorite);
 }
 
 void OVPickSidebarViewController::info() {
-  ov::NotificationCenter::defaultCenter().post(N::showExtendedPickData, m_ObjectDict);
+  ov::NotificationCenter::defaultCenter().post(N::showExtendedPickData, m_Object.row);
 }
 
 void OVPickSidebarViewController::lock() {
-  ov::NotificationCenter::defaultCenter().post(N::lockTarget, m_ObjectDict);
+  ov::NotificationCenter::defaultCenter().post(N::lockTarget, m_Object.row);
   if (getDeviceClass() != 5) ov::NotificationCenter::defaultCenter().post(N::popToFront);
 }
 
 void OVPickSidebarViewController::favorite() {
   if (!m_HasRecord) return;
-  ov::Dict attributes = OVAttributedObjectsManager::mapFullDataComplementToAttributes(m_ObjectDict);
+  ov::Dict attributes = OVAttributedObjectsManager::mapFullDataComplementToAttributes(m_Object.row);
   attributes.erase("viewed");
   ov::NotificationCenter::defaultCenter().post(N::userChangedFavorite, std::move(attributes));
 }
@@ -97,12 +97,13 @@ void OVPickSidebarViewController::setFavorite(bool on) {
 
 void OVPickSidebarViewController::handleNotifications(const ov::Notification& n) {
   if (!m_HasRecord) return;
-  const int64_t mine = ov::getInt(m_ObjectDict, "uuid").value_or(0);
-  const int64_t theirs = ov::getInt(n.info(), "uuid").value_or(0);
-  if (mine <= 0 || theirs != mine) return;
-  const int64_t fav = ov::getInt(n.info(), "favorite").value_or(0);
-  m_ObjectDict["favorite"] = fav;
-  setFavorite(fav != 0);
+  const int64_t mine = m_Object.uuid;
+  const SkyObject theirs = SkyObject::fromRecord(n.info());
+  if (mine <= 0 || theirs.uuid != mine) return;
+  // The record handed on carries the mark as the store now has it.
+  m_Object.row["favorite"] = theirs.favorite ? 1 : 0;
+  m_Object.favorite = theirs.favorite;
+  setFavorite(theirs.favorite);
 }
 
 // ---- popup ----
@@ -157,17 +158,15 @@ void OVInfoPickPopup::createDraggablePopupWindow() {
   m_View->addGestureRecognizer(tap);
 }
 
-void OVInfoPickPopup::show(const ObjectRecord& record) {
-  m_Record = record;
+void OVInfoPickPopup::show(const SkyObject& object) {
   const float w = m_FanSize.width, h = m_FanSize.height;
   m_View->setFrame({0, 0, w, h});
   if (!m_FanHolder->isDescendantOf(m_View.get())) m_View->addSubview(m_FanHolder);
   m_View->setFrame({0, 0, 0, h});
   ov::kit::animate(1.0, [this, w, h] { m_View->setFrame({0, 0, w, h}); });
   OVUtilsUI::fadeIntoView(*m_View, 0.6);
-  const int type = static_cast<int>(ov::getInt(record, "datatype").value_or(0));
-  m_PickDataFanVC->waterfall(type, record, 0.175f, 0.25f, OVDataFan::kTapForMore);
-  m_PickSidebarViewController->registerDictionary(record);
+  m_PickDataFanVC->waterfall(object.kind, object, 0.175f, 0.25f, OVDataFan::kTapForMore);
+  m_PickSidebarViewController->show(object);
 }
 
 void OVInfoPickPopup::fadeSidebar(float alpha, double duration) {

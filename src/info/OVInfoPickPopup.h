@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "catalogue/ObjectRecord.h"
+#include "catalogue/SkyObject.h"
 #include "info/OVDataFan.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Button.h"
@@ -19,8 +19,9 @@ class OVPickSidebarViewController : public ov::kit::ViewController {
  public:
   OVPickSidebarViewController();
   void loadView() override;
-  void registerDictionary(const ObjectRecord& record);
-  const ObjectRecord& record() const { return m_ObjectDict; }
+  void show(const SkyObject& object);
+  // The record as handed over (what info, lock and favourite pass on).
+  const ObjectRecord& record() const { return m_Object.row; }
   // Posts "showExtendedPickData" with the record.
   void info();
   // Posts "lockTarget", and on phones "popToFront".
@@ -35,7 +36,7 @@ class OVPickSidebarViewController : public ov::kit::ViewController {
 
  private:
   void handleNotifications(const ov::Notification& n);
-  ObjectRecord m_ObjectDict;
+  SkyObject m_Object;
   bool m_HasRecord = false, m_ShowsFavorite = false;
   std::shared_ptr<ov::kit::Button> m_Favorite, m_Lock, m_Info;
   ov::kit::Bitmap::Ptr m_FavoritesOutline, m_FavoritesSolid;
@@ -55,7 +56,7 @@ class OVInfoPickPopup : public OVPickDataPopup, public OVDraggableViewDelegate {
   void setDelegate(OVPickDataPopupDelegate* delegate) override { m_Delegate = delegate; }
   bool isVisible() const override { return !m_View->isHidden(); }
   void setVisibility(bool visible) override { m_View->setHidden(!visible); }
-  void show(const ObjectRecord& record) override;
+  void show(const SkyObject& object) override;
   void fadeSidebar(float alpha, double duration) override;
   void moveClosebuttonToTop() override { m_View->moveClosebuttonToTop(); }
   int64_t pickWindowID() const override { return m_PickWindowID; }
@@ -83,6 +84,5 @@ class OVInfoPickPopup : public OVPickDataPopup, public OVDraggableViewDelegate {
   std::shared_ptr<ov::kit::View> m_FanHolder;
   OVPickDataPopupDelegate* m_Delegate = nullptr;
   ov::kit::Size m_FanSize;
-  ObjectRecord m_Record;
   int64_t m_PickWindowID;
 };

@@ -48,9 +48,7 @@ OVInfoPosition::RiseSet OVInfoPosition::riseSet(const SkyObject& object) {
   return riseSet(object, date);
 }
 
-std::string OVInfoPosition::riseSetText(const RiseSet& rs) {
-  return rs.set == ov::localized("n/a") ? rs.rise : rs.rise + " / " + rs.set;
-}
+std::string OVInfoPosition::riseSetText(const RiseSet& rs) { return OVUtilsAngle::riseSetText(rs.rise, rs.set); }
 
 std::string OVInfoPosition::raDecText(const SkyObject& object, bool withFrame) {
   const auto p = recordPlace(object);

@@ -59,7 +59,8 @@ OVPickHighlightCursor::OVPickHighlightCursor(std::shared_ptr<ov::kit::View> host
     m_PickDataPopup->setDelegate(this);
     m_PickDataPopup->moveClosebuttonToTop();
   }
-  m_DataType = static_cast<int32_t>(ov::getInt(m_PickedObjectDictionary, "datatype").value_or(0));
+  m_Object = SkyObject::fromRecord(m_PickedObjectDictionary);
+  m_DataType = m_Object.kind;
   OVThemeManager& theme = OVThemeManager::getObject();
   m_CursorImageView = theme.getImageView("pickMainCursorWithXHairs", true);
   m_CursorImageView->setUserInteractionEnabled(false);
@@ -87,7 +88,7 @@ void OVPickHighlightCursor::draw(const Visual* visual, ov::kit::Path& path) {
   if (m_PickDataPopup && !m_PickDataPopup->isVisible() && !m_HiddenHere) return;
   m_Intensity = intensity;
   if (m_PickedObjectDictionary.empty()) return;
-  setPickedObjectCursor(visual, m_PickedObjectDictionary);
+  setPickedObjectCursor(visual, m_Object);
   showViews(!m_Behind);
   setPopupLocationRelativeToCursor(m_CursorRect.x, m_CursorRect.y);
   connectCursorWithLine(path);
@@ -104,12 +105,17 @@ void OVPickHighlightCursor::showViews(bool shown) {
     if (auto view = m_PickDataPopup->getView()) view->setHidden(!shown);
 }
 
-void OVPickHighlightCursor::setPickedObjectCursor(const Visual* visual, const ObjectRecord& record) {
+void OVPickHighlightCursor::setPickedObjectCursor(const Visual* visual, const SkyObject& object) {
   if (!m_CursorImageView->superview() && m_PickHostView) m_PickHostView->addSubview(m_CursorImageView);
-  setCursorLocation(visual, record);
+  setCursorLocation(visual, object);
 }
 
-void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const ObjectRecord& record) {
+void OVPickHighlightCursor::setDictionary(ObjectRecord record) {
+  m_PickedObjectDictionary = std::move(record);
+  m_Object = SkyObject::fromRecord(m_PickedObjectDictionary);
+}
+
+void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const SkyObject& object) {
   const float h = screenHeight();
   TopLeftPoint at;  // the cross-hair's centre
   m_Behind = false;
@@ -117,7 +123,7 @@ void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const Object
     if (m_DataType == OVDataTypePlanet || m_DataType == OVDataTypeMoonOfPlanet) {
       double clipW = 1;
       TopLeftPoint body;
-      const auto name = ov::getString(record, "searchname");
+      const SkyText& name = object.names.search;
       if (name && bodyLocator() && bodyLocator()(*name, *visual, body, clipW)) {
         at = body;
         m_Behind = !(clipW > 0);
@@ -127,8 +133,7 @@ void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const Object
     } else {
       // Catalogue positions are J2000, drawn with the catalogue model-view.
       double x = 0, y = 0, z = 0;
-      sphericalToCartesian(x, y, z, ov::getDouble(record, "raRads").value_or(0),
-                           ov::getDouble(record, "decRads").value_or(0), kSkyRadius);
+      sphericalToCartesian(x, y, z, object.heldRa(), object.heldDec(), kSkyRadius);
       float fx = 0, fy = 0, depth = 0;
       projectSkyPointToScreen(visual->catalogueModelview, visual->projection, static_cast<float>(x),
                               static_cast<float>(y), static_cast<float>(z), fx, fy, depth);
@@ -141,8 +146,7 @@ void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const Object
       m_Behind = !(clip[3] > 0);
     }
   } else {
-    at = toTopLeft(
-        BottomLeftPoint(ov::getDouble(record, "pickSX").value_or(0), ov::getDouble(record, "pickSY").value_or(0)), h);
+    at = toTopLeft(BottomLeftPoint(object.pickX, object.pickY), h);
   }
   m_CursorRect = {static_cast<float>(at.x - kSize / 2), static_cast<float>(at.y - kSize / 2), kSize, kSize};
   m_CursorInView = !m_Behind;
@@ -167,7 +171,7 @@ void OVPickHighlightCursor::showAtLocation(ov::kit::Point offset) {
   m_PopupOffsetFromCursor = offset;
   if (!m_PickDataPopup) return;
   m_PickDataPopup->setVisibility(true);
-  m_PickDataPopup->show(m_PickedObjectDictionary);
+  m_PickDataPopup->show(m_Object);
   if (auto view = m_PickDataPopup->getView()) {
     view->removeFromSuperview();
     if (m_PickHostView) m_PickHostView->addSubview(view);

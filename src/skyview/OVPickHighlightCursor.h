@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "catalogue/ObjectRecord.h"
+#include "catalogue/SkyObject.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/ShapeView.h"
@@ -58,8 +58,8 @@ class OVPickDataPopup {
   virtual void setDelegate(OVPickDataPopupDelegate* delegate) = 0;
   virtual bool isVisible() const = 0;
   virtual void setVisibility(bool visible) = 0;
-  // Fills the popup with the record and opens it.
-  virtual void show(const ObjectRecord& record) = 0;
+  // Fills the popup with the object and opens it.
+  virtual void show(const SkyObject& object) = 0;
   virtual void fadeSidebar(float alpha, double duration) = 0;
   virtual void moveClosebuttonToTop() = 0;
   // Its pick window identifier (from OVNextPickWindowID).
@@ -95,10 +95,10 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
   // Hides the cross-hair and the popup (the stereo split, where nothing can
   // be picked), or lets the next draw show them again.
   void setSuppressed(bool suppressed);
-  void setPickedObjectCursor(const Visual* visual, const ObjectRecord& record);
-  // With a visual: projected from the record's position (a solar-system body
-  // through the body locator); without one: the record's "pickSX"/"pickSY".
-  void setCursorLocation(const Visual* visual, const ObjectRecord& record);
+  void setPickedObjectCursor(const Visual* visual, const SkyObject& object);
+  // With a visual: projected from the object's place (a solar-system body
+  // through the body locator); without one: where the pick found it drawn.
+  void setCursorLocation(const Visual* visual, const SkyObject& object);
   void setPopupLocationRelativeToCursor(float x, float y);
   void connectCursorWithLine(ov::kit::Path& path);
 
@@ -115,7 +115,9 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
   void removeFromView(double duration);
 
   const ObjectRecord& getDictionary() const { return m_PickedObjectDictionary; }
-  void setDictionary(ObjectRecord record) { m_PickedObjectDictionary = std::move(record); }
+  void setDictionary(ObjectRecord record);
+  // The picked object, typed.
+  const SkyObject& object() const { return m_Object; }
 
   // OVPickDataPopupDelegate
   void dragging(bool dragging) override;
@@ -146,6 +148,7 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
   ov::kit::Point m_PopupOffsetFromCursor;
   ov::kit::Point m_PickDataPopupCenter;
   ObjectRecord m_PickedObjectDictionary;
+  SkyObject m_Object;  // the record's typed form
   std::unique_ptr<OVPickDataPopup> m_PickDataPopup;
   double m_Intensity = 1.0;
   bool m_Highlighted = false;

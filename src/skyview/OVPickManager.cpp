@@ -311,7 +311,7 @@ void OVPickManager::showFinePickDataPopupTimerHandler() {
   mergeWithAttributes(*m_BestPickedObjectDictionary);
   auto cursor = makeCursor(*m_BestPickedObjectDictionary);
   m_PickedObjectArray.insert(m_PickedObjectArray.begin(), cursor);
-  cursor->setCursorLocation(mainVisual(), *m_BestPickedObjectDictionary);
+  cursor->setCursorLocation(mainVisual(), cursor->object());
   showPickDataPopup();
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::pickObjectsSelected);
 }

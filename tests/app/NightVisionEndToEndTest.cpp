@@ -65,7 +65,8 @@ TEST(NightVisionEndToEnd, EveryPixelIsRedOnBlackAndOffAgainTheColoursComeBack) {
   // A floating window, a pane and the main menu, opened while night vision is on.
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::showFindDialog);
   shell.frames(40);
-  OVDataPaneManager::getObject().showPickDataPane(nullptr, ObjectRecord{{"datatype", 4}, {"uuid", 499}});
+  OVDataPaneManager::getObject().showPickDataPane(nullptr,
+                                                  SkyObject::fromRecord(ObjectRecord{{"datatype", 4}, {"uuid", 499}}));
   shell.frames(40);
   auto button = OVToolbarManager::getObject().hamburgerButton();
   ASSERT_TRUE(button);

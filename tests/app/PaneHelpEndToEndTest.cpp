@@ -112,7 +112,7 @@ TEST_P(PaneHelpEndToEnd, EveryPanesHelpOpensAReadablePage) {
     std::string page;
   };
   auto inWindow = [&](const ObjectRecord& record) -> std::shared_ptr<OVBaseDataViewController> {
-    panes.showPickDataPane(nullptr, record);
+    panes.showPickDataPane(nullptr, SkyObject::fromRecord(record));
     shell.frames(30);
     return std::dynamic_pointer_cast<OVBaseDataViewController>(panes.sharedWindow()->baseDataViewController());
   };
@@ -132,7 +132,7 @@ TEST_P(PaneHelpEndToEnd, EveryPanesHelpOpensAReadablePage) {
     system.push_back(ov::Dict{{"name", "HD 209458 c"}, {"best_host_name", "HD 209458"}});
     panes.registerData(ov::Value(system), 10, true);
     auto pane = panes.getExoplanetSystemDataViewController(true);
-    panes.showPickDataPane(nullptr, *deepSky);  // the shared window, then the system pane in it
+    panes.showPickDataPane(nullptr, SkyObject::fromRecord(*deepSky));  // the shared window, then the system pane in it
     panes.sharedWindow()->useViewController(pane);
     shell.frames(30);
     if (!planet) return pane->helpButton();

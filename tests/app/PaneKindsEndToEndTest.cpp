@@ -77,7 +77,7 @@ class PaneKindsEndToEnd : public ::testing::TestWithParam<PaneIdiom> {
   std::shared_ptr<OVBaseDataViewController> show(ShellHarness& shell, const ObjectRecord& record,
                                                  const std::string& what) {
     OVDataPaneManager& panes = OVDataPaneManager::getObject();
-    auto window = panes.showPickDataPane(nullptr, record);
+    auto window = panes.showPickDataPane(nullptr, SkyObject::fromRecord(record));
     shell.frames(30);
     EXPECT_NE(window, nullptr) << what;
     if (!window) return nullptr;

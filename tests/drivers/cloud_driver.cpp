@@ -65,7 +65,7 @@ void postChange(int64_t uuid, const std::string& mark, const std::string& via) {
   if (via == "sidebar") {
     if (mark != "favorite") std::exit(2);
     g_Sidebar = std::make_shared<OVPickSidebarViewController>();
-    g_Sidebar->registerDictionary(record);
+    g_Sidebar->show(SkyObject::fromRecord(record));
     g_Sidebar->favoriteButton().sendActions(ov::kit::ControlEvent::TouchUpInside);
   } else if (via == "strip") {
     g_Strip = std::make_shared<OVSummmaryStripViewController>();
@@ -110,7 +110,7 @@ void report(int64_t uuid) {
 
   // A sidebar made now, as a pick makes it, shows the favourite mark.
   auto sidebar = std::make_shared<OVPickSidebarViewController>();
-  sidebar->registerDictionary(recordOf(uuid));
+  sidebar->show(SkyObject::fromRecord(recordOf(uuid)));
   std::printf("sidebar favorite=%d\n", sidebar->showsFavorite() ? 1 : 0);
 
   // The favourites drop-down, shown as the favourites button shows it.

@@ -68,8 +68,8 @@ TEST_F(DataPanes, EachKindHasItsPaneAndThePanesAreKept) {
 TEST_F(DataPanes, PickedObjectsShareOneWindowAndUnknownKindsShowNothing) {
   const ObjectRecord star{{"datatype", 3}, {"name", "Alp Ori"}, {"raRads", 1.5497}, {"decRads", 0.1293}};
   const ObjectRecord planet{{"datatype", 4}, {"uuid", 499}, {"displayname", "Mars"}};
-  auto first = manager().showPickDataPane(nullptr, star);
-  auto second = manager().showPickDataPane(nullptr, planet);
+  auto first = manager().showPickDataPane(nullptr, SkyObject::fromRecord(star));
+  auto second = manager().showPickDataPane(nullptr, SkyObject::fromRecord(planet));
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(first, second);
   int windows = 0;
@@ -78,11 +78,11 @@ TEST_F(DataPanes, PickedObjectsShareOneWindowAndUnknownKindsShowNothing) {
   EXPECT_EQ(manager().sharedWindow()->baseDataViewController(), manager().getPlanetDataViewController(true));
   EXPECT_EQ(manager().getPlanetDataViewController(true)->title(), "Mars");
   // A record without a kind (outside data) or of a kind without a pane: nothing, no stop.
-  EXPECT_EQ(manager().showPickDataPane(nullptr, ObjectRecord{{"name", "x"}}), nullptr);
-  EXPECT_EQ(manager().showPickDataPane(nullptr, ObjectRecord{{"datatype", 13}}), nullptr);
+  EXPECT_EQ(manager().showPickDataPane(nullptr, SkyObject::fromRecord(ObjectRecord{{"name", "x"}})), nullptr);
+  EXPECT_EQ(manager().showPickDataPane(nullptr, SkyObject::fromRecord(ObjectRecord{{"datatype", 13}})), nullptr);
   // A host view takes the window as it is.
   auto host = ov::kit::View::make(ov::kit::Rect{0, 0, 500, 500});
-  EXPECT_EQ(manager().showPickDataPane(host.get(), star)->superview(), host.get());
+  EXPECT_EQ(manager().showPickDataPane(host.get(), SkyObject::fromRecord(star))->superview(), host.get());
 }
 
 TEST_F(DataPanes, ItemLookupsFillThePaneOfTheirKind) {
@@ -215,7 +215,8 @@ TEST_F(DataPanes, PlanetRowsFollowTheBodyAndTheUnits) {
 // The bodies' rows carry our descriptions and pictures: "More" pushes the
 // picture page over the pane in its window, a downloaded picture first.
 TEST_F(DataPanes, MorePushesTheBodysPictureOverThePane) {
-  auto window = manager().showPickDataPane(nullptr, ObjectRecord{{"datatype", 4}, {"uuid", 499}});
+  auto window =
+      manager().showPickDataPane(nullptr, SkyObject::fromRecord(ObjectRecord{{"datatype", 4}, {"uuid", 499}}));
   ASSERT_NE(window, nullptr);
   auto pane = manager().getPlanetDataViewController(true);
   ASSERT_EQ(pane, manager().getDataPaneForItem(4, 0, 499, true));
@@ -296,7 +297,7 @@ TEST_F(DataPanes, ThePicturePageIsACentredSquare) {
 
 TEST_F(DataPanes, TheDeepSkyPanesMoreShowsTheCataloguePicture) {
   auto pane = manager().getDSODataViewController(true);
-  manager().showPickDataPane(nullptr, ObjectRecord{{"datatype", 1}, {"name", "x"}});
+  manager().showPickDataPane(nullptr, SkyObject::fromRecord(ObjectRecord{{"datatype", 1}, {"name", "x"}}));
   pane->registerDictionary(
       ObjectRecord{{"comboname", "M42 Orion Nebula"}, {"mediumGeneralImage", "images/blue_flat.png"}});
   ASSERT_FALSE(pane->rightButton().isHidden());

@@ -32,14 +32,14 @@ TEST_F(InfoSnapshot, ThePopupAndAPaneDrawOverTheSky) {
   OVInfoPickPopup popup;
   root().addSubview(popup.getView());
   popup.setVisibility(true);
-  popup.show(record);
+  popup.show(SkyObject::fromRecord(record));
   popup.fadeSidebar(1, 0);
   const ObjectRecord betelgeuse{{"datatype", 3},         {"name", "Alp Ori"},       {"propername", "Betelgeuse"},
                                 {"sao_num", "113271"},   {"hd_num", "39801"},       {"ra_hhmmss", "5h55m"},
                                 {"dec_ddmmss", "7˚24'"}, {"raRads", "1.549700"},    {"decRads", "0.129277"},
                                 {"mag", "0.50"},         {"b_minus_v", "1.85"},     {"spec_class", "M1-2Ia-Iab"},
                                 {"distance", "498"},     {"distance_ann", "498 ly"}};
-  auto window = OVDataPaneManager::getObject().showPickDataPane(nullptr, betelgeuse);
+  auto window = OVDataPaneManager::getObject().showPickDataPane(nullptr, SkyObject::fromRecord(betelgeuse));
   ASSERT_NE(window, nullptr);
   window->setOrigin({520, 40});
   advance(3);
@@ -65,7 +65,8 @@ TEST_F(InfoSnapshot, ThePopupAndAPaneDrawOverTheSky) {
 TEST_F(InfoSnapshot, ThePlanetPaneShowsItsDescriptionAndItsPicture) {
   auto surface = ov::GLSurface::createHeadless(1024, 768);
   if (!surface) GTEST_SKIP() << "no EGL surface";
-  auto window = OVDataPaneManager::getObject().showPickDataPane(nullptr, ObjectRecord{{"datatype", 4}, {"uuid", 499}});
+  auto window = OVDataPaneManager::getObject().showPickDataPane(
+      nullptr, SkyObject::fromRecord(ObjectRecord{{"datatype", 4}, {"uuid", 499}}));
   ASSERT_NE(window, nullptr);
   auto pane = OVDataPaneManager::getObject().getPlanetDataViewController(true);
   ASSERT_EQ(pane, OVDataPaneManager::getObject().getDataPaneForItem(4, 0, 499, true));

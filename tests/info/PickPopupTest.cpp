@@ -37,7 +37,7 @@ class PickPopup : public InfoTest {
 TEST_F(PickPopup, FansFillTheirRowsByKindAndClearTheLastObject) {
   OVInfoPickPopup popup;  // tablet
   OVDataFan& fan = popup.fanController().fan();
-  fan.fillFan(1, m31, 0);
+  fan.fillFan(1, SkyObject::fromRecord(m31), 0);
   auto rows = values(fan);
   EXPECT_EQ(rows[0], "|M31 Andromeda Galaxy");
   EXPECT_EQ(rows[1], "Type |Galaxy");
@@ -49,11 +49,11 @@ TEST_F(PickPopup, FansFillTheirRowsByKindAndClearTheLastObject) {
 
   // A star after it: no row of the galaxy is left.
   fan.fillFan(3,
-              ObjectRecord{{"propername", "Betelgeuse"},
-                           {"sao_num", "none"},
-                           {"hd_num", "39801"},
-                           {"mag", "0.50"},
-                           {"lum_class", "               "}},
+              SkyObject::fromRecord(ObjectRecord{{"propername", "Betelgeuse"},
+                                                 {"sao_num", "none"},
+                                                 {"hd_num", "39801"},
+                                                 {"mag", "0.50"},
+                                                 {"lum_class", "               "}}),
               0);
   rows = values(fan);
   EXPECT_EQ(rows[0], "|Betelgeuse");
@@ -62,11 +62,11 @@ TEST_F(PickPopup, FansFillTheirRowsByKindAndClearTheLastObject) {
   for (int i = 7; i < 10; ++i) EXPECT_EQ(rows[i], "|") << i;
 
   // The Moon's light time; the Earth fills nothing; an unknown kind nothing either.
-  fan.fillFan(4, ObjectRecord{{"displayname", "Moon"}, {"dist_miles", 2 * 186282.41}}, 0);
+  fan.fillFan(4, SkyObject::fromRecord(ObjectRecord{{"displayname", "Moon"}, {"dist_miles", 2 * 186282.41}}), 0);
   EXPECT_EQ(values(fan)[4], "Light Time |2.000 seconds");
-  fan.fillFan(4, ObjectRecord{{"displayname", "Earth"}}, 0);
+  fan.fillFan(4, SkyObject::fromRecord(ObjectRecord{{"displayname", "Earth"}}), 0);
   for (const auto& r : values(fan)) EXPECT_EQ(r, "|");
-  fan.fillFan(99, m31, 0);
+  fan.fillFan(99, SkyObject::fromRecord(m31), 0);
   for (const auto& r : values(fan)) EXPECT_EQ(r, "|");
 }
 
@@ -75,7 +75,7 @@ TEST_F(PickPopup, OnAPhoneTheDeepSkyFanSkipsPositionAndDistance) {
   OVInfoPickPopup popup;
   EXPECT_EQ(popup.fanSize().width, 280);
   OVDataFan& fan = popup.fanController().fan();
-  fan.fillFan(1, m31, OVDataFan::kTapForMore);
+  fan.fillFan(1, SkyObject::fromRecord(m31), OVDataFan::kTapForMore);
   const auto rows = values(fan);
   EXPECT_EQ(rows[3].substr(0, 9), "Rise/Set ");
   EXPECT_EQ(rows[4], "Const. |Andromeda");
@@ -87,7 +87,7 @@ TEST_F(PickPopup, ShowingGrowsFadesAndRunsTheWaterfall) {
   OVInfoPickPopup popup;
   root().addSubview(popup.getView());
   popup.setVisibility(true);
-  popup.show(m31);
+  popup.show(SkyObject::fromRecord(m31));
   OVDataFan& fan = popup.fanController().fan();
   EXPECT_EQ(popup.getView()->presentedFrame().width, 0);
   advance(0.5);
@@ -116,7 +116,7 @@ TEST_F(PickPopup, SidebarPostsAndFollowsTheFavouriteMark) {
   recordInfos({N::showExtendedPickData, N::lockTarget, N::popToFront, N::userChangedFavorite, N::pickPopupSelected});
   OVInfoPickPopup popup;  // tablet
   ObjectRecord m42{{"datatype", 1}, {"uuid", 11976}, {"bestname", "M42"}, {"raRads", 1.4629}, {"decRads", -0.094}};
-  popup.show(m42);
+  popup.show(SkyObject::fromRecord(m42));
   auto& sidebar = popup.sidebar();
   EXPECT_FALSE(sidebar.showsFavorite());
 
@@ -147,7 +147,7 @@ TEST_F(PickPopup, OnAPhoneLockAlsoBringsTheSkyToTheFront) {
   usePhone(375);
   recordInfos({N::lockTarget, N::popToFront});
   OVInfoPickPopup popup;
-  popup.show(ObjectRecord{{"datatype", 3}, {"uuid", 100001}});
+  popup.show(SkyObject::fromRecord(ObjectRecord{{"datatype", 3}, {"uuid", 100001}}));
   popup.sidebar().lock();
   EXPECT_EQ(order, (std::vector<std::string>{N::lockTarget, N::popToFront}));
 }
@@ -199,7 +199,7 @@ TEST_F(PickPopup, TheFanRotatesItsRowsUpAndWrapsTheTopRow) {
   OVDataFan fan(*parent, {0, 0, 300, 200}, 3, 14, 0);
   ObjectRecord galaxy = m31;
   galaxy["type"] = 1;
-  fan.startScroll(0, galaxy);  // no timer: the steps by hand
+  fan.startScroll(0, SkyObject::fromRecord(galaxy));  // no timer: the steps by hand
   advance(2.0);
   const float lh = fan.lineHeight();
   ASSERT_EQ(fan.value(6).text(), "Andromeda");  // seven rows on a tablet
@@ -224,11 +224,12 @@ TEST_F(PickPopup, TheFanRotatesItsRowsUpAndWrapsTheTopRow) {
   EXPECT_FLOAT_EQ(fan.value(0).presentedFrame().y, 5 * lh);
 
   // On a timer: three rows are too few to rotate, seven are not.
-  fan.startScroll(1.0, ObjectRecord{{"type", 8}, {"displayname", "Perseids"}, {"constellation", "Perseus"}});
+  fan.startScroll(
+      1.0, SkyObject::fromRecord(ObjectRecord{{"type", 8}, {"displayname", "Perseids"}, {"constellation", "Perseus"}}));
   ASSERT_TRUE(fan.isScrolling());
   advance(1.1);
   EXPECT_FALSE(fan.isScrolling());
-  fan.startScroll(1.0, galaxy);
+  fan.startScroll(1.0, SkyObject::fromRecord(galaxy));
   advance(2.1);
   EXPECT_TRUE(fan.isScrolling());
   EXPECT_EQ(fan.topRow(), 3);
@@ -240,7 +241,7 @@ TEST_F(PickPopup, TheFanCanBeLaidOutInHalvesAndShowsACallout) {
   auto parent = ov::kit::View::make(ov::kit::Rect{0, 0, 400, 300});
   OVDataFan fan(*parent, {0, 0, 300, 200}, 3, 14, 0);
   fan.setFrame({10, 20, 400, 200});
-  fan.waterfall(1, m31, 0, 0, 0);
+  fan.waterfall(1, SkyObject::fromRecord(m31), 0, 0, 0);
   const float lh = fan.lineHeight();
   EXPECT_EQ(fan.title(3).frame(), (ov::kit::Rect{10, 30 + 3 * lh, 165, lh}));
   EXPECT_EQ(fan.value(3).frame(), (ov::kit::Rect{185, 30 + 3 * lh, 235, lh}));

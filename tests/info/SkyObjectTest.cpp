@@ -77,3 +77,19 @@ TEST_F(InfoTest, EachKindOfShippedRecordCarriesItsFrameAndFacts) {
             SkyDistance::Unit::KiloLightYears);
   EXPECT_EQ(SkyObject::fromRecord({{"datatype", 3}, {"distance", 2.5}}).distance->unit, SkyDistance::Unit::LightYears);
 }
+
+// The exoplanet archive gives degrees under "ra"/"dec": the typed place and
+// the record an aim is posted with hold radians (Kepler-22 at 289.2175°, +47.884°).
+TEST_F(InfoTest, AnArchiveRecordsDegreesBecomeRadians) {
+  const ObjectRecord archive{{"datatype", 10}, {"name", "Kepler-22 b"}, {"ra", 289.2175}, {"dec", 47.884}};
+  const SkyObject o = SkyObject::fromRecord(archive);
+  ASSERT_TRUE(o.j2000);
+  EXPECT_NEAR(o.j2000->ra, 289.2175 / kDegreesPerRadian, 1e-9);
+  EXPECT_NEAR(o.j2000->dec, 47.884 / kDegreesPerRadian, 1e-9);
+  const ObjectRecord aim = o.aimRecord(OVDataTypeExoplanet);
+  for (const char* key : {"ra", "raRads", "RA_Radians"})
+    EXPECT_NEAR(ov::getDouble(aim, key).value_or(0), 289.2175 / kDegreesPerRadian, 1e-9) << key;
+  EXPECT_EQ(ov::getInt(aim, "datatype"), OVDataTypeExoplanet);
+  // Text that is no number gives no place.
+  EXPECT_FALSE(SkyObject::fromRecord({{"datatype", 10}, {"ra", "289.2"}, {"dec", 47.9}}).j2000);
+}

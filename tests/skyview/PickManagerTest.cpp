@@ -68,7 +68,7 @@ class FakePopup : public OVPickDataPopup {
   // Visible as the program's popup is: while its view shows.
   bool isVisible() const override { return !view->isHidden(); }
   void setVisibility(bool v) override { view->setHidden(!v); }
-  void show(const ObjectRecord&) override { ++shown; }
+  void show(const SkyObject&) override { ++shown; }
   void fadeSidebar(float alpha, double) override { sidebar = alpha; }
   void moveClosebuttonToTop() override {}
   int64_t pickWindowID() const override { return id; }
@@ -507,7 +507,7 @@ TEST_F(PickTest, FinePickShowsAMeteorRadiantsPaneAndDragsDoNothingOutsideIt) {
 
 TEST_F(PickTest, TheCursorSitsOnTheAnswersScreenPointOrTheBodysPlace) {
   OVPickHighlightCursor cursor(m_Host, record(10224, 1, 100.0, 200.0));
-  cursor.setCursorLocation(nullptr, cursor.getDictionary());
+  cursor.setCursorLocation(nullptr, cursor.object());
   EXPECT_EQ(cursor.cursorRect(), (ov::kit::Rect{84, 552, 32, 32}));
 
   // A body: where the solar system says (y from the top), or the corner.
@@ -515,7 +515,7 @@ TEST_F(PickTest, TheCursorSitsOnTheAnswersScreenPointOrTheBodysPlace) {
   ObjectRecord mars = record(499, 4);
   mars["searchname"] = "mars";
   OVPickHighlightCursor body(m_Host, mars);
-  body.setCursorLocation(&v, mars);
+  body.setCursorLocation(&v, body.object());
   EXPECT_EQ(body.cursorRect(), (ov::kit::Rect{-16, 768 - 16, 32, 32}));
   OVPickHighlightCursor::setBodyLocator([](const std::string& name, const Visual&, TopLeftPoint& at, double& w) {
     if (name != "mars") return false;
@@ -523,7 +523,7 @@ TEST_F(PickTest, TheCursorSitsOnTheAnswersScreenPointOrTheBodysPlace) {
     w = 1;
     return true;
   });
-  body.setCursorLocation(&v, mars);
+  body.setCursorLocation(&v, body.object());
   EXPECT_EQ(body.cursorRect(), (ov::kit::Rect{284, 84, 32, 32}));
 }
 
