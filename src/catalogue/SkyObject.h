@@ -10,10 +10,10 @@
 // favourites files, the records the layers and notifications pass): a record
 // becomes a SkyObject where it reaches the screens, through fromRecord, the
 // one place that knows which of a record's keys hold what and in which unit
-// ("ra"/"dec" are degrees in a row straight from a catalogue query and radians
-// in prepared records; see ObjectRecord.h).
+// ("ra"/"dec" are degrees in a row straight from a catalogue query and in an
+// exoplanet archive record, radians in prepared records; see ObjectRecord.h).
 //
-// Texts: a catalogue value shown as it is stored is a `Text`: nothing when
+// Texts: a catalogue value shown as it is stored is a `SkyText`: nothing when
 // the record lacks it, else the stored string, or a number's shortest
 // decimal form.
 
@@ -167,7 +167,7 @@ struct SkyObject {
   }
 
   // The record as it was handed over, for the actions that pass it on as it
-  // is (the aim and fly-to notifications): never read for what it shows.
+  // is (aim, fly to, lock, favourite, the full pane): never read for what it shows.
   ObjectRecord row;
 
   // The record's typed form. The facts are those of `as` when given (a pane

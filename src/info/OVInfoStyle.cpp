@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "catalogue/SkyObject.h"
 #include "core/OVPrefs.h"
 #include "core/OVThemeManager.h"
 #include "platform/foundation/Localization.h"
@@ -81,11 +82,7 @@ ov::kit::Bitmap::Ptr lockPicture(float side) {
   });
 }
 
-std::optional<std::string> text(const ObjectRecord& record, const char* key) {
-  const ov::Value* v = ov::find(record, key);
-  if (!v || !(v->isString() || v->isNumber())) return std::nullopt;
-  return v->toString();
-}
+std::optional<std::string> text(const ObjectRecord& record, const char* key) { return skyTextOf(record, key); }
 
 std::string textOrNA(const ObjectRecord& record, const char* key) {
   auto t = text(record, key);
