@@ -50,7 +50,6 @@ class OVPrefs {
   // Persistence
   void restorePrefs();
   void initDefaultSettings();
-  void initNonPersistantSettings();
   void initIgnoreClearSettings();
   void initFlagsNotAllowedInSpaceflightMode();
   void initAlwaysOnSettings();

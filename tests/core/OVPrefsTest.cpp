@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "CoreFixture.h"
 #include "platform/foundation/DateTime.h"
@@ -122,6 +123,58 @@ TEST_F(PrefsTest, FirstStartDefaultsPerEdition) {
   // Edition 1 turns on none of the table's numbered flags except 99.
   freshStart(ov::Device::Idiom::Phone, 2.0f, 1);
   for (int n = 1; n <= 145; ++n) EXPECT_EQ(prefs().userSettings().isOn(*OVPrefFlags::fromNumber(n)), n == 99) << n;
+}
+
+// Every flag bit of the three stores at a first start, per edition and
+// device, against the lists the stored files have always been written from:
+// what a fresh store turns on, what Clear mode leaves shown, and what
+// spaceflight bars.
+TEST_F(PrefsTest, FirstStartStoresHoldTheListedBitsInEveryEdition) {
+  using enum OVPrefFlag;
+  // clang-format off
+  const std::set<OVPrefFlag> mainOn = {
+      Unread1, PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Unread19, Pluto, LunarFeatureLabels, DeepStars,
+      ConstellationNames, Asterisms, ConstellationFigures, ConstellationOutlines, DeepSky, DeepSkyNames,
+      DeepSkyCatalogueNumbers, EnhancedMilkyWay, EnhancedDeepSkyImages, CelestialEquator, SkyGrid, Horizon, Slew,
+      Unread71, RestoreLookAngle, Unread76, HideDeepSkyNamesWhileMoving, SoundEffects, Ground, AutoZoomDuringSlews,
+      LensFlare, CompassAiming, UseDevicePosition, TimeStrip, Unread123, CompassDial, Airglow};
+  const std::set<OVPrefFlag> keptInClear = {
+      PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Unread19, Pluto, DeepStars, ConstellationNames, Asterisms,
+      ConstellationFigures, ConstellationOutlines, EnhancedMilkyWay, Slew, Unread71, RestoreLookAngle, Unread76,
+      HideDeepSkyNamesWhileMoving, SoundEffects, Ground, AutoZoomDuringSlews, LensFlare, CompassAiming,
+      UseDevicePosition, Unread123, Clear, ShyMode, SensitivePick, Airglow};
+  const std::set<OVPrefFlag> keptInClearLite = {
+      PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Pluto, ConstellationNames, Asterisms, ConstellationFigures,
+      ConstellationOutlines, EnhancedMilkyWay, Slew, Unread71, RestoreLookAngle, Unread76,
+      HideDeepSkyNamesWhileMoving, SoundEffects, Ground, AutoZoomDuringSlews, UseDevicePosition, Unread123};
+  const std::set<OVPrefFlag> barred = {
+      Ecliptic, Unread76, LensFlareFollowsSun, Unread71, Meridian, SkyGrid, CompassAiming, Unread121, CompassDial};
+  // clang-format on
+  struct Device {
+    ov::Device::Idiom idiom;
+    float scale;
+    bool large;  // the large-screen interface (137)
+  };
+  const Device devices[] = {{ov::Device::Idiom::Phone, 2.0f, false},
+                            {ov::Device::Idiom::Phone, 3.0f, false},
+                            {ov::Device::Idiom::Tablet, 2.0f, true}};
+  for (int edition = 1; edition <= 6; ++edition) {
+    for (const Device& d : devices) {
+      freshStart(d.idiom, d.scale, edition);
+      const bool main = edition == 2 || edition == 3 || edition == 5 || edition == 6;
+      const std::set<OVPrefFlag>* kept = edition == 1                                     ? &keptInClearLite
+                                         : (edition == 2 || edition == 3 || edition == 6) ? &keptInClear
+                                                                                          : nullptr;
+      for (int n = 0; n <= OVPrefFlags::kMaxNumber; ++n) {
+        const OVPrefFlag f = *OVPrefFlags::fromNumber(n);
+        const bool on = (main && mainOn.count(f)) || f == QuickPickOnTap || (f == Unread101 && edition == 3) ||
+                        (f == LargeScreenInterface && d.large);
+        EXPECT_EQ(prefs().userSettings().isOn(f), on) << "edition " << edition << ", scale " << d.scale << ", " << n;
+        EXPECT_EQ(prefs().ignoreClearSettings().isOn(f), kept && kept->count(f) > 0) << edition << ", " << n;
+        EXPECT_EQ(prefs().notAllowedInSpaceflight().isOn(f), barred.count(f) > 0) << edition << ", " << n;
+      }
+    }
+  }
 }
 
 TEST_F(PrefsTest, StartRulesApplyOverTheStoredFlags) {
