@@ -180,7 +180,13 @@ void OVPrefs::turnOn(OVPrefFlag f) { m_PrefSettings->turnOn(f); }
 void OVPrefs::turnOff(OVPrefFlag f) { m_PrefSettings->turnOff(f); }
 void OVPrefs::toggle(OVPrefFlag f) { m_PrefSettings->toggle(f); }
 
-bool OVPrefs::isOn(OVPrefFlag f, bool ignoreClear) const {
+bool OVPrefs::isOn(OVPrefFlag f) const { return effective(f, OVPrefFlags::row(f).read == OVClearRead::ClearIgnored); }
+
+bool OVPrefs::isOnIgnoringClear(OVPrefFlag f) const { return effective(f, true); }
+
+bool OVPrefs::isOnUnlessCleared(OVPrefFlag f) const { return effective(f, false); }
+
+bool OVPrefs::effective(OVPrefFlag f, bool ignoreClear) const {
   if (f == Slew && OVViewpointQueries::get().isLockedOnObject()) return false;
   if (inSpaceflight() && m_NotAllowedInSpaceflightMode->isOn(f)) return false;
   bool candidate = false;
@@ -336,7 +342,7 @@ bool OVPrefs::isStarTagOn(int k) const {
   return m_StarTags == static_cast<uint32_t>(k);
 }
 
-double OVPrefs::getFastPickDelay() const { return isOn(SensitivePick, true) ? 0.1 : 0.35; }
+double OVPrefs::getFastPickDelay() const { return isOn(SensitivePick) ? 0.1 : 0.35; }
 
 void OVPrefs::setFastPickDelay(double seconds) {  // offered
   m_PrefSettings->setDoubleValue(seconds, "fastPickSensitivity");

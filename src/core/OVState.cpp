@@ -100,7 +100,7 @@ int getDeviceClass() { return state().deviceClass; }
 
 int getLayoutClass(bool useDevice) {
   if (useDevice) return state().deviceClass;
-  return OVPrefs::getObject().isOn(OVPrefFlag::LargeScreenInterface, true) ? 5 : 3;
+  return OVPrefs::getObject().isOn(OVPrefFlag::LargeScreenInterface) ? 5 : 3;
 }
 
 bool isScale3Screen() { return ov::Device::screenScale() >= 3.0f; }  // offered
@@ -165,7 +165,7 @@ bool isIPhoneLandscape() { return !state().tablet && state().orientation == 2; }
 
 void getViewportSize(float& w, float& h) {
   getScreenSize(w, h);
-  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) w /= 2;
+  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView)) w /= 2;
 }
 
 int getSensorOrientation() {
@@ -288,7 +288,7 @@ void setSunRiseSetTimes(float rise, float set) {
 void setFrameCount(int n) { state().frameCount = n; }  // offered
 void setGLAPI(int version) { state().glAPI = version; }
 
-float getOutlineAlpha() { return OVPrefs::getObject().isOn(OVPrefFlag::Clear, true) ? 0.3f : 1.0f; }
+float getOutlineAlpha() { return OVPrefs::getObject().isOn(OVPrefFlag::Clear) ? 0.3f : 1.0f; }
 float getOutlineLineWidth() { return 1.0f; }
 float getLayoutAdjustment() { return 0.0f; }  // offered
 float getDecorationScale() { return 0.0f; }   // offered

@@ -106,7 +106,7 @@ void OVThemeManager::initThemes() {
   m_OffsetX = m_OffsetY = 2.2 * m_DialogOffsetDelta;
 }
 
-bool OVThemeManager::nightVision() const { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true); }
+bool OVThemeManager::nightVision() const { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision); }
 
 void OVThemeManager::setTheme() { switchToTheme(nightVision() ? "nightvision" : "glassicalGlass"); }
 

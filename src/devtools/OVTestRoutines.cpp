@@ -291,8 +291,8 @@ void OVTest::testSpaceflight() {
 }
 
 void OVTest::testSetDebugTitle() {
-  const bool chart = OVPrefs::getObject().isOn(OVPrefFlag::ChartMode, false);
-  const bool freeflight = OVPrefsManager::getObject().isOn(OVPrefFlag::DebugTitle, false);
+  const bool chart = OVPrefs::getObject().isOn(OVPrefFlag::ChartMode);
+  const bool freeflight = OVPrefsManager::getObject().isOn(OVPrefFlag::DebugTitle);
   const std::string title =
       std::string("Orvane (") + (chart ? "Chart" : "Local") + (freeflight ? " - Freeflight" : "") + ")";
   center().post(N::setTitleString, ov::Dict{{"title", title}});

@@ -123,7 +123,7 @@ OVBaseDataViewController::Content OVPlanetDataViewController::rowContent(ov::kit
   if (p.section != 0) return {};
   const int64_t uuid = ov::getInt(m_Dict, "uuid").value_or(0);
   const bool sun = uuid == kSun, moon = uuid == kMoon;
-  const bool metric = OVPrefs::getObject().isOn(OVPrefFlag::MetricUnits, false);
+  const bool metric = OVPrefs::getObject().isOn(OVPrefFlag::MetricUnits);
   switch (p.row) {
     case 0: return {"Rise/Set", textOrNA(m_Dict, "rise_set_formatted")};
     case 1: return {"RA/Dec", textOrNA(m_Dict, "ra_dec_string")};

@@ -128,7 +128,7 @@ OVInfoPickPopup::~OVInfoPickPopup() {
 }
 
 void OVInfoPickPopup::createDraggablePopupWindow() {
-  const bool translucent = OVPrefs::getObject().isOn(OVPrefFlag::TranslucentWindows, true);
+  const bool translucent = OVPrefs::getObject().isOn(OVPrefFlag::TranslucentWindows);
   const float w = m_FanSize.width, h = m_FanSize.height;
   const bool tablet = isIPad();
   m_FanHolder = ov::kit::View::make(tablet ? Rect{30, 15, w, h} : Rect{15, 7, w, h});

@@ -108,7 +108,7 @@ OVWhatsUpView::OVWhatsUpView(Rect frame) : ov::kit::View(frame) {
   // Read the table now, so the first draw does not wait for the file.
   OVWhatsUpObjectsBridge::getObject().getConstellations();
   m_HasShadow = m_ScreenIdiom == 5;
-  m_NightVisionGradients = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+  m_NightVisionGradients = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   m_ShowGradient = true;
   setBackgroundColor(ov::kit::Color::black());
   createLunarPhaseView();
@@ -154,7 +154,7 @@ void OVWhatsUpView::draw(cairo_t* cr) const {
 
 void OVWhatsUpView::drawBackgroundAndMarkers(cairo_t* cr) const {
   const double w = width(), h = height();
-  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   float x = 0, top = 0, horizon = 0, low = 0;
   convertAzElToScreenCoords(static_cast<float>(M_PI), static_cast<float>(M_PI / 2), x, top);
   convertAzElToScreenCoords(static_cast<float>(M_PI), 0, x, horizon);
@@ -313,10 +313,10 @@ void OVWhatsUpView::drawPlanets(cairo_t* cr) const {
   const bool tablet = m_ScreenIdiom == 5;
   const Font labelFont = Font::named("GillSans", tablet ? 18 : 14);
   OVPrefs& prefs = OVPrefs::getObject();
-  const bool nakedEyeOnly = prefs.isOn(OVPrefFlag::NakedEyePlanetsOnly, true);
-  const bool pluto = prefs.isOn(OVPrefFlag::Pluto, true);
-  const bool names = prefs.isOn(OVPrefFlag::WhatsUpPlanetNames, true);
-  const bool night = prefs.isOn(OVPrefFlag::NightVision, true);
+  const bool nakedEyeOnly = prefs.isOn(OVPrefFlag::NakedEyePlanetsOnly);
+  const bool pluto = prefs.isOn(OVPrefFlag::Pluto);
+  const bool names = prefs.isOn(OVPrefFlag::WhatsUpPlanetNames);
+  const bool night = prefs.isOn(OVPrefFlag::NightVision);
   OVWhatsUpPlanetIcons& icons = OVWhatsUpPlanetIcons::getObject();
   m_Glints.clear();
   for (const OVWhatsUpBody& body : icons.getArray()) {

@@ -155,9 +155,9 @@ void OVInfoViewController::viewWillAppear(bool) {
   prefs.getLatLong(OVLocationCurrent, lat, longt, &city);
   const std::string position = OVUtilsAngle::latLongString(lat, longt);
   std::string source;
-  if (prefs.isOn(OVPrefFlag::UseDevicePosition, true))
+  if (prefs.isOn(OVPrefFlag::UseDevicePosition))
     source = ov::localized("GPS");
-  else if (prefs.isOn(OVPrefFlag::FixedLocation, true))
+  else if (prefs.isOn(OVPrefFlag::FixedLocation))
     source = ov::localized("Fixed");
   if (!city.empty())
     row("Location").value->setText(position + " (" + city + ")");

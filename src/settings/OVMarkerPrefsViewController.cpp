@@ -27,7 +27,7 @@ void OVMarkerPrefsViewController::selectRow(const PrefsMenuEntry& row) {
   if (row.viewController) return;
   const OVPrefFlag flag = getCommandCode(row.command);
   if (flag == OVPrefFlag::Horizon && !OVViewpointManager::getObject().isVisRefLocalHorizon(-1) &&
-      !OVPrefs::getObject().isOn(OVPrefFlag::Horizon, true)) {
+      !OVPrefs::getObject().isOn(OVPrefFlag::Horizon)) {
     OVError::alert(std::string(), ov::localized("Local horizon is only visible when in local mode"),
                    ov::localized("OK"));
     return;

@@ -113,7 +113,7 @@ OVPrefFlag OVPrefsViewController::getCommandCode(const std::string& command) con
 
 bool OVPrefsViewController::isChecked(const std::string& command, const std::vector<PrefsMenuEntry>& list) const {
   const PrefsMenuEntry* row = findRow(list, command);
-  return row && OVPrefs::getObject().isOn(row->commandCode, true);
+  return row && OVPrefs::getObject().isOnIgnoringClear(row->commandCode);
 }
 
 bool OVPrefsViewController::isActive(  // offered

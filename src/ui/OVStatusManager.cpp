@@ -116,10 +116,10 @@ void OVStatusManager::createSystemStatusString() {
   in.spaceflight = main->getMajorMode() == 3;
   OVViewpointManager::getObject().getLookangleRADec(-1, in.azimuth, in.elevation, in.ra, in.dec);
   in.date = getStatusString();
-  in.gps = prefs.isOn(OVPrefFlag::UseDevicePosition, false);
-  in.fixedLocation = prefs.isOn(OVPrefFlag::FixedLocation, false);
+  in.gps = prefs.isOnUnlessCleared(OVPrefFlag::UseDevicePosition);
+  in.fixedLocation = prefs.isOnUnlessCleared(OVPrefFlag::FixedLocation);
   in.wide = isIPad() || isLandscape();
-  in.chartMode = prefs.isOn(OVPrefFlag::ChartMode, false);
+  in.chartMode = prefs.isOn(OVPrefFlag::ChartMode);
   in.clockIsNow = prefs.getTimeState() == OVTimeStateRealTime;
 
   char az[32], el[32];

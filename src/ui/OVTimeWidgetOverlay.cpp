@@ -58,7 +58,7 @@ OVTimeWidgetOverlay::OVTimeWidgetOverlay(Rect frame) : View(frame) {
   m_TimeGesture.initWithFrame(frame);
   m_Mode = kTimeMode;
   m_TimeStripSpeedScale = 0.5f;
-  const bool compact = OVPrefs::getObject().isOn(OVPrefFlag::CompactTimeWidget, false);
+  const bool compact = OVPrefs::getObject().isOn(OVPrefFlag::CompactTimeWidget);
   m_TimeCellSpacing = compact ? 150 : 250;
   m_DateCellSpacing = compact ? 10 : 15;
   auto tap = std::make_shared<ov::kit::TapGestureRecognizer>([this](ov::kit::GestureRecognizer&) { tapHandler(); });
@@ -248,7 +248,7 @@ void OVTimeWidgetOverlay::draw(cairo_t* cr) const {
     }
     if (m_Pointer) {
       // On tablets the lens-flare flag (73) also sets how far the pointer sits below the date.
-      const bool flag73 = OVPrefs::getObject().isOn(OVPrefFlag::LensFlareFollowsSun, false);
+      const bool flag73 = OVPrefs::getObject().isOn(OVPrefFlag::LensFlareFollowsSun);
       const float down = getDeviceClass() != 5 ? 11 : flag73 ? 3 : 5;
       cairo_save(cr);
       cairo_translate(cr, m_DatePointerRect.x, m_DatePointerRect.y + down);
@@ -404,7 +404,7 @@ void OVTimeWidgetOverlay::updateTime(bool fromTimer) {
     if (fromTimer) killSwipeTimer();
     return;
   }
-  const bool perpetual = OVPrefs::getObject().isOn(OVPrefFlag::PerpetualTimeMotion, false);
+  const bool perpetual = OVPrefs::getObject().isOn(OVPrefFlag::PerpetualTimeMotion);
   if (!perpetual) m_TimeGesture.updateMomentumValues(0);
   double dt = 0, cx = 0, dy = 0;
   m_TimeGesture.getCappedDeltas(dt, cx, dy);

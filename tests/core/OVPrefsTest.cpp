@@ -65,7 +65,26 @@ TEST_F(PrefsTest, FlagRuleTable) {
     }
     vp->majorMode = r.spaceflight ? 3 : 2;
     vp->locked = r.locked;
-    EXPECT_EQ(p.isOn(r.flag, r.ignoreClear), r.expected) << r.what;
+    EXPECT_EQ(r.ignoreClear ? p.isOnIgnoringClear(r.flag) : p.isOnUnlessCleared(r.flag), r.expected) << r.what;
+  }
+}
+
+// A plain read takes its Clear rule from the flag's row: with Clear on, a
+// flag whose row ignores Clear reads as stored; one that Clear hides reads
+// off unless the edition keeps it (edition 4 keeps none, 3 its list).
+TEST_F(PrefsTest, APlainReadTakesTheClearRuleOfTheFlagsRow) {
+  for (const int edition : {3, 4}) {
+    freshStart(ov::Device::Idiom::Tablet, 2.0f, edition);
+    OVPrefs& p = prefs();
+    p.turnOn(OVPrefFlag::Clear);
+    for (const OVPrefFlagRow& row : OVPrefFlags::rows()) {
+      p.turnOn(row.flag);
+      const bool kept = (row.keptInClear & OVEditionBit(edition)) != 0;
+      EXPECT_EQ(p.isOn(row.flag), row.read == OVClearRead::ClearIgnored || kept)
+          << "edition " << edition << ", flag " << OVPrefFlags::number(row.flag);
+      EXPECT_TRUE(p.isOnIgnoringClear(row.flag)) << OVPrefFlags::number(row.flag);
+      EXPECT_EQ(p.isOnUnlessCleared(row.flag), kept) << OVPrefFlags::number(row.flag);
+    }
   }
 }
 
@@ -77,7 +96,7 @@ TEST_F(PrefsTest, SpaceflightBarsSettingsRowsOnlyWithAViewpoint) {
   vp->exists = false;  // no current viewpoint: nothing is barred
   prefs().turnOn(OVPrefFlag::CompassAiming);
   EXPECT_TRUE(prefs().state(OVPrefFlag::CompassAiming));
-  EXPECT_TRUE(prefs().isOn(OVPrefFlag::CompassAiming, false));
+  EXPECT_TRUE(prefs().isOnUnlessCleared(OVPrefFlag::CompassAiming));
 }
 
 TEST_F(PrefsTest, TimeStateRemembersTheStateBeforeSetTime) {
