@@ -176,7 +176,7 @@ void OVInfoPickPopup::fadeSidebar(float alpha, double duration) {
 }
 
 void OVInfoPickPopup::singleTap(ov::kit::Point inView) {
-  ov::Dict info{{"pickWindowID", m_PickWindowID}};
+  ov::Dict info{{OVNotificationKey::pickWindowID, m_PickWindowID}};
   ov::NotificationCenter::defaultCenter().post(N::pickPopupSelected, std::move(info));
   if (ov::kit::Label* more = m_PickDataFanVC->fan().tapForMoreLabel()) {
     const ov::kit::Point p = m_View->convertPoint(inView, more);

@@ -209,7 +209,7 @@ void OVSkyviewES2::longPress(GestureState state, Point location) {
 
 void OVSkyviewES2::doubleTap(Point location) {
   // While the time strip is being slid, a tap on it is the strip's.
-  if (OVPrefs::getObject().isSessionOn(8) && m_TimeGesture.isTouchInRect(location)) return;
+  if (OVPrefs::getObject().isSessionOn(OVSessionTimeStripSliding) && m_TimeGesture.isTouchInRect(location)) return;
   post(OVNotificationName::doubleTap, location);
 }
 
@@ -218,7 +218,7 @@ void OVSkyviewES2::singleTap(Point location) {
     m_JustUsedMomentumSwipe = false;
     return;
   }
-  if (OVPrefs::getObject().isSessionOn(8) && m_TimeGesture.isTouchInRect(location)) return;
+  if (OVPrefs::getObject().isSessionOn(OVSessionTimeStripSliding) && m_TimeGesture.isTouchInRect(location)) return;
   post(OVNotificationName::singleTap, location);
   if (OVPrefs::getObject().isOn(OVPrefFlag::Magnifier)) setTapPoint(true, location.x, location.y - 60);
 }

@@ -361,13 +361,14 @@ TEST_F(PrefsTest, SessionBitsClearOnlyWhatIsGiven) {
   EXPECT_FALSE(p.isSessionOn(OVSession24HourClock));
   p.offSessionFlag(OVSession24HourClock);  // already clear: stays clear
   EXPECT_FALSE(p.isSessionOn(OVSession24HourClock));
-  p.orSessionFlag(8 | 16);
-  p.offSessionFlag(8 | 128);  // 128 was clear and is not set by clearing
-  EXPECT_FALSE(p.isSessionOn(8));
-  EXPECT_FALSE(p.isSessionOn(128));
-  EXPECT_TRUE(p.isSessionOn(16));
-  p.toggleSessionFlags(16);
-  EXPECT_FALSE(p.isSessionOn(16));
+  p.orSessionFlag(OVSessionTimeStripSliding | OVSessionTabletPortraitOnly);
+  p.offSessionFlag(OVSessionTimeStripSliding |
+                   OVSessionKeepMainToolbarHidden);  // 128 was clear and is not set by clearing
+  EXPECT_FALSE(p.isSessionOn(OVSessionTimeStripSliding));
+  EXPECT_FALSE(p.isSessionOn(OVSessionKeepMainToolbarHidden));
+  EXPECT_TRUE(p.isSessionOn(OVSessionTabletPortraitOnly));
+  p.toggleSessionFlags(OVSessionTabletPortraitOnly);
+  EXPECT_FALSE(p.isSessionOn(OVSessionTabletPortraitOnly));
 }
 
 TEST_F(PrefsTest, StarValuesDefaultsAndLandscape) {
