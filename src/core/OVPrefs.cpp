@@ -42,7 +42,7 @@ constexpr std::initializer_list<const char*> kInterfaceImages = {
 
 bool inSpaceflight() {
   const OVViewpointQueries& vp = OVViewpointQueries::get();
-  return vp.hasCurrentViewpoint() && vp.currentMajorMode() == 3;
+  return vp.hasCurrentViewpoint() && vp.currentMajorMode() == OVMajorModeSpaceflight;
 }
 
 // A stored angle, or the fallback when it is no finite number (an infinite

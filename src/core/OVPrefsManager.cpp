@@ -56,7 +56,7 @@ std::shared_ptr<ov::kit::View> OVPrefsManager::getBestView() {
 void OVPrefsManager::showView(const std::shared_ptr<ov::kit::View>& host, ov::kit::NavigationController* nav) {
   initRootController();
   if (!m_Draggable) return;
-  if (getLayoutClass(false) == 3) {
+  if (getLayoutClass(false) == OVDeviceClassPhone) {
     m_Draggable->pushTopicList(nav);
     return;
   }

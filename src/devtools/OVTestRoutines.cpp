@@ -261,7 +261,7 @@ void OVTest::testGotoSunForShadowMap() {
 void OVTest::testFreeflight(int64_t idiom, const std::string& target) {
   OVSolarSystemQueries& scene = OVSolarSystemQueries::get();
   OVViewpointManager& viewpoints = OVViewpointManager::getObject();
-  if (idiom == 1) {
+  if (idiom == OVViewpointNew::kHover) {
     const OVSceneBody body = scene.getObjectByName(target);
     if (!body) {
       OV_LOG_INFO("test harness: no body %s to hover over", target.c_str());

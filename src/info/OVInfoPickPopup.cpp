@@ -78,7 +78,7 @@ void OVPickSidebarViewController::info() {
 
 void OVPickSidebarViewController::lock() {
   ov::NotificationCenter::defaultCenter().post(N::lockTarget, m_ObjectDict);
-  if (getDeviceClass() != 5) ov::NotificationCenter::defaultCenter().post(N::popToFront);
+  if (getDeviceClass() != OVDeviceClassTablet) ov::NotificationCenter::defaultCenter().post(N::popToFront);
 }
 
 void OVPickSidebarViewController::favorite() {

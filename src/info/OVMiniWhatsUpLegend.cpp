@@ -110,7 +110,7 @@ void OVMiniWhatsUpLegend::show(ov::kit::View& parent) {
     ov::kit::Appearance::setCurrent(look);
     parent.setTintColor(ov::kit::Color::clear());
   }
-  if (layout == 1 || layout == 3) return;
+  if (layout == OVDeviceClassPhone) return;  // the phone layout (the only one below 5)
   parent.addSubview(m_DraggableView);
   OVUtilsUI::fadeIntoView(*m_DraggableView, kFadeInDuration);
 }

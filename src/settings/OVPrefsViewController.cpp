@@ -93,7 +93,7 @@ void OVPrefsViewController::selectRow(const PrefsMenuEntry& row) {
 }
 
 void OVPrefsViewController::configureCell(OVPrefsCell2& cell, const PrefsMenuEntry& row) const {
-  const bool spaceflight = OVViewpointQueries::get().currentMajorMode() == 3;
+  const bool spaceflight = OVViewpointQueries::get().currentMajorMode() == OVMajorModeSpaceflight;
   const bool enabled = !(row.inactive && *row.inactive == 1);
   cell.init();
   cell.itemLabel().setText(row.title);

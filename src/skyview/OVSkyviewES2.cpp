@@ -327,7 +327,7 @@ void OVSkyviewES2::drawStereoFrameBufferObjects(int vrFrameToUpdate) {
 void OVSkyviewES2::handlePositionUpdates() {
   OVViewpointManager& manager = OVViewpointManager::getObject();
   OVPrefs& prefs = OVPrefs::getObject();
-  if (getPickMode() == 0) {
+  if (getPickMode() == OVPickModeFine) {
     updateStatusInfo();
     return;
   }

@@ -127,7 +127,7 @@ void OVSkyviewES2::onTouchDown(Point, Point) {
 }
 
 void OVSkyviewES2::onTouchMove(Point location, Point t) {
-  if (getPickMode() == 0) {
+  if (getPickMode() == OVPickModeFine) {
     post(OVNotificationName::dragMove, location);
     return;
   }

@@ -150,7 +150,7 @@ void OVDisplayManager::initDisplay() {
   OVBaseViewController* anchor = delegate ? delegate->rootViewController() : nullptr;
   m_RootView = anchor && anchor->view()->superview() ? anchor->view() : ov::kit::Screen::main().rootView();
 
-  if (m_LayoutClass == 3) {
+  if (m_LayoutClass == OVDeviceClassPhone) {
     m_MainViewNavController = std::make_shared<ov::kit::NavigationController>(host);
     m_MainViewNavController->setTitle(getAppName());
     const ov::kit::View::Ptr& navView = m_MainViewNavController->view();
@@ -404,7 +404,7 @@ void OVDisplayManager::locationChanged() {
 }
 
 ov::kit::Rect OVDisplayManager::adjustScreenSizeForIPhoneX() {
-  const bool portrait = getOrientation() == 1;
+  const bool portrait = getOrientation() == OVOrientationPortrait;
   // The window itself keeps its size here (its root view fills it); the
   // frame is answered and the screen size stored.
   const ov::kit::Rect frame = portrait ? ov::kit::Rect{0, 30, 375, 752} : ov::kit::Rect{30, 0, 752, 375};
@@ -467,7 +467,7 @@ void OVDisplayManager::handleNotifications(const ov::Notification& n) {
   if (name == N::popToFront) {
     popToFront();
   } else if (name == N::lockTarget) {
-    if (m_LayoutClass != 5) popToFront();
+    if (m_LayoutClass != OVDeviceClassTablet) popToFront();
   } else if (name == N::locationChanged) {
     locationChanged();
   } else if (name == N::orientationChanged) {

@@ -113,13 +113,14 @@ void OVVRStatusViewController::update(const OVStatusManager::Packet& packet) {
   m_AzElValueLabel->setText(pair(packet.azimuth, packet.elevation));
   static const std::string kNone;
   m_DateTimeValueLabel->setText(packet.datetime ? *packet.datetime : kNone);
-  const float shown = currentMajorMode() == 2 ? 1.0f : 0.0f;
+  const float shown = currentMajorMode() == OVViewpointNew::kPlanetarium ? 1.0f : 0.0f;
   m_AzElTitleLabel->setAlpha(shown);
   m_AzElValueLabel->setAlpha(shown);
 }
 
 void OVVRStatusViewController::setCompassVisibility() {
-  const bool hidden = currentMajorMode() != 2 || OVPrefs::getObject().isOn(OVPrefFlag::ChartMode);
+  const bool hidden =
+      currentMajorMode() != OVViewpointNew::kPlanetarium || OVPrefs::getObject().isOn(OVPrefFlag::ChartMode);
   for (const std::shared_ptr<ov::kit::View>& v : {std::static_pointer_cast<ov::kit::View>(m_AzElTitleLabel),
                                                   std::static_pointer_cast<ov::kit::View>(m_AzElValueLabel),
                                                   std::static_pointer_cast<ov::kit::View>(m_CompassImageView)})
@@ -219,7 +220,7 @@ void OVHUDManager::updateHUDCompassTimerProc() {
 
 void OVHUDManager::adjustDisplays() {
   OVPrefs& prefs = OVPrefs::getObject();
-  const bool shown = currentMajorMode() == 2 && !prefs.isOn(OVPrefFlag::VRSplitView) &&
+  const bool shown = currentMajorMode() == OVViewpointNew::kPlanetarium && !prefs.isOn(OVPrefFlag::VRSplitView) &&
                      !prefs.isOn(OVPrefFlag::ChartMode);
   m_CompassImageView->setHidden(!shown);
   placeVRStatusDisplay();

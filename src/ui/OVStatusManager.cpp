@@ -113,7 +113,7 @@ void OVStatusManager::createSystemStatusString() {
   OVPrefs& prefs = OVPrefs::getObject();
   Inputs& in = m_Inputs;
   in.fovDegrees = main->getFOV(2) * kDegreesPerRadian;
-  in.spaceflight = main->getMajorMode() == 3;
+  in.spaceflight = main->isSpaceflightMajorMode();
   OVViewpointManager::getObject().getLookangleRADec(-1, in.azimuth, in.elevation, in.ra, in.dec);
   in.date = getStatusString();
   in.gps = prefs.isOnUnlessCleared(OVPrefFlag::UseDevicePosition);

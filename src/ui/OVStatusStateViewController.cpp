@@ -97,7 +97,7 @@ void OVStatusStateViewController::setButtonStates() {
   OVPrefs& prefs = OVPrefs::getObject();
   OVViewpointManager& viewpoints = OVViewpointManager::getObject();
   const OVViewpointNew* current = viewpoints.getViewpoint(-1);
-  show(Spaceflight, current && current->getMajorMode() == 3);
+  show(Spaceflight, current && current->isSpaceflightMajorMode());
   show(Compass, prefs.isOnUnlessCleared(OVPrefFlag::CompassAiming));
   show(Lock, viewpoints.isLockedOnObject(0));
   show(Clear, OVPrefsManager::getObject().isOn(OVPrefFlag::Clear));
@@ -164,7 +164,7 @@ void OVStatusStateViewController::clickedOnAnimatedButton(OVButton& sender) {
       break;
     case Spaceflight: {
       const OVViewpointNew* current = viewpoints.getViewpoint(-1);
-      if (current && current->getMajorMode() == 3) {
+      if (current && current->isSpaceflightMajorMode()) {
         viewpoints.setViewpointIdiom(0, 6);
         center().post(N::returnToEarth);
       } else {

@@ -135,7 +135,7 @@ Color OVTimeWidgetOverlay::getFadeValue(float y, double centre, double halfHeigh
   const double e = 1.0 - std::abs(y - centre) / halfHeight;
   if (e < 0) return {m_Red, m_Green, m_Blue, 0};
   if (e > 0.95) return {m_Red, std::min(1.0f, 2 * m_Green), std::min(1.0f, 2 * m_Blue), 1};
-  const double k = getDeviceClass() == 5 ? 1.3 : 2.0;
+  const double k = getDeviceClass() == OVDeviceClassTablet ? 1.3 : 2.0;
   return {m_Red, m_Green, m_Blue, static_cast<float>(std::min(1.0, e * k))};
 }
 
@@ -249,7 +249,7 @@ void OVTimeWidgetOverlay::draw(cairo_t* cr) const {
     if (m_Pointer) {
       // On tablets the lens-flare flag (73) also sets how far the pointer sits below the date.
       const bool flag73 = OVPrefs::getObject().isOn(OVPrefFlag::LensFlareFollowsSun);
-      const float down = getDeviceClass() != 5 ? 11 : flag73 ? 3 : 5;
+      const float down = getDeviceClass() != OVDeviceClassTablet ? 11 : flag73 ? 3 : 5;
       cairo_save(cr);
       cairo_translate(cr, m_DatePointerRect.x, m_DatePointerRect.y + down);
       cairo_set_source_surface(cr, m_Pointer->surface(), 0, 0);

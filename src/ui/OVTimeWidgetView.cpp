@@ -67,7 +67,8 @@ double OVTimeWidgetView::random() const {
   return std::uniform_real_distribution<double>(0.0, 1.0)(defaultGenerator());
 }
 
-OVTimeWidgetView::OVTimeWidgetView(Rect frame) : View(frame), m_TimeWidgetAlpha(getDeviceClass() == 5 ? 1.0 : 0.5) {
+OVTimeWidgetView::OVTimeWidgetView(Rect frame)
+    : View(frame), m_TimeWidgetAlpha(getDeviceClass() == OVDeviceClassTablet ? 1.0 : 0.5) {
   const Rect inside{0, 0, frame.width, frame.height};
   m_Overlay = std::make_shared<OVTimeWidgetOverlay>(inside);
   m_BackgroundStrip = std::make_shared<ov::kit::ImageView>(
