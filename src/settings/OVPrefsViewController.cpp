@@ -5,6 +5,7 @@
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "settings/OVSettingsStyle.h"
 
@@ -38,6 +39,12 @@ PrefsMenuEntry OVPrefsViewController::entry(const std::string& title, const std:
   e.description = description.empty() ? std::string() : ov::localized(description);
   if (earthOnly) e.earthOnly = ov::localized("Yes");
   return e;
+}
+
+PrefsMenuEntry OVPrefsViewController::entry(OVPrefFlag flag) {
+  const OVSettingsRowText text = OVPrefFlags::row(flag).row;
+  OV_ASSERT(text.command != nullptr);  // a screen lists only flags whose row has a settings row
+  return entry(text.title, text.command, flag, text.description, text.earthOnly);
 }
 
 void OVPrefsViewController::loadView() {
