@@ -78,7 +78,7 @@ std::shared_ptr<ov::kit::View> OVFindManager::getBestView() {
 }
 
 void OVFindManager::showFindView(ov::kit::View& hostView, ov::kit::NavigationController* smallScreenNav) {
-  if (getLayoutClass(false) == 3) {
+  if (getLayoutClass(false) == OVDeviceClassPhone) {
     if (smallScreenNav && smallScreenPresenter()) smallScreenPresenter()(*smallScreenNav);
     return;
   }

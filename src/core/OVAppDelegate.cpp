@@ -91,7 +91,7 @@ void OVAppDelegate::willResignActive() {
 
 void OVAppDelegate::willEnterForeground() {
   OVPrefs& prefs = OVPrefs::getObject();
-  if (prefs.isOn(OVPrefFlag::ShareLocationAsBeacon, false)) {
+  if (prefs.isOn(OVPrefFlag::ShareLocationAsBeacon)) {
     OVOnlineServices& online = OVOnlineServices::get();
     online.registerUsersLocation();
     online.startUpdate();
@@ -102,7 +102,7 @@ void OVAppDelegate::willEnterForeground() {
 
 void OVAppDelegate::didEnterBackground() {
   OVPrefs& prefs = OVPrefs::getObject();
-  if (prefs.isOn(OVPrefFlag::ShareLocationAsBeacon, false)) {
+  if (prefs.isOn(OVPrefFlag::ShareLocationAsBeacon)) {
     OVOnlineServices& online = OVOnlineServices::get();
     online.stopUpdate();
     online.unregisterUsersLocation();

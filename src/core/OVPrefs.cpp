@@ -17,38 +17,6 @@ namespace {
 
 using enum OVPrefFlag;
 
-// Flags a fresh store turns on in editions 2, 3, 5 and 6.
-// clang-format off
-constexpr std::initializer_list<OVPrefFlag> kFirstStartFlags = {
-    Unread1, PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Unread19, Pluto, LunarFeatureLabels, DeepStars,
-    ConstellationNames, Asterisms, ConstellationFigures, ConstellationOutlines, DeepSky, DeepSkyNames,
-    DeepSkyCatalogueNumbers, EnhancedMilkyWay, EnhancedDeepSkyImages, CelestialEquator, SkyGrid, Horizon,
-    Slew, Unread71, RestoreLookAngle, Unread76, HideDeepSkyNamesWhileMoving, SoundEffects, Ground,
-    AutoZoomDuringSlews, LensFlare, CompassAiming, UseDevicePosition, TimeStrip, Unread123, CompassDial,
-    Airglow};
-// clang-format on
-
-// Flags that stay visible in Clear mode, editions 2, 3 and 6.
-// clang-format off
-constexpr std::initializer_list<OVPrefFlag> kIgnoreClearFlags = {
-    PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Unread19, Pluto, DeepStars, ConstellationNames,
-    Asterisms, ConstellationFigures, ConstellationOutlines, EnhancedMilkyWay, Slew, Unread71,
-    RestoreLookAngle, Unread76, HideDeepSkyNamesWhileMoving, SoundEffects, Ground, AutoZoomDuringSlews,
-    LensFlare, CompassAiming, UseDevicePosition, Unread123, Clear, ShyMode, SensitivePick, Airglow};
-// clang-format on
-
-// The same for edition 1; editions 4 and 5 have none.
-// clang-format off
-constexpr std::initializer_list<OVPrefFlag> kIgnoreClearFlagsLite = {
-    PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Pluto, ConstellationNames, Asterisms,
-    ConstellationFigures, ConstellationOutlines, EnhancedMilkyWay, Slew, Unread71, RestoreLookAngle, Unread76,
-    HideDeepSkyNamesWhileMoving, SoundEffects, Ground, AutoZoomDuringSlews, UseDevicePosition, Unread123};
-// clang-format on
-
-// Flags barred while the view flies through space.
-constexpr std::initializer_list<OVPrefFlag> kSpaceflightBarredFlags = {
-    Ecliptic, Unread76, LensFlareFollowsSun, Unread71, Meridian, SkyGrid, CompassAiming, Unread121, CompassDial};
-
 constexpr const char* kDefaultLandscape = "lick_observatory_1024x512.png";
 
 // Interface images and the patterns made from them, loaded at start.
@@ -74,7 +42,7 @@ constexpr std::initializer_list<const char*> kInterfaceImages = {
 
 bool inSpaceflight() {
   const OVViewpointQueries& vp = OVViewpointQueries::get();
-  return vp.hasCurrentViewpoint() && vp.currentMajorMode() == 3;
+  return vp.hasCurrentViewpoint() && vp.currentMajorMode() == OVMajorModeSpaceflight;
 }
 
 // A stored angle, or the fallback when it is no finite number (an infinite
@@ -117,7 +85,6 @@ void OVPrefs::init() {
   m_TimeState = OVTimeStateRealTime;
   loadInterfaceImages();
   restorePrefs();
-  initNonPersistantSettings();
   initIgnoreClearSettings();
   initFlagsNotAllowedInSpaceflightMode();
   initAlwaysOnSettings();
@@ -139,46 +106,49 @@ void OVPrefs::restorePrefs() {
     // one's to write over them (its file, if there is one now, is read).
     m_PrefSettings->restore();
   }
-  m_PrefSettings->turnOff(VRSplitView);
-  m_PrefSettings->turnOff(FloatingWindowsCleared);
-  if (isIPad())
-    m_PrefSettings->turnOn(LargeScreenInterface);
-  else if (isScaleBelow3Screen())
-    m_PrefSettings->turnOff(LargeScreenInterface);
+  // The start rules of the table's rows.
+  for (const OVPrefFlagRow& row : OVPrefFlags::rows()) {
+    switch (row.start) {
+      case OVFlagStart::Stored: break;
+      case OVFlagStart::OffAtStart: m_PrefSettings->turnOff(row.flag); break;
+      case OVFlagStart::OnAtStart: m_PrefSettings->turnOn(row.flag); break;
+      case OVFlagStart::ByDevice:
+        if (isIPad())
+          m_PrefSettings->turnOn(row.flag);
+        else if (isScaleBelow3Screen())
+          m_PrefSettings->turnOff(row.flag);
+        break;
+    }
+  }
 }
 
 void OVPrefs::initDefaultSettings() {
-  const int edition = getAppType();
-  if (edition == 2 || edition == 3 || edition == 5 || edition == 6)
-    for (OVPrefFlag flag : kFirstStartFlags) m_PrefSettings->turnOn(flag);
-  if (edition == 3)
-    m_PrefSettings->turnOn(Unread101);
-  else
-    m_PrefSettings->turnOff(Unread101);
+  // Each flag as its row says for this edition.
+  const OVEditionSet edition = OVEditionBit(getAppType());
+  for (const OVPrefFlagRow& row : OVPrefFlags::rows()) {
+    if (row.onAtFirstStart & edition)
+      m_PrefSettings->turnOn(row.flag);
+    else
+      m_PrefSettings->turnOff(row.flag);
+  }
   m_StarTags = 4;
 }
 
-void OVPrefs::initNonPersistantSettings() { m_PrefSettings->turnOff(RoadsterMarker); }
-
 void OVPrefs::initIgnoreClearSettings() {
   m_IgnoreClearSettings = OVPrefSettings::getObject("ignoreClearSettings");
-  const int edition = getAppType();
-  if (edition == 2 || edition == 3 || edition == 6)
-    for (OVPrefFlag flag : kIgnoreClearFlags) m_IgnoreClearSettings->turnOn(flag);
-  else if (edition == 1)
-    for (OVPrefFlag flag : kIgnoreClearFlagsLite) m_IgnoreClearSettings->turnOn(flag);
+  const OVEditionSet edition = OVEditionBit(getAppType());
+  for (const OVPrefFlagRow& row : OVPrefFlags::rows())
+    if (row.keptInClear & edition) m_IgnoreClearSettings->turnOn(row.flag);
 }
 
 void OVPrefs::initFlagsNotAllowedInSpaceflightMode() {
   m_NotAllowedInSpaceflightMode = OVPrefSettings::getObject("notAllowedInSpaceflight");
   if (!m_NotAllowedInSpaceflightMode->restore())
-    for (OVPrefFlag flag : kSpaceflightBarredFlags) m_NotAllowedInSpaceflightMode->turnOn(flag);
+    for (const OVPrefFlagRow& row : OVPrefFlags::rows())
+      if (row.spaceflight == OVSpaceflightRule::Barred) m_NotAllowedInSpaceflightMode->turnOn(row.flag);
 }
 
-void OVPrefs::initAlwaysOnSettings() {
-  m_PrefSettings->turnOn(QuickPickOnTap);
-  m_PrefSettings->setFloatValue(5.0f, "quickPickMagLimit");
-}
+void OVPrefs::initAlwaysOnSettings() { m_PrefSettings->setFloatValue(5.0f, "quickPickMagLimit"); }
 
 void OVPrefs::savePrefs() {
   if (!m_PrefSettings->save()) OV_LOG_ERROR("the settings could not be saved");
@@ -210,7 +180,13 @@ void OVPrefs::turnOn(OVPrefFlag f) { m_PrefSettings->turnOn(f); }
 void OVPrefs::turnOff(OVPrefFlag f) { m_PrefSettings->turnOff(f); }
 void OVPrefs::toggle(OVPrefFlag f) { m_PrefSettings->toggle(f); }
 
-bool OVPrefs::isOn(OVPrefFlag f, bool ignoreClear) const {
+bool OVPrefs::isOn(OVPrefFlag f) const { return effective(f, OVPrefFlags::row(f).read == OVClearRead::ClearIgnored); }
+
+bool OVPrefs::isOnIgnoringClear(OVPrefFlag f) const { return effective(f, true); }
+
+bool OVPrefs::isOnUnlessCleared(OVPrefFlag f) const { return effective(f, false); }
+
+bool OVPrefs::effective(OVPrefFlag f, bool ignoreClear) const {
   if (f == Slew && OVViewpointQueries::get().isLockedOnObject()) return false;
   if (inSpaceflight() && m_NotAllowedInSpaceflightMode->isOn(f)) return false;
   bool candidate = false;
@@ -366,7 +342,7 @@ bool OVPrefs::isStarTagOn(int k) const {
   return m_StarTags == static_cast<uint32_t>(k);
 }
 
-double OVPrefs::getFastPickDelay() const { return isOn(SensitivePick, true) ? 0.1 : 0.35; }
+double OVPrefs::getFastPickDelay() const { return isOn(SensitivePick) ? 0.1 : 0.35; }
 
 void OVPrefs::setFastPickDelay(double seconds) {  // offered
   m_PrefSettings->setDoubleValue(seconds, "fastPickSensitivity");

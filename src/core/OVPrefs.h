@@ -50,7 +50,6 @@ class OVPrefs {
   // Persistence
   void restorePrefs();
   void initDefaultSettings();
-  void initNonPersistantSettings();
   void initIgnoreClearSettings();
   void initFlagsNotAllowedInSpaceflightMode();
   void initAlwaysOnSettings();
@@ -62,9 +61,15 @@ class OVPrefs {
   void turnOn(OVPrefFlag f);
   void turnOff(OVPrefFlag f);
   void toggle(OVPrefFlag f);
-  // The effective state of flag f under the Clear, spaceflight, lock and
-  // augmented-reality rules.
-  bool isOn(OVPrefFlag f, bool ignoreClear) const;
+  // The effective state of flag f under the spaceflight, lock and
+  // augmented-reality rules and, as the flag's row in the table says
+  // (OVPrefFlagRow::read), Clear mode.
+  bool isOn(OVPrefFlag f) const;
+  // The same whatever Clear mode and the flag's row say: the user's choice
+  // under the other rules.
+  bool isOnIgnoringClear(OVPrefFlag f) const;
+  // The same with Clear mode hiding the flag unless this edition keeps it.
+  bool isOnUnlessCleared(OVPrefFlag f) const;
   // Whether a settings row for flag f is available now.
   bool state(OVPrefFlag f) const;
   double getDoubleValue(OVPrefFlag f) const;
@@ -136,6 +141,7 @@ class OVPrefs {
 
  private:
   void init();
+  bool effective(OVPrefFlag f, bool ignoreClear) const;
   void loadInterfaceImages();
   bool nightVision() const;
 

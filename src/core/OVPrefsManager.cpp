@@ -56,7 +56,7 @@ std::shared_ptr<ov::kit::View> OVPrefsManager::getBestView() {
 void OVPrefsManager::showView(const std::shared_ptr<ov::kit::View>& host, ov::kit::NavigationController* nav) {
   initRootController();
   if (!m_Draggable) return;
-  if (getLayoutClass(false) == 3) {
+  if (getLayoutClass(false) == OVDeviceClassPhone) {
     m_Draggable->pushTopicList(nav);
     return;
   }
@@ -66,7 +66,7 @@ void OVPrefsManager::showView(const std::shared_ptr<ov::kit::View>& host, ov::ki
   OVUtilsUI::fadeIntoView(*view, 0.25);
 }
 
-bool OVPrefsManager::isOn(OVPrefFlag f, bool ignoreClear) const { return OVPrefs::getObject().isOn(f, ignoreClear); }
+bool OVPrefsManager::isOn(OVPrefFlag f) const { return OVPrefs::getObject().isOn(f); }
 
 double OVPrefsManager::getDoubleValue(OVPrefFlag f) const { return OVPrefs::getObject().getDoubleValue(f); }
 
@@ -87,12 +87,12 @@ void OVPrefsManager::toggle(OVPrefFlag f, bool, const std::string& notification)
 
 void OVPrefsManager::syncPrefs() {
   const OVPrefs& p = OVPrefs::getObject();
-  if (p.isOn(OVPrefFlag::CompassAiming, true)) {
+  if (p.isOn(OVPrefFlag::CompassAiming)) {
     if (sensorMaker()) sensorMaker()();
     center().post(OVNotificationName::turnOnCompass, ov::Dict{{OVNotificationKey::ToggleState, ov::localized("No")}});
-  } else if (p.isOn(OVPrefFlag::MainMenuMinimised, false)) {
+  } else if (p.isOnUnlessCleared(OVPrefFlag::MainMenuMinimised)) {
     center().post(OVNotificationName::minimizeMainPopupmenu);
-  } else if (p.isOn(OVPrefFlag::VRSplitView, false)) {
+  } else if (p.isOnUnlessCleared(OVPrefFlag::VRSplitView)) {
     center().post(OVNotificationName::updatedVRMode);
   }
 }

@@ -26,7 +26,8 @@ class OVPrefsManager {
   // Phone layout: pushes the topic list; otherwise adds the window to the host and fades it in.
   void showView(const std::shared_ptr<ov::kit::View>& host, ov::kit::NavigationController* navController);
 
-  bool isOn(OVPrefFlag f, bool ignoreClear) const;
+  // OVPrefs::isOn: the flag as its row in the table reads it.
+  bool isOn(OVPrefFlag f) const;
   double getDoubleValue(OVPrefFlag f) const;
   // The flag's stored bit always changes (ignoreClear changes nothing). A
   // non-empty name is posted: with {"flagState": 1 or 0} for turnOn/turnOff,

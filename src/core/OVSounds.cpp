@@ -46,7 +46,7 @@ void OVSounds::addSFX(uint32_t* table, int tableSize, const std::string& file, i
 }
 
 void OVSounds::play(uint32_t id) {
-  if (id == 0 || !OVPrefs::getObject().isOn(OVPrefFlag::SoundEffects, false)) return;
+  if (id == 0 || !OVPrefs::getObject().isOn(OVPrefFlag::SoundEffects)) return;
   ov::SoundPlayer::shared().play(id, [] { OV_LOG_DEBUG("Playing system sound\n"); });
 }
 

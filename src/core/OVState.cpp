@@ -100,7 +100,7 @@ int getDeviceClass() { return state().deviceClass; }
 
 int getLayoutClass(bool useDevice) {
   if (useDevice) return state().deviceClass;
-  return OVPrefs::getObject().isOn(OVPrefFlag::LargeScreenInterface, true) ? 5 : 3;
+  return OVPrefs::getObject().isOn(OVPrefFlag::LargeScreenInterface) ? OVDeviceClassTablet : OVDeviceClassPhone;
 }
 
 bool isScale3Screen() { return ov::Device::screenScale() >= 3.0f; }  // offered
@@ -116,7 +116,7 @@ bool isIPhoneX() {
 
 bool isScreen568() {  // offered
   const AppState& s = state();
-  return s.orientation == 2 ? s.screenWidth == 568.0f : s.screenHeight == 568.0f;
+  return s.orientation == OVOrientationLandscape ? s.screenWidth == 568.0f : s.screenHeight == 568.0f;
 }
 
 std::string getDeviceModel() {
@@ -151,7 +151,8 @@ void getScreenSize(float& w, float& h) {
 
 int getOrientation() {
   int o = ov::Device::interfaceOrientation();
-  state().orientation = (o == ov::Device::Portrait || o == ov::Device::PortraitUpsideDown) ? 1 : 2;
+  state().orientation = (o == ov::Device::Portrait || o == ov::Device::PortraitUpsideDown) ? OVOrientationPortrait
+                                                                                           : OVOrientationLandscape;
   return state().orientation;
 }
 
@@ -160,12 +161,12 @@ void getScreenSizeAndOrientation(float& w, float& h, int& o) {
   o = getOrientation();
 }
 
-bool isLandscape() { return state().orientation == 2; }
-bool isIPhoneLandscape() { return !state().tablet && state().orientation == 2; }  // offered
+bool isLandscape() { return state().orientation == OVOrientationLandscape; }
+bool isIPhoneLandscape() { return !state().tablet && state().orientation == OVOrientationLandscape; }  // offered
 
 void getViewportSize(float& w, float& h) {
   getScreenSize(w, h);
-  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) w /= 2;
+  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView)) w /= 2;
 }
 
 int getSensorOrientation() {
@@ -179,7 +180,7 @@ int getSensorOrientation() {
 
 void getOrientedScreenSize(float& w, float& h, int orientation) {  // offered
   getScreenSize(w, h);
-  if (orientation == 3 || orientation == 4) std::swap(w, h);
+  if (orientation == ov::Device::LandscapeRight || orientation == ov::Device::LandscapeLeft) std::swap(w, h);
 }
 
 void setPopoverSize(float w, float h) {
@@ -288,7 +289,7 @@ void setSunRiseSetTimes(float rise, float set) {
 void setFrameCount(int n) { state().frameCount = n; }  // offered
 void setGLAPI(int version) { state().glAPI = version; }
 
-float getOutlineAlpha() { return OVPrefs::getObject().isOn(OVPrefFlag::Clear, true) ? 0.3f : 1.0f; }
+float getOutlineAlpha() { return OVPrefs::getObject().isOn(OVPrefFlag::Clear) ? 0.3f : 1.0f; }
 float getOutlineLineWidth() { return 1.0f; }
 float getLayoutAdjustment() { return 0.0f; }  // offered
 float getDecorationScale() { return 0.0f; }   // offered

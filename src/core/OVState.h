@@ -61,6 +61,8 @@ void setScreenScale(float s);
 float getScreenScale();
 void setScreenSize(int orientation, float width, float height);
 void getScreenSize(float& w, float& h);
+// The interface's orientation as getOrientation answers it.
+enum OVOrientation : int { OVOrientationPortrait = 1, OVOrientationLandscape = 2 };
 int getOrientation();
 void getScreenSizeAndOrientation(float& w, float& h, int& o);
 bool isLandscape();
@@ -78,6 +80,8 @@ bool isTwitterAvailable();
 // Pointer and modes
 void setTapPoint(bool flip, float x, float y);
 void getTapPoint(float& x, float& y);
+// Pick modes: a fine pick through the magnifier, or a quick pick on a tap.
+enum OVPickMode : int { OVPickModeFine = 0, OVPickModeQuick = 3 };
 void setPickMode(int m);
 int getPickMode();
 

@@ -207,11 +207,11 @@ void OVSupervisor::initDownloadables() {
 void OVSupervisor::initLookangle() {
   OVPrefs& prefs = OVPrefs::getObject();
   OVViewpointActions& view = OVViewpointActions::get();
-  if (prefs.isOn(OVPrefFlag::RestoreLookAngle, false)) {
+  if (prefs.isOn(OVPrefFlag::RestoreLookAngle)) {
     // The saved direction with a 40-degree field; the compass takes over when it aims.
     double az = 0, el = 0, fov = 0;
     prefs.getInitialLookangle(az, el, fov);
-    if (!prefs.isOn(OVPrefFlag::CompassAiming, true)) view.aimAtLookAngle(1, az, el, 40.0 * kRadiansPerDegree, false);
+    if (!prefs.isOn(OVPrefFlag::CompassAiming)) view.aimAtLookAngle(1, az, el, 40.0 * kRadiansPerDegree, false);
   } else {
     view.aimAtLookAngle(1, 0.0, 20.0 * kRadiansPerDegree, 65.0 * kRadiansPerDegree, false);
   }

@@ -106,7 +106,7 @@ void OVThemeManager::initThemes() {
   m_OffsetX = m_OffsetY = 2.2 * m_DialogOffsetDelta;
 }
 
-bool OVThemeManager::nightVision() const { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true); }
+bool OVThemeManager::nightVision() const { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision); }
 
 void OVThemeManager::setTheme() { switchToTheme(nightVision() ? "nightvision" : "glassicalGlass"); }
 
@@ -135,7 +135,7 @@ void OVThemeManager::switchToTheme(const std::string& name) {
   a.barFont = ov::kit::Font::named("Arial-Bold", 15);
   a.toolbarImage = toolbar;
   // Phone layout: bars carry the toolbar image; elsewhere they are clear.
-  a.navigationBarImage = getLayoutClass(false) == 3 ? toolbar : std::string();
+  a.navigationBarImage = getLayoutClass(false) == OVDeviceClassPhone ? toolbar : std::string();
   ov::kit::Appearance::setCurrent(a);
 }
 

@@ -77,7 +77,7 @@ void OVUtilsMisc::turnOnObjectsByClass(int64_t dataType) {
     case 13: prefs.turnOn(OVPrefFlag::StarNames); break;
     case 4: prefs.turnOn(OVPrefFlag::PlanetNames); break;
     case 6:
-      if (prefs.isOn(OVPrefFlag::Clear, true)) {
+      if (prefs.isOn(OVPrefFlag::Clear)) {
         OVError::clearAlert();
       } else {
         for (OVPrefFlag flag :

@@ -143,8 +143,8 @@ OVColor OVUtilsUI::enhanceColor(const OVColor& c, float factor) {
 
 bool OVUtilsUI::canWeMove() {
   const OVPrefs& p = OVPrefs::getObject();
-  if (!p.isOn(OVPrefFlag::CompassAiming, false)) return true;
-  return p.isOn(OVPrefFlag::Magnifier, false);
+  if (!p.isOnUnlessCleared(OVPrefFlag::CompassAiming)) return true;
+  return p.isOn(OVPrefFlag::Magnifier);
 }
 
 std::string OVUtilsUI::percentEncodeFragment(const std::string& text) {

@@ -8,12 +8,15 @@
 
 #include <memory>
 
+// A viewpoint's major mode.
+enum OVMajorMode : int { OVMajorModePlanetarium = 2, OVMajorModeSpaceflight = 3 };
+
 class OVViewpointQueries {
  public:
   virtual ~OVViewpointQueries() = default;
   // Whether a current viewpoint (id -1) exists.
   virtual bool hasCurrentViewpoint() const = 0;
-  // The current viewpoint's major mode: 2 planetarium, 3 spaceflight.
+  // The current viewpoint's major mode (OVMajorMode).
   virtual int currentMajorMode() const = 0;
   // Whether the view is locked on an object.
   virtual bool isLockedOnObject() const = 0;

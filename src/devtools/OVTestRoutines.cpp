@@ -261,7 +261,7 @@ void OVTest::testGotoSunForShadowMap() {
 void OVTest::testFreeflight(int64_t idiom, const std::string& target) {
   OVSolarSystemQueries& scene = OVSolarSystemQueries::get();
   OVViewpointManager& viewpoints = OVViewpointManager::getObject();
-  if (idiom == 1) {
+  if (idiom == OVViewpointNew::kHover) {
     const OVSceneBody body = scene.getObjectByName(target);
     if (!body) {
       OV_LOG_INFO("test harness: no body %s to hover over", target.c_str());
@@ -291,8 +291,8 @@ void OVTest::testSpaceflight() {
 }
 
 void OVTest::testSetDebugTitle() {
-  const bool chart = OVPrefs::getObject().isOn(OVPrefFlag::ChartMode, false);
-  const bool freeflight = OVPrefsManager::getObject().isOn(OVPrefFlag::DebugTitle, false);
+  const bool chart = OVPrefs::getObject().isOn(OVPrefFlag::ChartMode);
+  const bool freeflight = OVPrefsManager::getObject().isOn(OVPrefFlag::DebugTitle);
   const std::string title =
       std::string("Orvane (") + (chart ? "Chart" : "Local") + (freeflight ? " - Freeflight" : "") + ")";
   center().post(N::setTitleString, ov::Dict{{"title", title}});

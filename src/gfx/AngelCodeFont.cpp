@@ -142,7 +142,7 @@ void AngelCodeFont::drawStringAt(CGLPoint point, const std::string& text, unsign
 
   float W = 0, H = 0;
   getScreenSize(W, H);
-  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) W /= 2;
+  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView)) W /= 2;
   if (W <= 0 || H <= 0) return;
   MATRIX projection, scaling, translate, modelview;
   matrixOrtho(projection, 0, W, 0, H, 0, 30000);

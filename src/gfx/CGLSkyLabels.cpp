@@ -185,7 +185,7 @@ void CGLSkyLabels::draw(const MATRIXD& modelview, const MATRIXD& projection) {
   // list without one keeps its own colour, white if it has none either.
   static constexpr float kNightColor[4] = {0.5f, 0, 0, 0.5f};
   static constexpr float kWhite[4] = {1, 1, 1, 1};
-  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   float width = 0, height = 0;
   getScreenSize(width, height);
 

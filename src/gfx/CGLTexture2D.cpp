@@ -150,7 +150,7 @@ void CGLTexture2D::drawTest(double angle, double scale, bool depthTest, const MA
 void CGLTexture2D::drawInRect(const CGLRect& rect) {
   int W = 0, H = 0;
   ov::GLSurface::drawableSize(W, H);
-  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) W /= 2;
+  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView)) W /= 2;
   if (W <= 0 || H <= 0 || rect.width <= 0 || rect.height <= 0) return;
   glViewport(0, 0, W, H);
   MATRIXD projection, modelview;

@@ -309,7 +309,7 @@ bool Texture2D::initWithCGImage2(const ov::Image* image, int orientation, bool s
   }
   const double half = std::ldexp(1.0, -halvings);
   if (halvings) context->scale(half, half);
-  if (orientation != 0) context->concat(m[0], m[1], m[2], m[3], m[4], m[5]);
+  if (orientation != ov::Image::Up) context->concat(m[0], m[1], m[2], m[3], m[4], m[5]);
   context->drawImage(*image, 0, 0, w, h);
   return true;
 }

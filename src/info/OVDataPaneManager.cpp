@@ -54,7 +54,7 @@ std::shared_ptr<ov::kit::View> OVDataPaneManager::showPickedObject(const SkyObje
   std::shared_ptr<ov::kit::View> shown;
   // The small layout has no floating windows: the pane goes on the main
   // navigation under its bar. Elsewhere it floats in the shared window.
-  OVDisplayManager* display = getLayoutClass(false) == 3 ? OVDisplayManager::existing() : nullptr;
+  OVDisplayManager* display = getLayoutClass(false) == OVDeviceClassPhone ? OVDisplayManager::existing() : nullptr;
   if (ov::kit::NavigationController* nav = display ? display->navController() : nullptr)
     shown = pushPickDataPane(*nav, object);
   else

@@ -123,7 +123,7 @@ OVBaseDataViewController::Content OVPlanetDataViewController::rowContent(ov::kit
   if (p.section != 0) return {};
   const int64_t uuid = m_Object.uuid;
   const bool sun = uuid == kSun, moon = uuid == kMoon;
-  const bool metric = OVPrefs::getObject().isOn(OVPrefFlag::MetricUnits, false);
+  const bool metric = OVPrefs::getObject().isOn(OVPrefFlag::MetricUnits);
   const BodyFacts& f = facts<BodyFacts>();
   switch (p.row) {
     case 0: return {"Rise/Set", orNA(f.riseSet)};

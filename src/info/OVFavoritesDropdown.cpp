@@ -112,7 +112,7 @@ OVObjectDropdown::OVObjectDropdown(Rect frame, std::string name, const std::vect
   addSubview(m_ScrollView);
   loadObjects(rows);
 
-  const float size = getDeviceClass() == 4 ? 12 : 16;
+  const float size = getDeviceClass() == OVDeviceClassPhone3x ? 12 : 16;
   for (auto* l : {&m_Label1, &m_Label2}) {
     *l = View::make<ov::kit::Label>(Rect{(tile - 135) / 2, tile + 5, 135, 15});
     (*l)->setFont(ov::kit::Font::system(size));
@@ -151,7 +151,7 @@ void OVObjectDropdown::loadObjects(const std::vector<ObjectRecord>& rows) {
 void OVObjectDropdown::loadTiles(const std::vector<ObjectRecord>& records, float s) {
   m_TileArray.clear();
   m_Records.clear();
-  const float fontSize = getDeviceClass() >= 4 ? 17 : 24;
+  const float fontSize = getDeviceClass() >= OVDeviceClassPhone3x ? 17 : 24;
   for (const ObjectRecord& r : records) {
     const int type = static_cast<int>(ov::getInt(r, "datatype").value_or(0));
     if (type != 1 && type != 3 && type != 4 && type != 6 && type != 7 && type != 20) continue;

@@ -80,7 +80,7 @@ void OVFindViewController::registerWithFindManager() {
   // size, so it takes no place of the dialogs' cascade before it is shown.
   OVFindManager::setSmallScreenPresenter(&OVFindViewController::pushOnSmallScreen);
   OVFindManager::setFindWindowFactory([]() -> std::shared_ptr<ov::kit::View> {
-    if (getLayoutClass(false) == 3) return nullptr;  // pushed on the shell's navigation instead
+    if (getLayoutClass(false) == OVDeviceClassPhone) return nullptr;  // pushed on the shell's navigation instead
     if (!window()) {
       float w = 320, h = 480;
       int kind = 0;

@@ -39,7 +39,7 @@ void OVFlipImageViewController::setImage(const std::string& nameOrPath, const st
 
 void OVFlipImageViewController::setMainViewFrame(Rect frame) {
   view();
-  const bool phoneLandscape = !isIPad() && getOrientation() != 1;
+  const bool phoneLandscape = !isIPad() && getOrientation() != OVOrientationPortrait;
   const float side = phoneLandscape ? frame.height : frame.width;
   m_ImageView->setFrame({(frame.width - side) / 2, frame.y + (frame.height - side) / 2, side, side});
   m_View->setBackgroundColor(ov::kit::Color::black());

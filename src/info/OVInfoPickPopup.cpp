@@ -78,7 +78,7 @@ void OVPickSidebarViewController::info() {
 
 void OVPickSidebarViewController::lock() {
   ov::NotificationCenter::defaultCenter().post(N::lockTarget, m_Object.row);
-  if (getDeviceClass() != 5) ov::NotificationCenter::defaultCenter().post(N::popToFront);
+  if (getDeviceClass() != OVDeviceClassTablet) ov::NotificationCenter::defaultCenter().post(N::popToFront);
 }
 
 void OVPickSidebarViewController::favorite() {
@@ -129,7 +129,7 @@ OVInfoPickPopup::~OVInfoPickPopup() {
 }
 
 void OVInfoPickPopup::createDraggablePopupWindow() {
-  const bool translucent = OVPrefs::getObject().isOn(OVPrefFlag::TranslucentWindows, true);
+  const bool translucent = OVPrefs::getObject().isOn(OVPrefFlag::TranslucentWindows);
   const float w = m_FanSize.width, h = m_FanSize.height;
   const bool tablet = isIPad();
   m_FanHolder = ov::kit::View::make(tablet ? Rect{30, 15, w, h} : Rect{15, 7, w, h});
@@ -175,7 +175,7 @@ void OVInfoPickPopup::fadeSidebar(float alpha, double duration) {
 }
 
 void OVInfoPickPopup::singleTap(ov::kit::Point inView) {
-  ov::Dict info{{"pickWindowID", m_PickWindowID}};
+  ov::Dict info{{OVNotificationKey::pickWindowID, m_PickWindowID}};
   ov::NotificationCenter::defaultCenter().post(N::pickPopupSelected, std::move(info));
   if (ov::kit::Label* more = m_PickDataFanVC->fan().tapForMoreLabel()) {
     const ov::kit::Point p = m_View->convertPoint(inView, more);

@@ -15,7 +15,7 @@ using ov::kit::Rect;
 
 namespace {
 
-bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true); }
+bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision); }
 
 std::shared_ptr<Label> addLabel(ov::kit::View& content, Rect frame, const char* font, float size) {
   auto l = ov::kit::View::make<Label>(frame);

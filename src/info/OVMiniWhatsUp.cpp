@@ -58,7 +58,7 @@ void OVMiniWhatsUp::initRootController() {
 
 void OVMiniWhatsUp::show(ov::kit::View& parent) {
   const int layout = getLayoutClass(false);
-  if (layout == 1 || layout == 3) return;
+  if (layout == OVDeviceClassPhone) return;  // the phone layout (the only one below 5)
   parent.addSubview(m_DraggableView);
   OVUtilsUI::fadeIntoView(*m_DraggableView, kFadeInDuration);
   m_Controller->start();

@@ -98,7 +98,7 @@ void OVMiniWhatsUpLegend::show(ov::kit::View& parent) {
   const int layout = getLayoutClass(false);
   const ov::kit::Color red = ov::kit::Color::rgba(1, 0, 0, 1);
   ov::kit::Appearance look = ov::kit::Appearance::current();
-  if (OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true)) {
+  if (OVPrefs::getObject().isOn(OVPrefFlag::NightVision)) {
     if (!savedTint()) savedTint() = look.tintColor;
     look.tintColor = red;
     ov::kit::Appearance::setCurrent(look);
@@ -110,7 +110,7 @@ void OVMiniWhatsUpLegend::show(ov::kit::View& parent) {
     ov::kit::Appearance::setCurrent(look);
     parent.setTintColor(ov::kit::Color::clear());
   }
-  if (layout == 1 || layout == 3) return;
+  if (layout == OVDeviceClassPhone) return;  // the phone layout (the only one below 5)
   parent.addSubview(m_DraggableView);
   OVUtilsUI::fadeIntoView(*m_DraggableView, kFadeInDuration);
 }

@@ -21,7 +21,7 @@ float currentLatitude() {
 
 OVMiniWhatsUpStarView::OVMiniWhatsUpStarView(ov::kit::Rect frame) : ov::kit::View(frame) {
   OVWhatsUpObjectsBridge::getObject();
-  m_NightVisionGradient = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+  m_NightVisionGradient = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   namespace N = OVNotificationName;
   m_Observer.observe({N::timeChangedManually, N::timeChanged, N::timeToNow},
                      [this](const ov::Notification& n) { handleNotifications(n); });

@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kDefaultWidth = 320;
 
-bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true); }
+bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision); }
 
 int64_t integer(const ObjectRecord& r, const char* key) {
   const ov::Value* v = ov::find(r, key);

@@ -121,7 +121,7 @@ void OVSearchCenterCustomCell::setToColorMode() {
 
 void OVSearchCenterCustomCell::setAccessory(ov::kit::Button& button) {
   const SharedImages& images = sharedImages();
-  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   button.setTitle("");
   button.setTitleColor(Color::rgba(1, 0, 0));
   button.setBackgroundColor(Color::clear());

@@ -25,7 +25,7 @@ OVWhatsUpPlanetIcons::OVWhatsUpPlanetIcons() {
       m_Bodies.push_back(std::move(body));
     }
   }
-  const bool red = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+  const bool red = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   m_Glare1 = ov::kit::Bitmap::named(red ? "solar-glare1.red.png" : "solar-glare1.png");
   m_Glare2 = ov::kit::Bitmap::named(red ? "solar-glare2.red.png" : "solar-glare3.png");
   m_Glow = ov::kit::Bitmap::named(red ? "sunglow.red.png" : "sunglow1.png");

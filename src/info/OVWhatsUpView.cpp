@@ -97,7 +97,7 @@ double iconSide(const std::string& key) {
 }  // namespace
 
 OVWhatsUpView::OVWhatsUpView(Rect frame) : ov::kit::View(frame) {
-  m_ScreenIdiom = getDeviceClass() == 0 ? 5 : getDeviceClass();
+  m_ScreenIdiom = getDeviceClass() == OVDeviceClassNone ? OVDeviceClassTablet : getDeviceClass();
   m_Observer.observe({N::timeChangedManually, N::topDisplayBarReady, N::orientationChanged, N::showWUFromObservatory,
                       N::timeToNow, N::statusPacketUpdated, N::doneLaunching, N::locationChanged},
                      [this](const ov::Notification& n) { handleNotifications(n); });
@@ -107,8 +107,8 @@ OVWhatsUpView::OVWhatsUpView(Rect frame) : ov::kit::View(frame) {
   m_WhatsUpFlags = kInitialFlags;
   // Read the table now, so the first draw does not wait for the file.
   OVWhatsUpObjectsBridge::getObject().getConstellations();
-  m_HasShadow = m_ScreenIdiom == 5;
-  m_NightVisionGradients = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+  m_HasShadow = m_ScreenIdiom == OVDeviceClassTablet;
+  m_NightVisionGradients = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   m_ShowGradient = true;
   setBackgroundColor(ov::kit::Color::black());
   createLunarPhaseView();
@@ -154,7 +154,7 @@ void OVWhatsUpView::draw(cairo_t* cr) const {
 
 void OVWhatsUpView::drawBackgroundAndMarkers(cairo_t* cr) const {
   const double w = width(), h = height();
-  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   float x = 0, top = 0, horizon = 0, low = 0;
   convertAzElToScreenCoords(static_cast<float>(M_PI), static_cast<float>(M_PI / 2), x, top);
   convertAzElToScreenCoords(static_cast<float>(M_PI), 0, x, horizon);
@@ -205,7 +205,7 @@ void OVWhatsUpView::drawBackgroundAndMarkers(cairo_t* cr) const {
     cairo_stroke(cr);
   }
   // Compass letters on the horizon, then the elevation labels at the right.
-  const bool tablet = m_ScreenIdiom == 5;
+  const bool tablet = m_ScreenIdiom == OVDeviceClassTablet;
   const Font letters = Font::named("GillSans", tablet ? 25 : 15);
   setUIColour(cr, night ? 39 : 43);
   struct Letter {
@@ -237,7 +237,7 @@ void OVWhatsUpView::drawConstellations(cairo_t* cr) const {
   // the clock's first tick, and the date moves while it shows.
   const OVWhatsUpConstellations* table = OVWhatsUpObjectsBridge::getObject().getConstellations();
   if (!table) return;
-  const bool tablet = m_ScreenIdiom == 5;
+  const bool tablet = m_ScreenIdiom == OVDeviceClassTablet;
   const Font starFont = Font::named("GillSans-Italic", 0.75f * (tablet ? 30 : 20));
   const Font labelFont = Font::named("GillSans", tablet ? 30 : 20);
   const double half = width() / 2;
@@ -310,13 +310,13 @@ void OVWhatsUpView::drawConstellations(cairo_t* cr) const {
 }
 
 void OVWhatsUpView::drawPlanets(cairo_t* cr) const {
-  const bool tablet = m_ScreenIdiom == 5;
+  const bool tablet = m_ScreenIdiom == OVDeviceClassTablet;
   const Font labelFont = Font::named("GillSans", tablet ? 18 : 14);
   OVPrefs& prefs = OVPrefs::getObject();
-  const bool nakedEyeOnly = prefs.isOn(OVPrefFlag::NakedEyePlanetsOnly, true);
-  const bool pluto = prefs.isOn(OVPrefFlag::Pluto, true);
-  const bool names = prefs.isOn(OVPrefFlag::WhatsUpPlanetNames, true);
-  const bool night = prefs.isOn(OVPrefFlag::NightVision, true);
+  const bool nakedEyeOnly = prefs.isOn(OVPrefFlag::NakedEyePlanetsOnly);
+  const bool pluto = prefs.isOn(OVPrefFlag::Pluto);
+  const bool names = prefs.isOn(OVPrefFlag::WhatsUpPlanetNames);
+  const bool night = prefs.isOn(OVPrefFlag::NightVision);
   OVWhatsUpPlanetIcons& icons = OVWhatsUpPlanetIcons::getObject();
   m_Glints.clear();
   for (const OVWhatsUpBody& body : icons.getArray()) {
@@ -385,7 +385,7 @@ void OVWhatsUpView::drawPlanets(cairo_t* cr) const {
 void OVWhatsUpView::setTime() {
   const std::optional<std::string>& town = OVSensorManager::getObject().getClosestMunicipality();
   std::string text = getStatusString();
-  if (getOrientation() == 2 && town && !town->empty()) {
+  if (getOrientation() == OVOrientationLandscape && town && !town->empty()) {
     text = ov::localized("Your sky from") + " " + *town + ", " + getStatusString();
   }
   m_DateTimeLocationDisplay->setText(text);
@@ -417,7 +417,7 @@ bool OVWhatsUpView::placeName(const std::string& name, const Font& font, double 
 }
 
 void OVWhatsUpView::createLunarPhaseView() {
-  const double fontSize = m_ScreenIdiom == 3 ? 10.4 : 12.8;
+  const double fontSize = m_ScreenIdiom == OVDeviceClassPhone ? 10.4 : 12.8;
   m_LunarPhaseView = OVLunarPhaseView::getObject({0, 22, 64, 64}, fontSize);
   m_LunarPhaseViewSize = 64;
   addSubview(m_LunarPhaseView);
@@ -440,7 +440,7 @@ void OVWhatsUpView::createBottomToolbar() {
 }
 
 void OVWhatsUpView::createDateTimeLocationDisplay() {
-  const int size = m_ScreenIdiom == 3 ? 20 : 36;
+  const int size = m_ScreenIdiom == OVDeviceClassPhone ? 20 : 36;
   m_DateTimeLocationDisplay =
       OVUtilsUI::createLabel({0, 0, 10, 10}, std::string(), size, 3, ov::kit::TextAlignment::Left, std::nullopt, false);
   m_DateTimeLocationDisplay->setBackgroundColor(ov::kit::Color::clear());
@@ -502,7 +502,7 @@ void OVWhatsUpView::placeBottomToolBar() {
 
 void OVWhatsUpView::placeDateTimeLocationDisplay() {
   const Rect clock = m_ClockButton ? m_ClockButton->frame() : Rect{0, 20, 32, 32};
-  const float x = m_ScreenIdiom == 5 ? 80 : 40;
+  const float x = m_ScreenIdiom == OVDeviceClassTablet ? 80 : 40;
   // The caption shrinks to half its size to fit before the clock; a text still wider
   // runs on past it rather than being cut.
   const ov::kit::Label& caption = *m_DateTimeLocationDisplay;

@@ -83,7 +83,7 @@ CGLAsterisms::CGLAsterisms() {
 
 void CGLAsterisms::draw(const Visual* visual) {
   const OVPrefs& prefs = OVPrefs::getObject();
-  if (!prefs.isOn(OVPrefFlag::Asterisms, false)) return;
+  if (!prefs.isOn(OVPrefFlag::Asterisms)) return;
   double fov = 0;
   currentFieldOfView(fov);
   const float f = static_cast<float>(fov);
@@ -91,6 +91,6 @@ void CGLAsterisms::draw(const Visual* visual) {
   double fade = f >= 0.3490658503988659 ? 1 : (f - 0.08726646259971647) / 0.2617993877991494;
   if (fade < 0) fade = 0;
   m_LinesLabels->setLineWidth(width);
-  m_LinesLabels->setIntensity(static_cast<float>(fade * (prefs.isOn(OVPrefFlag::Clear, true) ? 0.2 : 0.6)));
+  m_LinesLabels->setIntensity(static_cast<float>(fade * (prefs.isOn(OVPrefFlag::Clear) ? 0.2 : 0.6)));
   m_LinesLabels->draw(visual->catalogueModelview, visual->projection);
 }

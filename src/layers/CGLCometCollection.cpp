@@ -211,7 +211,8 @@ double CGLCometCollection::getAngleToSunRadsAzEl(double az, double el, double su
 double CGLCometCollection::getAngleToSunRads(double ra, double dec) const {
   double sunRA = 0, sunDec = 0;
   getSunRADec(sunRA, sunDec);  // the pair the solar system cached this frame
-  if (OVPrefs::getObject().isOn(OVPrefFlag::ChartMode, true)) return getAngleToSunRadsCEQ(ra, dec, sunRA, sunDec);
+  if (OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::ChartMode))
+    return getAngleToSunRadsCEQ(ra, dec, sunRA, sunDec);
   double az = 0, el = 0, sunAz = 0, sunEl = 0;
   OVUtilsAngle::getAzEl(ra, dec, az, el);
   OVUtilsAngle::getAzEl(sunRA, sunDec, sunAz, sunEl);
@@ -242,7 +243,7 @@ void CGLCometCollection::draw(const Visual& visual) {
 }
 
 bool CGLCometCollection::shownAt(double jd) const {
-  if (!m_Elements || !OVPrefs::getObject().isOn(OVPrefFlag::Comets, true)) return false;
+  if (!m_Elements || !OVPrefs::getObject().isOn(OVPrefFlag::Comets)) return false;
   if (const std::optional<double> m = magnitude(jd))
     return CGLStarGlobeTerravue::lightForMagnitude(static_cast<float>(*m)) > 0;
   return sunDistance(jd, m_Elements->perihelionJD, m_Elements->q) < kActiveWithin;

@@ -102,7 +102,7 @@ void CGLConstellations::initConstellationNames() {
 
 void CGLConstellations::setConstellationNamesScaling(CGLSkyLabels& labels) {
   double base = getDeviceClass() == OVDeviceClassTablet ? 0.8 : 0.6;
-  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) base /= 1.5;
+  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView)) base /= 1.5;
   labels.setScaleRange(base * 0.6, base * 5, 2.0943952);
 }
 
@@ -124,9 +124,9 @@ void CGLConstellations::draw(const Visual* visual) {
   if (edition == 3 || edition == 6)
     if (OVViewpointNew* main = OVViewpointManager::getObject().getViewpoint(OVViewpointManager::kMainViewpointID))
       mode = main->getMajorModeForIdiom();
-  if (prefs.isOn(OVPrefFlag::ConstellationNames, false) && m_ConstNames && m_ConstNamesZodiacal) {
+  if (prefs.isOn(OVPrefFlag::ConstellationNames) && m_ConstNames && m_ConstNamesZodiacal) {
     float alpha = mode == 2 ? 0.75f : 0.65f;
-    if (prefs.isOn(OVPrefFlag::Clear, true)) alpha = 0.25f;
+    if (prefs.isOn(OVPrefFlag::Clear)) alpha = 0.25f;
     m_ConstNames->setAlpha(alpha);
     m_ConstNamesZodiacal->setAlpha(alpha);
     m_ConstNames->draw(visual->catalogueModelview, visual->projection);
@@ -135,16 +135,16 @@ void CGLConstellations::draw(const Visual* visual) {
   drawOutlines(visual);
   // Every third frame, and at once when the figures have just been turned
   // on (their plates went while they were off).
-  const bool figures = prefs.isOn(OVPrefFlag::ConstellationFigures, false);
+  const bool figures = prefs.isOn(OVPrefFlag::ConstellationFigures);
   if (m_DrawCounter % 3 == 0 || (figures && !m_PlatesAimed)) setConstellationArtVisibility(visual);
-  if (prefs.isOn(OVPrefFlag::ConstellationBorders, false)) drawBorders(visual);
-  if (prefs.isOn(OVPrefFlag::ConstellationFigures, false)) m_ConstArt->draw(visual);
+  if (prefs.isOn(OVPrefFlag::ConstellationBorders)) drawBorders(visual);
+  if (prefs.isOn(OVPrefFlag::ConstellationFigures)) m_ConstArt->draw(visual);
   ++m_DrawCounter;
 }
 
 void CGLConstellations::drawOutlines(const Visual* visual) {
   const OVPrefs& prefs = OVPrefs::getObject();
-  if (!m_ConstOutlines || !prefs.isOn(OVPrefFlag::ConstellationOutlines, false)) return;
+  if (!m_ConstOutlines || !prefs.isOn(OVPrefFlag::ConstellationOutlines)) return;
   double fov = 0;
   currentFieldOfView(fov);
   const float f = static_cast<float>(fov);
@@ -152,7 +152,7 @@ void CGLConstellations::drawOutlines(const Visual* visual) {
   width = std::clamp(width, 4.0f, 18.0f);
   double fade = fieldFade(fov, 0.2617993877991494);
   if (fade < 0) fade = 0;
-  const double intensity = fade * (prefs.isOn(OVPrefFlag::Clear, true) ? 0.3 : 0.6);
+  const double intensity = fade * (prefs.isOn(OVPrefFlag::Clear) ? 0.3 : 0.6);
   m_ConstOutlines->setLineWidth(width);
   m_ConstOutlines->setIntensity(static_cast<float>(intensity));
   m_ConstOutlines->draw(visual->catalogueModelview, visual->projection);
@@ -166,9 +166,9 @@ void CGLConstellations::setConstellationArtVisibility(const Visual* visual) {
   // Only the main view's centre decides (not the picture-in-picture's).
   if (OVViewpointManager::getObject().getCurrentViewpointID(0) != OVViewpointManager::kMainViewpointID) return;
   const OVPrefs& prefs = OVPrefs::getObject();
-  const bool nightVision = prefs.isOn(OVPrefFlag::NightVision, true);
-  const bool clear = prefs.isOn(OVPrefFlag::Clear, true);
-  const bool artwork = prefs.isOn(OVPrefFlag::ConstellationFigures, false);
+  const bool nightVision = prefs.isOn(OVPrefFlag::NightVision);
+  const bool clear = prefs.isOn(OVPrefFlag::Clear);
+  const bool artwork = prefs.isOn(OVPrefFlag::ConstellationFigures);
   double fov = 0;
   if (!OVViewpointQueries::get().mainFieldOfView(fov)) currentFieldOfView(fov);
   double ff = fieldFade(fov, 0.2617993950843811);

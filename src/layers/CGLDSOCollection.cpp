@@ -511,7 +511,7 @@ double CGLDSOCollection::updateScale(double F, int type, double L, double S, dou
 
 // --------------------------------------------------------------- drawing
 
-bool CGLDSOCollection::flag(OVPrefFlag f) const { return OVPrefs::getObject().isOn(f, false); }
+bool CGLDSOCollection::flag(OVPrefFlag f) const { return OVPrefs::getObject().isOn(f); }
 
 bool CGLDSOCollection::beginPass() {
   m_Pass = Pass{};

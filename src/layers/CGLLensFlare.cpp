@@ -348,7 +348,7 @@ void CGLLensFlare::draw(const CGLRect& frame, CGLPoint source, float scale, floa
     createFlares(m_CurrentStyle);
   }
   const double dx = source.x - frame.width / 2, dy = frame.height / 2 - source.y;
-  if (OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true) && alpha > 0.1f) alpha = 0.1f;
+  if (OVPrefs::getObject().isOn(OVPrefFlag::NightVision) && alpha > 0.1f) alpha = 0.1f;
   CGLDebugGroup group("Drawing lens flare");
   // Sprites face either way; an earlier layer (the Milky Way) leaves culling on.
   glDisable(GL_CULL_FACE);

@@ -29,7 +29,7 @@ void CGLLocalHorizon::generateCardinalPoints() {
 
 void CGLLocalHorizon::draw(const MATRIXD& modelview, const MATRIXD& projection) {
   const double fov = CGLViewFacts::fieldOfView();
-  const bool clear = OVPrefs::getObject().isOn(OVPrefFlag::Clear, true);
+  const bool clear = OVPrefs::getObject().isOn(OVPrefFlag::Clear);
   const float e = static_cast<float>(getLineAlpha(fov) * (clear ? 0.25 : 0.5));
   const OVColor c = CGLReferenceLabels::themeColour(39);
   CGLDebugGroup group("Drawing Horizon");

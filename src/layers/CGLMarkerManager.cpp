@@ -54,15 +54,15 @@ void CGLMarkerManager::initialize() {
 
 void CGLMarkerManager::buildAhead() {
   const OVPrefs& prefs = OVPrefs::getObject();
-  const bool clear = prefs.isOn(OVPrefFlag::Clear, true);
+  const bool clear = prefs.isOn(OVPrefFlag::Clear);
   const bool build = m_BuildsLayers;
   Layers& l = m_Layers;
-  if (prefs.isOn(OVPrefFlag::CelestialEquator, false)) built<CGLCelestialEquator>(l.equator, build);
-  if (!clear && prefs.isOn(OVPrefFlag::CelestialGrid, false)) built<CGLCelestialGrid>(l.celestialGrid, build);
-  if (prefs.isOn(OVPrefFlag::Ecliptic, false)) built<CGLEcliptic>(l.ecliptic, build);
-  if (prefs.isOn(OVPrefFlag::Horizon, true)) built<CGLLocalHorizon>(l.horizon, build);
-  if (!clear && prefs.isOn(OVPrefFlag::Meridian, true)) built<CGLMeridian>(l.meridian, build);
-  if (!clear && prefs.isOn(OVPrefFlag::SkyGrid, true)) built<CGLLocalGrid>(l.localGrid, build);
+  if (prefs.isOn(OVPrefFlag::CelestialEquator)) built<CGLCelestialEquator>(l.equator, build);
+  if (!clear && prefs.isOn(OVPrefFlag::CelestialGrid)) built<CGLCelestialGrid>(l.celestialGrid, build);
+  if (prefs.isOn(OVPrefFlag::Ecliptic)) built<CGLEcliptic>(l.ecliptic, build);
+  if (prefs.isOn(OVPrefFlag::Horizon)) built<CGLLocalHorizon>(l.horizon, build);
+  if (!clear && prefs.isOn(OVPrefFlag::Meridian)) built<CGLMeridian>(l.meridian, build);
+  if (!clear && prefs.isOn(OVPrefFlag::SkyGrid)) built<CGLLocalGrid>(l.localGrid, build);
 }
 
 void CGLMarkerManager::spaceflightEclipticModelview(const Visual& visual, MATRIXD& out) {
@@ -72,18 +72,18 @@ void CGLMarkerManager::spaceflightEclipticModelview(const Visual& visual, MATRIX
 void CGLMarkerManager::draw(const Visual* visual) {
   if (!visual) return;
   const OVPrefs& prefs = OVPrefs::getObject();
-  const bool clear = prefs.isOn(OVPrefFlag::Clear, true);
+  const bool clear = prefs.isOn(OVPrefFlag::Clear);
   const MATRIXD& projection = visual->projection;
   const bool horizonFrame = CGLViewFacts::isLocalHorizon();
 
   const bool build = m_BuildsLayers;
   Layers& l = m_Layers;
-  if (prefs.isOn(OVPrefFlag::CelestialEquator, false))
+  if (prefs.isOn(OVPrefFlag::CelestialEquator))
     if (auto* layer = built<CGLCelestialEquator>(l.equator, build)) layer->draw(visual->celestialModelview, projection);
-  if (!clear && prefs.isOn(OVPrefFlag::CelestialGrid, false))
+  if (!clear && prefs.isOn(OVPrefFlag::CelestialGrid))
     if (auto* layer = built<CGLCelestialGrid>(l.celestialGrid, build))
       layer->draw(visual->celestialModelview, projection);
-  if (prefs.isOn(OVPrefFlag::Ecliptic, false)) {
+  if (prefs.isOn(OVPrefFlag::Ecliptic)) {
     if (auto* layer = built<CGLEcliptic>(l.ecliptic, build)) {
       if (CGLViewFacts::isSpaceflight()) {
         MATRIXD modelview;
@@ -94,16 +94,16 @@ void CGLMarkerManager::draw(const Visual* visual) {
       }
     }
   }
-  if (prefs.isOn(OVPrefFlag::Horizon, true) && horizonFrame)
+  if (prefs.isOn(OVPrefFlag::Horizon) && horizonFrame)
     if (auto* layer = built<CGLLocalHorizon>(l.horizon, build)) layer->draw(visual->azElRotation, projection);
   if (!clear) {
-    if (prefs.isOn(OVPrefFlag::Meridian, true) && horizonFrame)
+    if (prefs.isOn(OVPrefFlag::Meridian) && horizonFrame)
       if (auto* layer = built<CGLMeridian>(l.meridian, build)) layer->draw(visual->azElRotation, projection);
-    if (prefs.isOn(OVPrefFlag::SkyGrid, true) && horizonFrame)
+    if (prefs.isOn(OVPrefFlag::SkyGrid) && horizonFrame)
       if (auto* layer = built<CGLLocalGrid>(l.localGrid, build)) layer->draw(visual->azElRotation, projection);
-    if (prefs.isOn(OVPrefFlag::Crosshair, false)) drawCrosshair();
+    if (prefs.isOn(OVPrefFlag::Crosshair)) drawCrosshair();
   }
-  if (prefs.isOn(OVPrefFlag::ZenithAndNadirMarkers, true)) drawZenithNadir(visual->azElRotation, projection, 1.0);
+  if (prefs.isOn(OVPrefFlag::ZenithAndNadirMarkers)) drawZenithNadir(visual->azElRotation, projection, 1.0);
 }
 
 CGLRect CGLMarkerManager::crosshairRect(int width, int height) { return {width * 0.5 - 32, height * 0.5 - 32, 64, 64}; }

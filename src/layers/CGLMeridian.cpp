@@ -17,7 +17,7 @@ void CGLMeridian::draw(const MATRIXD& modelview, const MATRIXD& projection) {
   const double fov = CGLViewFacts::fieldOfView();
   const OVColor c = CGLReferenceLabels::themeColour(35);
   float d = static_cast<float>(getLineAlpha(fov)) * c.alpha;
-  if (OVPrefs::getObject().isOn(OVPrefFlag::Clear, true)) d *= 0.5f;
+  if (OVPrefs::getObject().isOn(OVPrefFlag::Clear)) d *= 0.5f;
   const float tint[4] = {d * c.red, d * c.green, d * c.blue, d * c.alpha};
   CGLDebugGroup group("Drawing Meridian");
   drawLines(modelview, projection, tint, getLineWidth(fov));

@@ -121,7 +121,7 @@ std::optional<ObjectRecord> CGLMeteorShowers::getClosestObjectToScreenLocation(c
                                                                                BottomLeftPoint cursor, double) {
   const double cursorX = cursor.x, cursorY = cursor.y;
   m_LastPick = -1;
-  if (!OVPrefs::getObject().isOn(OVPrefFlag::MeteorShowers, false)) return std::nullopt;
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::MeteorShowers)) return std::nullopt;
   double best = 1000;
   int bestIndex = -1;
   for (size_t i = 0; i < m_Array.size(); ++i) {

@@ -70,8 +70,8 @@ CGLMilkyWay::~CGLMilkyWay() {
 
 float CGLMilkyWay::intensity() const {
   const OVPrefs& prefs = OVPrefs::getObject();
-  float i = prefs.isOn(OVPrefFlag::EnhancedMilkyWay, true) ? m_EnhancedIntensity : m_PlainIntensity;
-  if (prefs.isOn(OVPrefFlag::NightVision, true)) i *= 0.3f;
+  float i = prefs.isOn(OVPrefFlag::EnhancedMilkyWay) ? m_EnhancedIntensity : m_PlainIntensity;
+  if (prefs.isOn(OVPrefFlag::NightVision)) i *= 0.3f;
   return i;
 }
 

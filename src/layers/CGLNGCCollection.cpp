@@ -70,7 +70,7 @@ void CGLNGCCollection::drawPoints(const MATRIXD& modelview, const MATRIXD& proje
 
 void CGLNGCCollection::drawNames(const MATRIXD& modelview, const MATRIXD& projection, bool lookAngleIsMoving) {
   const double F = m_Pass.fov;
-  if ((lookAngleIsMoving && OVPrefs::getObject().isOn(OVPrefFlag::HideDeepSkyNamesWhileMoving, true)) || F > 20) return;
+  if ((lookAngleIsMoving && OVPrefs::getObject().isOn(OVPrefFlag::HideDeepSkyNamesWhileMoving)) || F > 20) return;
   const std::shared_ptr<OVFont> font = OVThemeManager::getObject().getFont(kFontName);
   float W = 0, H = 0;
   getScreenSize(W, H);

@@ -205,5 +205,5 @@ const ov::Dict* CGLMiscSkyObjects::getObjectDictionary(std::string_view key) con
 
 void CGLMiscSkyObjects::draw(const Visual* visual) {
   CGLDebugGroup group("Drawing sky images");
-  drawImages(*visual, OVPrefs::getObject().isOn(OVPrefFlag::EnhancedDeepSkyImages, false) ? 1.0 : 0.65);
+  drawImages(*visual, OVPrefs::getObject().isOn(OVPrefFlag::EnhancedDeepSkyImages) ? 1.0 : 0.65);
 }

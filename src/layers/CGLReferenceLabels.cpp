@@ -99,7 +99,7 @@ bool isSouthUp() {
   float latitude = 0, longitude = 0;
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.getLatLong(OVLocationCurrent, latitude, longitude, nullptr);
-  return latitude < 0 && !prefs.isOn(OVPrefFlag::ChartMode, true);
+  return latitude < 0 && !prefs.isOnIgnoringClear(OVPrefFlag::ChartMode);
 }
 
 std::unique_ptr<CGLTexture3D> makeQuad(int32_t textureName) {

@@ -48,10 +48,10 @@ void registerOverlay(OVSkyLayerSlot order, const char* name, OVSkyLayers::Rule d
                              {name, [](OVSkyviewES2&) { return std::make_shared<OverlaySlot<Overlay>>(); }, drawsIn});
 }
 
-bool flagOn(OVPrefFlag flag, bool fallback) { return OVPrefs::getObject().isOn(flag, fallback); }
+bool flagOn(OVPrefFlag flag) { return OVPrefs::getObject().isOn(flag); }
 
 // The ground, with flag 81, in a view that looks in the local-horizon frame.
-bool groundDrawsIn(const OVSkyPass& pass) { return pass.localHorizon && flagOn(OVPrefFlag::Ground, false); }
+bool groundDrawsIn(const OVSkyPass& pass) { return pass.localHorizon && flagOn(OVPrefFlag::Ground); }
 
 }  // namespace
 
@@ -62,11 +62,10 @@ void registerSlots() {
                              {"markers", [](OVSkyviewES2&) { return std::make_shared<MarkersSlot>(); }, nullptr, true});
   registerOverlay<CGLGround>(OVSkyLayerSlot::Ground, "ground", groundDrawsIn);
   // The airglow over the ground, with flag 142.
-  registerOverlay<CGLAirGlow>(OVSkyLayerSlot::Airglow, "airglow", [](const OVSkyPass& pass) {
-    return groundDrawsIn(pass) && flagOn(OVPrefFlag::Airglow, false);
-  });
+  registerOverlay<CGLAirGlow>(OVSkyLayerSlot::Airglow, "airglow",
+                              [](const OVSkyPass& pass) { return groundDrawsIn(pass) && flagOn(OVPrefFlag::Airglow); });
   registerOverlay<OVNightVision>(OVSkyLayerSlot::NightVision, "night vision",
-                                 [](const OVSkyPass&) { return flagOn(OVPrefFlag::NightVision, true); });
+                                 [](const OVSkyPass&) { return flagOn(OVPrefFlag::NightVision); });
 }
 
 void attachToStarEngine(StarEngine& engine) {

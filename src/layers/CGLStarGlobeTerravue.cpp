@@ -317,7 +317,7 @@ bool CGLStarGlobeTerravue::getStarTagScale(float m, float f, float& scale, float
 // ---------------------------------------------------------------- buffers
 
 void CGLStarGlobeTerravue::createCellBuffers() {
-  const bool enhanced = OVPrefs::getObject().isOn(OVPrefFlag::EnhancedStarColours, true);
+  const bool enhanced = OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::EnhancedStarColours);
   const auto& stars = m_Catalogue.stars();
   std::vector<StarVertex> vertices(stars.size());
   for (size_t i = 0; i < stars.size(); ++i) {
@@ -396,7 +396,7 @@ void CGLStarGlobeTerravue::draw(const Visual& visual, const UniformLocations& u)
   double fov = 0;
   const bool haveView = currentFieldOfView(fov);
   drawStars(visual, u, haveView, fov);
-  if (haveView && fov * kDegreesPerRadian < 30 && !prefs.isOn(OVPrefFlag::Clear, true)) drawStarTags(visual);
+  if (haveView && fov * kDegreesPerRadian < 30 && !prefs.isOn(OVPrefFlag::Clear)) drawStarTags(visual);
 }
 
 void CGLStarGlobeTerravue::drawStars(const Visual& visual, const UniformLocations& u, bool haveView, double fov) {
@@ -445,7 +445,7 @@ void CGLStarGlobeTerravue::drawStarTags(const Visual& visual) {
   const OVPrefs& prefs = OVPrefs::getObject();
   const uint32_t kind = prefs.getStarTagFlags();
   double fov = 0;
-  if (!prefs.isOn(OVPrefFlag::StarTags, false) || kind == 0 || !currentFieldOfView(fov)) return;
+  if (!prefs.isOn(OVPrefFlag::StarTags) || kind == 0 || !currentFieldOfView(fov)) return;
   const std::shared_ptr<OVFont> font = OVThemeManager::getObject().getFont("ArialGreekMed");
   if (!font) return;
   OVColor colour;

@@ -180,7 +180,7 @@ void OVDSOManager::draw(const Visual& visual) {
 std::optional<ObjectRecord> OVDSOManager::getClosestObjectToScreenLocation(const Visual& visual, double bias,
                                                                            BottomLeftPoint cursor, double) {
   const double cursorX = cursor.x, cursorY = cursor.y;
-  if (!OVPrefs::getObject().isOn(OVPrefFlag::DeepSky, false)) return std::nullopt;
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::DeepSky)) return std::nullopt;
   finishLoading();
   ObjectRecord* chosen = nullptr;
   double best = 1000000;
@@ -238,14 +238,14 @@ void OVDSOManager::placeLegend() {
 }
 
 void OVDSOManager::setLegendForClearState() {
-  const float alpha = OVPrefs::getObject().isOn(OVPrefFlag::Clear, true) ? 0.0f : kLegendAlpha;
+  const float alpha = OVPrefs::getObject().isOn(OVPrefFlag::Clear) ? 0.0f : kLegendAlpha;
   auto legend = m_LegendView;
   ov::kit::animate(kLegendAnimation, [&] { legend->setAlpha(alpha); });
   placeLegend();
 }
 
 void OVDSOManager::setLegendVisibility() {
-  m_LegendView->setHidden(!OVPrefs::getObject().isOn(OVPrefFlag::DeepSkyLegend, true));
+  m_LegendView->setHidden(!OVPrefs::getObject().isOn(OVPrefFlag::DeepSkyLegend));
 }
 
 void OVDSOManager::handleNotifications(const ov::Notification& n) {

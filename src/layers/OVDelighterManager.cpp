@@ -47,8 +47,7 @@ std::optional<CGLObjectTracePoint> parseLine(const std::string& line) {
 }  // namespace
 
 bool OVDelighterManager::drawsIn(const OVSkyPass& pass) {
-  return pass.majorMode == OVViewpointNew::kPlanetarium &&
-         OVPrefsManager::getObject().isOn(OVPrefFlag::RoadsterMarker, true);
+  return pass.majorMode == OVViewpointNew::kPlanetarium && OVPrefsManager::getObject().isOn(OVPrefFlag::RoadsterMarker);
 }
 
 OVDelighterManager* OVDelighterManager::getObject(bool create) {

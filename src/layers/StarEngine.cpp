@@ -103,7 +103,7 @@ void StarEngine::drawStars(const Visual& visual) {
 
 void StarEngine::drawDeepStars(const Visual& visual) {
   const OVPrefs& prefs = OVPrefs::getObject();
-  if (!prefs.isOn(OVPrefFlag::DeepStars, false) || prefs.getStarLimitingMagnitude() != kAutomaticLimit) return;
+  if (!prefs.isOn(OVPrefFlag::DeepStars) || prefs.getStarLimitingMagnitude() != kAutomaticLimit) return;
   if (!m_DeepStars) {
     m_DeepStars = &CGLHubbleGSC::getHubbleGSC();
     m_DeepStars->initialize();
@@ -124,13 +124,13 @@ void StarEngine::draw(const Visual& visual) {
   runPass(Pass::Constellations, visual, true);
   drawStars(visual);
   drawDeepStars(visual);
-  if (prefs.isOn(OVPrefFlag::Asterisms, false)) runPass(Pass::Asterisms, visual, true);
-  if (prefs.isOn(OVPrefFlag::StarNames, false)) {
+  if (prefs.isOn(OVPrefFlag::Asterisms)) runPass(Pass::Asterisms, visual, true);
+  if (prefs.isOn(OVPrefFlag::StarNames)) {
     labelState();
-    m_StarNames->setAlpha(prefs.isOn(OVPrefFlag::Clear, true) ? 0.25f : 0.75f);
+    m_StarNames->setAlpha(prefs.isOn(OVPrefFlag::Clear) ? 0.25f : 0.75f);
     m_StarNames->draw(visual.catalogueModelview, visual.projection);
   }
   runPass(Pass::SkyImages, visual, true);
-  if (prefs.isOn(OVPrefFlag::EnhancedDeepSkyImages, false)) runPass(Pass::SkyImages, visual, true);
+  if (prefs.isOn(OVPrefFlag::EnhancedDeepSkyImages)) runPass(Pass::SkyImages, visual, true);
   glBindVertexArray(0);
 }

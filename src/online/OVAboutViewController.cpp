@@ -148,16 +148,17 @@ void OVInfoViewController::viewWillAppear(bool) {
   view();
   OVPrefs& prefs = OVPrefs::getObject();
   // The sky's date when the user set one, else now.
-  const double date = prefs.getTimeState() == 3 ? getSkyDate().seconds : ov::Clock::current().wallTime();
+  const double date =
+      prefs.getTimeState() == OVTimeStateSetTime ? getSkyDate().seconds : ov::Clock::current().wallTime();
 
   float lat = 0, longt = 0;
   std::string city;
   prefs.getLatLong(OVLocationCurrent, lat, longt, &city);
   const std::string position = OVUtilsAngle::latLongString(lat, longt);
   std::string source;
-  if (prefs.isOn(OVPrefFlag::UseDevicePosition, true))
+  if (prefs.isOn(OVPrefFlag::UseDevicePosition))
     source = ov::localized("GPS");
-  else if (prefs.isOn(OVPrefFlag::FixedLocation, true))
+  else if (prefs.isOn(OVPrefFlag::FixedLocation))
     source = ov::localized("Fixed");
   if (!city.empty())
     row("Location").value->setText(position + " (" + city + ")");
@@ -215,7 +216,7 @@ void OVInfoViewController::adjustToOrientation() {
   float w = 0, h = 0;
   getScreenSize(w, h);
   const ov::kit::Size content = m_ScrollView->contentSize();
-  const bool landscape = getOrientation() == 2;
+  const bool landscape = getOrientation() == OVOrientationLandscape;
   m_ScrollView->setContentSize({landscape ? std::max(w, h) : std::min(w, h), content.height});
 }
 

@@ -83,7 +83,7 @@ std::shared_ptr<ov::kit::View> OVHelpManager::getBestView() {
 }
 
 void OVHelpManager::showView(const std::shared_ptr<ov::kit::View>& host, ov::kit::NavigationController* nav) {
-  if (getLayoutClass(false) == 3) {
+  if (getLayoutClass(false) == OVDeviceClassPhone) {
     if (!nav) return;
     nav->setNavigationBarHidden(false, true);
     const auto& list = OVHelpTopicViewController::getObject();
@@ -139,7 +139,7 @@ void OVHelpManager::showURL(const ov::Dict& payload) {
   }
   if (!m_URLPage) m_URLPage = std::make_shared<OVHelpViewController>();
   OVDisplayManager* display = OVDisplayManager::existing();
-  if (getLayoutClass(false) == 3) {
+  if (getLayoutClass(false) == OVDeviceClassPhone) {
     m_URLPage->setURL(url, title, true);
     if (m_URLPage->navigationController()) m_URLPage->navigationController()->popViewController(false);
     if (display) display->showViewController(m_URLPage, true);

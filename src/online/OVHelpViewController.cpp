@@ -155,7 +155,7 @@ void OVHelpViewController::showWebView() {
   if (!m_Webview) return;
   m_Webview->setHidden(false);
   if (m_WaitSpinner) m_WaitSpinner->stopAnimating();
-  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   m_Filter->setHidden(!night);
   if (night) m_Filter->setAlpha(0.5f);
 }

@@ -198,7 +198,7 @@ void OVNSNEventListViewController::loadView() {
   tableView().setBackgroundColor(uiColor(5));
   float w = 0, h = 0;
   getScreenSize(w, h);
-  const bool tablet = getLayoutClass(false) != 3;
+  const bool tablet = getLayoutClass(false) != OVDeviceClassPhone;
   const float aw = tablet ? 320 : w, ah = tablet ? 480 : h;
   m_ActivitySpinner = std::make_shared<ov::kit::ActivityIndicator>();
   const ov::kit::Rect f = m_ActivitySpinner->frame();
@@ -225,7 +225,7 @@ void OVNSNEventListViewController::loadNSNinfo() {
       const ov::kit::Rect b = m_View->bounds();
       float w = 0, h = 0;
       getScreenSize(w, h);
-      const float width = getLayoutClass(false) != 3 ? 320 : (b.width > 0 ? b.width : w);
+      const float width = getLayoutClass(false) != OVDeviceClassPhone ? 320 : (b.width > 0 ? b.width : w);
       m_ServiceOffLabel = std::make_shared<ov::kit::Label>(ov::kit::Rect{16, 24, width - 32, 10});
       m_ServiceOffLabel->setFont(ov::kit::Font::system(15));
       m_ServiceOffLabel->setTextColor(uiColor(18));
@@ -271,7 +271,7 @@ void OVNSNEventListViewController::registerData(const std::vector<OVNSNEventReco
   m_Headers.clear();
   float w = 0, h = 0;
   getScreenSize(w, h);
-  const float width = getLayoutClass(false) != 3 ? 320 : w;
+  const float width = getLayoutClass(false) != OVDeviceClassPhone ? 320 : w;
   for (const auto& day : m_NSNDataPerDay) {
     auto header = std::make_shared<OVTableHeader>(ov::kit::Rect{0, 50, width, 20});
     const std::string date = startDate(day.front());
@@ -409,7 +409,7 @@ std::shared_ptr<ov::kit::View> OVNewsManager::getBestView() {
 }
 
 void OVNewsManager::showNSNNews(const std::shared_ptr<ov::kit::View>& parent, ov::kit::NavigationController* nav) {
-  if (getLayoutClass(false) == 3 && nav) {
+  if (getLayoutClass(false) == OVDeviceClassPhone && nav) {
     if (!m_NSNViewController) m_NSNViewController = std::make_shared<OVNSNEventListViewController>();
     nav->setNavigationBarHidden(false, true);
     nav->pushViewController(m_NSNViewController, true);

@@ -102,7 +102,7 @@ void OVOnboardingManager::showView(const std::shared_ptr<ov::kit::View>& view, o
     OV_LOG_INFO("showOnboarding: no onboarding has been built");
     return;
   }
-  if (getLayoutClass(false) == 3) {
+  if (getLayoutClass(false) == OVDeviceClassPhone) {
     if (!nav || m_OnboardingVC->navigationController()) return;
     nav->setNavigationBarHidden(false, false);
     m_OnboardingVC->viewWillAppear();

@@ -177,7 +177,7 @@ void OVTelescopeArrayOverlay::draw(const Visual& visual, const OVSkyPass&) {
   adapter.loadCurrentMatrices(modelview, projection);
 
   const double fov = CGLViewFacts::fieldOfView();
-  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   const float k = static_cast<float>(markerBrightness(fov, night));
   const float scale = static_cast<float>(markerScale(fov));
 

@@ -65,7 +65,7 @@ class ListParser final : public ov::XmlEventHandler {
 OVUserBeacons& OVUserBeacons::getObject() {
   return UserBeaconsInstance::get([] { return std::make_unique<OVUserBeacons>(); },
                                   [](OVUserBeacons& made) {
-                                    if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false))
+                                    if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon))
                                       made.registerUsersLocation();
                                     made.startUpdate();
                                   });
@@ -198,7 +198,7 @@ std::vector<OVBeaconRecord> OVUserBeacons::getDataArray() const {  // offered
 
 void OVUserBeacons::setRunState(int) {
   OVViewpointNew* main = getMainViewpoint();
-  if (!main || !OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false)) return;
+  if (!main || !OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon)) return;
   if (main->isSpaceflightMajorMode()) {
     getObject().startUpdate();
   } else {
@@ -208,14 +208,14 @@ void OVUserBeacons::setRunState(int) {
 
 void OVUserBeacons::handleNotifications(const ov::Notification& n) {
   if (n.name == OVNotificationName::beaconStateChanged) {
-    if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false)) {
+    if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon)) {
       registerUsersLocation();
       startUpdate();
     } else {
       unregisterUsersLocation();
     }
   } else if (n.name == OVNotificationName::majorModeChanged) {
-    if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false)) {
+    if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon)) {
       setRunState(static_cast<int>(ov::getInt(n.info(), "majorMode").value_or(0)));
     }
   }

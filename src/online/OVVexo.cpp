@@ -343,7 +343,7 @@ void OVVexoViewController::updateUI(Telescope& t) {
   else if (code == 0 && institution)
     t.institution->setText("");
   // The state's picture and colour on the button, its badge and the instrument.
-  const Look look = lookFor(code, OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true));
+  const Look look = lookFor(code, OVPrefs::getObject().isOn(OVPrefFlag::NightVision));
   const ov::kit::Color color = uiColor(look.color);
   t.button->setImage(OVTintedImage::imageNamed(look.image, color, OVTintedImage::kBlendSourceIn));
   t.button->setAlpha(code == 0 ? 0.8f : 1.0f);

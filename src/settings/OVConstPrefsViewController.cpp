@@ -5,19 +5,16 @@
 void OVConstPrefsViewController::viewDidLoad() {
   OVPrefsViewController::viewDidLoad();
   m_MenuList.clear();
-  m_MenuList.push_back(entry("Borders", "cborders", OVPrefFlag::ConstellationBorders, "•Show the standard borders"));
-  m_MenuList.push_back(entry("Names", "cnames", OVPrefFlag::ConstellationNames, "•Show the common names"));
-  m_MenuList.push_back(
-      entry("Outlines", "coutlines", OVPrefFlag::ConstellationOutlines, "•Toggles stick-figure outlines"));
-  m_MenuList.push_back(entry("Asterisms", "asterisms", OVPrefFlag::Asterisms, "•Kinda-sorta like constellations"));
+  m_MenuList.push_back(entry(OVPrefFlag::ConstellationBorders));
+  m_MenuList.push_back(entry(OVPrefFlag::ConstellationNames));
+  m_MenuList.push_back(entry(OVPrefFlag::ConstellationOutlines));
+  m_MenuList.push_back(entry(OVPrefFlag::Asterisms));
   const int edition = getAppType();
   if (edition == 1 || edition == 5) {
     m_MenuList.push_back(entry("Zodiacal Figures", "artwork", OVPrefFlag::ConstellationFigures,
                                "•Shows mythical figures of the Zodiac"));
-    m_MenuList.push_back(
-        entry("Star Names", "starnames", OVPrefFlag::StarNames, "•Historical names for the brightest stars"));
+    m_MenuList.push_back(entry(OVPrefFlag::StarNames));
   } else {
-    m_MenuList.push_back(
-        entry("Figures", "artwork", OVPrefFlag::ConstellationFigures, "•Displays the mythical figures"));
+    m_MenuList.push_back(entry(OVPrefFlag::ConstellationFigures));
   }
 }

@@ -16,28 +16,20 @@ OVDisplayPrefsViewController::OVDisplayPrefsViewController() : OVPrefsViewContro
 void OVDisplayPrefsViewController::viewDidLoad() {
   OVPrefsViewController::viewDidLoad();
   m_MenuList.clear();
-  m_MenuList.push_back(entry("Chart Mode", "chart_mode", OVPrefFlag::ChartMode, "•Turns on chart mode"));
+  m_MenuList.push_back(entry(OVPrefFlag::ChartMode));
   if (getAppType() == 5) {
-    PrefsMenuEntry news =
-        entry("Latest News from Vexo", "shownews", OVPrefFlag::ObservatoryNews, "•Courtesy of Vexo Observatory");
+    PrefsMenuEntry news = entry(OVPrefFlag::ObservatoryNews);
     news.inactive = 1;
     m_MenuList.push_back(news);
   }
-  m_MenuList.push_back(entry("Fastscroll", "fastscroll", OVPrefFlag::HideDeepSkyNamesWhileMoving,
-                             "•Turns off some details for faster scrolling"));
-  m_MenuList.push_back(entry("Favorites Menu", "show_favorites", OVPrefFlag::FavouritesMenu,
-                             "•Shows small Favorites menu for quick access"));
-  m_MenuList.push_back(
-      entry("Night Vision", "nightvision", OVPrefFlag::NightVision, "•Uses red interface to aid vision in the dark"));
-  m_MenuList.push_back(entry("Presentation Mode", "presentation_mode", OVPrefFlag::PresentationMode,
-                             "•Highlights your touch points on the screen"));
-  m_MenuList.push_back(
-      entry("Translucency", "translucency", OVPrefFlag::TranslucentMenus, "•Translucent dialogs and popups"));
-  m_MenuList.push_back(entry("Observatory First", "observatory_first", OVPrefFlag::ObservatoryDisplayFirst,
-                             "•Show Observatory at launch"));
+  m_MenuList.push_back(entry(OVPrefFlag::HideDeepSkyNamesWhileMoving));
+  m_MenuList.push_back(entry(OVPrefFlag::FavouritesMenu));
+  m_MenuList.push_back(entry(OVPrefFlag::NightVision));
+  m_MenuList.push_back(entry(OVPrefFlag::PresentationMode));
+  m_MenuList.push_back(entry(OVPrefFlag::TranslucentMenus));
+  m_MenuList.push_back(entry(OVPrefFlag::ObservatoryDisplayFirst));
   // The headset maker's name is left out of the row.
-  m_MenuList.push_back(
-      entry("Augmented Reality", "augmented_reality", OVPrefFlag::AugmentedReality, "•adds AR with VR headsets", true));
+  m_MenuList.push_back(entry(OVPrefFlag::AugmentedReality));
 }
 
 std::string OVDisplayPrefsViewController::notificationFor(OVPrefFlag flag) {

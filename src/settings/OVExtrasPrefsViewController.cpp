@@ -14,23 +14,17 @@ void OVExtrasPrefsViewController::createMenuList() {
   m_MenuList.clear();
   if (edition == 4) return;
   if (edition != 5) {
-    m_MenuList.push_back(
-        entry("Compass Dial", "compassdial", OVPrefFlag::CompassDial, "•Shows a traditional compass dial", true));
-    m_MenuList.push_back(entry("Compass Only Tracks Heading", "compassHeadingOnly", OVPrefFlag::CompassHeadingOnly,
-                               "•Direction uses compass, elevation is manual", true));
-    m_MenuList.push_back(entry("Ground", "ground", OVPrefFlag::Ground, "•Turns on a generic ground image", true));
-    m_MenuList.push_back(
-        entry("Airglow", "airglow", OVPrefFlag::Airglow, "•Shows a light airglow at the horizon", true));
+    m_MenuList.push_back(entry(OVPrefFlag::CompassDial));
+    m_MenuList.push_back(entry(OVPrefFlag::CompassHeadingOnly));
+    m_MenuList.push_back(entry(OVPrefFlag::Ground));
+    m_MenuList.push_back(entry(OVPrefFlag::Airglow));
   }
-  m_MenuList.push_back(entry("Sound-FX", "sfx", OVPrefFlag::SoundEffects, "•Turns on annoying sound-effects"));
-  m_MenuList.push_back(entry("Restore Last Position", "restore_az_el", OVPrefFlag::RestoreLookAngle,
-                             "•Restores your last az/el at startup"));
-  m_MenuList.push_back(entry("High-sensitivity pick", "sensitiveFastPick", OVPrefFlag::SensitivePick,
-                             "•quicker fast-pick, but more error prone"));
+  m_MenuList.push_back(entry(OVPrefFlag::SoundEffects));
+  m_MenuList.push_back(entry(OVPrefFlag::RestoreLookAngle));
+  m_MenuList.push_back(entry(OVPrefFlag::SensitivePick));
   if (edition == 2 || edition == 3 || edition == 6) {
-    m_MenuList.push_back(entry("Slew When Centering Objects", "slew", OVPrefFlag::Slew, "•Moves the sky when aiming"));
-    m_MenuList.push_back(entry("Auto-zoom While Slewing", "autozoom", OVPrefFlag::AutoZoomDuringSlews,
-                               "•Zooms into a target after a slew"));
+    m_MenuList.push_back(entry(OVPrefFlag::Slew));
+    m_MenuList.push_back(entry(OVPrefFlag::AutoZoomDuringSlews));
   }
 }
 

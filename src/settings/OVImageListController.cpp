@@ -58,7 +58,7 @@ void OVImageWithCheckCell::setSelectedState(bool on) {
     m_CheckImageView->setHidden(true);
     return;
   }
-  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   m_CheckImageView->setImage(Bitmap::named(night ? "check-accessory-red.png" : "check-accessory-blue.png"));
   m_CheckImageView->setHidden(false);
 }

@@ -36,7 +36,7 @@ void saveNow() {
 // The stored place the Fixed source stands for: the away place once the
 // user set one (flag 110: the wheels or the city chooser), else the home
 // place a first start stores from the time zone.
-int fixedSlot() { return OVPrefs::getObject().isOn(OVPrefFlag::FixedLocation, true) ? OVLocationAway : OVLocationHome; }
+int fixedSlot() { return OVPrefs::getObject().isOn(OVPrefFlag::FixedLocation) ? OVLocationAway : OVLocationHome; }
 
 void fixedPlace(float& lat, float& lon) { OVPrefs::getObject().getLatLong(fixedSlot(), lat, lon, nullptr); }
 
@@ -161,7 +161,7 @@ void OVLocationViewController::setActiveDomain() {
   float lat = 0, lon = 0;
   fixedPlace(lat, lon);
   setPickerValues(lat * kDegreesPerRadian, lon * kDegreesPerRadian);
-  markActive(OVPrefs::getObject().isOn(OVPrefFlag::UseDevicePosition, true) ? *m_GPSDomain : *m_FixedDomain);
+  markActive(OVPrefs::getObject().isOn(OVPrefFlag::UseDevicePosition) ? *m_GPSDomain : *m_FixedDomain);
   refreshLabels();
 }
 
@@ -262,7 +262,7 @@ std::string OVLocationViewController::usingText() const { return m_UsingText ? m
 
 void OVLocationViewController::refreshLabels() {
   OVPrefs& prefs = OVPrefs::getObject();
-  m_UsingText->setText(prefs.isOn(OVPrefFlag::UseDevicePosition, true) ? ov::localized("GPS") : ov::localized("Fixed"));
+  m_UsingText->setText(prefs.isOn(OVPrefFlag::UseDevicePosition) ? ov::localized("GPS") : ov::localized("Fixed"));
   float lat = 0, lon = 0;
   prefs.getLatLong(OVLocationDevice, lat, lon, nullptr);
   m_GPSDomain->setCoordinateText(OVUtilsAngle::latLongString(lat, lon));
@@ -302,5 +302,5 @@ float OVLocationViewController::widthForComponent(PickerView&, int component) {
 
 void OVLocationViewController::didSelectRow(PickerView&, int, int) {
   saveCoordinates(*m_FixedDomain);
-  if (!OVPrefs::getObject().isOn(OVPrefFlag::UseDevicePosition, true)) useCoordinates(*m_FixedDomain);
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::UseDevicePosition)) useCoordinates(*m_FixedDomain);
 }

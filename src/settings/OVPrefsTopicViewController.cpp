@@ -71,7 +71,8 @@ OVPrefsTopicViewController::Screen OVPrefsTopicViewController::screenForRow(int 
 }
 
 OVPrefsTopicViewController::OVPrefsTopicViewController() {
-  m_Array = readTopics(ov::Paths::resourcePath(topicFileName(getAppType(), getLayoutClass(true) == 5), "plist"));
+  m_Array = readTopics(
+      ov::Paths::resourcePath(topicFileName(getAppType(), getLayoutClass(true) == OVDeviceClassTablet), "plist"));
 }
 
 OVPrefsTopicViewController::~OVPrefsTopicViewController() {

@@ -5,6 +5,7 @@
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "settings/OVSettingsStyle.h"
 
@@ -38,6 +39,12 @@ PrefsMenuEntry OVPrefsViewController::entry(const std::string& title, const std:
   e.description = description.empty() ? std::string() : ov::localized(description);
   if (earthOnly) e.earthOnly = ov::localized("Yes");
   return e;
+}
+
+PrefsMenuEntry OVPrefsViewController::entry(OVPrefFlag flag) {
+  const OVSettingsRowText text = OVPrefFlags::row(flag).row;
+  OV_ASSERT(text.command != nullptr);  // a screen lists only flags whose row has a settings row
+  return entry(text.title, text.command, flag, text.description, text.earthOnly);
 }
 
 void OVPrefsViewController::loadView() {
@@ -93,7 +100,7 @@ void OVPrefsViewController::selectRow(const PrefsMenuEntry& row) {
 }
 
 void OVPrefsViewController::configureCell(OVPrefsCell2& cell, const PrefsMenuEntry& row) const {
-  const bool spaceflight = OVViewpointQueries::get().currentMajorMode() == 3;
+  const bool spaceflight = OVViewpointQueries::get().currentMajorMode() == OVMajorModeSpaceflight;
   const bool enabled = !(row.inactive && *row.inactive == 1);
   cell.init();
   cell.itemLabel().setText(row.title);
@@ -113,7 +120,7 @@ OVPrefFlag OVPrefsViewController::getCommandCode(const std::string& command) con
 
 bool OVPrefsViewController::isChecked(const std::string& command, const std::vector<PrefsMenuEntry>& list) const {
   const PrefsMenuEntry* row = findRow(list, command);
-  return row && OVPrefs::getObject().isOn(row->commandCode, true);
+  return row && OVPrefs::getObject().isOnIgnoringClear(row->commandCode);
 }
 
 bool OVPrefsViewController::isActive(  // offered

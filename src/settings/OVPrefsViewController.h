@@ -41,6 +41,8 @@ class OVPrefsViewController : public OVParentTableViewController,
   // A row of the list built the screens' way (title and description localised).
   static PrefsMenuEntry entry(const std::string& title, const std::string& command, OVPrefFlag flag,
                               const std::string& description, bool earthOnly = false);
+  // The flag's settings row as its row in the flag table gives it.
+  static PrefsMenuEntry entry(OVPrefFlag flag);
 
   int numberOfRows(ov::kit::TableView&, int) override { return static_cast<int>(m_MenuList.size()); }
   ov::kit::TableViewCell::Ptr cellForRow(ov::kit::TableView& table, ov::kit::IndexPath path) override;

@@ -36,30 +36,24 @@ std::string OVSolSysPrefsViewController::cometName() {
 void OVSolSysPrefsViewController::viewDidLoad() {
   OVPrefsViewController::viewDidLoad();
   m_MenuList.clear();
-  PrefsMenuEntry names = entry("Names", "pnames", OVPrefFlag::PlanetNames, "");
+  PrefsMenuEntry names = entry(OVPrefFlag::PlanetNames);
   names.title = "Names";  // shown as it stands
   m_MenuList.push_back(names);
-  m_MenuList.push_back(
-      entry("Large Sun/Moon Images", "largeimages", OVPrefFlag::LargeSunAndMoon, "•Makes sun/moon 5x normal size"));
-  m_MenuList.push_back(entry("Enhanced Moon", "enhancedmoon", OVPrefFlag::EnhancedMoon, "•Brightens moon"));
-  m_MenuList.push_back(
-      entry("Lunar Features", "lunarfeatures", OVPrefFlag::LunarFeatureLabels, "•Shows names of lunar features"));
-  m_MenuList.push_back(entry("Use Latin for Lunar Features", "lunarfeaturesinlatin", OVPrefFlag::LatinLunarSeaNames,
-                             "•Shows features in the traditional Latin"));
-  m_MenuList.push_back(entry("Show Only Naked-eye Planets", "nekkidplanets", OVPrefFlag::NakedEyePlanetsOnly,
-                             "•Removes Neptune, Uranus and Pluto"));
-  m_MenuList.push_back(
-      entry("Meteor Showers", "meteorshowers", OVPrefFlag::MeteorShowers, "•Shows radiants of the major showers"));
+  m_MenuList.push_back(entry(OVPrefFlag::LargeSunAndMoon));
+  m_MenuList.push_back(entry(OVPrefFlag::EnhancedMoon));
+  m_MenuList.push_back(entry(OVPrefFlag::LunarFeatureLabels));
+  m_MenuList.push_back(entry(OVPrefFlag::LatinLunarSeaNames));
+  m_MenuList.push_back(entry(OVPrefFlag::NakedEyePlanetsOnly));
+  m_MenuList.push_back(entry(OVPrefFlag::MeteorShowers));
   PrefsMenuEntry comet;
   comet.title = cometName();
   comet.command = "comets";
   comet.commandCode = OVPrefFlag::Comets;
   comet.description = ov::localized("•Shows") + " " + comet.title + " " + ov::localized("and its trail");
   m_MenuList.push_back(comet);
-  m_MenuList.push_back(entry("Sky Light", "skylight", OVPrefFlag::SkyLight, "•Sky illumination from the sun"));
-  m_MenuList.push_back(entry("Lens-flare", "lensflare", OVPrefFlag::LensFlare, "•Turns on lens-flare for the sun"));
-  m_MenuList.push_back(entry("Lens-flare Style", "lensflare_selector", OVPrefFlag::LensFlareStyleChooser,
-                             "•Select from different lens-flares"));
+  m_MenuList.push_back(entry(OVPrefFlag::SkyLight));
+  m_MenuList.push_back(entry(OVPrefFlag::LensFlare));
+  m_MenuList.push_back(entry(OVPrefFlag::LensFlareStyleChooser));
 }
 
 ov::kit::TableViewCell::Ptr OVSolSysPrefsViewController::cellForRow(ov::kit::TableView& table,

@@ -236,10 +236,10 @@ void OVStarPrefsViewController::setUIValues() {
   m_MaxMagLabel->setText(getLimitingMagnitdeText(magnitude));
   showCount(magnitude);
   m_LuminositySliderControl->setValue(prefs.getStellarLuminosity());
-  m_Checkbox->setOn(prefs.isOn(OVPrefFlag::StarNames, false));
-  m_ShowDeepStarsCheckbox->setOn(prefs.isOn(OVPrefFlag::DeepStars, false));
-  m_MinitagCheckbox->setOn(prefs.isOn(OVPrefFlag::StarTags, false));
-  m_EnhancedColors->setOn(prefs.isOn(OVPrefFlag::EnhancedStarColours, false));
+  m_Checkbox->setOn(prefs.isOn(OVPrefFlag::StarNames));
+  m_ShowDeepStarsCheckbox->setOn(prefs.isOn(OVPrefFlag::DeepStars));
+  m_MinitagCheckbox->setOn(prefs.isOn(OVPrefFlag::StarTags));
+  m_EnhancedColors->setOn(prefs.isOn(OVPrefFlag::EnhancedStarColours));
 }
 
 void OVStarPrefsViewController::viewWillAppear(bool animated) {

@@ -21,9 +21,9 @@ void OVSystemPrefsViewController::viewDidLoad() {
   OVPrefsViewController::viewDidLoad();
   m_MenuList.clear();
   // These descriptions are shown as they stand.
-  PrefsMenuEntry city = entry("Select Nearest City", "select_city", OVPrefFlag::CityChooser, "");
+  PrefsMenuEntry city = entry(OVPrefFlag::CityChooser);
   city.description = "•Sets nearby city if GPS is not available";
-  PrefsMenuEntry latLong = entry("Set Lat/Long", "set_lat_long", OVPrefFlag::LatLongChooser, "");
+  PrefsMenuEntry latLong = entry(OVPrefFlag::LatLongChooser);
   latLong.description = "•Sets lat/long if GPS is not available";
   m_MenuList.push_back(city);
   m_MenuList.push_back(latLong);

@@ -8,9 +8,8 @@
 void OVTimePrefsViewController::viewDidLoad() {
   OVPrefsViewController::viewDidLoad();
   m_MenuList.clear();
-  m_MenuList.push_back(entry("Set Date/Time", "setTime", OVPrefFlag::DateTimeChooser, "•Sets the date and time"));
-  m_MenuList.push_back(
-      entry("Perpetual Motion", "perpmotion", OVPrefFlag::PerpetualTimeMotion, "•Time spins until stopped"));
+  m_MenuList.push_back(entry(OVPrefFlag::DateTimeChooser));
+  m_MenuList.push_back(entry(OVPrefFlag::PerpetualTimeMotion));
 }
 
 ov::kit::TableViewCell::Ptr OVTimePrefsViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath path) {

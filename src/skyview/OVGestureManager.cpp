@@ -24,7 +24,7 @@ void OVGestureManager::handleNotifications(const ov::Notification& n) {
 
 void OVGestureManager::ovDoubleTap() {
   OVPrefs& prefs = OVPrefs::getObject();
-  if (prefs.isOn(OVPrefFlag::Magnifier, false)) {
+  if (prefs.isOn(OVPrefFlag::Magnifier)) {
     prefs.turnOff(OVPrefFlag::Magnifier);
   } else {
     float w = 0, h = 0;

@@ -34,7 +34,7 @@ float screenHeight() {
   return h;
 }
 
-bool quickPickOn() { return OVPrefs::getObject().isOn(OVPrefFlag::QuickPickOnTap, false); }
+bool quickPickOn() { return OVPrefs::getObject().isOn(OVPrefFlag::QuickPickOnTap); }
 
 // Touches pass through to the sky unless a child takes them.
 class PassThroughView : public ov::kit::View {
@@ -160,7 +160,7 @@ void OVPickManager::invalidateTimer() {
 }
 
 void OVPickManager::handleQuickPick(const Visual& visual, BottomLeftPoint at, double maxDistance) {
-  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, false)) return;  // no picks in the stereo split
+  if (OVPrefs::getObject().isOnUnlessCleared(OVPrefFlag::VRSplitView)) return;  // no picks in the stereo split
   invalidateTimer();
   m_BestPickedObjectDictionary.reset();
   m_CurrentObject = toTopLeft(at, screenHeight());
@@ -372,7 +372,7 @@ void OVPickManager::drawPickHighlight() {
   // The stereo split picks nothing and its eyes are no main view: the
   // marks made before would stand still over one eye, so they hide until
   // the split ends.
-  const bool split = OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, false);
+  const bool split = OVPrefs::getObject().isOnUnlessCleared(OVPrefFlag::VRSplitView);
   for (const auto& view : {m_FinePickCursor, m_FinePickTrackingCursor}) view->setHidden(split);
   m_PickObjectCalloutLabel->setHidden(split);
   if (m_PickedObjectArray.empty()) return;
@@ -392,7 +392,7 @@ void OVPickHighlightLayer::draw(const Visual& visual, const OVSkyPass& pass) {
   OVPickManager* manager = OVPickManager::existing();
   if (!manager) return;
   if (pass.displayType != 1) {  // an eye of the stereo pair: the marks hide
-    if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, false)) manager->drawPickHighlight();
+    if (OVPrefs::getObject().isOnUnlessCleared(OVPrefFlag::VRSplitView)) manager->drawPickHighlight();
     return;
   }
   manager->setMainVisual(visual);

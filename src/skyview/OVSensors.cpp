@@ -73,7 +73,7 @@ void OVSensors::storeDefaultPlace() {
 
 void OVSensors::setLocation() {
   m_Provider->setDelegate(this);
-  if (!OVPrefs::getObject().isOn(OVPrefFlag::UseDevicePosition, true)) return;
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::UseDevicePosition)) return;
   if (m_Provider->locationServicesEnabled()) {
     m_Provider->requestWhenInUseAuthorization();
   } else {
@@ -91,7 +91,7 @@ void OVSensors::stopLocation() { m_Provider->stopUpdatingLocation(); }
 void OVSensors::didUpdateLocation(const ov::LocationFix& fix) {
   OVPrefs& prefs = OVPrefs::getObject();
   // A fix is the device place only while the user wants the device position.
-  if (prefs.isOn(OVPrefFlag::UseDevicePosition, true)) {
+  if (prefs.isOn(OVPrefFlag::UseDevicePosition)) {
     prefs.setLatLong(OVLocationDevice, static_cast<float>(fix.latitude / kDegreesPerRadian),
                      static_cast<float>(fix.longitude / kDegreesPerRadian), std::nullopt);
     m_AltitudeMeters = fix.altitude;
@@ -99,7 +99,7 @@ void OVSensors::didUpdateLocation(const ov::LocationFix& fix) {
   }
   stopLocation();
   statusChanged("", kStatusIdle);
-  if (!g_BeaconRegistered && prefs.isOn(OVPrefFlag::ShareLocationAsBeacon, false)) {
+  if (!g_BeaconRegistered && prefs.isOn(OVPrefFlag::ShareLocationAsBeacon)) {
     g_BeaconRegistered = true;
     // The registration waits for the network: never on the main thread.
     m_BeaconQueue->async([] { OVOnlineServices::get().registerUsersLocation(); });
@@ -146,7 +146,7 @@ void OVSensors::didFailWithError(int code) {
 void OVSensors::alertView(int button) {
   if (button == 1) {
     // Heading updates aim the view: only while the user wants compass aiming.
-    if (OVPrefs::getObject().isOn(OVPrefFlag::CompassAiming, true)) activateCompass(true);
+    if (OVPrefs::getObject().isOn(OVPrefFlag::CompassAiming)) activateCompass(true);
     startLocation();
   } else {
     stopLocation();
@@ -196,7 +196,7 @@ bool OVSensors::activateCompass(bool on) {
 }
 
 bool OVSensors::locationManagerShouldDisplayHeadingCalibration() const {  // offered
-  return !OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true);
+  return !OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView);
 }
 
 // ------------------------------------------------------------------ motion and aiming

@@ -189,8 +189,8 @@ void OVSkyviewES2::drawRect() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   // A VR split needs the stereo renderer; without one the view is drawn once.
-  const bool vrSplit = OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true) && m_StereoView;
-  m_Mirrored = vrSplit && OVPrefsManager::getObject().isOn(OVPrefFlag::AugmentedReality, true);
+  const bool vrSplit = OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView) && m_StereoView;
+  m_Mirrored = vrSplit && OVPrefsManager::getObject().isOn(OVPrefFlag::AugmentedReality);
   if (vrSplit) {
     drawVR(m_MainViewpointID, 3);
   } else {
@@ -226,7 +226,7 @@ OVSkyviewES2::Shown OVSkyviewES2::shownNow(int pixelWidth, int pixelHeight) cons
   shown.majorMode = main ? main->getMajorMode() : 0;
   shown.width = pixelWidth;
   shown.height = pixelHeight;
-  shown.vrSplit = prefs.isOn(OVPrefFlag::VRSplitView, true);
+  shown.vrSplit = prefs.isOn(OVPrefFlag::VRSplitView);
   shown.pip = m_ShowPickPIP;
   return shown;
 }
@@ -238,7 +238,7 @@ bool OVSkyviewES2::frameWanted(int pixelWidth, int pixelHeight) const {
   const OVViewpointNew* main = getMainViewpoint();
   if (!main || main->getMajorMode() != OVViewpointNew::kPlanetarium || manager.isHoverMode(m_MainViewpointID))
     return true;
-  if (manager.isSlewing() || OVPrefs::getObject().isOn(OVPrefFlag::CompassAiming, true)) return true;
+  if (manager.isSlewing() || OVPrefs::getObject().isOn(OVPrefFlag::CompassAiming)) return true;
   if (const OVAnimateObject* sprite = OVAnimateObject::existing(); sprite && sprite->isOn()) return true;
   if (shownNow(pixelWidth, pixelHeight) != m_Shown || m_Shown != m_ShownBefore) return true;
   if (!(m_Shown.fov > 0)) return true;
@@ -327,11 +327,11 @@ void OVSkyviewES2::drawStereoFrameBufferObjects(int vrFrameToUpdate) {
 void OVSkyviewES2::handlePositionUpdates() {
   OVViewpointManager& manager = OVViewpointManager::getObject();
   OVPrefs& prefs = OVPrefs::getObject();
-  if (getPickMode() == 0) {
+  if (getPickMode() == OVPickModeFine) {
     updateStatusInfo();
     return;
   }
-  if (prefs.isOn(OVPrefFlag::Slew, true) && manager.isSlewing()) {
+  if (prefs.isOn(OVPrefFlag::Slew) && manager.isSlewing()) {
     manager.updateSlew();
     return;
   }
@@ -340,8 +340,8 @@ void OVSkyviewES2::handlePositionUpdates() {
     return;
   }
   if (m_AnimatingMode == kMomentum) momentumSwipe();
-  if (prefs.isOn(OVPrefFlag::CompassAiming, true)) {
-    if (prefs.isOn(OVPrefFlag::CompassHeadingOnly, true)) momentumSwipe();
+  if (prefs.isOn(OVPrefFlag::CompassAiming)) {
+    if (prefs.isOn(OVPrefFlag::CompassHeadingOnly)) momentumSwipe();
     handleCompassUpdate();
   } else {
     lookangleChanged();
@@ -410,9 +410,8 @@ void OVSkyviewES2::handleNotifications(const ov::Notification& n) {
     const OVSceneBody neptune = scene.getObjectByName("neptune");
     const OVSceneBody pluto = scene.getObjectByName("pluto");
     if (uranus && neptune && pluto) {
-      const int state = OVPrefs::getObject().isOn(OVPrefFlag::NakedEyePlanetsOnly, true)
-                            ? OVSolarSystemQueries::kDrawNakedEye
-                            : OVSolarSystemQueries::kDrawDefault;
+      const int state = OVPrefs::getObject().isOn(OVPrefFlag::NakedEyePlanetsOnly) ? OVSolarSystemQueries::kDrawNakedEye
+                                                                                   : OVSolarSystemQueries::kDrawDefault;
       scene.setDrawState(uranus, state);
       scene.setDrawState(neptune, state);
       scene.setDrawState(pluto, state);

@@ -127,7 +127,7 @@ void OVSkyviewES2::onTouchDown(Point, Point) {
 }
 
 void OVSkyviewES2::onTouchMove(Point location, Point t) {
-  if (getPickMode() == 0) {
+  if (getPickMode() == OVPickModeFine) {
     post(OVNotificationName::dragMove, location);
     return;
   }
@@ -209,7 +209,7 @@ void OVSkyviewES2::longPress(GestureState state, Point location) {
 
 void OVSkyviewES2::doubleTap(Point location) {
   // While the time strip is being slid, a tap on it is the strip's.
-  if (OVPrefs::getObject().isSessionOn(8) && m_TimeGesture.isTouchInRect(location)) return;
+  if (OVPrefs::getObject().isSessionOn(OVSessionTimeStripSliding) && m_TimeGesture.isTouchInRect(location)) return;
   post(OVNotificationName::doubleTap, location);
 }
 
@@ -218,19 +218,18 @@ void OVSkyviewES2::singleTap(Point location) {
     m_JustUsedMomentumSwipe = false;
     return;
   }
-  if (OVPrefs::getObject().isSessionOn(8) && m_TimeGesture.isTouchInRect(location)) return;
+  if (OVPrefs::getObject().isSessionOn(OVSessionTimeStripSliding) && m_TimeGesture.isTouchInRect(location)) return;
   post(OVNotificationName::singleTap, location);
-  if (OVPrefs::getObject().isOn(OVPrefFlag::Magnifier, false)) setTapPoint(true, location.x, location.y - 60);
+  if (OVPrefs::getObject().isOn(OVPrefFlag::Magnifier)) setTapPoint(true, location.x, location.y - 60);
 }
 
 void OVSkyviewES2::momentumSwipe() {
   OVPrefs& prefs = OVPrefs::getObject();
   m_AzimuthSign = currentIsHover() ? 1.0 : -1.0;
   const double x = m_xRotateSpeed - 0.019 * m_xRotateSpeed;
-  m_xRotateSpeed =
-      prefs.isOn(OVPrefFlag::CompassAiming, true) && prefs.isOn(OVPrefFlag::CompassHeadingOnly, true) ? 0 : x;
+  m_xRotateSpeed = prefs.isOn(OVPrefFlag::CompassAiming) && prefs.isOn(OVPrefFlag::CompassHeadingOnly) ? 0 : x;
   const double y = m_yRotateSpeed - 0.02 * m_yRotateSpeed;
-  if (prefs.isOn(OVPrefFlag::SwipeMomentumDecays, false)) m_yRotateSpeed = y;
+  if (prefs.isOn(OVPrefFlag::SwipeMomentumDecays)) m_yRotateSpeed = y;
   const double dEl = getValidElevationDelta(y);
   OVViewpointManager::getObject().addToLookangleAzElForMainDisplay(x * m_AzimuthSign, dEl);
   if (std::fabs(m_yRotateSpeed) < kStopSpeed && std::fabs(m_xRotateSpeed) < kStopSpeed && canIdle()) {
@@ -258,6 +257,6 @@ double OVSkyviewES2::getValidElevationDelta(double d) {
   } else if (dec < -kHalfPi || dec > kHalfPi) {
     result = -d;
   }
-  if (!OVPrefs::getObject().isOn(OVPrefFlag::SwipeMomentumDecays, false)) m_yRotateSpeed = result * 0.975;
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::SwipeMomentumDecays)) m_yRotateSpeed = result * 0.975;
   return result;
 }

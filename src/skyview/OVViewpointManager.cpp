@@ -218,7 +218,7 @@ void OVViewpointManager::setMainViewpointFOV(double radians) {
 
 void OVViewpointManager::setLookangle(int32_t viewpointID, double az, double el, int64_t aimProvider) {
   OVViewpointNew& viewpoint = requireViewpoint(viewpointID);
-  if (OVPrefs::getObject().isOn(OVPrefFlag::CompassHeadingOnly, true)) el = -100;
+  if (OVPrefs::getObject().isOn(OVPrefFlag::CompassHeadingOnly)) el = -100;
   viewpoint.setLookangle(aimProvider, az, el);
 }
 
@@ -483,7 +483,7 @@ void OVViewpointManager::aimAt(int context, double az, double el, double fov, bo
 void OVViewpointManager::aimAtAzEl(const void*, int context, double az, double el, double fov, bool) {
   if (m_MomentumStop) m_MomentumStop();
   if (!OVUtilsUI::canWeMove()) return;
-  if (OVPrefs::getObject().isOn(OVPrefFlag::Slew, false)) {
+  if (OVPrefs::getObject().isOnUnlessCleared(OVPrefFlag::Slew)) {
     slew(az, el, fov, context);
     return;
   }
@@ -581,7 +581,7 @@ void OVViewpointManager::centerSETITargets() {
     OVError::alert(std::nullopt, ov::localized("Allen Telescope Array is not currently active"), ov::localized("OK"));
     return;
   }
-  const double fov = OVPrefs::getObject().isOn(OVPrefFlag::CentreOnTelescopeArrayTargets, false) ? -1 : kSETIFOV;
+  const double fov = OVPrefs::getObject().isOn(OVPrefFlag::CentreOnTelescopeArrayTargets) ? -1 : kSETIFOV;
   // The array reports J2000 coordinates; the aim converts them for the frame.
   aimAtRADec(nullptr, kCenterContext, J2000RaDec{ra, dec}, fov, false, false);
 }
@@ -605,7 +605,7 @@ void OVViewpointManager::getCoordsOfSolarSystemObjectsInSpaceflightMode(const st
 void OVViewpointManager::slew(double az, double el, double finalFOV, int32_t context) {
   const double r = OVViewpointNew::kSlewRadius;
   const Vec3D direction{r * std::cos(el) * std::cos(az), r * std::sin(el), r * std::cos(el) * std::sin(az)};
-  const double zoomTo = OVPrefs::getObject().isOn(OVPrefFlag::AutoZoomDuringSlews, false) ? finalFOV : -1;
+  const double zoomTo = OVPrefs::getObject().isOn(OVPrefFlag::AutoZoomDuringSlews) ? finalFOV : -1;
   requireViewpoint(kCurrentViewpoint).beginSlew(direction, kAzElSlewLength, context, zoomTo);
 }
 

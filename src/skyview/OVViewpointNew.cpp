@@ -69,7 +69,8 @@ bool OVViewpointNew::isShadow() const { return m_Idiom == kShadow && (m_AllowedI
 
 int64_t OVViewpointNew::getFrameOfReference() const {
   if (m_Idiom == kBound)
-    m_FrameOfReference = OVPrefs::getObject().isOn(OVPrefFlag::ChartMode, true) ? kCelestialEquator : kLocalHorizon;
+    m_FrameOfReference =
+        OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::ChartMode) ? kCelestialEquator : kLocalHorizon;
   else
     m_FrameOfReference = kEcliptic;
   return m_FrameOfReference;
@@ -126,7 +127,7 @@ void OVViewpointNew::getLookangle(const std::string* targetName, double& azimuth
   azimuth = m_LookAzimuth + m_AzimuthDelta;
   elevation = m_LookElevation + m_ElevationDelta;
   const OVPrefs& prefs = OVPrefs::getObject();
-  if (prefs.isOn(OVPrefFlag::AugmentedReality, true) && prefs.isOn(OVPrefFlag::VRSplitView, true)) {
+  if (prefs.isOn(OVPrefFlag::AugmentedReality) && prefs.isOn(OVPrefFlag::VRSplitView)) {
     elevation = 0.5235987755982988 - elevation;
     azimuth += M_PI;
   }

@@ -17,6 +17,7 @@
 
 #include "astro/OVSolarSystemQueries.h"
 #include "astro/Vec3D.h"
+#include "core/OVViewpointQueries.h"
 #include "platform/foundation/Value.h"
 #include "skyview/OVQuaternion.h"
 
@@ -32,8 +33,8 @@ struct OVHoverTarget {
 class OVViewpointNew {
  public:
   // Major modes.
-  static constexpr int kPlanetarium = 2;
-  static constexpr int kSpaceflight = 3;
+  static constexpr int kPlanetarium = OVMajorModePlanetarium;
+  static constexpr int kSpaceflight = OVMajorModeSpaceflight;
   // Idioms and the bits of the allowed-idiom mask.
   static constexpr int64_t kHover = 1, kFreeflight = 2, kShadow = 3, kFixed = 4, kBound = 6;
   static constexpr int64_t kAllowHover = 1, kAllowFreeflight = 2, kAllowFixed = 4, kAllowShadow = 8;

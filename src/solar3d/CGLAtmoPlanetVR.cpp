@@ -28,7 +28,7 @@ using U = BodyUniform;
 Vec3D minus(const Vec3D& a, const Vec3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double length(const Vec3D& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true); }
+bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision); }
 
 // The shared part of every sky program's look-up.
 void lookUpSky(_UniformHandles& u, uint32_t program) {
@@ -177,7 +177,7 @@ void CGLAtmoPlanetVR::draw(const Visual& visual, int, int flags) {
   storeParentPixelSize();
   const double pixels = getPixelSizeForMainViewpoint();
   int pass = 1;
-  if (OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames, true)) {
+  if (OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames)) {
     pass = flags == 2 ? 0 : 2;
     drawLabelIfVisible(visual, pass);
   }
@@ -343,7 +343,7 @@ void CGLEarthVR::draw(const Visual& visual, int eyeFrame, int flags) {
   updatePosition(visual);
   storeParentPixelSize();
   int pass = 0;
-  if (OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames, true)) {
+  if (OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames)) {
     pass = flags == 2 ? 0 : 2;
     drawLabelIfVisible(visual, pass);
   }
@@ -454,7 +454,7 @@ void CGLLocalAtmosphere::updatePosition(const Visual&) {
 void CGLLocalAtmosphere::draw(const Visual& visual, int, int) {
   chooseLevelOfDetail();
   const CGLViewState& view = CGLViewState::current();
-  if (view.spaceflight || !OVPrefs::getObject().isOn(OVPrefFlag::SkyLight, true)) return;
+  if (view.spaceflight || !OVPrefs::getObject().isOn(OVPrefFlag::SkyLight)) return;
   CGLDebugGroup group("Drawing skylight");
   resetConstants();
   updatePosition(visual);

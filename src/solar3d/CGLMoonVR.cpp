@@ -51,7 +51,7 @@ void CGLMoonVR::createFeatureLayers() {
 }
 
 void CGLMoonVR::makeFeatureLayersAhead() {
-  if (OVPrefs::getObject().isOn(OVPrefFlag::LunarFeatureLabels, false)) createFeatureLayers();
+  if (OVPrefs::getObject().isOn(OVPrefFlag::LunarFeatureLabels)) createFeatureLayers();
 }
 
 int CGLMoonVR::drawSurfaceFeatures(const Visual& visual, double a, double drawnRadius) {
@@ -106,10 +106,9 @@ void CGLMoonVR::draw(const Visual& visual, int, int flags) {
   const CGLViewState& view = CGLViewState::current();
   loadSurfaceMapIfWide(visual, getPixelSizeForMainViewpoint());
   OVPrefs& prefs = OVPrefs::getObject();
-  const double k = prefs.isOn(OVPrefFlag::LargeSunAndMoon, true) ? m_SuperSizeScale : 1;
+  const double k = prefs.isOn(OVPrefFlag::LargeSunAndMoon) ? m_SuperSizeScale : 1;
   beginGlobe();
-  const double b =
-      surfaceBrightness(prefs.isOn(OVPrefFlag::EnhancedMoon, false), prefs.isOn(OVPrefFlag::NightVision, true));
+  const double b = surfaceBrightness(prefs.isOn(OVPrefFlag::EnhancedMoon), prefs.isOn(OVPrefFlag::NightVision));
   glUseProgram(m_SurfaceProgram);
   const _UniformHandles& u = m_UniformHandles;
   using U = BodyUniform;
@@ -143,7 +142,7 @@ void CGLMoonVR::draw(const Visual& visual, int, int flags) {
   glDrawArrays(GL_TRIANGLE_STRIP, 0, m_CurrentModel->globe->getVertexCount());
   endGlobe();
   // The labels sit on the globe as drawn: its radius times k.
-  if (prefs.isOn(OVPrefFlag::LunarFeatureLabels, false)) {
+  if (prefs.isOn(OVPrefFlag::LunarFeatureLabels)) {
     drawSurfaceFeatures(visual, a / kRadiansPerDegree, m_DisplayRadius * k);
   } else if (m_Craters) {
     m_Craters->clearDrawn();

@@ -65,7 +65,7 @@ void CGLPlanet3DSVR::useMeshForTesting(const std::string& path) {
 }
 
 double CGLPlanet3DSVR::overallIntensity() {
-  return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true) ? kNightVisionIntensity : 1.0;
+  return OVPrefs::getObject().isOn(OVPrefFlag::NightVision) ? kNightVisionIntensity : 1.0;
 }
 
 Vec3D CGLPlanet3DSVR::cameraVector(bool hoveringOverThis, double cameraHeight, const Vec3D& viewer, const Vec3D& body) {
@@ -80,7 +80,7 @@ void CGLPlanet3DSVR::draw(const Visual& visual, int, int) {
 
 void CGLPlanet3DSVR::drawMeshBody(const Visual& visual) {
   CGLDebugGroup group(getDrawingText());
-  if (OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames, true)) drawLabelIfVisible(visual, 0);
+  if (OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames)) drawLabelIfVisible(visual, 0);
   // The sprite and the mesh both: a mesh a few pixels wide is drawn over its sprite.
   drawPointSprite(visual, 0);
   drawMesh(visual);

@@ -665,7 +665,7 @@ void CGLPlanetVR::drawPointSprite(const Visual& visual, int pass) {
 }
 
 void CGLPlanetVR::drawLabelIfVisible(const Visual& visual, int pass) {
-  if (!m_Label || !OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames, true)) return;
+  if (!m_Label || !OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames)) return;
   const CGLViewState& view = CGLViewState::current();
   const double p = getPixelSizeForMainViewpoint();
   const ScreenLocation s = getScreenLocation(CGLSceneFrame::projectionView(visual, view.spaceflight),
@@ -705,7 +705,7 @@ void CGLPlanetVR::drawLabel(int pass, double x, double y, double p) {
   }
   OVColor c;
   OVThemeManager::getObject().getColor(colour, c);
-  const float k = OVPrefs::getObject().isOn(OVPrefFlag::Clear, true) ? 0.5f : 1.0f;
+  const float k = OVPrefs::getObject().isOn(OVPrefFlag::Clear) ? 0.5f : 1.0f;
   m_Label->setColor(c.red * k, c.green * k, c.blue * k, c.alpha * k);
   m_Label->drawAtPoint(nullptr, m_LabelForced, static_cast<unsigned>(pass), x + p / 2,
                        view.viewportHeight - (y + p / 2), 1, scale);

@@ -33,7 +33,7 @@ CGLRockyPlanetVR::CGLRockyPlanetVR(const char* descriptionName) : CGLPlanetVR(de
 }
 
 double CGLRockyPlanetVR::surfaceBrightness() {
-  return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true) ? kSurfaceBrightness * 0.66 : 1.0;
+  return OVPrefs::getObject().isOn(OVPrefFlag::NightVision) ? kSurfaceBrightness * 0.66 : 1.0;
 }
 
 void CGLRockyPlanetVR::draw(const Visual& visual, int eyeFrame, int flags) {
@@ -44,7 +44,7 @@ void CGLRockyPlanetVR::draw(const Visual& visual, int eyeFrame, int flags) {
 void CGLRockyPlanetVR::drawBody(const Visual& visual, int flags) {
   CGLDebugGroup group(getDrawingText());
   int pass = 0;
-  if (OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames, true)) {
+  if (OVPrefs::getObject().isOn(OVPrefFlag::PlanetNames)) {
     pass = flags == 2 ? 0 : 2;
     drawLabelIfVisible(visual, pass);
   }

@@ -174,12 +174,12 @@ void CGLSolarSystemVR::draw(const Visual& visual, int vrFrameToUpdate, void*, in
     return;
   }
   CGLViewState::refresh();
-  if (OVPrefs::getObject().isOn(OVPrefFlag::MeteorShowers, false) && !CGLViewState::current().spaceflight)
+  if (OVPrefs::getObject().isOn(OVPrefFlag::MeteorShowers) && !CGLViewState::current().spaceflight)
     CGLMeteorShowers::getObject().draw(visual);
   drawSortedSolarsystem(visual, vrFrameToUpdate, 2);
   {
     CGLDebugGroup group("Drawing Local Atmosphere");
-    if (OVPrefs::getObject().isOn(OVPrefFlag::SkyLight, true) && m_LocalAtmosphere)
+    if (OVPrefs::getObject().isOn(OVPrefFlag::SkyLight) && m_LocalAtmosphere)
       m_LocalAtmosphere->draw(visual, vrFrameToUpdate, flags);
   }
   // Without a Sun nothing is covered: the flare keeps its full light.
@@ -187,21 +187,22 @@ void CGLSolarSystemVR::draw(const Visual& visual, int vrFrameToUpdate, void*, in
   const CGLViewState& view = CGLViewState::current();
   isSunOccluded(view.viewer, CGLSceneFrame::projectionView(visual, view.spaceflight), covered);
   m_SunCovered = covered;
-  if (OVPrefs::getObject().isOn(OVPrefFlag::LensFlare, true) && covered < 1) drawLensFlare(visual, covered);
+  if (OVPrefs::getObject().isOn(OVPrefFlag::LensFlare) && covered < 1) drawLensFlare(visual, covered);
 }
 
 void CGLSolarSystemVR::drawLensFlare(const Visual& visual, double covered) {
   CGLDebugGroup group("Drawing lensflare");
   const CGLViewState& view = CGLViewState::current();
   // The ground hides a Sun below the horizon, and its light with it.
-  if (!view.spaceflight && OVPrefs::getObject().isOn(OVPrefFlag::Ground, false) &&
+  if (!view.spaceflight && OVPrefs::getObject().isOn(OVPrefFlag::Ground) &&
       OVViewpointManager::getObject().isVisRefLocalHorizon(OVViewpointManager::kMainViewpointID) && isSunBelowHorizon())
     return;
   const double width = view.viewportWidth, height = view.viewportHeight;
   // The sprites are sized by the view's height; in a tall view by its
   // width, so that the flare takes as much of a portrait view as of a wide one.
-  const float scale = lensFlareScale(view.fovRadians, OVPrefs::getObject().isOn(OVPrefFlag::LargeSunAndMoon, false)) *
-                      static_cast<float>(height > 0 ? std::min(1.0, width / height) : 1.0);
+  const float scale =
+      lensFlareScale(view.fovRadians, OVPrefs::getObject().isOnUnlessCleared(OVPrefFlag::LargeSunAndMoon)) *
+      static_cast<float>(height > 0 ? std::min(1.0, width / height) : 1.0);
   const auto source = lensFlareSource(CGLSceneFrame::projectionView(visual, view.spaceflight), width, height);
   if (!source) return;  // the Sun behind the viewer
   // A Sun well outside the view casts no flare into it.

@@ -29,7 +29,7 @@ void CGLSunVR::draw(const Visual& visual, int, int) {
   chooseLevelOfDetail();
   if (!m_CurrentModel || !m_SurfaceProgram) return;
   loadSurfaceMapIfWide(visual, getPixelSizeForMainViewpoint());
-  const bool large = OVPrefs::getObject().isOn(OVPrefFlag::LargeSunAndMoon, true);
+  const bool large = OVPrefs::getObject().isOn(OVPrefFlag::LargeSunAndMoon);
   MATRIXD m;
   sunMatrix(m, CGLSceneFrame::projectionView(visual, CGLViewState::current().spaceflight),
             large ? m_SuperSizeScale : 1);

@@ -135,7 +135,7 @@ int CGLSurfaceFeatures::draw(const Visual& visual, double diurnalRotation, const
   const CGLViewState& view = CGLViewState::current();
   OVColor colour;
   OVThemeManager::getObject().getColor(m_StyleForObjectTitleColor, colour);
-  const double k = OVPrefs::getObject().isOn(OVPrefFlag::EnhancedMoon, false) ? 3.0 : 2.75;
+  const double k = OVPrefs::getObject().isOn(OVPrefFlag::EnhancedMoon) ? 3.0 : 2.75;
   const MATRIXD& pv = CGLSceneFrame::projectionView(visual, view.spaceflight);
   MATRIXD turn;
   matrixRotateYD(turn, -diurnalRotation * kRadiansPerDegree);
@@ -211,7 +211,7 @@ double CGLLunarWaterFeatures::scaleFactorFor(bool tablet, bool landscape) const 
 }
 
 const std::vector<CGLSurfaceFeature>& CGLLunarWaterFeatures::rowsToDraw() const {
-  return OVPrefs::getObject().isOn(OVPrefFlag::LatinLunarSeaNames, false) ? m_LatinFeatureArray : m_EnglishFeatureArray;
+  return OVPrefs::getObject().isOn(OVPrefFlag::LatinLunarSeaNames) ? m_LatinFeatureArray : m_EnglishFeatureArray;
 }
 
 CGLLunarLandingSites::CGLLunarLandingSites(int parentObjectID) : CGLSurfaceFeatures(parentObjectID, kLandingSites, 0) {

@@ -12,8 +12,13 @@ namespace {
 constexpr double kKilometresPerMile = 1.609344005794668;
 constexpr double kClosestViewingDistance = 0.000001;
 
-double largeSunAndMoonScale(double superSizeScale, bool ignoreClear = false) {
-  return OVPrefs::getObject().isOn(OVPrefFlag::LargeSunAndMoon, ignoreClear) ? superSizeScale : 1;
+// The Sun and Moon drawn large (flag 13), in Clear mode only where the edition
+// keeps the flag, or whatever Clear mode says.
+double largeSunAndMoonScale(double superSizeScale, bool ignoringClear = false) {
+  const OVPrefs& prefs = OVPrefs::getObject();
+  const bool large = ignoringClear ? prefs.isOnIgnoringClear(OVPrefFlag::LargeSunAndMoon)
+                                   : prefs.isOnUnlessCleared(OVPrefFlag::LargeSunAndMoon);
+  return large ? superSizeScale : 1;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using ov::kit::View;
 
 namespace {
 
-bool translucent() { return OVPrefs::getObject().isOn(OVPrefFlag::TranslucentMenus, true); }
+bool translucent() { return OVPrefs::getObject().isOn(OVPrefFlag::TranslucentMenus); }
 
 // The panel's drop shadow: the body's shape in black, a little blurred,
 // offset down and right. It lies under the panel's background and takes no

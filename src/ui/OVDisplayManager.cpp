@@ -150,7 +150,7 @@ void OVDisplayManager::initDisplay() {
   OVBaseViewController* anchor = delegate ? delegate->rootViewController() : nullptr;
   m_RootView = anchor && anchor->view()->superview() ? anchor->view() : ov::kit::Screen::main().rootView();
 
-  if (m_LayoutClass == 3) {
+  if (m_LayoutClass == OVDeviceClassPhone) {
     m_MainViewNavController = std::make_shared<ov::kit::NavigationController>(host);
     m_MainViewNavController->setTitle(getAppName());
     const ov::kit::View::Ptr& navView = m_MainViewNavController->view();
@@ -202,7 +202,7 @@ void OVDisplayManager::hostInViewController(const std::shared_ptr<OVEmptyViewCon
   if (m_MainViewNavController)
     m_MainViewNavController->navigationBar().setFrame({0, 0, m_MainViewNavController->view()->width(), 44});
   setToolbarHeight(static_cast<int>(kTopBarHeight));
-  if (OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true)) m_TopInfoBarView->setAlpha(0.8f);
+  if (OVPrefs::getObject().isOn(OVPrefFlag::NightVision)) m_TopInfoBarView->setAlpha(0.8f);
 }
 
 void OVDisplayManager::makeVRCloseButtons(ov::kit::View& host) {
@@ -224,8 +224,8 @@ void OVDisplayManager::initOtherStuff() {
   m_ClockVisible = false;
   m_FavoriteObjectMenu.reset();
   OVPrefs& prefs = OVPrefs::getObject();
-  if (prefs.isOn(OVPrefFlag::ShareLocationAsBeacon, false)) OVOnlineServices::get().registerUsersLocation();
-  setTimeStripVisability(OVPrefsManager::getObject().isOn(OVPrefFlag::TimeStrip, true));
+  if (prefs.isOn(OVPrefFlag::ShareLocationAsBeacon)) OVOnlineServices::get().registerUsersLocation();
+  setTimeStripVisability(OVPrefsManager::getObject().isOn(OVPrefFlag::TimeStrip));
   OVSensors::getObject().setLocation();
   center().post(N::showPluto);
   center().post(N::showNekkidPlanets);
@@ -233,7 +233,7 @@ void OVDisplayManager::initOtherStuff() {
 }
 
 void OVDisplayManager::setPresentationMode() {
-  const bool on = OVPrefs::getObject().isOn(OVPrefFlag::PresentationMode, true);
+  const bool on = OVPrefs::getObject().isOn(OVPrefFlag::PresentationMode);
   ov::kit::Screen::main().setTouchMarkers(on, OVThemeManager::getObject().getColorForTheme(45, -1));
 }
 
@@ -252,8 +252,8 @@ void OVDisplayManager::fadeSplashToActiveScreen() {
 
 void OVDisplayManager::showBestDisplayAtLaunch() {
   OVPrefs& prefs = OVPrefs::getObject();
-  if (!prefs.isOn(OVPrefFlag::ObservatoryDisplayFirst, true)) center().post(N::showWUFromObservatory);
-  if (prefs.isOn(OVPrefFlag::CompassDial, true)) center().post(N::compassDialStateChanged);
+  if (!prefs.isOn(OVPrefFlag::ObservatoryDisplayFirst)) center().post(N::showWUFromObservatory);
+  if (prefs.isOn(OVPrefFlag::CompassDial)) center().post(N::compassDialStateChanged);
 }
 
 void OVDisplayManager::tutorialWelcome() {
@@ -277,7 +277,7 @@ void OVDisplayManager::fadeInHost() {
 
 void OVDisplayManager::finalizeDisplay(bool) {
   OVPrefs& prefs = OVPrefs::getObject();
-  if (prefs.isOn(OVPrefFlag::FavouritesMenu, false)) {
+  if (prefs.isOn(OVPrefFlag::FavouritesMenu)) {
     createPresentationViews();
     if (m_FavoriteObjectMenu && m_FavoriteObjectMenu->objectCount() > 0) turnOnFavoritesMenu();
   }
@@ -319,8 +319,8 @@ void OVDisplayManager::setTimeStripVisability(bool visible) {
 
 void OVDisplayManager::showVR() {
   OVPrefsManager& prefs = OVPrefsManager::getObject();
-  const bool augmented = prefs.isOn(OVPrefFlag::AugmentedReality, true);
-  if (prefs.isOn(OVPrefFlag::VRSplitView, true)) {
+  const bool augmented = prefs.isOn(OVPrefFlag::AugmentedReality);
+  if (prefs.isOn(OVPrefFlag::VRSplitView)) {
     prefs.turnOff(OVPrefFlag::VRSplitView, true, {});
     prefs.turnOff(OVPrefFlag::ShyMode, true, N::exitShyMode);
     if (augmented) prefs.turnOff(OVPrefFlag::Clear, false, N::clearskies);
@@ -400,12 +400,11 @@ void OVDisplayManager::popToFront() {
 }
 
 void OVDisplayManager::locationChanged() {
-  if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false))
-    OVOnlineServices::get().registerUsersLocation();
+  if (OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon)) OVOnlineServices::get().registerUsersLocation();
 }
 
 ov::kit::Rect OVDisplayManager::adjustScreenSizeForIPhoneX() {
-  const bool portrait = getOrientation() == 1;
+  const bool portrait = getOrientation() == OVOrientationPortrait;
   // The window itself keeps its size here (its root view fills it); the
   // frame is answered and the screen size stored.
   const ov::kit::Rect frame = portrait ? ov::kit::Rect{0, 30, 375, 752} : ov::kit::Rect{30, 0, 752, 375};
@@ -424,7 +423,7 @@ void OVDisplayManager::removeControlsForTesting() {
 
 void OVDisplayManager::placeVRCloseButtons() {
   if (!m_VRCloseButtonLeft) return;
-  if (!OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) {
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView)) {
     m_VRCloseButtonLeft->setOrigin({-50, -50});
     m_VRCloseButtonRight->setOrigin({-50, -50});
     return;
@@ -468,7 +467,7 @@ void OVDisplayManager::handleNotifications(const ov::Notification& n) {
   if (name == N::popToFront) {
     popToFront();
   } else if (name == N::lockTarget) {
-    if (m_LayoutClass != 5) popToFront();
+    if (m_LayoutClass != OVDeviceClassTablet) popToFront();
   } else if (name == N::locationChanged) {
     locationChanged();
   } else if (name == N::orientationChanged) {
@@ -497,7 +496,7 @@ void OVDisplayManager::handleNotifications(const ov::Notification& n) {
   } else if (name == N::updatedVRMode) {
     showVR();
   } else if (name == N::refreshAttributeDisplays) {
-    if (OVPrefs::getObject().isOn(OVPrefFlag::FavouritesMenu, false)) {
+    if (OVPrefs::getObject().isOn(OVPrefFlag::FavouritesMenu)) {
       createPresentationViews();
       if (m_FavoriteObjectMenu && m_FavoriteObjectMenu->objectCount() > 0)
         turnOnFavoritesMenu();
@@ -505,7 +504,7 @@ void OVDisplayManager::handleNotifications(const ov::Notification& n) {
         m_FavoriteObjectMenu->fadeOut(0.3);
     }
   } else if (name == N::showFavoritesMenu) {
-    if (OVPrefs::getObject().isOn(OVPrefFlag::FavouritesMenu, false)) {
+    if (OVPrefs::getObject().isOn(OVPrefFlag::FavouritesMenu)) {
       createPresentationViews();
       if (m_FavoriteObjectMenu) {
         if (m_FavoriteObjectMenu->objectCount() == 0) {

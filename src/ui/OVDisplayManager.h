@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/OVState.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/ActivityIndicator.h"
 #include "platform/kit/ViewController.h"
@@ -120,6 +121,6 @@ class OVDisplayManager : public OVButtonDelegate {
   std::shared_ptr<RNBlurModalView> m_WelcomeAlert;
   double m_StandardScreenFadeTime = 0.6;
   bool m_ClockVisible = false;
-  int m_LayoutClass = 3;
+  int m_LayoutClass = OVDeviceClassPhone;
   ov::ObserverToken m_Observer;
 };

@@ -88,7 +88,7 @@ void OVDraggable::createDraggableWindow(double width, double height) {
       nav->setBackgroundColor(Color::rgba(1, 0, 0));
       roundAndStretch(*nav);
       nav->setBorderWidth(2);
-      nav->setAlpha(OVPrefs::getObject().isOn(OVPrefFlag::TranslucentMenus, false) ? 0.85f : 1.0f);
+      nav->setAlpha(OVPrefs::getObject().isOnUnlessCleared(OVPrefFlag::TranslucentMenus) ? 0.85f : 1.0f);
       m_NavigationController->navigationBar().setCornerRadius(10);
       base->addSubview(nav);
       // The window's close cross lies over the bar's top left corner: Back

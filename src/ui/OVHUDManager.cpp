@@ -113,13 +113,14 @@ void OVVRStatusViewController::update(const OVStatusManager::Packet& packet) {
   m_AzElValueLabel->setText(pair(packet.azimuth, packet.elevation));
   static const std::string kNone;
   m_DateTimeValueLabel->setText(packet.datetime ? *packet.datetime : kNone);
-  const float shown = currentMajorMode() == 2 ? 1.0f : 0.0f;
+  const float shown = currentMajorMode() == OVViewpointNew::kPlanetarium ? 1.0f : 0.0f;
   m_AzElTitleLabel->setAlpha(shown);
   m_AzElValueLabel->setAlpha(shown);
 }
 
 void OVVRStatusViewController::setCompassVisibility() {
-  const bool hidden = currentMajorMode() != 2 || OVPrefs::getObject().isOn(OVPrefFlag::ChartMode, false);
+  const bool hidden =
+      currentMajorMode() != OVViewpointNew::kPlanetarium || OVPrefs::getObject().isOn(OVPrefFlag::ChartMode);
   for (const std::shared_ptr<ov::kit::View>& v : {std::static_pointer_cast<ov::kit::View>(m_AzElTitleLabel),
                                                   std::static_pointer_cast<ov::kit::View>(m_AzElValueLabel),
                                                   std::static_pointer_cast<ov::kit::View>(m_CompassImageView)})
@@ -166,7 +167,7 @@ OVHUDManager::OVHUDManager() {
   m_CompassImageView = ov::kit::View::make<ov::kit::ImageView>(ov::kit::Bitmap::named(kCompassImage));
   m_CompassImageView->setTemplate(true);
   m_CompassImageView->setAlpha(0);
-  m_CompassImageView->setTintColor(OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true)
+  m_CompassImageView->setTintColor(OVPrefs::getObject().isOn(OVPrefFlag::NightVision)
                                        ? ov::kit::Color{0.7f, 0, 0, 1}
                                        : ov::kit::Color{0.2f, 0.5f, 0.5f, 1});
 }
@@ -185,7 +186,7 @@ void OVHUDManager::placeCompass() {
   std::shared_ptr<ov::kit::View> host = m_HostView.lock();
   if (!host) return;
   host->addSubview(m_CompassImageView);
-  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) {
+  if (OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView)) {
     m_CompassImageView->setHidden(true);
   } else {
     const float s = dialSide(getDeviceClass());
@@ -213,20 +214,20 @@ void OVHUDManager::updateHUDCompassTimerProc() {
   double azimuth = 0;
   if (!currentAzimuth(azimuth)) return;          // start-up: no view yet
   if (!m_CompassImageView->superview()) return;  // taken off the screen: nobody sees it turn
-  m_CompassImageView->setAlpha(OVPrefsManager::getObject().isOn(OVPrefFlag::Clear, true) ? 0.25f : 0.5f);
+  m_CompassImageView->setAlpha(OVPrefsManager::getObject().isOn(OVPrefFlag::Clear) ? 0.25f : 0.5f);
   m_CompassImageView->setRotation(static_cast<float>(-azimuth));
 }
 
 void OVHUDManager::adjustDisplays() {
   OVPrefs& prefs = OVPrefs::getObject();
-  const bool shown = currentMajorMode() == 2 && !prefs.isOn(OVPrefFlag::VRSplitView, true) &&
-                     !prefs.isOn(OVPrefFlag::ChartMode, false);
+  const bool shown = currentMajorMode() == OVViewpointNew::kPlanetarium && !prefs.isOn(OVPrefFlag::VRSplitView) &&
+                     !prefs.isOn(OVPrefFlag::ChartMode);
   m_CompassImageView->setHidden(!shown);
   placeVRStatusDisplay();
 }
 
 void OVHUDManager::placeVRStatusDisplay() {
-  if (!OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) {
+  if (!OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView)) {
     VRStatusStopUpdating();
     return;
   }
@@ -256,7 +257,7 @@ void OVHUDManager::VRStatusStopUpdating() {
 
 void OVHUDManager::handleNotifications(const ov::Notification& n) {
   if (n.name == N::compassDialStateChanged)
-    setHUDCompass(OVPrefsManager::getObject().isOn(OVPrefFlag::CompassDial, true));
+    setHUDCompass(OVPrefsManager::getObject().isOn(OVPrefFlag::CompassDial));
   else
     adjustDisplays();
 }

@@ -44,7 +44,7 @@ OVNightVisionFilter::~OVNightVisionFilter() {
   if (m_Array) glDeleteVertexArrays(1, &m_Array);
 }
 
-bool OVNightVisionFilter::wanted() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true); }
+bool OVNightVisionFilter::wanted() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision); }
 
 bool OVNightVisionFilter::build() {
   if (m_Program) return true;

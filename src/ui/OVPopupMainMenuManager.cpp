@@ -23,9 +23,9 @@ void OVPopupMainMenuManager::handleNotifications(const ov::Notification& n) {
     if (it == n.info().end() || !it->second.string()) return;
     showSubmenu(*it->second.string(), OVUtilsUI::pointFromDict(n.info()));
   } else if (n.name == N::doneLaunching) {
-    if (prefs.isOn(OVPrefFlag::ToolbarMenus, true)) show();
+    if (prefs.isOn(OVPrefFlag::ToolbarMenus)) show();
   } else if (n.name == N::orientationChanged) {
-    if (prefs.isOn(OVPrefFlag::ToolbarMenus, true)) {
+    if (prefs.isOn(OVPrefFlag::ToolbarMenus)) {
       show();
       if (m_MainMenuCurrent) fitMenu(*m_MainMenuCurrent);
     }
@@ -76,7 +76,7 @@ void OVPopupMainMenuManager::show(bool) {
 
   OVPopupMainToolbarMenu& menu = *m_MainMenuCurrent;
   menu.setCenterInRect(false);
-  const bool minimised = OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised, true);
+  const bool minimised = OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised);
   menu.setMinimization(minimised, minimised ? 50 : -1);
 
   float w = 0, h = 0;

@@ -26,7 +26,7 @@ std::shared_ptr<OVPopupMainToolbarMenu> OVPopupMainToolbarMenu::initWithFile(con
 }
 
 void OVPopupMainToolbarMenu::minimizeIfNeeded() {
-  const bool minimised = OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised, true);
+  const bool minimised = OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised);
   m_PreviousFrame = getFrame();
   m_KxMenu->setMinimization(minimised, 50);
   m_KxMenu->minimize(minimised, 50);
@@ -55,7 +55,7 @@ void OVPopupMainToolbarMenu::handleMenuItem(KxMenuItem& row) {
     // unfolded. With no favourites the display manager says so every time.
     OVDisplayManager* display = OVDisplayManager::existing();
     const std::shared_ptr<OVObjectDropdownSlot> dropdown = display ? display->favoritesDropdown() : nullptr;
-    const bool shown = OVPrefs::getObject().isOn(OVPrefFlag::FavouritesMenu, false) && dropdown &&
+    const bool shown = OVPrefs::getObject().isOn(OVPrefFlag::FavouritesMenu) && dropdown &&
                        dropdown->objectCount() > 0 && dropdown->isUnfolded();
     if (shown)
       OVPrefsManager::getObject().turnOff(OVPrefFlag::FavouritesMenu, true, "");

@@ -72,7 +72,7 @@ void OVPopupMenu::createMenuWithFile(const std::string& fileName) {
   m_AlphaObserver.observe({N::uiTranslucencyChanged, N::clearWindows}, [this](const ov::Notification& n) {
     if (n.name == N::uiTranslucencyChanged) {
       updateAlpha();
-    } else if (OVPrefs::getObject().isOn(OVPrefFlag::FloatingWindowsCleared, false)) {
+    } else if (OVPrefs::getObject().isOnUnlessCleared(OVPrefFlag::FloatingWindowsCleared)) {
       setAlpha(0, true);
     } else {
       updateAlpha();
@@ -252,9 +252,9 @@ void OVPopupMenu::fitMenu() {
 void OVPopupMenu::setAlpha(float alpha, bool ignoreTranslucentFlag) {
   const auto& view = m_KxMenu ? m_KxMenu->getView() : nullptr;
   if (!view) return;
-  const float target = ignoreTranslucentFlag                                           ? alpha
-                       : OVPrefs::getObject().isOn(OVPrefFlag::TranslucentMenus, true) ? alpha
-                                                                                       : 1.0f;
+  const float target = ignoreTranslucentFlag                                     ? alpha
+                       : OVPrefs::getObject().isOn(OVPrefFlag::TranslucentMenus) ? alpha
+                                                                                 : 1.0f;
   ov::kit::animate(OVThemeManager::getObject().getDuration(4), [&] { view->setAlpha(target); });
 }
 

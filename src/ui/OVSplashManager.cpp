@@ -95,7 +95,7 @@ void OVSplashViewController::loadView() {
 void OVSplashViewController::viewDidLoad() {
   m_LoadingStuff->setAlpha(1);
   m_ActivityIndicator->setAlpha(1);
-  if (OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true)) {
+  if (OVPrefs::getObject().isOn(OVPrefFlag::NightVision)) {
     if (auto c = OVPrefs::getObject().getColor(18)) m_LoadingStuff->setTextColor(OVThemeManager::toKit(*c));
   }
   m_View->setHidden(false);

@@ -113,13 +113,13 @@ void OVStatusManager::createSystemStatusString() {
   OVPrefs& prefs = OVPrefs::getObject();
   Inputs& in = m_Inputs;
   in.fovDegrees = main->getFOV(2) * kDegreesPerRadian;
-  in.spaceflight = main->getMajorMode() == 3;
+  in.spaceflight = main->isSpaceflightMajorMode();
   OVViewpointManager::getObject().getLookangleRADec(-1, in.azimuth, in.elevation, in.ra, in.dec);
   in.date = getStatusString();
-  in.gps = prefs.isOn(OVPrefFlag::UseDevicePosition, false);
-  in.fixedLocation = prefs.isOn(OVPrefFlag::FixedLocation, false);
+  in.gps = prefs.isOnUnlessCleared(OVPrefFlag::UseDevicePosition);
+  in.fixedLocation = prefs.isOnUnlessCleared(OVPrefFlag::FixedLocation);
   in.wide = isIPad() || isLandscape();
-  in.chartMode = prefs.isOn(OVPrefFlag::ChartMode, false);
+  in.chartMode = prefs.isOn(OVPrefFlag::ChartMode);
   in.clockIsNow = prefs.getTimeState() == OVTimeStateRealTime;
 
   char az[32], el[32];

@@ -68,7 +68,7 @@ void OVStatusStateViewController::viewDidLoad() {
        N::refreshStatusbar, N::hoverOverTarget, N::clearOn, N::updatedVRMode},
       [this](const ov::Notification& n) { handleNotifications(n); });
   m_LastHoverObject = "earth";
-  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   m_MaxIntensityScale = m_MinIntensityScale = night ? 1.5 : 1.0;
   m_MinAlpha = m_MinIntensityScale * 0.35;
   m_MaxAlpha = m_MaxIntensityScale;
@@ -76,7 +76,7 @@ void OVStatusStateViewController::viewDidLoad() {
 }
 
 void OVStatusStateViewController::initButtons() {
-  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   const ov::kit::Color tint = night ? ov::kit::Color{0.75f, 0, 0, static_cast<float>(m_MinAlpha)}
                                     : OVThemeManager::getObject().getColorForTheme(23);
   m_ClearWindowButtonON = false;
@@ -97,18 +97,18 @@ void OVStatusStateViewController::setButtonStates() {
   OVPrefs& prefs = OVPrefs::getObject();
   OVViewpointManager& viewpoints = OVViewpointManager::getObject();
   const OVViewpointNew* current = viewpoints.getViewpoint(-1);
-  show(Spaceflight, current && current->getMajorMode() == 3);
-  show(Compass, prefs.isOn(OVPrefFlag::CompassAiming, false));
+  show(Spaceflight, current && current->isSpaceflightMajorMode());
+  show(Compass, prefs.isOnUnlessCleared(OVPrefFlag::CompassAiming));
   show(Lock, viewpoints.isLockedOnObject(0));
-  show(Clear, OVPrefsManager::getObject().isOn(OVPrefFlag::Clear, true));
+  show(Clear, OVPrefsManager::getObject().isOn(OVPrefFlag::Clear));
   m_Buttons[ClearWindows]->fadeIn(kFadeMode, kFadeSeconds,
                                   static_cast<float>(m_ClearWindowButtonON ? m_MaxAlpha : m_MinAlpha));
   const OVPickManager* picks = OVPickManager::existing();
   m_Buttons[Pick]->fadeIn(
       kFadeMode, kFadeSeconds,
       static_cast<float>(!picks || picks->getNumberOfPickedObjects() < 1 ? m_MinAlpha : m_MaxAlpha));
-  show(VR, prefs.isOn(OVPrefFlag::VRSplitView, true));
-  show(Tesla, prefs.isOn(OVPrefFlag::RoadsterMarker, true));
+  show(VR, prefs.isOn(OVPrefFlag::VRSplitView));
+  show(Tesla, prefs.isOn(OVPrefFlag::RoadsterMarker));
 }
 
 void OVStatusStateViewController::handleNotifications(const ov::Notification& n) {
@@ -133,22 +133,22 @@ void OVStatusStateViewController::clickedOnAnimatedButton(OVButton& sender) {
   if (icon != Tesla) sounds.playBeep(12);
   switch (icon) {
     case Clear:
-      if (prefs.isOn(OVPrefFlag::Clear, true))
+      if (prefs.isOn(OVPrefFlag::Clear))
         prefs.turnOff(OVPrefFlag::Clear, false, {});
       else
         prefs.turnOn(OVPrefFlag::Clear, false, {});
       center().post(N::clearskies);
       break;
     case ClearWindows:
-      if (prefs.isOn(OVPrefFlag::FloatingWindowsCleared, true))
+      if (prefs.isOn(OVPrefFlag::FloatingWindowsCleared))
         prefs.turnOff(OVPrefFlag::FloatingWindowsCleared, true, {});
       else
         prefs.turnOn(OVPrefFlag::FloatingWindowsCleared, true, {});
-      m_ClearWindowButtonON = prefs.isOn(OVPrefFlag::FloatingWindowsCleared, true);
+      m_ClearWindowButtonON = prefs.isOn(OVPrefFlag::FloatingWindowsCleared);
       center().post(N::clearWindows);
       break;
     case Compass:
-      if (OVPrefs::getObject().isOn(OVPrefFlag::CompassAiming, false))
+      if (OVPrefs::getObject().isOnUnlessCleared(OVPrefFlag::CompassAiming))
         prefs.turnOff(OVPrefFlag::CompassAiming, true, N::turnOffCompass);
       else
         prefs.turnOn(OVPrefFlag::CompassAiming, true, N::turnOnCompass);
@@ -164,7 +164,7 @@ void OVStatusStateViewController::clickedOnAnimatedButton(OVButton& sender) {
       break;
     case Spaceflight: {
       const OVViewpointNew* current = viewpoints.getViewpoint(-1);
-      if (current && current->getMajorMode() == 3) {
+      if (current && current->isSpaceflightMajorMode()) {
         viewpoints.setViewpointIdiom(0, 6);
         center().post(N::returnToEarth);
       } else {
@@ -186,7 +186,7 @@ void OVStatusStateViewController::clickedOnAnimatedButton(OVButton& sender) {
     case VR: center().post(N::updatedVRMode); break;
     case Tesla:
       sounds.playBeep(8);
-      if (prefs.isOn(OVPrefFlag::RoadsterMarker, true)) {
+      if (prefs.isOn(OVPrefFlag::RoadsterMarker)) {
         prefs.turnOff(OVPrefFlag::RoadsterMarker, false, {});
       } else {
         if (OVDelighterManager* marker = OVDelighterManager::getObject(true)) marker->center();

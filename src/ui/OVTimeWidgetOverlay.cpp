@@ -58,7 +58,7 @@ OVTimeWidgetOverlay::OVTimeWidgetOverlay(Rect frame) : View(frame) {
   m_TimeGesture.initWithFrame(frame);
   m_Mode = kTimeMode;
   m_TimeStripSpeedScale = 0.5f;
-  const bool compact = OVPrefs::getObject().isOn(OVPrefFlag::CompactTimeWidget, false);
+  const bool compact = OVPrefs::getObject().isOn(OVPrefFlag::CompactTimeWidget);
   m_TimeCellSpacing = compact ? 150 : 250;
   m_DateCellSpacing = compact ? 10 : 15;
   auto tap = std::make_shared<ov::kit::TapGestureRecognizer>([this](ov::kit::GestureRecognizer&) { tapHandler(); });
@@ -135,7 +135,7 @@ Color OVTimeWidgetOverlay::getFadeValue(float y, double centre, double halfHeigh
   const double e = 1.0 - std::abs(y - centre) / halfHeight;
   if (e < 0) return {m_Red, m_Green, m_Blue, 0};
   if (e > 0.95) return {m_Red, std::min(1.0f, 2 * m_Green), std::min(1.0f, 2 * m_Blue), 1};
-  const double k = getDeviceClass() == 5 ? 1.3 : 2.0;
+  const double k = getDeviceClass() == OVDeviceClassTablet ? 1.3 : 2.0;
   return {m_Red, m_Green, m_Blue, static_cast<float>(std::min(1.0, e * k))};
 }
 
@@ -248,8 +248,8 @@ void OVTimeWidgetOverlay::draw(cairo_t* cr) const {
     }
     if (m_Pointer) {
       // On tablets the lens-flare flag (73) also sets how far the pointer sits below the date.
-      const bool flag73 = OVPrefs::getObject().isOn(OVPrefFlag::LensFlareFollowsSun, false);
-      const float down = getDeviceClass() != 5 ? 11 : flag73 ? 3 : 5;
+      const bool flag73 = OVPrefs::getObject().isOn(OVPrefFlag::LensFlareFollowsSun);
+      const float down = getDeviceClass() != OVDeviceClassTablet ? 11 : flag73 ? 3 : 5;
       cairo_save(cr);
       cairo_translate(cr, m_DatePointerRect.x, m_DatePointerRect.y + down);
       cairo_set_source_surface(cr, m_Pointer->surface(), 0, 0);
@@ -404,7 +404,7 @@ void OVTimeWidgetOverlay::updateTime(bool fromTimer) {
     if (fromTimer) killSwipeTimer();
     return;
   }
-  const bool perpetual = OVPrefs::getObject().isOn(OVPrefFlag::PerpetualTimeMotion, false);
+  const bool perpetual = OVPrefs::getObject().isOn(OVPrefFlag::PerpetualTimeMotion);
   if (!perpetual) m_TimeGesture.updateMomentumValues(0);
   double dt = 0, cx = 0, dy = 0;
   m_TimeGesture.getCappedDeltas(dt, cx, dy);

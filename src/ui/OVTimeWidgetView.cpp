@@ -67,7 +67,8 @@ double OVTimeWidgetView::random() const {
   return std::uniform_real_distribution<double>(0.0, 1.0)(defaultGenerator());
 }
 
-OVTimeWidgetView::OVTimeWidgetView(Rect frame) : View(frame), m_TimeWidgetAlpha(getDeviceClass() == 5 ? 1.0 : 0.5) {
+OVTimeWidgetView::OVTimeWidgetView(Rect frame)
+    : View(frame), m_TimeWidgetAlpha(getDeviceClass() == OVDeviceClassTablet ? 1.0 : 0.5) {
   const Rect inside{0, 0, frame.width, frame.height};
   m_Overlay = std::make_shared<OVTimeWidgetOverlay>(inside);
   m_BackgroundStrip = std::make_shared<ov::kit::ImageView>(
@@ -140,7 +141,7 @@ void OVTimeWidgetView::spin(bool on) {
 }
 
 void OVTimeWidgetView::initSFX() {
-  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, false);
+  const bool night = OVPrefs::getObject().isOnUnlessCleared(OVPrefFlag::NightVision);
   const float bgWidth = m_BackgroundStrip ? m_BackgroundStrip->width() : kWidth;
   if (!m_BlueGlint) {
     m_BlueGlint = std::make_shared<ov::kit::ImageView>(
@@ -266,7 +267,7 @@ void OVTimeWidgetView::handleNotifications(const ov::Notification& note) {
     setFrame({frame().x, frame().y, width(), sh});
     m_BackgroundStrip->setNeedsDisplay();
   } else if (note.name == N::clearWindows) {
-    const bool cleared = OVPrefs::getObject().isOn(OVPrefFlag::FloatingWindowsCleared, true);
+    const bool cleared = OVPrefs::getObject().isOn(OVPrefFlag::FloatingWindowsCleared);
     const float to = cleared ? 0.0f : static_cast<float>(m_TimeWidgetAlpha);
     ov::kit::animate(0.5, [&] { setAlpha(to); });
   } else if (note.name == N::showWUFromObservatory) {

@@ -53,7 +53,7 @@ void OVToolbarManager::initMenus() {
   m_MainPopupMenuManager = std::make_unique<OVPopupMainMenuManager>(ov::kit::Point{0.1f, 0.1f});
   std::shared_ptr<ov::kit::View> host = OVPopupMenu::hostView();
   m_HamburgerButton = addDraggableButton("hamburger.nogradient.64.png", host.get());
-  if (OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus, true)) m_HamburgerButton->setAlpha(0);
+  if (OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus)) m_HamburgerButton->setAlpha(0);
 }
 
 std::shared_ptr<OVDraggableButton> OVToolbarManager::addDraggableButton(const std::string& imageName,
@@ -95,7 +95,7 @@ void OVToolbarManager::clickedOnAnimatedButton(OVButton& button) {
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.turnOn(OVPrefFlag::ToolbarMenus);
   showMenu();
-  if (prefs.isOn(OVPrefFlag::ShyMode, true)) {
+  if (prefs.isOn(OVPrefFlag::ShyMode)) {
     ov::NotificationCenter::defaultCenter().post(N::exitShyMode);
     prefs.turnOff(OVPrefFlag::ShyMode);
   }
@@ -113,6 +113,6 @@ void OVToolbarManager::handleNotifications(const ov::Notification& n) {
   } else if (n.name == N::enterShyMode) {
     m_HamburgerButton->fadeOut(2, 0.5f, 0);
   } else if (n.name == N::exitShyMode) {
-    if (!OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus, true)) m_HamburgerButton->fadeIn(2, 0.5f, 0.5f);
+    if (!OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus)) m_HamburgerButton->fadeIn(2, 0.5f, 0.5f);
   }
 }

@@ -184,7 +184,7 @@ void OVTopBarView::setTitle() {
     f.freeflight = vm.isFreeflightMode(0);
     f.target = capitalised(vm.getCurrentTargetName());
   } else {
-    f.chartMode = OVPrefs::getObject().isOn(OVPrefFlag::ChartMode, false);
+    f.chartMode = OVPrefs::getObject().isOn(OVPrefFlag::ChartMode);
     f.locked = vm.isLockedOnObject(0);
     f.lockedName = vm.getLockedObject();
   }
@@ -196,8 +196,8 @@ void OVTopBarView::setTitle() {
 void OVTopBarView::updateToolbars() {
   OVPrefs& prefs = OVPrefs::getObject();
   float y = 0, a = 1;
-  placement(isIPad(), prefs.isOn(OVPrefFlag::FloatingWindowsCleared, true), prefs.isOn(OVPrefFlag::Clear, true),
-            prefs.isOn(OVPrefFlag::VRSplitView, true), y, a);
+  placement(isIPad(), prefs.isOn(OVPrefFlag::FloatingWindowsCleared), prefs.isOn(OVPrefFlag::Clear),
+            prefs.isOn(OVPrefFlag::VRSplitView), y, a);
   float w = 0, h = 0;
   getScreenSize(w, h);
   ov::kit::animate(kLayoutSeconds, [&] {
@@ -239,7 +239,7 @@ void OVTopBarView::initGlints() {
     addSubview(m_Glint2);
   }
   if (!m_Glint1) {
-    const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true);
+    const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
     auto image =
         ov::kit::Bitmap::named(night ? "glintReddishRURizad-Horizontal.png" : "glintGreenRURizad-Horizontal.png");
     const float g = image ? image->size().height : 2;

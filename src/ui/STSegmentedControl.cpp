@@ -10,7 +10,7 @@ using ov::kit::Bitmap;
 
 namespace {
 
-bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true); }
+bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision); }
 
 Bitmap::Ptr segmentImage(const char* name, float leftCap) { return Bitmap::stretchable(Bitmap::named(name), leftCap); }
 

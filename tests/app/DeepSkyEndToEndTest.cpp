@@ -179,7 +179,7 @@ TEST(DeepSkyEndToEnd, ACommandURLShowsTheDeepSkyAndFlagsTakeItAway) {
   prefs.turnOn(OVPrefFlag::DeepSkyLegend);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::prefsChanged);  // as the settings do
   shell.frames(60);                                                                // the legend's 0.6 s fade
-  ASSERT_TRUE(prefs.isOn(OVPrefFlag::DeepSky, true));
+  ASSERT_TRUE(prefs.isOnIgnoringClear(OVPrefFlag::DeepSky));
   const auto& legend = OVDSOManager::getObject().getLegendView();
   ASSERT_TRUE(legend);
   EXPECT_FALSE(legend->isHidden());

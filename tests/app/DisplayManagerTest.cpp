@@ -169,7 +169,7 @@ TEST_F(DisplayManagerRouting, RoutesTheScreenNamesToItsOperations) {
   const bool before = dm.clockVisible();
   postNotification(N::showPlanetariumClock);
   EXPECT_EQ(dm.clockVisible(), !before);
-  EXPECT_EQ(prefs.isOn(OVPrefFlag::TimeStrip, true), !before);
+  EXPECT_EQ(prefs.isOn(OVPrefFlag::TimeStrip), !before);
   postNotification(N::showPlanetariumClock);
   EXPECT_EQ(dm.clockVisible(), before);
 
@@ -179,10 +179,10 @@ TEST_F(DisplayManagerRouting, RoutesTheScreenNamesToItsOperations) {
   OVViewpointManager& vm = OVViewpointManager::getObject();
   vm.setFOV(-1, 1, 0.5);
   postNotification(N::updatedVRMode);
-  EXPECT_TRUE(prefs.isOn(OVPrefFlag::VRSplitView, true));
+  EXPECT_TRUE(prefs.isOn(OVPrefFlag::VRSplitView));
   EXPECT_NEAR(vm.getFOV(-1, 2), std::numbers::pi / 3, 1e-9);
   postNotification(N::updatedVRMode);
-  EXPECT_FALSE(prefs.isOn(OVPrefFlag::VRSplitView, true));
+  EXPECT_FALSE(prefs.isOn(OVPrefFlag::VRSplitView));
   vm.setFOV(-1, 1, 0.5);
   postNotification(N::updatedVRMode);
   EXPECT_NEAR(vm.getFOV(-1, 2), 0.5, 1e-9);

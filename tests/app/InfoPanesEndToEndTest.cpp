@@ -235,7 +235,7 @@ TEST(InfoPanesEndToEnd, TheVRSplitChosenFromTheMenusHidesThePickUntilItsExitCros
     ASSERT_TRUE(demos && demos->isShown());
     tapRow(*demos, "vr");
     shell.frames(30);
-    ASSERT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) << "the VR row turned the split on";
+    ASSERT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView)) << "the VR row turned the split on";
     EXPECT_TRUE(cursor.cursorImageView()->isHidden()) << "the cross-hair hides in the split";
     EXPECT_TRUE(popup->getView()->isHidden()) << "the popup hides in the split";
     EXPECT_FALSE(finger.reaches(popup->sidebar().infoButton())) << "nothing of the popup takes a tap";
@@ -243,7 +243,7 @@ TEST(InfoPanesEndToEnd, TheVRSplitChosenFromTheMenusHidesThePickUntilItsExitCros
 
     ASSERT_TRUE(finger.tap(*OVDisplayManager::getObject().vrCloseButtonLeft()));
     shell.frames(30);
-    ASSERT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) << "the exit cross ended the split";
+    ASSERT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView)) << "the exit cross ended the split";
     EXPECT_TRUE(shown()) << "the cross-hair and the popup are back";
   }
 }

@@ -66,7 +66,7 @@ TEST(MarkerPictureEndToEnd, ATapOnItsIconShowsTheCarAndRingWithoutTheirRectangle
     ovtest::ScreenFinger finger = shell.finger();
     ASSERT_TRUE(finger.tap(icons.button(OVStatusStateViewController::Tesla))) << "the icon is covered";
     shell.frames(6);
-    ASSERT_TRUE(prefs.isOn(OVPrefFlag::RoadsterMarker, true)) << "the tap turned the marker on";
+    ASSERT_TRUE(prefs.isOn(OVPrefFlag::RoadsterMarker)) << "the tap turned the marker on";
     OVDelighterManager* marker = OVDelighterManager::getObject(false);
     ASSERT_NE(marker, nullptr);
     const ov::Image with = shell.picture();

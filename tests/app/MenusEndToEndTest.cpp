@@ -57,7 +57,7 @@ TEST(MenusEndToEnd, HamburgerOpensTheMenuAndRowsAct) {
   auto button = OVToolbarManager::getObject().hamburgerButton();
   ASSERT_TRUE(button);
   EXPECT_EQ(button->frame(), (ov::kit::Rect{930, 94, 47, 47}));
-  EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus, true));
+  EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus));
 
   std::vector<std::string> posted;
   ov::ObserverToken token;
@@ -68,7 +68,7 @@ TEST(MenusEndToEnd, HamburgerOpensTheMenuAndRowsAct) {
   auto main = menus().mainMenuCurrent();
   ASSERT_TRUE(main && main->isShown());
   EXPECT_EQ(main, menus().mainMenuLarge());
-  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus, true));
+  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus));
   // At its launch place: 0.1 of the width from the right (held 10 points in)
   // and 0.1 of the height down, clear of the top bar.
   const ov::kit::Rect f = main->getFrame();
@@ -107,7 +107,7 @@ TEST(MenusEndToEnd, HamburgerOpensTheMenuAndRowsAct) {
   EXPECT_FALSE(main->isShown());
   EXPECT_FALSE(extras->isShown());
   EXPECT_EQ(posted.back(), N::mainMenuXButtonSelected);
-  EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus, true));
+  EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus));
   EXPECT_FLOAT_EQ(button->presentedAlpha(), 0.5f);
 }
 

@@ -113,7 +113,7 @@ TEST(ObjectListsEndToEnd, FindMessierAimsAtM31AndM42OpensItsPaneAndBecomesAFavou
       std::sin(dec) * std::sin(m31.dec) + std::cos(dec) * std::cos(m31.dec) * std::cos(ra - m31.ra), -1.0, 1.0));
   EXPECT_LT(separation / kRadiansPerDegree, 0.1)
       << "view RA " << ra / kRadiansPerDegree / 15 << " h, Dec " << dec / kRadiansPerDegree << " deg";
-  EXPECT_FALSE(prefs.isOn(OVPrefFlag::Clear, true)) << "the Clear mode is off";
+  EXPECT_FALSE(prefs.isOn(OVPrefFlag::Clear)) << "the Clear mode is off";
 
   // M42: its disclosure pushes its pane.
   const int m42Row = rowNamed(*messier, "M42");

@@ -101,7 +101,7 @@ TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsI
     if (c.vrSplit) {
       ov::NotificationCenter::defaultCenter().post(OVNotificationName::updatedVRMode);  // as the VR row does
       shell.frames(2);
-      ASSERT_TRUE(prefs.isOn(OVPrefFlag::VRSplitView, false));
+      ASSERT_TRUE(prefs.isOnUnlessCleared(OVPrefFlag::VRSplitView));
     }
     lookNearM42(shell, c.aimDecOffset);
 

@@ -191,7 +191,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     auto markers = std::dynamic_pointer_cast<OVMarkerPrefsViewController>(settingsNav().topViewController());
     ASSERT_NE(markers, nullptr);
     tapRow(shell, markers->tableView(), rowOf(*markers, "celestial_grid"));
-    EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::CelestialGrid, true)) << "the grid's row was tapped";
+    EXPECT_TRUE(OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::CelestialGrid)) << "the grid's row was tapped";
     const ov::Image grid = sky(shell);
     grid.savePNG(pics + "2-grid.png");
     if (!phone()) {
@@ -204,7 +204,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     auto constellations = std::dynamic_pointer_cast<OVConstPrefsViewController>(settingsNav().topViewController());
     ASSERT_NE(constellations, nullptr);
     tapRow(shell, constellations->tableView(), rowOf(*constellations, "cnames"));
-    EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::ConstellationNames, true));
+    EXPECT_TRUE(OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::ConstellationNames));
     const ov::Image names = sky(shell);
     names.savePNG(pics + "3-names.png");
     if (!phone()) {
@@ -234,7 +234,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     auto display = std::dynamic_pointer_cast<OVDisplayPrefsViewController>(settingsNav().topViewController());
     ASSERT_NE(display, nullptr);
     tapRow(shell, display->tableView(), rowOf(*display, "nightvision"));
-    EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true));
+    EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::NightVision));
     std::function<RNBlurModalView*(ov::kit::View&)> find = [&](ov::kit::View& v) -> RNBlurModalView* {
       if (auto* m = dynamic_cast<RNBlurModalView*>(&v)) return m;
       for (auto& s : v.subviews())
@@ -246,7 +246,7 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     shell.picture().savePNG(pics + "5-question.png");
     shell.click(centreInWindow(*question->button2(), question->button2()->bounds()));
     shell.frames(30);
-    EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::NightVision, true)) << "\"No\" keeps night vision on";
+    EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::NightVision)) << "\"No\" keeps night vision on";
     back(shell);
 
     // System > Select Nearest City: "sydney au" typed into the search field,
@@ -304,9 +304,9 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     ov::UserDefaults::resetStandardForTesting();
     begin(shell, false);
     OVPrefs& prefs = OVPrefs::getObject();
-    EXPECT_TRUE(prefs.isOn(OVPrefFlag::CelestialGrid, true));
-    EXPECT_TRUE(prefs.isOn(OVPrefFlag::ConstellationNames, true));
-    EXPECT_TRUE(prefs.isOn(OVPrefFlag::NightVision, true));
+    EXPECT_TRUE(prefs.isOnIgnoringClear(OVPrefFlag::CelestialGrid));
+    EXPECT_TRUE(prefs.isOnIgnoringClear(OVPrefFlag::ConstellationNames));
+    EXPECT_TRUE(prefs.isOn(OVPrefFlag::NightVision));
     EXPECT_NEAR(prefs.getStarLimitingMagnitude(), 3.0f, 0.3f);
     float lat = 0, lon = 0;
     std::string place;
@@ -392,8 +392,8 @@ TEST_P(SettingsScreensEndToEnd, TheLocationScreenOpenedAndClosedLeavesTheFirstSt
     shell.frames(2);
     OVPrefs& prefs = OVPrefs::getObject();
     ov::UserDefaults& defaults = ov::UserDefaults::standard();
-    ASSERT_FALSE(prefs.isOn(OVPrefFlag::UseDevicePosition, true)) << "no location service here";
-    ASSERT_FALSE(prefs.isOn(OVPrefFlag::FixedLocation, true));
+    ASSERT_FALSE(prefs.isOn(OVPrefFlag::UseDevicePosition)) << "no location service here";
+    ASSERT_FALSE(prefs.isOn(OVPrefFlag::FixedLocation));
     const char* greenwich = "51\u02DA28'N, 0\u02DA00'W (Greenwich)";
 
     // Help > About, tapped: the place in use.
@@ -476,8 +476,8 @@ TEST_P(SettingsScreensEndToEnd, TheLocationScreenOpenedAndClosedLeavesTheFirstSt
     }
 
     // Nothing was stored: the same flags, place and name.
-    EXPECT_FALSE(prefs.isOn(OVPrefFlag::UseDevicePosition, true));
-    EXPECT_FALSE(prefs.isOn(OVPrefFlag::FixedLocation, true));
+    EXPECT_FALSE(prefs.isOn(OVPrefFlag::UseDevicePosition));
+    EXPECT_FALSE(prefs.isOn(OVPrefFlag::FixedLocation));
     EXPECT_EQ(defaults.get("awayLat"), std::nullopt);
     std::string city;
     float la = 0, lo = 0;

@@ -303,7 +303,7 @@ TEST(SkyLayersEndToEnd, ConstellationNamesShowInAProgramStartedWithThemOn) {
   ov::UserDefaults::resetStandardForTesting();
   ASSERT_TRUE(second.start());
   OVPrefs& prefs = OVPrefs::getObject();
-  ASSERT_TRUE(prefs.isOn(OVPrefFlag::ConstellationNames, true)) << "saved by the first program";
+  ASSERT_TRUE(prefs.isOnIgnoringClear(OVPrefFlag::ConstellationNames)) << "saved by the first program";
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(wide));
   second.frames(100);
   for (OVPrefFlag flag : {OVPrefFlag::StarNames, OVPrefFlag::ConstellationBorders, OVPrefFlag::Asterisms,

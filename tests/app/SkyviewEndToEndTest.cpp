@@ -129,11 +129,11 @@ TEST(SkyviewEndToEnd, ADoubleClickShowsTheMagnifierAndAHoldPicks) {
   token.observe({"doubleTap", "longPressStart", "longPressEnd"},
                 [&](const ov::Notification& n) { heard.emplace_back(n.name); });
   OVPrefs& prefs = OVPrefs::getObject();
-  const bool magnifier = prefs.isOn(OVPrefFlag::Magnifier, false);
+  const bool magnifier = prefs.isOn(OVPrefFlag::Magnifier);
   shell.doubleClick({100, 100});
-  EXPECT_NE(prefs.isOn(OVPrefFlag::Magnifier, false), magnifier);
+  EXPECT_NE(prefs.isOn(OVPrefFlag::Magnifier), magnifier);
   shell.doubleClick({100, 100});
-  EXPECT_EQ(prefs.isOn(OVPrefFlag::Magnifier, false), magnifier);
+  EXPECT_EQ(prefs.isOn(OVPrefFlag::Magnifier), magnifier);
   shell.hold({100, 100}, 0.5);
   EXPECT_EQ(heard, (std::vector<std::string>{"doubleTap", "doubleTap", "longPressStart", "longPressEnd"}));
 }

@@ -156,13 +156,13 @@ TEST_P(SmallWindows, TheLastRowsOfExtrasAndDemosAct) {
   m_Shell.frames(60);
   // The split fades the menus out (shy mode): taps pass through them until
   // the user leaves it by the exit cross over either eye.
-  ASSERT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true));
+  ASSERT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView));
   ASSERT_TRUE(extras->isShown());
   EXPECT_FALSE(ovtest::ScreenFinger::reaches(*extras->kxMenu().getView())) << "Extras faded in the split";
   const auto& exit = OVDisplayManager::getObject().vrCloseButtonRight();
   ASSERT_TRUE(exit && m_Finger.tap(*exit)) << "the VR exit cross is under the finger";
   m_Shell.frames(60);
-  ASSERT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView, true)) << "the exit cross left the VR split";
+  ASSERT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView)) << "the exit cross left the VR split";
   if (!extras->isShown()) {
     main = menurows::menus().mainMenuCurrent();
     if (!main->isShown()) main = openMainMenu();

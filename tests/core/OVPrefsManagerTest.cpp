@@ -68,7 +68,7 @@ TEST_F(PrefsManagerTest, FlagChangesAreAnnouncedUnderTheCallersName) {
   m.turnOn(OVPrefFlag::ObservatoryDisplayFirst, false, "");
   m.toggle(OVPrefFlag::ObservatoryDisplayFirst, false, "");
   EXPECT_EQ(posted.size(), 3u) << "no name, no announcement";
-  EXPECT_EQ(m.isOn(OVPrefFlag::ShyMode, true), prefs().isOn(OVPrefFlag::ShyMode, true));
+  EXPECT_EQ(m.isOn(OVPrefFlag::ShyMode), prefs().isOn(OVPrefFlag::ShyMode));
   EXPECT_EQ(m.getDoubleValue(OVPrefFlag::FadeTime), 0.6);
   EXPECT_EQ(m.getDoubleValue(OVPrefFlag::Unread1), 1.0);
 }

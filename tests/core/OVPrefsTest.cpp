@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "CoreFixture.h"
 #include "platform/foundation/DateTime.h"
@@ -64,7 +65,26 @@ TEST_F(PrefsTest, FlagRuleTable) {
     }
     vp->majorMode = r.spaceflight ? 3 : 2;
     vp->locked = r.locked;
-    EXPECT_EQ(p.isOn(r.flag, r.ignoreClear), r.expected) << r.what;
+    EXPECT_EQ(r.ignoreClear ? p.isOnIgnoringClear(r.flag) : p.isOnUnlessCleared(r.flag), r.expected) << r.what;
+  }
+}
+
+// A plain read takes its Clear rule from the flag's row: with Clear on, a
+// flag whose row ignores Clear reads as stored; one that Clear hides reads
+// off unless the edition keeps it (edition 4 keeps none, 3 its list).
+TEST_F(PrefsTest, APlainReadTakesTheClearRuleOfTheFlagsRow) {
+  for (const int edition : {3, 4}) {
+    freshStart(ov::Device::Idiom::Tablet, 2.0f, edition);
+    OVPrefs& p = prefs();
+    p.turnOn(OVPrefFlag::Clear);
+    for (const OVPrefFlagRow& row : OVPrefFlags::rows()) {
+      p.turnOn(row.flag);
+      const bool kept = (row.keptInClear & OVEditionBit(edition)) != 0;
+      EXPECT_EQ(p.isOn(row.flag), row.read == OVClearRead::ClearIgnored || kept)
+          << "edition " << edition << ", flag " << OVPrefFlags::number(row.flag);
+      EXPECT_TRUE(p.isOnIgnoringClear(row.flag)) << OVPrefFlags::number(row.flag);
+      EXPECT_EQ(p.isOnUnlessCleared(row.flag), kept) << OVPrefFlags::number(row.flag);
+    }
   }
 }
 
@@ -76,7 +96,7 @@ TEST_F(PrefsTest, SpaceflightBarsSettingsRowsOnlyWithAViewpoint) {
   vp->exists = false;  // no current viewpoint: nothing is barred
   prefs().turnOn(OVPrefFlag::CompassAiming);
   EXPECT_TRUE(prefs().state(OVPrefFlag::CompassAiming));
-  EXPECT_TRUE(prefs().isOn(OVPrefFlag::CompassAiming, false));
+  EXPECT_TRUE(prefs().isOnUnlessCleared(OVPrefFlag::CompassAiming));
 }
 
 TEST_F(PrefsTest, TimeStateRemembersTheStateBeforeSetTime) {
@@ -122,6 +142,58 @@ TEST_F(PrefsTest, FirstStartDefaultsPerEdition) {
   // Edition 1 turns on none of the table's numbered flags except 99.
   freshStart(ov::Device::Idiom::Phone, 2.0f, 1);
   for (int n = 1; n <= 145; ++n) EXPECT_EQ(prefs().userSettings().isOn(*OVPrefFlags::fromNumber(n)), n == 99) << n;
+}
+
+// Every flag bit of the three stores at a first start, per edition and
+// device, against the lists the stored files have always been written from:
+// what a fresh store turns on, what Clear mode leaves shown, and what
+// spaceflight bars.
+TEST_F(PrefsTest, FirstStartStoresHoldTheListedBitsInEveryEdition) {
+  using enum OVPrefFlag;
+  // clang-format off
+  const std::set<OVPrefFlag> mainOn = {
+      Unread1, PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Unread19, Pluto, LunarFeatureLabels, DeepStars,
+      ConstellationNames, Asterisms, ConstellationFigures, ConstellationOutlines, DeepSky, DeepSkyNames,
+      DeepSkyCatalogueNumbers, EnhancedMilkyWay, EnhancedDeepSkyImages, CelestialEquator, SkyGrid, Horizon, Slew,
+      Unread71, RestoreLookAngle, Unread76, HideDeepSkyNamesWhileMoving, SoundEffects, Ground, AutoZoomDuringSlews,
+      LensFlare, CompassAiming, UseDevicePosition, TimeStrip, Unread123, CompassDial, Airglow};
+  const std::set<OVPrefFlag> keptInClear = {
+      PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Unread19, Pluto, DeepStars, ConstellationNames, Asterisms,
+      ConstellationFigures, ConstellationOutlines, EnhancedMilkyWay, Slew, Unread71, RestoreLookAngle, Unread76,
+      HideDeepSkyNamesWhileMoving, SoundEffects, Ground, AutoZoomDuringSlews, LensFlare, CompassAiming,
+      UseDevicePosition, Unread123, Clear, ShyMode, SensitivePick, Airglow};
+  const std::set<OVPrefFlag> keptInClearLite = {
+      PlanetNames, LargeSunAndMoon, WhatsUpPlanetNames, Pluto, ConstellationNames, Asterisms, ConstellationFigures,
+      ConstellationOutlines, EnhancedMilkyWay, Slew, Unread71, RestoreLookAngle, Unread76,
+      HideDeepSkyNamesWhileMoving, SoundEffects, Ground, AutoZoomDuringSlews, UseDevicePosition, Unread123};
+  const std::set<OVPrefFlag> barred = {
+      Ecliptic, Unread76, LensFlareFollowsSun, Unread71, Meridian, SkyGrid, CompassAiming, Unread121, CompassDial};
+  // clang-format on
+  struct Device {
+    ov::Device::Idiom idiom;
+    float scale;
+    bool large;  // the large-screen interface (137)
+  };
+  const Device devices[] = {{ov::Device::Idiom::Phone, 2.0f, false},
+                            {ov::Device::Idiom::Phone, 3.0f, false},
+                            {ov::Device::Idiom::Tablet, 2.0f, true}};
+  for (int edition = 1; edition <= 6; ++edition) {
+    for (const Device& d : devices) {
+      freshStart(d.idiom, d.scale, edition);
+      const bool main = edition == 2 || edition == 3 || edition == 5 || edition == 6;
+      const std::set<OVPrefFlag>* kept = edition == 1                                     ? &keptInClearLite
+                                         : (edition == 2 || edition == 3 || edition == 6) ? &keptInClear
+                                                                                          : nullptr;
+      for (int n = 0; n <= OVPrefFlags::kMaxNumber; ++n) {
+        const OVPrefFlag f = *OVPrefFlags::fromNumber(n);
+        const bool on = (main && mainOn.count(f)) || f == QuickPickOnTap || (f == Unread101 && edition == 3) ||
+                        (f == LargeScreenInterface && d.large);
+        EXPECT_EQ(prefs().userSettings().isOn(f), on) << "edition " << edition << ", scale " << d.scale << ", " << n;
+        EXPECT_EQ(prefs().ignoreClearSettings().isOn(f), kept && kept->count(f) > 0) << edition << ", " << n;
+        EXPECT_EQ(prefs().notAllowedInSpaceflight().isOn(f), barred.count(f) > 0) << edition << ", " << n;
+      }
+    }
+  }
 }
 
 TEST_F(PrefsTest, StartRulesApplyOverTheStoredFlags) {
@@ -289,13 +361,14 @@ TEST_F(PrefsTest, SessionBitsClearOnlyWhatIsGiven) {
   EXPECT_FALSE(p.isSessionOn(OVSession24HourClock));
   p.offSessionFlag(OVSession24HourClock);  // already clear: stays clear
   EXPECT_FALSE(p.isSessionOn(OVSession24HourClock));
-  p.orSessionFlag(8 | 16);
-  p.offSessionFlag(8 | 128);  // 128 was clear and is not set by clearing
-  EXPECT_FALSE(p.isSessionOn(8));
-  EXPECT_FALSE(p.isSessionOn(128));
-  EXPECT_TRUE(p.isSessionOn(16));
-  p.toggleSessionFlags(16);
-  EXPECT_FALSE(p.isSessionOn(16));
+  p.orSessionFlag(OVSessionTimeStripSliding | OVSessionTabletPortraitOnly);
+  p.offSessionFlag(OVSessionTimeStripSliding |
+                   OVSessionKeepMainToolbarHidden);  // 128 was clear and is not set by clearing
+  EXPECT_FALSE(p.isSessionOn(OVSessionTimeStripSliding));
+  EXPECT_FALSE(p.isSessionOn(OVSessionKeepMainToolbarHidden));
+  EXPECT_TRUE(p.isSessionOn(OVSessionTabletPortraitOnly));
+  p.toggleSessionFlags(OVSessionTabletPortraitOnly);
+  EXPECT_FALSE(p.isSessionOn(OVSessionTabletPortraitOnly));
 }
 
 TEST_F(PrefsTest, StarValuesDefaultsAndLandscape) {

@@ -480,8 +480,8 @@ TEST_F(ObjectLists, RowTapsTurnTheirKindOnAndAimInTheRightOrder) {
   ASSERT_NE(clear, order.end());
   ASSERT_NE(aim, order.end());
   EXPECT_LT(clear - order.begin(), aim - order.begin()) << "the Clear mode goes before the view slews";
-  EXPECT_FALSE(p.isOn(OVPrefFlag::Clear, true));
-  EXPECT_TRUE(p.isOn(OVPrefFlag::DeepSky, true)) << "the deep-sky layer is on";
+  EXPECT_FALSE(p.isOn(OVPrefFlag::Clear));
+  EXPECT_TRUE(p.isOnIgnoringClear(OVPrefFlag::DeepSky)) << "the deep-sky layer is on";
   EXPECT_EQ(ov::getString(lastInfo(N::aimRADecl), "bestname"), "M31");
 
   // Other objects: aim first, then flag 54, with no notification of its own.
@@ -493,10 +493,10 @@ TEST_F(ObjectLists, RowTapsTurnTheirKindOnAndAimInTheRightOrder) {
   bool aimedWithFlagOff = false;
   ov::ObserverToken watch;
   watch.observe({N::aimRADecl},
-                [&](const ov::Notification&) { aimedWithFlagOff = !p.isOn(OVPrefFlag::OtherObjects, true); });
+                [&](const ov::Notification&) { aimedWithFlagOff = !p.isOnIgnoringClear(OVPrefFlag::OtherObjects); });
   other->didSelectRow(other->tableView(), {0, 0});
   EXPECT_TRUE(aimedWithFlagOff);
-  EXPECT_TRUE(p.isOn(OVPrefFlag::OtherObjects, true));
+  EXPECT_TRUE(p.isOnIgnoringClear(OVPrefFlag::OtherObjects));
   EXPECT_EQ(order, std::vector<std::string>{N::aimRADecl});
 }
 
@@ -867,7 +867,7 @@ TEST_F(ObjectLists, WithoutFavouritesTheFindMenuAlertsAndPushesNothing) {
   ASSERT_EQ(list->records().size(), 1u);
   prefs().turnOff(OVPrefFlag::DeepSky);
   list->didSelectRow(list->tableView(), {0, 0});
-  EXPECT_TRUE(prefs().isOn(OVPrefFlag::DeepSky, true));
+  EXPECT_TRUE(prefs().isOnIgnoringClear(OVPrefFlag::DeepSky));
   EXPECT_EQ(ov::getInt(lastInfo(N::centerWithUUID), "uuid"), 10224);
 
   // Cleared elsewhere: the row goes at the refresh.

@@ -304,8 +304,8 @@ TEST_F(PickPopup, TheSummaryViewPlacesItsPartsAndShowsAnObject) {
   OVPrefs::getObject().turnOff(OVPrefFlag::EnhancedDeepSkyImages);
   OVPrefs::getObject().turnOff(OVPrefFlag::ConstellationFigures);
   view->clickedOnAnimatedButton(*first);
-  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::EnhancedDeepSkyImages, true));
-  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::ConstellationFigures, true));
+  EXPECT_TRUE(OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::EnhancedDeepSkyImages));
+  EXPECT_TRUE(OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::ConstellationFigures));
 
   ov::NotificationCenter::defaultCenter().post(N::showDataSummary, ov::Dict{{"name", "x"}});
   ASSERT_NE(view->featuredLabel(), nullptr);

@@ -161,7 +161,7 @@ TEST_F(MarkerManagerGates, InSpaceflightTheEclipticTurnsWithTheViewRotation) {
   OVPrefs::resetForTesting();
   allOn();
   vm().setViewpointIdiom(0, OVViewpointNew::kFreeflight);
-  ASSERT_TRUE(prefs().isOn(OVPrefFlag::Ecliptic, false));
+  ASSERT_TRUE(prefs().isOn(OVPrefFlag::Ecliptic));
   const Visual visual = distinctVisual();
   drawnWith(visual);
   const MATRIXD expected = times(visual.cumulativeRotation, visual.diurnal);

@@ -99,10 +99,10 @@ TEST_F(VexoTest, InstrumentPagesAndCommands) {
   EXPECT_TRUE(posted("showStandaloneHelpURL"));
 
   OVVexoManager::getObject();
-  const bool before = OVPrefs::getObject().isOn(OVPrefFlag::ObservatoryNews, true);
+  const bool before = OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::ObservatoryNews);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::vexoCommand,
                                                ov::Dict{{"subCommand", "prefsToggle"}});
-  EXPECT_NE(OVPrefs::getObject().isOn(OVPrefFlag::ObservatoryNews, true), before);
+  EXPECT_NE(OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::ObservatoryNews), before);
 }
 
 // The telescope's button shows the state's picture in the state's colour

@@ -152,7 +152,7 @@ TEST_F(SettingsTest, AChangeIsInTheSavedSettingsAtOnceSoACrashKeepsIt) {
   show(screen);
   tapRow(*screen, "grid");
   crashAndRelaunch();
-  EXPECT_TRUE(prefs().isOn(OVPrefFlag::CelestialGrid, true));
+  EXPECT_TRUE(prefs().isOnIgnoringClear(OVPrefFlag::CelestialGrid));
 }
 
 TEST_F(SettingsTest, TheCellsMarkFollowsItsKindWhenTheTableReusesIt) {

@@ -74,7 +74,7 @@ TEST_F(SettingsTest, TheStarBoxesAndSegmentsSetTheStoreWithoutAFlagChangeNotice)
                        {screen->enhancedColorsCheckbox(), OVPrefFlag::EnhancedStarColours}};
   for (const Box& b : boxes) {
     const int number = OVPrefFlags::number(b.flag);
-    const bool was = prefs().isOn(b.flag, false);
+    const bool was = prefs().isOnUnlessCleared(b.flag);
     EXPECT_EQ(b.box.isOn(), was) << number;
     changes.clear();
     b.box.setOn(!was);

@@ -119,7 +119,7 @@ TEST_F(SettingsTest, ThePreferencesManagerFloatsTheWindowOnATabletAndPushesTheLi
   main->popViewController(false);
   EXPECT_TRUE(main->isNavigationBarHidden());
   crashAndRelaunch(ov::Device::Idiom::Phone);
-  EXPECT_TRUE(prefs().isOn(OVPrefFlag::CelestialGrid, true)) << "closing the settings saved them";
+  EXPECT_TRUE(prefs().isOnIgnoringClear(OVPrefFlag::CelestialGrid)) << "closing the settings saved them";
   OVPrefsManager::resetForTesting();
   OVPrefsWindow::registerMaker(nullptr);
 }

@@ -20,6 +20,6 @@ TEST_F(SkyviewTest, CentringOnAFoundObjectAimsTheViewAtItsPlaceOfDate) {
   precessJ2000ToDate(ra, dec, kJulianDate);
   EXPECT_NEAR(circleDiff(OVViewpointNew::kTwoPi - main().getStoredAzimuth(), ra), 0.0, 1e-6);
   EXPECT_NEAR(main().getStoredElevation(), dec, 1e-6);
-  EXPECT_TRUE(prefs().isOn(OVPrefFlag::DeepSky, false)) << "the deep-sky layer is on and Clear is off";
+  EXPECT_TRUE(prefs().isOn(OVPrefFlag::DeepSky)) << "the deep-sky layer is on and Clear is off";
   OVFindManager::resetForTesting();
 }

@@ -130,7 +130,7 @@ TEST_F(SkyInputTest, ADoubleClickTogglesTheMagnifierPointAndTwoLeaveItAsItWas) {
   EXPECT_TRUE(touches.empty());  // one click is no double tap
   click(203, 102);
   EXPECT_EQ(touches, std::vector<std::string>{"doubleTap 203,102"});
-  EXPECT_TRUE(prefs().isOn(OVPrefFlag::Magnifier, false));
+  EXPECT_TRUE(prefs().isOn(OVPrefFlag::Magnifier));
   // The magnifier sits at the middle of the screen, 60 points up (GL, origin lower left).
   float x = 0, y = 0;
   getTapPoint(x, y);
@@ -139,7 +139,7 @@ TEST_F(SkyInputTest, ADoubleClickTogglesTheMagnifierPointAndTwoLeaveItAsItWas) {
 
   click(500, 400);
   click(500, 400);
-  EXPECT_FALSE(prefs().isOn(OVPrefFlag::Magnifier, false));
+  EXPECT_FALSE(prefs().isOn(OVPrefFlag::Magnifier));
   EXPECT_EQ(m_Heard.size(), 2u);
 
   // Clicks too far apart in time or place are two single clicks.

@@ -245,9 +245,9 @@ TEST_F(SkyTouchTest, ARunningFlickSwallowsOneTapOrPressAndAStopEndsIt) {
 
 TEST_F(SkyTouchTest, ADoubleTapOnTheSlidingTimeStripIsTheStrips) {
   sky->doubleTap({100, 200});
-  OVPrefs::getObject().toggleSessionFlags(8);
+  OVPrefs::getObject().toggleSessionFlags(OVSessionTimeStripSliding);
   sky->doubleTap({100, 200});
   sky->doubleTap({-5, 200});  // outside the strip's rectangle
-  OVPrefs::getObject().toggleSessionFlags(8);
+  OVPrefs::getObject().toggleSessionFlags(OVSessionTimeStripSliding);
   EXPECT_EQ(touches, (std::vector<std::string>{"doubleTap 100,200", "doubleTap -5,200"}));
 }

@@ -103,7 +103,7 @@ TEST_F(SkyviewTest, AimRADeclChoosesItsKeysPrecessesCatalogueRecordsAndTurnsTheC
   for (const Case& c : cases) {
     posted();
     post("aimRADecl", c.info);
-    EXPECT_FALSE(prefs().isOn(OVPrefFlag::CompassAiming, true)) << c.what;
+    EXPECT_FALSE(prefs().isOn(OVPrefFlag::CompassAiming)) << c.what;
     double ra = static_cast<float>(c.ra), dec = static_cast<float>(c.dec);
     if (c.precessed) ofDate(ra, dec);
     EXPECT_NEAR(circleDiff(OVViewpointNew::kTwoPi - main().getStoredAzimuth(), ra), 0.0, 1e-6) << c.what;

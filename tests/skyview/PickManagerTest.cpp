@@ -416,7 +416,7 @@ TEST_F(PickTest, ClearingTheSelectionRemovesEveryCursorAndEndsFinePickingAndTheM
   prefs().turnOn(OVPrefFlag::Magnifier);
   OVPickManager::resetForTesting();
   manager();
-  EXPECT_FALSE(prefs().isOn(OVPrefFlag::Magnifier, true));  // off at start, as the pick mode is quick
+  EXPECT_FALSE(prefs().isOnIgnoringClear(OVPrefFlag::Magnifier));  // off at start, as the pick mode is quick
   press(300, 200);
   press(400, 200);
   post(OVNotificationName::doubleTap,
@@ -426,7 +426,7 @@ TEST_F(PickTest, ClearingTheSelectionRemovesEveryCursorAndEndsFinePickingAndTheM
   post(OVNotificationName::clearSelectedObjects);
   EXPECT_EQ(manager().getNumberOfPickedObjects(), 0);
   EXPECT_EQ(getPickMode(), OVPickManager::kQuickPick);
-  EXPECT_FALSE(prefs().isOn(OVPrefFlag::Magnifier, true));
+  EXPECT_FALSE(prefs().isOnIgnoringClear(OVPrefFlag::Magnifier));
   step(0.5);
   EXPECT_FALSE(manager().finePickCursor()->superview());
 }

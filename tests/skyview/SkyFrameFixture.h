@@ -99,7 +99,7 @@ struct StandIn {
   OVSkyLayers::Rule drawsIn;
 };
 
-inline bool flagOn(OVPrefFlag flag) { return OVPrefs::getObject().isOn(flag, false); }
+inline bool flagOn(OVPrefFlag flag) { return OVPrefs::getObject().isOnUnlessCleared(flag); }
 
 inline const std::vector<StandIn>& standIns() {
   using S = OVSkyLayerSlot;

@@ -175,7 +175,7 @@ TEST_F(SkyviewTest, ALockedViewFollowsItsObjectEvenWhenCompassAimingWasOn) {
   // A catalogue star, J2000: the view turns to its place of date.
   const double ra = 1.5, dec = 0.4;
   post("lockTarget", {{"uuid", 1000123}, {"datatype", 3}, {"bestname", "Zeta"}, {"raRads", ra}, {"decRads", dec}});
-  EXPECT_FALSE(prefs().isOn(OVPrefFlag::CompassAiming, true));
+  EXPECT_FALSE(prefs().isOn(OVPrefFlag::CompassAiming));
   const std::vector<std::string> names = posted();
   EXPECT_EQ(names, (std::vector<std::string>{"turnOffCompass", "unlockedFromTarget", "lockedTarget"}));
   ASSERT_TRUE(vm().isLockedOnObject(0));

@@ -108,7 +108,7 @@ TEST_F(PopupMenusTest, TitleRowClosesTheMenuAndTheSubmenusNotTornOff) {
   EXPECT_FALSE(manager().mainMenuCurrent()->isShown());
   EXPECT_FALSE(extras->isShown());
   EXPECT_FALSE(demos->isShown());
-  EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus, true));
+  EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus));
   // One cascade: main, then Extras (Demos posts no dismissal), then the title row's news.
   EXPECT_EQ(noteNames(),
             (std::vector<std::string>{N::popupMenuDismissed, N::popupMenuDismissed, N::mainMenuXButtonSelected}));
@@ -148,7 +148,7 @@ TEST_F(PopupMenusTest, ExtrasRows) {
   // The Moon map: lunar features on (posting nothing), then "prefsChanged", then the demo.
   OVPrefs::getObject().turnOff(OVPrefFlag::LunarFeatureLabels);
   choose(*extras, "moonmap");
-  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::LunarFeatureLabels, true));
+  EXPECT_TRUE(OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::LunarFeatureLabels));
   ASSERT_EQ(noteNames(), (std::vector<std::string>{N::prefsChanged, N::demo}));
   EXPECT_EQ(notes[0].object, nullptr);
   EXPECT_EQ(notes[1].info.at("demoFileName").toString(), "moonMapDemo");
@@ -196,7 +196,7 @@ TEST_F(PopupMenusTest, PresentationModeRowTogglesItsFlag) {
   for (bool expect : {true, false, true}) {
     notes.clear();
     tapRow(*extras, "presentationMode");
-    EXPECT_EQ(OVPrefs::getObject().isOn(OVPrefFlag::PresentationMode, true), expect);
+    EXPECT_EQ(OVPrefs::getObject().isOn(OVPrefFlag::PresentationMode), expect);
     EXPECT_EQ(noteNames(), std::vector<std::string>{N::presentationMode});
   }
 }
@@ -231,14 +231,14 @@ TEST_F(PopupMenusTest, MinimizeFlipsFlag125) {
   OVPrefs::getObject().turnOff(OVPrefFlag::MainMenuMinimised);
   watch({N::minimizeMainPopupmenu, N::prefsChanged});
   choose(main, "minimize");
-  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised, true));
+  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised));
   // The shipped map asks the menu to shrink at once.
   EXPECT_EQ(noteNames(), std::vector<std::string>{N::minimizeMainPopupmenu});
   advance(0.6);
   EXPECT_FLOAT_EQ(main.getFrame().width, 50);
   choose(main, "minimize");
   advance(0.6);
-  EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised, true));
+  EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised));
   EXPECT_FLOAT_EQ(main.getFrame().width, wide);
 
   // Without a map entry the row only flips the flag.
@@ -248,7 +248,7 @@ TEST_F(PopupMenusTest, MinimizeFlipsFlag125) {
   advance(0.3);
   notes.clear();
   choose(*bare, "minimize");
-  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised, true));
+  EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::MainMenuMinimised));
   EXPECT_TRUE(notes.empty());
 }
 

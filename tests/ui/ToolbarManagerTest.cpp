@@ -53,8 +53,8 @@ TEST_F(ToolbarManagerTest, TapOpensTheMenuAndEndsShyMode) {
   advance(0.1);
   tap(f.midX(), f.midY());
   advance(0.6);
-  EXPECT_TRUE(prefs.isOn(OVPrefFlag::ToolbarMenus, true));
-  EXPECT_FALSE(prefs.isOn(OVPrefFlag::ShyMode, true));
+  EXPECT_TRUE(prefs.isOn(OVPrefFlag::ToolbarMenus));
+  EXPECT_FALSE(prefs.isOn(OVPrefFlag::ShyMode));
   EXPECT_EQ(noteNames(), std::vector<std::string>{N::exitShyMode});
   ASSERT_TRUE(toolbar().mainPopupMenuManager().mainMenuCurrent());
   EXPECT_TRUE(toolbar().mainPopupMenuManager().mainMenuCurrent()->isShown());
@@ -63,7 +63,7 @@ TEST_F(ToolbarManagerTest, TapOpensTheMenuAndEndsShyMode) {
   // The title row closes the menu and brings the button back.
   toolbar().mainPopupMenuManager().mainMenuCurrent()->menuItems().front()->performAction();
   advance(0.6);
-  EXPECT_FALSE(prefs.isOn(OVPrefFlag::ToolbarMenus, true));
+  EXPECT_FALSE(prefs.isOn(OVPrefFlag::ToolbarMenus));
   EXPECT_FLOAT_EQ(hamburger().presentedAlpha(), 0.5f);
 }
 
