@@ -35,6 +35,8 @@ HEARD_BY_NONE = {
     "setTitleString": "a developer routine's window title; the window keeps the program's name",
     "closeWU": "the chart has closed; no screen hides while it shows, so none comes back",
     "disableRotation": "the chart is shown; the window does not turn with the device",
+    "dismissPopover": "asks a tablet's popovers to close; the screen's popovers close by their own rules, and the "
+                      "one listener the design names (the tutorial) does nothing with it",
     "showStatus": "the empty host view is loaded; the sky view announces its status itself as it changes",
 }
 
