@@ -7,7 +7,15 @@ takes the address of it, or when it sits in a table (a vtable, a function
 pointer array) that reached code refers to. Functions defined under src/ that
 the walk never reaches (each found through the object file of the build folder
 that defines it) are printed as "file:line name", sorted, one a line.
-Destructors and test hooks (names with ForTesting) are left out.
+Destructors, test hooks (names with ForTesting) and the compiler's thunks (a
+thunk only adjusts `this` and jumps to its function, which is judged on its
+own) are left out; a clone the compiler made of a function (name.isra.0,
+name.constprop.1, name.part.0, name.cold) that is reached counts for the function.
+
+A source whose object the linker never takes into the program (none of its
+functions is there) is printed as "file (not linked)". Such a file says so at
+its top, on a line of its own that starts with `// offered file:` and names why
+it is kept; its functions carry no marker of their own.
 
 These are the operations offered to callers that this program does not use
 yet (or no longer): keep them, test them, mark them with `// offered` at
@@ -16,7 +24,10 @@ their definition, and list them in docs/architecture.md.
 Usage: tools/offered_functions.py build/src/app/orvane [--build build] [--root .]
        [--count]   print only how many there are and in how many files
        [--mark]    put `// offered` on each one's definition line (and take it off the
-                   lines of functions the program has come to use)
+                   lines of functions the program has come to use); put the file
+                   marker on sources not linked, and take it off linked ones
+       [--check]   list the markers that are missing or stale and exit 1 when any is
+                   (the CTest test `offered_markers`)
 """
 import argparse
 import bisect
@@ -41,37 +52,77 @@ def symbols(binary):
     return out
 
 
-def defining_sources(build):
-    """Mangled name -> the source under src/ whose object defines it (strong symbols only:
-    an inline function's copies are weak and have no one home)."""
-    home = {}
+def object_symbols(build):
+    """Each source under src/ -> the strong (T) symbols its object defines. An inline
+    function's copies are weak and have no one home, so they are left out."""
+    out = {}
     for dirpath, _, files in os.walk(build):
         for f in files:
             path = os.path.join(dirpath, f)
             if not f.endswith(".o") or ".dir/src/" not in path:
                 continue
             source = "src/" + path.split(".dir/src/", 1)[1][:-2]
-            for line in run("nm", "--defined-only", path).splitlines():
-                head = line.split(None, 2)
-                if len(head) == 3 and head[1] == "T":
-                    home.setdefault(head[2], source)
+            out[source] = [head[2] for head in (line.split(None, 2) for line in run("nm", "--defined-only", path).splitlines())
+                           if len(head) == 3 and head[1] == "T"]
+    return out
+
+
+def defining_sources(objects):
+    """Mangled name -> the source whose object defines it."""
+    home = {}
+    for source, names in sorted(objects.items()):
+        for name in names:
+            home.setdefault(name, source)
     return home
 
 
 def definition_line(root, source, plain):
-    """The first line of source naming the function as Class::name( or name(."""
-    qualified = re.sub(r"\[abi:\w+\]", "", plain).split("(", 1)[0]
+    """The line of source that defines the function: the definitions naming it as Class::name(
+    (else name(), and among overloads the one whose parameters read most like the symbol's."""
+    plain = re.sub(r"\[abi:\w+\]", "", plain)
+    qualified = plain.split("(", 1)[0]
     parts = qualified.split("::")
     wanted = "::".join(parts[-2:]) + "(" if len(parts) > 1 else parts[-1] + "("
     lines = source_lines(root, source)
     for wanted in dict.fromkeys((wanted, parts[-1] + "(")):
-        line = first_definition(lines, wanted)
-        if line:
-            return line
+        found = definitions(lines, wanted)
+        if found:
+            return max(found, key=lambda i: parameter_likeness(plain, lines, i, wanted))
     return 0
 
 
-def first_definition(lines, wanted):
+def parameters(text):
+    """The top-level parameters of a parameter list's text (from after its "(")."""
+    depth, item, out = 0, "", []
+    for c in text:
+        if c in "(<[{":
+            depth += 1
+        elif c in ")>]}":
+            if depth == 0:
+                break
+            depth -= 1
+        if c == "," and depth == 0:
+            out.append(item)
+            item = ""
+        else:
+            item += c
+    out.append(item)
+    return [p.strip() for p in out if p.strip() and p.strip() != "void"]
+
+
+def parameter_likeness(plain, lines, line, wanted):
+    """How well a definition's parameters match the symbol's: the same count first, then the
+    names of types they share."""
+    symbol = parameters(plain.split("(", 1)[1]) if "(" in plain else []
+    text = " ".join(lines[line - 1: line + 3])
+    written = parameters(text.split(wanted, 1)[1]) if wanted in text else []
+    words = lambda ps: set(re.findall(r"[A-Za-z_]\w*", " ".join(ps))) - {"const", "std", "unsigned"}
+    return (len(symbol) == len(written), len(words(symbol) & words(written)), -line)
+
+
+def definitions(lines, wanted):
+    """The lines that define (not call or declare) a function named as wanted."""
+    found = []
     for i, text in enumerate(lines, 1):
         at = text.find(wanted)
         if at < 0 or (text.rstrip().endswith(";") and not text.rstrip().endswith(("= default;", "= delete;"))):
@@ -79,8 +130,8 @@ def first_definition(lines, wanted):
         before = text[:at].rstrip()
         if before.endswith((".", "->", "=", "(", ",", "return", "!", "&&", "||")):
             continue  # a call, not the definition
-        return i
-    return 0
+        found.append(i)
+    return found
 
 
 def relocations(binary):
@@ -146,6 +197,9 @@ def body_lines(root, row):
     return range(line, end + 1)
 
 
+QUALIFIER = re.compile(r"(?:\w+(?:<[^<>]*>)?::)+$")
+
+
 def calls_by_name(root, names):
     """Short name -> (source, line) of each place the sources call it (declarations left out)."""
     pattern = re.compile(r"\b(" + "|".join(map(re.escape, sorted(names, key=len, reverse=True))) + r")\s*\(")
@@ -158,8 +212,15 @@ def calls_by_name(root, names):
             for i, text in enumerate(source_lines(root, source), 1):
                 for m in pattern.finditer(text):
                     before = text[: m.start()].strip()
-                    declaration = (before and re.search(r"[\w*&>]$", before)
-                                   and not re.search(r"=|\(|\breturn\b|\.|->", before))
+                    # A definition names its class (int Pane::rows() {): the class does not
+                    # make it a call. A bare qualified name at the start of a line is a
+                    # definition only in column 0, where this code's definitions stand.
+                    unqualified = QUALIFIER.sub("", before).rstrip()
+                    if unqualified != before and not unqualified:
+                        declaration = not text[:1].isspace()
+                    else:
+                        declaration = (unqualified and re.search(r"[\w*&>]$", unqualified)
+                                       and not re.search(r"=|\(|\breturn\b|\.|->", unqualified))
                     if not declaration:
                         calls[m.group(1)].add((source, i))
     return calls
@@ -182,6 +243,24 @@ def without_source_calls(root, rows):
         kept -= dropped
 
 
+def is_thunk(mangled):
+    # _ZTh: a non-virtual thunk, _ZTv: a virtual thunk, _ZTc: a covariant-return thunk.
+    return mangled.startswith(("_ZTh", "_ZTv", "_ZTc"))
+
+
+def clone_base(mangled):
+    """The function a compiler clone was made from (foo.isra.0 -> foo), or None."""
+    base, dot, _ = mangled.partition(".")
+    return base if dot else None
+
+
+def unlinked_sources(objects, program_names):
+    """The sources whose object defines functions none of which is in the program: the
+    linker took nothing of the file from its library."""
+    return sorted(source for source, names in objects.items()
+                  if names and not any(name in program_names for name in names))
+
+
 def is_destructor(mangled):
     # A destructor's variants share one body; the one the program does not call is no operation.
     return re.search(r"D[012]Ev$", mangled) is not None
@@ -195,8 +274,11 @@ def main():
     ap.add_argument("--count", action="store_true")
     ap.add_argument("--mark", action="store_true",
                     help="append the marker to each definition's line, and take it from lines no longer offered")
+    ap.add_argument("--check", action="store_true",
+                    help="exit 1 naming each marker that is missing or no longer true")
     args = ap.parse_args()
-    home = defining_sources(args.build)
+    objects = object_symbols(args.build)
+    home = defining_sources(objects)
     syms = [s for s in symbols(args.binary) if s[1] > 0]
     syms.sort()
     starts = [s[0] for s in syms]
@@ -231,55 +313,135 @@ def main():
             if nxt not in seen:
                 seen.add(nxt)
                 todo.append(nxt)
+    # A reached clone stands for its function: the calls went to the copy the compiler made.
+    names_at = collections.defaultdict(list)
+    for addr, size, kind, name in syms:
+        names_at[addr].append(name)
+    for addr in list(seen):
+        for name in names_at[addr]:
+            base = clone_base(name)
+            if base in by_name:
+                seen.add(by_name[base])
 
     unreached = [(home[name], name) for addr, size, kind, name in syms
                  if kind == "T" and addr not in seen and name in home and not is_destructor(name)
-                 and "ForTesting" not in name]
+                 and not is_thunk(name) and "ForTesting" not in name]
     plain = subprocess.run(["c++filt"], input="\n".join(u[1] for u in unreached), check=True,
                            capture_output=True, text=True).stdout.splitlines()
     rows = sorted({(source, definition_line(args.root, source, p), p)
                    for (source, _), p in zip(unreached, plain)})
     rows = without_source_calls(args.root, rows)
+    unlinked = unlinked_sources(objects, set(by_name))
     if args.count:
-        print(f"{len(rows)} functions in {len({r[0] for r in rows})} files")
+        print(f"{len(rows)} functions in {len({r[0] for r in rows})} files; {len(unlinked)} files not linked")
         return 0
     if args.mark:
-        mark(args.root, rows)
+        mark(args.root, rows, unlinked)
         return 0
+    if args.check:
+        return check(args.root, rows, unlinked)
     for source, line, p in rows:
         print(f"{source}:{line} {p}")
+    for source in unlinked:
+        print(f"{source} (not linked)")
     return 0
 
 
 MARKER = "// offered"
+FILE_MARKER = "// offered file:"
+FILE_MARKER_LINE = FILE_MARKER + " nothing in the program calls into this file yet."
 
 
-def mark(root, rows):
-    """Puts the marker on the definition lines of rows, and takes it off every other line under src/."""
+def sources(root):
+    for dirpath, _, files in os.walk(os.path.join(root, "src")):
+        for f in sorted(files):
+            if f.endswith((".cpp", ".h")):
+                yield os.path.relpath(os.path.join(dirpath, f), root)
+
+
+def markers(root):
+    """(source, line) of every function marker, and the sources with a file marker."""
+    lines, files = set(), set()
+    for source in sources(root):
+        for i, text in enumerate(source_lines(root, source), 1):
+            if text.startswith(FILE_MARKER):
+                files.add(source)
+            elif text.rstrip().endswith(MARKER):
+                lines.add((source, i))
+    return lines, files
+
+
+def signature_lines(root, source, line):
+    """The lines from a definition's first line to the one that opens its body (clang-format may
+    break a long head, and the marker may stand on any of them)."""
+    lines = source_lines(root, source)
+    end = line
+    while end < min(len(lines), line + 4) and "{" not in lines[end - 1]:
+        end += 1
+    return range(line, end + 1)
+
+
+def check(root, rows, unlinked):
+    """Names each marker that is missing or stale; 1 when there is any."""
+    have_lines, have_files = markers(root)
+    want_lines = set()
+    for s, n, _ in rows:
+        if n:
+            marked = [(s, i) for i in signature_lines(root, s, n) if (s, i) in have_lines]
+            want_lines.add(marked[0] if marked else (s, n))
+    names = {}
+    for s, n, p in rows:
+        for i in signature_lines(root, s, n) if n else ():
+            names[(s, i)] = p
+    names = {(s, n): p for s, n, p in rows}
+    problems = [f"{s}:{n}: missing `{MARKER}` (the program never reaches {names[(s, n)]})"
+                for s, n in sorted(want_lines - have_lines)]
+    problems += [f"{s}:{n}: stale `{MARKER}` (the program reaches this function, or it is not one)"
+                 for s, n in sorted(have_lines - want_lines)]
+    problems += [f"{s}: missing a `{FILE_MARKER}` line (the program links nothing of this file)"
+                 for s in sorted(set(unlinked) - have_files)]
+    problems += [f"{s}: stale `{FILE_MARKER}` line (the program links this file)"
+                 for s in sorted(have_files - set(unlinked) - {s for s in have_files if s.endswith(".h")})]
+    problems += [f"{s}:{n}: no definition line found for {p}" for s, n, p in rows if not n]
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"{len(problems)} markers to mend: tools/offered_functions.py BINARY --mark puts them right")
+    return 1 if problems else 0
+
+
+def mark(root, rows, unlinked=()):
+    """Puts the marker on the definition lines of rows, and takes it off every other line under src/;
+    puts the file marker at the top of each unlinked source and takes it off linked ones."""
+    have_lines, _ = markers(root)
     wanted = collections.defaultdict(set)
     for source, line, _ in rows:
         if line:
-            wanted[source].add(line)
-    for dirpath, _, files in os.walk(os.path.join(root, "src")):
-        for f in files:
-            if not f.endswith((".cpp", ".h")):
-                continue
-            path = os.path.join(dirpath, f)
-            source = os.path.relpath(path, root)
-            with open(path, encoding="utf-8") as fh:
-                lines = fh.read().split("\n")
-            changed = False
-            for i, text in enumerate(lines, 1):
-                has = text.rstrip().endswith(MARKER)
-                if i in wanted[source] and not has and not text.rstrip().endswith("\\"):
-                    lines[i - 1] = text.rstrip() + "  " + MARKER
-                    changed = True
-                elif has and i not in wanted[source]:
-                    lines[i - 1] = text.rstrip()[: -len(MARKER)].rstrip()
-                    changed = True
-            if changed:
-                with open(path, "w", encoding="utf-8") as fh:
-                    fh.write("\n".join(lines))
+            marked = [i for i in signature_lines(root, source, line) if (source, i) in have_lines]
+            wanted[source].add(marked[0] if marked else line)
+    for source in sources(root):
+        path = os.path.join(root, source)
+        with open(path, encoding="utf-8") as fh:
+            lines = fh.read().split("\n")
+        changed = False
+        for i, text in enumerate(lines, 1):
+            has = text.rstrip().endswith(MARKER)
+            if i in wanted[source] and not has and not text.rstrip().endswith("\\"):
+                lines[i - 1] = text.rstrip() + "  " + MARKER
+                changed = True
+            elif has and i not in wanted[source]:
+                lines[i - 1] = text.rstrip()[: -len(MARKER)].rstrip()
+                changed = True
+        file_marked = any(text.startswith(FILE_MARKER) for text in lines)
+        if source in unlinked and not file_marked:
+            lines.insert(0, FILE_MARKER_LINE)
+            changed = True
+        elif file_marked and source not in unlinked and source.endswith(".cpp"):
+            lines = [text for text in lines if not text.startswith(FILE_MARKER)]
+            changed = True
+        if changed:
+            with open(path, "w", encoding="utf-8") as fh:
+                fh.write("\n".join(lines))
 
 
 if __name__ == "__main__":

@@ -81,7 +81,7 @@ void OVUtilsAngle::getRiseSetFormatted(const Date_str& date, double ra, double d
   setString = formatTimeOfDay(set);
 }
 
-void OVUtilsAngle::getRiseSetFormatted(ov::Dict& record) {
+void OVUtilsAngle::getRiseSetFormatted(ov::Dict& record) {  // offered
   const std::optional<double> ra = ov::getDouble(record, "ra");
   const std::optional<double> dec = ov::getDouble(record, "dec");
   if (!ra || !dec) {

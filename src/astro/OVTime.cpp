@@ -115,7 +115,7 @@ double getJulianDateFromNSDate(ov::Date date) { return date.seconds / 86400.0 + 
 
 void getGMTDateStr(Date_str& record) { getGMTDateStr(record, ov::Date{now()}); }  // offered
 
-void getGMTDateStr(Date_str& record, ov::Date date) { fillDateStrGMT(record, date.seconds); }
+void getGMTDateStr(Date_str& record, ov::Date date) { fillDateStrGMT(record, date.seconds); }  // offered
 
 void getCurrentDateStr(Date_str& record, bool toUniversal) {  // offered
   double t = now();

@@ -1,3 +1,4 @@
+// offered file: a low-precision sunrise and sunset; the program takes rise and set from the engine.
 #include "astro/SunTimes.h"
 
 #include <cmath>

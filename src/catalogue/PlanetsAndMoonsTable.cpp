@@ -156,7 +156,7 @@ void PlanetsAndMoonsTable::distanceTexts(bool isMoon, double d, uint64_t tick, P
   put(kLightTime, hours < 1 ? formatMinutesSeconds(hours) : formatHoursMinutes(hours));
 }
 
-void PlanetsAndMoonsTable::writeDistanceKeys(ObjectRecord& r, bool isMoon, double d, uint64_t tick) {
+void PlanetsAndMoonsTable::writeDistanceKeys(ObjectRecord& r, bool isMoon, double d, uint64_t tick) {  // offered
   distanceTexts(isMoon, d, tick,
                 [&r](Written key, std::string_view text) { ::putText(valueOf(r, kWrittenKeys[key]), text); });
 }

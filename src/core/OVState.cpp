@@ -195,8 +195,8 @@ void getPopoverSize(float& w, float& h, int& k) {
 }
 
 void setToolbarHeight(int h) { state().toolbarHeight = h; }
-int getToolbarHeight() { return state().toolbarHeight; }  // offered
-bool isTwitterAvailable() { return false; }               // offered
+int getToolbarHeight() { return state().toolbarHeight; }
+bool isTwitterAvailable() { return false; }  // offered
 
 void setTapPoint(bool flip, float x, float y) {
   state().tapX = x;
@@ -255,7 +255,7 @@ double getTimeZoneOffsetHours(double unixSeconds) {
   return static_cast<double>(ov::DateTime::localOffsetSeconds(unixSeconds)) / 3600.0;
 }
 
-double getTimeZoneOffsetHours() { return getTimeZoneOffsetHours(ov::Clock::current().wallTime()); }
+double getTimeZoneOffsetHours() { return getTimeZoneOffsetHours(ov::Clock::current().wallTime()); }  // offered
 
 void setMainViewpoint(OVViewpointNew* v) { state().mainViewpoint = v; }
 OVViewpointNew* getMainViewpoint() { return state().mainViewpoint; }

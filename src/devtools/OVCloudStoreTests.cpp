@@ -1,3 +1,4 @@
+// offered file: store checks a developer runs by hand through the test harness.
 #include "devtools/OVCloudStoreTests.h"
 
 #include <algorithm>

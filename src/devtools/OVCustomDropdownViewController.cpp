@@ -1,3 +1,4 @@
+// offered file: a scroll-view test screen no menu opens.
 #include "devtools/OVCustomDropdownViewController.h"
 
 #include "platform/foundation/Log.h"

@@ -1,3 +1,4 @@
+// offered file: checks a developer runs by hand; no menu row calls them.
 // The test harness's library of checks: routines nothing in the program
 // calls, run by a developer (or a test) by hand.
 

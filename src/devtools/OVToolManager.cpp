@@ -1,3 +1,4 @@
+// offered file: alignment aids for constellation artwork, run by hand.
 #include "devtools/OVToolManager.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// offered file: the sky loupe; nothing in the program opens it (tests and bench/probes make it).
 #include "devtools/OVZoomView.h"
 
 #include <GLES3/gl3.h>

@@ -34,7 +34,7 @@ CGLDisplayable::~CGLDisplayable() {
   if (m_CoverArray) glDeleteVertexArrays(1, &m_CoverArray);
 }
 
-std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithImageName(const std::string& imageName,
+std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithImageName(const std::string& imageName,  // offered
                                                                   const std::string& keyName, double colorLevel) {
   return makeDisplayable<CGLDisplayable>(imageName, 0, keyName, colorLevel);
 }
@@ -44,7 +44,8 @@ std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithImageID(  // offered
   return makeDisplayable<CGLDisplayable>("", textureID, keyName, colorLevel);
 }
 
-std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithImageName(const std::string& imageName, int32_t textureID,
+std::unique_ptr<CGLDisplayable> CGLDisplayable::initWithImageName(const std::string& imageName,
+                                                                  int32_t textureID,  // offered
                                                                   const std::string& keyName, double colorLevel) {
   return makeDisplayable<CGLDisplayable>(imageName, textureID, keyName, colorLevel);
 }
@@ -225,7 +226,7 @@ void CGLDisplayable::buildCover() {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
 }
 
-double CGLDisplayable::coverShare() const {
+double CGLDisplayable::coverShare() const {  // offered
   if (m_CoverCells <= 0 || m_CoverVertices < 0) return 1;
   return static_cast<double>(m_CoverVertices) / 6 / (static_cast<double>(m_CoverCells) * m_CoverCells);
 }
@@ -388,7 +389,7 @@ void CGLDisplayable::bindScreenSpace(double width, double height, double zFar, d
   sendMatrices(mv.f, p.f);
 }
 
-void CGLDisplayable::draw(double angle, double scale, bool depthTest, double screenX, double screenY) {
+void CGLDisplayable::draw(double angle, double scale, bool depthTest, double screenX, double screenY) {  // offered
   int W = 0, H = 0;
   ov::GLSurface::drawableSize(W, H);
   const CGLSize size = getSize();

@@ -1,3 +1,4 @@
+// offered file: the fixed-function back end; the program draws with shaders only.
 #include "gfx/CGLES1Support.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// offered file: a test pattern for bringing up a new GL surface; the program never draws it.
 #include "gfx/CGLES2Support.h"
 
 #include <GLES3/gl3.h>

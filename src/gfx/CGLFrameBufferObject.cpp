@@ -86,11 +86,11 @@ void CGLFrameBufferObject::setOverlay(const ov::TextureInfo& overlay) {  // offe
   m_TextureName = overlay.name;
 }
 
-void CGLFrameBufferObject::drawIntoFBOTest(const MATRIXD& modelview, const MATRIXD& projection) {
+void CGLFrameBufferObject::drawIntoFBOTest(const MATRIXD& modelview, const MATRIXD& projection) {  // offered
   CGLDisplayable::draw(modelview, projection, -1);
 }
 
-void CGLFrameBufferObject::drawIntoFBOTest() {
+void CGLFrameBufferObject::drawIntoFBOTest() {  // offered
   m_MainIntensity = m_MaxIntensity = 1;
   show();
   glUseProgram(m_ShaderHandle);

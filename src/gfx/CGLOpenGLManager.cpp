@@ -7,7 +7,7 @@ CGLOpenGLManager& CGLOpenGLManager::getObject() {
   return shared;
 }
 
-CGLGraphicsManager& CGLGraphicsManager::getObject() {
+CGLGraphicsManager& CGLGraphicsManager::getObject() {  // offered
   static CGLGraphicsManager shared;
   return shared;
 }

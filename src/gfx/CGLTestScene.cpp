@@ -1,3 +1,4 @@
+// offered file: the shell draws the sky from its first frame; this bring-up picture is kept for a new surface.
 #include "gfx/CGLTestScene.h"
 
 #include <GLES3/gl3.h>

@@ -1,3 +1,4 @@
+// offered file: a bitmap-font glyph record that only the font tools and tests read.
 #include "gfx/CharDef.h"
 
 #include <cstdio>

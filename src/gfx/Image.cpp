@@ -22,7 +22,7 @@ std::shared_ptr<Image> Image::initWithTextureScale(std::shared_ptr<Texture2D> te
   return image;
 }
 
-std::shared_ptr<Image> Image::initWithImage(const ov::Image* image) {
+std::shared_ptr<Image> Image::initWithImage(const ov::Image* image) {  // offered
   return initWithImageScaleFilter(image, 1, GL_NEAREST);
 }
 
@@ -34,7 +34,8 @@ std::shared_ptr<Image> Image::initWithImageScale(const ov::Image* image, float s
   return initWithImageScaleFilter(image, scale, GL_NEAREST);
 }
 
-std::shared_ptr<Image> Image::initWithImageScaleFilter(const ov::Image* image, float scale, uint32_t filter) {
+std::shared_ptr<Image> Image::initWithImageScaleFilter(  // offered
+    const ov::Image* image, float scale, uint32_t filter) {
   return initWithTextureScale(Texture2D::initWithImage(image, filter), scale);
 }
 

@@ -158,12 +158,14 @@ uint64_t Texture2D::powerOfTwoSide(uint64_t n, bool sizeToFit) {
   return sizeToFit ? p >> 1 : p;
 }
 
-Texture2D::Ptr Texture2D::initWithData(const void* data, int pixelFormat, uint64_t pixelsWide, uint64_t pixelsHigh,
+Texture2D::Ptr Texture2D::initWithData(const void* data, int pixelFormat, uint64_t pixelsWide,
+                                       uint64_t pixelsHigh,  // offered
                                        CGLSize contentSize) {
   return upload(data, pixelFormat, pixelsWide, pixelsHigh, contentSize, std::nullopt, "initWithData");
 }
 
-Texture2D::Ptr Texture2D::initWithData(const void* data, int pixelFormat, uint64_t pixelsWide, uint64_t pixelsHigh,
+Texture2D::Ptr Texture2D::initWithData(const void* data, int pixelFormat, uint64_t pixelsWide,
+                                       uint64_t pixelsHigh,  // offered
                                        CGLSize contentSize, uint32_t filter) {
   if (pixelFormat != 1 && pixelFormat != 4 && pixelFormat != 7) {
     report("initWithData:filter:", "unsupported pixel format " + std::to_string(pixelFormat));
@@ -326,7 +328,7 @@ Texture2D::Ptr Texture2D::initWithCGImage(const ov::Image* image, int orientatio
   return texture;
 }
 
-Texture2D::Ptr Texture2D::initWithImage(const ov::Image* image, uint32_t filter) {
+Texture2D::Ptr Texture2D::initWithImage(const ov::Image* image, uint32_t filter) {  // offered
   if (!image) return nullptr;
   const int format = image->colorModel == ov::Image::ColorNone ? 7 : image->hasAlpha() ? 1 : 4;
   return initWithImageInFormat(image, format, filter);
@@ -429,13 +431,13 @@ Texture2D::Ptr Texture2D::initWithString(const std::string& text, CGLSize dimens
   return upload(grey.data(), 6, width, height, dimensions, std::nullopt, operation);
 }
 
-Texture2D::Ptr Texture2D::initWithString(const std::string& text, CGLSize dimensions, int alignment,
+Texture2D::Ptr Texture2D::initWithString(const std::string& text, CGLSize dimensions, int alignment,  // offered
                                          const std::string& fontName, double fontSize) {
   const ov::FontSpec font{fontName, fontSize};
   return initWithString(text, dimensions, alignment, &font);
 }
 
-Texture2D::Ptr Texture2D::initWithString(const std::string& text, CGLSize dimensions, double fontSize) {
+Texture2D::Ptr Texture2D::initWithString(const std::string& text, CGLSize dimensions, double fontSize) {  // offered
   const ov::FontSpec font{"Sans", fontSize};
   return initWithString(text, dimensions, 0, &font);
 }
@@ -522,13 +524,14 @@ void Texture2D::drawQuad(const float vertices[12], const float texCoords[8], con
   glBindVertexArray(0);
 }
 
-void Texture2D::drawAtPoint(CGLPoint point) { drawAtPoint(point, 100, 1, 1, 1, 1); }
+void Texture2D::drawAtPoint(CGLPoint point) { drawAtPoint(point, 100, 1, 1, 1, 1); }  // offered
 
-void Texture2D::drawAtPoint(CGLPoint point, float depth, float red, float green, float blue, float alpha) {
+void Texture2D::drawAtPoint(CGLPoint point, float depth, float red, float green, float blue, float alpha) {  // offered
   drawAtPoint(point, depth, 1, red, green, blue, alpha);
 }
 
-void Texture2D::drawAtPoint(CGLPoint p, float depth, float size, float red, float green, float blue, float alpha) {
+void Texture2D::drawAtPoint(CGLPoint p, float depth, float size, float red, float green, float blue,
+                            float alpha) {  // offered
   const float w = _maxS * _width * size, h = _maxT * _height * size;
   const float x = static_cast<float>(p.x), y = static_cast<float>(p.y);
   const float v[12] = {x, y - h / 2, depth, x + w, y - h / 2, depth, x, y + h / 2, depth, x + w, y + h / 2, depth};
@@ -537,7 +540,8 @@ void Texture2D::drawAtPoint(CGLPoint p, float depth, float size, float red, floa
   drawQuad(v, t, c, nullptr, nullptr);
 }
 
-void Texture2D::drawAtPoint(CGLPoint p, CGLPoint a, float depth, float size, float red, float green, float blue,
+void Texture2D::drawAtPoint(CGLPoint p, CGLPoint a, float depth, float size, float red, float green,
+                            float blue,  // offered
                             float alpha, float rotation) {
   const float w = _maxS * _width, h = _maxT * _height;
   const float ax = static_cast<float>(a.x), ay = static_cast<float>(a.y);

@@ -1,3 +1,4 @@
+// offered file: the summary panel; no screen of this build shows it.
 #include "info/OVDataSummaryView.h"
 
 #include "core/OVNotificationName.h"

@@ -155,12 +155,12 @@ OVVisibilityStrip::OVVisibilityStrip(Rect frame, int size) : View(frame) {  // o
   }
 }
 
-void OVVisibilityStrip::setIcons(int bits) {
+void OVVisibilityStrip::setIcons(int bits) {  // offered
   for (int i = 0; i < 3; ++i)
     if (m_Icons[i]) m_Icons[i]->setAlpha(bits & (1 << i) ? 0.55f : 0.2f);
 }
 
-void OVVisibilityStrip::setIcons(const std::string* code, float magnitude) {
+void OVVisibilityStrip::setIcons(const std::string* code, float magnitude) {  // offered
   std::string c;
   if (code) {
     c = *code;

@@ -1,3 +1,4 @@
+// offered file: row cells for lists this build does not have.
 #include "info/OVListCells.h"
 
 #include "core/OVNotificationName.h"

@@ -42,7 +42,7 @@ void CGLPlacedImages::setCornersToRectCoordsES2(CGLTexture3D& image, const ov::D
   image.setCornerDataOnly(corners);
 }
 
-const CGLPlacedImages::Entry* CGLPlacedImages::getEntry(std::string_view key) const {
+const CGLPlacedImages::Entry* CGLPlacedImages::getEntry(std::string_view key) const {  // offered
   auto it = m_Entries.find(key);
   return it == m_Entries.end() ? nullptr : &it->second;
 }
@@ -87,7 +87,7 @@ void CGLPlacedImages::releaseImages() {
   }
 }
 
-size_t CGLPlacedImages::heldImageCount() const {
+size_t CGLPlacedImages::heldImageCount() const {  // offered
   size_t held = 0;
   for (const auto& [key, entry] : m_Entries) held += entry.image != nullptr;
   return held;
@@ -109,7 +109,7 @@ void CGLConstArtwork::resetForTesting() { ov::Singleton<CGLConstArtwork>::reset(
 
 CGLConstArtwork::CGLConstArtwork() { loadTable("constellationartwork"); }
 
-CGLConstArtwork::CGLConstArtwork(const ov::Value& table) { loadEntries(table); }
+CGLConstArtwork::CGLConstArtwork(const ov::Value& table) { loadEntries(table); }  // offered
 
 CGLTexture3D* CGLConstArtwork::addObject(std::string_view key) {
   auto it = m_Entries.find(key);
@@ -180,7 +180,7 @@ CGLMiscSkyObjects::CGLMiscSkyObjects() {
   for (auto& [key, entry] : m_Entries) addObject(key);
 }
 
-CGLMiscSkyObjects::CGLMiscSkyObjects(const ov::Value& table) {
+CGLMiscSkyObjects::CGLMiscSkyObjects(const ov::Value& table) {  // offered
   loadEntries(table);
   for (auto& [key, entry] : m_Entries) addObject(key);
 }

@@ -1,3 +1,4 @@
+// offered file: the splash-art contest reader; no screen of this build shows a contest.
 #include "online/OVSplashContest.h"
 
 #include <cmath>

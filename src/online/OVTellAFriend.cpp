@@ -94,7 +94,7 @@ void OVTextBoxViewController::loadView() {  // offered
   }));
 }
 
-ov::kit::TextView& OVTextBoxViewController::bodyView() {
+ov::kit::TextView& OVTextBoxViewController::bodyView() {  // offered
   view();
   return *m_BodyView;
 }
@@ -103,9 +103,10 @@ void OVTextBoxViewController::tapped() {  // offered
   if (!m_SelectedMessage.empty()) ov::NotificationCenter::defaultCenter().post(m_SelectedMessage);
 }
 
-void OVTextBoxViewController::setBody(const std::string& text) { bodyView().setText(text); }
+void OVTextBoxViewController::setBody(const std::string& text) { bodyView().setText(text); }  // offered
 
-void OVTextBoxViewController::setBody(const std::string& text, const ov::kit::Color* color, const ov::kit::Font* font) {
+void OVTextBoxViewController::setBody(const std::string& text, const ov::kit::Color* color,
+                                      const ov::kit::Font* font) {  // offered
   setStyle(color, font);
   bodyView().setText(text);
   m_BodyView->setBackgroundColor(ov::kit::Color::clear());
@@ -115,7 +116,7 @@ void OVTextBoxViewController::setBody(const std::string& text, const ov::kit::Co
 
 std::string OVTextBoxViewController::getBody() { return bodyView().text(); }  // offered
 
-void OVTextBoxViewController::setStyle(const ov::kit::Color* color, const ov::kit::Font* font) {
+void OVTextBoxViewController::setStyle(const ov::kit::Color* color, const ov::kit::Font* font) {  // offered
   if (color) bodyView().setTextColor(*color);
   if (font) bodyView().setFont(*font);
 }

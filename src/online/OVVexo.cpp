@@ -1,3 +1,4 @@
+// offered file: the observatory edition's status feed; no menu of this edition opens it.
 #include "online/OVVexo.h"
 
 #include <charconv>

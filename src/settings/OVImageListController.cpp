@@ -99,7 +99,7 @@ void OVLensFlareSelectorViewController::viewWillAppear(bool animated) {
   tableView().reloadData();
 }
 
-TableViewCell::Ptr OVLensFlareSelectorViewController::cellForRow(TableView& table, IndexPath path) {  // offered
+TableViewCell::Ptr OVLensFlareSelectorViewController::cellForRow(TableView& table, IndexPath path) {
   auto cell =
       std::dynamic_pointer_cast<OVImageWithCheckCell>(table.dequeueReusableCell(OVImageWithCheckCell::kIdentifier));
   if (!cell) cell = std::make_shared<OVImageWithCheckCell>();
@@ -111,7 +111,7 @@ TableViewCell::Ptr OVLensFlareSelectorViewController::cellForRow(TableView& tabl
   return cell;
 }
 
-void OVLensFlareSelectorViewController::didSelectRow(TableView& table, IndexPath path) {  // offered
+void OVLensFlareSelectorViewController::didSelectRow(TableView& table, IndexPath path) {
   const ov::Dict* row = rowDict(m_Array, path.row);
   if (!row) return;
   m_SelectedCell = path.row;
@@ -129,7 +129,7 @@ OVLandscapeSelectorViewController::OVLandscapeSelectorViewController() {  // off
   m_Array = readList(getAppType() == 3 ? "landscape_ov3.plist" : "landscape_ov2.plist");
 }
 
-void OVLandscapeSelectorViewController::loadView() {
+void OVLandscapeSelectorViewController::loadView() {  // offered
   m_TableView = plainTable();
   m_TableView->setDataSource(this);
   m_TableView->setDelegate(this);

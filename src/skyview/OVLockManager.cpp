@@ -1,3 +1,4 @@
+// offered file: the viewpoint manager's lock object keeps the locked object; nothing makes this holder.
 #include "skyview/OVLockManager.h"
 
 #include <memory>

@@ -25,7 +25,7 @@ void OVSkyLayers::registerLayer(OVSkyLayerSlot order, Entry entry) {
     registry().entries.erase(order);
 }
 
-void OVSkyLayers::registerFactory(OVSkyLayerSlot order, Factory factory) {
+void OVSkyLayers::registerFactory(OVSkyLayerSlot order, Factory factory) {  // offered
   registry().entries[order].make = std::move(factory);
   registry().aheads.erase(order);
 }

@@ -127,7 +127,7 @@ class OVSkyLayers {
   static std::vector<std::pair<OVSkyLayerSlot, Entry>> entries();
   static std::shared_ptr<OVStereoRenderer> makeStereoRenderer(OVSkyviewES2& view);
   // The registered name, or "?".
-  static const char* slotName(OVSkyLayerSlot order);  // offered
+  static const char* slotName(OVSkyLayerSlot order);
 
   // Tests: nothing registered.
   static void resetForTesting();

@@ -144,7 +144,7 @@ OVSkyLayer* OVSkyviewES2::layerInUse(LayerPlace& place, OVSkyviewES2& view) {
   return place.layer.get();
 }
 
-OVSkyLayer* OVSkyviewES2::layer(OVSkyLayerSlot order) const {
+OVSkyLayer* OVSkyviewES2::layer(OVSkyLayerSlot order) const {  // offered
   for (const LayerPlace& place : m_Layers)
     if (place.order == order) return place.layer.get();
   return nullptr;

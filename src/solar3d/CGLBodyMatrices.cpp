@@ -34,7 +34,7 @@ void tiltAxisDiurnal(MATRIXD& out, const MATRIXD& tilt, const MATRIXD& axis, dou
   product(out, tilt, out);
 }
 
-void tiltAxisDiurnal(MATRIXD& out, const MATRIXD& tilt, double ra, double dec, double rotationDegrees) {
+void tiltAxisDiurnal(MATRIXD& out, const MATRIXD& tilt, double ra, double dec, double rotationDegrees) {  // offered
   MATRIXD axis;
   axisRotationOfDate(axis, ra, dec, getAstroJulianDate());
   tiltAxisDiurnal(out, tilt, axis, rotationDegrees);

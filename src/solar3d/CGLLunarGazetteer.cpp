@@ -1,3 +1,4 @@
+// offered file: a developer import run by hand; the catalogue ships the features it makes.
 // The developer import of a lunar gazetteer text into the catalogue's
 // SurfaceFeatures table (a part of CGLSurfaceFeatures kept apart from its
 // drawing). The format: one feature a line, fixed columns (0-based)

@@ -31,7 +31,7 @@ STSegmentedControl::STSegmentedControl(std::vector<Item> items) {
   setSegments(std::move(items));
 }
 
-STSegmentedControl::STSegmentedControl(ov::kit::Rect frame) {
+STSegmentedControl::STSegmentedControl(ov::kit::Rect frame) {  // offered
   setUp();
   setFrame(frame);
 }
