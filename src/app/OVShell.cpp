@@ -45,6 +45,7 @@
 #include "platform/kit/Screen.h"
 #include "platform/media/Image.h"
 #include "platform/media/SoundPlayer.h"
+#include "platform/sensors/TimeZonePlace.h"
 #include "skyview/OVDemoManager.h"
 #include "skyview/OVSkyLayer.h"
 #include "skyview/OVSkyviewES2.h"
@@ -191,7 +192,9 @@ void OVShell::reportDamagedSettings() {
   if (!flags.setAsidePath().empty())
     setAside.push_back(std::filesystem::path(flags.setAsidePath()).filename().string());
   if (flags.fileUnreadable()) unreadable.push_back(std::filesystem::path(flags.filePath()).filename().string());
-  if (setAside.empty() && unreadable.empty()) return;
+  const std::vector<std::string> places = OVPrefs::getObject().takeReplacedPlaces();
+  const bool notKept = ov::Paths::storesLastOnlyThisRun();
+  if (setAside.empty() && unreadable.empty() && places.empty() && !notKept) return;
   auto list = [](const std::vector<std::string>& names) {
     std::string out;
     for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
@@ -210,6 +213,16 @@ void OVShell::reportDamagedSettings() {
                    "Your settings cannot be read now (their file's permissions or the disk), so the "
                    "defaults are in use until the next start; the file was left as it is: ") +
                list(unreadable);
+  if (!places.empty())
+    message += (message.empty() ? "" : "\n\n") +
+               ov::localized("A place stored in your settings is no place on the Earth") + " (" + list(places) + "). " +
+               ov::localized("It was set back: a home or away place to the default place, ") +
+               ov::TimeZonePlace::current().name + ov::localized(", a device position to none.");
+  if (notKept)
+    message += (message.empty() ? "" : "\n\n") +
+               ov::localized(
+                   "No home folder was found ($HOME is not set and your user has no entry in the password "
+                   "database), so nothing is stored: your settings, favourites and marks last until you quit.");
   OVError::alert(std::nullopt, message, ov::localized("OK"));
 }
 
