@@ -26,20 +26,20 @@
 
 namespace {
 
-constexpr double kDegrees = 57.29577951308232;
+constexpr double kPlaceDegreesPerRadian = 57.29577951308232;
 constexpr double kGreenwichLat = 51.4778, kGreenwichLong = -0.0014;  // TZ=UTC: the default place
 
-void collectTexts(const ov::kit::View& view, std::string& out) {
+void collectPlaceAlertTexts(const ov::kit::View& view, std::string& out) {
   if (auto* label = dynamic_cast<const ov::kit::Label*>(&view)) out += label->text() + "\n";
-  for (const auto& sub : view.subviews()) collectTexts(*sub, out);
+  for (const auto& sub : view.subviews()) collectPlaceAlertTexts(*sub, out);
 }
 
 // The texts of the alerts on the screen, and how many there are.
-std::pair<std::string, int> alertsShown() {
+std::pair<std::string, int> placeAlertsShown() {
   std::pair<std::string, int> out;
   for (const auto& view : ov::kit::Screen::main().rootView()->subviews())
     if (auto* alert = dynamic_cast<RNBlurModalView*>(view.get())) {
-      collectTexts(*alert, out.first);
+      collectPlaceAlertTexts(*alert, out.first);
       ++out.second;
     }
   return out;
@@ -49,7 +49,7 @@ std::pair<std::string, int> alertsShown() {
 
 TEST(StoredPlacesEndToEnd, APlaceThatIsNoneGivesWayToTheDefaultPlaceOnce) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
-  const double paris[2] = {48.8566 / kDegrees, 2.3522 / kDegrees};
+  const double paris[2] = {48.8566 / kPlaceDegreesPerRadian, 2.3522 / kPlaceDegreesPerRadian};
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, ov::Value>> stored;
@@ -123,9 +123,9 @@ TEST(StoredPlacesEndToEnd, APlaceThatIsNoneGivesWayToTheDefaultPlaceOnce) {
       shell.frames(30);
       float lat = 0, longt = 0;
       OVPrefs::getObject().getLatLong(OVLocationCurrent, lat, longt, nullptr);
-      EXPECT_NEAR(lat * kDegrees, c.lat, 1e-3);
-      EXPECT_NEAR(longt * kDegrees, c.longt, 1e-3);
-      const auto [texts, alerts] = alertsShown();
+      EXPECT_NEAR(lat * kPlaceDegreesPerRadian, c.lat, 1e-3);
+      EXPECT_NEAR(longt * kPlaceDegreesPerRadian, c.longt, 1e-3);
+      const auto [texts, alerts] = placeAlertsShown();
       if (c.replaced) {
         EXPECT_EQ(alerts, 1) << "said once";
         EXPECT_NE(texts.find("no place on the Earth"), std::string::npos) << texts;

@@ -11,7 +11,7 @@
 
 namespace {
 
-int modeOf(const std::string& path) {
+int storeFileMode(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
@@ -37,7 +37,7 @@ TEST_F(UserStoreFilesTest, TheDatabaseAndItsCompanionsAreTheUsersAlone) {
   const std::string path = DatabaseManager::databasePath();
   for (const char* suffix : {"", "-wal", "-shm"}) {
     SCOPED_TRACE(path + suffix);
-    EXPECT_EQ(modeOf(path + suffix), 0600);
+    EXPECT_EQ(storeFileMode(path + suffix), 0600);
   }
 }
 

@@ -17,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void touch(const std::string& path, const std::string& text = "x") { std::ofstream(path) << text; }
+void touchAsideFile(const std::string& path, const std::string& text = "x") { std::ofstream(path) << text; }
 
-std::set<std::string> namesIn(const std::string& dir) {
+std::set<std::string> asideNamesIn(const std::string& dir) {
   std::set<std::string> out;
   for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
   return out;
@@ -35,8 +35,8 @@ TEST(SetAside, OnlyTheNewestFewOfANameAreKept) {
        {"defaults.plist.damaged-1000", "defaults.plist.damaged-1000-wal", "defaults.plist.damaged-1000-shm",
         "defaults.plist.damaged-900000000", "defaults.plist.damaged-1600000000", "defaults.plist.damaged-1700000000",
         "defaults.plist.damaged-notes", "other.plist.damaged-5", "defaults.plist.damaged-"})
-    touch(dir + "/" + old);
-  touch(path, "this is no property list");
+    touchAsideFile(dir + "/" + old);
+  touchAsideFile(path, "this is no property list");
   std::string aside;
   {
     ov::UserDefaults read(path);  // sets the damaged file aside
@@ -49,7 +49,7 @@ TEST(SetAside, OnlyTheNewestFewOfANameAreKept) {
                                           "defaults.plist.damaged-notes",
                                           "other.plist.damaged-5",
                                           "defaults.plist.damaged-"};
-  std::set<std::string> left = namesIn(dir);
+  std::set<std::string> left = asideNamesIn(dir);
   left.erase("defaults.plist.lock");
   EXPECT_EQ(left, expected);
 }
@@ -58,12 +58,12 @@ TEST(SetAside, OnlyTheNewestFewOfANameAreKept) {
 TEST(SetAside, TheFileJustSetAsideStays) {
   const std::string dir = ovtest::makeTempDir("aside");
   const std::string path = dir + "/UserInfo.sqlite";
-  for (int i = 0; i < 5; ++i) touch(dir + "/UserInfo.sqlite.damaged-" + std::to_string(4000000000LL + i));
-  touch(path);
+  for (int i = 0; i < 5; ++i) touchAsideFile(dir + "/UserInfo.sqlite.damaged-" + std::to_string(4000000000LL + i));
+  touchAsideFile(path);
   const std::string aside = ov::AtomicFile::setAside(path);
   ASSERT_FALSE(aside.empty());
   EXPECT_TRUE(fs::exists(aside)) << "a time older than the files left by a clock set ahead";
-  EXPECT_EQ(namesIn(dir).size(), ov::AtomicFile::kKeptAside);
+  EXPECT_EQ(asideNamesIn(dir).size(), ov::AtomicFile::kKeptAside);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Sets or unsets environment variables for one test and puts them back.
-class Environment {
+class ScopedEnvironment {
  public:
   void set(const char* name, const std::optional<std::string>& value) {
     if (!m_Saved.contains(name)) {
@@ -33,7 +33,7 @@ class Environment {
     else
       ::unsetenv(name);
   }
-  ~Environment() {
+  ~ScopedEnvironment() {
     for (const auto& [name, value] : m_Saved) {
       if (value)
         ::setenv(name.c_str(), value->c_str(), 1);
@@ -59,7 +59,7 @@ class UserFoldersTest : public ::testing::Test {
     fs::current_path(m_Cwd);
     ov::Paths::setPasswdHomeForTesting(nullptr);
   }
-  Environment env;
+  ScopedEnvironment env;
   std::string m_Root, m_Work;
   fs::path m_Cwd;
 };
@@ -108,6 +108,21 @@ TEST_F(UserFoldersTest, WithoutAHomeNothingGoesToASharedFolder) {
     EXPECT_TRUE(ov::Paths::storesLastOnlyThisRun());
   }
   EXPECT_TRUE(fs::is_empty(m_Work));
+}
+
+// When not even a private folder can be made, the stores get a folder that
+// nobody can make (they work in memory), never the root folder.
+TEST_F(UserFoldersTest, WithoutAHomeOrAPrivateFolderNothingIsMadeAnywhere) {
+  env.set("HOME", std::nullopt);
+  env.set("XDG_DATA_HOME", std::nullopt);
+  env.set("XDG_CONFIG_HOME", std::nullopt);
+  env.set("TMPDIR", m_Root + "/no-such-folder");
+  ov::Paths::setPasswdHomeForTesting([] { return std::string(); });
+  const std::string documents = ov::Paths::documentsDir();
+  EXPECT_TRUE(documents.starts_with("/proc/")) << documents;
+  EXPECT_FALSE(fs::exists(documents));
+  EXPECT_FALSE(fs::exists(m_Root + "/no-such-folder"));
+  EXPECT_TRUE(ov::Paths::storesLastOnlyThisRun());
 }
 
 }  // namespace

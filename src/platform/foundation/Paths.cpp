@@ -50,6 +50,7 @@ std::string ensureDir(const std::string& dir) {
 
 std::mutex g_ScratchLock;
 std::string g_Scratch;
+bool g_NoHome = false;  // the run's stores are not kept
 
 void removeScratch() {
   std::lock_guard<std::mutex> lock(g_ScratchLock);
@@ -63,11 +64,15 @@ void removeScratch() {
 std::string scratchDir() {
   std::lock_guard<std::mutex> lock(g_ScratchLock);
   if (!g_Scratch.empty()) return g_Scratch;
+  g_NoHome = true;
   const std::string tmp = absoluteFolder("TMPDIR").value_or("/tmp");
   std::string pattern = tmp + "/orvane-XXXXXX";
   if (!::mkdtemp(pattern.data())) {
     OV_LOG_ERROR("no home folder, and no private folder could be made in %s: nothing can be stored", tmp.c_str());
-    return {};
+    // A folder nobody can make, not even root: every store finds it
+    // unusable and works in memory (never the root folder).
+    g_Scratch = "/proc/self/no-folder";
+    return g_Scratch;
   }
   g_Scratch = pattern;
   static bool removedAtExit = false;
@@ -97,7 +102,7 @@ std::string Paths::homeDir() {
 
 bool Paths::storesLastOnlyThisRun() {
   std::lock_guard<std::mutex> lock(g_ScratchLock);
-  return !g_Scratch.empty();
+  return g_NoHome;
 }
 
 void Paths::setPasswdHomeForTesting(std::string (*lookup)()) {
@@ -105,6 +110,7 @@ void Paths::setPasswdHomeForTesting(std::string (*lookup)()) {
   removeScratch();
   std::lock_guard<std::mutex> lock(g_ScratchLock);
   g_Scratch.clear();
+  g_NoHome = false;
 }
 
 std::string Paths::documentsDir() { return ensureDir(baseFolder("XDG_DATA_HOME", "/.local/share") + "/orvane"); }
