@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,7 @@
 #include "platform/kit/Screen.h"
 #include "platform/media/Image.h"
 #include "platform/media/SoundPlayer.h"
+#include "platform/sensors/TimeZonePlace.h"
 #include "skyview/OVDemoManager.h"
 #include "skyview/OVSkyLayer.h"
 #include "skyview/OVSkyviewES2.h"
@@ -55,6 +57,28 @@
 #include "ui/OVScreenSlots.h"
 
 namespace {
+
+// A headless run has no window whose close the system's request to end
+// (SIGTERM, or SIGINT from a terminal) could become: the signal asks for the
+// quit, which the loop takes at its next turn, with the quit's saves.
+volatile std::sig_atomic_t g_QuitSignal = 0;
+struct sigaction g_PreviousQuitActions[2];
+constexpr int kQuitSignals[2] = {SIGTERM, SIGINT};
+
+void noteQuitSignal(int) { g_QuitSignal = 1; }
+
+void catchQuitSignals() {
+  g_QuitSignal = 0;
+  struct sigaction action {};
+  action.sa_handler = &noteQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int i = 0; i < 2; ++i) sigaction(kQuitSignals[i], &action, &g_PreviousQuitActions[i]);
+}
+
+void releaseQuitSignals() {
+  for (int i = 0; i < 2; ++i) sigaction(kQuitSignals[i], &g_PreviousQuitActions[i], nullptr);
+}
 
 std::string picturesAheadFile() { return ov::Paths::documentsDir() + "/start-pictures.list"; }
 
@@ -83,6 +107,7 @@ OVShell::~OVShell() {
   m_Skyview.reset();
   if (m_FrameClock) ov::Clock::install(nullptr);
   ov::kit::Application::shared().setDelegate(nullptr);
+  if (m_CatchesQuitSignals) releaseQuitSignals();
 }
 
 bool OVShell::start() {
@@ -110,6 +135,8 @@ bool OVShell::start() {
   ov::Device::setKeyWindow(m_Surface.get());
   recordScreen();
   if (m_Surface->isHeadless()) {
+    m_CatchesQuitSignals = true;
+    catchQuitSignals();
     // Nobody watches or listens: animations advance one display frame per
     // drawn frame, so a snapshot after N frames shows the same picture on
     // every machine, and sounds stay silent.
@@ -191,7 +218,9 @@ void OVShell::reportDamagedSettings() {
   if (!flags.setAsidePath().empty())
     setAside.push_back(std::filesystem::path(flags.setAsidePath()).filename().string());
   if (flags.fileUnreadable()) unreadable.push_back(std::filesystem::path(flags.filePath()).filename().string());
-  if (setAside.empty() && unreadable.empty()) return;
+  const std::vector<std::string> places = OVPrefs::getObject().takeReplacedPlaces();
+  const bool notKept = ov::Paths::storesLastOnlyThisRun();
+  if (setAside.empty() && unreadable.empty() && places.empty() && !notKept) return;
   auto list = [](const std::vector<std::string>& names) {
     std::string out;
     for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
@@ -210,6 +239,16 @@ void OVShell::reportDamagedSettings() {
                    "Your settings cannot be read now (their file's permissions or the disk), so the "
                    "defaults are in use until the next start; the file was left as it is: ") +
                list(unreadable);
+  if (!places.empty())
+    message += (message.empty() ? "" : "\n\n") +
+               ov::localized("A place stored in your settings is no place on the Earth") + " (" + list(places) + "). " +
+               ov::localized("It was set back: a home or away place to the default place, ") +
+               ov::TimeZonePlace::current().name + ov::localized(", a device position to none.");
+  if (notKept)
+    message += (message.empty() ? "" : "\n\n") +
+               ov::localized(
+                   "No home folder was found ($HOME is not set and your user has no entry in the password "
+                   "database), so nothing is stored: your settings, favourites and marks last until you quit.");
   OVError::alert(std::nullopt, message, ov::localized("OK"));
 }
 
@@ -496,6 +535,7 @@ void OVShell::dropKeptPictures() {
 bool OVShell::turn() {
   ov::RunLoop& loop = ov::RunLoop::main();
   const ov::kit::Application& app = ov::kit::Application::shared();
+  if (m_CatchesQuitSignals && g_QuitSignal) m_Quit = true;
   if (m_Quit || app.quitRequested()) return false;
   m_Surface->pollEvents([this](const ov::SurfaceEvent& e) { handleEvent(e); });
   if (m_FrameClock) m_FrameClock->advance(1.0 / 60.0);

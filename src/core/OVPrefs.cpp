@@ -1,8 +1,14 @@
 #include "core/OVPrefs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
+#include <mutex>
 #include <numbers>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
@@ -12,6 +18,7 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/Image.h"
+#include "platform/sensors/TimeZonePlace.h"
 
 namespace {
 
@@ -264,6 +271,58 @@ void OVPrefs::setLatLong(int slot, float lat, float longt, const std::optional<s
   }
 }
 
+namespace {
+
+// A place in radians that is one: finite, at most 90 degrees from the
+// equator and 180 from Greenwich (with the rounding of a float).
+bool isPlace(double lat, double longt) {
+  constexpr double kSlack = 1e-6;
+  return std::isfinite(lat) && std::isfinite(longt) && std::fabs(lat) <= std::numbers::pi / 2 + kSlack &&
+         std::fabs(longt) <= std::numbers::pi + kSlack;
+}
+
+std::mutex g_ReplacedLock;
+std::vector<std::string> g_ReplacedPlaces;  // told at the next takeReplacedPlaces
+
+// The stored place under `latKey` and `longKey` (radians): false when none is
+// stored. Stored data is outside input: a place that is none (not a number,
+// infinite, beyond a pole or 180 degrees) is replaced in the store, as a
+// first start would fill it: the home and away places by the time zone's
+// principal city, the last fix by no fix at all; and noted for the notice.
+bool readStoredPlace(const char* latKey, const char* longKey, const char* what, float& lat, float& longt) {
+  ov::UserDefaults& defaults = ov::UserDefaults::standard();
+  const std::optional<ov::Value> storedLat = defaults.get(latKey), storedLong = defaults.get(longKey);
+  if (!storedLat || !storedLong) return false;
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  const double la = storedLat->toDouble(kNone), lo = storedLong->toDouble(kNone);
+  if (isPlace(la, lo)) {
+    lat = static_cast<float>(la);
+    longt = static_cast<float>(lo);
+    return true;
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_ReplacedLock);
+    if (std::find(g_ReplacedPlaces.begin(), g_ReplacedPlaces.end(), what) == g_ReplacedPlaces.end())
+      g_ReplacedPlaces.emplace_back(what);
+  }
+  if (std::string_view(latKey) == "lastGPSLat") {
+    OV_LOG_WARN("location: the stored %s (%g, %g) is no place; dropped", what, la, lo);
+    defaults.remove(latKey);
+    defaults.remove(longKey);
+    return false;
+  }
+  const ov::TimeZonePlace place = ov::TimeZonePlace::current();
+  OV_LOG_WARN("location: the stored %s (%g, %g) is no place; %s is used instead", what, la, lo, place.name.c_str());
+  constexpr double kRadiansPerDegree = std::numbers::pi / 180;
+  lat = static_cast<float>(place.latitude * kRadiansPerDegree);
+  longt = static_cast<float>(place.longitude * kRadiansPerDegree);
+  defaults.set(latKey, lat);
+  defaults.set(longKey, longt);
+  return true;
+}
+
+}  // namespace
+
 void OVPrefs::getLatLong(int slot, float& lat, float& longt, std::string* city) {
   ov::UserDefaults& defaults = ov::UserDefaults::standard();
   if (slot == OVLocationCurrent) {
@@ -275,23 +334,19 @@ void OVPrefs::getLatLong(int slot, float& lat, float& longt, std::string* city) 
       slot = OVLocationHome;
   }
   if (slot == OVLocationAway) {
-    lat = static_cast<float>(defaults.getDouble("awayLat", 0));
-    longt = static_cast<float>(defaults.getDouble("awayLong", 0));
-  } else if (slot == OVLocationHome && defaults.get("homeLat") && defaults.get("homeLong")) {
+    if (!readStoredPlace("awayLat", "awayLong", "away place", lat, longt)) lat = longt = 0;
+  } else if (slot == OVLocationHome && readStoredPlace("homeLat", "homeLong", "home place", lat, longt)) {
     // The stored home place; the last fix stands in only when none was stored.
-    lat = static_cast<float>(defaults.getDouble("homeLat", 0));
-    longt = static_cast<float>(defaults.getDouble("homeLong", 0));
   } else {
-    if (m_Lat == 0 && m_Longt == 0) {
-      m_Lat = static_cast<float>(defaults.getDouble("lastGPSLat", 0));
-      m_Longt = static_cast<float>(defaults.getDouble("lastGPSLong", 0));
-    }
+    if (m_Lat == 0 && m_Longt == 0)
+      readStoredPlace("lastGPSLat", "lastGPSLong", "last device position", m_Lat, m_Longt);
     lat = m_Lat;
     longt = m_Longt;
-    if (lat == 0 && longt == 0 && defaults.get("homeLat") && defaults.get("homeLong")) {
+    float homeLat = 0, homeLong = 0;
+    if (lat == 0 && longt == 0 && readStoredPlace("homeLat", "homeLong", "home place", homeLat, homeLong)) {
       // No fix yet: the device is taken to be at home.
-      lat = static_cast<float>(defaults.getDouble("homeLat", 0));
-      longt = static_cast<float>(defaults.getDouble("homeLong", 0));
+      lat = homeLat;
+      longt = homeLong;
     }
   }
   if (slot != OVLocationDevice && city) {
@@ -299,7 +354,20 @@ void OVPrefs::getLatLong(int slot, float& lat, float& longt, std::string* city) 
   }
 }
 
-float OVPrefs::getAltitude() const { return static_cast<float>(ov::UserDefaults::standard().getDouble("altitude", 0)); }
+std::vector<std::string> OVPrefs::takeReplacedPlaces() {
+  float lat = 0, longt = 0;
+  readStoredPlace("homeLat", "homeLong", "home place", lat, longt);
+  readStoredPlace("awayLat", "awayLong", "away place", lat, longt);
+  readStoredPlace("lastGPSLat", "lastGPSLong", "last device position", lat, longt);
+  std::lock_guard<std::mutex> lock(g_ReplacedLock);
+  return std::exchange(g_ReplacedPlaces, {});
+}
+
+float OVPrefs::getAltitude() const {
+  // Metres; one beyond the float range (or none) is taken as sea level.
+  const double metres = ov::UserDefaults::standard().getDouble("altitude", 0);
+  return std::isfinite(metres) && std::fabs(metres) < 1e7 ? static_cast<float>(metres) : 0.0f;
+}
 
 void OVPrefs::setAltitude(float metres) { ov::UserDefaults::standard().set("altitude", metres); }
 

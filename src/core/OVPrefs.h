@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/OVColor.h"
 #include "core/OVPrefFlag.h"
@@ -88,7 +89,14 @@ class OVPrefs {
   // Location. A device fix (slot 96) leaves the stored city alone; the device
   // place before any fix is the home place.
   void setLatLong(int slot, float lat, float longt, const std::optional<std::string>& city);
+  // Places are radians. A stored place that is none (not a number, infinite,
+  // out of range) is replaced in the store: home and away by the time zone's
+  // principal city, the last fix by none.
   void getLatLong(int slot, float& lat, float& longt, std::string* city);
+  // The stored places replaced since the last call ("home place", "away
+  // place", "last device position"), after checking all three: for the one
+  // notice of a start.
+  std::vector<std::string> takeReplacedPlaces();
   float getAltitude() const;
   void setAltitude(float metres);
   void headingAvailable(bool b) { m_HeadingAvailable = b; }

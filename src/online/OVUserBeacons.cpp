@@ -25,7 +25,13 @@ class BeaconLink final : public OVOnlineServices {
  public:
   explicit BeaconLink(std::shared_ptr<OVOnlineServices> rest) : m_Rest(std::move(rest)) {}
   void addToMessageList(const ov::Dict& message) override { m_Rest->addToMessageList(message); }
-  void registerUsersLocation() override { OVUserBeacons::getObject().registerUsersLocation(); }
+  void registerUsersLocation() override {
+    // Made now, the client has just registered the place (its consent is what
+    // the callers checked): once is enough.
+    const bool made = UserBeaconsInstance::existing() != nullptr;
+    OVUserBeacons& beacons = OVUserBeacons::getObject();
+    if (made || !OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false)) beacons.registerUsersLocation();
+  }
   void startUpdate() override { OVUserBeacons::getObject().startUpdate(); }
   void stopUpdate() override { OVUserBeacons::getObject().stopUpdate(); }
   void unregisterUsersLocation() override { OVUserBeacons::getObject().unregisterUsersLocation(); }

@@ -1,6 +1,11 @@
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -488,4 +493,64 @@ TEST(ShellHeadless, WithoutSensorsTheStoredPlaceStandsAndNoAlertShows) {
   ov::UserDefaults defaults(home + "/config/orvane/defaults.plist");
   EXPECT_EQ(defaults.getString("city"), "Greenwich");
   EXPECT_NEAR(defaults.getDouble("homeLat", 0) * 57.29577951308232, 51.4778, 1e-3);
+}
+
+// A headless run ended by SIGTERM (a service manager stopping it, a kill from
+// a terminal) quits as a window's close does: status 0, with the quit's saves
+// (the look angle in the settings, the catalogue copy left as a clean end leaves it).
+TEST(ShellHeadless, ASigtermEndsTheRunWithTheQuitsSaves) {
+  const std::string home = homeWithDarkSky();
+  const std::string documents = home + "/data/orvane";
+  // Everything the child needs is made before the fork.
+  const std::string binary = OV_ORVANE_BINARY, out = home + "/out.txt";
+  std::vector<std::string> envText = {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + home + "/no-bus",
+                                      "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
+                                      "HOME=" + home, "TZ=UTC"};
+  for (const char* name : {"ORVANE_RESOURCES", "PATH", "LD_LIBRARY_PATH"})
+    if (const char* value = std::getenv(name)) envText.push_back(std::string(name) + "=" + value);
+  std::vector<char*> env;
+  for (std::string& e : envText) env.push_back(e.data());
+  env.push_back(nullptr);
+  std::string a0 = binary, a1 = "--headless", a2 = "--frames", a3 = "1000000", a4 = "--size", a5 = "320x240";
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), nullptr};
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+    }
+    ::execve(binary.c_str(), argv, env.data());
+    ::_exit(127);
+  }
+  // Running: its first sky frame noted the pictures it decoded.
+  bool running = false;
+  for (int i = 0; i < 1200 && !running; ++i) {
+    running = std::filesystem::exists(documents + "/start-pictures.list");
+    if (!running) ::usleep(100000);
+  }
+  int status = 0;
+  if (!running) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    FAIL() << "the program never showed its sky: " << readText(out);
+  }
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  pid_t ended = 0;
+  for (int i = 0; i < 600 && ended == 0; ++i) {
+    ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == 0) ::usleep(100000);
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    FAIL() << "the program did not end within a minute of SIGTERM";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : "status") << "\n"
+      << readText(out);
+  EXPECT_TRUE(ov::UserDefaults(home + "/config/orvane/defaults.plist").get("azimuth")) << "the look angle was saved";
+  for (const auto& e : std::filesystem::directory_iterator(documents))
+    EXPECT_FALSE(e.path().string().ends_with(".in-use")) << e.path() << ": the catalogue copy is marked in use";
 }

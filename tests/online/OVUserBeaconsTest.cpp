@@ -85,7 +85,7 @@ TEST_F(BeaconTest, ConsentRegistersAfterRemovingAndTheListSwapsInWhole) {
   OVUserBeacons& beacons = OVUserBeacons::getObject();
   ASSERT_TRUE(waitFor([&] {
     beacons.drainRegistrations();
-    return web.count("/b/bootstrap.php") >= 5 && beacons.getDataArray().size() == 1 && posted("beaconDataReady");
+    return web.count("/b/bootstrap.php") >= 3 && beacons.getDataArray().size() == 1 && posted("beaconDataReady");
   }));
   std::vector<onlinetest::Request> requests = web.requests();
   std::vector<std::string> registration;
@@ -101,13 +101,16 @@ TEST_F(BeaconTest, ConsentRegistersAfterRemovingAndTheListSwapsInWhole) {
       EXPECT_EQ(r.params.at("device"), getDeviceModel());
     }
   }
-  EXPECT_EQ(registration, (std::vector<std::string>{"unregister", "register", "unregister", "register"}));
+  settle();
+  beacons.drainRegistrations();
+  EXPECT_EQ(web.count("/b/bootstrap.php"), 3u) << "the place is registered once a start";
+  EXPECT_EQ(registration, (std::vector<std::string>{"unregister", "register"}));
   EXPECT_TRUE(posted("beaconDataReady"));
 
   // A broken list keeps the last one whole; a good one replaces it.
   m_List = "<users><user><lat>1</lat></user><user><lat>2</lat>";
   beacons.fetchCurrentBeaconList();
-  ASSERT_TRUE(waitFor([this] { return web.count("/b/bootstrap.php") >= 6; }));
+  ASSERT_TRUE(waitFor([this] { return web.count("/b/bootstrap.php") >= 4; }));
   settle();
   ASSERT_EQ(beacons.getDataArray().size(), 1u);
   EXPECT_NEAR(ov::getDouble(beacons.getDataArray()[0], "lat").value(), 34.05, 1e-5);

@@ -1,11 +1,30 @@
 #include "platform/cloud/SqliteHandle.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 
 namespace ov::cloud {
 
+namespace {
+
+// SQLite makes a missing file readable by everyone (0644), and its -wal and
+// -shm files take the file's permissions. The user's stores are private: a
+// missing file is made empty with the user's permissions alone first (an
+// empty file is an empty database); a file that is there keeps its own.
+void makePrivateIfMissing(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.starts_with("file:")) return;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, AtomicFile::kPrivateFile);
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
 bool SqliteDb::open(const std::string& path, int busyTimeoutMilliseconds, bool readOnly) {
   close();
+  if (!readOnly) makePrivateIfMissing(path);
   const int flags =
       (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_FULLMUTEX;
   const int rc = sqlite3_open_v2(path.c_str(), &m_Db, flags, nullptr);

@@ -4,11 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/Log.h"
 
@@ -138,9 +143,53 @@ bool AtomicFile::write(const std::string& path, const void* bytes, size_t size, 
   return ok;
 }
 
+namespace {
+
+// The time of a set-aside file of `name` ("<name>.damaged-<time>", or that
+// with a companion's suffix: "-wal", "-shm", "-journal"), nothing for any other file.
+std::optional<long long> asideTime(const std::string& entry, const std::string& name) {
+  const std::string stem = name + ".damaged-";
+  if (!entry.starts_with(stem)) return std::nullopt;
+  std::string rest = entry.substr(stem.size());
+  for (const char* companion : {"-wal", "-shm", "-journal"})
+    if (rest.ends_with(companion)) rest.resize(rest.size() - std::strlen(companion));
+  if (rest.empty() || rest.size() > 18 || rest.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return std::stoll(rest);
+}
+
+// Removes the set-aside files of `path` but `newest` (just set aside) and
+// the newest `keep` - 1 others, with their companions.
+void pruneSetAside(const std::string& path, const std::string& newest, size_t keep) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  const std::string name = target.filename().string();
+  const long long newestTime = asideTime(fs::path(newest).filename().string(), name).value_or(-1);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code ec;
+  std::vector<std::pair<long long, fs::path>> found;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (auto time = asideTime(it->path().filename().string(), name); time && *time != newestTime)
+      found.emplace_back(*time, it->path());
+  std::vector<long long> times;
+  for (const auto& [time, file] : found) times.push_back(time);
+  std::sort(times.begin(), times.end(), std::greater<>());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  if (keep == 0 || times.size() <= keep - 1) return;
+  const long long newestRemoved = times[keep - 1];
+  for (const auto& [time, file] : found) {
+    if (time > newestRemoved) continue;
+    if (fs::remove(file, ec))
+      OV_LOG_INFO("removed %s: only the newest %zu damaged files of %s are kept", file.c_str(), keep, name.c_str());
+  }
+}
+
+}  // namespace
+
 std::string AtomicFile::setAside(const std::string& path) {
   std::string aside = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   if (::rename(path.c_str(), aside.c_str()) != 0) return {};
+  pruneSetAside(path, aside, kKeptAside);
   return aside;
 }
 

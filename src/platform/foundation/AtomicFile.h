@@ -47,7 +47,11 @@ class AtomicFile {
     return write(path, text.data(), text.size(), newFileMode);
   }
 
-  // Moves a damaged file aside ("<path>.damaged-<unix time>") and answers the new name.
+  // Moves a damaged file aside ("<path>.damaged-<unix time>") and answers the
+  // new name. Only the newest kKeptAside set-aside files of a path are kept:
+  // older ones, and their "-wal", "-shm" and "-journal" companions, are
+  // removed (a catalogue copy set aside is some 10 MB).
+  static constexpr size_t kKeptAside = 3;
   static std::string setAside(const std::string& path);
 };
 
