@@ -361,7 +361,6 @@ std::unique_ptr<ov::FileLock> waitToShare(const std::string& working) {
   auto lastBeat = beatOf();
   const auto start = Steady::now();
   auto heard = start;
-  OV_LOG_INFO("catalogue: another instance is setting up %s; waiting for it", working.c_str());
   for (;;) {
     auto shared = std::make_unique<ov::FileLock>(working, ov::FileLock::Mode::Shared, 0.0, true);
     if (shared->held() || !shared->busy()) return shared;
