@@ -39,6 +39,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/SharedSettings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Application.h"
@@ -424,6 +425,8 @@ void OVShell::finish() {
   // and pending changes go up at the next start.
   OVCloudManager::shutdown();
   ov::UserDefaults::standard().synchronize();
+  // Saves that waited for another instance's lock are made now.
+  ov::SharedSettings::saveWaitingAtQuit();
   OVDSOManager::waitForReading();  // it reads through singletons that end with the program
   // Last: the catalogue's copy is left as a clean exit leaves it.
   OVDatabaseManager::endRunCleanly();

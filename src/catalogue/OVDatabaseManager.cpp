@@ -2,16 +2,19 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "astro/Units.h"
 #include "catalogue/OVAsterismData.h"
@@ -22,6 +25,7 @@
 #include "catalogue/OVStoreNotice.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVNotificationName.h"
+#include "platform/cloud/SqliteCopy.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileLock.h"
 #include "platform/foundation/Log.h"
@@ -286,40 +290,118 @@ CatalogueFacts inspectCatalogue(const std::string& path, bool writable, Check de
 // Instances of the program share the working copy. Each holds the copy's
 // lock (FileLock) shared for as long as it uses the copy; one that finds the
 // lock free takes it alone to make, replace or update the copy, and shares
-// it once done. This process's locks, by working copy.
+// it once done. While it holds the lock alone it touches the lock file every
+// kBeatSeconds (Heartbeat): an instance waiting to share the copy waits as
+// long as the holder is at work, and no longer than kSilenceSeconds for one
+// that is stopped or hung.
+constexpr double kBeatSeconds = 0.25;
+constexpr double kSilenceSeconds = 3.0;
+// Even a holder at work is waited for no longer than this.
+constexpr double kInstallPatience = 60.0;
+
+class Heartbeat {
+ public:
+  explicit Heartbeat(std::string lockFile) : m_LockFile(std::move(lockFile)), m_Thread([this] { run(); }) {}
+  ~Heartbeat() {
+    {
+      std::lock_guard<std::mutex> lock(m_Lock);
+      m_Stop = true;
+    }
+    m_Wake.notify_all();
+    m_Thread.join();
+  }
+  Heartbeat(const Heartbeat&) = delete;
+  Heartbeat& operator=(const Heartbeat&) = delete;
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(m_Lock);
+    while (!m_Stop) {
+      ::utimensat(AT_FDCWD, m_LockFile.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+      m_Wake.wait_for(lock, std::chrono::duration<double>(kBeatSeconds), [this] { return m_Stop; });
+    }
+  }
+  std::string m_LockFile;
+  std::mutex m_Lock;
+  std::condition_variable m_Wake;
+  bool m_Stop = false;
+  std::thread m_Thread;  // last: it starts once the rest is made
+};
+
+struct InstanceLock {
+  std::unique_ptr<ov::FileLock> lock;
+  std::unique_ptr<Heartbeat> beat;  // while the lock is held alone
+};
+
+// This process's locks, by working copy.
 std::mutex& instanceLocksLock() {
   static std::mutex lock;
   return lock;
 }
-std::map<std::string, std::unique_ptr<ov::FileLock>>& instanceLocks() {
-  static std::map<std::string, std::unique_ptr<ov::FileLock>> locks;
+std::map<std::string, InstanceLock>& instanceLocks() {
+  static std::map<std::string, InstanceLock> locks;
   return locks;
 }
 
-// How long a start waits for another instance that is making the copy.
-constexpr double kInstallPatience = 120.0;
+enum class CopyLock {
+  Alone,          // no other instance has the copy (or no lock can be had at all)
+  Shared,         // other instances use it too
+  HeldElsewhere,  // another instance holds it alone and shows no sign of work
+};
+
+// Waits to share the lock that another instance holds alone, as long as its
+// heartbeat goes on (within kInstallPatience). Nothing when it gave up.
+std::unique_ptr<ov::FileLock> waitToShare(const std::string& working) {
+  using Steady = std::chrono::steady_clock;
+  const std::string lockFile = ov::FileLock::lockPathFor(working);
+  auto beatOf = [&] {
+    std::error_code ec;
+    return fs::last_write_time(lockFile, ec);
+  };
+  auto lastBeat = beatOf();
+  const auto start = Steady::now();
+  auto heard = start;
+  for (;;) {
+    auto shared = std::make_unique<ov::FileLock>(working, ov::FileLock::Mode::Shared, 0.0, true);
+    if (shared->held() || !shared->busy()) return shared;
+    const auto now = Steady::now();
+    if (const auto beat = beatOf(); beat != lastBeat) {
+      lastBeat = beat;
+      heard = now;
+    }
+    if (now - heard > std::chrono::duration<double>(kSilenceSeconds) ||
+        now - start > std::chrono::duration<double>(kInstallPatience))
+      return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
 
 // Takes the working copy's lock: alone when no other instance holds it,
-// shared otherwise (once another instance's install is over). Answers
-// whether this instance has the copy to itself; with no lock to be had at
-// all (a folder that takes no lock file) it goes on as the only instance.
-bool lockWorkingCopy(const std::string& working) {
+// shared otherwise, once another instance that holds it alone (making,
+// checking or updating the copy) is done. With no lock to be had at all (a
+// folder that takes no lock file) this instance goes on as the only one.
+CopyLock lockWorkingCopy(const std::string& working) {
   auto alone = std::make_unique<ov::FileLock>(working, ov::FileLock::Mode::Exclusive, 0.0, true);
   if (alone->held()) {
+    auto beat = std::make_unique<Heartbeat>(ov::FileLock::lockPathFor(working));
     std::lock_guard<std::mutex> lock(instanceLocksLock());
-    instanceLocks()[working] = std::move(alone);
-    return true;
+    instanceLocks()[working] = InstanceLock{std::move(alone), std::move(beat)};
+    return CopyLock::Alone;
   }
-  auto shared = std::make_unique<ov::FileLock>(working, ov::FileLock::Mode::Shared, kInstallPatience);
-  const bool held = shared->held();
+  if (!alone->busy()) return CopyLock::Alone;
+  auto shared = waitToShare(working);
+  if (!shared) return CopyLock::HeldElsewhere;
   std::lock_guard<std::mutex> lock(instanceLocksLock());
-  instanceLocks()[working] = std::move(shared);
-  return !held;
+  instanceLocks()[working] = InstanceLock{std::move(shared), nullptr};
+  return CopyLock::Shared;
 }
 
 void shareWorkingCopy(const std::string& working) {
   std::lock_guard<std::mutex> lock(instanceLocksLock());
-  if (auto it = instanceLocks().find(working); it != instanceLocks().end()) it->second->share();
+  if (auto it = instanceLocks().find(working); it != instanceLocks().end()) {
+    it->second.lock->share();
+    it->second.beat.reset();
+  }
 }
 
 void unlockWorkingCopy(const std::string& working) {
@@ -487,15 +569,7 @@ void OVDatabaseManager::useCopyInMemory(const std::string& bundle, const std::st
   // What can be read of the working copy now (its attribute rows with it),
   // without waiting again for a lock; else the built-in catalogue.
   auto copyFrom = [&](const std::string& path) {
-    sqlite3* source = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK) {
-      sqlite3_backup* copy = sqlite3_backup_init(m_Keeper, "main", source, "main");
-      rc = copy ? sqlite3_backup_step(copy, -1) : SQLITE_ERROR;
-      if (copy) sqlite3_backup_finish(copy);
-    }
-    sqlite3_close_v2(source);
-    return rc == SQLITE_DONE && inspectCatalogue(m_SessionUri, false).usable;
+    return ov::cloud::copyDatabaseFile(path, m_Keeper) == SQLITE_DONE && inspectCatalogue(m_SessionUri, false).usable;
   };
   std::error_code ec;
   const bool fromWorkingCopy = fs::is_regular_file(databasePath(), ec) && copyFrom(databasePath());
@@ -523,7 +597,13 @@ void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {
   };
   const std::string working = databasePath();
   // Another instance may have the copy open, or be making it right now.
-  const bool alone = lockWorkingCopy(working);
+  const CopyLock copyLock = lockWorkingCopy(working);
+  if (copyLock == CopyLock::HeldElsewhere) {
+    // Stopped or hung while it held the copy alone: this run neither waits
+    // longer nor touches the copy under it.
+    return useCopyInMemory(bundle, "is held by another instance of the program, which does not answer");
+  }
+  const bool alone = copyLock == CopyLock::Alone;
   struct ShareWhenDone {
     const std::string& working;
     ~ShareWhenDone() { shareWorkingCopy(working); }
@@ -682,6 +762,7 @@ void OVDatabaseManager::endRun() {
   unlockWorkingCopy(working);
   ov::FileLock last(working, ov::FileLock::Mode::Exclusive, 0.0, true);
   if (!last.held()) return;
+  const Heartbeat beat(ov::FileLock::lockPathFor(working));  // a start meanwhile waits for this
   // The last connection to close folds the write-ahead log back into the file.
   if (m_Keeper) sqlite3_close_v2(m_Keeper);
   m_Keeper = nullptr;

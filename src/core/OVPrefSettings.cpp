@@ -54,6 +54,8 @@ OVPrefSettings::OVPrefSettings(std::string name) : m_PrefsFileName(std::move(nam
   storedByStore().erase(this);
 }
 
+OVPrefSettings::~OVPrefSettings() { ov::SharedSettings::storeGone(this); }
+
 std::string OVPrefSettings::filePath() const { return getDocumentsPath() + "/" + m_PrefsFileName + ".plist"; }
 
 bool OVPrefSettings::restore() {
@@ -96,29 +98,36 @@ bool OVPrefSettings::save() {
   // A file that is there but could not be read keeps what it holds.
   if (m_FileOutcome == ov::SettingsFile::Outcome::Unreadable) return false;
   const std::optional<Stored> base = remembered(this);
-  const bool written = ov::SharedSettings::update(filePath(), [&](std::optional<ov::Dict> onDisk) {
-    if (!onDisk || !base) {
-      ov::Dict out = m_Dictionary;
-      out["flag"] = flagBytes();
-      return out;
-    }
-    // The file's block, with the flags this store turned on or off.
-    ov::Data block(kBytes, 0);
-    if (const ov::Value* flag = ov::find(*onDisk, "flag"); flag && flag->data())
-      std::copy_n(flag->data()->begin(), std::min<size_t>(flag->data()->size(), kBytes), block.begin());
-    const ov::Data mine = flagBytes();
-    for (size_t i = 0; i < kBytes; ++i) {
-      const int shift = static_cast<int>(i % 8) * 8;
-      const auto changed = static_cast<uint8_t>((m_StateFlags[i / 8] ^ base->flags[i / 8]) >> shift);
-      block[i] = static_cast<uint8_t>((block[i] & ~changed) | (mine[i] & changed));
-    }
-    onDisk->erase("flag");
-    ov::Dict out = ov::SharedSettings::changedKeysOver(base->values, m_Dictionary, std::move(*onDisk));
-    out["flag"] = std::move(block);
-    return out;
-  });
-  if (written) remember(this, m_StateFlags, m_Dictionary);
-  return written;
+  const ov::SharedSettings::Outcome outcome =
+      ov::SharedSettings::update(filePath(), [&](std::optional<ov::Dict> onDisk) {
+        if (!onDisk || !base) {
+          ov::Dict out = m_Dictionary;
+          out["flag"] = flagBytes();
+          return out;
+        }
+        // The file's block, with the flags this store turned on or off.
+        ov::Data block(kBytes, 0);
+        if (const ov::Value* flag = ov::find(*onDisk, "flag"); flag && flag->data())
+          std::copy_n(flag->data()->begin(), std::min<size_t>(flag->data()->size(), kBytes), block.begin());
+        const ov::Data mine = flagBytes();
+        for (size_t i = 0; i < kBytes; ++i) {
+          const int shift = static_cast<int>(i % 8) * 8;
+          const auto changed = static_cast<uint8_t>((m_StateFlags[i / 8] ^ base->flags[i / 8]) >> shift);
+          block[i] = static_cast<uint8_t>((block[i] & ~changed) | (mine[i] & changed));
+        }
+        onDisk->erase("flag");
+        ov::Dict out = ov::SharedSettings::changedKeysOver(base->values, m_Dictionary, std::move(*onDisk));
+        out["flag"] = std::move(block);
+        return out;
+      });
+  if (outcome == ov::SharedSettings::Outcome::Waiting) {
+    // Kept, and written once the other instance lets the file go.
+    ov::SharedSettings::saveLater(this, filePath(), [this] { save(); });
+    return true;
+  }
+  if (outcome == ov::SharedSettings::Outcome::Failed) return false;
+  remember(this, m_StateFlags, m_Dictionary);
+  return true;
 }
 
 bool OVPrefSettings::validFlag(int n) {

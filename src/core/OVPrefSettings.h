@@ -23,14 +23,19 @@ class OVPrefSettings {
   // Every call makes a new, empty store for the name.
   static std::unique_ptr<OVPrefSettings> getObject(const std::string& name);
   explicit OVPrefSettings(std::string name);
+  // A save that still waits for the file's lock is made now (see ov::SharedSettings).
+  ~OVPrefSettings();
+  OVPrefSettings(const OVPrefSettings&) = delete;
+  OVPrefSettings& operator=(const OVPrefSettings&) = delete;
 
   // Adds the file's values and copies its "flag" bytes over the block;
   // false when there is no readable file (the store stays as it was, and a
   // save counts from there). A damaged file is set aside (ov::SettingsFile).
   bool restore();
   // Writes what changed since the last restore or save over the file's values
-  // (see ov::SharedSettings; all when nothing was read); false when the write
-  // failed or the last restore found a file it could not read (kept as is).
+  // (see ov::SharedSettings; all when nothing was read), at once or, while
+  // another instance holds the file's lock, once it lets go; false when the
+  // write failed or the last restore found a file it could not read (kept as is).
   bool save();
 
   // Flags numbered outside 0..1919 answer NO and change nothing.

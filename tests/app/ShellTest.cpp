@@ -1,8 +1,9 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
@@ -18,10 +19,12 @@
 #include "ShellHarness.h"
 #include "app/OVShellOptions.h"
 #include "astro/OVPrecession.h"
+#include "catalogue/OVDatabaseManager.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "layers/CGLMarkerManager.h"
 #include "layers/CGLStarEngine.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/media/Image.h"
@@ -417,6 +420,52 @@ TEST(ShellHeadless, WhatStandsInPlaceOfTheSettingsIsSetAsideAndTheStartGoesOn) {
     }
     EXPECT_EQ(ov::UserDefaults(files[0]).getInt("sessionNumber"), 1) << "counted from the start again";
   }
+}
+
+// Another instance stopped (or hung) while it held the catalogue copy's
+// lock alone and both settings files' locks: the real program still starts
+// and shows the sky (before, its splash froze for two minutes, and this
+// run's limit ended it), runs on a copy in memory of the catalogue, leaves
+// the copy as it is, and writes its settings at its quit.
+TEST(ShellHeadless, AnInstanceStoppedWhileHoldingTheLocksHoldsNothingUp) {
+  const std::string home = homeWithDarkSky();
+  auto sky = runHeadless(home, kSkyFrame, "640x480", kFixedMoment);  // the copy is made; the sky as it shows
+  ASSERT_TRUE(sky) << readText(home + "/out.txt");
+  const std::string copy = home + "/data/orvane/" + OVDatabaseManager::kCatalogueFilename;
+  const std::string locks[] = {copy + ".lock", home + "/config/orvane/defaults.plist.lock",
+                               home + "/data/orvane/defaultPrefs.plist.lock"};
+  const auto copyBefore = ov::AtomicFile::read(copy);
+  ASSERT_TRUE(copyBefore);
+  const int64_t sessions = ov::UserDefaults(home + "/config/orvane/defaults.plist").getInt("sessionNumber");
+
+  // The other instance: takes the three locks alone and stops.
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    for (const std::string& lock : locks) {
+      const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) ::_exit(2);
+    }
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, WUNTRACED), other);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the other instance took its locks";
+
+  auto image = runHeadless(home, kSkyFrame, "640x480", kFixedMoment);
+  const std::string out = readText(home + "/out.txt");
+  ::kill(other, SIGKILL);
+  ::waitpid(other, &status, 0);
+  ASSERT_TRUE(image) << out;
+  // The sky shows round the store's alert (in the middle): left and right
+  // of it, the sky of the run before.
+  EXPECT_LT(meanDifferenceAround(*image, *sky, 60, 400, 20), 10);
+  EXPECT_LT(meanDifferenceAround(*image, *sky, 590, 400, 20), 10);
+  EXPECT_NE(out.find("works on a copy in memory"), std::string::npos) << out;
+  EXPECT_EQ(ov::AtomicFile::read(copy), copyBefore) << "the copy is not touched";
+  EXPECT_EQ(ov::UserDefaults(home + "/config/orvane/defaults.plist").getInt("sessionNumber"), sessions + 1)
+      << "the launch's count arrived at the quit";
 }
 
 // A command URL as the first argument is applied once the program has

@@ -6,8 +6,16 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 
 #include <filesystem>
 #include <functional>
@@ -234,4 +242,59 @@ TEST_F(StoreTest, AChangeThatCannotBeWrittenIsToldOnceAndNothingStoredIsLost) {
   EXPECT_EQ(stored(10224)->favorite(), 1u);
   EXPECT_EQ(ovtest::setAsideCount(workingCopy()), 0);
   EXPECT_EQ(ovtest::setAsideCount(DatabaseManager::databasePath()), 0);
+}
+
+// The user's data folder is read-only (a disk mounted so, a folder shared
+// read-only): the stores cannot be written and, as a clean quit leaves them,
+// have no shared-memory file beside them, which SQLite must make to read a
+// database in write-ahead-log mode. The run still shows the favourites the
+// stores hold (before, both read copies failed and the run started empty).
+// The folder is made read-only by a read-only bind mount, in a child process
+// with a mount namespace of its own: that stops root as well, as a
+// read-only disk does.
+TEST_F(StoreTest, AReadOnlyDataFolderStillShowsTheStoredFavourites) {
+  firstRunWithAFavourite();
+  const std::string folder = fs::path(workingCopy()).parent_path().string();
+  for (const std::string& store : {workingCopy(), DatabaseManager::databasePath()}) {
+    ASSERT_TRUE(fs::exists(store));
+    ASSERT_FALSE(fs::exists(store + "-shm")) << "a clean quit leaves none";
+  }
+  const auto userDatabaseBefore = ov::AtomicFile::read(DatabaseManager::databasePath());
+
+  // The child has only the thread that forks: no thread of the stack may be
+  // left to join there.
+  m_Cloud.reset();
+  ov::cloud::CloudDatabase::setShared(nullptr);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(120);  // a child that hangs ends, and the test fails
+    auto fail = [](int code, const char* what) {
+      std::fprintf(stderr, "child: %s (%s)\n", what, std::strerror(errno));
+      std::fflush(stderr);
+      ::_exit(code);
+    };
+    if (::unshare(CLONE_NEWNS) != 0) fail(2, "no mount namespace");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail(2, "mounts not made private");
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) fail(2, "no bind mount");
+    if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      fail(2, "not remounted read-only");
+    const std::string probe = folder + "/probe";
+    if (::open(probe.c_str(), O_WRONLY | O_CREAT, 0600) >= 0 || errno != EROFS) fail(2, "the folder is writable");
+    // A cloud that holds nothing: what shows is what the folder holds.
+    m_CloudFile = ovtest::makeTempDir("empty-cloud") + "/cloud.sqlite";
+    restart();
+    const bool listed = listedAsFavourite(10224);
+    const auto record = stored(10224);
+    if (!listed) fail(1, "the list does not show the favourite");
+    if (!record || record->favorite() != 1) fail(1, "the user database does not hold the favourite");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  ASSERT_NE(WEXITSTATUS(status), 2) << "the read-only folder could not be made (see the child's message)";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's message";
+  EXPECT_EQ(ov::AtomicFile::read(DatabaseManager::databasePath()), userDatabaseBefore);
 }

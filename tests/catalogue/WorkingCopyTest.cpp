@@ -2,14 +2,19 @@
 // start, kept while the bundle's catalogue is not newer, rebuilt from a newer
 // one with the user's attribute rows carried over, and set aside when damaged.
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "CatalogueFixture.h"
 #include "platform/foundation/AtomicFile.h"
@@ -300,6 +305,68 @@ TEST_F(CatalogueTest, ACopyAnotherInstanceHasOpenStaysAsItIs) {
   EXPECT_EQ(version(workingCopy()), "2");
   for (const auto& e : fs::directory_iterator(fs::path(workingCopy()).parent_path()))
     EXPECT_EQ(e.path().filename().string().find(".incoming"), std::string::npos) << e.path();
+}
+
+// Another instance holds the copy's lock alone and never lets it go (stopped
+// or hung while it made, checked or updated the copy; a lock taken through
+// another open file of this process stands for it, and it never touches the
+// lock file as an instance at work does). A start waits seconds, not
+// minutes, then runs on a copy in memory of the file, says so once, and
+// neither updates nor touches the copy under the other holder (before, it
+// waited two minutes and then acted as the copy's only user). Once the
+// holder is gone, the next start updates the copy and keeps the favourite.
+// An instance that holds the lock alone while it works is waited for.
+TEST_F(CatalogueTest, ACopyHeldAloneByAnInstanceThatDoesNotAnswerIsLeftAsItIs) {
+  const std::string favourite = "SELECT favorite FROM \"attributed objects\" WHERE uuid=10224";
+  db().setAttributes(10224, ObjectRecord{{"favorite", 1}, {"bestname", "M31"}});
+  cattest::resetCatalogueSingletons();
+  writeBundleCatalogue(2);
+  const auto before = ov::AtomicFile::read(workingCopy());
+  ASSERT_TRUE(before);
+  {
+    ov::FileLock stopped(workingCopy(), ov::FileLock::Mode::Exclusive, 0.0);
+    ASSERT_TRUE(stopped.held());
+    m_StoreNotices.clear();
+    const auto start = std::chrono::steady_clock::now();
+    db();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Generous for a loaded machine: the wait is a few seconds (it was 120).
+    EXPECT_LT(waited, 60.0);
+    ASSERT_EQ(m_StoreNotices.size(), 1u);
+    EXPECT_NE(m_StoreNotices[0].find("cannot be used now"), std::string::npos) << m_StoreNotices[0];
+    EXPECT_NE(m_StoreNotices[0].find("another instance"), std::string::npos) << m_StoreNotices[0];
+    auto rows = db().loadDataFromDB(favourite);
+    ASSERT_TRUE(rows && rows->size() == 1);
+    EXPECT_EQ(ov::getInt(rows->front(), "favorite").value_or(0), 1) << "the run shows what the copy holds";
+    cattest::resetCatalogueSingletons();
+    EXPECT_EQ(ov::AtomicFile::read(workingCopy()), before) << "the copy is not touched";
+    EXPECT_EQ(version(workingCopy()), "1");
+  }
+  db();
+  EXPECT_EQ(version(workingCopy()), "2") << "updated at the next start, with the copy to itself";
+  EXPECT_EQ(cattest::scalar(workingCopy(), favourite), "1");
+  cattest::resetCatalogueSingletons();
+
+  // A holder at work touches the lock file while it holds the lock alone:
+  // for longer than a stopped one is waited for, then it lets go.
+  m_StoreNotices.clear();
+  std::atomic<bool> holding{false};
+  std::thread atWork([&] {
+    ov::FileLock working(workingCopy(), ov::FileLock::Mode::Exclusive, 0.0);
+    holding = true;
+    for (int beat = 0; beat < 30; ++beat) {
+      ::utimensat(AT_FDCWD, ov::FileLock::lockPathFor(workingCopy()).c_str(), nullptr, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  db();
+  atWork.join();
+  EXPECT_TRUE(m_StoreNotices.empty()) << m_StoreNotices.front();
+  db().setAttributes(10300, ObjectRecord{{"favorite", 1}});
+  cattest::resetCatalogueSingletons();
+  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT favorite FROM \"attributed objects\" WHERE uuid=10300"), "1")
+      << "the run used the file";
 }
 
 // The built-in catalogue is checked before it replaces anything: a missing

@@ -2,10 +2,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "CoreFixture.h"
 #include "core/OVPrefSettings.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedSettings.h"
+#include "platform/foundation/UserDefaults.h"
 
 using PrefSettingsTest = CoreTest;
 
@@ -171,4 +178,68 @@ TEST_F(PrefSettingsTest, ALaterSaveKeepsTheOtherInstancesChanges) {
     EXPECT_TRUE(after.getIntValue(v, "own") && v == 3) << v;
     EXPECT_TRUE(after.getIntValue(v, "kept") && v == 1) << v;
   }
+}
+
+// Another instance holds the settings files' locks and does not let go
+// (stopped or hung; here the test holds them through files of its own). A
+// save does not wait for it (before, each one waited ten seconds and then
+// wrote anyway): the store keeps what changed, and it is written from the
+// main loop once the lock is free, or at quit after a short wait without
+// the lock. Nothing is lost either way.
+TEST_F(PrefSettingsTest, SavesUnderALockHeldElsewhereKeepTheirChangesAndArriveLater) {
+  auto clock = std::make_shared<ov::VirtualClock>();
+  ov::Clock::install(clock);
+  ov::RunLoop::main().reset();
+  const std::string defaultsPath = ovtest::makeTempDir("defaults") + "/defaults.plist";
+  OVPrefSettings flags("held");
+  ov::UserDefaults defaults(defaultsPath);
+  struct Store {
+    const char* name;
+    std::string path;
+    std::function<bool(int)> changeAndSave;
+  };
+  const Store stores[] = {
+      {"flag store", flags.filePath(),
+       [&](int n) {
+         flags.setIntValue(n, "value");
+         return flags.save();
+       }},
+      {"user defaults", defaultsPath,
+       [&](int n) {
+         defaults.set("value", n);
+         return defaults.synchronize();
+       }},
+  };
+  auto onDisk = [](const std::string& path) -> int64_t {
+    auto root = ov::PropertyList::readFile(path);
+    return root && root->dict() ? ov::getInt(*root->dict(), "value").value_or(-1) : -1;
+  };
+  int n = 0;
+  for (const Store& store : stores)
+    for (const bool quits : {false, true}) {
+      SCOPED_TRACE(std::string(store.name) + (quits ? ", the program quits" : ", the lock frees"));
+      ASSERT_TRUE(store.changeAndSave(++n));
+      {
+        ov::FileLock other(store.path, ov::FileLock::Mode::Exclusive, 0.0);
+        ASSERT_TRUE(other.held());
+        EXPECT_TRUE(store.changeAndSave(++n)) << "kept, not failed";
+        EXPECT_TRUE(store.changeAndSave(++n));
+        EXPECT_EQ(onDisk(store.path), n - 2) << "nothing written under the other's lock";
+        EXPECT_EQ(ov::SharedSettings::waitingCount(), 1u);
+        // While the other holds on, the attempts from the main loop wait for nothing.
+        clock->advance(ov::SharedSettings::kRetrySeconds);
+        ov::RunLoop::main().runOnce();
+        EXPECT_EQ(onDisk(store.path), n - 2);
+        if (quits) {
+          ov::SharedSettings::saveWaitingAtQuit();
+          EXPECT_EQ(onDisk(store.path), n) << "written at quit";
+        }
+      }
+      clock->advance(ov::SharedSettings::kRetrySeconds);
+      ov::RunLoop::main().runOnce();
+      EXPECT_EQ(onDisk(store.path), n) << "written once the lock is free";
+      EXPECT_EQ(ov::SharedSettings::waitingCount(), 0u);
+    }
+  ov::RunLoop::main().reset();
+  ov::Clock::install(nullptr);
 }

@@ -1,7 +1,10 @@
 #include "platform/cloud/KeyValueDatabase.h"
 
 #include <filesystem>
+#include <optional>
+#include <span>
 
+#include "platform/cloud/SqliteCopy.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -16,6 +19,39 @@ constexpr char kSchema[] =
     " kept_at REAL NOT NULL);";
 
 using Where = std::pair<std::string, std::string>;  // collection, key
+
+// A column as kSchema makes it: its name, declared type, whether it is NOT
+// NULL and its place in the primary key (0: none).
+struct Column {
+  const char* name;
+  const char* type;
+  bool notNull;
+  int primaryKey;
+};
+constexpr Column kKvColumns[] = {{"collection", "TEXT", true, 1}, {"key", "TEXT", true, 2}, {"data", "BLOB", true, 0}};
+constexpr Column kKeptColumns[] = {{"collection", "TEXT", true, 0},
+                                   {"key", "TEXT", true, 0},
+                                   {"data", "BLOB", false, 0},
+                                   {"kept_at", "REAL", true, 0}};
+
+// Whether a table has exactly the columns kSchema gives it, or is not there
+// yet (kSchema makes it): nothing when it cannot be looked at now. A table of the name but of another shape (made by
+// something else, or edited) is kept as it is by "CREATE TABLE IF NOT
+// EXISTS", and every write to it would fail or go astray.
+std::optional<bool> hasItsShape(sqlite3* db, const char* table, std::span<const Column> columns) {
+  SqliteStmt q(db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid");
+  q.bind(1, std::string_view(table));
+  size_t i = 0;
+  bool same = true;
+  int rc;
+  for (; (rc = q.step()) == SQLITE_ROW; ++i) {
+    const Column* c = i < columns.size() ? &columns[i] : nullptr;
+    same = same && c && q.text(0) == c->name && q.text(1) == c->type && (q.integer(2) != 0) == c->notNull &&
+           q.integer(3) == c->primaryKey;
+  }
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return i == 0 || (same && i == columns.size());
+}
 
 }  // namespace
 
@@ -172,6 +208,20 @@ KeyValueDatabase::Found KeyValueDatabase::tryOpen() {
     case SqliteDb::Health::Damaged: m_Problem = "it fails its check"; return Found::Damaged;
     case SqliteDb::Health::Unavailable: m_Problem = m_Sqlite.error(); return Found::Unusable;
   }
+  for (auto [table, columns] : {std::pair{"kv", std::span<const Column>(kKvColumns)},
+                                std::pair{"kept_undecodable", std::span<const Column>(kKeptColumns)}}) {
+    const std::optional<bool> shaped = hasItsShape(m_Sqlite.get(), table, columns);
+    if (!shaped) {
+      m_Problem = m_Sqlite.error();
+      return m_Sqlite.lastErrorIsDamage() ? Found::Damaged : Found::Unusable;
+    }
+    if (!*shaped) {
+      // As a file that fails its check: set aside whole, as it was found,
+      // and a new one made.
+      m_Problem = std::string("its table \"") + table + "\" is not of the shape this program stores";
+      return Found::Damaged;
+    }
+  }
   for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
     if (!m_Sqlite.exec(sql)) {
       m_Problem = m_Sqlite.error();
@@ -215,16 +265,11 @@ void KeyValueDatabase::openInMemory(bool copyTheFile) {
   m_Sqlite.open(":memory:", kBusyTimeoutMilliseconds);
   if (copyTheFile) {
     // What can be read of the file now, without waiting again for a lock.
-    SqliteDb source;
-    if (source.open(m_Path, 0, true)) {
-      sqlite3_backup* copy = sqlite3_backup_init(m_Sqlite.get(), "main", source.get(), "main");
-      const int rc = copy ? sqlite3_backup_step(copy, -1) : SQLITE_ERROR;
-      if (copy) sqlite3_backup_finish(copy);
-      if (rc == SQLITE_DONE)
-        OV_LOG_INFO("store: this run works on a copy of %s", m_Path.c_str());
-      else
-        OV_LOG_WARN("store: %s cannot be read either (%s); this run starts empty", m_Path.c_str(), sqlite3_errstr(rc));
-    }
+    const int rc = copyDatabaseFile(m_Path, m_Sqlite.get());
+    if (rc == SQLITE_DONE)
+      OV_LOG_INFO("store: this run works on a copy of %s", m_Path.c_str());
+    else
+      OV_LOG_WARN("store: %s cannot be read either (%s); this run starts empty", m_Path.c_str(), sqlite3_errstr(rc));
   }
   m_Sqlite.exec(kSchema);
 }

@@ -37,9 +37,10 @@ FileLock::FileLock(const std::string& storePath, Mode mode, double patience, boo
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  m_Busy = errno == EWOULDBLOCK;
   if (!quiet)
     OV_LOG_WARN("%s could not be locked (%s); %s is used without the other instances' lock", path.c_str(),
-                errno == EWOULDBLOCK ? "another instance holds it" : std::strerror(errno), storePath.c_str());
+                m_Busy ? "another instance holds it" : std::strerror(errno), storePath.c_str());
   ::close(fd);
 }
 

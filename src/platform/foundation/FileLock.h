@@ -27,6 +27,9 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
   bool held() const { return m_Fd >= 0; }
+  // Not held because another holder has the lock (rather than because no
+  // lock file could be had).
+  bool busy() const { return m_Busy; }
   Mode mode() const { return m_Mode; }
   // An exclusive lock becomes a shared one (others may then share it).
   void share();
@@ -34,6 +37,7 @@ class FileLock {
 
  private:
   int m_Fd = -1;
+  bool m_Busy = false;
   Mode m_Mode;
 };
 

@@ -31,6 +31,8 @@ void UserDefaults::resetStandardForTesting() {
 
 UserDefaults::UserDefaults(std::string path) : m_Path(std::move(path)) { load(); }
 
+UserDefaults::~UserDefaults() { SharedSettings::storeGone(this); }
+
 void UserDefaults::load() {
   m_Values.clear();
   m_Dirty = false;
@@ -93,11 +95,18 @@ bool UserDefaults::synchronize() {
   // Another instance of the program may have written the file since it was
   // read: only the keys changed here go over what it holds now.
   const Dict& base = *m_File.value.dict();
-  const bool written = SharedSettings::update(m_Path, [&](std::optional<Dict> onDisk) {
+  const SharedSettings::Outcome outcome = SharedSettings::update(m_Path, [&](std::optional<Dict> onDisk) {
     // Nothing there (or damage set aside): this store's values are all there is.
     return onDisk ? SharedSettings::changedKeysOver(base, m_Values, std::move(*onDisk)) : m_Values;
   });
-  if (!written) return false;
+  switch (outcome) {
+    case SharedSettings::Outcome::Written: break;
+    case SharedSettings::Outcome::Failed: return false;
+    case SharedSettings::Outcome::Waiting:
+      // Kept, and written once the other instance lets the file go.
+      SharedSettings::saveLater(this, m_Path, [this] { synchronize(); });
+      return true;
+  }
   m_File.value = Value(m_Values);
   m_Dirty = false;
   return true;

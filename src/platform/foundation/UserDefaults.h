@@ -19,6 +19,10 @@ class UserDefaults {
   static void resetStandardForTesting();
   // A store over another file (tests).
   explicit UserDefaults(std::string path);
+  // A save that still waits for the file's lock is made now (see SharedSettings).
+  ~UserDefaults();
+  UserDefaults(const UserDefaults&) = delete;
+  UserDefaults& operator=(const UserDefaults&) = delete;
 
   std::optional<Value> get(const std::string& key) const;
   int64_t getInt(const std::string& key, int64_t fallback = 0) const;
@@ -30,8 +34,9 @@ class UserDefaults {
   void remove(const std::string& key);
 
   // Writes what changed here over the file's values (see SharedSettings);
-  // answers whether the store is on disk. Never while the file the store
-  // started from is there but could not be read (it keeps what it holds).
+  // answers whether the store is on disk, or will be once another instance
+  // lets go of the file's lock. Never while the file the store started from
+  // is there but could not be read (it keeps what it holds).
   bool synchronize();
   // Re-reads the file (tests; a damaged file is set aside and the store starts empty).
   void reload();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cloud/KeyValueDatabase.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "support/TestSupport.h"
@@ -207,4 +208,47 @@ TEST_F(KeyValueDatabaseTest, DamageIsSetAsideAndUndecodableObjectsAreKept) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "DEADBEEF");
   sqlite3_finalize(st);
   sqlite3_close(raw);
+}
+
+// A file whose tables have the names of ours but another shape (another
+// program's, or edited by hand) is set aside whole, as damage is, and a new
+// one is made: before, it passed the start checks and every write failed.
+TEST_F(KeyValueDatabaseTest, TablesOfAnotherShapeAreSetAsideAndWritesWork) {
+  struct Case {
+    const char* name;
+    const char* schema;
+  };
+  const Case cases[] = {
+      {"a kv column more",
+       "CREATE TABLE kv (collection TEXT NOT NULL, key TEXT NOT NULL, data BLOB NOT NULL, owner TEXT NOT NULL,"
+       " PRIMARY KEY (collection, key)) WITHOUT ROWID"},
+      {"kv's data under another name",
+       "CREATE TABLE kv (collection TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL,"
+       " PRIMARY KEY (collection, key)) WITHOUT ROWID"},
+      {"kv without its key", "CREATE TABLE kv (collection TEXT NOT NULL, key TEXT NOT NULL, data BLOB NOT NULL)"},
+      {"kept_undecodable without its time",
+       "CREATE TABLE kept_undecodable (collection TEXT NOT NULL, key TEXT NOT NULL, data BLOB)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(m_Path);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(m_Path.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, c.schema, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    const auto before = ov::AtomicFile::read(m_Path);
+    ASSERT_TRUE(before);
+
+    KeyValueDatabase db(m_Path, noteHooks());
+    EXPECT_EQ(db.opening(), KeyValueDatabase::Opening::SetAside);
+    EXPECT_NE(db.openingProblem().find("shape"), std::string::npos) << db.openingProblem();
+    ASSERT_FALSE(db.setAsidePath().empty());
+    EXPECT_EQ(ov::AtomicFile::read(db.setAsidePath()), before) << "the file is kept as it was";
+    KeyValueConnection& bg = db.newConnection("bg");
+    EXPECT_TRUE(bg.readWrite([](ReadWriteTransaction& tx) {
+      tx.setObject(std::make_shared<Note>(ov::Dict{{"m_Favorite", 1}}), "ATTR1", "AttributedObject");
+    }));
+    bg.read([](ReadTransaction& tx) { EXPECT_TRUE(tx.hasObject("ATTR1", "AttributedObject")); });
+    std::filesystem::remove(db.setAsidePath());
+  }
 }
