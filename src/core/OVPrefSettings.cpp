@@ -24,8 +24,9 @@ struct Stored {
   ov::Dict values;
 };
 std::mutex g_StoredLock;
+// Never destroyed: a store that outlives it at exit still leaves it.
 std::map<const OVPrefSettings*, Stored>& storedByStore() {
-  static std::map<const OVPrefSettings*, Stored> stored;
+  static auto& stored = *new std::map<const OVPrefSettings*, Stored>;
   return stored;
 }
 
@@ -50,6 +51,11 @@ std::unique_ptr<OVPrefSettings> OVPrefSettings::getObject(const std::string& nam
 
 OVPrefSettings::OVPrefSettings(std::string name) : m_PrefsFileName(std::move(name)) {
   // A new store has read nothing (an earlier one may have lived at this address).
+  std::lock_guard<std::mutex> lock(g_StoredLock);
+  storedByStore().erase(this);
+}
+
+OVPrefSettings::~OVPrefSettings() {
   std::lock_guard<std::mutex> lock(g_StoredLock);
   storedByStore().erase(this);
 }

@@ -23,6 +23,10 @@ class OVPrefSettings {
   // Every call makes a new, empty store for the name.
   static std::unique_ptr<OVPrefSettings> getObject(const std::string& name);
   explicit OVPrefSettings(std::string name);
+  // Forgets what this store last read or wrote (kept beside it, by address).
+  ~OVPrefSettings();
+  OVPrefSettings(const OVPrefSettings&) = delete;
+  OVPrefSettings& operator=(const OVPrefSettings&) = delete;
 
   // Adds the file's values and copies its "flag" bytes over the block;
   // false when there is no readable file (the store stays as it was, and a
