@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <mutex>
 #include <numbers>
+#include <set>
+#include <string>
 
 #include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
@@ -124,11 +127,20 @@ void OVPrefs::init() {
 }
 
 void OVPrefs::loadInterfaceImages() {
+  // Built-in files, the same for the whole run: checked once a process for
+  // each bundle (tests and the fuzz harness make the preferences again and
+  // again; a run makes them once).
+  static std::mutex lock;
+  static std::set<std::string> checkedBundles;
+  const std::string bundle = ov::Paths::resourcesDir();
+  std::lock_guard<std::mutex> hold(lock);
+  if (checkedBundles.contains(bundle)) return;
   for (const char* image : kInterfaceImages) {
     const std::string path = ov::Paths::resourcePath(image);
     if (path.empty()) ov::builtInResourceFailed(image, "the interface image is missing");
     if (!ov::Image::load(path)) ov::builtInResourceFailed(path, "the interface image cannot be decoded");
   }
+  checkedBundles.insert(bundle);
 }
 
 void OVPrefs::restorePrefs() {
