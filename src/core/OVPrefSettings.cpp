@@ -24,8 +24,9 @@ struct Stored {
   ov::Dict values;
 };
 std::mutex g_StoredLock;
+// Never destroyed: a store that outlives it at exit still leaves it.
 std::map<const OVPrefSettings*, Stored>& storedByStore() {
-  static std::map<const OVPrefSettings*, Stored> stored;
+  static auto& stored = *new std::map<const OVPrefSettings*, Stored>;
   return stored;
 }
 
@@ -54,7 +55,11 @@ OVPrefSettings::OVPrefSettings(std::string name) : m_PrefsFileName(std::move(nam
   storedByStore().erase(this);
 }
 
-OVPrefSettings::~OVPrefSettings() { ov::SharedSettings::storeGone(this); }
+OVPrefSettings::~OVPrefSettings() {
+  ov::SharedSettings::storeGone(this);
+  std::lock_guard<std::mutex> lock(g_StoredLock);
+  storedByStore().erase(this);
+}
 
 std::string OVPrefSettings::filePath() const { return getDocumentsPath() + "/" + m_PrefsFileName + ".plist"; }
 

@@ -23,7 +23,8 @@ class OVPrefSettings {
   // Every call makes a new, empty store for the name.
   static std::unique_ptr<OVPrefSettings> getObject(const std::string& name);
   explicit OVPrefSettings(std::string name);
-  // A save that still waits for the file's lock is made now (see ov::SharedSettings).
+  // A save that still waits for the file's lock is made now (see ov::SharedSettings), and what
+  // this store last read or wrote (kept beside it, by address) is forgotten.
   ~OVPrefSettings();
   OVPrefSettings(const OVPrefSettings&) = delete;
   OVPrefSettings& operator=(const OVPrefSettings&) = delete;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <mutex>
 #include <numbers>
+#include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -98,11 +100,20 @@ void OVPrefs::init() {
 }
 
 void OVPrefs::loadInterfaceImages() {
+  // Built-in files, the same for the whole run: checked once a process for
+  // each bundle (tests and the fuzz harness make the preferences again and
+  // again; a run makes them once).
+  static std::mutex lock;
+  static std::set<std::string> checkedBundles;
+  const std::string bundle = ov::Paths::resourcesDir();
+  std::lock_guard<std::mutex> hold(lock);
+  if (checkedBundles.contains(bundle)) return;
   for (const char* image : kInterfaceImages) {
     const std::string path = ov::Paths::resourcePath(image);
     if (path.empty()) ov::builtInResourceFailed(image, "the interface image is missing");
     if (!ov::Image::load(path)) ov::builtInResourceFailed(path, "the interface image cannot be decoded");
   }
+  checkedBundles.insert(bundle);
 }
 
 void OVPrefs::restorePrefs() {

@@ -1,10 +1,13 @@
 #include "online/OVAPNManager.h"
 
+#include <algorithm>
+
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
 #include "core/OVUtilsMisc.h"
 #include "core/OVUtilsUI.h"
 #include "online/OVHelpViewController.h"
+#include "platform/cloud/CloudRecord.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
@@ -19,6 +22,19 @@
 namespace {
 namespace N = OVNotificationName;
 std::string storePath() { return getDocumentsFilePath(OVAPNManager::kFileName); }
+
+// Whether every text a value holds, its dictionaries' keys too, is
+// well-formed UTF-8, as a cloud record's texts are: the file keeps no other
+// text as it is, so a record holding one would change when written again.
+bool allTextKept(const ov::Value& v) {
+  if (v.isString()) return ov::cloud::isText(v);
+  if (const ov::Array* a = v.array()) return std::all_of(a->begin(), a->end(), allTextKept);
+  if (const ov::Dict* d = v.dict())
+    return std::all_of(d->begin(), d->end(), [](const auto& item) {
+      return ov::PropertyList::isValidUtf8(item.first) && allTextKept(item.second);
+    });
+  return true;
+}
 }  // namespace
 
 OVAPNManager& OVAPNManager::getObject() { return ov::Singleton<OVAPNManager>::get(); }
@@ -51,13 +67,15 @@ std::optional<ov::Dict> OVAPNManager::checkedRecord(const ov::Value& value) {
   for (const auto& [key, v] : *in) {
     bool ok = true;
     if (key == "title" || key == "description" || key == "URL" || key == "commandURL" || key == "notification")
-      ok = v.isString();
+      ok = ov::cloud::isText(v);
     else if (key == "date")
       ok = v.type() == ov::Value::Type::Integer || v.type() == ov::Value::Type::Real;
     else if (key == "is_read")
       ok = v.type() == ov::Value::Type::Bool || v.type() == ov::Value::Type::Integer;
     else if (key == "eventtype")
       ok = v.type() == ov::Value::Type::Integer;
+    else
+      ok = ov::PropertyList::isValidUtf8(key) && allTextKept(v);
     if (ok) out[key] = v;
   }
   return out;

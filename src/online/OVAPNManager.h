@@ -3,7 +3,8 @@
 // documents folder (seeded from the built-in copy), the unread count shown
 // as the window title's badge, and what opening a message does. Records are
 // read type-checked: a record that is not a dictionary is dropped, a key
-// whose value has the wrong type is dropped from its record. A file that
+// whose value has the wrong type, or holds text that is not well-formed
+// UTF-8, is dropped from its record. A file that
 // cannot be read as a list is set aside (never overwritten) and the seed is
 // read in its place. Main thread only.
 //

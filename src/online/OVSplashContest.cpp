@@ -60,8 +60,10 @@ class ListParser final : public ov::XmlEventHandler {
   void startElement(std::string_view name, const ov::XmlAttributes& attributes) override {
     if (name != "splashcontest" || m_Entries.size() >= OVSplashContest::kMaxEntries) return;
     ov::Dict entry;
+    // "date" is the start worked out below for the first entry alone; an
+    // attribute of that name is never kept, on any entry.
     attributes.forEach([&](std::string_view n, std::string_view v) {
-      if (v.size() <= kMaxAttributeLength) entry[std::string(n)] = std::string(v);
+      if (n != "date" && v.size() <= kMaxAttributeLength) entry[std::string(n)] = std::string(v);
     });
     const auto uid = wholeField(entry, "uid"), duration = wholeField(entry, "duration");
     if (!uid || !duration) {

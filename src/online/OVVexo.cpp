@@ -54,10 +54,11 @@ const std::string* text(const ov::Dict& d, const char* key) {
   return v ? v->string() : nullptr;
 }
 
-// The number at the start of a text, written the same in every locale.
-std::optional<double> leadingNumber(std::string_view s) {
+// The number at the start of a text, written the same in every locale, read
+// in the float range the status keeps it in: one beyond that range is none.
+std::optional<float> leadingNumber(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  double value = 0;
+  float value = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec != std::errc() || end == s.data() || !std::isfinite(value)) return std::nullopt;
   return value;
@@ -146,12 +147,10 @@ OVVexoStatusRecord OVTwitterFeedController::parseVexoStatus(const std::string& p
     }
   }
   if (const size_t at = post.find("Temp="); at != std::string::npos) {
-    if (auto v = leadingNumber(std::string_view(post).substr(at + 5)))
-      r["temperatureC"] = static_cast<double>(static_cast<float>(*v));
+    if (auto v = leadingNumber(std::string_view(post).substr(at + 5))) r["temperatureC"] = static_cast<double>(*v);
   }
   if (const size_t at = post.find("Rel Humidity="); at != std::string::npos) {
-    if (auto v = leadingNumber(std::string_view(post).substr(at + 13)))
-      r["humidity"] = static_cast<double>(static_cast<float>(*v));
+    if (auto v = leadingNumber(std::string_view(post).substr(at + 13))) r["humidity"] = static_cast<double>(*v);
   }
   return r;
 }

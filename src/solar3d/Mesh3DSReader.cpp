@@ -147,7 +147,9 @@ class ChunkWalker {
         // The face indices that follow the name are not kept.
         mesh.material = name(b, e);
       } else if (id == kSmoothing) {
-        const size_t n = std::min(mesh.faces.size(), (e - b) / 4);
+        // One group a face, counted over every smoothing chunk of the mesh.
+        const size_t room = mesh.faces.size() - std::min(mesh.faces.size(), mesh.smoothingGroups.size());
+        const size_t n = std::min(room, (e - b) / 4);
         for (size_t i = 0; i < n; ++i) mesh.smoothingGroups.push_back(u32(b + 4 * i));
       }
     });

@@ -126,6 +126,33 @@ TEST_F(InboxTest, OneUnreadableValueCostsOnlyItself) {
   EXPECT_EQ(ovtest::setAsideCount(storeFile()), 0);
 }
 
+// A text that is not UTF-8 (the file keeps none such as it is) is dropped
+// with its key, wherever it stands in a record; what stays is written and
+// read again unchanged.
+TEST_F(InboxTest, TextThatIsNotUtf8IsDroppedAndTheRestWrittenUnchanged) {
+  using namespace std::string_literals;
+  writeFile(storeFile(), R"(<?xml version="1.0"?><plist version="1.0"><array><dict>)"
+                         R"(<key>title</key><string>Saturn</string>)"
+                         "<key>description</key><string>opposite the Su\xaa\xaan</string>"
+                         "<key>aps</key><dict><key>alert</key><string>\xff</string></dict>"
+                         "<key>k\xc0\x80</key><string>an overlong key</string>"
+                         R"(<key>extra</key><array><string>caf\xc3\xa9</string></array>)"
+                         "</dict></array></plist>"s);
+  OVAPNManager& store = OVAPNManager::getObject();
+  ASSERT_EQ(store.getMessageArray().size(), 1u);
+  const ov::Dict& r = *store.getMessageArray()[0].dict();
+  EXPECT_EQ(ov::getString(r, "title"), "Saturn");
+  EXPECT_EQ(r.size(), 2u) << "title and extra stay";
+  EXPECT_TRUE(ov::find(r, "extra")) << "well-formed UTF-8 stays";
+  EXPECT_TRUE(store.saveMessages());
+  EXPECT_EQ(ov::Value(savedRecords()), ov::Value(store.getMessageArray()));
+  // A pushed message is checked the same way.
+  EXPECT_TRUE(store.addToMessageList(ov::Dict{{"title", "\xe2\x82"s}, {"description", "ok"}}));
+  const ov::Dict& pushed = *store.getMessageArray().back().dict();
+  EXPECT_FALSE(ov::find(pushed, "title"));
+  EXPECT_EQ(ov::getString(pushed, "description"), "ok");
+}
+
 TEST_F(InboxTest, OpeningAPageMessagePushesThePageAndMarksItRead) {
   OVAPNManager& store = storeWith(
       {ov::Dict{{"title", "New"}, {"URL", "help/whatsnew.htm"}, {"eventtype", 0}}, ov::Dict{{"title", "Other"}}});

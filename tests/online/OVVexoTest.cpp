@@ -51,6 +51,9 @@ TEST(VexoPosts, TheStatusGrammar) {
       {"Instrument=DIS", {{"instrument", "<absent>"}}},
       {"Temp=-3.5C Rel Humidity=41%", {{"temperatureC", "-3.5"}, {"humidity", "41"}}},
       {"Temp=cold", {{"temperatureC", "<absent>"}}},
+      // Beyond the float range the values are kept in: no value, never an infinite one.
+      {"Temp=1e99 Rel Humidity=-4e38", {{"temperatureC", "<absent>"}, {"humidity", "<absent>"}}},
+      {"Temp=3e38", {{"temperatureC", "3.0000000054977558e+38"}}},  // the float nearest
   };
   for (const Case& c : cases) {
     const ov::Dict r = OVTwitterFeedController::parseVexoStatus(c.text, "vexo1obs");

@@ -84,6 +84,10 @@ TEST_F(SplashContestTest, ListsAreReadWholeOrNotAtAll) {
       {list(entry(4, "x/a.jpg", R"(day="32" month="13" year="2026" hour="0" min="0")")), 1, false},
       {list(entry(5, "x/a.jpg", R"(day="1" month="2")")), 1, false},  // no year, hour or minute
       {list(many), OVSplashContest::kMaxEntries, true},
+      // A "date" attribute is no start: only the first entry is dated, from its own fields.
+      {list(entry(6, "x/a.jpg", R"(date="2026")") + entry(7, "x/b.jpg", R"(date="2026")") +
+            entry(8, "x/c.jpg", R"(day="1" month="2" year="2026" hour="3" min="4" date="x")")),
+       3, false},
       {"<contests><splashcontest uid=\"1\" duration=\"1\"", std::nullopt, false},  // cut off
       {"not xml", std::nullopt, false},
   };
@@ -92,9 +96,8 @@ TEST_F(SplashContestTest, ListsAreReadWholeOrNotAtAll) {
     ASSERT_EQ(entries.has_value(), c.entries.has_value()) << c.xml;
     if (!entries) continue;
     EXPECT_EQ(entries->size(), *c.entries) << c.xml;
-    if (!entries->empty()) {
-      EXPECT_EQ(ov::find(entries->front(), "date") != nullptr, c.firstDated) << c.xml;
-    }
+    for (size_t i = 0; i < entries->size(); ++i)
+      EXPECT_EQ(ov::find((*entries)[i], "date") != nullptr, i == 0 && c.firstDated) << i << ": " << c.xml;
   }
 }
 

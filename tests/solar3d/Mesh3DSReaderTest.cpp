@@ -246,6 +246,19 @@ INSTANTIATE_TEST_SUITE_P(
                                             faceList({{0, 1, 2}}, chunk(0x4150, groups)));
                    },
                    [](const Scene3DS& s) { EXPECT_EQ(firstMesh(s)->smoothingCount(), 1); }},
+        ReaderCase{"a second smoothing chunk adds no groups beyond the faces",
+                   [] {
+                     Bytes groups;
+                     for (uint32_t g : {1u, 2u}) put32(groups, g);
+                     return object("o", vertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) +
+                                            faceList({{0, 1, 2}, {2, 1, 0}, {0, 2, 1}},
+                                                     chunk(0x4150, groups) + chunk(0x4150, groups)));
+                   },
+                   [](const Scene3DS& s) {
+                     const TriMesh3DS& m = *firstMesh(s);
+                     ASSERT_EQ(m.smoothingCount(), 3);
+                     EXPECT_EQ(m.smoothingGroups[2], 1u);
+                   }},
         ReaderCase{"a chunk shorter than its header ends its container's walk",
                    [] {
                      Bytes broken;
