@@ -166,8 +166,14 @@ void OVSearchCenterCustomCell::setMainTextColor(Color color) {  // offered
   m_Item->setTextColor(color);
 }
 
-void OVSearchCenterCustomCell::setHighlighted(bool on) {  // offered
-  m_Item->setTextColor(on ? OVInfoStyle::ui(17, Color::white(1)) : OVInfoStyle::ui(18, Color::white(0.95f)));
+void OVSearchCenterCustomCell::setHighlighted(bool on, bool animated) {
+  TableViewCell::setHighlighted(on, animated);
+  // Both labels show the highlight; their own colours come back after it.
+  for (const auto& label : {m_Item, m_Desc}) {
+    if (!label) continue;
+    label->setHighlightedTextColor(OVInfoStyle::ui(17, Color::white(1)));
+    label->setHighlighted(on);
+  }
 }
 
 void OVSearchCenterCustomCell::prepareForReuse() {
