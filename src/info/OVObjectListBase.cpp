@@ -201,12 +201,7 @@ void OVFindCustomCell::setToColorMode() {
 
 void OVFindCustomCell::setHighlighted(bool on, bool animated) {
   TableViewCell::setHighlighted(on, animated);
-  // Both labels show the highlight; their own colours come back after it.
-  for (const auto& label : {m_Name, m_Desc}) {
-    if (!label) continue;
-    label->setHighlightedTextColor(OVInfoStyle::ui(17, Color::white(1)));
-    label->setHighlighted(on);
-  }
+  OVInfoStyle::highlightLabels(on, {m_Name.get(), m_Desc.get()});
 }
 
 void OVFindCustomCell::showHamburger(bool show) { m_HamburgerButton->setHidden(!show); }

@@ -168,12 +168,7 @@ void OVSearchCenterCustomCell::setMainTextColor(Color color) {  // offered
 
 void OVSearchCenterCustomCell::setHighlighted(bool on, bool animated) {
   TableViewCell::setHighlighted(on, animated);
-  // Both labels show the highlight; their own colours come back after it.
-  for (const auto& label : {m_Item, m_Desc}) {
-    if (!label) continue;
-    label->setHighlightedTextColor(OVInfoStyle::ui(17, Color::white(1)));
-    label->setHighlighted(on);
-  }
+  OVInfoStyle::highlightLabels(on, {m_Item.get(), m_Desc.get()});
 }
 
 void OVSearchCenterCustomCell::prepareForReuse() {

@@ -70,12 +70,7 @@ OVInfoPickPopup* pickM42(ShellHarness& shell) {
 
 TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
   unsetenv("ORVANE_DEVELOPER");
-  struct Case {
-    const char* what;
-    int width, height;
-    bool phone;
-  };
-  for (const Case& c : {Case{"1024x768", 1024, 768, false}, Case{"portrait phone", 375, 667, true}}) {
+  for (const WindowKind& c : kWideAndPhone) {
     SCOPED_TRACE(c.what);
     ShellHarness shell(c.width, c.height, m42::kOrionNight, c.phone);
     shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
@@ -95,12 +90,8 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     EXPECT_EQ(picks->getNumberOfPickedObjects(), 0) << "as its close button does, the pick goes";
 
     // The main menu.
-    auto button = OVToolbarManager::getObject().hamburgerButton();
-    ASSERT_TRUE(button);
-    EXPECT_TRUE(shell.finger().tap(*button));
-    shell.frames(40);
-    auto main = menus().mainMenuCurrent();
-    ASSERT_TRUE(main && main->isShown());
+    auto main = menurows::openMainMenu(shell);
+    ASSERT_TRUE(main);
     pressKey(shell, SDLK_ESCAPE);
     shell.frames(40);
     EXPECT_FALSE(main->isShown()) << "the menu closed";

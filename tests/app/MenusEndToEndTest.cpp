@@ -10,6 +10,7 @@
 
 #include "MenuRows.h"
 #include "ShellHarness.h"
+#include "support/PixelProbe.h"
 #include "catalogue/OVAttributedObjectsManager.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
@@ -32,6 +33,7 @@ namespace {
 ShellHarness::Point middle(ov::kit::Rect r) { return {r.midX(), r.midY()}; }
 
 using menurows::menus;
+using menurows::openMainMenu;
 using menurows::rowPoint;
 
 bool inside(ov::kit::Rect r, float w, float h) { return r.x >= 0 && r.y >= 0 && r.maxX() <= w && r.maxY() <= h; }
@@ -199,12 +201,8 @@ TEST(MenusEndToEnd, TheFavoritesRowSaysThereAreNoneOrShowsThem) {
   ASSERT_TRUE(shell.start());
   shell.frames(5);
   ovtest::ScreenFinger finger = shell.finger();
-  auto button = OVToolbarManager::getObject().hamburgerButton();
-  ASSERT_TRUE(button);
-  EXPECT_TRUE(finger.tap(*button));
-  shell.frames(40);
-  auto main = menus().mainMenuCurrent();
-  ASSERT_TRUE(main && main->isShown());
+  auto main = openMainMenu(shell);
+  ASSERT_TRUE(main);
   ov::kit::View& root = *ov::kit::Screen::main().rootView();
   auto tapFavorites = [&] {
     const ShellHarness::Point at = rowPoint(*main, "favorites");
@@ -275,11 +273,10 @@ bool drawn(const ov::kit::View& v) {
 // Pixels of a window rectangle brighter than a dark sky.
 int namePixelsLit(const ov::Image& picture, ov::kit::Rect r) {
   int n = 0;
-  for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(picture.height, static_cast<int>(r.maxY())); ++y)
-    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(picture.width, static_cast<int>(r.maxX())); ++x) {
-      const uint8_t* p = picture.pixel(x, y);
-      if (std::max({p[0], p[1], p[2]}) > 80) ++n;
-    }
+  ovtest::forEachPixelIn(picture, r.x, r.y, r.width, r.height, [&](int x, int y) {
+    const uint8_t* p = picture.pixel(x, y);
+    if (std::max({p[0], p[1], p[2]}) > 80) ++n;
+  });
   return n;
 }
 
@@ -291,12 +288,7 @@ int namePixelsLit(const ov::Image& picture, ov::kit::Rect r) {
 // black sky, in a wide window and on a portrait phone.
 TEST(MenusEndToEnd, FoldingTheFavouritesLeavesNoTileOnTheScreen) {
   unsetenv("ORVANE_DEVELOPER");
-  struct Case {
-    const char* what;
-    int width, height;
-    bool phone;
-  };
-  for (const Case& c : {Case{"1024x768", 1024, 768, false}, Case{"portrait phone", 375, 667, true}}) {
+  for (const WindowKind& c : kWideAndPhone) {
     SCOPED_TRACE(c.what);
     ShellHarness shell(c.width, c.height, {}, c.phone);
     shell.emptyLayersBut();
@@ -307,12 +299,8 @@ TEST(MenusEndToEnd, FoldingTheFavouritesLeavesNoTileOnTheScreen) {
     markFavourite(11976);  // M42
     shell.frames(10);
     ovtest::ScreenFinger finger = shell.finger();
-    auto button = OVToolbarManager::getObject().hamburgerButton();
-    ASSERT_TRUE(button);
-    EXPECT_TRUE(finger.tap(*button));
-    shell.frames(40);
-    auto main = menus().mainMenuCurrent();
-    ASSERT_TRUE(main && main->isShown());
+    auto main = openMainMenu(shell);
+    ASSERT_TRUE(main);
     const ShellHarness::Point at = rowPoint(*main, "favorites");
     finger.tapAt({at.x, at.y});
     shell.frames(60);

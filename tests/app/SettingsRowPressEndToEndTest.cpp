@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "ShellHarness.h"
+#include "support/PixelProbe.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVPrefsManager.h"
@@ -29,36 +30,21 @@ using Kind = ov::SurfaceEvent::Kind;
 // Summed differences of r, g and b between two pictures over a window rectangle.
 long difference(const ov::Image& a, const ov::Image& b, ov::kit::Rect r) {
   long sum = 0;
-  for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(a.height, static_cast<int>(r.maxY())); ++y)
-    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(a.width, static_cast<int>(r.maxX())); ++x) {
-      const uint8_t* p = a.pixel(x, y);
-      const uint8_t* q = b.pixel(x, y);
-      sum += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
-    }
+  ovtest::forEachPixelIn(a, r.x, r.y, r.width, r.height, [&](int x, int y) {
+    const uint8_t* p = a.pixel(x, y);
+    const uint8_t* q = b.pixel(x, y);
+    sum += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+  });
   return sum;
 }
 
-// The brightest channel of the brightest pixel over a window rectangle.
-int peak(const ov::Image& a, ov::kit::Rect r) {
-  int best = 0;
-  for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(a.height, static_cast<int>(r.maxY())); ++y)
-    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(a.width, static_cast<int>(r.maxX())); ++x) {
-      const uint8_t* p = a.pixel(x, y);
-      best = std::max({best, static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2])});
-    }
-  return best;
-}
+int peak(const ov::Image& a, ov::kit::Rect r) { return ovtest::peakIn(a, r.x, r.y, r.width, r.height); }
 
 }  // namespace
 
 TEST(SettingsRowPressEndToEnd, APressedRowShowsItAndAGreyedRowIsDim) {
   unsetenv("ORVANE_DEVELOPER");
-  struct Case {
-    const char* what;
-    int width, height;
-    bool phone;
-  };
-  for (const Case& c : {Case{"1024x768", 1024, 768, false}, Case{"portrait phone", 375, 667, true}}) {
+  for (const WindowKind& c : kWideAndPhone) {
     SCOPED_TRACE(c.what);
     ShellHarness shell(c.width, c.height, {}, c.phone);
     shell.emptyLayersBut();
