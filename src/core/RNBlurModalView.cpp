@@ -181,6 +181,12 @@ void RNBlurModalView::delayedShow() {
 
 void RNBlurModalView::hide() { hideWithDuration(0.2, 0, 0, nullptr, nullptr); }
 
+bool RNBlurModalView::closeOnEscape() {
+  if (!m_IsVisible) return false;
+  if (m_DismissButton && m_DismissButton->isDescendantOf(this) && !m_DismissButton->isHidden()) hide();
+  return true;
+}
+
 void RNBlurModalView::hideWithDuration(double duration, double delay, unsigned options, Completion completion,
                                        const Button* sender) {
   if (!m_IsVisible) return;

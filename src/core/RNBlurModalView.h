@@ -45,6 +45,9 @@ class RNBlurModalView : public ov::kit::View {
   // (0 ease in-out, 1 ease in, 2 ease out, 3 linear).
   void showWithDuration(double duration, double delay, unsigned options, Completion completion);
   void hide();
+  // Escape closes an alert as its close cross does; one that asks a
+  // question (buttons of its own, no cross) takes the key and stays.
+  bool closeOnEscape() override;
   void hideWithDuration(double duration, double delay, unsigned options, Completion completion,
                         const ov::kit::Button* sender);
   void button1Clicked();

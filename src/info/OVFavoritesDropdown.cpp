@@ -164,6 +164,8 @@ void OVObjectDropdown::loadTiles(const std::vector<ObjectRecord>& records, float
     tile->setInitialFrame({0, 0, s, s});
     tile->setFinalLocation({0, k * (s + 10) + 22});
     tile->setFinalAlpha(1.0f);
+    // Folded, a tile fades out where it started: under the launch button.
+    tile->setInitialAlpha(0.0f);
     tile->setDuration(0.8f);
     tile->setUserInfo(r);
     tile->addTarget(ov::kit::ControlEvent::TouchUpInside,

@@ -20,6 +20,14 @@ ov::kit::Color ui(int id, ov::kit::Color fallback) {
 
 ov::kit::Color theme(int id, float alpha) { return OVThemeManager::getObject().getColorForTheme(id, alpha); }
 
+void highlightLabels(bool on, std::initializer_list<ov::kit::Label*> labels) {
+  for (ov::kit::Label* label : labels) {
+    if (!label) continue;
+    label->setHighlightedTextColor(ui(17, ov::kit::Color::white(1)));
+    label->setHighlighted(on);
+  }
+}
+
 Header makeHeader(float width) {
   Header h;
   h.view = ov::kit::View::make(ov::kit::Rect{0, 0, width, 25});

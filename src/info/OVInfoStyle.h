@@ -3,6 +3,7 @@
 // colours by number (with a fallback where the store has none), the section
 // header of a pane, and the record's values as texts.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,9 @@ namespace OVInfoStyle {
 ov::kit::Color ui(int id, ov::kit::Color fallback);
 // Theme colour id N with the alpha (negative: the theme's own).
 ov::kit::Color theme(int id, float alpha = -1);
+// A list row's highlight passed to its labels: while on they are drawn in UI
+// colour 17, their own colours kept for after (null labels are passed over).
+void highlightLabels(bool on, std::initializer_list<ov::kit::Label*> labels);
 
 // A section header of a pane: a bar the pane's width with its title at the
 // left (header image 1 of the store behind it, colour id 4 for the text).

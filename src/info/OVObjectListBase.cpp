@@ -199,8 +199,9 @@ void OVFindCustomCell::setToColorMode() {
   m_Desc->setTextColor(OVInfoStyle::ui(14, Color::white(0.7f)));
 }
 
-void OVFindCustomCell::setHighlighted(bool on) {  // offered
-  m_Name->setTextColor(on ? OVInfoStyle::ui(17, Color::white(1)) : OVInfoStyle::ui(18, Color::white(0.95f)));
+void OVFindCustomCell::setHighlighted(bool on, bool animated) {
+  TableViewCell::setHighlighted(on, animated);
+  OVInfoStyle::highlightLabels(on, {m_Name.get(), m_Desc.get()});
 }
 
 void OVFindCustomCell::showHamburger(bool show) { m_HamburgerButton->setHidden(!show); }

@@ -86,7 +86,7 @@ class OVFindCustomCell : public ov::kit::TableViewCell {
   OVToggleButton& viewedIndicator() { return *m_ViewedIndicator; }
   void setDelegate(OVListDelegate* delegate) { m_Delegate = delegate; }
   void setType(uint64_t type) { m_CellType = type; }
-  void setHighlighted(bool on);
+  void setHighlighted(bool on, bool animated) override;
 
   // The button actions.
   void selectAccessory();

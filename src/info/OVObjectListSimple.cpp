@@ -166,8 +166,9 @@ void OVSearchCenterCustomCell::setMainTextColor(Color color) {  // offered
   m_Item->setTextColor(color);
 }
 
-void OVSearchCenterCustomCell::setHighlighted(bool on) {  // offered
-  m_Item->setTextColor(on ? OVInfoStyle::ui(17, Color::white(1)) : OVInfoStyle::ui(18, Color::white(0.95f)));
+void OVSearchCenterCustomCell::setHighlighted(bool on, bool animated) {
+  TableViewCell::setHighlighted(on, animated);
+  OVInfoStyle::highlightLabels(on, {m_Item.get(), m_Desc.get()});
 }
 
 void OVSearchCenterCustomCell::prepareForReuse() {

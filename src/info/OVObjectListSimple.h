@@ -28,7 +28,7 @@ class OVSearchCenterCustomCell : public ov::kit::TableViewCell {
   void setAccessory(ov::kit::Button& button);
   void setMainTextColor(ov::kit::Color color);
   void setMainTextColorsRed(float r, float g, float b) { setMainTextColor(ov::kit::Color::rgba(r, g, b, 1)); }
-  void setHighlighted(bool on);
+  void setHighlighted(bool on, bool animated) override;
   void selectAccessory();
   void prepareForReuse() override;
   void setSelected(bool, bool) override {}

@@ -52,6 +52,8 @@ void OVPrefsCell2::init() {
   m_HighlightColor = OVSettingsStyle::prefsColor(17);
   m_ItemLabel->setTextColor(m_TitleColor);
   m_DescLabel->setTextColor(m_DescColor);
+  m_ItemLabel->setHighlightedTextColor(m_HighlightColor);
+  m_DescLabel->setHighlightedTextColor(m_HighlightColor);
   m_Enabled = true;
   setAccessory(kNone);
 }
@@ -82,9 +84,10 @@ void OVPrefsCell2::setAccessory(int kind) {
   setAccessoryView(m_AccImageView);
 }
 
-void OVPrefsCell2::setHighlighted(bool highlighted, bool) {  // offered
-  m_ItemLabel->setTextColor(highlighted ? m_HighlightColor : m_TitleColor);
-  m_DescLabel->setTextColor(highlighted ? m_HighlightColor : m_DescColor);
+void OVPrefsCell2::setHighlighted(bool highlighted, bool animated) {
+  TableViewCell::setHighlighted(highlighted, animated);
+  m_ItemLabel->setHighlighted(highlighted);
+  m_DescLabel->setHighlighted(highlighted);
   contentView().setBackgroundColor(OVSettingsStyle::prefsColor(33));
   const float alpha = OVPrefs::getObject().getAlpha(m_Enabled ? 2 : 3);
   m_ItemLabel->setAlpha(alpha);

@@ -25,7 +25,7 @@ class OVPrefsCell2 : public ov::kit::TableViewCell {
   // Kinds 1 to 3 show their mark, 4 none; other kinds change nothing.
   void setAccessory(int kind);
   int accessory() const { return m_Kind; }
-  void setHighlighted(bool highlighted, bool animated);
+  void setHighlighted(bool highlighted, bool animated) override;
   void setSelected(bool, bool) override {}
 
   // m_Item and m_Desc.

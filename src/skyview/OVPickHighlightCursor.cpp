@@ -1,5 +1,6 @@
 #include "skyview/OVPickHighlightCursor.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "astro/OVAstroTransforms.h"
@@ -153,10 +154,53 @@ void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const SkyObj
   m_CursorImageView->setFrame(m_CursorRect);
 }
 
+ov::kit::Rect OVPickHighlightCursor::popupRoom() const {
+  if (!m_PickHostView) return {};
+  const float w = m_PickHostView->width(), h = m_PickHostView->height();
+  // The top bar lies over the sky and takes the touches on it.
+  const float barFoot = static_cast<float>(getToolbarHeight()) - m_PickHostView->convertToWindow({0, 0}).y;
+  const float top = std::clamp(barFoot, 0.0f, h);
+  return {0, top, w, h - top};
+}
+
+namespace {
+
+// Whether a span of `size` centred at `c` lies within [lo, hi].
+bool spanFits(float c, float size, float lo, float hi) { return c - size / 2 >= lo && c + size / 2 <= hi; }
+
+// A centre that keeps a span of `size` within [lo, hi]; a span longer than
+// the room keeps its start (its close cross, its title) at `lo`.
+float keepSpanIn(float c, float size, float lo, float hi) {
+  if (size >= hi - lo) return lo + size / 2;
+  return std::clamp(c, lo + size / 2, hi - size / 2);
+}
+
+}  // namespace
+
 void OVPickHighlightCursor::setPopupLocationRelativeToCursor(float x, float y) {
   if (!m_CursorInView || m_IsDragging || !m_PickDataPopup) return;
-  if (auto view = m_PickDataPopup->getView())
-    view->setCenter({x + m_PopupOffsetFromCursor.x, y + m_PopupOffsetFromCursor.y});
+  auto view = m_PickDataPopup->getView();
+  if (!view) return;
+  const ov::kit::Rect room = popupRoom();
+  const ov::kit::Size size = view->size();
+  ov::kit::Point c{x + m_PopupOffsetFromCursor.x, y + m_PopupOffsetFromCursor.y};
+  if (room.width <= 0 || room.height <= 0) {
+    view->setCenter(c);
+    return;
+  }
+  if (m_ChooseSide) {
+    // Mirrored about the cross-hair's centre, on an axis where only that side fits.
+    m_ChooseSide = false;
+    const float midX = x + kSize / 2, midY = y + kSize / 2;
+    if (!spanFits(c.x, size.width, room.x, room.maxX()) && spanFits(2 * midX - c.x, size.width, room.x, room.maxX()))
+      m_PopupOffsetFromCursor.x = 2 * midX - c.x - x;
+    if (!spanFits(c.y, size.height, room.y, room.maxY()) && spanFits(2 * midY - c.y, size.height, room.y, room.maxY()))
+      m_PopupOffsetFromCursor.y = 2 * midY - c.y - y;
+    c = {x + m_PopupOffsetFromCursor.x, y + m_PopupOffsetFromCursor.y};
+  }
+  c.x = keepSpanIn(c.x, size.width, room.x, room.maxX());
+  c.y = keepSpanIn(c.y, size.height, room.y, room.maxY());
+  view->setCenter(c);
 }
 
 void OVPickHighlightCursor::connectCursorWithLine(ov::kit::Path& path) {
@@ -169,6 +213,7 @@ void OVPickHighlightCursor::connectCursorWithLine(ov::kit::Path& path) {
 
 void OVPickHighlightCursor::showAtLocation(ov::kit::Point offset) {
   m_PopupOffsetFromCursor = offset;
+  m_ChooseSide = true;
   if (!m_PickDataPopup) return;
   m_PickDataPopup->setVisibility(true);
   m_PickDataPopup->show(m_Object);

@@ -99,10 +99,16 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
   // With a visual: projected from the object's place (a solar-system body
   // through the body locator); without one: where the pick found it drawn.
   void setCursorLocation(const Visual* visual, const SkyObject& object);
+  // Centres the popup at the cursor's origin (x, y: the cross-hair's upper
+  // left, host points) plus the offset, kept wholly inside the host view and
+  // below the top bar. At the first placement after showAtLocation an offset
+  // that would put the popup past an edge turns to the other side of the
+  // cross-hair where the popup fits there.
   void setPopupLocationRelativeToCursor(float x, float y);
   void connectCursorWithLine(ov::kit::Path& path);
 
-  // First display of the popup, its centre `offset` from the cursor's origin.
+  // First display of the popup, its centre `offset` from the cursor's origin
+  // (turned to the side where it fits at the first placement).
   void showAtLocation(ov::kit::Point offset);
   void setHighlightedState(bool highlighted);
   static double getDialogScale(bool highlighted) { return highlighted ? 1.0 : 0.55; }
@@ -141,6 +147,8 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
   void handleNotifications(const ov::Notification& notification);
   // Hides or shows the cross-hair and the popup's view.
   void showViews(bool shown);
+  // The room a popup has in the host view: its bounds below the top bar.
+  ov::kit::Rect popupRoom() const;
 
   std::shared_ptr<ov::kit::View> m_PickHostView;
   std::shared_ptr<ov::kit::ImageView> m_CursorImageView;
@@ -153,6 +161,8 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
   double m_Intensity = 1.0;
   bool m_Highlighted = false;
   bool m_IsDragging = false;
+  // The next placement may turn the offset to the side where the popup fits.
+  bool m_ChooseSide = false;
   bool m_CursorInView = false;
   bool m_Behind = false;
   // The cross-hair and the popup were hidden here (the object behind the

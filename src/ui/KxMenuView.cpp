@@ -455,6 +455,17 @@ void KxMenuView::performActionTouchUp(ov::kit::Control& button) {
   item->performAction();
 }
 
+bool KxMenuView::closeOnEscape() {
+  for (const std::shared_ptr<KxMenuItem>& item : m_MenuItems) {
+    if (!item->isTitleItem) continue;
+    const std::shared_ptr<View> keep = shared_from_this();
+    const std::shared_ptr<KxMenuItem> title = item;  // the action may let go of the rows
+    title->performAction();
+    return true;
+  }
+  return false;
+}
+
 void KxMenuView::handlePan(ov::kit::PanGestureRecognizer& pan) {
   using State = ov::kit::GestureRecognizer::State;
   if (pan.state() == State::Began) {

@@ -65,6 +65,8 @@ class KxMenuView : public ov::kit::View {
   void keepReachable();
   void performActionTouchDown(ov::kit::Control& button);
   void performActionTouchUp(ov::kit::Control& button);
+  // Escape acts as the title row's cross: the menu closes.
+  bool closeOnEscape() override;
   // A wheel notch over a panel taller than its host moves it a row; over one
   // that fits it is taken and changes nothing.
   bool wheelScrolled(const ov::kit::WheelEvent& event) override;

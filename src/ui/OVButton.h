@@ -82,6 +82,8 @@ class OVButton : public ov::kit::Button {
   void setDelegate(OVButtonDelegate* delegate) { m_Delegate = delegate; }
   OVButtonDelegate* delegate() const { return m_Delegate; }
   void setFinalAlpha(float a) { m_FinalAlpha = a; }
+  // The opacity a drop-down hide (kDropDownHide) returns the button to (1 unless set).
+  void setInitialAlpha(float a) { m_InitialAlpha = a; }
   void setDuration(float d) { m_Duration = d; }
   void setFinalLocation(Point p) { m_FinalLocation = p; }
   void setInitialFrame(Rect r);

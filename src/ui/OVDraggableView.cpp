@@ -157,6 +157,12 @@ void OVDraggableView::clickedOnAnimatedButton(OVButton& button) {
   }
 }
 
+bool OVDraggableView::closeOnEscape() {
+  if (!m_CloseButton || m_CloseButton->isHidden() || !m_CloseButton->isDescendantOf(this)) return false;
+  clickedOnAnimatedButton(*m_CloseButton);
+  return true;
+}
+
 void OVDraggableView::buttonDown(OVButton& button) {
   if (&button != m_ResizeButton.get()) return;
   animateBorder(true, 0.3, kBorderHandleHeld);

@@ -76,6 +76,8 @@ class OVDraggableView : public ov::kit::View, public OVButtonDelegate {
   void buttonUp(OVButton& button) override;
 
   void touchesBegan(const ov::kit::Touch& t) override;
+  // Escape closes the window (or pick popup) as its close cross does.
+  bool closeOnEscape() override;
   void touchesMoved(const ov::kit::Touch& t) override;
   void touchesEnded(const ov::kit::Touch& t) override;
   void touchesCancelled(const ov::kit::Touch& t) override;

@@ -1,11 +1,13 @@
 #pragma once
 // Where the whole-program tests click in the shell's pop-up menus.
 
+#include <memory>
 #include <string>
 
 #include "ShellHarness.h"
 #include "ui/KxMenuView.h"
 #include "ui/OVPopupMainMenuManager.h"
+#include "ui/OVPopupMainToolbarMenu.h"
 #include "ui/OVPopupMenu.h"
 #include "ui/OVToolbarManager.h"
 
@@ -21,5 +23,16 @@ inline ShellHarness::Point rowPoint(const OVPopupMenu& menu, const std::string& 
 }
 
 inline OVPopupMainMenuManager& menus() { return OVToolbarManager::getObject().mainPopupMenuManager(); }
+
+// Taps the hamburger button where it shows and lets the main menu open; the
+// menu shown (nothing when the button or the menu is missing).
+inline std::shared_ptr<OVPopupMainToolbarMenu> openMainMenu(ShellHarness& shell) {
+  auto button = OVToolbarManager::getObject().hamburgerButton();
+  if (!button) return nullptr;
+  shell.finger().tap(*button);
+  shell.frames(40);
+  auto main = menus().mainMenuCurrent();
+  return main && main->isShown() ? main : nullptr;
+}
 
 }  // namespace menurows

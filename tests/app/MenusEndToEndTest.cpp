@@ -10,6 +10,7 @@
 
 #include "MenuRows.h"
 #include "ShellHarness.h"
+#include "support/PixelProbe.h"
 #include "catalogue/OVAttributedObjectsManager.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
@@ -32,6 +33,7 @@ namespace {
 ShellHarness::Point middle(ov::kit::Rect r) { return {r.midX(), r.midY()}; }
 
 using menurows::menus;
+using menurows::openMainMenu;
 using menurows::rowPoint;
 
 bool inside(ov::kit::Rect r, float w, float h) { return r.x >= 0 && r.y >= 0 && r.maxX() <= w && r.maxY() <= h; }
@@ -199,12 +201,8 @@ TEST(MenusEndToEnd, TheFavoritesRowSaysThereAreNoneOrShowsThem) {
   ASSERT_TRUE(shell.start());
   shell.frames(5);
   ovtest::ScreenFinger finger = shell.finger();
-  auto button = OVToolbarManager::getObject().hamburgerButton();
-  ASSERT_TRUE(button);
-  EXPECT_TRUE(finger.tap(*button));
-  shell.frames(40);
-  auto main = menus().mainMenuCurrent();
-  ASSERT_TRUE(main && main->isShown());
+  auto main = openMainMenu(shell);
+  ASSERT_TRUE(main);
   ov::kit::View& root = *ov::kit::Screen::main().rootView();
   auto tapFavorites = [&] {
     const ShellHarness::Point at = rowPoint(*main, "favorites");
@@ -261,4 +259,87 @@ TEST(MenusEndToEnd, TheFavoritesRowSaysThereAreNoneOrShowsThem) {
   tapFavorites();
   EXPECT_TRUE(dropdown->isHidden() || dropdown->presentedAlpha() == 0);
   EXPECT_EQ(shownAlert(root), nullptr);
+}
+
+namespace {
+
+// The view and every view above it drawn: none hidden, none faded out.
+bool drawn(const ov::kit::View& v) {
+  for (const ov::kit::View* p = &v; p; p = p->superview())
+    if (p->isHidden() || p->presentedAlpha() <= 0.01f) return false;
+  return true;
+}
+
+// Pixels of a window rectangle brighter than a dark sky.
+int namePixelsLit(const ov::Image& picture, ov::kit::Rect r) {
+  int n = 0;
+  ovtest::forEachPixelIn(picture, r.x, r.y, r.width, r.height, [&](int x, int y) {
+    const uint8_t* p = picture.pixel(x, y);
+    if (std::max({p[0], p[1], p[2]}) > 80) ++n;
+  });
+  return n;
+}
+
+}  // namespace
+
+// The favourites menu unfolded from the main menu folds with a tap on its
+// launch button: its tiles and their names leave the screen, nothing is
+// left stacked under the button, and a second tap brings them back. On a
+// black sky, in a wide window and on a portrait phone.
+TEST(MenusEndToEnd, FoldingTheFavouritesLeavesNoTileOnTheScreen) {
+  unsetenv("ORVANE_DEVELOPER");
+  for (const WindowKind& c : kWideAndPhone) {
+    SCOPED_TRACE(c.what);
+    ShellHarness shell(c.width, c.height, {}, c.phone);
+    shell.emptyLayersBut();
+    shell.showToolbar();
+    ASSERT_TRUE(shell.start());
+    shell.frames(5);
+    markFavourite(10224);  // M31
+    markFavourite(11976);  // M42
+    shell.frames(10);
+    ovtest::ScreenFinger finger = shell.finger();
+    auto main = openMainMenu(shell);
+    ASSERT_TRUE(main);
+    const ShellHarness::Point at = rowPoint(*main, "favorites");
+    finger.tapAt({at.x, at.y});
+    shell.frames(60);
+    // The main menu closes by its title's cross, so nothing covers the favourites.
+    const ShellHarness::Point cross = rowPoint(*main, "");
+    finger.tapAt({cross.x, cross.y});
+    shell.frames(40);
+    ASSERT_FALSE(main->isShown());
+    const auto& slot = OVDisplayManager::getObject().favoritesDropdown();
+    ASSERT_TRUE(slot);
+    auto dropdown = std::dynamic_pointer_cast<OVObjectDropdown>(slot->view());
+    ASSERT_TRUE(dropdown && dropdown->isDeployed());
+    ASSERT_EQ(dropdown->tiles().size(), 2u);
+    for (const auto& tile : dropdown->tiles()) ASSERT_TRUE(drawn(*tile)) << "unfolded";
+
+    for (int time = 0; time < 2; ++time) {
+      SCOPED_TRACE(time);
+      OVButton& launch = dropdown->launchButton(1).alpha() > dropdown->launchButton(2).alpha()
+                             ? dropdown->launchButton(1)
+                             : dropdown->launchButton(2);
+      ASSERT_TRUE(finger.tap(launch)) << "the launch button shows where a tap reaches it";
+      shell.frames(60);
+      ASSERT_FALSE(dropdown->isDeployed());
+      for (const auto& tile : dropdown->tiles()) {
+        EXPECT_FALSE(drawn(*tile)) << "a folded tile leaves the screen";
+        EXPECT_FALSE(ovtest::ScreenFinger::reaches(*tile)) << "and takes no tap";
+      }
+      // Where the folded tiles' names would stand, right of the button's own
+      // caption: the black sky.
+      const ov::kit::Rect tile = frameInWindow(*dropdown->tiles()[0]);
+      const ov::kit::Rect names{tile.x + 100, tile.y, 4 * tile.width, tile.height};
+      const ov::Image picture = shell.picture();
+      keepPicture(picture, std::string("favourites-folded-") + (c.phone ? "phone" : "wide"));
+      EXPECT_EQ(namePixelsLit(picture, names), 0) << "no name left under the button";
+
+      ASSERT_TRUE(finger.tap(launch));
+      shell.frames(60);
+      ASSERT_TRUE(dropdown->isDeployed());
+      for (const auto& tile : dropdown->tiles()) EXPECT_TRUE(drawn(*tile)) << "unfolded again";
+    }
+  }
 }

@@ -37,7 +37,7 @@ namespace {
 // reference table (tests/astro/data/astro_oracle.tsv).
 const char* kJ2000 = "orvane://commandURL?year=2000&month=1&day=1&hour=12&min=0&GMT=1";
 // astronomy-engine's geometric distance of Mars from the Earth at that moment.
-constexpr double kMarsAU = 1.849582179, kKmPerAU = 149597870.7;
+constexpr double kMarsAU = 1.849582179, kKilometresPerAU = 149597870.7;
 
 // An archive answer for one confirmed system, with the columns the program asks for.
 const char* kArchiveAnswer =
@@ -153,7 +153,7 @@ TEST_P(PaneKindsEndToEnd, EveryKindOfPaneShowsItsRowsFilled) {
     if (uuid == 499) {
       // The distance from the Earth against astronomy-engine's (million km, to 0.1).
       const std::string distance = rowTitled(*pane, 0, "Dist. from Earth");
-      EXPECT_NEAR(std::atof(distance.c_str()), kMarsAU * kKmPerAU / 1e6, 0.3) << distance;
+      EXPECT_NEAR(std::atof(distance.c_str()), kMarsAU * kKilometresPerAU / 1e6, 0.3) << distance;
       EXPECT_NE(distance.find("m-km"), std::string::npos) << distance;
     }
   }

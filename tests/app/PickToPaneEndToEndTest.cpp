@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "M42Place.h"
 #include "ShellHarness.h"
 #include "astro/OVAstroTransforms.h"
 #include "astro/Units.h"
@@ -33,37 +34,15 @@
 
 namespace {
 
-// M42 (NGC 1976), J2000, as SIMBAD gives it: 05h 35m 17.3s, -05 deg 23' 28".
-constexpr double kM42RA = (5 + 35 / 60.0 + 17.3 / 3600.0) * 15 * kRadiansPerDegree;
-constexpr double kM42Dec = -(5 + 23 / 60.0 + 28 / 3600.0) * kRadiansPerDegree;
-
-// The window point (origin at the upper left) where the last main frame puts
-// a J2000 place; nothing behind the viewer.
-std::optional<ShellHarness::Point> whereTheFramePuts(double ra, double dec, float height) {
-  const Visual& visual = OVSkyviewES2::getObject().visual();
-  double x = 0, y = 0, z = 0;
-  sphericalToCartesian(x, y, z, ra, dec, OVPickHighlightCursor::kSkyRadius);
-  double sx = 0, sy = 0, depth = 0;
-  projectSkyPointToScreenD(visual.catalogueModelview, visual.projection, x, y, z, sx, sy, depth);
-  const double point[4] = {x, z, -y, 1};
-  double eye[4], clip[4];
-  matrixTransformVectorD(eye, point, visual.catalogueModelview);
-  matrixTransformVectorD(clip, eye, visual.projection);
-  if (!(clip[3] > 0)) return std::nullopt;
-  return ShellHarness::Point{static_cast<float>(sx), static_cast<float>(height - sy)};
-}
-
 // The program at the date of the tests, deep sky only, in a 4-degree chart
 // looking `decOffset` (radians) north of M42.
 void lookNearM42(ShellHarness& shell, double decOffset) {
   shell.deepSkyChart();
   OVViewpointManager& viewpoints = OVViewpointManager::getObject();
   viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);
-  viewpoints.aimAtRADec(nullptr, 0, J2000RaDec{kM42RA, kM42Dec + decOffset}, 0, false, false);
+  viewpoints.aimAtRADec(nullptr, 0, J2000RaDec{m42::kRA, m42::kDec + decOffset}, 0, false, false);
   shell.frames(3);
 }
-
-constexpr char kOrionNight[] = "orvane://commandURL?year=2025&month=1&day=15&hour=21&GMT=1";
 
 struct PressCase {
   const char* what;
@@ -90,7 +69,7 @@ TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsI
   for (const PressCase& c : cases) {
     SCOPED_TRACE(c.what);
     const auto w = static_cast<float>(c.width), h = static_cast<float>(c.height);
-    ShellHarness shell(c.width, c.height, kOrionNight, c.phone);
+    ShellHarness shell(c.width, c.height, m42::kOrionNight, c.phone);
     shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
     ASSERT_TRUE(shell.start());
     OVPrefs& prefs = OVPrefs::getObject();
@@ -105,7 +84,7 @@ TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsI
     }
     lookNearM42(shell, c.aimDecOffset);
 
-    std::optional<ShellHarness::Point> at = whereTheFramePuts(kM42RA, kM42Dec, h);
+    std::optional<ShellHarness::Point> at = m42::whereTheFramePuts(m42::kRA, m42::kDec, h);
     if (c.vrSplit) at = ShellHarness::Point{w / 4, h / 2};  // M42 in the left eye's middle
     ASSERT_TRUE(at) << "M42 in front of the viewer";
     ASSERT_GT(at->x, 0);
@@ -156,12 +135,12 @@ TEST(PickToPaneEndToEnd, ALongPressOnM42WhereItIsDrawnOpensItsPaneFromThePopupsI
 // controls as users have them).
 TEST(PickToPaneEndToEnd, TheClearWindowsIconFadesThePaneInfoOpenedAndBringsItBack) {
   constexpr int kW = 1024, kH = 768;
-  ShellHarness shell(kW, kH, kOrionNight);
+  ShellHarness shell(kW, kH, m42::kOrionNight);
   shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
   shell.showControls();
   ASSERT_TRUE(shell.start());
   lookNearM42(shell, 1.2 * kRadiansPerDegree);
-  const std::optional<ShellHarness::Point> at = whereTheFramePuts(kM42RA, kM42Dec, kH);
+  const std::optional<ShellHarness::Point> at = m42::whereTheFramePuts(m42::kRA, m42::kDec, kH);
   ASSERT_TRUE(at);
   ovtest::ScreenFinger finger = shell.finger();
   finger.longPressAt({at->x, at->y}, 0.5);

@@ -132,6 +132,15 @@ class ShellHarness {
   bool m_ShowControls = false;
 };
 
+// The two windows a whole-program test of the interface draws in: a wide
+// tablet window and a portrait phone.
+struct WindowKind {
+  const char* what;
+  int width, height;
+  bool phone;
+};
+inline constexpr WindowKind kWideAndPhone[] = {{"1024x768", 1024, 768, false}, {"portrait phone", 375, 667, true}};
+
 // A test layer: a bright square of 3 x 3 pixels at a place of the sky of
 // date (right ascension and declination in radians), drawn with the view's
 // celestial model-view and projection, in every view; with `j2000`, a

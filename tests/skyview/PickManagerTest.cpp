@@ -634,33 +634,71 @@ TEST_F(PickTest, TheCursorIsTintedByKind) {
 
 TEST_F(PickTest, ThePopupFollowsTheCursorAtItsOffsetAlsoAfterADrag) {
   usePopups();
-  OVPickHighlightCursor cursor(m_Host, record(10224, 1, 100.0, 200.0));
+  OVPickHighlightCursor cursor(m_Host, record(10224, 1, 100.0, 300.0));
   FakePopup& popup = *m_Popups.back();
   cursor.showAtLocation({175, 175});
   ov::kit::Path path;
   cursor.draw(nullptr, path);
-  EXPECT_EQ(popup.view->center(), (ov::kit::Point{84 + 175, 552 + 175}));
+  EXPECT_EQ(popup.view->center(), (ov::kit::Point{84 + 175, 452 + 175}));
   // The line runs from the cross-hair's centre to the popup's.
   ASSERT_EQ(path.elements().size(), 2u);
-  EXPECT_EQ(path.elements()[0].point, (ov::kit::Point{100, 568}));
+  EXPECT_EQ(path.elements()[0].point, (ov::kit::Point{100, 468}));
   EXPECT_EQ(path.elements()[1].point, popup.view->center());
 
   // Dragged 100 points to the right, it keeps that place as the sky turns.
   cursor.dragging(true);
-  popup.view->setCenter({84 + 275, 552 + 175});
+  popup.view->setCenter({84 + 275, 452 + 175});
   cursor.dragging(false);
-  ObjectRecord moved = record(10224, 1, 300.0, 200.0);
+  ObjectRecord moved = record(10224, 1, 300.0, 300.0);
   cursor.setDictionary(moved);
   cursor.draw(nullptr, path);
-  EXPECT_EQ(popup.view->center(), (ov::kit::Point{284 + 275, 552 + 175}));
+  EXPECT_EQ(popup.view->center(), (ov::kit::Point{284 + 275, 452 + 175}));
 
   // A hidden popup: the cursor is not placed and draws no line.
   popup.setVisibility(false);
-  cursor.setDictionary(record(10224, 1, 600.0, 200.0));
+  cursor.setDictionary(record(10224, 1, 600.0, 300.0));
   path.removeAllPoints();
   cursor.draw(nullptr, path);
   EXPECT_EQ(cursor.cursorRect().x, 284);
   EXPECT_TRUE(path.isEmpty());
+}
+
+// Near an edge the popup turns to the side of the cross-hair where it has
+// room, and it is kept inside the host below the top bar as the sky turns it
+// towards an edge.
+TEST_F(PickTest, ThePopupStaysInsideTheHostBelowTheTopBar) {
+  usePopups();
+  setToolbarHeight(55);
+  struct Case {
+    const char* what;
+    double x, y;              // the object, bottom-left origin
+    ov::kit::Point offset;    // as the pick manager gives it
+    ov::kit::Point expected;  // the popup's centre, top-left origin
+  } cases[] = {
+      {"room at the offset", 100, 300, {175, 175}, {84 + 175, 452 + 175}},
+      {"upper right: turned down", 1000, 740, {-175, -175}, {984 - 175, 12 + 32 + 175}},
+      {"lower right, low window: kept below the bar", 900, 20, {-175, -175}, {884 - 175, 55 + 72.5f}},
+      {"right edge: turned left", 1000, 300, {175, 175}, {984 + 32 - 175, 452 + 175}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_Host->setFrame(c.y < 100 ? ov::kit::Rect{0, 0, 1024, 250} : ov::kit::Rect{0, 0, 1024, 768});
+    setScreenSize(2, m_Host->width(), m_Host->height());
+    OVPickHighlightCursor cursor(m_Host, record(10224, 1, c.x, c.y));
+    FakePopup& popup = *m_Popups.back();
+    cursor.showAtLocation(c.offset);
+    ov::kit::Path path;
+    cursor.draw(nullptr, path);
+    EXPECT_EQ(popup.view->center(), c.expected);
+    const ov::kit::Rect f = popup.view->frame();
+    EXPECT_GE(f.x, 0);
+    EXPECT_LE(f.maxX(), m_Host->width());
+    EXPECT_GE(f.y, 55);
+    EXPECT_LE(f.maxY(), m_Host->height());
+  }
+  m_Host->setFrame({0, 0, 1024, 768});
+  setScreenSize(2, 1024, 768);
+  setToolbarHeight(0);
 }
 
 TEST_F(PickTest, WithoutPopupsACursorIsPlacedEveryFrameAndDrawsNoLine) {

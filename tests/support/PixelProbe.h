@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -30,6 +31,26 @@ inline int lightOf(const ov::Image& image, int x, int y) {
 inline double meanLevelOf(const ov::Image& image, int x, int y) {
   const uint8_t* p = image.pixel(x, y);
   return (p[0] + p[1] + p[2]) / 3.0;
+}
+
+// Calls fn(x, y) for each pixel of a rectangle (pixels from the upper left)
+// that lies in the image.
+template <class Fn>
+inline void forEachPixelIn(const ov::Image& image, double x, double y, double width, double height, Fn fn) {
+  const int x0 = std::max(0, static_cast<int>(x)), x1 = std::min(image.width, static_cast<int>(x + width));
+  const int y0 = std::max(0, static_cast<int>(y)), y1 = std::min(image.height, static_cast<int>(y + height));
+  for (int py = y0; py < y1; ++py)
+    for (int px = x0; px < x1; ++px) fn(px, py);
+}
+
+// The brightest of r, g and b over a rectangle's pixels (0-255).
+inline int peakIn(const ov::Image& image, double x, double y, double width, double height) {
+  int best = 0;
+  forEachPixelIn(image, x, y, width, height, [&](int px, int py) {
+    const uint8_t* p = image.pixel(px, py);
+    best = std::max({best, static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2])});
+  });
+  return best;
 }
 
 // The light-weighted centre of the pixels brighter than `threshold`

@@ -27,6 +27,18 @@ void Label::setTextColor(Color c) {
   setNeedsDisplay();
 }
 
+void Label::setHighlightedTextColor(std::optional<Color> c) {
+  if (c == m_HighlightedTextColor) return;
+  m_HighlightedTextColor = c;
+  if (m_Highlighted) setNeedsDisplay();
+}
+
+void Label::setHighlighted(bool on) {
+  if (on == m_Highlighted) return;
+  m_Highlighted = on;
+  if (m_HighlightedTextColor) setNeedsDisplay();
+}
+
 void Label::setAlignment(TextAlignment a) {
   if (a == m_Alignment) return;
   m_Alignment = a;
@@ -87,7 +99,7 @@ void Label::draw(cairo_t* cr) const {
     pango_cairo_show_layout(cr, layout);
   }
   cairo_move_to(cr, 0, y);
-  setSourceColor(cr, m_TextColor);
+  setSourceColor(cr, m_Highlighted && m_HighlightedTextColor ? *m_HighlightedTextColor : m_TextColor);
   pango_cairo_show_layout(cr, layout);
   g_object_unref(layout);
 }

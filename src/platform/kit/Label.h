@@ -3,6 +3,7 @@
 // more lines (word wrapped), and shrinking a single line to fit its width.
 // The text is centred vertically in the bounds.
 
+#include <optional>
 #include <string>
 
 #include "platform/kit/Font.h"
@@ -20,6 +21,12 @@ class Label : public View {
   void setFont(const Font& font);
   Color textColor() const { return m_TextColor; }
   void setTextColor(Color c);
+  // While highlighted (a table row held down) the text is drawn in the
+  // highlighted colour, when one is set; the text colour stays as it was.
+  std::optional<Color> highlightedTextColor() const { return m_HighlightedTextColor; }
+  void setHighlightedTextColor(std::optional<Color> c);
+  bool isHighlighted() const { return m_Highlighted; }
+  void setHighlighted(bool on);
   TextAlignment alignment() const { return m_Alignment; }
   void setAlignment(TextAlignment a);
   // 0: as many lines as the text needs.
@@ -48,6 +55,8 @@ class Label : public View {
   std::string m_Text;
   Font m_Font = Font::system(17);
   Color m_TextColor = Color::black();
+  std::optional<Color> m_HighlightedTextColor;
+  bool m_Highlighted = false;
   TextAlignment m_Alignment = TextAlignment::Left;
   int m_Lines = 1;
   Color m_ShadowColor = Color::clear();

@@ -1,5 +1,6 @@
 #include "platform/kit/Screen.h"
 
+#include <SDL2/SDL_keycode.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -282,12 +283,30 @@ void Screen::updateTextInput() {
   m_TextInputRect = rect;
 }
 
+namespace {
+
+// The first view, front to back (a view's subviews above it, the last
+// added on top), that closes on Escape; views not shown or taking no
+// touches are passed over with their subviews.
+bool closeTopmostOnEscape(View& v) {
+  // A view fading out (its alpha set to 0) counts as gone already.
+  if (v.isHidden() || v.alpha() < 0.01f || !v.isUserInteractionEnabled()) return false;
+  std::shared_ptr<View> keep = v.shared_from_this();
+  const std::vector<View::Ptr> subviews = v.subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+    if (closeTopmostOnEscape(**it)) return true;
+  return v.closeOnEscape();
+}
+
+}  // namespace
+
 bool Screen::handleKey(const KeyEvent& key, bool down) {
   assertMainThread();
   for (View* v = firstResponder(); v; v = v->superview()) {
     std::shared_ptr<View> keep = v->shared_from_this();
     if (down ? v->keyDown(key) : v->keyUp(key)) return true;
   }
+  if (down && !key.repeat && key.key == SDLK_ESCAPE && m_Root) return closeTopmostOnEscape(*m_Root);
   return false;
 }
 

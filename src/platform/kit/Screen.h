@@ -83,7 +83,8 @@ class Screen {
 
   // Keys and text go to the first responder and up its superviews; text
   // only while the first responder wants text input. Answer whether a view
-  // took them.
+  // took them. An Escape no responder took closes the topmost view that
+  // closes on it (View::closeOnEscape): the views shown, front to back.
   bool handleKey(const KeyEvent& key, bool down);
   bool handleText(std::string_view text);
   bool handleMarkedText(std::string_view text, int cursor, int selectionLength);

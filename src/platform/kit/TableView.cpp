@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/kit/Animation.h"
 #include "platform/kit/Button.h"
@@ -85,6 +86,14 @@ void TableViewCell::setSelected(bool selected, bool) {
   setNeedsDisplay();
 }
 
+void TableViewCell::setHighlighted(bool highlighted, bool) {
+  if (m_Text) m_Text->setHighlighted(highlighted);
+  if (m_Detail) m_Detail->setHighlighted(highlighted);
+  if (highlighted == m_Highlighted) return;
+  m_Highlighted = highlighted;
+  setNeedsDisplay();
+}
+
 void TableViewCell::setSelectedBackgroundColor(Color c) {
   m_SelectedBackground = c;
   setNeedsDisplay();
@@ -134,7 +143,7 @@ void TableViewCell::layoutSubviews() {
 
 void TableViewCell::draw(cairo_t* cr) const {
   const float w = width(), h = height();
-  if (m_Selected && m_ShowsSelection) {
+  if ((m_Selected || m_Highlighted) && m_ShowsSelection) {
     setSourceColor(cr, m_SelectedBackground);
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_fill(cr);
@@ -220,10 +229,47 @@ class SectionIndexBar : public View {
   int m_Count = 0;
 };
 
+// Follows a finger on the rows and never claims it: the row under it is
+// highlighted while the finger stays within a tap's reach, and no longer once
+// it moves farther, lifts, or another recogniser (the tap, the scroll) takes
+// the touch. A touch on a control in a row (a detail button) is the control's.
+class RowPressTracker : public GestureRecognizer {
+ public:
+  static constexpr float kReach = 10;
+  explicit RowPressTracker(TableView* table) : GestureRecognizer(nullptr), m_Table(table) {}
+  bool yieldsToControls() const override { return true; }
+
+ protected:
+  void began(const Touch& t, bool first) override {
+    if (!first || t.fingers != 1) {
+      setState(State::Failed);
+      return;
+    }
+    const Point at = location(m_Table);
+    if (m_Table->sectionIndexBar() && m_Table->m_IndexBar->frame().contains(at)) return;
+    m_Table->highlightRow(m_Table->indexPathForRow(at));
+  }
+  void moved(const Touch& t, bool first) override {
+    if (first && state() == State::Possible && std::hypot(t.window.x - m_Start.x, t.window.y - m_Start.y) > kReach)
+      setState(State::Failed);
+  }
+  void ended(const Touch&, bool first) override {
+    if (first && state() == State::Possible) setState(State::Failed);
+  }
+  void didFail() override { m_Table->highlightRow({-1, -1}); }
+
+ private:
+  TableView* m_Table;
+};
+
 TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), m_Style(style) {
   setBackgroundColor(style == TableViewStyle::Grouped ? Color::white(0.94f) : Color::white(1));
   m_Tap = std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) { tapped(); });
   addGestureRecognizer(m_Tap);
+  m_Press = std::make_shared<RowPressTracker>(this);
+  m_Press->setCancelsTouchesInView(false);
+  m_Press->setCanRecognizeBeside([](const GestureRecognizer&) { return true; });
+  addGestureRecognizer(m_Press);
 }
 
 TableView::~TableView() {
@@ -380,6 +426,7 @@ void TableView::reloadData() {
   }
   if (m_IndexBar) m_IndexBar->setHidden(m_IndexTitles.empty());
   if (!valid(m_Selected)) m_Selected = {-1, -1};
+  if (!valid(m_Highlighted)) m_Highlighted = {-1, -1};
   setContentSize({width(), y});
   // The offset stays where it was, pulled back inside a shorter content.
   const Point o = contentOffset();
@@ -403,7 +450,12 @@ void TableView::layoutSubviews() {
   if (m_Loaded) tile();
 }
 
-void TableView::didScroll() { tile(); }
+void TableView::didScroll() {
+  // A scroll is no press on a row.
+  if (m_Highlighted.row >= 0) m_Press->fail();
+  highlightRow({-1, -1});
+  tile();
+}
 
 void TableView::tile() {
   if (!m_Source) return;
@@ -440,6 +492,7 @@ void TableView::tile() {
     cell->setFrame(rectForRow(p));
     cell->setSeparator(m_SeparatorColor, m_SeparatorInset);
     cell->setSelected(p == m_Selected, false);
+    cell->setHighlighted(p == m_Highlighted, false);
     if (cell->superview() != this) {
       // Below the headers.
       insertSubview(cell, 0);
@@ -519,6 +572,14 @@ void TableView::tapped() {
   if (!valid(p)) return;
   selectRow(p);
   if (m_Delegate) m_Delegate->didSelectRow(*this, p);
+}
+
+void TableView::highlightRow(IndexPath p) {
+  if (!valid(p)) p = {-1, -1};
+  if (p == m_Highlighted) return;
+  if (TableViewCell* old = cellForRow(m_Highlighted)) old->setHighlighted(false, false);
+  m_Highlighted = p;
+  if (TableViewCell* cell = cellForRow(m_Highlighted)) cell->setHighlighted(true, false);
 }
 
 void TableView::selectRow(IndexPath p) {

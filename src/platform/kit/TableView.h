@@ -3,8 +3,10 @@
 // header. Only the rows and headers that show are views: rows are placed by
 // prefix sums of their heights, and a row that scrolls out goes back to the
 // reuse queue of its identifier for the data source to take again. Each row
-// draws its separator along its foot. A tap on a row selects it; a tap on a
-// row's detail button reports the accessory instead. Main thread only.
+// draws its separator along its foot. A finger down on a row highlights it
+// until the finger lifts, moves off (more than a tap's 10 points) or the
+// table scrolls; a tap on a row selects it; a tap on a row's detail button
+// reports the accessory instead. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 namespace ov::kit {
 
 class Button;
+class GestureRecognizer;
 class Label;
 class SectionIndexBar;
 class TableView;
@@ -54,6 +57,11 @@ class TableViewCell : public View {
   const std::shared_ptr<View>& accessoryView() const { return m_AccessoryView; }
   bool isSelected() const { return m_Selected; }
   virtual void setSelected(bool selected, bool animated);
+  // While a finger is down on the row; the table also says false when it
+  // places the cell. The cell shows the selected background then (when it
+  // shows selection) and passes the highlight to its text and detail labels.
+  bool isHighlighted() const { return m_Highlighted; }
+  virtual void setHighlighted(bool highlighted, bool animated);
   bool selectionShown() const { return m_ShowsSelection; }
   void setSelectionShown(bool on) { m_ShowsSelection = on; }
   Color selectedBackgroundColor() const { return m_SelectedBackground; }
@@ -79,7 +87,7 @@ class TableViewCell : public View {
   TableViewCellAccessory m_Accessory = TableViewCellAccessory::None;
   std::shared_ptr<View> m_AccessoryView;
   std::shared_ptr<Button> m_DetailButton;
-  bool m_Selected = false, m_ShowsSelection = true;
+  bool m_Selected = false, m_Highlighted = false, m_ShowsSelection = true;
   Color m_SelectedBackground = Color::white(0.5f, 0.4f);
   Color m_Separator = Color::clear();
   float m_SeparatorInset = 0;
@@ -183,6 +191,8 @@ class TableView : public ScrollView {
   void deselectRow(IndexPath path, bool animated);
   // The selected row, or {-1, -1}.
   IndexPath indexPathForSelectedRow() const { return m_Selected; }
+  // The row a finger is down on, or {-1, -1}.
+  IndexPath indexPathForHighlightedRow() const { return m_Highlighted; }
 
   // How many cells and header labels the table holds (showing or queued).
   size_t cellCountForTesting() const;
@@ -197,6 +207,7 @@ class TableView : public ScrollView {
 
  private:
   friend class TableViewCell;
+  friend class RowPressTracker;
   struct Section {
     float top = 0;           // the header's top
     float headerHeight = 0;  // 0: no header
@@ -213,6 +224,8 @@ class TableView : public ScrollView {
   IndexPath pathOfFlat(int flat) const;
   void enqueue(TableViewCell::Ptr cell);
   void tapped();
+  // The row shown highlighted ({-1, -1}: none).
+  void highlightRow(IndexPath p);
   bool valid(IndexPath p) const;
 
   TableViewStyle m_Style;
@@ -233,7 +246,9 @@ class TableView : public ScrollView {
   std::unordered_map<std::string, std::vector<TableViewCell::Ptr>> m_Queues;
   std::vector<std::shared_ptr<Label>> m_TitleHeaders;
   std::shared_ptr<TapGestureRecognizer> m_Tap;
+  std::shared_ptr<GestureRecognizer> m_Press;
   IndexPath m_Selected{-1, -1};
+  IndexPath m_Highlighted{-1, -1};
   bool m_Loaded = false;
   int m_UpdateDepth = 0;
   std::shared_ptr<SectionIndexBar> m_IndexBar;

@@ -205,6 +205,10 @@ class View : public std::enable_shared_from_this<View> {
   virtual void setMarkedText(std::string_view, int cursor, int selectionLength) {}
   virtual void didBecomeFirstResponder() {}
   virtual void didResignFirstResponder() {}
+  // The Escape key that no responder took: a view that closes (a window, a
+  // popup, a menu, an alert) closes as its own close control does and
+  // answers true. The screen asks the views it shows from the topmost down.
+  virtual bool closeOnEscape() { return false; }
   void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
   void removeGestureRecognizer(const GestureRecognizer* recognizer);
   const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_Recognizers; }

@@ -330,3 +330,56 @@ TEST(KitCollation, NamesGoUnderTheirFoldedFirstLetterOrHash) {
   for (const auto& k : cases) EXPECT_EQ(c.sectionTitles()[c.sectionForName(k.name)], k.section) << k.name;
   EXPECT_EQ(c.sectionForSectionIndexTitle(99), 26);
 }
+
+// A finger down on a row highlights it (and its label) until the finger
+// lifts, moves beyond a tap's reach or the table scrolls; only the lift of a
+// tap selects. A row placed while the finger is elsewhere is not highlighted.
+TEST_F(KitTable, APressedRowIsHighlightedUntilTheFingerLiftsMovesOffOrTheTableScrolls) {
+  table->reloadData();
+  auto highlighted = [&] {
+    std::vector<int> rows;
+    for (TableViewCell* c : table->visibleCells())
+      if (c->isHighlighted()) rows.push_back(c->indexPath().row);
+    return rows;
+  };
+  using PK = Screen::PointerKind;
+  // Held, then lifted: highlighted while held, selected at the lift.
+  screen().handlePointer(PK::Down, 100, 66);  // row 1
+  advance(0.3);
+  EXPECT_EQ(highlighted(), (std::vector<int>{1}));
+  EXPECT_EQ(table->indexPathForHighlightedRow(), (IndexPath{0, 1}));
+  EXPECT_TRUE(table->cellForRow({0, 1})->textLabel().isHighlighted());
+  EXPECT_TRUE(source.selected.empty()) << "nothing selected while held";
+  screen().handlePointer(PK::Up, 100, 66);
+  advance(0.5);
+  EXPECT_TRUE(highlighted().empty());
+  EXPECT_FALSE(table->cellForRow({0, 1})->textLabel().isHighlighted());
+  ASSERT_EQ(source.selected.size(), 1u);
+  EXPECT_EQ(source.selected[0], (IndexPath{0, 1}));
+
+  // A drag that scrolls: the highlight goes once the finger moves on, and
+  // the lift selects nothing.
+  screen().handlePointer(PK::Down, 100, 150);  // row 3
+  EXPECT_EQ(highlighted(), (std::vector<int>{3}));
+  for (int i = 1; i <= 10; ++i) {
+    advance(0.02);
+    screen().handlePointer(PK::Move, 100, 150 - 6.0f * i);
+  }
+  EXPECT_TRUE(highlighted().empty());
+  EXPECT_GT(table->contentOffset().y, 0);
+  advance(0.3);
+  screen().handlePointer(PK::Up, 100, 90);
+  advance(2);
+  EXPECT_EQ(source.selected.size(), 1u) << "a drag selects nothing";
+  EXPECT_EQ(table->indexPathForHighlightedRow(), (IndexPath{-1, -1}));
+
+  // A scroll by the program under a held finger ends the highlight too.
+  table->setContentOffset({0, 0});
+  screen().handlePointer(PK::Down, 100, 20);  // row 0
+  EXPECT_EQ(highlighted(), (std::vector<int>{0}));
+  table->setContentOffset({0, 44 * 50});
+  EXPECT_TRUE(highlighted().empty());
+  screen().handlePointer(PK::Up, 100, 20);
+  advance(0.5);
+  for (TableViewCell* c : table->visibleCells()) EXPECT_FALSE(c->isHighlighted()) << c->indexPath().row;
+}

@@ -1,0 +1,128 @@
+// The Escape key, pressed on the window as SDL gives it, closes the topmost
+// popup, menu or window as its own close control does: a pick popup, the
+// main menu, a floating window over a popup (the window first, then the
+// popup), and an alert. In a wide window and on a portrait phone.
+
+#include <SDL2/SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "MenuRows.h"
+#include "M42Place.h"
+#include "ShellHarness.h"
+#include "astro/OVAstroTransforms.h"
+#include "astro/Units.h"
+#include "core/OVError.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/RNBlurModalView.h"
+#include "gfx/MATRIX.h"
+#include "info/OVDataPaneManager.h"
+#include "info/OVInfoPickPopup.h"
+#include "platform/kit/Screen.h"
+#include "skyview/OVPickHighlightCursor.h"
+#include "skyview/OVPickManager.h"
+#include "skyview/OVSkyviewES2.h"
+#include "skyview/OVViewpointManager.h"
+#include "ui/OVDraggable.h"
+
+using menurows::menus;
+
+namespace {
+
+// The key down and up on the window, a frame apart, as the window's events give it.
+void pressKey(ShellHarness& shell, int key) {
+  for (auto kind : {ov::SurfaceEvent::Kind::Key, ov::SurfaceEvent::Kind::KeyUp}) {
+    ov::SurfaceEvent e;
+    e.kind = kind;
+    e.key = key;
+    shell.shell().surface().queueEvent(e);
+    shell.frames();
+  }
+}
+
+bool onScreen(const ov::kit::View& v) {
+  for (const ov::kit::View* p = &v; p; p = p->superview())
+    if (p->isHidden() || p->presentedAlpha() <= 0.01f) return false;
+  return v.isDescendantOf(ov::kit::Screen::main().rootView().get());
+}
+
+// M42 in the middle of a 4-degree deep-sky chart, held until its popup shows.
+OVInfoPickPopup* pickM42(ShellHarness& shell) {
+  shell.deepSkyChart();
+  OVViewpointManager& viewpoints = OVViewpointManager::getObject();
+  viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);
+  viewpoints.aimAtRADec(nullptr, 0, J2000RaDec{m42::kRA, m42::kDec + 1.0 * kRadiansPerDegree}, 0, false, false);
+  shell.frames(3);
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  const std::optional<ShellHarness::Point> at = m42::whereTheFramePuts(m42::kRA, m42::kDec, h);
+  if (!at) return nullptr;
+  shell.finger().longPressAt({at->x, at->y}, 0.5);
+  shell.frames(90);
+  OVPickManager* picks = OVPickManager::existing();
+  if (!picks || picks->getNumberOfPickedObjects() != 1) return nullptr;
+  return dynamic_cast<OVInfoPickPopup*>(picks->pickedObjects()[0]->popup());
+}
+
+}  // namespace
+
+TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
+  unsetenv("ORVANE_DEVELOPER");
+  for (const WindowKind& c : kWideAndPhone) {
+    SCOPED_TRACE(c.what);
+    ShellHarness shell(c.width, c.height, m42::kOrionNight, c.phone);
+    shell.emptyLayersBut({OVSkyLayerSlot::DeepSky, OVSkyLayerSlot::PickHighlight});
+    shell.showToolbar();
+    ASSERT_TRUE(shell.start());
+    OVPickManager* picks = OVPickManager::existing();
+    ASSERT_TRUE(picks);
+
+    // A pick popup.
+    OVInfoPickPopup* popup = pickM42(shell);
+    ASSERT_NE(popup, nullptr) << "M42 picked";
+    std::shared_ptr<ov::kit::View> popupView = popup->getView();
+    ASSERT_TRUE(onScreen(*popupView));
+    pressKey(shell, SDLK_ESCAPE);
+    shell.frames(60);
+    EXPECT_FALSE(onScreen(*popupView)) << "the popup closed";
+    EXPECT_EQ(picks->getNumberOfPickedObjects(), 0) << "as its close button does, the pick goes";
+
+    // The main menu.
+    auto main = menurows::openMainMenu(shell);
+    ASSERT_TRUE(main);
+    pressKey(shell, SDLK_ESCAPE);
+    shell.frames(40);
+    EXPECT_FALSE(main->isShown()) << "the menu closed";
+    EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus, true)) << "as its title's cross does";
+
+    // An alert.
+    const std::shared_ptr<RNBlurModalView> alert = OVError::alert(std::nullopt, "A message", "OK");
+    shell.frames(40);
+    ASSERT_TRUE(alert && onScreen(*alert));
+    pressKey(shell, SDLK_ESCAPE);
+    shell.frames(60);
+    EXPECT_FALSE(onScreen(*alert)) << "the alert closed";
+
+    // A window over a popup: the pane the popup's info button opens (a
+    // window on the tablet; the phone pushes it on its navigation).
+    if (c.phone) continue;
+    popup = pickM42(shell);
+    ASSERT_NE(popup, nullptr);
+    popupView = popup->getView();
+    EXPECT_TRUE(shell.finger().tap(popup->sidebar().infoButton()));
+    shell.frames(40);
+    OVDataPaneManager* panes = OVDataPaneManager::existing();
+    ASSERT_TRUE(panes && panes->sharedWindow());
+    const std::shared_ptr<OVDraggableView> window = panes->sharedWindow()->getDraggableView();
+    ASSERT_TRUE(onScreen(*window));
+    pressKey(shell, SDLK_ESCAPE);
+    shell.frames(60);
+    EXPECT_FALSE(onScreen(*window)) << "the window closed first";
+    EXPECT_TRUE(onScreen(*popupView)) << "the popup under it stays";
+    pressKey(shell, SDLK_ESCAPE);
+    shell.frames(60);
+    EXPECT_FALSE(onScreen(*popupView)) << "then the popup";
+  }
+}
