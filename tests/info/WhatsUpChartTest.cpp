@@ -429,25 +429,31 @@ TEST_F(WhatsUpChartTest, SlowRateAgainAfterLaunching) {
   EXPECT_EQ(posts.size(), 1u);
 }
 
-// The caption is never cut: a text too wide for the space before the clock
-// shrinks (to half its size at most) and, still too wide, runs on past it.
-TEST_F(WhatsUpChartTest, CaptionShowsItsWholeText) {
+// The caption is never cut and never runs under the clock: a text too wide
+// for the space before the clock shrinks (to half its size at most) and,
+// still too wide, takes two lines.
+TEST_F(WhatsUpChartTest, CaptionShowsItsWholeTextBeforeTheClock) {
   OVWhatsUpView& view = chart();
   const auto& caption = view.dateTimeLocationDisplay();
   ASSERT_TRUE(caption);
-  const float space = caption->width();
   for (const std::string& text :
        {std::string("Sat Jun 21, 2025  10:00 PM"),
         std::string("Your sky from Llanfairpwllgwyngyll, Sat Jun 21, 2025  10:00 PM  (UT+1:00)"),
-        std::string(120, 'W')}) {
+        std::string("Your sky from Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch, Saturday June 21, "
+                    "2025  10:00:00 PM  (UT+1:00)")}) {
     SCOPED_TRACE(text);
     caption->setText(text);
-    view.placeDateTimeLocationDisplay();
+    EXPECT_TRUE(view.placeDateTimeLocationDisplay());
     ov::kit::Font drawn = caption->font();
-    drawn.size = caption->drawnFontSize();
-    EXPECT_LE(ov::kit::measureText(text, drawn, 0, 1, false).width, caption->width() + 0.5f);
-    EXPECT_GE(caption->width(), space);
-    EXPECT_GE(drawn.size, 0.5f * caption->font().size - 1e-3f);
+    if (caption->numberOfLines() == 1) {
+      drawn.size = caption->drawnFontSize();
+      EXPECT_LE(ov::kit::measureText(text, drawn, 0, 1, false).width, caption->width() + 0.5f);
+    } else {
+      EXPECT_EQ(caption->numberOfLines(), 2);
+      EXPECT_LE(ov::kit::measureText(text, drawn, caption->width(), 0, true).height, caption->height() + 0.5f);
+    }
+    EXPECT_LE(caption->frame().maxX(), view.clockButton()->frame().x);
+    EXPECT_GE(drawn.size, 0.5f * 36 - 1e-3f);
   }
 }
 
