@@ -349,12 +349,23 @@ def build_plate_specs(path, figures, zones, log):
         cv = unit(*to_radec([sum(u) for u in zip(*(unit(s["ra"], s["dec"]) for s in uniq.values()))]))
         # About the centre of the figure's rectangle, so that the four corners, put on the sky sphere,
         # lie in one plane normal to the centre and the quad shows the projection unchanged.
-        for _ in range(8):
-            east, north = tangent_axes(cv)
-            pts = {h: plane(cv, east, north, s) for h, s in uniq.items()}
-            e_mid = (min(p[0] for p in pts.values()) + max(p[0] for p in pts.values())) / 2
-            n_mid = (min(p[1] for p in pts.values()) + max(p[1] for p in pts.values())) / 2
-            cv = unit(*to_radec([cv[i] + e_mid * east[i] + n_mid * north[i] for i in range(3)]))
+        start = cv
+
+        def recentre(cv, steps, share):
+            for _ in range(steps):
+                east, north = tangent_axes(cv)
+                pts = {h: plane(cv, east, north, s) for h, s in uniq.items()}
+                e_mid = (min(p[0] for p in pts.values()) + max(p[0] for p in pts.values())) / 2 * share
+                n_mid = (min(p[1] for p in pts.values()) + max(p[1] for p in pts.values())) / 2 * share
+                cv = unit(*to_radec([cv[i] + e_mid * east[i] + n_mid * north[i] for i in range(3)]))
+            return cv, max(abs(e_mid), abs(n_mid))
+        cv, last_step = recentre(start, 8, 1.0)
+        if last_step > 0.01:
+            # A long curved figure (Hydra) makes whole steps overshoot further each time, until the
+            # plate spans half the sky: half steps from the start settle.
+            cv, last_step = recentre(start, 60, 0.5)
+        if last_step > 0.01:
+            sys.exit(f"plates: the plate of {z['artkey']} finds no centre")
         east, north = tangent_axes(cv)
         pts = {h: plane(cv, east, north, s) for h, s in uniq.items()}
         m = math.tan(math.radians(PLATE_MARGIN_DEG))

@@ -17,6 +17,13 @@
 //
 //   NODE_PATH=/tmp/oracle/node_modules node tools/whatsup_oracle.js launch > tests/app/data/whatsup_launch_oracle.tsv
 //
+// With the argument "quarters" it writes the moments of the Moon's quarters
+// (tests/info/data/moon_quarters.tsv: eight in a row from the start of 1950,
+// 2025 and 2080), each a row
+//   quarter n jd_ut      n: 0 new, 1 first quarter, 2 full, 3 last quarter
+//
+//   NODE_PATH=/tmp/oracle/node_modules node tools/whatsup_oracle.js quarters > tests/info/data/moon_quarters.tsv
+//
 // Every Julian date is taken as universal time, as the program does; the
 // observer stands at height 0. Azimuth (from north through east) and
 // elevation are geometric: no refraction. Rows, tab-separated:
@@ -71,6 +78,15 @@ function starPlace(ra, dec, t, observer) {
   const v = A.VectorFromSphere(new A.Spherical(dec * 180 / Math.PI, ra * 180 / Math.PI, 1), t);
   const eqd = A.EquatorFromVector(A.RotateVector(A.Rotation_EQJ_EQD(t), v));
   return A.Horizon(t, observer, eqd.ra, eqd.dec, null);
+}
+
+if (process.argv[2] === 'quarters') {
+  for (const year of [1950, 2025, 2080]) {
+    let q = A.SearchMoonQuarter(A.MakeTime(new Date(Date.UTC(year, 0, 1))));
+    for (let i = 0; i < 8; ++i, q = A.NextMoonQuarter(q)) row('quarter', q.quarter, fmt(q.time.ut + J2000, 6));
+  }
+  process.stdout.write(out.join('\n') + '\n');
+  process.exit(0);
 }
 
 if (process.argv[2] === 'launch') {

@@ -46,14 +46,18 @@ std::string raText(int h, int m, int s, bool useSeconds) {
 
 }  // namespace
 
+long OVUtilsAngle::wholeArcMinutes(double degrees) {
+  if (!std::isfinite(degrees) || std::fabs(degrees) > 1e6) return 0;
+  constexpr double kStorageSlack = 0.01;  // arc minutes
+  return static_cast<long>(std::floor(std::fabs(degrees) * 60.0 + kStorageSlack));
+}
+
 std::string OVUtilsAngle::radsToDDMM(float radians) {
   if (!showable(radians)) return std::string("--") + kDegreeMark + "--'";
-  int d = 0;
-  float minutes = 0;
-  degreesAndMinutes(radians, d, minutes);
+  const long minutes = wholeArcMinutes(static_cast<double>(radians) * kDegreesPerRadian);
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%s%d%s%02d'", radians < 0 ? "-" : "", d, kDegreeMark,
-                static_cast<int>(minutes));
+  std::snprintf(buffer, sizeof buffer, "%s%ld%s%02ld'", radians < 0 ? "-" : "", minutes / 60, kDegreeMark,
+                minutes % 60);
   return buffer;
 }
 

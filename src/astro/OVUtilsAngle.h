@@ -12,6 +12,13 @@
 
 class OVUtilsAngle {
  public:
+  // The whole minutes of arc in |degrees| (degrees of any frame): truncated,
+  // as sexagesimal texts show an angle, except that an angle within 0.01'
+  // (0.6") below a minute counts as that minute, because places and angles
+  // are stored as single-precision radians, which may land just under the
+  // minute they were set to. Not finite: 0. Every text of degrees and minutes
+  // (the texts below, the location wheels) shows an angle by this rule.
+  static long wholeArcMinutes(double degrees);
   // "28˚38'" / "-28˚38'" (the mark is U+02DA).
   static std::string radsToDDMM(float radians);
   // "28˚38'52.4\"" / "-28˚38'52.4\""

@@ -23,11 +23,18 @@ Curve curveOf(unsigned options) {
   }
 }
 
+// Sky blue (the steel blue, 23, reads at 3.6:1 on the box); red in night vision.
+Color pillColour() {
+  const std::optional<OVColor> c = OVPrefs::getObject().getColor(3);
+  return c ? OVThemeManager::toKit(*c) : Color::black();
+}
+
 std::shared_ptr<Label> makeLabel(const std::string& text, const char* font, int color, int lines) {
   auto label = std::make_shared<Label>(Rect{10, 0, 260, 0});
   label->setText(text);
   label->setFont(Font::named(font, 17));
   label->setTextColor(OVThemeManager::getObject().getColorForTheme(color));
+  label->setTag(color);  // the theme colour it takes again when the theme changes
   label->setShadow(Color::black(), {0, -1});
   label->setAlignment(TextAlignment::Center);
   label->setBackgroundColor(Color::clear());
@@ -45,10 +52,12 @@ RNBlurModalView::RNBlurModalView(Rect frame) : View(frame) {
   setAlpha(0);
   setBackgroundColor(Color::clear());
   setAutoresizingMask(FlexibleWidth | FlexibleHeight | FlexibleLeftMargin | FlexibleTopMargin);
-  m_Observer.observe({OVNotificationName::orientationChanged}, [this](const ov::Notification&) {
-    auto self = std::static_pointer_cast<RNBlurModalView>(shared_from_this());
-    performAfterDelay(0.3, [self] { self->orientationDidChange(); });
-  });
+  m_Observer.observe({OVNotificationName::orientationChanged, OVNotificationName::nightvision},
+                     [this](const ov::Notification& n) {
+                       if (n.name == OVNotificationName::nightvision) return applyTheme();
+                       auto self = std::static_pointer_cast<RNBlurModalView>(shared_from_this());
+                       performAfterDelay(0.3, [self] { self->orientationDidChange(); });
+                     });
 }
 
 RNBlurModalView::~RNBlurModalView() = default;
@@ -107,8 +116,7 @@ std::shared_ptr<RNBlurModalView> RNBlurModalView::initWithTitle(const std::strin
   auto makePill = [&](const std::string& text, float x) {
     auto pill = std::make_shared<FlatPillButton>(Rect{x, h, 120, 30});
     pill->setTitle(text);
-    // Sky blue: the steel blue (23) read at 3.6:1 on the box.
-    if (auto c = OVPrefs::getObject().getColor(3)) pill->setTitleColor(OVThemeManager::toKit(*c));
+    pill->setTitleColor(pillColour());
     box->addSubview(pill);
     return pill;
   };
@@ -129,6 +137,20 @@ std::shared_ptr<RNBlurModalView> RNBlurModalView::initWithTitle(const std::strin
   if (b1) b1->addTarget(ControlEvent::TouchUpInside, [raw](Control&) { raw->button1Clicked(); });
   if (b2) b2->addTarget(ControlEvent::TouchUpInside, [raw](Control&) { raw->button2Clicked(); });
   return layer;
+}
+
+void RNBlurModalView::applyTheme() {
+  // A box shown when night vision turns on or off (the restart question asked
+  // by the night-vision row itself) takes the new theme's colours: the day's
+  // sky blue read through the red filter is a dark red, under 3:1 on black.
+  if (!m_ContentView) return;
+  OVThemeManager& theme = OVThemeManager::getObject();
+  m_ContentView->setBorderColor(theme.getColorForTheme(23));
+  for (const auto& sub : m_ContentView->subviews())
+    if (auto* label = dynamic_cast<Label*>(sub.get()); label && label->tag() > 0)
+      label->setTextColor(theme.getColorForTheme(label->tag()));
+  for (const auto& pill : {m_Button1, m_Button2})
+    if (pill) pill->setTitleColor(pillColour());
 }
 
 void RNBlurModalView::placeCloseButton() {

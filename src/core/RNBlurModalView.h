@@ -76,6 +76,8 @@ class RNBlurModalView : public ov::kit::View {
   void delayedShow();
   void orientationDidChange();
   void placeCloseButton();
+  // The colours of the theme in use (night vision or not).
+  void applyTheme();
 
   std::shared_ptr<FlatPillButton> m_Button1, m_Button2;
   std::weak_ptr<ov::kit::View> m_ParentView;

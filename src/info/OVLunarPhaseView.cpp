@@ -1,10 +1,14 @@
 #include "info/OVLunarPhaseView.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "astro/OVAstroLib.h"
 #include "core/OVNotificationName.h"
+#include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVUtilsUI.h"
 #include "platform/foundation/Singleton.h"
@@ -20,9 +24,10 @@ void OVLunarPhaseView::resetForTesting() {
 
 OVLunarPhaseView::OVLunarPhaseView(ov::kit::Rect frame, double fontSize) : ov::kit::ImageView(nullptr, frame) {
   namespace N = OVNotificationName;
-  m_Observer.observe({N::timeChanged, N::doneLaunching, N::timeToNow}, [this](const ov::Notification& n) {
-    if (n.name == N::timeChanged) setCurrentPhase();
-  });
+  m_Observer.observe({N::timeChanged, N::doneLaunching, N::timeToNow, N::locationChanged},
+                     [this](const ov::Notification& n) {
+                       if (n.name == N::timeChanged || n.name == N::locationChanged) setCurrentPhase();
+                     });
   const float w = frame.width, h = frame.height;
   const int size = static_cast<int>(fontSize);
   const float d = isIPad() ? 10.0f : (getScreenScale() > 1 ? 15.0f : 10.0f);
@@ -55,6 +60,7 @@ float OVLunarPhaseView::phaseFraction(double moonRA, double sunRA) {
 }
 
 int OVLunarPhaseView::phaseIndex(float f) {
+  if (!std::isfinite(f)) return -1;  // no Moon or Sun to compare: no picture
   int i = static_cast<int>(f * 59);
   return i > 59 ? 0 : i;
 }
@@ -64,14 +70,43 @@ const char* OVLunarPhaseView::phaseName(float f) {
     float below;
     const char* name;
   };
-  static constexpr Row kRows[] = {{0.1f, "new-ish"},         {0.28f, "waxing crescent"}, {0.32f, "first quarter"},
-                                  {0.48f, "waxing gibbous"}, {0.54f, "full-ish"},        {0.7f, "waning gibbous"},
-                                  {0.75f, "last quarter"},   {0.98f, "waning crescent"}, {0.999999f, "new-sorta"}};
+  // Each name centred on its phase (new 0, first quarter 0.25, full 0.5,
+  // last quarter 0.75), each as wide as it has always been: 1.2 days for the
+  // first quarter, 1.5 for the last, 1.8 for the full Moon and 3.5 for the new.
+  static constexpr Row kRows[] = {{0.06f, "new-ish"},        {0.23f, "waxing crescent"}, {0.27f, "first quarter"},
+                                  {0.47f, "waxing gibbous"}, {0.53f, "full-ish"},        {0.725f, "waning gibbous"},
+                                  {0.775f, "last quarter"},  {0.94f, "waning crescent"}, {0.999999f, "new-sorta"}};
   if (f < 0) return "";
   for (const Row& r : kRows) {
     if (f < r.below) return r.name;
   }
   return "";
+}
+
+ov::kit::Bitmap::Ptr OVLunarPhaseView::pictureAsSeen(int i, bool south) {
+  const auto& northern = m_PhaseArray[static_cast<size_t>(i)];
+  if (!south) return northern;
+  if (m_SouthernArray.empty()) m_SouthernArray.resize(m_PhaseArray.size());
+  auto& turned = m_SouthernArray[static_cast<size_t>(i)];
+  if (!turned) turned = turnedHalfway(northern);
+  return turned;
+}
+
+ov::kit::Bitmap::Ptr OVLunarPhaseView::turnedHalfway(const ov::kit::Bitmap::Ptr& image) {
+  return ov::kit::Bitmap::draw(image->size(), image->scale(), [&image](cairo_t* cr) {
+    const ov::kit::Size size = image->size();
+    cairo_translate(cr, size.width, size.height);
+    cairo_rotate(cr, M_PI);
+    cairo_scale(cr, 1.0 / image->scale(), 1.0 / image->scale());
+    cairo_set_source_surface(cr, image->surface(), 0, 0);
+    cairo_paint(cr);
+  });
+}
+
+bool OVLunarPhaseView::observerInSouth() {
+  float lat = 0, lon = 0;
+  OVPrefs::getObject().getLatLong(OVLocationCurrent, lat, lon, nullptr);
+  return lat < 0;
 }
 
 void OVLunarPhaseView::setCurrentPhase() {
@@ -80,13 +115,18 @@ void OVLunarPhaseView::setCurrentPhase() {
   getEquLocation("sun", "", sunRA, sunDec);
   const float f = phaseFraction(moonRA, sunRA);
   const int i = phaseIndex(f);
-  if (i == m_ShownIndex) return;
+  const bool south = observerInSouth();
+  // The names' edges do not fall on the pictures' edges: a new name shows
+  // even while the picture stays.
+  const std::string name = phaseName(f);
+  if (i == m_ShownIndex && south == m_ShownSouth && name == m_PhaseLabel->text()) return;
   if (i >= 0 && i < static_cast<int>(m_PhaseArray.size())) {
-    setImage(m_PhaseArray[static_cast<size_t>(i)]);
+    setImage(pictureAsSeen(i, south));
     char caption[32];
     std::snprintf(caption, sizeof caption, "phase: %.2f", f);
     m_CaptionLabel->setText(caption);
-    m_PhaseLabel->setText(phaseName(f));
+    m_PhaseLabel->setText(name);
   }
   m_ShownIndex = i;
+  m_ShownSouth = south;
 }

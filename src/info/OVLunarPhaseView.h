@@ -3,7 +3,10 @@
 // picture for the phase of the sky date, the line "phase: 0.42" under it and
 // the phase's name. The phase fraction f is the Moon's right ascension less
 // the Sun's over a whole turn (0 new, 0.5 full); the picture of index
-// f × 59 is shown. Follows "timeChanged". Main thread only.
+// f × 59 is shown, as the observer sees the Moon: the pictures are drawn
+// for the northern hemisphere, and south of the equator the picture is
+// turned half a turn (the lit side of a waxing Moon on the left). Follows
+// "timeChanged" and "locationChanged". Main thread only.
 
 #include <memory>
 #include <string>
@@ -26,7 +29,7 @@ class OVLunarPhaseView : public ov::kit::ImageView {
   // The phase fraction of two right ascensions (radians), in single
   // precision as the widget computes it, and the picture index it shows.
   static float phaseFraction(double moonRA, double sunRA);
-  static int phaseIndex(float f);
+  static int phaseIndex(float f);  // -1 for a fraction that is not finite
   static const char* phaseName(float f);
 
   void setCurrentPhase();
@@ -36,8 +39,14 @@ class OVLunarPhaseView : public ov::kit::ImageView {
   const std::shared_ptr<ov::kit::Label>& phaseLabel() const { return m_PhaseLabel; }
 
  private:
+  static bool observerInSouth();
+  static ov::kit::Bitmap::Ptr turnedHalfway(const ov::kit::Bitmap::Ptr& image);
+  ov::kit::Bitmap::Ptr pictureAsSeen(int i, bool south);
+
   std::vector<ov::kit::Bitmap::Ptr> m_PhaseArray;
+  std::vector<ov::kit::Bitmap::Ptr> m_SouthernArray;  // turned pictures, made when first shown
   std::shared_ptr<ov::kit::Label> m_CaptionLabel, m_PhaseLabel;
   int m_ShownIndex = -1;
+  bool m_ShownSouth = false;
   ov::ObserverToken m_Observer;
 };

@@ -22,6 +22,7 @@
 #include "platform/kit/Animation.h"
 #include "platform/kit/Font.h"
 #include "skyview/OVSensorManager.h"
+#include "ui/OVLabelFit.h"
 #include "ui/OVStatusManager.h"
 #include "ui/OVTopBarView.h"
 #include "ui/OVTimeWidgetView.h"
@@ -389,7 +390,11 @@ void OVWhatsUpView::setTime() {
     text = ov::localized("Your sky from") + " " + *town + ", " + getStatusString();
   }
   m_DateTimeLocationDisplay->setText(text);
-  placeDateTimeLocationDisplay();
+  // A narrow chart without room for the place in two lines shows the time alone.
+  if (!placeDateTimeLocationDisplay() && text != getStatusString()) {
+    m_DateTimeLocationDisplay->setText(getStatusString());
+    placeDateTimeLocationDisplay();
+  }
 }
 
 Rect OVWhatsUpView::lunarPhaseArea() const {
@@ -497,21 +502,27 @@ void OVWhatsUpView::placeBottomToolBar() {
         m_PlanetariumButton->setFrame({w - 60, 20, 32, 32});
         m_ClockButton->setFrame({w - 112, 20, 32, 32});
       },
-      [this](bool) { placeDateTimeLocationDisplay(); });
+      [this](bool) { setTime(); });
 }
 
-void OVWhatsUpView::placeDateTimeLocationDisplay() {
+bool OVWhatsUpView::placeDateTimeLocationDisplay() {
   const Rect clock = m_ClockButton ? m_ClockButton->frame() : Rect{0, 20, 32, 32};
-  const float x = m_ScreenIdiom == OVDeviceClassTablet ? 80 : 40;
-  // The caption shrinks to half its size to fit before the clock; a text still wider
-  // runs on past it rather than being cut.
-  const ov::kit::Label& caption = *m_DateTimeLocationDisplay;
-  const ov::kit::Size text = ov::kit::measureText(caption.text(), caption.font(), 0, 1, false);
-  const float halfWidth = 0.5f * text.width;
-  // As tall as its line (a label draws nothing outside its box), centred on the clock.
-  const float height = std::max(clock.height, std::ceil(text.height));
-  m_DateTimeLocationDisplay->setFrame(
-      {x, clock.midY() - height / 2, std::max(clock.x - 50 - x, std::ceil(halfWidth)), height});
+  // The caption keeps clear of the clock: it shrinks to half its size to fit
+  // before it, and a text still wider takes two lines; a narrow chart gives
+  // it the margin as well.
+  ov::kit::Label& caption = *m_DateTimeLocationDisplay;
+  const float size = m_ScreenIdiom == OVDeviceClassPhone ? 20 : 36, smallest = size / 2;
+  const float right = clock.x - kCaptionGap;
+  float x = m_ScreenIdiom == OVDeviceClassTablet ? 80 : 40;
+  ov::kit::Font font = caption.font();
+  font.size = smallest;
+  const ov::kit::Size half = ov::kit::measureText(caption.text(), font, 0, 1, false);
+  if (x + half.width > right) x = std::min(x, kCaptionGap);
+  // As tall as two lines of the smallest size (a label draws nothing outside
+  // its box), centred on the clock.
+  const float height = std::max(clock.height, std::ceil(2.2f * half.height));
+  caption.setFrame({x, clock.midY() - height / 2, std::max(1.0f, right - x), height});
+  return OVLabelFit::fitText(caption, size, smallest);
 }
 
 void OVWhatsUpView::placeLunarPhaseView() {

@@ -33,6 +33,8 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
   static constexpr uint64_t kInitialFlags = 39;  // 1 star dots, 4 star names, 32 constellation names
   static constexpr double kFadeOutDuration = 0.6;
   static constexpr double kLayoutDuration = 1.0;
+  // Points between the caption and the clock button (and, on a narrow chart, the left edge).
+  static constexpr float kCaptionGap = 10;
 
   // What the last draw put where (points of the chart), for tests and the benchmark.
   struct BodyMark {
@@ -80,7 +82,8 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
   void clickedOnAnimatedButton(OVButton& button) override;
   void updateUItoScreen();
   void placeBottomToolBar();
-  void placeDateTimeLocationDisplay();
+  // False when the caption takes more than two lines even at half its size.
+  bool placeDateTimeLocationDisplay();
   void placeLunarPhaseView();
   void deployToolBars(bool) {}
 

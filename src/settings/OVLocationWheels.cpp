@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/OVUtilsAngle.h"
+
 namespace OVLocationWheels {
 
 OVLocationWheelRows rowsFor(double degrees, bool longitude) {
   const int values = degreeValues(longitude), end = values - 1;
   if (!std::isfinite(degrees)) degrees = 0;
   const double magnitude = std::min(std::fabs(degrees), static_cast<double>(end));
-  long totalMinutes = std::lround(magnitude * 60);
+  const long totalMinutes = OVUtilsAngle::wholeArcMinutes(magnitude);
   int whole = static_cast<int>(totalMinutes / 60), minutes = static_cast<int>(totalMinutes % 60);
   OVLocationWheelRows rows;
   rows.degrees = whole + values * (kCycles / 2);
   rows.minutes = minutes + kMinuteRows / 2;
-  rows.hemisphere = degrees < 0 && totalMinutes > 0 ? 1 : 0;
+  rows.hemisphere = degrees < 0 ? 1 : 0;  // as the panel's text: 0 00' W for a hair west
   return rows;
 }
 

@@ -20,7 +20,8 @@ constexpr int kMinuteRows = 240;
 
 inline int degreeValues(bool longitude) { return longitude ? kLongitudeDegreeValues : kLatitudeDegreeValues; }
 
-// The rows showing an angle in degrees (to the nearest minute, in the middle
+// The rows showing an angle in degrees (its whole minutes, as every text of
+// degrees and minutes shows it: OVUtilsAngle::wholeArcMinutes; in the middle
 // cycles of the wheels); beyond the wheel's end, its end.
 OVLocationWheelRows rowsFor(double degrees, bool longitude);
 // The angle the rows show, in degrees; past 90 (or 180) degrees, that end.

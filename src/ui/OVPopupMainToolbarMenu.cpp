@@ -15,14 +15,30 @@ std::shared_ptr<OVPopupMainToolbarMenu> OVPopupMainToolbarMenu::initWithFile(con
   auto menu = std::make_shared<OVPopupMainToolbarMenu>();
   menu->createMenuWithFile(fileName);
   OVPopupMainToolbarMenu* self = menu.get();
-  menu->m_Observer.observe({N::orientationChanged, N::minimizeMainPopupmenu}, [self](const ov::Notification& n) {
-    if (n.name == N::orientationChanged) {
-      if (!self->fadable().isFaded(0)) self->fitMenu();
-    } else {
-      self->minimizeIfNeeded();
-    }
-  });
+  menu->m_Observer.observe({N::orientationChanged, N::minimizeMainPopupmenu, N::hoverOverTarget, N::shadowTarget,
+                            N::flybyTarget, N::fixedInSpace},
+                           [self](const ov::Notification& n) {
+                             if (n.name == N::orientationChanged) {
+                               if (!self->fadable().isFaded(0)) self->fitMenu();
+                             } else if (n.name == N::minimizeMainPopupmenu) {
+                               self->minimizeIfNeeded();
+                             } else {
+                               self->closeForFlight();
+                             }
+                           });
   return menu;
+}
+
+void OVPopupMainToolbarMenu::close(const KxMenuItem& titleRow) {
+  dismissMenu();
+  postFromRow(N::mainMenuXButtonSelected, titleRow, std::nullopt);
+  OVPrefs::getObject().turnOff(OVPrefFlag::ToolbarMenus);
+}
+
+void OVPopupMainToolbarMenu::closeForFlight() {
+  if (!isShown()) return;
+  for (const auto& row : menuItems())
+    if (row->isTitleItem) return close(*row);
 }
 
 void OVPopupMainToolbarMenu::minimizeIfNeeded() {
@@ -36,9 +52,7 @@ void OVPopupMainToolbarMenu::minimizeIfNeeded() {
 void OVPopupMainToolbarMenu::handleMenuItem(KxMenuItem& row) {
   OV_LOG_DEBUG("main menu: %s", row.description().c_str());
   if (row.isTitleItem) {
-    dismissMenu();
-    postFromRow(N::mainMenuXButtonSelected, row, std::nullopt);
-    OVPrefs::getObject().turnOff(OVPrefFlag::ToolbarMenus);
+    close(row);
     return;
   }
   if (row.subMenu) {

@@ -11,6 +11,7 @@
 #include "platform/kit/Animation.h"
 #include "skyview/OVViewpointManager.h"
 #include "ui/OVFadable.h"
+#include "ui/OVLabelFit.h"
 #include "ui/OVStatusManager.h"
 
 namespace {
@@ -128,6 +129,7 @@ OVTopBarView::OVTopBarView(ov::kit::Rect frame, const std::string& background)
   if (const OVStatusManager* status = OVStatusManager::existing()) {
     m_StatusLabel->setText(status->statusText());
     m_StatusLabel->setTextColor(uiColour(status->statusTextState() ? status->statusTextState() : 22));
+    fitStatus();
   }
   m_StatusLabel->setBackgroundColor(ov::kit::Color::clear());
   addSubview(m_TitleLabel);
@@ -209,12 +211,25 @@ void OVTopBarView::updateToolbars() {
     setFrame({0, y, w, height()});
     setAlpha(a);
   });
+  fitStatus();
+}
+
+void OVTopBarView::fitStatus() {
+  const std::string& text = m_StatusLabel->text();
+  if (text.size() == m_StatusFitLength && m_StatusLabel->width() == m_StatusFitWidth) return;
+  m_StatusFitLength = text.size();
+  m_StatusFitWidth = m_StatusLabel->width();
+  const float size = getDeviceClass() == OVDeviceClassTablet ? 18 : 14;
+  OVLabelFit::fitText(*m_StatusLabel, size, size / 2);
 }
 
 void OVTopBarView::handleNotifications(const ov::Notification& n) {
   if (n.name == N::statusPacketUpdated) {
     const OVStatusManager::Packet packet = OVStatusManager::packetOf(n);
-    if (packet.text && !packet.text->empty()) m_StatusLabel->setText(*packet.text);
+    if (packet.text && !packet.text->empty()) {
+      m_StatusLabel->setText(*packet.text);
+      fitStatus();
+    }
     m_StatusLabel->setTextColor(uiColour(packet.state.value_or(22)));
   } else if (n.name == N::changeViewpointIdiom || n.name == N::returnToEarth || n.name == N::chartMode) {
     setTitle();

@@ -91,7 +91,12 @@ class OVTopBarView : public OVNewToolbarView {
 
  private:
   void initGlints();
+  // Lays the status line out to fit the bar's width (shrunk to half its size
+  // at most, else on two lines), again only when its length or the width changed.
+  void fitStatus();
   std::shared_ptr<ov::kit::Label> m_TitleLabel, m_StatusLabel;
+  size_t m_StatusFitLength = 0;
+  float m_StatusFitWidth = -1;
   std::shared_ptr<ov::kit::ImageView> m_Glint1, m_Glint2;
   ov::TimerHandle m_PLTGlintTimer;
   ov::ObserverToken m_Observer;

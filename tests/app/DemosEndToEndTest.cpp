@@ -89,10 +89,12 @@ void playDemo(ShellHarness& shell, const std::string& label) {
   ASSERT_TRUE(demos && demos->isShown());
   shell.click(rowLabelled(*demos, label));
   shell.frames(kSettleFrames);
-  // The menus' title row closes them, so that the picture is the sky's.
-  shell.click(rowPoint(*main, ""));
-  shell.frames(40);
-  ASSERT_FALSE(main->isShown());
+  // The choice closes the menus, so that the flight is not covered.
+  EXPECT_FALSE(demos->isShown()) << label;
+  EXPECT_FALSE(extras->isShown()) << label;
+  ASSERT_FALSE(main->isShown()) << label;
+  EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus, true))
+      << "the menu does not reopen at the next start";
 }
 
 void setDate(ShellHarness& shell, const std::string& date) {
@@ -279,6 +281,43 @@ TEST_P(DemosEndToEnd, EachDemoShowsItsBodyLitAndOutOfTheSun) {
   }
 }
 
+// Mars Flyby looks past Hydra: the constellation figures' plates add their
+// line art and nothing else (a plate spanning half the sky once laid a grey
+// half-plane across space), and Phobos, a pixel across, shows as its point
+// of light beside its name where the screen holds it.
+TEST_P(DemosEndToEnd, MarsFlybyShowsTheFiguresAsLineArtAndPhobosAsALight) {
+  const DemoWindow& w = GetParam();
+  ShellHarness shell(w.width, w.height, {}, w.phone);
+  shell.showToolbar();
+  ASSERT_TRUE(shell.start());
+  setDate(shell, "year=2025&month=3&day=6&hour=21&min=0");
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOn(OVPrefFlag::ConstellationFigures);
+  playDemo(shell, "Mars Flyby");
+  const ov::Image figures = shell.picture();
+  keepPicture(figures, std::string("mars-figures-") + w.tag + ".png");
+  prefs.turnOff(OVPrefFlag::ConstellationFigures);
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::prefsChanged);
+  shell.frames(3);
+  const ov::Image plain = shell.picture();
+  long changed = 0;
+  for (int y = 0; y < plain.height; ++y)
+    for (int x = 0; x < plain.width; ++x)
+      if (std::fabs(luma(figures, x, y) - luma(plain, x, y)) > 6) ++changed;
+  EXPECT_LT(changed, 0.15 * plain.width * plain.height)
+      << changed << " of " << plain.width * plain.height << " pixels changed by the figures' plates";
+  const Expected phobos = expected("phobos", w.width, w.height);
+  if (phobos.x < 2 || phobos.y < 2 || phobos.x > w.width - 3 || phobos.y > w.height - 3) return;  // off this screen
+  double brightest = 0;
+  for (int y = -2; y <= 2; ++y)
+    for (int x = -2; x <= 2; ++x) {
+      const int px = static_cast<int>(phobos.x) + x, py = static_cast<int>(phobos.y) + y;
+      if (px >= 0 && py >= 0 && px < plain.width && py < plain.height)
+        brightest = std::max(brightest, luma(plain, px, py));
+    }
+  EXPECT_GT(brightest, 60) << "Phobos at " << phobos.x << ", " << phobos.y;
+}
+
 TEST_P(DemosEndToEnd, SaturnsFlyByAndFixedFlightFromTheFindMenuShowSaturn) {
   const DemoWindow& w = GetParam();
   ShellHarness shell(w.width, w.height, {}, w.phone);
@@ -319,10 +358,10 @@ TEST_P(DemosEndToEnd, SaturnsFlyByAndFixedFlightFromTheFindMenuShowSaturn) {
     ASSERT_TRUE(menu && menu->isShown()) << what;
     shell.click(rowPoint(*menu, action));
     shell.frames(kSettleFrames);
-    // The action closes the Find window; the menu's title row closes the menu.
+    // The action closes its menu, the Find window and the main menu.
+    EXPECT_FALSE(menu->isShown()) << what;
     EXPECT_FALSE(find->view()->isDescendantOf(ov::kit::Screen::main().rootView().get())) << what;
-    shell.click(rowPoint(*menus().mainMenuCurrent(), ""));
-    shell.frames(40);
+    EXPECT_FALSE(menus().mainMenuCurrent()->isShown()) << what;
     EXPECT_TRUE(OVViewpointManager::getObject().isSpaceflight(0)) << what;
     // The flights stand where their menu puts them, (5r, 0, 5r) and (3r, 0,
     // 3r) from the body, that evening on its night side: a crescent, lit

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 #include "MenuRows.h"
@@ -97,13 +99,24 @@ TEST(MenusEndToEnd, HamburgerOpensTheMenuAndRowsAct) {
   ASSERT_TRUE(demos && demos->isShown());
   if (const char* dir = std::getenv("ORVANE_MENU_PICTURE")) shell.picture().savePNG(dir);
 
-  // A Demos row plays its demo and closes the menu.
+  // A Demos row plays its demo; its flight closes the Demos, Extras and
+  // the main menu as the title row does, and the button returns.
   shell.click(rowPoint(*demos, "demo"));
-  shell.frames(30);
-  EXPECT_EQ(posted.back(), N::demo);
+  shell.frames(40);
+  EXPECT_NE(std::find(posted.begin(), posted.end(), N::demo), posted.end());
   EXPECT_FALSE(demos->isShown());
+  EXPECT_FALSE(extras->isShown());
+  EXPECT_FALSE(main->isShown());
+  EXPECT_NE(std::find(posted.begin(), posted.end(), N::mainMenuXButtonSelected), posted.end());
+  EXPECT_FLOAT_EQ(button->presentedAlpha(), 0.5f);
 
-  // The title row closes the main menu and Extras, and the button returns.
+  // Opened again, its title row closes the main menu and Extras.
+  shell.click(middle(button->frame()));
+  shell.frames(40);
+  ASSERT_TRUE(main->isShown());
+  shell.click(rowPoint(*main, "extras"));
+  shell.frames(30);
+  ASSERT_TRUE(extras->isShown());
   shell.click(rowPoint(*main, ""));
   shell.frames(40);
   EXPECT_FALSE(main->isShown());

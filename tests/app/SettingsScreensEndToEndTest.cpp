@@ -19,6 +19,7 @@
 
 #include "astro/Units.h"
 #include "ShellHarness.h"
+#include "support/Contrast.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVPrefsManager.h"
@@ -243,7 +244,28 @@ TEST_P(SettingsScreensEndToEnd, ChangesMadeInTheSettingsShowInTheSkyAndSurviveAR
     };
     RNBlurModalView* question = find(*ov::kit::Screen::main().rootView());
     ASSERT_NE(question, nullptr) << "the restart question";
-    shell.picture().savePNG(pics + "5-question.png");
+    const ov::Image question_picture = shell.picture();
+    question_picture.savePNG(pics + "5-question.png");
+    // Its Yes and No read at 4.5:1 or more on the box, in night vision's red.
+    for (const auto* pill : {question->button1().get(), question->button2().get()}) {
+      ASSERT_NE(pill, nullptr);
+      const ov::kit::Point origin = pill->convertToWindow({0, 0});
+      ov::kit::Color brightest{0, 0, 0, 1};
+      for (int y = static_cast<int>(origin.y); y < static_cast<int>(origin.y + pill->height()); ++y)
+        for (int x = static_cast<int>(origin.x); x < static_cast<int>(origin.x + pill->width()); ++x) {
+          const uint8_t* p = question_picture.pixel(x, y);
+          const ov::kit::Color c{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+          if (ovtest::relativeLuminance(c) > ovtest::relativeLuminance(brightest)) brightest = c;
+        }
+      // The box between the pill's border and its title.
+      const uint8_t* b =
+          question_picture.pixel(static_cast<int>(origin.x + 12), static_cast<int>(origin.y + pill->height() / 2));
+      const ov::kit::Color box{b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f, 1};
+      EXPECT_GE(ovtest::contrastRatio(brightest, box), 4.5)
+          << pill->currentTitle() << ": " << brightest.red << " " << brightest.green << " " << brightest.blue << " on "
+          << box.red << " " << box.green << " " << box.blue;
+      EXPECT_LE(std::max(brightest.green, brightest.blue), 8 / 255.0f) << pill->currentTitle() << " is red";
+    }
     shell.click(centreInWindow(*question->button2(), question->button2()->bounds()));
     shell.frames(30);
     EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::NightVision)) << "\"No\" keeps night vision on";

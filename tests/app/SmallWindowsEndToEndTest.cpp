@@ -18,11 +18,18 @@
 #include <vector>
 
 #include "MenuRows.h"
+#include "astro/Units.h"
+#include "skyview/OVViewpointManager.h"
 #include "ShellHarness.h"
 #include "catalogue/OVFindManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "info/OVFindMenu.h"
+#include "info/OVWhatsUpView.h"
+#include "info/OVWhatsUpViewController.h"
+#include "platform/kit/Font.h"
+#include "platform/kit/Label.h"
+#include "ui/OVTopBarView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/TableView.h"
@@ -209,3 +216,72 @@ TEST_P(SmallWindows, TheFindWindowItsLastListRowAndItsCloseCrossAct) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SmallWindows, testing::ValuesIn(kSmallWindows), name);
+
+namespace {
+
+// The label's text as it is drawn (its drawn size, its lines) fits its box.
+void expectTextFits(const ov::kit::Label& label, const std::string& what) {
+  ov::kit::Font font = label.font();
+  if (label.numberOfLines() == 1) font.size = label.drawnFontSize();
+  const float lineHeight = ov::kit::measureText("Ag", font, 0, 1, false).height;
+  if (label.numberOfLines() == 1) {
+    EXPECT_LE(ov::kit::measureText(label.text(), font, 0, 1, false).width, label.width() + 0.5f) << what;
+  } else {
+    const ov::kit::Size laid = ov::kit::measureText(label.text(), font, label.width(), 0, true);
+    EXPECT_LE(laid.height, std::min(label.height(), 2.2f * lineHeight) + 0.5f)
+        << what << ": more than two lines: \"" << label.text() << "\" at " << font.size << " in " << label.width();
+  }
+  EXPECT_GE(font.size, label.font().size / 2 - 1e-3f) << what << ": smaller than half its size";
+  const ov::kit::Point left = label.convertToWindow({0, 0}), right = label.convertToWindow({label.width(), 0});
+  EXPECT_GE(left.x, -0.5f) << what;
+  EXPECT_LE(right.x, ov::kit::Screen::main().rootView()->width() + 0.5f) << what;
+}
+
+}  // namespace
+
+// The status line on the sky and, on the What's Up chart opened from the
+// main menu, the caption with the place and the time: in a small window, a
+// tablet's and a portrait phone's, each shows its whole text, the caption
+// clear of the clock and observatory buttons.
+TEST(SmallWindowTexts, TheStatusLineAndTheWhatsUpCaptionFit) {
+  struct Window {
+    int width, height;
+    bool phone;
+  } windows[] = {{480, 360, false}, {1024, 768, false}, {375, 667, true}};
+  for (const Window& w : windows) {
+    const std::string where = std::to_string(w.width) + "x" + std::to_string(w.height);
+    ShellHarness shell(w.width, w.height, {}, w.phone);
+    shell.showToolbar();
+    shell.showControls();
+    ASSERT_TRUE(shell.start());
+    // A look angle whose status line is among the longest: three-figure
+    // field and azimuth, a negative elevation and declination.
+    OVViewpointManager::getObject().aimAt(0, 245.55 * kRadiansPerDegree, -12.55 * kRadiansPerDegree,
+                                          100.55 * kRadiansPerDegree, false);
+    shell.frames(10);
+    const auto& bar = OVDisplayManager::getObject().topBar();
+    ASSERT_TRUE(bar) << where;
+    ASSERT_FALSE(bar->statusLabel()->text().empty()) << where;
+    expectTextFits(*bar->statusLabel(), "the status line in " + where);
+
+    auto button = OVToolbarManager::getObject().hamburgerButton();
+    ASSERT_TRUE(button);
+    const ov::kit::Rect b = button->frame();
+    const ov::kit::Point centre = button->superview()->convertToWindow({b.midX(), b.midY()});
+    shell.click({centre.x, centre.y});
+    shell.frames(40);
+    auto main = menurows::menus().mainMenuCurrent();
+    ASSERT_TRUE(main && main->isShown()) << where;
+    shell.click(menurows::rowPoint(*main, "whatsup"));
+    shell.frames(90);
+    OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
+    ASSERT_TRUE(chart.superview()) << where << ": the chart shows";
+    const auto& caption = chart.dateTimeLocationDisplay();
+    ASSERT_FALSE(caption->text().empty());
+    expectTextFits(*caption, "the caption in " + where);
+    for (const auto* icon : {chart.clockButton().get(), chart.planetariumButton().get()}) {
+      ASSERT_EQ(icon->superview(), caption->superview());
+      EXPECT_LE(caption->frame().maxX(), icon->frame().x) << where << ": the caption runs under an icon";
+    }
+  }
+}

@@ -8,6 +8,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "astro/OVUtilsAngle.h"
 #include "core/OVNotificationName.h"
@@ -15,6 +17,7 @@
 #include "platform/kit/Font.h"
 #include "info/WhatsUpFixture.h"
 #include "support/LogCapture.h"
+#include "support/TestPaths.h"
 #include "ui/OVTopBarView.h"
 
 using namespace wutest;
@@ -237,13 +240,18 @@ TEST(LunarPhase, FractionIndexAndName) {
     const char* name;
   };
   const double turn = 6.2831854820251465;
+  // Each name is centred on its phase: the quarters at 0.25 and 0.75.
   const Case cases[] = {
-      {0.3 * turn, 0, 0.3f, 17, "first quarter"},
+      {0.25 * turn, 0, 0.25f, 14, "first quarter"},
+      {0.3 * turn, 0, 0.3f, 17, "waxing gibbous"},
+      {0.22 * turn, 0, 0.22f, 12, "waxing crescent"},
       {1.0, 1.0 + 0.5 * turn, 0.5f, 29, "full-ish"},
       {0.05 * turn, 0, 0.05f, 2, "new-ish"},
       {1.0 - 0.015 * turn, 1.0, 0.985f, 58, "new-sorta"},
       {1.0 - 1e-9, 1.0, 1.0f, 59, ""},
-      {0.72 * turn, 0, 0.72f, 42, "last quarter"},
+      {0.75 * turn, 0, 0.75f, 44, "last quarter"},
+      {0.72 * turn, 0, 0.72f, 42, "waning gibbous"},
+      {0.8 * turn, 0, 0.8f, 47, "waning crescent"},
   };
   for (const Case& c : cases) {
     const float f = OVLunarPhaseView::phaseFraction(c.moonRA, c.sunRA);
@@ -251,6 +259,99 @@ TEST(LunarPhase, FractionIndexAndName) {
     EXPECT_EQ(OVLunarPhaseView::phaseIndex(f), c.index) << c.name;
     EXPECT_STREQ(OVLunarPhaseView::phaseName(f), c.name) << c.f;
   }
+}
+
+TEST(LunarPhase, NoMoonOrSunShowsNoPicture) {
+  EXPECT_EQ(OVLunarPhaseView::phaseIndex(NAN), -1);
+  EXPECT_EQ(OVLunarPhaseView::phaseIndex(INFINITY), -1);
+  EXPECT_STREQ(OVLunarPhaseView::phaseName(NAN), "");
+}
+
+namespace {
+
+struct Quarter {
+  int n;  // 0 new, 1 first quarter, 2 full, 3 last quarter
+  double jd;
+};
+
+// The moments of the Moon's quarters by astronomy-engine (tools/whatsup_oracle.js quarters).
+std::vector<Quarter> moonQuarters() {
+  std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "info" / "data" / "moon_quarters.tsv");
+  EXPECT_TRUE(in.good());
+  std::vector<Quarter> quarters;
+  std::string kind;
+  Quarter q{};
+  while (in >> kind >> q.n >> q.jd) quarters.push_back(q);
+  return quarters;
+}
+
+}  // namespace
+
+// The widget's name at the oracle's quarters, at a northern and a southern
+// place: the quarter's own name, and 2.2 days before and after (past the
+// new Moon's 1.8 days either side), the phases on either side of it.
+TEST_F(WhatsUpChartTest, PhaseNamesFallOnTheOraclesQuarters) {
+  auto widget = chart().lunarPhaseView();
+  const std::vector<Quarter> quarters = moonQuarters();
+  ASSERT_EQ(quarters.size(), 24u);
+  static const char* const kBefore[4] = {"waning crescent", "waxing crescent", "waxing gibbous", "waning gibbous"};
+  static const char* const kAt[4] = {"new", "first quarter", "full-ish", "last quarter"};
+  static const char* const kAfter[4] = {"waxing crescent", "waxing gibbous", "waning gibbous", "waning crescent"};
+  for (const Quarter& q : quarters) {
+    for (double lat : {48.8566, -33.8688}) {
+      const std::string where = std::to_string(q.jd) + (lat < 0 ? " south" : " north");
+      auto nameAt = [&](double jd) {
+        setSky(lat, 2.35, jd);
+        tick();
+        return widget->phaseLabel()->text();
+      };
+      const std::string at = nameAt(q.jd);
+      if (q.n == 0)
+        EXPECT_TRUE(at == "new-ish" || at == "new-sorta") << where << ": " << at;
+      else
+        EXPECT_EQ(at, kAt[q.n]) << where;
+      EXPECT_EQ(nameAt(q.jd - 2.2), kBefore[q.n]) << where;
+      EXPECT_EQ(nameAt(q.jd + 2.2), kAfter[q.n]) << where;
+    }
+  }
+}
+
+// The widget as drawn at the first and last quarters: the lit half on the
+// right of a waxing Moon seen from the north, on the left seen from the
+// south (the Moon stands the other way up there), and the other way round
+// when waning; a move across the equator turns it at once.
+TEST_F(WhatsUpChartTest, PhasePictureIsTheObserversView) {
+  auto widget = chart().lunarPhaseView();
+  const std::vector<Quarter> quarters = moonQuarters();
+  int checked = 0;
+  for (const Quarter& q : quarters) {
+    if (q.n != 1 && q.n != 3) continue;
+    for (double lat : {48.8566, -33.8688}) {
+      setSky(lat, 2.35, q.jd);
+      tick();
+      Picture picture(*widget);
+      long left = 0, right = 0;
+      for (int y = 8; y < 56; ++y)
+        for (int x = 4; x < 28; ++x) {
+          left += picture.brightness(x, y);
+          right += picture.brightness(63 - x, y);
+        }
+      const bool litRight = (q.n == 1) == (lat > 0);
+      const std::string where = std::to_string(q.jd) + (lat < 0 ? " south" : " north");
+      EXPECT_GT(litRight ? right : left, 3 * (litRight ? left : right)) << where << " " << left << " " << right;
+      ++checked;
+    }
+    // Moving south with the date unchanged turns the picture.
+    setSky(48.8566, 2.35, q.jd);
+    tick();
+    Picture north(*widget);
+    prefs().setLatLong(OVLocationAway, static_cast<float>(-33.8688 * kRadiansPerDegree),
+                       static_cast<float>(2.35 * kRadiansPerDegree), std::nullopt);
+    ov::NotificationCenter::defaultCenter().post(N::locationChanged);
+    Picture south(*widget);
+    EXPECT_NEAR(north.brightness(50, 32), south.brightness(13, 31), 60) << q.jd;
+  }
+  EXPECT_EQ(checked, 24);
 }
 
 TEST_F(WhatsUpChartTest, PhaseWidgetShowsTheLoadedPicture) {
@@ -328,25 +429,31 @@ TEST_F(WhatsUpChartTest, SlowRateAgainAfterLaunching) {
   EXPECT_EQ(posts.size(), 1u);
 }
 
-// The caption is never cut: a text too wide for the space before the clock
-// shrinks (to half its size at most) and, still too wide, runs on past it.
-TEST_F(WhatsUpChartTest, CaptionShowsItsWholeText) {
+// The caption is never cut and never runs under the clock: a text too wide
+// for the space before the clock shrinks (to half its size at most) and,
+// still too wide, takes two lines.
+TEST_F(WhatsUpChartTest, CaptionShowsItsWholeTextBeforeTheClock) {
   OVWhatsUpView& view = chart();
   const auto& caption = view.dateTimeLocationDisplay();
   ASSERT_TRUE(caption);
-  const float space = caption->width();
   for (const std::string& text :
        {std::string("Sat Jun 21, 2025  10:00 PM"),
         std::string("Your sky from Llanfairpwllgwyngyll, Sat Jun 21, 2025  10:00 PM  (UT+1:00)"),
-        std::string(120, 'W')}) {
+        std::string("Your sky from Llanfairpwllgwyngyllgogerychwyrndrobwllllantysiliogogogoch, Saturday June 21, "
+                    "2025  10:00:00 PM  (UT+1:00)")}) {
     SCOPED_TRACE(text);
     caption->setText(text);
-    view.placeDateTimeLocationDisplay();
+    EXPECT_TRUE(view.placeDateTimeLocationDisplay());
     ov::kit::Font drawn = caption->font();
-    drawn.size = caption->drawnFontSize();
-    EXPECT_LE(ov::kit::measureText(text, drawn, 0, 1, false).width, caption->width() + 0.5f);
-    EXPECT_GE(caption->width(), space);
-    EXPECT_GE(drawn.size, 0.5f * caption->font().size - 1e-3f);
+    if (caption->numberOfLines() == 1) {
+      drawn.size = caption->drawnFontSize();
+      EXPECT_LE(ov::kit::measureText(text, drawn, 0, 1, false).width, caption->width() + 0.5f);
+    } else {
+      EXPECT_EQ(caption->numberOfLines(), 2);
+      EXPECT_LE(ov::kit::measureText(text, drawn, caption->width(), 0, true).height, caption->height() + 0.5f);
+    }
+    EXPECT_LE(caption->frame().maxX(), view.clockButton()->frame().x);
+    EXPECT_GE(drawn.size, 0.5f * 36 - 1e-3f);
   }
 }
 

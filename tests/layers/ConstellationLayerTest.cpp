@@ -227,30 +227,41 @@ TEST_F(ConstellationLayerTest, TheBetelgeuseBellatrixLineFollowsFlag44) {
   }
 }
 
+// Orion's plate, and Hydra's, whose figure is long and curved (its plate
+// once spanned half the sky and lay across the view as a grey half-plane).
 TEST_F(ConstellationLayerTest, APlateLiesOnItsFigure) {
-  Visual visual;
-  aimRADec(visual, kOrionCentre[0], kOrionCentre[1], 45);
-  CGLConstArtwork& art = CGLConstArtwork::getObject();
-  art.setImageIntensity("orion", 1.0);
-  art.getEntry("orion")->image->setMaxIntensity(1.0);
-  clearTo(0, 0, 0, 1);
-  glDisable(GL_DEPTH_TEST);
-  art.draw(&visual);
-  const std::vector<uint8_t> plate = frame();
-  const std::vector<uint8_t> figure = figureFrame(visual);
-  int peak = 0;
-  for (size_t i = 0; i < plate.size(); i += 4)
-    peak = std::max({peak, int(plate[i]), int(plate[i + 1]), int(plate[i + 2])});
-  ASSERT_GT(peak, 100);
-  int bright = 0;
-  for (int py = 0; py < kSize; ++py)
-    for (int px = 0; px < kSize; ++px) {
-      const uint8_t* p = &plate[(static_cast<size_t>(py) * kSize + px) * 4];
-      if (std::max({p[0], p[1], p[2]}) < peak / 2) continue;
-      ++bright;
-      EXPECT_TRUE(litNear(figure, px + 0.5, py + 0.5, 2)) << px << ", " << py;
-    }
-  EXPECT_GT(bright, 10);
+  struct Case {
+    const char* key;
+    double ra, dec, fov;  // degrees
+  } cases[] = {{"orion", kOrionCentre[0], kOrionCentre[1], 45}, {"hydra", 140, -5, 60}, {"hydra", 200, -25, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.ra));
+    Visual visual;
+    aimRADec(visual, c.ra, c.dec, c.fov);
+    CGLConstArtwork& art = CGLConstArtwork::getObject();
+    art.setImageIntensity(c.key, 1.0);
+    art.getEntry(c.key)->image->setMaxIntensity(1.0);
+    clearTo(0, 0, 0, 1);
+    glDisable(GL_DEPTH_TEST);
+    art.draw(&visual);
+    const std::vector<uint8_t> plate = frame();
+    const std::vector<uint8_t> figure = figureFrame(visual);
+    int peak = 0;
+    for (size_t i = 0; i < plate.size(); i += 4)
+      peak = std::max({peak, int(plate[i]), int(plate[i + 1]), int(plate[i + 2])});
+    ASSERT_GT(peak, 100);
+    int bright = 0, away = 0;
+    for (int py = 0; py < kSize; ++py)
+      for (int px = 0; px < kSize; ++px) {
+        const uint8_t* p = &plate[(static_cast<size_t>(py) * kSize + px) * 4];
+        if (std::max({p[0], p[1], p[2]}) < peak / 2) continue;
+        ++bright;
+        if (!litNear(figure, px + 0.5, py + 0.5, 2)) ++away;
+      }
+    EXPECT_GT(bright, 10);
+    EXPECT_EQ(away, 0) << "of " << bright << " bright pixels";
+    art.setImageIntensity(c.key, 0);
+  }
 }
 
 // The shipped plates are line art on a transparent ground: each is drawn

@@ -137,7 +137,7 @@ TEST_F(LocationScreenTest, TheHomePlaceShowsAsFixedAndOnlyAChoiceStores) {
   EXPECT_EQ(screen->fixedDomain().coordinateText(), "51\u02DA28'N, 0\u02DA00'W");
   double lat = 0, lon = 0;
   screen->getCurrentPickerValues(lat, lon);
-  EXPECT_NEAR(lat, 51.4769, 1 / 60.0) << "the nearest minute";
+  EXPECT_NEAR(lat, 51 + 28 / 60.0, 1e-9) << "the whole minutes, as the panel shows them";
   EXPECT_NEAR(lon, 0, 1 / 60.0);
   EXPECT_EQ(changes, 0);
   EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::FixedLocation));
@@ -187,4 +187,44 @@ TEST_F(LocationScreenTest, ACityChosenElsewhereShowsOnTheWheels) {
   EXPECT_NEAR(lon, -(122 + 25 / 60.0), 1e-9) << "122 degrees 25 minutes west";
   EXPECT_NEAR(lat, 37 + 46 / 60.0, 1e-9);
   EXPECT_EQ(screen->longPicker().selectedRow(2), 1);
+}
+
+// The panel's text and the wheels show a place by one rule (whole minutes):
+// Greenwich's 51 degrees 28.6 minutes is 51 28 on both, and a place the wheels
+// set (stored as single-precision radians, which may land just under the
+// minute) shows on the panel as the wheels show it.
+TEST_F(LocationScreenTest, ThePanelAndTheWheelsShowAPlaceAlike) {
+  auto wheelsText = [this] {
+    auto& lat = screen->latPicker();
+    auto& lon = screen->longPicker();
+    auto shown = [this](ov::kit::PickerView& p) {
+      return screen->titleForRow(p, p.selectedRow(0), 0) + screen->titleForRow(p, p.selectedRow(1), 1) + "'" +
+             screen->titleForRow(p, p.selectedRow(2), 2);
+    };
+    return shown(lat) + ", " + shown(lon);
+  };
+  prefs().setLatLong(OVLocationAway, static_cast<float>(51.4769 / kDegreesPerRadian),
+                     static_cast<float>(-0.0005 / kDegreesPerRadian), std::string("Greenwich"));
+  prefs().turnOff(OVPrefFlag::UseDevicePosition);
+  open();
+  EXPECT_EQ(screen->fixedDomain().coordinateText(), "51\u02DA28'N, 0\u02DA00'W");
+  EXPECT_EQ(wheelsText(), "51\u02DA28'north, 0\u02DA00'west");
+
+  struct Case {
+    int latDeg, latMin, lonDeg, lonMin;
+    const char *panel, *wheels;
+  } cases[] = {
+      {0, 5, 0, 7, "0\u02DA05'N, 0\u02DA07'E", "0\u02DA05'north, 0\u02DA07'east"},
+      {12, 13, 179, 59, "12\u02DA13'N, 179\u02DA59'E", "12\u02DA13'north, 179\u02DA59'east"},
+      {89, 59, 33, 10, "89\u02DA59'N, 33\u02DA10'E", "89\u02DA59'north, 33\u02DA10'east"},
+  };
+  for (const Case& c : cases) {
+    turn(screen->latPicker(), 0, c.latDeg + 182);
+    turn(screen->latPicker(), 1, c.latMin + 120);
+    turn(screen->longPicker(), 0, c.lonDeg + 362);
+    turn(screen->longPicker(), 1, c.lonMin + 120);
+    turn(screen->longPicker(), 2, 0);
+    EXPECT_EQ(screen->fixedDomain().coordinateText(), c.panel);
+    EXPECT_EQ(wheelsText(), c.wheels);
+  }
 }

@@ -11,13 +11,18 @@ TEST(LocationWheels, WhatTheWheelsShowIsWhatTheyRead) {
     int whole, minutes, hemisphere;  // what the wheels show
     double reads;
   } cases[] = {
-      {40.5, false, 40, 30, 0, 40.5},     {-74.0, true, 74, 0, 1, -74.0},
-      {90.0, false, 90, 0, 0, 90.0},      {-90.0, false, 90, 0, 1, -90.0},
-      {180.0, true, 180, 0, 0, 180.0},    {-180.0, true, 180, 0, 1, -180.0},
+      {40.5, false, 40, 30, 0, 40.5},
+      {-74.0, true, 74, 0, 1, -74.0},
+      {90.0, false, 90, 0, 0, 90.0},
+      {-90.0, false, 90, 0, 1, -90.0},
+      {180.0, true, 180, 0, 0, 180.0},
+      {-180.0, true, 180, 0, 1, -180.0},
       {0.0, true, 0, 0, 0, 0.0},  // 0 reads east, not 0.01 degree west
-      {-0.0, false, 0, 0, 0, 0.0},        {-122.41942, true, 122, 25, 1, -(122 + 25 / 60.0)},  // to the nearest minute
-      {40.49999, false, 40, 30, 0, 40.5},  // a float's radians back in degrees
-      {95.0, false, 90, 0, 0, 90.0},       // beyond the wheel: its end
+      {-0.0, false, 0, 0, 0, 0.0},
+      {-122.41942, true, 122, 25, 1, -(122 + 25 / 60.0)},  // whole minutes
+      {51.4769, false, 51, 28, 0, 51 + 28 / 60.0},         // 28.6 minutes: 28, as the panel's text shows it
+      {40.49999, false, 40, 30, 0, 40.5},                  // a float's radians back in degrees
+      {95.0, false, 90, 0, 0, 90.0},                       // beyond the wheel: its end
   };
   for (const Case& c : cases) {
     const OVLocationWheelRows rows = LocWheels::rowsFor(c.degrees, c.longitude);

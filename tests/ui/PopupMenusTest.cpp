@@ -152,6 +152,12 @@ TEST_F(PopupMenusTest, ExtrasRows) {
   ASSERT_EQ(noteNames(), (std::vector<std::string>{N::prefsChanged, N::demo}));
   EXPECT_EQ(notes[0].object, nullptr);
   EXPECT_EQ(notes[1].info.at("demoFileName").toString(), "moonMapDemo");
+  // The Moon map's flight starts at once: the main menu and its submenus close.
+  advance(0.5);
+  EXPECT_FALSE(manager().mainMenuCurrent()->isShown());
+  EXPECT_FALSE(extras->isShown());
+  openSubmenus();
+  notes.clear();
 
   struct Case {
     const char* row;

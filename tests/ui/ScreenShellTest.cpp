@@ -15,6 +15,7 @@
 #include "ui/OVHUDManager.h"
 #include "ui/OVStatusManager.h"
 #include "ui/OVTintedImage.h"
+#include "platform/kit/Font.h"
 #include "ui/OVTopBarView.h"
 
 namespace {
@@ -128,6 +129,33 @@ TEST_F(TopBarTest, AnEmptyStatusTextRecoloursOnly) {
   EXPECT_EQ(bar->statusLabel()->text(), "FOV: 60.00");
   EXPECT_NE(bar->statusLabel()->textColor(), c22);
   EXPECT_EQ(bar->statusLabel()->textColor(), OVThemeManager::toKit(*OVPrefs::getObject().getColor(46)));
+}
+
+// A status line too long for a small window at half its size is not cut at
+// both ends: it takes two lines of the bar, each within the window.
+TEST_F(TopBarTest, ALongStatusLineTakesTwoLinesInASmallWindow) {
+  auto bar = OVTopBarView::make({0, 0, 480, 55});
+  const std::string text =
+      "FOV: 100.55\u02DA Az: 245.55\u02DA El: -12.55, RA: 21h48m Dec: -38\u02DA31', : Thursday, December 17, 2026 "
+      "03:05:37 AM (UT+10:30)";
+  ov::NotificationCenter::defaultCenter().post("statusPacketUpdated", ov::Dict{{"statustext", text}});
+  const ov::kit::Label& label = *bar->statusLabel();
+  ASSERT_EQ(label.text(), text);
+  ASSERT_LE(label.width(), 480);
+  ov::kit::Font font = label.font();
+  if (label.numberOfLines() == 1) {
+    font.size = label.drawnFontSize();
+    EXPECT_LE(ov::kit::measureText(text, font, 0, 1, false).width, label.width() + 0.5f) << "cut at both ends";
+  } else {
+    EXPECT_EQ(label.numberOfLines(), 2);
+    EXPECT_LE(ov::kit::measureText(text, font, label.width(), 0, true).height, label.height() + 0.5f);
+  }
+  EXPECT_GE(font.size, label.font().size / 2 - 1e-3f);
+  // A short line is one line again, at its whole size when it fits.
+  ov::NotificationCenter::defaultCenter().post("statusPacketUpdated",
+                                               ov::Dict{{"statustext", std::string("FOV: 60.00")}});
+  EXPECT_EQ(label.numberOfLines(), 1);
+  EXPECT_FLOAT_EQ(label.drawnFontSize(), label.font().size);
 }
 
 // The glint runs along the top bar at random times for the life of the
