@@ -24,6 +24,10 @@ class CloudDatabase {
  public:
   // The user default naming the emulator's file; empty or absent: off.
   static constexpr char kEmulatorFileKey[] = "cloudEmulatorFile";
+  // The user defaults of the CouchDB server: its base address (a path
+  // allowed; empty or absent: off) and the user's name on it.
+  static constexpr char kServerKey[] = "cloudServer";
+  static constexpr char kUserKey[] = "cloudUser";
 
   virtual ~CloudDatabase() = default;
 
@@ -59,6 +63,12 @@ class CloudDatabase {
   // The current versions of the records that exist among `ids`.
   using FetchCompletion = std::function<void(std::vector<CloudRecord> found, CloudError)>;
   virtual void fetchRecords(std::vector<RecordID> ids, FetchCompletion done) = 0;
+
+  // The live change: `changed` is called, on a thread of the database, soon
+  // after a record of the zone changed on the server (from any device), until
+  // the next subscribe or cancelAll; nullptr stops it. Back ends without a
+  // push do nothing.
+  virtual void subscribe(const ZoneID& zone, std::function<void()> changed) {}
 
   // Quit: operations not yet done, and any asked later, finish at once with
   // kOperationCancelled; returns once none is running (never call it from a
