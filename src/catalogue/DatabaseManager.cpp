@@ -151,7 +151,10 @@ void DatabaseManager::operationErrorHandler(const ov::cloud::CloudError& error) 
   if (!sync) return;
   switch (error.code) {
     case ov::cloud::kNetworkUnavailable:
-    case ov::cloud::kNetworkFailure: sync->handleNetworkError(); break;
+    case ov::cloud::kNetworkFailure:
+    // The server failed or answered nonsense: tried again after a delay, like the network.
+    case ov::cloud::kServiceUnavailable: sync->handleNetworkError(); break;
+    case ov::cloud::kZoneNotFound: sync->handleZoneNotFound(); break;
     case ov::cloud::kNotAuthenticated: sync->handleNotAuthenticated(); break;
     case ov::cloud::kPartialFailure: sync->handlePartialFailure(); break;
     default: break;

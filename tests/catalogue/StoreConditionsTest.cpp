@@ -70,7 +70,7 @@ class StoreTest : public CloudStackTest {
   }
 
   void restart() {
-    useEmulator();
+    useServer();
     startInstance();
     settle();
   }

@@ -1,6 +1,5 @@
 #include "support/CouchServer.h"
 
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/prctl.h>
 #include <signal.h>
@@ -15,7 +14,6 @@
 
 #include "platform/net/HttpClient.h"
 #include "support/TestPaths.h"
-#include "support/TestSupport.h"
 
 namespace ovtest {
 namespace {
@@ -53,10 +51,17 @@ bool CouchServer::start() {
   if (running()) return true;
   const std::string binary = serverBinary();
   if (::access(binary.c_str(), X_OK) != 0) {
-    ADD_FAILURE() << "no CouchDB test server at " << binary << ": run scripts/install-deps";
+    m_Error = "no CouchDB test server at " + binary + ": run scripts/install-deps";
     return false;
   }
-  if (m_Folder.empty()) m_Folder = makeTempDir("couchdb");
+  if (m_Folder.empty()) {
+    char folder[] = "/tmp/orvane-couchdb-XXXXXX";
+    if (!::mkdtemp(folder)) {
+      m_Error = "no folder for the CouchDB test server";
+      return false;
+    }
+    m_Folder = folder;
+  }
   if (m_Port == 0) m_Port = freePort();
   const std::string port = std::to_string(m_Port);
   const std::string log = m_Folder + "/server.log";
@@ -71,7 +76,7 @@ bool CouchServer::start() {
     ::_exit(127);
   }
   if (pid < 0) {
-    ADD_FAILURE() << "the CouchDB test server could not be started";
+    m_Error = "the CouchDB test server could not be started";
     return false;
   }
   m_Pid = pid;
@@ -86,12 +91,12 @@ bool CouchServer::start() {
     int status = 0;
     if (::waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
       m_Pid = 0;
-      ADD_FAILURE() << "the CouchDB test server ended at start; see " << log;
+      m_Error = "the CouchDB test server ended at start; see " + log;
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ADD_FAILURE() << "the CouchDB test server did not answer on port " << m_Port << "; see " << log;
+  m_Error = "the CouchDB test server did not answer on port " + port + "; see " + log;
   stop();
   return false;
 }
@@ -109,14 +114,12 @@ void CouchServer::stop() {
   m_Pid = 0;
 }
 
-CouchServer::~CouchServer() { stop(); }
-
-std::string uniqueUser(const std::string& hint) {
-  static std::atomic<int> next{0};
-  std::string name = hint;
-  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
-    name += std::string("-") + info->name();
-  return name + "-" + std::to_string(::getpid()) + "-" + std::to_string(next++);
+CouchServer::~CouchServer() {
+  stop();
+  if (!m_Folder.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_Folder, ignored);
+  }
 }
 
 }  // namespace ovtest

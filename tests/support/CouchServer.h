@@ -5,8 +5,9 @@
 // memory, stopped when the test binary ends. One server serves a whole test
 // binary; each case keeps to databases of its own (uniqueUser()).
 //
-// A missing server fails the test that asks for it, with the line that
-// installs it; it never skips.
+// A missing server fails the test that asks for it (ASSERT_TRUE(running())
+// << error()), with the line that installs it; it never skips. The
+// benchmarks start it too (no GoogleTest here).
 
 #include <string>
 
@@ -18,6 +19,8 @@ class CouchServer {
   static CouchServer& shared();
 
   bool running() const { return m_Pid > 0; }
+  // Why the last start failed.
+  const std::string& error() const { return m_Error; }
   std::string url() const;
   int port() const { return m_Port; }
 
@@ -33,9 +36,7 @@ class CouchServer {
   int m_Pid = 0;
   int m_Port = 0;
   std::string m_Folder;
+  std::string m_Error;
 };
-
-// A user name no other case of the run has (its databases are its own).
-std::string uniqueUser(const std::string& hint = "u");
 
 }  // namespace ovtest

@@ -221,7 +221,7 @@ bool isLoopback(const std::string& host) {
 }  // namespace
 
 std::optional<CloudRecord> recordFromDocument(const std::string& text, const ZoneID& zone) {
-  json doc = json::parse(text, nullptr, false);
+  json doc = json::parse(mendSurrogates(text), nullptr, false);
   if (doc.is_discarded()) return std::nullopt;
   return recordFromJson(doc, zone);
 }
@@ -548,6 +548,7 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
                                      CloudError& error) {
   // The server's current documents, by database and name (null: none).
   std::map<std::string, std::map<std::string, json>> current;
+  std::set<std::string> tombstones;  // database + "/" + name of records deleted on the server
   std::map<std::string, ZoneID> zones;
   for (const auto& r : toSave) zones[database(r.recordID.zone)] = r.recordID.zone;
   for (const auto& id : toDelete) zones[database(id.zone)] = id.zone;
@@ -570,6 +571,8 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
     for (const json& row : a.body["rows"]) {
       if (!row.is_object() || !row.contains("key") || !row["key"].is_string()) continue;
       auto doc = row.find("doc");
+      if (row.contains("value") && row["value"].is_object() && row["value"].value("deleted", false))
+        tombstones.insert(db + "/" + row["key"].get<std::string>());
       current[db][row["key"].get<std::string>()] =
           doc != row.end() && doc->is_object() && !doc->value("_deleted", false) ? *doc : json();
     }
@@ -594,10 +597,12 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
       items.push_back({r.recordID.recordName, kServerRecordChanged, server});
       continue;
     }
-    if (doc.is_null() && !r.changeTag.empty()) {
+    if (doc.is_null() && !r.changeTag.empty() && tombstones.count(db + "/" + r.recordID.recordName)) {
+      // Deleted elsewhere since this device saw it.
       items.push_back({r.recordID.recordName, kUnknownItem, std::nullopt});
       continue;
     }
+    // No trace of it (its database was made again): saved as a new record.
     CloudRecord m = r;
     m.fields = server ? server->fields : Dict{};
     for (const auto& [key, value] : r.fields) {

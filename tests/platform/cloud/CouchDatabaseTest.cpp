@@ -2,12 +2,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "CloudTestSupport.h"
+#include "platform/cloud/CloudPassword.h"
 #include "platform/cloud/CouchDatabase.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
@@ -31,7 +35,7 @@ std::vector<std::string> names(const std::vector<CloudRecord>& records) {
 class CouchDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ovtest::CouchServer::shared().running());
+    ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
     m_User = ovtest::uniqueUser("couch");
     m_Cloud = make();
     ASSERT_FALSE(makeZone(*m_Cloud, kZone));
@@ -360,4 +364,60 @@ TEST(CouchDatabaseFaults, EachBadAnswerFailsTheOperationWithItsError) {
   server.reset();
   CouchDatabase down("http://127.0.0.1:" + std::to_string(port), "me");
   EXPECT_EQ(fetchPage(down, kZone, std::nullopt).error.code, kNetworkFailure);
+}
+
+// The password goes to the server as basic authentication, read once from
+// the password source; without it the server's 401 is "not authenticated".
+TEST(CouchDatabasePassword, ThePasswordGoesAsBasicAuthentication) {
+  ovtest::LoopbackServer server;
+  const std::string db = "/" + CouchDatabase::databaseName("me", "orvane");
+  server.get(db + "/_local/orvane-instance", [](const ovtest::WebRequest& r) {
+    if (r.header("Authorization") == "Basic bWU6cyAzY3JldA==")  // me:s 3cret
+      return ovtest::WebAnswer::content(R"({"_id":"_local/orvane-instance","instance":"abc"})", "application/json");
+    ovtest::WebAnswer a = ovtest::WebAnswer::content(R"({"error":"unauthorized"})", "application/json");
+    a.status = 401;
+    return a;
+  });
+  server.serve(db + "/_changes", R"({"results":[],"last_seq":0})", "application/json");
+  std::atomic<int> asked{0};
+  CouchDatabase cloud(server.url(), "me", [&](const std::string& s, const std::string& u) {
+    ++asked;
+    EXPECT_EQ(s, server.url());
+    EXPECT_EQ(u, "me");
+    return std::optional<std::string>("s 3cret");
+  });
+  EXPECT_FALSE(fetchPage(cloud, kZone, std::nullopt).error);
+  EXPECT_FALSE(fetchPage(cloud, kZone, std::nullopt).error);
+  EXPECT_EQ(asked.load(), 1);
+  CouchDatabase nobody(server.url(), "me");
+  EXPECT_EQ(fetchPage(nobody, kZone, std::nullopt).error.code, kNotAuthenticated);
+}
+
+// The lookup asks a real Secret Service: gnome-keyring in a session bus of
+// the test's own (dbus-run-session), with the item stored by secret-tool as
+// README tells the user. The test runs itself again inside that session.
+TEST(CloudPassword, TheSecretServiceAnswersTheStoredPassword) {
+  if (std::getenv("OV_SECRET_SERVICE_SESSION")) {
+    EXPECT_EQ(lookUpCloudPassword("https://couch.example.org", "anna"), std::optional<std::string>("s3cret pw"));
+    EXPECT_EQ(lookUpCloudPassword("https://couch.example.org", "bert"), std::nullopt);
+    EXPECT_EQ(lookUpCloudPassword("https://other.example.org", "anna"), std::nullopt);
+    return;
+  }
+  const std::string home = ovtest::makeTempDir("keyring");
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string script =
+      "printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 && "
+      "printf 's3cret pw' | secret-tool store --label='Orvane cloud' service orvane-cloud "
+      "server https://couch.example.org user anna && "
+      "OV_SECRET_SERVICE_SESSION=1 '" +
+      self + "' --gtest_filter=CloudPassword.TheSecretServiceAnswersTheStoredPassword";
+  const std::string command = "env HOME=" + home + " XDG_DATA_HOME=" + home + "/data XDG_RUNTIME_DIR=" + home +
+                              " XDG_CONFIG_HOME=" + home + "/config dbus-run-session -- sh -c \"" + script + "\" > " +
+                              home + "/out.txt 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(home + "/out.txt");
+  std::stringstream out;
+  out << in.rdbuf();
+  EXPECT_EQ(status, 0) << out.str();
+  EXPECT_NE(out.str().find("[  PASSED  ] 1 test"), std::string::npos) << out.str();
 }
