@@ -149,6 +149,7 @@ void DatabaseManager::mergeHandler(ov::cloud::ReadWriteTransaction& tx, const st
 void DatabaseManager::operationErrorHandler(const ov::cloud::CloudError& error) {
   OVCloudSyncManager* sync = OVCloudSyncManager::sharedInstance();
   if (!sync) return;
+  OVCloudSyncManager::tellOfFailure(error);
   switch (error.code) {
     case ov::cloud::kNetworkUnavailable:
     case ov::cloud::kNetworkFailure:

@@ -7,6 +7,7 @@
 
 #include "catalogue/DatabaseManager.h"
 #include "catalogue/OVAttributedObject.h"
+#include "catalogue/OVStoreNotice.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "platform/kit/Application.h"
@@ -255,6 +256,7 @@ void OVCloudSyncManager::_fetchRecordChangesWithPrevServerChangeToken(std::optio
       // the next try, and what is stored here stays.
       if (error.code == kZoneNotFound) m_NeedsCreateZone = true;
       OV_LOG_INFO("cloud: fetching changes failed (error %d: %s)", error.code, error.message.c_str());
+      tellOfFailure(error);
       completion(FetchResult::Failed, false);
       return m_FetchQueue.resume();
     }
@@ -401,6 +403,16 @@ void OVCloudSyncManager::handleNetworkError() {
   // Reachable now: try again after a while (at once would spin while the
   // failure lasts); otherwise a regained network continues the flow.
   retryLater();
+}
+
+void OVCloudSyncManager::tellOfFailure(const CloudError& error) {
+  switch (error.code) {
+    case kNetworkFailure:
+    case kServiceUnavailable:
+    case kZoneNotFound: break;
+    default: return;
+  }
+  OVStoreNotice::report(OVStoreNotice::Kind::CloudFailed, {}, error.message);
 }
 
 void OVCloudSyncManager::handleZoneNotFound() {

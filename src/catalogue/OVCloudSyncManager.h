@@ -70,6 +70,10 @@ class OVCloudSyncManager {
   void handleNetworkError();
   void handlePartialFailure();
   void handleZoneNotFound();
+  // Tells the user once a run, through the store notice, of a failure of the
+  // server (down, refusing, failing, answering nonsense, the database gone);
+  // their changes wait here.
+  static void tellOfFailure(const ov::cloud::CloudError& error);
   void handleNotAuthenticated();
   void warnAboutAccount();
   // Posts "cloudRecordsChanged" {"cloudRecordsChangedOrAdded", "cloudRecordsDeleted"}.

@@ -5,6 +5,7 @@
 #include <future>
 
 #include "CloudStackFixture.h"
+#include "catalogue/OVStoreNotice.h"
 #include "core/OVNotificationName.h"
 #include "platform/kit/Application.h"
 #include "platform/net/HttpClient.h"
@@ -507,6 +508,9 @@ TEST_F(CloudSyncFlowTest, TheUsersDatabaseDeletedWhileRunningIsMadeAgainAndThePe
 // The server is down: uploads fail for the network and wait, retried after a
 // delay that grows (never at once); back, the change goes up.
 TEST_F(CloudSyncFlowTest, TheServerDownKeepsTheChangeAndSendsItOnceBack) {
+  std::vector<std::string> told;
+  OVStoreNotice::resetForTesting();
+  OVStoreNotice::setPresenter([&](const std::string& message) { told.push_back(message); });
   startInstance();
   settle();
   m_Cloud->setTimeouts(1, 2);
@@ -528,4 +532,7 @@ TEST_F(CloudSyncFlowTest, TheServerDownKeepsTheChangeAndSendsItOnceBack) {
   auto record = inCloud(10224);
   ASSERT_TRUE(record);
   EXPECT_EQ(attributeRow(10224), "1/0");
+  OVStoreNotice::setPresenter(nullptr);
+  ASSERT_EQ(told.size(), 1u) << "told once, however often it failed";
+  EXPECT_NE(told[0].find("cloud server"), std::string::npos) << told[0];
 }
