@@ -284,6 +284,14 @@ TEST(CouchDatabaseFaults, EachBadAnswerFailsTheOperationWithItsError) {
   auto serveInstance = [&](ovtest::LoopbackServer& hostile) {
     hostile.serve(db + "/_local/orvane-instance", instance, "application/json");
   };
+  // A server whose first answer has this status.
+  auto failing = [&](int status, std::string body) {
+    fresh().get(db + "/_local/orvane-instance", [status, body](const ovtest::WebRequest&) {
+      ovtest::WebAnswer a = ovtest::WebAnswer::content(body, "application/json");
+      a.status = status;
+      return a;
+    });
+  };
   struct Case {
     const char* what;
     std::function<void()> setUp;
@@ -291,33 +299,9 @@ TEST(CouchDatabaseFaults, EachBadAnswerFailsTheOperationWithItsError) {
   };
   const std::string huge(CouchDatabase::kMaxAnswerBytes + 10, ' ');
   std::vector<Case> cases = {
-      {"401",
-       [&] {
-         fresh().get(db + "/_local/orvane-instance", [](const ovtest::WebRequest&) {
-           ovtest::WebAnswer a = ovtest::WebAnswer::content(R"({"error":"unauthorized"})", "application/json");
-           a.status = 401;
-           return a;
-         });
-       },
-       kNotAuthenticated},
-      {"403",
-       [&] {
-         fresh().get(db + "/_local/orvane-instance", [](const ovtest::WebRequest&) {
-           ovtest::WebAnswer a = ovtest::WebAnswer::content(R"({"error":"forbidden"})", "application/json");
-           a.status = 403;
-           return a;
-         });
-       },
-       kNotAuthenticated},
-      {"503",
-       [&] {
-         fresh().get(db + "/_local/orvane-instance", [](const ovtest::WebRequest&) {
-           ovtest::WebAnswer a = ovtest::WebAnswer::content("busy", "text/plain");
-           a.status = 503;
-           return a;
-         });
-       },
-       kServiceUnavailable},
+      {"401", [&] { failing(401, R"({"error":"unauthorized"})"); }, kNotAuthenticated},
+      {"403", [&] { failing(403, R"({"error":"forbidden"})"); }, kNotAuthenticated},
+      {"503", [&] { failing(503, "busy"); }, kServiceUnavailable},
       {"not JSON",
        [&] {
          auto& hostile = fresh();
