@@ -675,6 +675,12 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
         refused.push_back(doc["_id"].get<std::string>());
   }
   if (!error && refused.empty()) {
+    {
+      std::lock_guard<std::mutex> lock(m_OwnLock);
+      if (m_OwnRevisions.size() > 100000) m_OwnRevisions.clear();
+      for (const auto& [db, revs] : written)
+        for (const auto& [name, rev] : revs) m_OwnRevisions.insert(db + "/" + name + "@" + rev);
+    }
     for (auto& m : merged) {
       m.changeTag = written[database(m.recordID.zone)][m.recordID.recordName];
       saved.push_back(std::move(m));
@@ -811,12 +817,20 @@ void CouchDatabase::watch(std::string db) {
       if (body.is_object() && body.contains("last_seq") && body.contains("results") && body["results"].is_array()) {
         fine = true;
         since = body["last_seq"].is_string() ? body["last_seq"].get<std::string>() : body["last_seq"].dump();
-        bool ours = false;
-        for (const json& row : body["results"])
-          if (row.is_object() && row.contains("id") && row["id"].is_string() &&
-              row["id"].get<std::string>().rfind("_design/", 0) != 0)
-            ours = true;
-        if (ours) {
+        // A change of a record, not one this database wrote itself.
+        bool elsewhere = false;
+        for (const json& row : body["results"]) {
+          if (!row.is_object() || !row.contains("id") || !row["id"].is_string()) continue;
+          const std::string id = row["id"].get<std::string>();
+          if (id.rfind("_design/", 0) == 0) continue;
+          std::string rev;
+          if (auto c = row.find("changes"); c != row.end() && c->is_array() && !c->empty() && (*c)[0].is_object() &&
+                                            (*c)[0].contains("rev") && (*c)[0]["rev"].is_string())
+            rev = (*c)[0]["rev"].get<std::string>();
+          std::lock_guard<std::mutex> lock(m_OwnLock);
+          if (m_OwnRevisions.erase(db + "/" + id + "@" + rev) == 0) elsewhere = true;
+        }
+        if (elsewhere) {
           std::lock_guard<std::mutex> lock(m_WatchLock);
           if (!m_StopWatching && m_Changed) m_Changed();
         }

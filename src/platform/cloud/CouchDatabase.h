@@ -33,6 +33,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -125,6 +126,11 @@ class CouchDatabase final : public CloudDatabase {
   int m_FailAfterRecords = -1;
   int m_FailAfterCode = 0;
   std::function<void()> m_BeforeWrite;
+
+  // Revisions this database wrote ("database/name@rev"): the live change
+  // worker does not tell of them.
+  std::mutex m_OwnLock;
+  std::set<std::string> m_OwnRevisions;
 
   // The live change worker.
   std::mutex m_WatchLock;

@@ -222,7 +222,8 @@ TEST_F(CouchDatabaseTest, DocumentsOfTheWrongShapeAreSkipped) {
 }
 
 // A live change: a worker polls the changes feed and tells at once when
-// another device changed the zone; stopping it ends it at once.
+// another device changed the zone (not when this one did); stopping it ends
+// it at once.
 TEST_F(CouchDatabaseTest, TheLiveChangeWorkerTellsOfAnotherDevicesChangeAndStopsAtOnce) {
   std::promise<void> told;
   std::atomic<bool> once{false};
@@ -230,6 +231,10 @@ TEST_F(CouchDatabaseTest, TheLiveChangeWorkerTellsOfAnotherDevicesChangeAndStops
     if (!once.exchange(true)) told.set_value();
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the poll is waiting
+  // This device's own save is no news to it.
+  ASSERT_FALSE(save(*m_Cloud, {record("ATTR4", {{"m_Favorite", 1}})}).error);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(once.load()) << "told of its own save";
   auto other = make();
   ASSERT_FALSE(save(*other, {record("ATTR5", {{"m_Favorite", 1}})}).error);
   EXPECT_EQ(told.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
