@@ -1,8 +1,9 @@
 // One favourite change as the user makes it, on the main thread: the list's
 // portable record posted as "userChangedAttributes", stored in the user
 // database (one transaction) and in the catalogue's attribute table (one
-// row), then announced. With the cloud off, and with the emulator, whose
-// upload of the change runs on its own threads (waited for outside the
+// row), then announced. With the cloud off, and with a CouchDB server on
+// loopback (the tests' pouchdb-server), whose upload of the change runs on
+// its own threads (waited for outside the
 // timing, so each change meets an idle queue). Goal: under 8 ms.
 
 #include <benchmark/benchmark.h>
@@ -18,8 +19,9 @@
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/OVFavoritesManager.h"
 #include "core/OVNotificationName.h"
-#include "platform/cloud/CloudEmulator.h"
+#include "platform/cloud/CouchDatabase.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "support/CouchServer.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ std::string ownFolder() {
 }
 
 // Runs the uploads until nothing is left to send.
-void waitForTheCloud(ov::cloud::CloudEmulator& cloud) {
+void waitForTheCloud(ov::cloud::CouchDatabase& cloud) {
   auto& ext = DatabaseManager::sharedInstance()->cloudExtension();
   for (uint64_t before = ~0ULL;;) {
     ext.uploadQueue().drain();
@@ -51,7 +53,7 @@ void waitForTheCloud(ov::cloud::CloudEmulator& cloud) {
   }
 }
 
-void toggleFavourites(benchmark::State& state, ov::cloud::CloudEmulator* cloud) {
+void toggleFavourites(benchmark::State& state, ov::cloud::CouchDatabase* cloud) {
   auto record = OVDatabaseManager::getObject().getDataWithUUID(kM42);
   int64_t favourite = 0;
   for (auto _ : state) {
@@ -74,12 +76,15 @@ void BM_FavouriteChangeCloudOff(benchmark::State& state) {
 }
 BENCHMARK(BM_FavouriteChangeCloudOff)->Unit(benchmark::kMillisecond);
 
-void BM_FavouriteChangeWithEmulator(benchmark::State& state) {
-  auto cloud = std::make_shared<ov::cloud::CloudEmulator>(ownFolder() + "/cloud.sqlite");
+void BM_FavouriteChangeWithServer(benchmark::State& state) {
+  ownFolder();
+  auto& server = ovtest::CouchServer::shared();
+  if (!server.running()) return state.SkipWithError(server.error().c_str());
+  auto cloud = std::make_shared<ov::cloud::CouchDatabase>(server.url(), "favourite-bench");
   start(cloud);
   toggleFavourites(state, cloud.get());
   OVCloudManager::shutdown();
 }
-BENCHMARK(BM_FavouriteChangeWithEmulator)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FavouriteChangeWithServer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,13 +1,14 @@
-// What comes from the cloud or waits for it (the emulator's file, the change
-// sets kept in the user database): record fields, records as they travel in
-// notifications, change sets and change tokens decode to checked values or
-// to nothing, and what decodes encodes and decodes again.
+// What comes from the cloud or waits for it (the server's documents, the
+// change sets kept in the user database): record fields, records as they
+// travel in notifications, documents, change sets and change tokens decode
+// to checked values or to nothing, and what decodes encodes and decodes
+// again.
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "platform/cloud/CloudEmulator.h"
+#include "platform/cloud/CouchDatabase.h"
 #include "platform/cloud/CloudRecord.h"
 #include "platform/cloud/CloudSyncExtension.h"
 #include "platform/foundation/PropertyList.h"
@@ -34,7 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto record = CloudRecord::fromValue(*value))
       if (!CloudRecord::fromValue(record->toValue())) std::abort();
   }
-  if (auto seq = readEmulatorToken(ChangeToken(data, data + size)))
-    if (*seq < 0 || readEmulatorToken(makeEmulatorToken(*seq)) != seq) std::abort();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (auto record = recordFromDocument(text, ZoneID{"orvane"})) {
+    if (!isFieldDict(record->fields)) std::abort();
+    auto again = recordFromDocument(documentOf(*record), ZoneID{"orvane"});
+    if (!again || again->fields.size() != record->fields.size()) std::abort();
+  }
+  std::string instance, seq;
+  if (readCouchToken(ChangeToken(data, data + size), instance, seq)) {
+    std::string i2, s2;
+    if (!readCouchToken(makeCouchToken(instance, seq), i2, s2) || i2 != instance) std::abort();
+  }
   return 0;
 }

@@ -149,9 +149,13 @@ void DatabaseManager::mergeHandler(ov::cloud::ReadWriteTransaction& tx, const st
 void DatabaseManager::operationErrorHandler(const ov::cloud::CloudError& error) {
   OVCloudSyncManager* sync = OVCloudSyncManager::sharedInstance();
   if (!sync) return;
+  OVCloudSyncManager::tellOfFailure(error);
   switch (error.code) {
     case ov::cloud::kNetworkUnavailable:
-    case ov::cloud::kNetworkFailure: sync->handleNetworkError(); break;
+    case ov::cloud::kNetworkFailure:
+    // The server failed or answered nonsense: tried again after a delay, like the network.
+    case ov::cloud::kServiceUnavailable: sync->handleNetworkError(); break;
+    case ov::cloud::kZoneNotFound: sync->handleZoneNotFound(); break;
     case ov::cloud::kNotAuthenticated: sync->handleNotAuthenticated(); break;
     case ov::cloud::kPartialFailure: sync->handlePartialFailure(); break;
     default: break;

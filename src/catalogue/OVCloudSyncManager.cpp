@@ -1,10 +1,13 @@
 #include "catalogue/OVCloudSyncManager.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <memory>
 
 #include "catalogue/DatabaseManager.h"
 #include "catalogue/OVAttributedObject.h"
+#include "catalogue/OVStoreNotice.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "platform/kit/Application.h"
@@ -19,6 +22,7 @@ namespace {
 std::mutex g_HooksLock;
 std::function<bool()> g_Reachability;
 std::function<void()> g_AccountAlert;
+std::atomic<bool> g_LiveChanges{true};
 
 const ZoneID& zone() {
   static const ZoneID z{DatabaseManager::kZoneName};
@@ -73,6 +77,18 @@ bool OVCloudSyncManager::isNetworkReachable() {
   return probe ? probe() : true;
 }
 
+void OVCloudSyncManager::setLiveChanges(bool on) { g_LiveChanges = on; }
+
+void OVCloudSyncManager::listenForChanges() {
+  if (!g_LiveChanges || m_Stopped) return;
+  // Another device changed the zone: fetch now rather than at the next start.
+  m_Cloud->subscribe(zone(), [this] {
+    if (m_Stopped) return;
+    m_NeedsFetchRecordChanges = true;
+    continueCloudFlow();
+  });
+}
+
 void OVCloudSyncManager::setAccountAlertPresenter(std::function<void()> presenter) {  // offered
   std::lock_guard<std::mutex> lock(g_HooksLock);
   g_AccountAlert = std::move(presenter);
@@ -106,6 +122,8 @@ OVCloudSyncManager::~OVCloudSyncManager() { stop(); }
 
 void OVCloudSyncManager::stop() {
   if (m_Stopped.exchange(true)) return;
+  // The live change worker ends at once (its poll is cut).
+  if (m_Enabled) m_Cloud->subscribe(zone(), nullptr);
   m_Observer.reset();
   if (DatabaseManager* db = DatabaseManager::sharedInstance()) db->cloudExtension().setInFlightHandler(nullptr);
   std::lock_guard<std::mutex> lock(m_Lock);
@@ -131,6 +149,7 @@ void OVCloudSyncManager::configureCloud() {
   if (hasZone) {
     m_NeedsCreateZone = false;
     ext.resume();
+    listenForChanges();
   }
   if (hasSubscription) {
     m_NeedsCreateZoneSubscription = false;
@@ -162,6 +181,7 @@ void OVCloudSyncManager::_createZone() {
     if (!error) {
       m_NeedsCreateZone = false;
       userDatabase().cloudExtension().resume();
+      listenForChanges();
       m_DatabaseConnection->asyncReadWrite([](ReadWriteTransaction& tx) {
         tx.setObject(std::make_shared<ValueObject>(true), DatabaseManager::kHasZoneKey,
                      DatabaseManager::kSyncCollection);
@@ -228,11 +248,15 @@ void OVCloudSyncManager::_fetchRecordChangesWithPrevServerChangeToken(std::optio
                      DatabaseManager::kSyncCollection);
     };
     if (error) {
-      if (error.code == kChangeTokenExpired)
+      if (error.code == kChangeTokenExpired || error.code == kZoneNotFound)
         m_DatabaseConnection->asyncReadWrite([](ReadWriteTransaction& tx) {
           tx.removeObject(DatabaseManager::kServerChangeTokenKey, DatabaseManager::kSyncCollection);
         });
+      // The user's database on the server was deleted: it is made again on
+      // the next try, and what is stored here stays.
+      if (error.code == kZoneNotFound) m_NeedsCreateZone = true;
       OV_LOG_INFO("cloud: fetching changes failed (error %d: %s)", error.code, error.message.c_str());
+      tellOfFailure(error);
       completion(FetchResult::Failed, false);
       return m_FetchQueue.resume();
     }
@@ -378,6 +402,24 @@ void OVCloudSyncManager::handleNetworkError() {
   m_NeedsResume = true;
   // Reachable now: try again after a while (at once would spin while the
   // failure lasts); otherwise a regained network continues the flow.
+  retryLater();
+}
+
+void OVCloudSyncManager::tellOfFailure(const CloudError& error) {
+  switch (error.code) {
+    case kNetworkFailure:
+    case kServiceUnavailable:
+    case kZoneNotFound: break;
+    default: return;
+  }
+  OVStoreNotice::report(OVStoreNotice::Kind::CloudFailed, {}, error.message);
+}
+
+void OVCloudSyncManager::handleZoneNotFound() {
+  // The user's database went from the server (deleted, or a server that lost
+  // it): made again on the next try, and the uploads resume after it.
+  m_NeedsCreateZone = true;
+  m_NeedsResume = true;
   retryLater();
 }
 

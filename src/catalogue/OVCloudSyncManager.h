@@ -46,6 +46,10 @@ class OVCloudSyncManager {
   static bool isNetworkReachable();
   // Shows the account alert (a themed alert by default; tests listen here).
   static void setAccountAlertPresenter(std::function<void()> presenter);
+  // Whether the manager listens for changes made elsewhere while it runs (the
+  // cloud database's live change); on by default. Tests that count fetches
+  // turn it off.
+  static void setLiveChanges(bool on);
 
   OVCloudSyncManager();
   ~OVCloudSyncManager();
@@ -65,6 +69,11 @@ class OVCloudSyncManager {
 
   void handleNetworkError();
   void handlePartialFailure();
+  void handleZoneNotFound();
+  // Tells the user once a run, through the store notice, of a failure of the
+  // server (down, refusing, failing, answering nonsense, the database gone);
+  // their changes wait here.
+  static void tellOfFailure(const ov::cloud::CloudError& error);
   void handleNotAuthenticated();
   void warnAboutAccount();
   // Posts "cloudRecordsChanged" {"cloudRecordsChangedOrAdded", "cloudRecordsDeleted"}.
@@ -107,6 +116,8 @@ class OVCloudSyncManager {
   // leaves its step marked as needed, and the flow runs what is marked.
   void retryLater();
   void retrySucceeded() { m_RetryDelay = kFirstRetryDelay; }
+  // Starts the cloud database's live change for the zone.
+  void listenForChanges();
 
   std::shared_ptr<ov::cloud::CloudDatabase> m_Cloud;
   ov::cloud::KeyValueConnection* m_DatabaseConnection = nullptr;

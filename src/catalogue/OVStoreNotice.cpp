@@ -33,6 +33,12 @@ std::string messageFor(OVStoreNotice::Kind kind, const std::string& file, const 
     case OVStoreNotice::Kind::NotStored:
       return ov::localized("Your change could not be stored") + " (" + fileName(file) + ": " + detail + "). " +
              ov::localized("It shows until you quit; free some disk space and make it again.");
+    case OVStoreNotice::Kind::CloudFailed:
+      return ov::localized("Your favourites and marks could not be synchronised with the cloud server") + " (" +
+             detail + "). " +
+             ov::localized(
+                 "They are kept on this computer and sent when the server answers again; this is tried again "
+                 "by itself.");
   }
   return {};
 }
@@ -55,7 +61,9 @@ void OVStoreNotice::report(Kind kind, const std::string& file, const std::string
   {
     std::lock_guard<std::mutex> lock(g_Lock);
     // A change not stored is told once a run, whichever store refused it.
-    if (!g_Told.emplace(static_cast<int>(kind), kind == Kind::NotStored ? std::string() : file).second) return;
+    // So is a cloud failure, whatever failed.
+    const bool once = kind == Kind::NotStored || kind == Kind::CloudFailed;
+    if (!g_Told.emplace(static_cast<int>(kind), once ? std::string() : file).second) return;
   }
   std::string message = messageFor(kind, file, detail);
   // The alert is a view: it is made on the main thread.

@@ -1,6 +1,6 @@
 #pragma once
 // The user database, the cloud synchronisation and the managers over a
-// fixture catalogue, talking to a cloud emulator in a file of the test, in
+// fixture catalogue, talking to the test CouchDB server as a user of the test, in
 // virtual time. settle() runs every queue of the stack and the main loop
 // until nothing moves; advance() moves the virtual clock.
 
@@ -17,7 +17,8 @@
 #include "catalogue/OVCloudManagerLink.h"
 #include "catalogue/OVCloudSyncManager.h"
 #include "catalogue/OVFavoritesManager.h"
-#include "platform/cloud/CloudEmulator.h"
+#include "platform/cloud/CouchDatabase.h"
+#include "support/CouchServer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -29,24 +30,33 @@ class CloudStackTest : public CatalogueTest {
     m_Clock = std::make_shared<ov::VirtualClock>(1.7e9);
     ov::Clock::install(m_Clock);
     ov::RunLoop::main().reset();
-    m_CloudFile = ovtest::makeTempDir("cloud") + "/cloud.sqlite";
+    ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
+    m_CloudUser = ovtest::uniqueUser("stack");
     OVCloudSyncManager::setAccountAlertPresenter([this] { ++m_AccountAlerts; });
     OVCloudSyncManager::setReachability([this] { return m_Reachable; });
-    useEmulator();
+    // Fetches run when a test moves the flow (a test of the live change turns it on).
+    OVCloudSyncManager::setLiveChanges(false);
+    useServer();
   }
 
   void TearDown() override {
     stopInstance();
     OVCloudSyncManager::setAccountAlertPresenter(nullptr);
     OVCloudSyncManager::setReachability(nullptr);
+    OVCloudSyncManager::setLiveChanges(true);
     ov::RunLoop::main().reset();
     ov::Clock::install(nullptr);
     CatalogueTest::TearDown();
   }
 
-  void useEmulator() {
-    m_Cloud = std::make_shared<ov::cloud::CloudEmulator>(m_CloudFile);
+  // A fresh connection to the server (as a program that starts again makes).
+  void useServer() {
+    m_Cloud = makeCloud();
     ov::cloud::CloudDatabase::setShared(m_Cloud);
+  }
+
+  std::shared_ptr<ov::cloud::CouchDatabase> makeCloud() {
+    return std::make_shared<ov::cloud::CouchDatabase>(ovtest::CouchServer::shared().url(), m_CloudUser);
   }
 
   // What the program creates at start: the two managers, then the catalogue
@@ -66,13 +76,13 @@ class CloudStackTest : public CatalogueTest {
     cattest::resetCatalogueSingletons();
   }
 
-  // Another device: its own user folders, the same cloud file.
+  // Another device: its own user folders, the same cloud user.
   void switchToAnotherDevice(const std::string& home) {
     stopInstance();
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     ov::UserDefaults::resetStandardForTesting();
-    useEmulator();
+    useServer();
   }
 
   DatabaseManager& userDB() { return *DatabaseManager::sharedInstance(); }
@@ -115,8 +125,8 @@ class CloudStackTest : public CatalogueTest {
   }
 
   std::shared_ptr<ov::VirtualClock> m_Clock;
-  std::string m_CloudFile;
-  std::shared_ptr<ov::cloud::CloudEmulator> m_Cloud;
+  std::string m_CloudUser;
+  std::shared_ptr<ov::cloud::CouchDatabase> m_Cloud;
   int m_AccountAlerts = 0;
   bool m_Reachable = true;
 

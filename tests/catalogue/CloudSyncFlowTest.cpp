@@ -5,12 +5,14 @@
 #include <future>
 
 #include "CloudStackFixture.h"
+#include "catalogue/OVStoreNotice.h"
 #include "core/OVNotificationName.h"
 #include "platform/kit/Application.h"
+#include "platform/net/HttpClient.h"
 
 using namespace ov::cloud;
 namespace N = OVNotificationName;
-using Op = CloudEmulator::Operation;
+using Op = CouchDatabase::Operation;
 
 namespace {
 
@@ -27,7 +29,8 @@ class CloudSyncFlowTest : public CloudStackTest {
  protected:
   // What another device has put into the cloud.
   void elsewhere(std::vector<CloudRecord> records) {
-    CloudEmulator other(m_CloudFile);
+    auto otherCloud = makeCloud();
+    CouchDatabase& other = *otherCloud;
     ASSERT_FALSE(cloudtestMakeZone(other));
     std::promise<CloudError> done;
     auto result = done.get_future();
@@ -35,7 +38,7 @@ class CloudSyncFlowTest : public CloudStackTest {
                         [&](std::vector<CloudRecord>, std::vector<RecordID>, CloudError e) { done.set_value(e); });
     ASSERT_FALSE(result.get());
   }
-  static CloudError cloudtestMakeZone(CloudEmulator& cloud) {
+  static CloudError cloudtestMakeZone(CloudDatabase& cloud) {
     std::promise<CloudError> done;
     auto result = done.get_future();
     cloud.modifyRecordZones({kFlowZone}, {},
@@ -44,7 +47,8 @@ class CloudSyncFlowTest : public CloudStackTest {
   }
   // The cloud's version of a record.
   std::optional<CloudRecord> inCloud(int64_t uuid) {
-    CloudEmulator reader(m_CloudFile);
+    auto readerCloud = makeCloud();
+    CouchDatabase& reader = *readerCloud;
     std::promise<std::vector<CloudRecord>> done;
     auto result = done.get_future();
     reader.fetchRecords({RecordID{OVAttributedObject::cloudUUIDFor(uuid), kFlowZone}},
@@ -111,7 +115,7 @@ TEST_F(CloudSyncFlowTest, AStoredZoneSkipsTheZoneStep) {
   startInstance();
   settle();
   stopInstance();
-  useEmulator();
+  useServer();
   m_Cloud->injectError(Op::ModifyZones, kNotAuthenticated, 5);
   startInstance();
   settle();
@@ -192,8 +196,8 @@ TEST_F(CloudSyncFlowTest, NotSignedInAlertsAndKeepsTheZoneStep) {
 }
 
 // An upload that fails for the network waits for the network; regained, it
-// goes up. A failure the flow does not handle (6) changes nothing in it;
-// a signed-out upload alerts.
+// goes up. A server that fails (6) is tried again after the retry delay; a
+// signed-out upload alerts.
 TEST_F(CloudSyncFlowTest, UploadErrorsByCode) {
   startInstance();
   settle();
@@ -212,13 +216,14 @@ TEST_F(CloudSyncFlowTest, UploadErrorsByCode) {
   m_Cloud->injectError(Op::ModifyRecords, kServiceUnavailable);
   userSetsHeld(10224, "viewed", 1);
   settle();
-  EXPECT_FALSE(sync().needsResume());
+  EXPECT_TRUE(sync().needsResume());
   EXPECT_FALSE(sync().needsFetchRecordChanges());
   EXPECT_EQ(pending(), 1u);
+  advance(OVCloudSyncManager::kFirstRetryDelay);
+  EXPECT_EQ(pending(), 0u) << "sent again once the delay passed";
 
   m_Cloud->injectError(Op::ModifyRecords, kNotAuthenticated);
-  post(ov::kit::Application::willEnterForegroundNotification);  // nothing to fetch or resume: the flow is idle
-  userDB().cloudExtension().resume();
+  userSetsHeld(10224, "viewed", 0);
   settle();
   EXPECT_EQ(m_AccountAlerts, 1);
   EXPECT_TRUE(sync().needsResume());
@@ -396,7 +401,7 @@ TEST_F(CloudSyncFlowTest, QuittingLeavesPendingChangesForTheNextStart) {
   m_Cloud->operationQueue().resume();
   EXPECT_FALSE(inCloud(10224));
 
-  useEmulator();
+  useServer();
   startInstance();
   settle();
   ASSERT_TRUE(inCloud(10224));
@@ -416,7 +421,7 @@ TEST_F(CloudSyncFlowTest, ADamagedUserDatabaseIsReplacedAndRefilledFromTheCloud)
   for (const char* side : {"", "-wal", "-shm"}) std::filesystem::remove(path + side);
   { std::ofstream(path) << std::string(4096, 'x'); }
 
-  useEmulator();
+  useServer();
   startInstance();
   EXPECT_EQ(attributeRow(10224), "1/0");
   settle();
@@ -454,7 +459,8 @@ TEST_F(CloudSyncFlowTest, ADeletionInTheCloudClearsTheMarks) {
   settle();
   ASSERT_EQ(attributeRow(10224), "1/1");
   {
-    CloudEmulator other(m_CloudFile);
+    auto otherCloud = makeCloud();
+    CouchDatabase& other = *otherCloud;
     std::promise<CloudError> done;
     auto result = done.get_future();
     other.modifyRecords({}, {RecordID{"ATTR10224", kFlowZone}},
@@ -467,4 +473,66 @@ TEST_F(CloudSyncFlowTest, ADeletionInTheCloudClearsTheMarks) {
   EXPECT_FALSE(stored(10224));
   EXPECT_EQ(attributeRow(10224), "0/0");
   EXPECT_EQ(attributeRow(10300), "-") << "no row is made for a deletion";
+}
+
+// The user's database is deleted from the server while the program runs
+// (and so it is when a server that keeps nothing restarts): the next upload
+// finds no database, the flow makes it again after the retry delay, and the
+// pending change goes up; nothing stored here is lost.
+TEST_F(CloudSyncFlowTest, TheUsersDatabaseDeletedWhileRunningIsMadeAgainAndThePendingChangeGoesUp) {
+  startInstance();
+  settle();
+  userSets(10224, "favorite", 1);
+  settle();
+  ASSERT_EQ(pending(), 0u);
+  ov::HttpClient http;
+  ov::HttpRequest remove;
+  remove.url = ovtest::CouchServer::shared().url() + "/" + CouchDatabase::databaseName(m_CloudUser, "orvane");
+  remove.method = "DELETE";
+  ASSERT_EQ(http.send(remove).status, 200);
+
+  userSets(10224, "viewed", 1);
+  settle();
+  EXPECT_EQ(pending(), 1u) << "kept while the database is missing";
+  EXPECT_TRUE(sync().needsCreateZone());
+  EXPECT_EQ(attributeRow(10224), "1/1");
+  advance(OVCloudSyncManager::kFirstRetryDelay);
+  EXPECT_EQ(pending(), 0u);
+  EXPECT_FALSE(sync().needsCreateZone());
+  auto record = inCloud(10224);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->field("m_Viewed") ? record->field("m_Viewed")->toInt() : -1, 1);
+  EXPECT_EQ(attributeRow(10224), "1/1");
+}
+
+// The server is down: uploads fail for the network and wait, retried after a
+// delay that grows (never at once); back, the change goes up.
+TEST_F(CloudSyncFlowTest, TheServerDownKeepsTheChangeAndSendsItOnceBack) {
+  std::vector<std::string> told;
+  OVStoreNotice::resetForTesting();
+  OVStoreNotice::setPresenter([&](const std::string& message) { told.push_back(message); });
+  startInstance();
+  settle();
+  m_Cloud->setTimeouts(1, 2);
+  auto& server = ovtest::CouchServer::shared();
+  server.stop();
+  const int before = m_Cloud->operationCount(Op::ModifyRecords);
+  userSets(10224, "favorite", 1);
+  settle();
+  EXPECT_EQ(pending(), 1u);
+  EXPECT_EQ(m_Cloud->operationCount(Op::ModifyRecords) - before, 1) << "no tight loop";
+  advance(OVCloudSyncManager::kFirstRetryDelay);
+  EXPECT_EQ(m_Cloud->operationCount(Op::ModifyRecords) - before, 2);
+  EXPECT_EQ(pending(), 1u);
+  ASSERT_TRUE(server.start()) << server.error();
+  // The server kept nothing: the database is made again, then the change goes up.
+  advance(2 * OVCloudSyncManager::kFirstRetryDelay);
+  advance(4 * OVCloudSyncManager::kFirstRetryDelay);
+  EXPECT_EQ(pending(), 0u);
+  auto record = inCloud(10224);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(attributeRow(10224), "1/0");
+  OVStoreNotice::setPresenter(nullptr);
+  ASSERT_EQ(told.size(), 1u) << "told once, however often it failed";
+  EXPECT_NE(told[0].find("cloud server"), std::string::npos) << told[0];
 }

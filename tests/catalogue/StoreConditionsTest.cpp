@@ -78,7 +78,7 @@ class StoreTest : public CloudStackTest {
   }
 
   void restart() {
-    useEmulator();
+    useServer();
     startInstance();
     settle();
   }

@@ -10,10 +10,17 @@
 // through "quitApp".
 //
 //   cloud_driver UUID [favorite|viewed [post|sidebar|strip]]
+//   cloud_driver UUID await favorite|viewed
 //
-// The cloud is whatever the user defaults choose ("cloudEmulatorFile").
+// "await" marks nothing: once launched and settled it prints "ready" and
+// waits, while running, until the mark made elsewhere shows in the attribute
+// table (the live change), then reports and quits; after 60 s it gives up
+// with status 4.
+//
+// The cloud is whatever the user defaults choose ("cloudServer", "cloudUser").
 // Exit status: the program's, or 3 when the cloud never settled.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -136,6 +143,15 @@ void report(int64_t uuid) {
 
 }  // namespace
 
+// The mark as the attribute table holds it.
+bool tableShows(int64_t uuid, const std::string& mark) {
+  auto rows =
+      OVDatabaseManager::getObject().loadDataFromDB("SELECT " + std::string(mark == "viewed" ? "viewed" : "favorite") +
+                                                        " AS mark FROM [attributed objects] WHERE uuid = ?1",
+                                                    {uuid});
+  return rows && !rows->empty() && ov::getString(rows->front(), "mark").value_or("") == "1";
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: cloud_driver UUID [favorite|viewed [post|sidebar|strip]]\n");
@@ -144,6 +160,8 @@ int main(int argc, char** argv) {
   const int64_t uuid = std::atoll(argv[1]);
   const std::optional<std::string> mark = argc > 2 ? std::optional<std::string>(argv[2]) : std::nullopt;
   const std::string via = argc > 3 ? argv[3] : "post";
+  const bool await = mark == "await";
+  const std::string awaited = await && argc > 3 ? argv[3] : "";
 
   OVShellOptions options;
   options.headless = true;
@@ -152,7 +170,8 @@ int main(int argc, char** argv) {
   options.height = 48;
   OVShell shell(options);
 
-  bool reported = false, posted = !mark;
+  bool reported = false, posted = !mark || await, ready = false, gaveUp = false;
+  const auto start = std::chrono::steady_clock::now();
   ov::TimerHandle poll;
   ov::ObserverToken observer;
   observer.observe({OVNotificationName::doneLaunching}, [&](const ov::Notification&) {
@@ -162,6 +181,15 @@ int main(int argc, char** argv) {
         posted = true;
       }
       if (!posted || !settled()) return;
+      if (await) {
+        if (!ready) {
+          std::printf("ready\n");
+          std::fflush(stdout);
+          ready = true;
+        }
+        gaveUp = std::chrono::steady_clock::now() - start > std::chrono::seconds(60);
+        if (!tableShows(uuid, awaited) && !gaveUp) return;
+      }
       report(uuid);
       reported = true;
       timer.invalidate();
@@ -171,5 +199,6 @@ int main(int argc, char** argv) {
   const int status = shell.run();
   g_Sidebar.reset();
   g_Strip.reset();
+  if (gaveUp) return 4;
   return reported ? status : 3;
 }

@@ -1,9 +1,7 @@
 // Every store the program keeps for the user (the defaults, the flag store,
-// the inbox, the user database, the catalogue's working copy and the cloud
-// emulator's file), under each condition found on users' disks: cut short,
-// random bytes, a folder, a FIFO, a link to /dev/zero or a loop of links in
-// its place, no permissions, held by another connection, a full disk, values
-// nested 100,000 deep. The stores start in process over the shipped catalogue
+// the inbox, the user database and the catalogue's working copy), under each condition found on users' disks: cut
+// short, random bytes, a folder, a FIFO, a link to /dev/zero or a loop of links in its place, no permissions, held by
+// another connection, a full disk, values nested 100,000 deep. The stores start in process over the shipped catalogue
 // with one favourite stored; the start ends (an alarm stops a hang), the
 // favourite is in the attribute table and the favourites list after one
 // restart, and the file was set aside only when it is damage.
@@ -33,25 +31,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Store { Defaults, FlagStore, Inbox, UserDatabase, CatalogueCopy, CloudFile };
+enum class Store { Defaults, FlagStore, Inbox, UserDatabase, CatalogueCopy };
 enum class Condition {
   // clang-format off
   Truncated, Random, Folder, Fifo, DevZeroLink, SymlinkLoop, NoPermission, Locked, FullDisk, DeepNesting
   // clang-format on
 };
 
-const char* const kStoreNames[] = {"Defaults", "FlagStore", "Inbox", "UserDatabase", "CatalogueCopy", "CloudFile"};
+const char* const kStoreNames[] = {"Defaults", "FlagStore", "Inbox", "UserDatabase", "CatalogueCopy"};
 const char* const kConditionNames[] = {"Truncated",   "Random",       "Folder", "Fifo",     "DevZeroLink",
                                        "SymlinkLoop", "NoPermission", "Locked", "FullDisk", "DeepNesting"};
 
-bool isDatabase(Store s) { return s == Store::UserDatabase || s == Store::CatalogueCopy || s == Store::CloudFile; }
+bool isDatabase(Store s) { return s == Store::UserDatabase || s == Store::CatalogueCopy; }
 
 // Whether the condition is damage to the store, so that its file is set aside.
 // The settings files take anything but a readable property list of their
-// shape as damage; a database is damaged only when SQLite says so (the cloud
-// emulator's file stands for the server: it is never moved).
+// shape as damage; a database is damaged only when SQLite says so.
 bool isDamage(Store s, Condition c) {
-  if (s == Store::CloudFile) return false;
   switch (c) {
     case Condition::Truncated:
     case Condition::Random: return true;
@@ -71,7 +67,7 @@ struct Row {
 
 std::vector<Row> everyRow() {
   std::vector<Row> rows;
-  for (int s = 0; s <= static_cast<int>(Store::CloudFile); ++s)
+  for (int s = 0; s <= static_cast<int>(Store::CatalogueCopy); ++s)
     for (int c = 0; c <= static_cast<int>(Condition::DeepNesting); ++c)
       rows.push_back(Row{static_cast<Store>(s), static_cast<Condition>(c)});
   return rows;
@@ -101,7 +97,7 @@ class StoreDamageTest : public CloudStackTest, public ::testing::WithParamInterf
     OVAPNManager::resetForTesting();
     OVAPNManager::getObject();
     m_Started = true;
-    useEmulator();
+    useServer();
     startInstance();
     settle();
   }
@@ -141,7 +137,6 @@ class StoreDamageTest : public CloudStackTest, public ::testing::WithParamInterf
       case Store::Inbox: return getDocumentsFilePath(OVAPNManager::kFileName);
       case Store::UserDatabase: return DatabaseManager::databasePath();
       case Store::CatalogueCopy: return workingCopy();
-      case Store::CloudFile: return m_CloudFile;
     }
     return {};
   }
@@ -258,8 +253,8 @@ TEST_P(StoreDamageTest, TheFavouriteOutlivesTheConditionAndOnlyDamageIsSetAside)
     GTEST_SKIP() << "running as root, a file without permissions is still readable";
   if (row.condition == Condition::Locked && !isDatabase(row.store))
     GTEST_SKIP() << "settings files are written whole by rename and take no locks";
-  if (row.condition == Condition::DeepNesting && (row.store == Store::CatalogueCopy || row.store == Store::CloudFile))
-    GTEST_SKIP() << "this store keeps no nested values (cloud records: fuzz/crashes/cloud_record)";
+  if (row.condition == Condition::DeepNesting && row.store == Store::CatalogueCopy)
+    GTEST_SKIP() << "this store keeps no nested values";
 
   // A first run: the favourite, and every store written once.
   startStores();

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -57,6 +59,14 @@ std::vector<std::string> words(const std::string& text) {
   std::istringstream in(text);
   for (std::string w; in >> w;) out.push_back(w);
   return out;
+}
+
+std::string uniqueUser(const std::string& hint) {
+  static std::atomic<int> next{0};
+  std::string name = hint;
+  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+    name += std::string("-") + info->name();
+  return name + "-" + std::to_string(::getpid()) + "-" + std::to_string(next++);
 }
 
 }  // namespace ovtest

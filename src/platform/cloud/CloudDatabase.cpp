@@ -2,7 +2,8 @@
 
 #include <mutex>
 
-#include "platform/cloud/CloudEmulator.h"
+#include "platform/cloud/CloudPassword.h"
+#include "platform/cloud/CouchDatabase.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -19,16 +20,18 @@ CloudError offError() { return CloudError::make(kNetworkUnavailable, "the cloud 
 std::shared_ptr<CloudDatabase> CloudDatabase::shared() {
   std::lock_guard<std::mutex> lock(g_SharedLock);
   if (!g_Shared) {
-    const std::string file = UserDefaults::standard().getString(kEmulatorFileKey);
-    if (file.empty()) {
-      g_Shared = std::make_shared<CloudOff>();
-    } else if (file.front() != '/') {
-      // Relative to whatever folder the program started in: not a file the user chose.
-      OV_LOG_ERROR("cloud: the emulator file \"%s\" is not a full path; the cloud is off", file.c_str());
-      g_Shared = std::make_shared<CloudOff>();
+    const std::string server = UserDefaults::standard().getString(kServerKey);
+    if (!server.empty()) {
+      if (std::string refusal = CouchDatabase::refusalOf(server); !refusal.empty()) {
+        OV_LOG_ERROR("cloud: %s; the cloud is off", refusal.c_str());
+        g_Shared = std::make_shared<CloudOff>();
+      } else {
+        const std::string user = UserDefaults::standard().getString(kUserKey);
+        OV_LOG_INFO("cloud: the server %s as \"%s\"", server.c_str(), user.c_str());
+        g_Shared = std::make_shared<CouchDatabase>(server, user.empty() ? "user" : user, lookUpCloudPassword);
+      }
     } else {
-      OV_LOG_INFO("cloud: the emulator in %s", file.c_str());
-      g_Shared = std::make_shared<CloudEmulator>(file);
+      g_Shared = std::make_shared<CloudOff>();
     }
   }
   return g_Shared;

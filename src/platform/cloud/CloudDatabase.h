@@ -3,9 +3,9 @@
 // and the changes of a zone since a server change token.
 //
 // Two back ends: "off" (the default: nothing is available and nothing is
-// sent; the user's data stays local and its changes stay pending) and an
-// emulator on a SQLite file named by the user default "cloudEmulatorFile",
-// which several instances of the program may share.
+// sent; the user's data stays local and its changes stay pending) and a
+// CouchDB server (CouchDatabase.h) named by the user default "cloudServer",
+// which every device of the user points at.
 //
 // Every operation returns at once and calls its completion exactly once, on
 // a thread of the database (never the caller's).
@@ -22,8 +22,10 @@ namespace ov::cloud {
 
 class CloudDatabase {
  public:
-  // The user default naming the emulator's file; empty or absent: off.
-  static constexpr char kEmulatorFileKey[] = "cloudEmulatorFile";
+  // The user defaults of the CouchDB server: its base address (a path
+  // allowed; empty or absent: off) and the user's name on it.
+  static constexpr char kServerKey[] = "cloudServer";
+  static constexpr char kUserKey[] = "cloudUser";
 
   virtual ~CloudDatabase() = default;
 
@@ -59,6 +61,12 @@ class CloudDatabase {
   // The current versions of the records that exist among `ids`.
   using FetchCompletion = std::function<void(std::vector<CloudRecord> found, CloudError)>;
   virtual void fetchRecords(std::vector<RecordID> ids, FetchCompletion done) = 0;
+
+  // The live change: `changed` is called, on a thread of the database, soon
+  // after a record of the zone changed on the server (from any device), until
+  // the next subscribe or cancelAll; nullptr stops it. Back ends without a
+  // push do nothing.
+  virtual void subscribe(const ZoneID& zone, std::function<void()> changed) {}
 
   // Quit: operations not yet done, and any asked later, finish at once with
   // kOperationCancelled; returns once none is running (never call it from a

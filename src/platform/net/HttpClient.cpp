@@ -51,7 +51,11 @@ void HttpClient::cancel() {
   if (m_InFlight) curl_multi_wakeup(static_cast<CURLM*>(m_InFlight));
 }
 
-HttpResponse HttpClient::get(const HttpRequest& request) {
+HttpResponse HttpClient::get(const HttpRequest& request) { return perform(request, false); }
+
+HttpResponse HttpClient::send(const HttpRequest& request) { return perform(request, true); }
+
+HttpResponse HttpClient::perform(const HttpRequest& request, bool anyStatus) {
   HttpResponse response;
   if (m_Cancelled) {
     response.error = "cancelled";
@@ -75,7 +79,7 @@ HttpResponse HttpClient::get(const HttpRequest& request) {
   const bool secure = request.url.size() >= 8 && ::strncasecmp(request.url.c_str(), "https://", 8) == 0;
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   if (!request.trustedCertificates.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, request.trustedCertificates.c_str());
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, anyStatus ? 0L : 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeout));
@@ -87,6 +91,23 @@ HttpResponse HttpClient::get(const HttpRequest& request) {
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, message);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
+  struct curl_slist* headers = nullptr;
+  if (anyStatus) {
+    if (!request.method.empty() && request.method != "GET")
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (!request.body.empty() || request.method == "POST" || request.method == "PUT") {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
+    }
+    headers = curl_slist_append(headers, "Accept: application/json");
+    headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    if (!request.userPassword.empty()) {
+      curl_easy_setopt(easy, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+      curl_easy_setopt(easy, CURLOPT_USERPWD, request.userPassword.c_str());
+    }
+  }
   curl_multi_add_handle(multi, easy);
   {
     std::lock_guard<std::mutex> lock(m_Lock);
@@ -122,6 +143,8 @@ HttpResponse HttpClient::get(const HttpRequest& request) {
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
   curl_multi_remove_handle(multi, easy);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);  // `message` ends with this call
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+  curl_slist_free_all(headers);
 
   if (m_Cancelled) {
     response.error = "cancelled";
@@ -129,7 +152,7 @@ HttpResponse HttpClient::get(const HttpRequest& request) {
     response.error = "the answer is longer than " + std::to_string(request.maxBytes) + " bytes";
   } else if (result != CURLE_OK) {
     response.error = message[0] ? message : curl_easy_strerror(result);
-  } else if (response.status != 200) {
+  } else if (response.status != 200 && !anyStatus) {
     response.error = "HTTP status " + std::to_string(response.status);
   } else {
     response.ok = true;

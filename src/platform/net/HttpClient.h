@@ -22,6 +22,12 @@ struct HttpRequest {
   // A PEM file of the certificates to trust instead of the system's (a test's
   // own server); empty: the system's.
   std::string trustedCertificates;
+  // send() only: the method ("GET" when empty), a body with its type, and
+  // "user:password" for basic authentication (none when empty).
+  std::string method;
+  std::string body;
+  std::string contentType = "application/json";
+  std::string userPassword;
 };
 
 struct HttpResponse {
@@ -42,11 +48,17 @@ class HttpClient {
   // to https (what it sends must never travel in clear). Blocks the calling
   // thread.
   HttpResponse get(const HttpRequest& request);
+  // Any method, no redirect followed; the answer is kept whatever its
+  // status, and `ok` says only that a whole answer came. Blocks the calling
+  // thread.
+  HttpResponse send(const HttpRequest& request);
   // Ends the request in flight and refuses every later one. Any thread.
   void cancel();
   bool isCancelled() const { return m_Cancelled.load(); }
 
  private:
+  HttpResponse perform(const HttpRequest& request, bool anyStatus);
+
   std::atomic<bool> m_Cancelled{false};
   std::mutex m_Lock;
   void* m_InFlight = nullptr;  // the multi handle of the request in flight

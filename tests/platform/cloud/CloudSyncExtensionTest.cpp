@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "CloudTestSupport.h"
-#include "platform/cloud/CloudEmulator.h"
+#include "platform/cloud/CouchDatabase.h"
+#include "support/CouchServer.h"
 #include "platform/cloud/CloudSyncExtension.h"
 #include "platform/foundation/PropertyList.h"
 #include "support/TestSupport.h"
@@ -79,8 +80,9 @@ class CloudSyncExtensionTest : public ::testing::Test {
   void SetUp() override {
     const std::string dir = ovtest::makeTempDir("ext");
     m_StorePath = dir + "/UserInfo.sqlite";
-    m_CloudPath = dir + "/cloud.sqlite";
-    m_Cloud = std::make_shared<CloudEmulator>(m_CloudPath);
+    ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
+    m_CloudUser = ovtest::uniqueUser("extension");
+    m_Cloud = std::make_shared<CouchDatabase>(ovtest::CouchServer::shared().url(), m_CloudUser);
     ASSERT_FALSE(makeZone(*m_Cloud, ZoneID{"orvane"}));
     open(m_Cloud);
   }
@@ -122,8 +124,8 @@ class CloudSyncExtensionTest : public ::testing::Test {
     return {};
   }
 
-  std::string m_StorePath, m_CloudPath;
-  std::shared_ptr<CloudEmulator> m_Cloud;
+  std::string m_StorePath, m_CloudUser;
+  std::shared_ptr<CouchDatabase> m_Cloud;
   std::unique_ptr<KeyValueDatabase> m_Db;
   std::shared_ptr<CloudSyncExtension> m_Ext;
   KeyValueConnection* m_Connection = nullptr;
@@ -170,7 +172,7 @@ TEST_F(CloudSyncExtensionTest, AFailedUploadSuspendsAndKeepsItsChangeSet) {
   std::vector<std::string> inFlight;
   m_Ext->setInFlightHandler(
       [&](const ov::Dict& info) { inFlight.push_back(ov::getString(info, "uuid").value_or("")); });
-  m_Cloud->injectError(CloudEmulator::Operation::ModifyRecords, kNetworkFailure, 1);
+  m_Cloud->injectError(CouchDatabase::Operation::ModifyRecords, kNetworkFailure, 1);
   put("n1", {{"a", 1}}, {});
   settle();
   ASSERT_EQ(m_Errors.size(), 1u);
@@ -196,7 +198,7 @@ TEST_F(CloudSyncExtensionTest, AFailedUploadSuspendsAndKeepsItsChangeSet) {
 // cloud's version keeps the local field the cloud did not change, and it goes
 // up again with the new tag.
 TEST_F(CloudSyncExtensionTest, AConflictMergedWithTheCloudsVersionGoesUpAgain) {
-  CloudEmulator other(m_CloudPath);
+  CouchDatabase other(ovtest::CouchServer::shared().url(), m_CloudUser);
   ASSERT_FALSE(
       save(other, {CloudRecord{"Items", RecordID{"n1", ZoneID{"orvane"}}, {}, {{"fav", 1}, {"seen", 0}}}}).error);
   put("n1", {{"fav", 0}, {"seen", 1}}, {}, {{"fav", 0}, {"seen", 0}});
@@ -226,7 +228,7 @@ TEST_F(CloudSyncExtensionTest, AConflictMergedWithTheCloudsVersionGoesUpAgain) {
 // up; a remote deletion unties it and drops what was pending, and removing
 // the object then deletes nothing in the cloud.
 TEST_F(CloudSyncExtensionTest, AttachSendsNothingDetachDropsPendingChanges) {
-  CloudEmulator other(m_CloudPath);
+  CouchDatabase other(ovtest::CouchServer::shared().url(), m_CloudUser);
   Saved s = save(other, {CloudRecord{"Items", RecordID{"n1", ZoneID{"orvane"}}, {}, {{"fav", 1}}}});
   const CloudRecord remote = s.saved.at(0);
   m_Connection->readWrite([&](ReadWriteTransaction& tx) {

@@ -1,0 +1,154 @@
+#pragma once
+// The cloud database on a server that speaks the CouchDB HTTP API (Apache
+// CouchDB, one node or a cluster, or a compatible server).
+//
+// - a zone is a database of the user's, named from the user and the zone
+//   (databaseName); making a zone is a PUT of it, deleting one a DELETE;
+// - a record is a document: _id the record name, "recordType" its type,
+//   "fields" its fields, each with its type (docs/data-formats.md); the
+//   change tag is the document's _rev;
+// - the changes of a zone come from _changes with include_docs, a page at a
+//   time; the token holds the last sequence and the database's instance
+//   identity (a random name kept in the local document
+//   "_local/orvane-instance"), so a token of a database that was deleted and
+//   made again has expired;
+// - a save reads the revisions of its records first and fails whole when one
+//   is stale; then it writes them with one _bulk_docs, and when the server
+//   refuses one of them (another device wrote it meanwhile) it puts back the
+//   ones it wrote, so the save stays all or nothing;
+// - a save whose fields the server already holds (the same save sent again
+//   after an answer that never came) is taken as done, not as a conflict.
+//
+// Every operation runs on the database's queue, one at a time; the main
+// thread never waits on the network. Answers are outside input: a document
+// of the wrong shape is skipped and logged, an answer that is not JSON or
+// not of the expected shape fails the operation.
+//
+// Plain http is used only for a server on this machine (loopback); any other
+// host needs https, whose certificate is verified.
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/cloud/CloudDatabase.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
+
+namespace ov::cloud {
+
+class CouchDatabase final : public CloudDatabase {
+ public:
+  static constexpr int kDefaultPageSize = 500;
+  // The largest answer read; a longer one fails the operation.
+  static constexpr size_t kMaxAnswerBytes = 32u << 20;
+
+  // The password of `user` on `server`, asked on the database's queue the
+  // first time a request needs it; nothing: no authentication.
+  using PasswordSource = std::function<std::optional<std::string>(const std::string& server, const std::string& user)>;
+
+  // `server`: the base address (a path allowed), without a trailing slash or
+  // with one.
+  CouchDatabase(std::string server, std::string user, PasswordSource password = {});
+  ~CouchDatabase() override;
+
+  // Why the address cannot be used ("" when it can): not http(s), or plain
+  // http to a host other than loopback.
+  static std::string refusalOf(const std::string& server);
+  // The database of a user's zone: lower-case letters and digits kept, every
+  // other byte as "_" and two hex digits, after "orvane-" and joined by "-".
+  static std::string databaseName(const std::string& user, const std::string& zone);
+
+  bool isAvailable() const override { return true; }
+  void modifyRecordZones(std::vector<ZoneID> toSave, std::vector<ZoneID> toDelete, ZonesCompletion done) override;
+  void fetchRecordChanges(const ZoneID& zone, std::optional<ChangeToken> previous,
+                          FetchChangesHandlers handlers) override;
+  void modifyRecords(std::vector<CloudRecord> toSave, std::vector<RecordID> toDelete, RecordsCompletion done) override;
+  void fetchRecords(std::vector<RecordID> ids, FetchCompletion done) override;
+  void subscribe(const ZoneID& zone, std::function<void()> changed) override;
+  void cancelAll() override;
+
+  // Records of a fetch page (at least 1).
+  void setPageSize(int records);
+  // Seconds to reach the server and for a whole answer.
+  void setTimeouts(double connect, double total);
+  // HTTP requests sent so far (the live change worker's are not counted).
+  int requestCount() const { return m_Requests.load(); }
+
+  // Tests.
+  enum class Operation { ModifyZones, FetchChanges, ModifyRecords, FetchRecords };
+  // The next `times` operations of the kind fail with `code` before any request.
+  void injectError(Operation operation, int code, int times = 1);
+  // The next fetch reports `records` changes, then fails with `code`.
+  void failFetchAfterRecords(int records, int code);
+  // Signed out: every operation fails with kNotAuthenticated before any request.
+  void setSignedIn(bool signedIn);
+  int operationCount(Operation operation) const;
+  // Runs after a save has read the server's revisions and before it writes.
+  void setBeforeWriteHook(std::function<void()> hook);
+  SerialQueue& operationQueue() { return m_Queue; }
+
+ private:
+  struct Answer;
+  Answer call(const std::string& method, const std::string& path, const std::string& body = {});
+  std::string database(const ZoneID& zone) const;
+  CloudError preflight(Operation operation);
+  // The database's instance identity, made when it has none.
+  std::optional<std::string> instanceOf(const std::string& db, CloudError& error);
+  void runFetchChanges(const ZoneID& zone, const std::optional<ChangeToken>& previous, const FetchChangesHandlers& h);
+  void runModifyRecords(std::vector<CloudRecord>& toSave, std::vector<RecordID>& toDelete,
+                        std::vector<CloudRecord>& saved, std::vector<RecordID>& deleted, CloudError& error);
+  void watch(std::string db);
+  void stopWatching();
+
+  std::string m_Server;
+  std::string m_User;
+  std::string m_Refusal;
+  PasswordSource m_PasswordSource;
+  std::optional<std::string> m_Credentials;  // "user:password", read once
+  bool m_CredentialsRead = false;
+  HttpClient m_Http;
+  std::atomic<double> m_ConnectTimeout{10};
+  std::atomic<double> m_TotalTimeout{60};
+  std::atomic<int> m_Requests{0};
+  std::atomic<int> m_PageSize{kDefaultPageSize};
+  std::atomic<bool> m_Cancelled{false};
+  std::atomic<bool> m_SignedIn{true};
+  mutable std::mutex m_InjectLock;
+  std::map<Operation, std::pair<int, int>> m_Injected;  // code, times left
+  std::map<Operation, int> m_Asked;
+  int m_FailAfterRecords = -1;
+  int m_FailAfterCode = 0;
+  std::function<void()> m_BeforeWrite;
+
+  // Revisions this database wrote ("database/name@rev"): the live change
+  // worker does not tell of them.
+  std::mutex m_OwnLock;
+  std::set<std::string> m_OwnRevisions;
+
+  // The live change worker.
+  std::mutex m_WatchLock;
+  std::condition_variable m_WatchWake;
+  std::function<void()> m_Changed;
+  bool m_StopWatching = false;
+  HttpClient* m_WatchHttp = nullptr;
+  std::thread m_Watcher;
+
+  SerialQueue m_Queue;  // last: stops before the rest goes
+};
+
+// Documents and tokens of the CouchDB back end, for the back end and its
+// fuzz harness: the record of a document (nothing when it is not one), the
+// document of a record, and a change token's parts.
+std::optional<CloudRecord> recordFromDocument(const std::string& json, const ZoneID& zone);
+std::string documentOf(const CloudRecord& record);
+ChangeToken makeCouchToken(const std::string& instance, const std::string& seqJson);
+bool readCouchToken(const ChangeToken& token, std::string& instance, std::string& seqJson);
+
+}  // namespace ov::cloud

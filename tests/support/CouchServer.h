@@ -1,0 +1,42 @@
+#pragma once
+// A CouchDB-compatible server (pouchdb-server from the project's
+// tools/couchdb-server, installed by scripts/install-deps) for the cloud
+// tests: started on first use on a free loopback port, its databases in
+// memory, stopped when the test binary ends. One server serves a whole test
+// binary; each case keeps to databases of its own (uniqueUser()).
+//
+// A missing server fails the test that asks for it (ASSERT_TRUE(running())
+// << error()), with the line that installs it; it never skips. The
+// benchmarks start it too (no GoogleTest here).
+
+#include <string>
+
+namespace ovtest {
+
+class CouchServer {
+ public:
+  // The binary's one server, started if it is not running.
+  static CouchServer& shared();
+
+  bool running() const { return m_Pid > 0; }
+  // Why the last start failed.
+  const std::string& error() const { return m_Error; }
+  std::string url() const;
+  int port() const { return m_Port; }
+
+  // Stops the server (its databases go: it keeps them in memory), and starts
+  // it again on the same port.
+  void stop();
+  bool start();
+
+  ~CouchServer();
+
+ private:
+  CouchServer() = default;
+  int m_Pid = 0;
+  int m_Port = 0;
+  std::string m_Folder;
+  std::string m_Error;
+};
+
+}  // namespace ovtest
