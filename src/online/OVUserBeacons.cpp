@@ -30,7 +30,7 @@ class BeaconLink final : public OVOnlineServices {
     // the callers checked): once is enough.
     const bool made = UserBeaconsInstance::existing() != nullptr;
     OVUserBeacons& beacons = OVUserBeacons::getObject();
-    if (made || !OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon, false)) beacons.registerUsersLocation();
+    if (made || !OVPrefs::getObject().isOn(OVPrefFlag::ShareLocationAsBeacon)) beacons.registerUsersLocation();
   }
   void startUpdate() override { OVUserBeacons::getObject().startUpdate(); }
   void stopUpdate() override { OVUserBeacons::getObject().stopUpdate(); }

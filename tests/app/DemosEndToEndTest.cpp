@@ -93,7 +93,7 @@ void playDemo(ShellHarness& shell, const std::string& label) {
   EXPECT_FALSE(demos->isShown()) << label;
   EXPECT_FALSE(extras->isShown()) << label;
   ASSERT_FALSE(main->isShown()) << label;
-  EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus, true))
+  EXPECT_FALSE(OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::ToolbarMenus))
       << "the menu does not reopen at the next start";
 }
 

@@ -95,7 +95,7 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     pressKey(shell, SDLK_ESCAPE);
     shell.frames(40);
     EXPECT_FALSE(main->isShown()) << "the menu closed";
-    EXPECT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus, true)) << "as its title's cross does";
+    EXPECT_FALSE(OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::ToolbarMenus)) << "as its title's cross does";
 
     // An alert.
     const std::shared_ptr<RNBlurModalView> alert = OVError::alert(std::nullopt, "A message", "OK");

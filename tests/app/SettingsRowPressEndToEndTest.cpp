@@ -94,7 +94,7 @@ TEST(SettingsRowPressEndToEnd, APressedRowShowsItAndAGreyedRowIsDim) {
     const ov::Image held = shell.picture();
     keepPicture(held, std::string("settings-row-held-") + (c.phone ? "phone" : "wide"));
     EXPECT_GT(difference(rest, held, chartRow), 2000) << "the held row looks pressed";
-    EXPECT_FALSE(prefs.isOn(OVPrefFlag::ChartMode, true)) << "nothing selected while held";
+    EXPECT_FALSE(prefs.isOnIgnoringClear(OVPrefFlag::ChartMode)) << "nothing selected while held";
     // Dragged away: as before, and the lift selects nothing.
     shell.queue(Kind::PointerMove, {at.x, at.y + 80});
     shell.frames(2);
@@ -103,7 +103,7 @@ TEST(SettingsRowPressEndToEnd, APressedRowShowsItAndAGreyedRowIsDim) {
     const ov::Image dragged = shell.picture();
     shell.queue(Kind::PointerUp, {at.x, at.y + 160});
     shell.frames(30);
-    EXPECT_FALSE(prefs.isOn(OVPrefFlag::ChartMode, true)) << "a drag selects nothing";
+    EXPECT_FALSE(prefs.isOnIgnoringClear(OVPrefFlag::ChartMode)) << "a drag selects nothing";
     table.setContentOffset({0, 0});
     shell.frames(5);
     EXPECT_LT(difference(rest, shell.picture(), chartRow), 500) << "the row no longer looks pressed";
@@ -120,6 +120,6 @@ TEST(SettingsRowPressEndToEnd, APressedRowShowsItAndAGreyedRowIsDim) {
     // A press and lift selects the row.
     shell.click(at);
     shell.frames(30);
-    EXPECT_TRUE(prefs.isOn(OVPrefFlag::ChartMode, true)) << "the lift selects the row";
+    EXPECT_TRUE(prefs.isOnIgnoringClear(OVPrefFlag::ChartMode)) << "the lift selects the row";
   }
 }

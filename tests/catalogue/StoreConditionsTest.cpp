@@ -283,7 +283,7 @@ TEST_F(StoreTest, AReadOnlyDataFolderStillShowsTheStoredFavourites) {
     const std::string probe = folder + "/probe";
     if (::open(probe.c_str(), O_WRONLY | O_CREAT, 0600) >= 0 || errno != EROFS) fail(2, "the folder is writable");
     // A cloud that holds nothing: what shows is what the folder holds.
-    m_CloudFile = ovtest::makeTempDir("empty-cloud") + "/cloud.sqlite";
+    m_CloudUser = ovtest::uniqueUser("empty-cloud");
     restart();
     const bool listed = listedAsFavourite(10224);
     const auto record = stored(10224);
