@@ -77,7 +77,7 @@ bool OVCloudSyncManager::isNetworkReachable() {
   return probe ? probe() : true;
 }
 
-void OVCloudSyncManager::setLiveChanges(bool on) { g_LiveChanges = on; }
+void OVCloudSyncManager::setLiveChanges(bool on) { g_LiveChanges = on; }  // offered
 
 void OVCloudSyncManager::listenForChanges() {
   if (!g_LiveChanges || m_Stopped) return;

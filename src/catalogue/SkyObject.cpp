@@ -280,7 +280,7 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
   return o;
 }
 
-ObjectRecord SkyObject::aimRecord(OVDataType aimKind) const {
+ObjectRecord SkyObject::aimRecord(OVDataType aimKind) const {  // offered
   ObjectRecord r = row;
   r.erase("ra");
   r.erase("dec");

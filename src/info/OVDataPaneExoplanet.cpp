@@ -92,7 +92,8 @@ int OVExoplanetSystemDataViewController::numberOfRows(ov::kit::TableView&, int s
   return s == 0 ? 6 : s == 1 ? static_cast<int>(m_Array.size()) : 0;
 }
 
-OVBaseDataViewController::Content OVExoplanetSystemDataViewController::rowContent(ov::kit::IndexPath p) const {
+OVBaseDataViewController::Content OVExoplanetSystemDataViewController::rowContent(
+    ov::kit::IndexPath p) const {  // offered
   if (p.section == 1) {
     if (p.row < 0 || p.row >= static_cast<int>(m_Planets.size())) return {};
     const SkyObject& planet = m_Planets[static_cast<size_t>(p.row)];

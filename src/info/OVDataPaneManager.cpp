@@ -135,7 +135,8 @@ std::shared_ptr<OVDataViewController1> OVDataPaneManager::getMiscDataViewControl
 std::shared_ptr<OVNamedStarDataViewController> OVDataPaneManager::getNamedStarDataViewController(bool) {  // offered
   return get(m_NamedStarDataViewController);
 }
-std::shared_ptr<OVExoplanetSystemDataViewController> OVDataPaneManager::getExoplanetSystemDataViewController(bool) {
+std::shared_ptr<OVExoplanetSystemDataViewController> OVDataPaneManager::getExoplanetSystemDataViewController(
+    bool) {  // offered
   return get(m_ExoplanetSystemDataViewController);
 }
 
@@ -223,18 +224,18 @@ std::shared_ptr<OVBaseDataViewController> OVDataPaneManager::getDataPaneForItem(
   }
 }
 
-void OVDataPaneManager::registerData(const ov::Value& data, int code, bool standalone) {
+void OVDataPaneManager::registerData(const ov::Value& data, int code, bool standalone) {  // offered
   if (const ov::Array* a = data.array())
     registerArray(*a, code, standalone);
   else if (const ov::Dict* d = data.dict())
     registerDictionary(*d, code, standalone);
 }
 
-void OVDataPaneManager::registerArray(const ov::Array& array, int code, bool standalone) {
+void OVDataPaneManager::registerArray(const ov::Array& array, int code, bool standalone) {  // offered
   if (code == OVDataTypeExoplanet) getExoplanetSystemDataViewController(standalone)->registerData(ov::Value(array));
 }
 
-void OVDataPaneManager::registerDictionary(const ObjectRecord& record, int code, bool standalone) {
+void OVDataPaneManager::registerDictionary(const ObjectRecord& record, int code, bool standalone) {  // offered
   switch (code) {
     case OVDataTypeDSO:
     case OVDataTypeStar:

@@ -90,9 +90,11 @@ ov::kit::Bitmap::Ptr lockPicture(float side) {
   });
 }
 
-std::optional<std::string> text(const ObjectRecord& record, const char* key) { return skyTextOf(record, key); }
+std::optional<std::string> text(const ObjectRecord& record, const char* key) {
+  return skyTextOf(record, key);
+}  // offered
 
-std::string textOrNA(const ObjectRecord& record, const char* key) {
+std::string textOrNA(const ObjectRecord& record, const char* key) {  // offered
   auto t = text(record, key);
   return t && !t->empty() ? *t : ov::localized("n/a");
 }

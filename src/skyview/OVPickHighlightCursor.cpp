@@ -111,7 +111,7 @@ void OVPickHighlightCursor::setPickedObjectCursor(const Visual* visual, const Sk
   setCursorLocation(visual, object);
 }
 
-void OVPickHighlightCursor::setDictionary(ObjectRecord record) {
+void OVPickHighlightCursor::setDictionary(ObjectRecord record) {  // offered
   m_PickedObjectDictionary = std::move(record);
   m_Object = SkyObject::fromRecord(m_PickedObjectDictionary);
 }
