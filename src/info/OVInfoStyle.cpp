@@ -90,9 +90,9 @@ ov::kit::Bitmap::Ptr lockPicture(float side) {
   });
 }
 
-std::optional<std::string> text(const ObjectRecord& record, const char* key) {
+std::optional<std::string> text(const ObjectRecord& record, const char* key) {  // offered
   return skyTextOf(record, key);
-}  // offered
+}
 
 std::string textOrNA(const ObjectRecord& record, const char* key) {  // offered
   auto t = text(record, key);
