@@ -17,31 +17,35 @@
 // a busy timeout for another connection's lock instead of failing at once.
 // The working copy keeps a write-ahead log, and the manager holds one
 // connection open for its life, so a write does not wait for the disk.
+//
+// The manager owns its parts and forwards to them: the working copy's life
+// (catalogue/WorkingCopy.h), the statements (CatalogueQueries.h), records by
+// identifier (RecordLookup.h), the attribute table (AttributeTable.h) and
+// the developer routines (DeveloperRoutines.h).
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
+#include "catalogue/AttributeTable.h"
+#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueQueries.h"
+#include "catalogue/DeveloperRoutines.h"
 #include "catalogue/ObjectRecord.h"
+#include "catalogue/RecordLookup.h"
+#include "catalogue/WorkingCopy.h"
 #include "platform/foundation/NotificationCenter.h"
-
-struct sqlite3;
 
 class OVDatabaseManager {
  public:
   static constexpr char kCatalogueFilename[] = "OV_CONSOLIDATED_DATA.sql";
   // How long a connection waits for another one's lock.
-  static constexpr int kBusyTimeoutMilliseconds = 5000;
+  static constexpr int kBusyTimeoutMilliseconds = ov::catalogue::kBusyTimeoutMilliseconds;
 
-  using Rows = std::vector<ObjectRecord>;
-  using Params = std::vector<ov::Value>;
+  using Rows = ov::catalogue::Rows;
+  using Params = ov::catalogue::Params;
 
   // The manager of a catalogue file, created on the first request for the
   // name; creating it starts the cloud manager (OVCloudManagerLink). The
@@ -66,12 +70,12 @@ class OVDatabaseManager {
   // Rows changed by the last statement run in executable mode that completed,
   // and the row id of the last completed insert (read them on the thread that
   // ran the statement, right after it).
-  int32_t affectedRows() const { return m_AffectedRows.load(); }
-  int64_t lastInsertedRowID() const { return m_LastInsertedRowID.load(); }
-  const std::string& documentsDirectory() const { return m_DocumentsDirectory; }
-  const std::string& databaseFilename() const { return m_DatabaseFilename; }
+  int32_t affectedRows() const { return m_Queries.affectedRows(); }
+  int64_t lastInsertedRowID() const { return m_Queries.lastInsertedRowID(); }
+  const std::string& documentsDirectory() const { return m_WorkingCopy.documentsDirectory(); }
+  const std::string& databaseFilename() const { return m_WorkingCopy.databaseFilename(); }
   // The working copy: documents folder + file name.
-  std::string databasePath() const;
+  std::string databasePath() const { return m_WorkingCopy.databasePath(); }
 
   // Makes the working copy (see the file comment). A bundle without the
   // catalogue stops the program; a damaged working copy is moved aside
@@ -143,7 +147,7 @@ class OVDatabaseManager {
   // Whether this run's working copy was made new from the bundle (first
   // start, a damaged copy replaced, a copy in memory of the bundle's), so that
   // its attribute table holds none of the user's rows; answered once.
-  bool takeNewAttributeTable() { return std::exchange(m_NewAttributeTable, false); }
+  bool takeNewAttributeTable() { return m_WorkingCopy.takeNewAttributeTable(); }
 
   // "attributed objects" for star identifiers, "DSO" for deep-sky ones; any
   // other identifier is a programming error.
@@ -163,41 +167,23 @@ class OVDatabaseManager {
   // calls: kBatchBegin opens it and begins a transaction, every call runs the
   // statement, kBatchEnd commits and closes; kBatchWhole does all of it in
   // one call.
-  enum BatchMode : int { kBatchBegin = 1, kBatchContinue = 2, kBatchEnd = 3, kBatchWhole = 4 };
+  using BatchMode = ov::catalogue::DeveloperRoutines::BatchMode;
+  using enum ov::catalogue::DeveloperRoutines::BatchMode;
   void updateRow(int mode, const std::string& sql, const Params& params = {});
   // Diagnostic: a few columns of one DSO row.
   std::optional<Rows> testResults(int64_t uuid);
 
   // Star records are built by the star engine from the star catalogue; it
   // registers this while it exists (an empty function when it goes).
-  using StarRecordSource = std::function<std::optional<ObjectRecord>(int64_t uuid)>;
+  using StarRecordSource = ov::catalogue::RecordLookup::StarRecordSource;
   static void setStarRecordSource(StarRecordSource source);
 
  private:
-  std::string m_DocumentsDirectory;
-  std::string m_DatabaseFilename;
-  std::atomic<int32_t> m_AffectedRows{0};
-  std::atomic<int64_t> m_LastInsertedRowID{0};
-  sqlite3* m_Keeper = nullptr;  // held open: see keepWorkingCopyOpen
-  std::string m_SessionUri;     // this run's copy in memory, when the working copy cannot be used
-  bool m_NewAttributeTable = false;
-  ov::ObserverToken m_Observer;
-  bool m_MarkedInUse = false;
-  // The background check (checkThroughInBackground).
-  std::mutex m_CheckLock;
-  std::thread m_Check;
-  std::condition_variable m_CheckWake;
-  bool m_CheckStarted = false;
-  bool m_CheckStopping = false;
-  sqlite3* m_CheckDB = nullptr;  // its connection while it runs
-  std::atomic<bool> m_FoundDamaged{false};
-
-  void keepWorkingCopyOpen();
-  void markInUse();
-  void stopCheck();
-  // What the connections open: the working copy, or this run's copy in memory.
-  std::string openPath() const;
-  // The working copy cannot be used now (and is not damaged): it is left as
-  // it is and the run works on a copy in memory of it (or of the bundle's).
-  void useCopyInMemory(const std::string& bundle, const std::string& problem);
+  // In the order of their making; each part holds on to the ones before it.
+  ov::catalogue::WorkingCopy m_WorkingCopy;
+  ov::catalogue::CatalogueQueries m_Queries;
+  ov::catalogue::AttributeTable m_Attributes;
+  ov::catalogue::RecordLookup m_Records;
+  ov::catalogue::DeveloperRoutines m_Developer;
+  ov::ObserverToken m_Observer;  // last: it goes first
 };

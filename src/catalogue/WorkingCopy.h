@@ -1,0 +1,61 @@
+#pragma once
+// The catalogue's working copy in the user's documents folder (see
+// OVDatabaseManager.h for its life): made, checked, replaced or updated from
+// the bundle at start, held open for the run with a write-ahead log, marked
+// in use while the run uses it, and, when it cannot be used now, replaced
+// for the run by a copy in memory.
+
+#include <string>
+
+#include "catalogue/WorkingCopyCheck.h"
+
+struct sqlite3;
+
+namespace ov::catalogue {
+
+class WorkingCopy {
+ public:
+  // Stores the folder and the file name; touches no file.
+  WorkingCopy(std::string documentsDirectory, std::string filename);
+  // Stops a check under way, closes the connection held open and lets this
+  // process's lock on the copy go.
+  ~WorkingCopy();
+  WorkingCopy(const WorkingCopy&) = delete;
+  WorkingCopy& operator=(const WorkingCopy&) = delete;
+
+  const std::string& documentsDirectory() const { return m_DocumentsDirectory; }
+  const std::string& databaseFilename() const { return m_DatabaseFilename; }
+  // The working copy: documents folder + file name.
+  std::string databasePath() const;
+  // What the connections open: the working copy, or this run's copy in memory.
+  std::string openPath() const;
+
+  // Makes the working copy, holds it open and marks it in use: what a
+  // start does (OVDatabaseManager's constructor).
+  void prepare();
+  // Makes, sets aside, replaces or updates the working copy (see OVDatabaseManager.h).
+  void copyDatabaseIntoDocumentsDirectory();
+  std::string inUseMarkerPath() const;
+  void checkThroughInBackground(double delaySeconds);
+  void waitForCheckForTesting();
+  void endRun();
+  // Whether this run's copy was made new from the bundle; answered once.
+  bool takeNewAttributeTable();
+
+ private:
+  std::string m_DocumentsDirectory;
+  std::string m_DatabaseFilename;
+  sqlite3* m_Keeper = nullptr;  // held open: see keepWorkingCopyOpen
+  std::string m_SessionUri;     // this run's copy in memory, when the working copy cannot be used
+  bool m_NewAttributeTable = false;
+  bool m_MarkedInUse = false;
+  WorkingCopyCheck m_Check;  // the background check (checkThroughInBackground)
+
+  void keepWorkingCopyOpen();
+  void markInUse();
+  // The working copy cannot be used now (and is not damaged): it is left as
+  // it is and the run works on a copy in memory of it (or of the bundle's).
+  void useCopyInMemory(const std::string& bundle, const std::string& problem);
+};
+
+}  // namespace ov::catalogue

@@ -1,0 +1,111 @@
+#include "catalogue/WorkingCopyLock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "platform/foundation/FileLock.h"
+
+namespace fs = std::filesystem;
+
+namespace ov::catalogue {
+
+Heartbeat::Heartbeat(std::string lockFile) : m_LockFile(std::move(lockFile)), m_Thread([this] { run(); }) {}
+
+Heartbeat::~Heartbeat() {
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Stop = true;
+  }
+  m_Wake.notify_all();
+  m_Thread.join();
+}
+
+void Heartbeat::run() {
+  std::unique_lock<std::mutex> lock(m_Lock);
+  while (!m_Stop) {
+    ::utimensat(AT_FDCWD, m_LockFile.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+    m_Wake.wait_for(lock, std::chrono::duration<double>(kBeatSeconds), [this] { return m_Stop; });
+  }
+}
+
+namespace {
+
+struct InstanceLock {
+  std::unique_ptr<ov::FileLock> lock;
+  std::unique_ptr<Heartbeat> beat;  // while the lock is held alone
+};
+
+// This process's locks, by working copy.
+std::mutex& instanceLocksLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<std::string, InstanceLock>& instanceLocks() {
+  static std::map<std::string, InstanceLock> locks;
+  return locks;
+}
+
+// Waits to share the lock that another instance holds alone, as long as its
+// heartbeat goes on (within kInstallPatience). Nothing when it gave up.
+std::unique_ptr<ov::FileLock> waitToShare(const std::string& working) {
+  using Steady = std::chrono::steady_clock;
+  const std::string lockFile = ov::FileLock::lockPathFor(working);
+  auto beatOf = [&] {
+    std::error_code ec;
+    return fs::last_write_time(lockFile, ec);
+  };
+  auto lastBeat = beatOf();
+  const auto start = Steady::now();
+  auto heard = start;
+  for (;;) {
+    auto shared = std::make_unique<ov::FileLock>(working, ov::FileLock::Mode::Shared, 0.0, true);
+    if (shared->held() || !shared->busy()) return shared;
+    const auto now = Steady::now();
+    if (const auto beat = beatOf(); beat != lastBeat) {
+      lastBeat = beat;
+      heard = now;
+    }
+    if (now - heard > std::chrono::duration<double>(kSilenceSeconds) ||
+        now - start > std::chrono::duration<double>(kInstallPatience))
+      return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+}  // namespace
+
+CopyLock lockWorkingCopy(const std::string& working) {
+  auto alone = std::make_unique<ov::FileLock>(working, ov::FileLock::Mode::Exclusive, 0.0, true);
+  if (alone->held()) {
+    auto beat = std::make_unique<Heartbeat>(ov::FileLock::lockPathFor(working));
+    std::lock_guard<std::mutex> lock(instanceLocksLock());
+    instanceLocks()[working] = InstanceLock{std::move(alone), std::move(beat)};
+    return CopyLock::Alone;
+  }
+  if (!alone->busy()) return CopyLock::Alone;
+  auto shared = waitToShare(working);
+  if (!shared) return CopyLock::HeldElsewhere;
+  std::lock_guard<std::mutex> lock(instanceLocksLock());
+  instanceLocks()[working] = InstanceLock{std::move(shared), nullptr};
+  return CopyLock::Shared;
+}
+
+void shareWorkingCopy(const std::string& working) {
+  std::lock_guard<std::mutex> lock(instanceLocksLock());
+  if (auto it = instanceLocks().find(working); it != instanceLocks().end()) {
+    it->second.lock->share();
+    it->second.beat.reset();
+  }
+}
+
+void unlockWorkingCopy(const std::string& working) {
+  std::lock_guard<std::mutex> lock(instanceLocksLock());
+  instanceLocks().erase(working);
+}
+
+}  // namespace ov::catalogue
