@@ -70,17 +70,17 @@ bool OVPrefsManager::isOn(OVPrefFlag f) const { return OVPrefs::getObject().isOn
 
 double OVPrefsManager::getDoubleValue(OVPrefFlag f) const { return OVPrefs::getObject().getDoubleValue(f); }
 
-void OVPrefsManager::turnOn(OVPrefFlag f, bool, const std::string& notification) {
+void OVPrefsManager::turnOn(OVPrefFlag f, const std::string& notification) {
   OVPrefs::getObject().turnOn(f);
   if (!notification.empty()) center().post(notification, ov::Dict{{OVNotificationKey::flagState, 1}});
 }
 
-void OVPrefsManager::turnOff(OVPrefFlag f, bool, const std::string& notification) {
+void OVPrefsManager::turnOff(OVPrefFlag f, const std::string& notification) {
   OVPrefs::getObject().turnOff(f);
   if (!notification.empty()) center().post(notification, ov::Dict{{OVNotificationKey::flagState, 0}});
 }
 
-void OVPrefsManager::toggle(OVPrefFlag f, bool, const std::string& notification) {
+void OVPrefsManager::toggle(OVPrefFlag f, const std::string& notification) {
   OVPrefs::getObject().toggle(f);
   if (!notification.empty()) center().post(notification);
 }

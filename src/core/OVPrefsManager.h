@@ -29,12 +29,12 @@ class OVPrefsManager {
   // OVPrefs::isOn: the flag as its row in the table reads it.
   bool isOn(OVPrefFlag f) const;
   double getDoubleValue(OVPrefFlag f) const;
-  // The flag's stored bit always changes (ignoreClear changes nothing). A
+  // The flag's stored bit always changes (Clear or not). A
   // non-empty name is posted: with {"flagState": 1 or 0} for turnOn/turnOff,
   // without user info for toggle.
-  void turnOn(OVPrefFlag f, bool ignoreClear, const std::string& notification);
-  void turnOff(OVPrefFlag f, bool ignoreClear, const std::string& notification);
-  void toggle(OVPrefFlag f, bool ignoreClear, const std::string& notification);
+  void turnOn(OVPrefFlag f, const std::string& notification);
+  void turnOff(OVPrefFlag f, const std::string& notification);
+  void toggle(OVPrefFlag f, const std::string& notification);
   // Posts at most one of "turnOnCompass", "minimizeMainPopupmenu", "updatedVRMode".
   void syncPrefs();
 

@@ -69,7 +69,7 @@ void OVUtilsMisc::turnOnObjectsByClass(int64_t dataType) {
   OVPrefs& prefs = OVPrefs::getObject();
   switch (dataType) {
     case 1:
-      OVPrefsManager::getObject().turnOff(OVPrefFlag::Clear, false, OVNotificationName::clearskies);
+      OVPrefsManager::getObject().turnOff(OVPrefFlag::Clear, OVNotificationName::clearskies);
       for (OVPrefFlag flag : {OVPrefFlag::DeepSkyCatalogueNumbers, OVPrefFlag::DeepSky, OVPrefFlag::DeepSkyNames})
         prefs.turnOn(flag);
       break;

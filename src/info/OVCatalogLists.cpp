@@ -218,7 +218,7 @@ void OVDSOFindViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPa
   OVUtilsMisc::turnOnObjectsByClass(OVDataTypeDSO);
   const ObjectRecord* r = recordAt(p);
   if (!r) return;
-  OVPrefsManager::getObject().turnOff(OVPrefFlag::Clear, false, OVNotificationName::clearskies);
+  OVPrefsManager::getObject().turnOff(OVPrefFlag::Clear, OVNotificationName::clearskies);
   aim(*r);
 }
 

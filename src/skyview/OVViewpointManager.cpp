@@ -676,7 +676,7 @@ void OVViewpointManager::handleNotifications(const ov::Notification& n) {
     const J2000RaDec place{floatOf(info, OVNotificationKey::ra), floatOf(info, OVNotificationKey::dec)};
     aimAtRADec(nullptr, kCenterContext, place, kDSOFOV, true, true);
   } else if (n.name == N::aimRADecl) {
-    OVPrefsManager::getObject().turnOff(OVPrefFlag::CompassAiming, false, N::turnOffCompass);
+    OVPrefsManager::getObject().turnOff(OVPrefFlag::CompassAiming, N::turnOffCompass);
     namespace K = OVNotificationKey;
     const float ra = floatOf(info, K::ra), dec = floatOf(info, K::dec);
     const float raRads = floatOf(info, K::raRads), decRads = floatOf(info, K::decRads), fov = floatOf(info, K::fov);
@@ -693,7 +693,7 @@ void OVViewpointManager::handleNotifications(const ov::Notification& n) {
     slewingStatus(2);
   } else if (n.name == N::lockTarget) {
     // A locked view follows its object; compass aiming would hold it still.
-    OVPrefsManager::getObject().turnOff(OVPrefFlag::CompassAiming, false, N::turnOffCompass);
+    OVPrefsManager::getObject().turnOff(OVPrefFlag::CompassAiming, N::turnOffCompass);
     lockOnObject(info, 0);
   } else if (n.name == N::turnOnCompass) {
     center().post(N::unlockFromTarget);

@@ -311,9 +311,9 @@ void OVDisplayManager::setTimeStripVisability(bool visible) {
   strip->show(1.0f, visible);
   OVPrefsManager& prefs = OVPrefsManager::getObject();
   if (visible)
-    prefs.turnOn(OVPrefFlag::TimeStrip, true, {});
+    prefs.turnOn(OVPrefFlag::TimeStrip, {});
   else
-    prefs.turnOff(OVPrefFlag::TimeStrip, true, {});
+    prefs.turnOff(OVPrefFlag::TimeStrip, {});
   m_ClockVisible = visible;
 }
 
@@ -321,15 +321,15 @@ void OVDisplayManager::showVR() {
   OVPrefsManager& prefs = OVPrefsManager::getObject();
   const bool augmented = prefs.isOn(OVPrefFlag::AugmentedReality);
   if (prefs.isOn(OVPrefFlag::VRSplitView)) {
-    prefs.turnOff(OVPrefFlag::VRSplitView, true, {});
-    prefs.turnOff(OVPrefFlag::ShyMode, true, N::exitShyMode);
-    if (augmented) prefs.turnOff(OVPrefFlag::Clear, false, N::clearskies);
+    prefs.turnOff(OVPrefFlag::VRSplitView, {});
+    prefs.turnOff(OVPrefFlag::ShyMode, N::exitShyMode);
+    if (augmented) prefs.turnOff(OVPrefFlag::Clear, N::clearskies);
   } else {
     if (!g_VRSwitchedOnBefore) OVViewpointManager::getObject().setFOV(-1, 1, std::numbers::pi / 3);
-    prefs.turnOn(OVPrefFlag::VRSplitView, true, {});
-    prefs.turnOn(OVPrefFlag::ShyMode, true, N::enterShyMode);
-    prefs.turnOn(OVPrefFlag::CompassAiming, true, N::turnOnCompass);
-    if (augmented) prefs.turnOn(OVPrefFlag::Clear, false, N::clearskies);
+    prefs.turnOn(OVPrefFlag::VRSplitView, {});
+    prefs.turnOn(OVPrefFlag::ShyMode, N::enterShyMode);
+    prefs.turnOn(OVPrefFlag::CompassAiming, N::turnOnCompass);
+    if (augmented) prefs.turnOn(OVPrefFlag::Clear, N::clearskies);
   }
   g_VRSwitchedOnBefore = true;
   placeVRCloseButtons();

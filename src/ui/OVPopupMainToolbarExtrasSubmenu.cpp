@@ -33,13 +33,13 @@ void OVPopupMainToolbarExtrasSubmenu::handleMenuItem(KxMenuItem& row) {
   } else if (name == "adjustSkyImageTool" || name == "testSomethingB" || name == "testSomethingC") {
     postFromRow(name, row, std::nullopt);
   } else if (name == "moonmap") {
-    OVPrefsManager::getObject().turnOn(OVPrefFlag::LunarFeatureLabels, true, "");
+    OVPrefsManager::getObject().turnOn(OVPrefFlag::LunarFeatureLabels, "");
     ov::NotificationCenter::defaultCenter().post(N::prefsChanged);
     postFromRow(N::demo, row, ov::Dict{{"demoFileName", "moonMapDemo"}});
   } else if (name == "presentationMode") {
     // The row switches the touch markers: the flag flips, then the display
     // manager is told to follow it.
-    OVPrefsManager::getObject().toggle(OVPrefFlag::PresentationMode, true, "");
+    OVPrefsManager::getObject().toggle(OVPrefFlag::PresentationMode, "");
     postFromRow(mappedName(name), row, std::nullopt);
   } else if (name == "overview") {
     postFromRow(N::overviewOn, row, std::nullopt);

@@ -62,7 +62,7 @@ void OVPopupMainToolbarMenu::handleMenuItem(KxMenuItem& row) {
     return;
   }
   if (row.name == "minimize") {
-    OVPrefsManager::getObject().toggle(OVPrefFlag::MainMenuMinimised, true, "");
+    OVPrefsManager::getObject().toggle(OVPrefFlag::MainMenuMinimised, "");
     postFromRow(mappedName(row.name), row, ov::Dict{});
   } else if (row.name == "favorites") {
     // The favourites menu (flag 130) comes unfolded, or goes when it shows
@@ -72,9 +72,9 @@ void OVPopupMainToolbarMenu::handleMenuItem(KxMenuItem& row) {
     const bool shown = OVPrefs::getObject().isOn(OVPrefFlag::FavouritesMenu) && dropdown &&
                        dropdown->objectCount() > 0 && dropdown->isUnfolded();
     if (shown)
-      OVPrefsManager::getObject().turnOff(OVPrefFlag::FavouritesMenu, true, "");
+      OVPrefsManager::getObject().turnOff(OVPrefFlag::FavouritesMenu, "");
     else
-      OVPrefsManager::getObject().turnOn(OVPrefFlag::FavouritesMenu, true, "");
+      OVPrefsManager::getObject().turnOn(OVPrefFlag::FavouritesMenu, "");
     postFromRow(mappedName(row.name), row, ov::Dict{});
     if (!shown && display && display->favoritesDropdown() && display->favoritesDropdown()->objectCount() > 0)
       display->favoritesDropdown()->unfold();

@@ -134,31 +134,31 @@ void OVStatusStateViewController::clickedOnAnimatedButton(OVButton& sender) {
   switch (icon) {
     case Clear:
       if (prefs.isOn(OVPrefFlag::Clear))
-        prefs.turnOff(OVPrefFlag::Clear, false, {});
+        prefs.turnOff(OVPrefFlag::Clear, {});
       else
-        prefs.turnOn(OVPrefFlag::Clear, false, {});
+        prefs.turnOn(OVPrefFlag::Clear, {});
       center().post(N::clearskies);
       break;
     case ClearWindows:
       if (prefs.isOn(OVPrefFlag::FloatingWindowsCleared))
-        prefs.turnOff(OVPrefFlag::FloatingWindowsCleared, true, {});
+        prefs.turnOff(OVPrefFlag::FloatingWindowsCleared, {});
       else
-        prefs.turnOn(OVPrefFlag::FloatingWindowsCleared, true, {});
+        prefs.turnOn(OVPrefFlag::FloatingWindowsCleared, {});
       m_ClearWindowButtonON = prefs.isOn(OVPrefFlag::FloatingWindowsCleared);
       center().post(N::clearWindows);
       break;
     case Compass:
       if (OVPrefs::getObject().isOnUnlessCleared(OVPrefFlag::CompassAiming))
-        prefs.turnOff(OVPrefFlag::CompassAiming, true, N::turnOffCompass);
+        prefs.turnOff(OVPrefFlag::CompassAiming, N::turnOffCompass);
       else
-        prefs.turnOn(OVPrefFlag::CompassAiming, true, N::turnOnCompass);
+        prefs.turnOn(OVPrefFlag::CompassAiming, N::turnOnCompass);
       break;
     case Lock:
       if (viewpoints.isLockedOnObject(0)) {
         viewpoints.unlockFromObject(0);
         center().post(N::unlockedFromTarget);
       } else {
-        prefs.turnOff(OVPrefFlag::CompassAiming, true, N::turnOffCompass);
+        prefs.turnOff(OVPrefFlag::CompassAiming, N::turnOffCompass);
         viewpoints.lockOnCurrentObject();
       }
       break;
@@ -187,10 +187,10 @@ void OVStatusStateViewController::clickedOnAnimatedButton(OVButton& sender) {
     case Tesla:
       sounds.playBeep(8);
       if (prefs.isOn(OVPrefFlag::RoadsterMarker)) {
-        prefs.turnOff(OVPrefFlag::RoadsterMarker, false, {});
+        prefs.turnOff(OVPrefFlag::RoadsterMarker, {});
       } else {
         if (OVDelighterManager* marker = OVDelighterManager::getObject(true)) marker->center();
-        prefs.turnOn(OVPrefFlag::RoadsterMarker, false, {});
+        prefs.turnOn(OVPrefFlag::RoadsterMarker, {});
       }
       setButtonStates();
       break;

@@ -53,20 +53,20 @@ class PrefsManagerTest : public InterfaceTest {
 TEST_F(PrefsManagerTest, FlagChangesAreAnnouncedUnderTheCallersName) {
   auto& m = OVPrefsManager::getObject();
   prefs().turnOn(OVPrefFlag::Clear);  // Clear on: the stored bit changes all the same
-  m.turnOn(OVPrefFlag::ShyMode, false, "clearskies");
+  m.turnOn(OVPrefFlag::ShyMode, "clearskies");
   EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::ShyMode));
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].name, "clearskies");
   EXPECT_EQ(ov::getInt(posted[0].info(), "flagState"), 1);
   EXPECT_EQ(posted[0].info().size(), 1u);
-  m.turnOff(OVPrefFlag::ShyMode, true, "x");
+  m.turnOff(OVPrefFlag::ShyMode, "x");
   EXPECT_FALSE(prefs().userSettings().isOn(OVPrefFlag::ShyMode));
   EXPECT_EQ(ov::getInt(posted[1].info(), "flagState"), 0);
-  m.toggle(OVPrefFlag::ShyMode, false, "x");
+  m.toggle(OVPrefFlag::ShyMode, "x");
   EXPECT_TRUE(prefs().userSettings().isOn(OVPrefFlag::ShyMode));
   EXPECT_FALSE(posted[2].userInfo.has_value()) << "a toggle carries no user info";
-  m.turnOn(OVPrefFlag::ObservatoryDisplayFirst, false, "");
-  m.toggle(OVPrefFlag::ObservatoryDisplayFirst, false, "");
+  m.turnOn(OVPrefFlag::ObservatoryDisplayFirst, "");
+  m.toggle(OVPrefFlag::ObservatoryDisplayFirst, "");
   EXPECT_EQ(posted.size(), 3u) << "no name, no announcement";
   EXPECT_EQ(m.isOn(OVPrefFlag::ShyMode), prefs().isOn(OVPrefFlag::ShyMode));
   EXPECT_EQ(m.getDoubleValue(OVPrefFlag::FadeTime), 0.6);
