@@ -118,7 +118,7 @@ void AttributeTable::setAttributeFavorite(int64_t uuid, ObjectRecord& record, bo
   setAttributes(uuid, record);
 }
 
-void AttributeTable::setAttributeViewed(int64_t uuid, ObjectRecord& record, bool viewed) {
+void AttributeTable::setAttributeViewed(int64_t uuid, ObjectRecord& record, bool viewed) {  // offered
   record["viewed"] = viewed;
   setAttributes(uuid, record);
 }

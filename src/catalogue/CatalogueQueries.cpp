@@ -47,9 +47,11 @@ std::optional<Rows> CatalogueQueries::loadDataFromDB(const std::string& sql, con
   return runQuery(sql, false, params);
 }
 
-void CatalogueQueries::executeQuery(const std::string& sql, const Params& params) { runQuery(sql, true, params); }
+void CatalogueQueries::executeQuery(const std::string& sql, const Params& params) {  // offered
+  runQuery(sql, true, params);
+}
 
-bool CatalogueQueries::insertRow(const std::string& sql, const Params& params) {
+bool CatalogueQueries::insertRow(const std::string& sql, const Params& params) {  // offered
   std::lock_guard<std::mutex> writing(writerLock());
   Connection c(m_WorkingCopy.openPath(), SQLITE_OPEN_READWRITE);
   if (!c) return false;

@@ -13,11 +13,11 @@
 
 namespace ov::catalogue {
 
-std::string DeveloperRoutines::openPath() const { return m_Queries.workingCopy().openPath(); }
+std::string DeveloperRoutines::openPath() const { return m_Queries.workingCopy().openPath(); }  // offered
 
-std::string DeveloperRoutines::databasePath() const { return m_Queries.workingCopy().databasePath(); }
+std::string DeveloperRoutines::databasePath() const { return m_Queries.workingCopy().databasePath(); }  // offered
 
-void DeveloperRoutines::updateRow(int mode, const std::string& sql, const Params& params) {
+void DeveloperRoutines::updateRow(int mode, const std::string& sql, const Params& params) {  // offered
   // The batch's connection lives from the begin call to the end call.
   static std::mutex batchLock;
   static sqlite3* batch = nullptr;
@@ -80,7 +80,7 @@ ov::Value firstOf(const ObjectRecord& r, std::initializer_list<const char*> keys
 // The list records come from catalogue queries, so their "ra" and "dec" are
 // degrees: the radians columns take "raRads" and "decRads". Names and facts
 // are taken from the list's own keys when the older ones are absent.
-void DeveloperRoutines::generateConstellationDatabase() {
+void DeveloperRoutines::generateConstellationDatabase() {  // offered
   for (const ObjectRecord& r : OVAsterismData::getObject().getArray()) {
     // A row that is there already (same uuid or id) is left alone.
     m_Queries.insertRow(
@@ -93,7 +93,7 @@ void DeveloperRoutines::generateConstellationDatabase() {
   }
 }
 
-void DeveloperRoutines::generateNamedStarDatabase() {
+void DeveloperRoutines::generateNamedStarDatabase() {  // offered
   for (const ObjectRecord& r : OVNamedStarData::getObject().getArray()) {
     // A named star is there already when a row of datatype 3 has its HD number.
     m_Queries.executeQuery(
@@ -106,7 +106,7 @@ void DeveloperRoutines::generateNamedStarDatabase() {
   }
 }
 
-void DeveloperRoutines::updateDSODatabase() {
+void DeveloperRoutines::updateDSODatabase() {  // offered
   auto rows = m_Queries.loadDataFromDB("SELECT * FROM DSO ORDER BY ngcID ASC");
   if (!rows || rows->empty()) return;
   OVDSOUtilities* utilities = OVDSOUtilities::getObject(true);
@@ -122,7 +122,7 @@ void DeveloperRoutines::updateDSODatabase() {
   }
 }
 
-std::optional<Rows> DeveloperRoutines::testResults(int64_t uuid) {
+std::optional<Rows> DeveloperRoutines::testResults(int64_t uuid) {  // offered
   return m_Queries.loadDataFromDB(
       "SELECT ngcID AS NGC_ID, messierID AS MESSIER_ID, propername AS PROPER_NAME, favorite, uuid, RA_HHMMSS, "
       "DEC_DDMMSS, subClass AS TYPE FROM DSO WHERE uuid = ?1",

@@ -92,9 +92,11 @@ OVDatabaseManager::~OVDatabaseManager() = default;
 
 // ==================================================================== working copy
 
-void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() { m_WorkingCopy.copyDatabaseIntoDocumentsDirectory(); }
+void OVDatabaseManager::copyDatabaseIntoDocumentsDirectory() {  // offered
+  m_WorkingCopy.copyDatabaseIntoDocumentsDirectory();
+}
 
-std::string OVDatabaseManager::inUseMarkerPath() const { return m_WorkingCopy.inUseMarkerPath(); }
+std::string OVDatabaseManager::inUseMarkerPath() const { return m_WorkingCopy.inUseMarkerPath(); }  // offered
 
 void OVDatabaseManager::checkThroughInBackground(double delaySeconds) {
   m_WorkingCopy.checkThroughInBackground(delaySeconds);
@@ -114,8 +116,8 @@ void OVDatabaseManager::checkWorkingCopyThrough() {
 
 // ==================================================================== statements
 
-std::optional<OVDatabaseManager::Rows> OVDatabaseManager::runQuery(const std::string& sql, bool isQueryExecutable,
-                                                                   const Params& params) {
+std::optional<OVDatabaseManager::Rows> OVDatabaseManager::runQuery(const std::string& sql,  // offered
+                                                                   bool isQueryExecutable, const Params& params) {
   return m_Queries.runQuery(sql, isQueryExecutable, params);
 }
 
@@ -128,11 +130,11 @@ std::optional<OVDatabaseManager::Rows> OVDatabaseManager::loadDataFromDB(const s
   return m_Queries.loadDataFromDB(sql, params);
 }
 
-void OVDatabaseManager::executeQuery(const std::string& sql, const Params& params) {
+void OVDatabaseManager::executeQuery(const std::string& sql, const Params& params) {  // offered
   m_Queries.executeQuery(sql, params);
 }
 
-bool OVDatabaseManager::insertRow(const std::string& sql, const Params& params) {
+bool OVDatabaseManager::insertRow(const std::string& sql, const Params& params) {  // offered
   return m_Queries.insertRow(sql, params);
 }
 
@@ -140,7 +142,9 @@ bool OVDatabaseManager::insertRow(const std::string& sql, const Params& params) 
 
 std::optional<ObjectRecord> OVDatabaseManager::getDataWithUUID(int64_t uuid) { return m_Records.getDataWithUUID(uuid); }
 
-std::string OVDatabaseManager::getSQLTable(int64_t uuid) { return ov::catalogue::RecordLookup::getSQLTable(uuid); }
+std::string OVDatabaseManager::getSQLTable(int64_t uuid) {  // offered
+  return ov::catalogue::RecordLookup::getSQLTable(uuid);
+}
 
 void OVDatabaseManager::setStarRecordSource(StarRecordSource source) {
   ov::catalogue::RecordLookup::setStarRecordSource(std::move(source));
@@ -154,36 +158,36 @@ void OVDatabaseManager::setAttributes(int64_t uuid, const ObjectRecord& record) 
   m_Attributes.setAttributes(uuid, record);
 }
 
-void OVDatabaseManager::setAttributeFavorite(int64_t uuid, ObjectRecord& record, bool favorite) {
+void OVDatabaseManager::setAttributeFavorite(int64_t uuid, ObjectRecord& record, bool favorite) {  // offered
   m_Attributes.setAttributeFavorite(uuid, record, favorite);
 }
 
-void OVDatabaseManager::setAttributeViewed(int64_t uuid, ObjectRecord& record, bool viewed) {
+void OVDatabaseManager::setAttributeViewed(int64_t uuid, ObjectRecord& record, bool viewed) {  // offered
   m_Attributes.setAttributeViewed(uuid, record, viewed);
 }
 
 void OVDatabaseManager::handleNotifications(const ov::Notification& n) { m_Attributes.handleNotifications(n); }
 
-bool OVDatabaseManager::handleFavoriteNotifications(const ov::Notification& n) {
+bool OVDatabaseManager::handleFavoriteNotifications(const ov::Notification& n) {  // offered
   return m_Attributes.handleFavoriteNotifications(n);
 }
 
-bool OVDatabaseManager::handleViewedNotifications(const ov::Notification& n) {
+bool OVDatabaseManager::handleViewedNotifications(const ov::Notification& n) {  // offered
   return m_Attributes.handleViewedNotifications(n);
 }
 
 // ==================================================================== developer routines
 
-void OVDatabaseManager::generateConstellationDatabase() { m_Developer.generateConstellationDatabase(); }
+void OVDatabaseManager::generateConstellationDatabase() { m_Developer.generateConstellationDatabase(); }  // offered
 
-void OVDatabaseManager::generateNamedStarDatabase() { m_Developer.generateNamedStarDatabase(); }
+void OVDatabaseManager::generateNamedStarDatabase() { m_Developer.generateNamedStarDatabase(); }  // offered
 
-void OVDatabaseManager::updateDSODatabase() { m_Developer.updateDSODatabase(); }
+void OVDatabaseManager::updateDSODatabase() { m_Developer.updateDSODatabase(); }  // offered
 
-void OVDatabaseManager::updateRow(int mode, const std::string& sql, const Params& params) {
+void OVDatabaseManager::updateRow(int mode, const std::string& sql, const Params& params) {  // offered
   m_Developer.updateRow(mode, sql, params);
 }
 
-std::optional<OVDatabaseManager::Rows> OVDatabaseManager::testResults(int64_t uuid) {
+std::optional<OVDatabaseManager::Rows> OVDatabaseManager::testResults(int64_t uuid) {  // offered
   return m_Developer.testResults(uuid);
 }

@@ -67,7 +67,7 @@ std::optional<ObjectRecord> RecordLookup::getDataWithUUID(int64_t uuid) {
   return std::nullopt;
 }
 
-std::string RecordLookup::getSQLTable(int64_t uuid) {
+std::string RecordLookup::getSQLTable(int64_t uuid) {  // offered
   if (uuid >= OVObjectID::kStarsFirst && uuid <= OVObjectID::kStarsLast) return "[attributed objects]";
   if (uuid >= OVObjectID::kDSOFirst && uuid <= OVObjectID::kDSOLast) return "DSO";
   OV_ASSERT(false && "no attribute table for this identifier");
