@@ -87,6 +87,15 @@ class ScreenFilter : public GLTest {
     glScissor(0, 0, kSize, kSize);
     glEnable(GL_CULL_FACE);
   }
+  // Applies the filter with the drawable bound, the caller's state read
+  // before and compared after.
+  bool applyChecked(CGLScreenFilter& filter, unsigned framebuffer, int w, int h, const char* when) {
+    surface()->bindDrawable();
+    const CallerState before = CallerState::read();
+    const bool applied = filter.apply(framebuffer, w, h);
+    CallerState::read().expectSame(before, when);
+    return applied;
+  }
   GLuint m_Array = 0, m_Texture = 0;
   CGLKeptPicture m_Kept;
 };
@@ -97,19 +106,13 @@ TEST_F(ScreenFilter, FiltersEveryPixelAtEachSizeAndPutsTheCallersStateBack) {
   CGLScreenFilter filter("swap", kSwap);
   clearTo(1, 0, 0, 1);
   setCallerState();
-  surface()->bindDrawable();
-  const CallerState before = CallerState::read();
-  ASSERT_TRUE(filter.apply(surface()->framebuffer(), kSize, kSize));
-  CallerState::read().expectSame(before, "the first application, which builds the program");
+  ASSERT_TRUE(applyChecked(filter, surface()->framebuffer(), kSize, kSize, "the first application, which builds it"));
   for (int x : {0, kSize / 2, kSize - 1}) EXPECT_PIXEL_NEAR(pixelAt(x, x), 0, 0, 255, 255, 1);
 
   // Another size: a kept copy of the (now blue) picture, smaller and not square.
   constexpr int kW = 24, kH = 10;
   ASSERT_TRUE(m_Kept.keep(surface()->framebuffer(), kW, kH));
-  surface()->bindDrawable();
-  const CallerState again = CallerState::read();
-  ASSERT_TRUE(filter.apply(m_Kept.framebuffer(), kW, kH));
-  CallerState::read().expectSame(again, "an application at another size");
+  ASSERT_TRUE(applyChecked(filter, m_Kept.framebuffer(), kW, kH, "an application at another size"));
   const std::vector<uint8_t> kept = readTexture(m_Kept.texture(), kW, kH);
   ASSERT_EQ(kept.size(), size_t(kW * kH * 4));
   for (size_t i = 0; i < kept.size(); i += 4) {
@@ -122,10 +125,7 @@ TEST_F(ScreenFilter, AProgramThatDoesNotBuildLeavesThePictureAndIsSaidOnce) {
   CGLScreenFilter filter("broken", kBroken);
   clearTo(1, 0, 0, 1);
   setCallerState();
-  surface()->bindDrawable();
-  const CallerState before = CallerState::read();
-  EXPECT_FALSE(filter.apply(surface()->framebuffer(), kSize, kSize));
-  CallerState::read().expectSame(before, "a failed build");
+  EXPECT_FALSE(applyChecked(filter, surface()->framebuffer(), kSize, kSize, "a failed build"));
   const size_t said = logLines().size();
   EXPECT_GT(said, 0u);
   EXPECT_FALSE(filter.apply(surface()->framebuffer(), kSize, kSize));
