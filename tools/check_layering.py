@@ -11,7 +11,8 @@ library's direct dependencies in the build (the ov_* names of its
 ov_subsystem(<name> DEPENDS ...) line in CMakeLists.txt, or of
 target_link_libraries(ov_<name> ...) in src/<name>/CMakeLists.txt) must name
 every library its files include from (one it no longer includes from is
-named in a note). Exits 1 with one line a fault, 0 when the graph holds.
+named in a note). The shells (ui, app) include no GL header: their GL work
+goes through gfx. Exits 1 with one line a fault, 0 when the graph holds.
 """
 import pathlib
 import re
@@ -33,11 +34,18 @@ for name in libraries:
         faults.append(f"src/{name}: not in the layer order of docs/architecture.md")
 
 include = re.compile(r'^\s*#\s*include\s+"(\w+)/', re.M)
+# Libraries whose GL calls go through gfx: a GL header there is a fault.
+GL_THROUGH_GFX = ("ui", "app")
+gl_header = re.compile(r'^\s*#\s*include\s+<(GLES\d*|EGL|GL)/', re.M)
 uses = {name: set() for name in libraries}
 for name in libraries:
     for path in sorted((src / name).rglob("*")):
         if path.suffix not in (".h", ".cpp", ".hpp", ".inc"):
             continue
+        if name in GL_THROUGH_GFX:
+            for match in gl_header.finditer(path.read_text(errors="replace")):
+                line = path.read_text(errors="replace").count("\n", 0, match.start()) + 1
+                faults.append(f"{path.relative_to(root)}:{line}: {name} includes a GL header: call gfx instead")
         for match in include.finditer(path.read_text(errors="replace")):
             target = match.group(1)
             if target == name or target not in uses:

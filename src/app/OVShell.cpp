@@ -1,7 +1,5 @@
 #include "app/OVShell.h"
 
-#include <GLES3/gl3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -24,6 +22,7 @@
 #include "core/OVSupervisor.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsMisc.h"
+#include "gfx/CGLFramebuffers.h"
 #include "gfx/OVFontManager.h"
 #include "gfx/OVFrameRequest.h"
 #include "info/OVWhatsUpSlots.h"
@@ -301,9 +300,7 @@ void OVShell::drawFrame(bool sky) {
     ov::kit::View::takeDamage();  // all of it is drawn now
     if (skyShown) {
       if (!sky && m_KeptSky.holds(w, h)) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptSky.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        copyFramebufferColour(m_KeptSky.framebuffer(), m_Surface->framebuffer(), w, h);
         m_Surface->bindDrawable();
       } else {
         m_Skyview->drawRect();
@@ -315,16 +312,14 @@ void OVShell::drawFrame(bool sky) {
         }
       }
     } else {
-      m_KeptSky.valid = false;
+      m_KeptSky.forget();
       // Before the sky exists (the splash alone) or while a screen covers it.
-      glViewport(0, 0, w, h);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
+      clearFramebufferColour(w, h, 0, 0, 0, 1);
     }
     // The kept sky, when it holds what the drawable shows, spares faded
     // panels over the sky pictures of their own, as in a pass of parts.
     const bool keptSky = m_KeepsPictures && skyShown && m_KeptSky.holds(w, h);
-    screen.composite(m_Surface->framebuffer(), w, h, scale, keptSky ? m_KeptSky.texture : 0);
+    screen.composite(m_Surface->framebuffer(), w, h, scale, keptSky ? m_KeptSky.texture() : 0);
     if (skyShown && !std::exchange(m_PicturesNoted, true)) notePicturesAhead();
     // Parts shown alone are drawn in the drawable itself: no copy of the screen is kept for them.
     const bool alone = partsShownAlone();
@@ -334,7 +329,7 @@ void OVShell::drawFrame(bool sky) {
     } else if (alone) {
       m_KeptScreen.drop();  // a window's worth of pixels kept for nothing
     } else {
-      m_KeptScreen.valid = false;
+      m_KeptScreen.forget();
     }
   }
   // Night vision: the whole picture, sky and interface, red on black.
@@ -356,7 +351,7 @@ void OVShell::notePicturesAhead() {
 }
 
 bool OVShell::keptPicturesMade() const {
-  return m_KeptSky.framebuffer && (m_KeptScreen.framebuffer || partsShownAlone());
+  return m_KeptSky.framebuffer() && (m_KeptScreen.framebuffer() || partsShownAlone());
 }
 
 bool OVShell::partsShownAlone() const {
@@ -391,13 +386,9 @@ bool OVShell::drawDamage(int w, int h, float scale) {
   // In each part the kept sky, then the interface over it, in one pass of
   // drawing (no copies between targets, which would make the renderer finish
   // what it has queued each time).
-  const unsigned target = alone ? m_Surface->framebuffer() : m_KeptScreen.framebuffer;
-  ov::kit::Screen::main().compositeParts(target, w, h, scale, parts, m_PartCount, m_KeptSky.texture);
-  if (!alone) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_KeptScreen.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
+  const unsigned target = alone ? m_Surface->framebuffer() : m_KeptScreen.framebuffer();
+  ov::kit::Screen::main().compositeParts(target, w, h, scale, parts, m_PartCount, m_KeptSky.texture());
+  if (!alone) copyFramebufferColour(m_KeptScreen.framebuffer(), m_Surface->framebuffer(), w, h);
   m_ShowsParts = alone;
   m_Surface->bindDrawable();
   return true;
@@ -475,43 +466,6 @@ bool OVShell::skyCovered() const {
   return m_KeepsPictures && m_Skyview && display && display->isSkyCovered();
 }
 
-bool OVShell::KeptPicture::keep(unsigned source, int w, int h) {
-  if (!framebuffer || w != width || h != height) {
-    drop();
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
-    // Drawn one to one (the interface's parts over the kept sky): texel for pixel.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    width = w;
-    height = h;
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      drop();
-      return false;
-    }
-  }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  valid = true;
-  return true;
-}
-
-void OVShell::KeptPicture::drop() {
-  if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
-  if (texture) glDeleteTextures(1, &texture);
-  framebuffer = texture = 0;
-  width = height = 0;
-  valid = false;
-}
-
 void OVShell::prepareKeptPictures() {
   if (!m_KeepsPictures || !m_PreparesKeptPictures || std::exchange(m_KeptPicturesPrepared, true)) return;
   // The first sky frame would otherwise make the kept sky and screen and
@@ -521,12 +475,11 @@ void OVShell::prepareKeptPictures() {
   m_Surface->makeCurrent();
   // Parts shown alone are drawn in the drawable: no screen is kept for them.
   const bool screen = !partsShownAlone();
-  if (m_KeptSky.keep(m_Surface->framebuffer(), w, h) && (!screen || m_KeptScreen.keep(m_KeptSky.framebuffer, w, h))) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen ? m_KeptScreen.framebuffer : m_KeptSky.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Surface->framebuffer());
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
-  m_KeptSky.valid = m_KeptScreen.valid = false;
+  if (m_KeptSky.keep(m_Surface->framebuffer(), w, h) && (!screen || m_KeptScreen.keep(m_KeptSky.framebuffer(), w, h)))
+    copyFramebufferColour(screen ? m_KeptScreen.framebuffer() : m_KeptSky.framebuffer(), m_Surface->framebuffer(), w,
+                          h);
+  m_KeptSky.forget();
+  m_KeptScreen.forget();
   m_Surface->bindDrawable();
 }
 

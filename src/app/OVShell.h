@@ -11,6 +11,7 @@
 
 #include "app/OVFramePacer.h"
 #include "app/OVShellOptions.h"
+#include "gfx/CGLKeptPicture.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/gl/GLSurface.h"
@@ -68,7 +69,7 @@ class OVShell {
   // sky, and the screen where parts are not shown alone (tests).
   bool keptPicturesMade() const;
   // Whether a copy of the screen is kept (tests).
-  bool keepsAScreen() const { return m_KeptScreen.framebuffer != 0; }
+  bool keepsAScreen() const { return m_KeptScreen.framebuffer() != 0; }
   // Frames that drew only a damaged part of the interface (tests, benchmarks).
   long partialFrameCount() const { return m_PartialFrames; }
 
@@ -76,22 +77,6 @@ class OVShell {
   void drawFrame(bool sky = true);
   // Whether a frame that changed parts alone shows them alone.
   bool partsShownAlone() const;
-  // A window keeps the last sky drawn, to show it again under an interface
-  // that alone changed (a ring turning on the time strip), so that a change
-  // of a small part of the interface is drawn in that part alone. Where the
-  // surface cannot show parts alone, or night vision filters the whole
-  // picture, it also keeps the last picture of the whole screen, which the
-  // parts are drawn into and which is then shown whole.
-  struct KeptPicture {
-    unsigned framebuffer = 0, texture = 0;
-    int width = 0, height = 0;
-    bool valid = false;
-    // Whether it holds a picture of that size.
-    bool holds(int w, int h) const { return valid && width == w && height == h; }
-    // Copies the rectangle (GL pixels, origin lower left) of the source framebuffer.
-    bool keep(unsigned source, int width, int height);
-    void drop();
-  };
   // Draws the interface changed since the last frame over the kept sky in
   // the damaged parts alone: straight into the drawable where the parts are
   // shown alone, else into the kept screen, which is then shown whole; false
@@ -125,7 +110,13 @@ class OVShell {
   bool m_FrameAsked = false;  // a layer asked for another frame
   bool m_Settling = false;    // the last frame showed an outside change
   bool m_SkyOwed = false;     // a frame was drawn while the sky was covered: the kept sky may be old
-  KeptPicture m_KeptSky, m_KeptScreen;
+  // A window keeps the last sky drawn, to show it again under an interface
+  // that alone changed (a ring turning on the time strip), so that a change
+  // of a small part of the interface is drawn in that part alone. Where the
+  // surface cannot show parts alone, or night vision filters the whole
+  // picture, it also keeps the last picture of the whole screen, which the
+  // parts are drawn into and which is then shown whole.
+  CGLKeptPicture m_KeptSky, m_KeptScreen;
   bool m_KeepsPictures = false;        // a window, or a test that asks
   bool m_PreparesKeptPictures = true;  // while the splash shows, unless a test asks
   bool m_KeptPicturesPrepared = false;

@@ -4,17 +4,17 @@
 // greater of its red and its luminance). Theme colours, pictures, the
 // full-screen chart and anything drawn in colour reach the eye only as red,
 // whatever drew them; turned off, the picture is left as drawn. Main thread,
-// with the drawing context current; the GL names go with the object.
+// with the drawing context current; the GL names go with the object
+// (gfx/CGLScreenFilter.h draws it).
 
-#include <cstdint>
+#include "gfx/CGLScreenFilter.h"
 
 class OVNightVisionFilter {
  public:
   static OVNightVisionFilter& getObject();
   static void resetForTesting();
 
-  OVNightVisionFilter() = default;
-  ~OVNightVisionFilter();
+  OVNightVisionFilter();
   OVNightVisionFilter(const OVNightVisionFilter&) = delete;
   OVNightVisionFilter& operator=(const OVNightVisionFilter&) = delete;
 
@@ -25,8 +25,5 @@ class OVNightVisionFilter {
   bool apply(unsigned framebuffer, int pixelWidth, int pixelHeight);
 
  private:
-  bool build();
-  uint32_t m_Program = 0, m_Texture = 0, m_Buffer = 0, m_Array = 0;
-  int m_Width = 0, m_Height = 0;
-  bool m_Failed = false;
+  CGLScreenFilter m_Filter;
 };

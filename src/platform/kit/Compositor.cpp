@@ -594,136 +594,172 @@ void Compositor::rasterise(const View& v, Tile& t, float scale) {
 }
 
 void Compositor::drawGroup(const View& v, const Affine& a, float alpha, const Clip& clip, const Clip& span) {
-  if (a.sx <= 0 || a.sy <= 0) return;
+  GroupShape shape;
+  if (!shapeGroup(v, a, span, shape)) return;
+  Group& g = m_Groups[v.serial()];
+  g.frame = m_Frame;
+  const uint64_t appearance = Appearance::generation();
+  const bool local = partsDrawnLocally();
+  const bool mend = local && mendable(g, shape, appearance);
+  if (mend) shape = {g.region, g.scale, g.width, g.height};
+  if (!groupCurrent(g, shape, v.subtreeStamp(), appearance)) makeGroup(v, g, shape, a, local, mend, appearance);
+  showGroup(v, g.texture, shape, a, alpha, clip);
+}
+
+float Compositor::groupScale(const Rect& region) const {
+  const float side = std::max(region.width, region.height) * m_Scale;
+  return side > m_MaxTexture ? m_Scale * (m_MaxTexture / side) : m_Scale;
+}
+
+bool Compositor::shapeGroup(const View& v, const Affine& a, const Clip& span, GroupShape& shape) const {
+  if (a.sx <= 0 || a.sy <= 0) return false;
   // What of the subtree shows: its extent within the span, on whole pixels
   // of the picture.
   const Rect seen{(span.x0 - a.tx) / a.sx, (span.y0 - a.ty) / a.sy, (span.x1 - span.x0) / a.sx,
                   (span.y1 - span.y0) / a.sy};
-  Rect region = extent(v).intersection(seen);
-  if (region.isEmpty()) return;
-  // The picture's scale: the screen's, less where the region would not fit a texture.
-  auto scaleFor = [this](const Rect& r) {
-    const float side = std::max(r.width, r.height) * m_Scale;
-    return side > m_MaxTexture ? m_Scale * (m_MaxTexture / side) : m_Scale;
-  };
-  float gs = scaleFor(region);
+  const Rect region = extent(v).intersection(seen);
+  if (region.isEmpty()) return false;
+  const float gs = groupScale(region);
   const float rx0 = std::floor(region.x * gs) / gs, ry0 = std::floor(region.y * gs) / gs;
   const float rx1 = std::ceil(region.maxX() * gs) / gs, ry1 = std::ceil(region.maxY() * gs) / gs;
-  region = {rx0, ry0, rx1 - rx0, ry1 - ry0};
-  int w = std::max(1, static_cast<int>(std::lround(region.width * gs)));
-  int h = std::max(1, static_cast<int>(std::lround(region.height * gs)));
+  shape.region = {rx0, ry0, rx1 - rx0, ry1 - ry0};
+  shape.scale = gs;
+  shape.width = std::max(1, static_cast<int>(std::lround(shape.region.width * gs)));
+  shape.height = std::max(1, static_cast<int>(std::lround(shape.region.height * gs)));
+  return true;
+}
 
-  Group& g = m_Groups[v.serial()];
-  g.frame = m_Frame;
-  const uint64_t appearance = Appearance::generation();
+bool Compositor::partsDrawnLocally() const {
   // Parts drawn straight over the framebuffer and upright may mend a
   // picture in place: where they show it, not all of it.
-  constexpr size_t kMostLocal = 8;
-  const bool local = !m_PartClips.empty() && m_PartClips.size() <= kMostLocal &&
-                     m_Target.framebuffer == m_MainFramebuffer && !m_Turn.active;
+  return !m_PartClips.empty() && m_PartClips.size() <= kMostLocalParts && m_Target.framebuffer == m_MainFramebuffer &&
+         !m_Turn.active;
+}
+
+bool Compositor::mendable(const Group& g, const GroupShape& shape, uint64_t appearance) const {
   // A picture whole over a region holding the parts' one (made by a whole
   // pass, or mended since) stays: its pixels away from the parts are those of
   // the subtree now, as whatever changed there is in a part. A whole pass
   // after parts then finds it current.
   constexpr float kSlack = 1e-3f;
-  const bool mend = local && g.texture && !g.partsOnly && g.appearance == appearance && g.scale == scaleFor(g.region) &&
-                    region.x >= g.region.x - kSlack && region.y >= g.region.y - kSlack &&
-                    region.maxX() <= g.region.maxX() + kSlack && region.maxY() <= g.region.maxY() + kSlack;
-  if (mend) {
-    region = g.region;
-    gs = g.scale;
-    w = g.width;
-    h = g.height;
+  const Rect& r = shape.region;
+  return g.texture && !g.partsOnly && g.appearance == appearance && g.scale == groupScale(g.region) &&
+         r.x >= g.region.x - kSlack && r.y >= g.region.y - kSlack && r.maxX() <= g.region.maxX() + kSlack &&
+         r.maxY() <= g.region.maxY() + kSlack;
+}
+
+bool Compositor::groupCurrent(const Group& g, const GroupShape& shape, uint64_t stamp, uint64_t appearance) const {
+  return g.texture && g.width == shape.width && g.height == shape.height && g.region == shape.region &&
+         g.scale == shape.scale && g.stamp == stamp && g.appearance == appearance &&
+         (!g.partsOnly || g.made == m_Frame);
+}
+
+void Compositor::sizeGroupTarget(Group& g, int w, int h) {
+  if (g.texture && g.width == w && g.height == h) return;
+  if (!g.texture) {
+    g.texture = TextureLoader::createLinearTexture();
+    glGenFramebuffers(1, &g.framebuffer);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, g.texture);
   }
-  const bool current = g.texture && g.width == w && g.height == h && g.region == region && g.scale == gs &&
-                       g.stamp == v.subtreeStamp() && g.appearance == appearance && (!g.partsOnly || g.made == m_Frame);
-  if (!current) {
-    flush();  // what is queued goes to the outer target, before the picture's target is bound
-    if (!g.texture || g.width != w || g.height != h) {
-      if (!g.texture) {
-        g.texture = TextureLoader::createLinearTexture();
-        glGenFramebuffers(1, &g.framebuffer);
-      } else {
-        glBindTexture(GL_TEXTURE_2D, g.texture);
-      }
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.framebuffer);
-      glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
-    }
-    const Target outer = m_Target;
-    const Turn turn = m_Turn;  // the picture itself is drawn upright
-    m_Turn.active = false;
-    const bool groupsOnly = std::exchange(m_GroupsOnly, false);  // the picture is drawn whole
-    m_Target = {g.framebuffer, w, h};
-    bindTarget(m_Target);
-    glClearColor(0, 0, 0, 0);
-    // The view and its subtree at full strength; the alpha applies to the
-    // picture as a whole.
-    const Affine inside{gs, gs, -region.x * gs, -region.y * gs};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.framebuffer);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
+}
+
+void Compositor::makeGroup(const View& v, Group& g, const GroupShape& shape, const Affine& a, bool local, bool mend,
+                           uint64_t appearance) {
+  flush();  // what is queued goes to the outer target, before the picture's target is bound
+  sizeGroupTarget(g, shape.width, shape.height);
+  const Target outer = m_Target;
+  const Turn turn = m_Turn;  // the picture itself is drawn upright
+  m_Turn.active = false;
+  const bool groupsOnly = std::exchange(m_GroupsOnly, false);  // the picture is drawn whole
+  m_Target = {g.framebuffer, shape.width, shape.height};
+  bindTarget(m_Target);
+  Clip locals[kMostLocalParts];
+  const int count = local ? partsInGroup(a, shape, locals) : 0;
+  // Made for the parts alone, the picture serves this pass only; mended,
+  // it is whole still.
+  g.partsOnly = count > 0 && !mend;
+  paintGroup(v, shape, locals, count);
+  g.made = m_Frame;
+  flush();
+  m_GroupsOnly = groupsOnly;
+  m_Turn = turn;
+  m_Target = outer;
+  bindTarget(m_Target);
+  g.width = shape.width;
+  g.height = shape.height;
+  g.region = shape.region;
+  g.scale = shape.scale;
+  g.stamp = v.subtreeStamp();
+  g.appearance = appearance;
+  ++m_GroupRenders;
+}
+
+int Compositor::partsInGroup(const Affine& a, const GroupShape& shape, Clip (&locals)[kMostLocalParts]) const {
+  // Drawn straight over the framebuffer and upright, the picture is made
+  // (or mended) only where the parts of this pass show it (a ring at each
+  // end of a strip: two small squares, not the strip between them), unless
+  // those places overlap (the subtree would be blended twice there).
+  const Rect& region = shape.region;
+  const float gs = shape.scale, w = float(shape.width), h = float(shape.height);
+  int count = 0;
+  for (const Clip& part : m_PartClips) {
+    // Framebuffer pixels -> picture pixels, with a margin for filtering.
+    constexpr float kMargin = 2;
+    const float x0 = ((part.x0 - a.tx) / a.sx - region.x) * gs, x1 = ((part.x1 - a.tx) / a.sx - region.x) * gs;
+    const float y0 = ((part.y0 - a.ty) / a.sy - region.y) * gs, y1 = ((part.y1 - a.ty) / a.sy - region.y) * gs;
+    const Clip c{std::max(0.0f, std::floor(x0) - kMargin), std::max(0.0f, std::floor(y0) - kMargin),
+                 std::min(w, std::ceil(x1) + kMargin), std::min(h, std::ceil(y1) + kMargin)};
+    if (!c.empty()) locals[count++] = c;
+  }
+  for (int i = 0; i < count; ++i)
+    for (int j = i + 1; j < count; ++j)
+      if (locals[i].overlaps(locals[j])) return 0;
+  return count;
+}
+
+void Compositor::paintGroup(const View& v, const GroupShape& shape, const Clip* locals, int count) {
+  glClearColor(0, 0, 0, 0);
+  // The view and its subtree at full strength; the alpha applies to the
+  // picture as a whole.
+  const float gs = shape.scale;
+  const Affine inside{gs, gs, -shape.region.x * gs, -shape.region.y * gs};
+  const int w = shape.width, h = shape.height;
+  if (count == 0) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    m_GroupPixels += uint64_t(w) * uint64_t(h);
     const Clip whole{0, 0, float(w), float(h)};
-    // Drawn straight over the framebuffer and upright, the picture is made
-    // (or mended) only where the parts of this pass show it (a ring at each
-    // end of a strip: two small squares, not the strip between them), unless
-    // those places overlap (the subtree would be blended twice there).
-    Clip locals[kMostLocal];
-    int count = 0;
-    if (local) {
-      for (const Clip& part : m_PartClips) {
-        // Framebuffer pixels -> picture pixels, with a margin for filtering.
-        constexpr float kMargin = 2;
-        const float x0 = ((part.x0 - a.tx) / a.sx - region.x) * gs, x1 = ((part.x1 - a.tx) / a.sx - region.x) * gs;
-        const float y0 = ((part.y0 - a.ty) / a.sy - region.y) * gs, y1 = ((part.y1 - a.ty) / a.sy - region.y) * gs;
-        const Clip c{std::max(0.0f, std::floor(x0) - kMargin), std::max(0.0f, std::floor(y0) - kMargin),
-                     std::min(float(w), std::ceil(x1) + kMargin), std::min(float(h), std::ceil(y1) + kMargin)};
-        if (!c.empty()) locals[count++] = c;
-      }
-      for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j)
-          if (locals[i].overlaps(locals[j])) count = 0;
-    }
-    // Made for the parts alone, the picture serves this pass only; mended,
-    // it is whole still.
-    g.partsOnly = count > 0 && !mend;
-    if (count > 0) {
-      glEnable(GL_SCISSOR_TEST);
-      for (int i = 0; i < count; ++i) {
-        const Clip& c = locals[i];
-        glScissor(int(c.x0), h - int(c.y1), int(c.x1 - c.x0), int(c.y1 - c.y0));
-        glClear(GL_COLOR_BUFFER_BIT);
-        m_GroupPixels += uint64_t(c.x1 - c.x0) * uint64_t(c.y1 - c.y0);
-      }
-      glDisable(GL_SCISSOR_TEST);
-      for (int i = 0; i < count; ++i) drawBody(v, inside, 1.0f, locals[i], locals[i]);
-    } else {
-      glClear(GL_COLOR_BUFFER_BIT);
-      m_GroupPixels += uint64_t(w) * uint64_t(h);
-      drawBody(v, inside, 1.0f, whole, whole);
-    }
-    g.made = m_Frame;
-    flush();
-    m_GroupsOnly = groupsOnly;
-    m_Turn = turn;
-    m_Target = outer;
-    bindTarget(m_Target);
-    g.width = w;
-    g.height = h;
-    g.region = region;
-    g.scale = gs;
-    g.stamp = v.subtreeStamp();
-    g.appearance = appearance;
-    ++m_GroupRenders;
+    drawBody(v, inside, 1.0f, whole, whole);
+    return;
   }
+  glEnable(GL_SCISSOR_TEST);
+  for (int i = 0; i < count; ++i) {
+    const Clip& c = locals[i];
+    glScissor(int(c.x0), h - int(c.y1), int(c.x1 - c.x0), int(c.y1 - c.y0));
+    glClear(GL_COLOR_BUFFER_BIT);
+    m_GroupPixels += uint64_t(c.x1 - c.x0) * uint64_t(c.y1 - c.y0);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  for (int i = 0; i < count; ++i) drawBody(v, inside, 1.0f, locals[i], locals[i]);
+}
+
+void Compositor::showGroup(const View& v, unsigned texture, const GroupShape& shape, const Affine& a, float alpha,
+                           const Clip& clip) {
+  const Rect& region = shape.region;
   float x0 = region.x * a.sx + a.tx, y0 = region.y * a.sy + a.ty;
   float x1 = region.maxX() * a.sx + a.tx, y1 = region.maxY() * a.sy + a.ty;
-  if (crisp(a, gs)) {
+  if (crisp(a, shape.scale)) {
     x0 = std::round(x0);
     y0 = std::round(y0);
-    x1 = x0 + w;
-    y1 = y0 + h;
+    x1 = x0 + shape.width;
+    y1 = y0 + shape.height;
   }
   // A kept group picture that holds the GL content view lies over the GL picture.
   if (m_GLView && (m_GLView == &v || m_GLView->isDescendantOf(&v))) m_UnderFactor = 1;
-  if (!m_GroupsOnly) drawQuad(g.texture, x0, y0, x1, y1, alpha, clip, false);
+  if (!m_GroupsOnly) drawQuad(texture, x0, y0, x1, y1, alpha, clip, false);
 }
 
 void Compositor::drawUnder(unsigned texture, const Clip& part, float keep) {

@@ -156,7 +156,45 @@ class Compositor {
   static Clip pixelsOf(const Rect& r, const Affine& a);
   void drawBody(const View& v, const Affine& a, float alpha, Clip clip, Clip span);
   void drawContent(const View& v, const Affine& a, float alpha, const Clip& clip);
+  // A group: the subtree drawn into a picture of its own (made again only
+  // when something in it changed), which is then drawn with the alpha.
   void drawGroup(const View& v, const Affine& a, float alpha, const Clip& clip, const Clip& span);
+  // A group's picture: the view points it covers (on whole pixels of the
+  // picture), its scale (pixels a point) and its size in pixels.
+  struct GroupShape {
+    Rect region;
+    float scale = 0;
+    int width = 0, height = 0;
+  };
+  // The most parts of a pass for which group pictures are made or mended
+  // only where the parts show them.
+  static constexpr size_t kMostLocalParts = 8;
+  // The picture's scale for a region: the screen's, less where the region
+  // would not fit a texture.
+  float groupScale(const Rect& region) const;
+  // What of the subtree shows within the span; false when nothing does.
+  bool shapeGroup(const View& v, const Affine& a, const Clip& span, GroupShape& shape) const;
+  // Whether this pass draws few parts straight over the framebuffer, upright:
+  // group pictures are then made or mended where the parts show them.
+  bool partsDrawnLocally() const;
+  // Whether the group's whole picture covers the shape's region and may be
+  // mended in place.
+  bool mendable(const Group& g, const GroupShape& shape, uint64_t appearance) const;
+  bool groupCurrent(const Group& g, const GroupShape& shape, uint64_t stamp, uint64_t appearance) const;
+  // The group's texture and framebuffer at the size (made the first time).
+  void sizeGroupTarget(Group& g, int width, int height);
+  // Draws the subtree into the group's picture and notes what it holds; the
+  // pass's target is bound again afterwards.
+  void makeGroup(const View& v, Group& g, const GroupShape& shape, const Affine& a, bool local, bool mend,
+                 uint64_t appearance);
+  // The places of the picture (its pixels) the pass's parts show; 0 when
+  // they overlap, and the picture is drawn whole.
+  int partsInGroup(const Affine& a, const GroupShape& shape, Clip (&locals)[kMostLocalParts]) const;
+  // Clears and draws the picture's places (none: all of it) into the bound target.
+  void paintGroup(const View& v, const GroupShape& shape, const Clip* locals, int count);
+  // The picture drawn into the pass's target with the alpha.
+  void showGroup(const View& v, unsigned texture, const GroupShape& shape, const Affine& a, float alpha,
+                 const Clip& clip);
   void drawUnder(unsigned texture, const Clip& part, float keep = -1);
   // The fading groups drawn over the GL picture: a walk of the tree in the
   // order of painting, so part and whole passes choose alike.
