@@ -139,11 +139,42 @@ TEST_F(SettingsTest, ARowThatOpensAScreenPushesItAndLeavesItsFlag) {
   auto alone = std::make_shared<RowsScreen>();
   alone->rows = {row("chooser", OVPrefFlag::LensFlareStyleChooser)};
   alone->target = std::make_shared<OVParentTableViewController>();
-  alone->view();
+  alone->view()->setFrame({0, 0, 320, 600});
+  root().addSubview(alone->view());
   changes.clear();
   tapRow(*alone, "chooser");
   EXPECT_EQ(alone->target->navigationController(), nullptr);
   EXPECT_EQ(changes, (std::vector<Change>{{"prefsChanged", 87, 0}}));
+}
+
+// A row below the table's foot is dragged into view before it is tapped, as
+// a user would do it; the drag switches none of the rows it passes over.
+TEST_F(SettingsTest, ARowOutOfViewIsDraggedInAndTapped) {
+  const std::pair<const char*, OVPrefFlag> rows[] = {
+      {"borders", OVPrefFlag::ConstellationBorders},
+      {"meridian", OVPrefFlag::Meridian},
+      {"grid", OVPrefFlag::CelestialGrid},
+      {"names", OVPrefFlag::StarNames},
+      {"tags", OVPrefFlag::StarTags},
+      {"deep", OVPrefFlag::DeepStars},
+      {"slew", OVPrefFlag::Slew},
+      {"sounds", OVPrefFlag::SoundEffects},
+      {"flare", OVPrefFlag::LensFlare},
+      {"asterisms", OVPrefFlag::Asterisms},
+  };
+  auto screen = std::make_shared<RowsScreen>();
+  for (const auto& [command, flag] : rows) {
+    screen->rows.push_back(row(command, flag));
+    prefs().turnOff(flag);
+  }
+  show(screen);
+  nav().view()->setFrame({0, 0, 320, 200});
+  screen->tableView().layoutIfNeeded();
+  ASSERT_GT(screen->tableView().rectForRow({0, 9}).y, screen->tableView().bounds().maxY())
+      << "the last row is out of view";
+  tapRow(*screen, "asterisms");
+  EXPECT_GT(screen->tableView().contentOffset().y, 0) << "the table was dragged";
+  for (const auto& [command, flag] : rows) EXPECT_EQ(stored(flag), flag == OVPrefFlag::Asterisms) << command;
 }
 
 TEST_F(SettingsTest, AChangeIsInTheSavedSettingsAtOnceSoACrashKeepsIt) {
