@@ -213,17 +213,11 @@ TEST(ClubEventsServiceOff, NewsSaysOnceInItsWindowHowToTurnTheServiceOn) {
     shell.showToolbar();
     ASSERT_TRUE(shell.start());
     shell.frames(5);
-    ovtest::ScreenFinger finger = shell.finger();
-    ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
-    shell.frames(40);
-    auto main = menurows::menus().mainMenuCurrent();
-    ASSERT_TRUE(main && main->isShown());
-    ASSERT_NE(main->rowNamed("news"), nullptr);
-    const ShellHarness::Point row = menurows::rowPoint(*main, "news");
+    auto main = menurows::openMainMenu(shell);
+    ASSERT_TRUE(main);
     {
       ovtest::LogCapture info(ov::LogLevel::Info);
-      finger.tapAt({row.x, row.y});
-      shell.frames(40);
+      ASSERT_TRUE(menurows::tapMenuPath(shell, {"News"}));
       for (const std::string& line : info.lines()) {
         EXPECT_EQ(line.find("menu"), std::string::npos) << line;
         EXPECT_EQ(line.find("0x"), std::string::npos) << line;
@@ -259,15 +253,9 @@ TEST(ClubEventsServiceOff, NewsSaysOnceInItsWindowHowToTurnTheServiceOn) {
       OVDisplayManager::getObject().navController()->popViewController(false);
       shell.frames(30);
     }
-    if (!main->isShown()) {
-      finger.tap(*OVToolbarManager::getObject().hamburgerButton());
-      shell.frames(40);
-    }
-    ASSERT_TRUE(main->isShown());
-    const ShellHarness::Point again = menurows::rowPoint(*main, "news");
+    ASSERT_EQ(menurows::openMainMenu(shell), main);
     ovtest::LogCapture debug(ov::LogLevel::Debug);
-    finger.tapAt({again.x, again.y});
-    shell.frames(40);
+    ASSERT_TRUE(menurows::tapMenuPath(shell, {"News"}));
     bool logged = false;
     for (const std::string& line : debug.lines()) {
       EXPECT_EQ(line.find("0x"), std::string::npos) << line;

@@ -56,22 +56,6 @@ RNBlurModalView* findAlert(ov::kit::View& v) {
   return nullptr;
 }
 
-// A tap on the hamburger button, then on the main menu's row.
-void menuRow(ShellHarness& shell, ovtest::ScreenFinger& finger, const std::string& row) {
-  auto button = OVToolbarManager::getObject().hamburgerButton();
-  ASSERT_TRUE(button);
-  if (!menurows::menus().mainMenuCurrent() || !menurows::menus().mainMenuCurrent()->isShown()) {
-    finger.tap(*button);
-    shell.frames(40);
-  }
-  auto menu = menurows::menus().mainMenuCurrent();
-  ASSERT_TRUE(menu && menu->isShown());
-  ASSERT_NE(menu->rowNamed(row), nullptr) << row;
-  const ShellHarness::Point at = menurows::rowPoint(*menu, row);
-  finger.tapAt({at.x, at.y});
-  shell.frames(40);
-}
-
 // A tap on a table's row.
 void tapRow(ShellHarness& shell, ovtest::ScreenFinger& finger, ov::kit::TableView& table, int row) {
   table.layoutIfNeeded();
@@ -93,7 +77,7 @@ class PhoneNavigation : public ::testing::Test {
   ov::kit::NavigationController* nav() { return OVDisplayManager::getObject().navController(); }
   bool skyOnTop() { return nav()->topViewController() == OVDisplayManager::getObject().getRootViewController(); }
 
-  void menuRow(const std::string& row) { ::menuRow(m_Shell, m_Finger, row); }
+  void menuRow(const std::string& title) { ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {title})); }
 
   // A tap on the row of the help topic list whose type is `type`.
   void helpRow(const std::string& type) {
@@ -162,13 +146,13 @@ TEST_F(PhoneNavigation, BackFromEachPushedScreenLeavesTheSkyAlone) {
     int pops;
   };
   const Case cases[] = {
-      {"help", "help", nullptr, 1},
-      {"news", "news", nullptr, 1},
-      {"settings", "settings", nullptr, 1},
-      {"find", "find", nullptr, 1},
-      {"about", "help", "about", 2},
-      {"inbox", "help", "messageinbox", 2},
-      {"onboarding", "help", "onboardingTest", 2},
+      {"help", "Help", nullptr, 1},
+      {"news", "News", nullptr, 1},
+      {"settings", "Settings", nullptr, 1},
+      {"find", "Find", nullptr, 1},
+      {"about", "Help", "about", 2},
+      {"inbox", "Help", "messageinbox", 2},
+      {"onboarding", "Help", "onboardingTest", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -242,7 +226,7 @@ class FloatingWindows : public ::testing::Test {
 TEST_F(FloatingWindows, AboutShowsThePlaceInUseWhenTheHelpWindowIsShownAgain) {
   ov::UserDefaults& defaults = ov::UserDefaults::standard();
   defaults.set("city", "Greenwich");
-  menuRow(m_Shell, m_Finger, "help");
+  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Help"}));
   OVDraggable* window = OVHelpManager::getObject().draggable();
   ASSERT_NE(window, nullptr);
   auto topics = std::dynamic_pointer_cast<OVHelpTopicViewController>(window->hostedController());
@@ -258,7 +242,7 @@ TEST_F(FloatingWindows, AboutShowsThePlaceInUseWhenTheHelpWindowIsShownAgain) {
 
   // Another place while the window is away; the window again, About on top.
   defaults.set("city", "Paris");
-  menuRow(m_Shell, m_Finger, "help");
+  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Help"}));
   ASSERT_EQ(window->navigationController()->topViewController(), OVInfoViewController::getObject());
   EXPECT_NE(OVInfoViewController::getObject()->value("Location").find("(Paris)"), std::string::npos)
       << OVInfoViewController::getObject()->value("Location");
@@ -266,7 +250,7 @@ TEST_F(FloatingWindows, AboutShowsThePlaceInUseWhenTheHelpWindowIsShownAgain) {
 
 TEST_F(FloatingWindows, ASettingsScreenShowsTheFlagsSetWhileItsWindowWasAway) {
   OVPrefs::getObject().turnOff(OVPrefFlag::CelestialGrid);
-  menuRow(m_Shell, m_Finger, "settings");
+  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Settings"}));
   auto* list = dynamic_cast<OVPrefsTopicViewController*>(OVPrefsManager::getObject().getBestViewController());
   ASSERT_NE(list, nullptr);
   ov::kit::NavigationController* nav = list->navigationController();
@@ -295,7 +279,7 @@ TEST_F(FloatingWindows, ASettingsScreenShowsTheFlagsSetWhileItsWindowWasAway) {
 
   // The grid turned on elsewhere; the settings again, the screen still on top.
   OVPrefs::getObject().turnOn(OVPrefFlag::CelestialGrid);
-  menuRow(m_Shell, m_Finger, "settings");
+  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Settings"}));
   ASSERT_EQ(nav->topViewController(), screen);
   EXPECT_EQ(gridCell(), OVPrefsCell2::kCheck);
 }
@@ -311,7 +295,7 @@ bool rectsOverlap(ov::kit::Rect a, ov::kit::Rect b) {
 // apart, and its resize handle lies below the rows, not over the last one:
 // the help window with About pushed, and the Find window with the Messier list.
 TEST_F(FloatingWindows, TheCloseCrossBackAndResizeHandleLieApartFromTheContent) {
-  menuRow(m_Shell, m_Finger, "help");
+  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Help"}));
   OVDraggable* help = OVHelpManager::getObject().draggable();
   ASSERT_NE(help, nullptr);
   auto topics = std::dynamic_pointer_cast<OVHelpTopicViewController>(help->hostedController());
@@ -334,7 +318,7 @@ TEST_F(FloatingWindows, TheCloseCrossBackAndResizeHandleLieApartFromTheContent) 
   EXPECT_EQ(nav->topViewController(), topics) << "Back went back";
   close(*help->getDraggableView());
 
-  menuRow(m_Shell, m_Finger, "find");
+  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Find"}));
   auto* findWindow = dynamic_cast<OVDraggableView*>(OVFindManager::getObject().draggableView().get());
   ASSERT_NE(findWindow, nullptr);
   auto menu = OVFindViewController::getObject();

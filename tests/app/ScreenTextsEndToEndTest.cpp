@@ -80,14 +80,7 @@ class ScreenTexts : public testing::TestWithParam<bool> {
 // Opens Help's topic list from the main menu, by taps; its table (floating
 // on a tablet, pushed on a phone) lands in `table`.
 void openHelpByTaps(ShellHarness& shell, bool phone, ov::kit::TableView*& table) {
-  ovtest::ScreenFinger finger = shell.finger();
-  ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
-  shell.frames(40);
-  auto main = menurows::menus().mainMenuCurrent();
-  ASSERT_TRUE(main && main->isShown());
-  const ShellHarness::Point help = menurows::rowPoint(*main, "help");
-  finger.tapAt({help.x, help.y});
-  shell.frames(40);
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {"Help"}));
   auto topics = OVHelpTopicViewController::getObject();
   table = phone ? &topics->tableView() : findTable(*OVHelpManager::getObject().draggable()->getDraggableView());
   ASSERT_NE(table, nullptr);
@@ -104,21 +97,13 @@ TEST_P(ScreenTexts, TheSkyWithItsBarsAndTheMenus) {
   shell.frames(60);
   audit(shell, "sky");
 
-  ovtest::ScreenFinger finger = shell.finger();
-  ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
-  shell.frames(40);
-  auto main = menurows::menus().mainMenuCurrent();
-  ASSERT_TRUE(main && main->isShown());
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {}));
   audit(shell, "main-menu");
-  const ShellHarness::Point extrasRow = menurows::rowPoint(*main, "extras");
-  finger.tapAt({extrasRow.x, extrasRow.y});
-  shell.frames(40);
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {"Extras"}));
   auto extras = menurows::menus().extrasMenu();
   ASSERT_TRUE(extras && extras->isShown());
   audit(shell, "extras-menu");
-  const ShellHarness::Point demosRow = menurows::rowPoint(*extras, "demos");
-  finger.tapAt({demosRow.x, demosRow.y});
-  shell.frames(40);
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {"Extras", "Demos"}));
   auto demos = menurows::menus().demoSelectionMenu();
   ASSERT_TRUE(demos && demos->isShown());
   audit(shell, "demos-menu");
@@ -197,14 +182,7 @@ TEST_P(ScreenTexts, TheFindListsFromTheMenu) {
   shell.showToolbar();
   ASSERT_TRUE(shell.start());
   shell.frames(10);
-  ovtest::ScreenFinger finger = shell.finger();
-  ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
-  shell.frames(40);
-  auto main = menurows::menus().mainMenuCurrent();
-  ASSERT_TRUE(main && main->isShown());
-  const ShellHarness::Point find = menurows::rowPoint(*main, "find");
-  finger.tapAt({find.x, find.y});
-  shell.frames(40);
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {"Find"}));
   auto menu = OVFindViewController::getObject();
   ASSERT_NE(menu->navigationController(), nullptr);
   // The floating window's resize handle stands over the last row's foot on a
@@ -339,8 +317,7 @@ TEST_P(ScreenTexts, TheQuickTourLiesOverNoOpenMenu) {
   openTheQuickTourFromHelp(shell, phone(), [&](ov::kit::TableView& t, int row) { tapRow(shell, t, row); });
   if (HasFatalFailure()) return;
   audit(shell, "quick-tour-over-menus");
-  shell.finger().tapAt(ovtest::ScreenFinger::centreOf(*OVToolbarManager::getObject().hamburgerButton()));
-  shell.frames(40);
+  menurows::tapMenuButton(shell);
   audit(shell, "quick-tour-menu-button");
 }
 
