@@ -150,31 +150,31 @@ TEST_F(SettingsTest, ARowThatOpensAScreenPushesItAndLeavesItsFlag) {
 // A row below the table's foot is dragged into view before it is tapped, as
 // a user would do it; the drag switches none of the rows it passes over.
 TEST_F(SettingsTest, ARowOutOfViewIsDraggedInAndTapped) {
-  const std::pair<const char*, OVPrefFlag> rows[] = {
-      {"borders", OVPrefFlag::ConstellationBorders},
-      {"meridian", OVPrefFlag::Meridian},
-      {"grid", OVPrefFlag::CelestialGrid},
-      {"names", OVPrefFlag::StarNames},
-      {"tags", OVPrefFlag::StarTags},
-      {"deep", OVPrefFlag::DeepStars},
-      {"slew", OVPrefFlag::Slew},
-      {"sounds", OVPrefFlag::SoundEffects},
-      {"flare", OVPrefFlag::LensFlare},
-      {"asterisms", OVPrefFlag::Asterisms},
-  };
+  const OVPrefFlag flags[] = {OVPrefFlag::ConstellationBorders,
+                              OVPrefFlag::Meridian,
+                              OVPrefFlag::CelestialGrid,
+                              OVPrefFlag::StarNames,
+                              OVPrefFlag::StarTags,
+                              OVPrefFlag::DeepStars,
+                              OVPrefFlag::Slew,
+                              OVPrefFlag::SoundEffects,
+                              OVPrefFlag::LensFlare,
+                              OVPrefFlag::Asterisms};
   auto screen = std::make_shared<RowsScreen>();
-  for (const auto& [command, flag] : rows) {
-    screen->rows.push_back(row(command, flag));
+  std::vector<std::string> commands;
+  for (OVPrefFlag flag : flags) {
+    commands.push_back("row " + std::to_string(commands.size()));
+    screen->rows.push_back(row(commands.back().c_str(), flag));
     prefs().turnOff(flag);
   }
   show(screen);
   nav().view()->setFrame({0, 0, 320, 200});
-  screen->tableView().layoutIfNeeded();
-  ASSERT_GT(screen->tableView().rectForRow({0, 9}).y, screen->tableView().bounds().maxY())
-      << "the last row is out of view";
-  tapRow(*screen, "asterisms");
-  EXPECT_GT(screen->tableView().contentOffset().y, 0) << "the table was dragged";
-  for (const auto& [command, flag] : rows) EXPECT_EQ(stored(flag), flag == OVPrefFlag::Asterisms) << command;
+  ov::kit::TableView& table = screen->tableView();
+  table.layoutIfNeeded();
+  ASSERT_GT(table.rectForRow({0, 9}).y, table.bounds().maxY()) << "the last row is out of view";
+  tapRow(*screen, commands.back());
+  EXPECT_GT(table.contentOffset().y, 0) << "the table was dragged";
+  for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(stored(flags[i]), i + 1 == commands.size()) << commands[i];
 }
 
 TEST_F(SettingsTest, AChangeIsInTheSavedSettingsAtOnceSoACrashKeepsIt) {
