@@ -40,13 +40,9 @@ double iconContrast(const ov::Image& picture, const OVPopupMenu& menu, const std
 }  // namespace
 
 TEST(MenuIconsEndToEnd, ARowThatOpensASubmenuShowsItsIconAsTheOthersDo) {
-  struct Window {
-    int w, h;
-    bool phone;
-  };
-  for (const Window win : {Window{1024, 768, false}, Window{375, 667, true}}) {
-    SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h));
-    ShellHarness shell(win.w, win.h, {}, win.phone);
+  for (const WindowKind& win : kWideAndPhone) {
+    SCOPED_TRACE(std::to_string(win.width) + " x " + std::to_string(win.height));
+    ShellHarness shell(win.width, win.height, {}, win.phone);
     shell.showToolbar();
     ASSERT_TRUE(shell.start());
     shell.frames(5);
@@ -61,7 +57,7 @@ TEST(MenuIconsEndToEnd, ARowThatOpensASubmenuShowsItsIconAsTheOthersDo) {
     auto extras = menurows::menus().extrasMenu();
     ASSERT_TRUE(extras && extras->isShown());
     const ov::Image picture = shell.picture();
-    picture.savePNG(::testing::TempDir() + "orvane-menu-icons-" + std::to_string(win.w) + ".png");
+    picture.savePNG(::testing::TempDir() + "orvane-menu-icons-" + std::to_string(win.width) + ".png");
 
     // The plain rows' icons stand out of the ground, and so does the submenu row's.
     const double plain = std::min(iconContrast(picture, *extras, "whatsup"), iconContrast(picture, *extras, "moonmap"));

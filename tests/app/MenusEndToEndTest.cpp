@@ -40,12 +40,7 @@ using menurows::tapMenuPath;
 bool inside(ov::kit::Rect r, float w, float h) { return r.x >= 0 && r.y >= 0 && r.maxX() <= w && r.maxY() <= h; }
 
 void resizeAndSettle(ShellHarness& shell, int w, int h) {
-  shell.shell().surface().resize(w, h);
-  ov::SurfaceEvent e;
-  e.kind = ov::SurfaceEvent::Kind::Resized;
-  e.width = w;
-  e.height = h;
-  shell.shell().surface().queueEvent(e);
+  shell.resize(w, h);
   shell.frames(70);
 }
 

@@ -57,11 +57,8 @@ RNBlurModalView* findAlert(ov::kit::View& v) {
 }
 
 // A tap on a table's row.
-void tapRow(ShellHarness& shell, ovtest::ScreenFinger& finger, ov::kit::TableView& table, int row) {
-  table.layoutIfNeeded();
-  const ov::kit::Rect cell = table.rectForRow({0, row});
-  finger.tapAt(table.convertToWindow({cell.midX(), cell.midY()}));
-  shell.frames(40);
+void tapRow(ShellHarness& shell, ovtest::ScreenFinger&, ov::kit::TableView& table, int row) {
+  ASSERT_TRUE(shell.tapRow(table, {0, row}));
 }
 
 class PhoneNavigation : public ::testing::Test {
@@ -85,11 +82,9 @@ class PhoneNavigation : public ::testing::Test {
     ASSERT_EQ(nav()->topViewController(), list);
     ov::kit::TableView* table = findTable(*list->view());
     ASSERT_NE(table, nullptr);
-    const auto& topics = list->topics();
-    const auto row = std::find_if(topics.begin(), topics.end(),
-                                  [&](const ov::Value& t) { return ov::getString(*t.dict(), "type") == type; });
-    ASSERT_NE(row, topics.end()) << type;
-    tapRow(m_Shell, m_Finger, *table, static_cast<int>(row - topics.begin()));
+    const int row = helpTopicRow(type);
+    ASSERT_GE(row, 0) << type;
+    tapRow(m_Shell, m_Finger, *table, row);
   }
 
   // An alert the screen raised (News without its service) is answered with
@@ -217,6 +212,20 @@ class FloatingWindows : public ::testing::Test {
     EXPECT_EQ(window.superview(), nullptr) << "closed";
   }
 
+  // Help from the main menu, then About from its topic list, by taps; the
+  // help window (a failure and none when a step is missing).
+  OVDraggable* openAboutInTheHelpWindow() {
+    if (!menurows::tapMenuPath(m_Shell, {"Help"})) return nullptr;
+    OVDraggable* window = OVHelpManager::getObject().draggable();
+    EXPECT_NE(window, nullptr);
+    auto topics = window ? std::dynamic_pointer_cast<OVHelpTopicViewController>(window->hostedController()) : nullptr;
+    EXPECT_NE(topics, nullptr);
+    const int about = helpTopicRow("about");
+    if (!topics || about < 0) return nullptr;
+    EXPECT_TRUE(m_Shell.tapRow(topics->tableView(), {0, about}));
+    return window;
+  }
+
   ShellHarness m_Shell{1024, 768};
   ovtest::ScreenFinger m_Finger = m_Shell.finger();
 };
@@ -226,16 +235,8 @@ class FloatingWindows : public ::testing::Test {
 TEST_F(FloatingWindows, AboutShowsThePlaceInUseWhenTheHelpWindowIsShownAgain) {
   ov::UserDefaults& defaults = ov::UserDefaults::standard();
   defaults.set("city", "Greenwich");
-  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Help"}));
-  OVDraggable* window = OVHelpManager::getObject().draggable();
+  OVDraggable* window = openAboutInTheHelpWindow();
   ASSERT_NE(window, nullptr);
-  auto topics = std::dynamic_pointer_cast<OVHelpTopicViewController>(window->hostedController());
-  ASSERT_NE(topics, nullptr);
-  const auto& rows = topics->topics();
-  const auto about = std::find_if(rows.begin(), rows.end(),
-                                  [](const ov::Value& t) { return ov::getString(*t.dict(), "type") == "about"; });
-  ASSERT_NE(about, rows.end());
-  tapRow(m_Shell, m_Finger, topics->tableView(), static_cast<int>(about - rows.begin()));
   ASSERT_EQ(window->navigationController()->topViewController(), OVInfoViewController::getObject());
   EXPECT_NE(OVInfoViewController::getObject()->value("Location").find("(Greenwich)"), std::string::npos);
   close(*window->getDraggableView());
@@ -295,16 +296,9 @@ bool rectsOverlap(ov::kit::Rect a, ov::kit::Rect b) {
 // apart, and its resize handle lies below the rows, not over the last one:
 // the help window with About pushed, and the Find window with the Messier list.
 TEST_F(FloatingWindows, TheCloseCrossBackAndResizeHandleLieApartFromTheContent) {
-  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Help"}));
-  OVDraggable* help = OVHelpManager::getObject().draggable();
+  OVDraggable* help = openAboutInTheHelpWindow();
   ASSERT_NE(help, nullptr);
   auto topics = std::dynamic_pointer_cast<OVHelpTopicViewController>(help->hostedController());
-  ASSERT_NE(topics, nullptr);
-  const auto& rows = topics->topics();
-  const auto about = std::find_if(rows.begin(), rows.end(),
-                                  [](const ov::Value& t) { return ov::getString(*t.dict(), "type") == "about"; });
-  ASSERT_NE(about, rows.end());
-  tapRow(m_Shell, m_Finger, topics->tableView(), static_cast<int>(about - rows.begin()));
   ov::kit::NavigationController* nav = help->navigationController();
   ASSERT_NE(nav, nullptr);
   ASSERT_EQ(nav->topViewController(), OVInfoViewController::getObject());

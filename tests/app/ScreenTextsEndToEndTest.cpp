@@ -68,13 +68,20 @@ class ScreenTexts : public testing::TestWithParam<bool> {
       picture.savePNG(std::string(dir) + "/texts-" + idiom() + "-" + screen + ".png");
     for (const std::string& p : texttest::problems(picture, 4.5, passOver)) ADD_FAILURE() << screen << ": " << p;
   }
-  void tapRow(ShellHarness& shell, ov::kit::TableView& table, int row) {
-    table.layoutIfNeeded();
-    const ov::kit::Rect r = table.rectForRow({0, row});
-    const ov::kit::Point p = table.convertToWindow({r.midX(), r.midY() - table.bounds().y});
-    shell.finger().tapAt(p);
-    shell.frames(40);
+  // Starts with the bars, the time strip and the menu button kept on the
+  // screen, and lets a second go by.
+  static bool startWithTheBars(ShellHarness& shell) {
+    shell.showControls();
+    shell.showTimeStrip();
+    shell.showToolbar();
+    if (!shell.start()) return false;
+    shell.frames(60);
+    return true;
   }
+  // Starts with the bars and the menu button kept on the screen, then opens
+  // the sample quick tour from Help's topic list, by taps.
+  void startAndOpenTheQuickTour(ShellHarness& shell);
+  void tapRow(ShellHarness& shell, ov::kit::TableView& table, int row) { ASSERT_TRUE(shell.tapRow(table, {0, row})); }
 };
 
 // Opens Help's topic list from the main menu, by taps; its table (floating
@@ -90,11 +97,7 @@ void openHelpByTaps(ShellHarness& shell, bool phone, ov::kit::TableView*& table)
 
 TEST_P(ScreenTexts, TheSkyWithItsBarsAndTheMenus) {
   ShellHarness shell(width(), height(), kTextsDate, phone());
-  shell.showControls();
-  shell.showTimeStrip();
-  shell.showToolbar();
-  ASSERT_TRUE(shell.start());
-  shell.frames(60);
+  ASSERT_TRUE(startWithTheBars(shell));
   audit(shell, "sky");
 
   ASSERT_TRUE(menurows::tapMenuPath(shell, {}));
@@ -133,11 +136,7 @@ TEST_P(ScreenTexts, TheSettingsAndTheDateAndTimeScreen) {
 // chart alone once it is answered "Later".
 TEST_P(ScreenTexts, TheFirstStart) {
   ShellHarness shell(width(), height(), kTextsDate, phone(), /*firstRun=*/true);
-  shell.showControls();
-  shell.showTimeStrip();
-  shell.showToolbar();
-  ASSERT_TRUE(shell.start());
-  shell.frames(60);
+  ASSERT_TRUE(startWithTheBars(shell));
   audit(shell, "first-start");
   const auto& welcome = OVDisplayManager::getObject().welcomeAlert();
   ASSERT_TRUE(welcome && welcome->button2());
@@ -154,14 +153,10 @@ TEST_P(ScreenTexts, TheHelpAndItsQuestions) {
   shell.frames(10);
   ov::kit::TableView* table = nullptr;
   ASSERT_NO_FATAL_FAILURE(openHelpByTaps(shell, phone(), table));
-  auto topics = OVHelpTopicViewController::getObject();
   audit(shell, "help");
-  const auto& list = topics->topics();
-  const auto faq = std::find_if(list.begin(), list.end(), [](const ov::Value& t) {
-    return t.dict() && ov::getString(*t.dict(), "type") == "supportdesk";
-  });
-  ASSERT_NE(faq, list.end());
-  tapRow(shell, *table, static_cast<int>(faq - list.begin()));
+  const int faq = helpTopicRow("supportdesk");
+  ASSERT_GE(faq, 0);
+  tapRow(shell, *table, faq);
   shell.frames(30);
   audit(shell, "questions");
   // The page (and so its heading) starts below its window's bar.
@@ -240,13 +235,9 @@ void openTheQuickTourFromHelp(ShellHarness& shell, bool phone,
                               const std::function<void(ov::kit::TableView&, int)>& tapRow) {
   ov::kit::TableView* table = nullptr;
   ASSERT_NO_FATAL_FAILURE(openHelpByTaps(shell, phone, table));
-  auto topics = OVHelpTopicViewController::getObject();
-  const auto& list = topics->topics();
-  const auto row = std::find_if(list.begin(), list.end(), [](const ov::Value& t) {
-    return t.dict() && ov::getString(*t.dict(), "type") == "onboardingTest";
-  });
-  ASSERT_NE(row, list.end());
-  tapRow(*table, static_cast<int>(row - list.begin()));
+  const int row = helpTopicRow("onboardingTest");
+  ASSERT_GE(row, 0);
+  tapRow(*table, row);
   shell.frames(60);
   OVOnboardingManager* manager = OVOnboardingManager::getObject(false);
   ASSERT_TRUE(manager && manager->onboardingVC());
@@ -255,17 +246,21 @@ void openTheQuickTourFromHelp(ShellHarness& shell, bool phone,
 
 }  // namespace
 
+void ScreenTexts::startAndOpenTheQuickTour(ShellHarness& shell) {
+  shell.showControls();
+  shell.showToolbar();
+  ASSERT_TRUE(shell.start());
+  shell.frames(10);
+  openTheQuickTourFromHelp(shell, phone(), [&](ov::kit::TableView& t, int row) { tapRow(shell, t, row); });
+}
+
 // The first start's tutorial ("Yes"), stepped by taps on Next, and the quick
 // tour's video page: their pictures are snapshots of the program, bottom bar
 // and caption included, and lie clear of the buttons along the foot.
 TEST_P(ScreenTexts, TheTutorialAndTheQuickTourLeaveTheirPicturesWhole) {
   {
     ShellHarness shell(width(), height(), kTextsDate, phone(), /*firstRun=*/true);
-    shell.showControls();
-    shell.showTimeStrip();
-    shell.showToolbar();
-    ASSERT_TRUE(shell.start());
-    shell.frames(60);
+    ASSERT_TRUE(startWithTheBars(shell));
     const auto& welcome = OVDisplayManager::getObject().welcomeAlert();
     ASSERT_TRUE(welcome && welcome->button1());
     ovtest::ScreenFinger finger = shell.finger();
@@ -285,11 +280,7 @@ TEST_P(ScreenTexts, TheTutorialAndTheQuickTourLeaveTheirPicturesWhole) {
   }
   {
     ShellHarness shell(width(), height(), kTextsDate, phone());
-    shell.showControls();
-    shell.showToolbar();
-    ASSERT_TRUE(shell.start());
-    shell.frames(10);
-    openTheQuickTourFromHelp(shell, phone(), [&](ov::kit::TableView& t, int row) { tapRow(shell, t, row); });
+    startAndOpenTheQuickTour(shell);
     if (HasFatalFailure()) return;
     auto pager = OVOnboardingManager::getObject(false)->onboardingVC();
     // A swipe to the video page.
@@ -310,11 +301,7 @@ TEST_P(ScreenTexts, TheTutorialAndTheQuickTourLeaveTheirPicturesWhole) {
 // and a tap where the menu button was opens no menu under the tour's text.
 TEST_P(ScreenTexts, TheQuickTourLiesOverNoOpenMenu) {
   ShellHarness shell(width(), height(), kTextsDate, phone());
-  shell.showControls();
-  shell.showToolbar();
-  ASSERT_TRUE(shell.start());
-  shell.frames(10);
-  openTheQuickTourFromHelp(shell, phone(), [&](ov::kit::TableView& t, int row) { tapRow(shell, t, row); });
+  startAndOpenTheQuickTour(shell);
   if (HasFatalFailure()) return;
   audit(shell, "quick-tour-over-menus");
   menurows::tapMenuButton(shell);
