@@ -213,12 +213,7 @@ void quietSky() {
 // The place and the date (UT) of a row, set as a user sets them: the home
 // place and a command URL.
 std::string goTo(ShellHarness& shell, const OraclePlace& p) {
-  OVPrefs::getObject().setLatLong(OVLocationHome, static_cast<float>(p.latDeg * kRadiansPerDegree),
-                                  static_cast<float>(p.lonDeg * kRadiansPerDegree), std::nullopt);
-  char url[160];
-  std::snprintf(url, sizeof url, "orvane://commandURL?year=%d&month=%d&day=%d&hour=%d&min=%d&GMT=1", p.year, p.month,
-                p.day, p.hour, p.minute);
-  ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
+  const std::string url = goHomeAt(p.latDeg, p.lonDeg, p.year, p.month, p.day, p.hour, p.minute);
   shell.frames(5);
   return url;
 }

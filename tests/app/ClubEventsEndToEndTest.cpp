@@ -82,9 +82,7 @@ class ClubEventsEndToEnd : public ::testing::Test {
   }
   // Taps the row and lets the page slide in.
   void tapRow(ShellHarness& shell, OVNSNEventListViewController& list, int section, int row) {
-    ov::kit::TableView& table = list.tableView();
-    shell.click(centreInWindow(table, table.rectForRow({section, row})));
-    shell.frames(30);
+    ASSERT_TRUE(shell.tapRow(list.tableView(), {section, row}, 30));
   }
 
   ovtest::LoopbackServer web;
@@ -203,27 +201,17 @@ int labelsSaying(const ov::kit::View& v, const std::string& text) {
 // the settings file, and no alert comes; opened again it still says it
 // once. The menu choice is logged at debug level only, without addresses.
 TEST(ClubEventsServiceOff, NewsSaysOnceInItsWindowHowToTurnTheServiceOn) {
-  struct Case {
-    int w, h;
-    bool phone;
-  };
-  for (const Case c : {Case{1024, 768, false}, Case{375, 667, true}}) {
+  for (const WindowKind& c : kWideAndPhone) {
     SCOPED_TRACE(c.phone ? "phone" : "tablet");
-    ShellHarness shell(c.w, c.h, kClubNight, c.phone);
+    ShellHarness shell(c.width, c.height, kClubNight, c.phone);
     shell.showToolbar();
     ASSERT_TRUE(shell.start());
     shell.frames(5);
-    ovtest::ScreenFinger finger = shell.finger();
-    ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
-    shell.frames(40);
-    auto main = menurows::menus().mainMenuCurrent();
-    ASSERT_TRUE(main && main->isShown());
-    ASSERT_NE(main->rowNamed("news"), nullptr);
-    const ShellHarness::Point row = menurows::rowPoint(*main, "news");
+    auto main = menurows::openMainMenu(shell);
+    ASSERT_TRUE(main);
     {
       ovtest::LogCapture info(ov::LogLevel::Info);
-      finger.tapAt({row.x, row.y});
-      shell.frames(40);
+      ASSERT_TRUE(menurows::tapMenuPath(shell, {"News"}));
       for (const std::string& line : info.lines()) {
         EXPECT_EQ(line.find("menu"), std::string::npos) << line;
         EXPECT_EQ(line.find("0x"), std::string::npos) << line;
@@ -243,8 +231,8 @@ TEST(ClubEventsServiceOff, NewsSaysOnceInItsWindowHowToTurnTheServiceOn) {
     const ov::kit::Rect r = texttest::windowRect(says, says.bounds());
     EXPECT_GE(r.x, 0);
     EXPECT_GE(r.y, 0);
-    EXPECT_LE(r.maxX(), c.w);
-    EXPECT_LE(r.maxY(), c.h);
+    EXPECT_LE(r.maxX(), c.width);
+    EXPECT_LE(r.maxY(), c.height);
     EXPECT_LE(says.textSize().height, says.bounds().height + 0.5f);
     // No control over it: a touch there reaches the label's window.
     EXPECT_TRUE(texttest::isInside(&says, ovtest::ScreenFinger::viewAt({r.midX(), r.midY()})));
@@ -259,15 +247,9 @@ TEST(ClubEventsServiceOff, NewsSaysOnceInItsWindowHowToTurnTheServiceOn) {
       OVDisplayManager::getObject().navController()->popViewController(false);
       shell.frames(30);
     }
-    if (!main->isShown()) {
-      finger.tap(*OVToolbarManager::getObject().hamburgerButton());
-      shell.frames(40);
-    }
-    ASSERT_TRUE(main->isShown());
-    const ShellHarness::Point again = menurows::rowPoint(*main, "news");
+    ASSERT_EQ(menurows::openMainMenu(shell), main);
     ovtest::LogCapture debug(ov::LogLevel::Debug);
-    finger.tapAt({again.x, again.y});
-    shell.frames(40);
+    ASSERT_TRUE(menurows::tapMenuPath(shell, {"News"}));
     bool logged = false;
     for (const std::string& line : debug.lines()) {
       EXPECT_EQ(line.find("0x"), std::string::npos) << line;

@@ -35,10 +35,7 @@ std::pair<double, double> centreAndAll(const ov::Image& picture, int half) {
 // Starts on the date in chart mode without slews.
 bool startOnTheDate(ShellHarness& shell) {
   if (!shell.start()) return false;
-  OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(OVPrefFlag::CompassAiming);
-  prefs.turnOff(OVPrefFlag::Slew);
-  prefs.turnOn(OVPrefFlag::ChartMode);
+  stillSky();
   shell.frames(2);
   return true;
 }
@@ -104,15 +101,11 @@ TEST(CometAndMarkerEndToEnd, TheCometShowsOnlyWhenBrighterThanTheFaintestStarOfT
       {"orvane://commandURL?year=2024&month=8&day=9&hour=12&min=0&GMT=1", 5, true},
       {"orvane://commandURL?year=2025&month=1&day=1&hour=0&min=0&GMT=1", 5, false},
   };
-  struct Window {
-    int w, h;
-    bool phone;
-  };
-  for (const Window win : {Window{1024, 768, false}, Window{375, 667, true}}) {
+  for (const WindowKind& win : kWideAndPhone) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.date) + " at " + std::to_string(c.fov) + " degrees, " + std::to_string(win.w) + "x" +
-                   std::to_string(win.h));
-      ShellHarness shell(win.w, win.h, c.date, win.phone);
+      SCOPED_TRACE(std::string(c.date) + " at " + std::to_string(c.fov) + " degrees, " + std::to_string(win.width) +
+                   "x" + std::to_string(win.height));
+      ShellHarness shell(win.width, win.height, c.date, win.phone);
       ASSERT_TRUE(startOnTheDate(shell));
       OVPrefs& prefs = OVPrefs::getObject();
       // Wherever the comet stands for the place, nothing of the ground covers it.
@@ -138,12 +131,12 @@ TEST(CometAndMarkerEndToEnd, TheCometShowsOnlyWhenBrighterThanTheFaintestStarOfT
       // magnitude 6), so the change is small; without the comet nothing there
       // changes at all (the cases not drawn compare whole pictures).
       double changed = 0;
-      for (int y = win.h / 2 - 3; y <= win.h / 2 + 3; ++y)
-        for (int x = win.w / 2 - 3; x <= win.w / 2 + 3; ++x)
+      for (int y = win.height / 2 - 3; y <= win.height / 2 + 3; ++y)
+        for (int x = win.width / 2 - 3; x <= win.width / 2 + 3; ++x)
           for (int k = 0; k < 3; ++k) changed += std::abs(with.pixel(x, y)[k] - without.pixel(x, y)[k]);
       EXPECT_GT(changed, 255) << "the head";
-      EXPECT_NEAR(comet.lastDraw().x, win.w / 2.0, 1.5);
-      EXPECT_NEAR(comet.lastDraw().y, win.h / 2.0, 1.5);
+      EXPECT_NEAR(comet.lastDraw().x, win.width / 2.0, 1.5);
+      EXPECT_NEAR(comet.lastDraw().y, win.height / 2.0, 1.5);
     }
   }
 }

@@ -48,47 +48,14 @@ Point middleInWindow(const ov::kit::View& view) {
   return {p.x, p.y};
 }
 
-// The window point of the menu row with this label.
-Point rowLabelled(const OVPopupMenu& menu, const std::string& label) {
-  for (const auto& row : menu.menuItems())
-    if (row->title == label) {
-      const KxMenuView& view = *menu.kxMenu().getView();
-      const ov::kit::Point p = view.contentView()->convertToWindow({row->frame.midX(), row->frame.midY()});
-      return {p.x, p.y};
-    }
-  ADD_FAILURE() << "no row " << label;
-  return {0, 0};
-}
-
-void openMainMenu(ShellHarness& shell) {
-  if (menus().mainMenuCurrent() && menus().mainMenuCurrent()->isShown()) return;
-  auto button = OVToolbarManager::getObject().hamburgerButton();
-  ASSERT_TRUE(button);
-  shell.click(middleInWindow(*button));
-  shell.frames(40);
-  ASSERT_TRUE(menus().mainMenuCurrent() && menus().mainMenuCurrent()->isShown());
-}
-
 // Extras > Demos > the row, by taps.
 void playDemo(ShellHarness& shell, const std::string& label) {
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {"Extras", "Demos"}, 30));
   auto main = menus().mainMenuCurrent();
-  if (!main || !main->isShown()) openMainMenu(shell);
-  main = menus().mainMenuCurrent();
-  ASSERT_TRUE(main);
-  // Extras stays open after a demo (a second tap on its row would close it).
   auto extras = menus().extrasMenu();
-  if (!extras || !extras->isShown()) {
-    shell.click(rowPoint(*main, "extras"));
-    shell.frames(30);
-    extras = menus().extrasMenu();
-  }
-  ASSERT_TRUE(extras && extras->isShown());
-  shell.click(rowPoint(*extras, "demos"));
-  shell.frames(30);
   auto demos = menus().demoSelectionMenu();
   ASSERT_TRUE(demos && demos->isShown());
-  shell.click(rowLabelled(*demos, label));
-  shell.frames(kSettleFrames);
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {"Extras", "Demos", label}, kSettleFrames));
   // The choice closes the menus, so that the flight is not covered.
   EXPECT_FALSE(demos->isShown()) << label;
   EXPECT_FALSE(extras->isShown()) << label;
@@ -327,9 +294,7 @@ TEST_P(DemosEndToEnd, SaturnsFlyByAndFixedFlightFromTheFindMenuShowSaturn) {
   for (const char* action : {"flybyTarget", "fixedFlight"}) {
     const std::string what = std::string("Saturn's ") + action + " in " + w.tag;
     // Menu > Find > Planets > Saturn's menu button > the action, by taps.
-    openMainMenu(shell);
-    shell.click(rowPoint(*menus().mainMenuCurrent(), "find"));
-    shell.frames(40);
+    ASSERT_TRUE(menurows::tapMenuPath(shell, {"Find"})) << what;
     auto find = OVFindViewController::getObject();
     ov::kit::TableView& table = find->tableView();
     int planets = -1;

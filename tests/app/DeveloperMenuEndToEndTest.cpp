@@ -33,17 +33,10 @@ class DeveloperEnvironment {
 };
 
 using menurows::menus;
-using menurows::rowPoint;
 
 // Opens the main menu and its Extras; answers the Extras menu.
 std::shared_ptr<OVPopupMenu> openExtras(ShellHarness& shell) {
-  auto button = OVToolbarManager::getObject().hamburgerButton();
-  shell.click({button->frame().midX(), button->frame().midY()});
-  shell.frames(40);
-  auto main = menus().mainMenuCurrent();
-  if (!main || !main->isShown()) return nullptr;
-  shell.click(rowPoint(*main, "extras"));
-  shell.frames(30);
+  if (!menurows::tapMenuPath(shell, {"Extras"}, 30)) return nullptr;
   return menus().extrasMenu();
 }
 
@@ -77,8 +70,7 @@ TEST(DeveloperMenuEndToEnd, TheRowsShowAndReachTheHarness) {
   EXPECT_EQ(developerRowsOf(*extras), kDeveloperRows);
   if (const char* path = std::getenv("ORVANE_DEVELOPER_MENU_PICTURE")) shell.picture().savePNG(path);
 
-  shell.click(rowPoint(*extras, N::testSomethingB));
-  shell.frames(5);
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {"Extras", "Test B"}, 5));
   EXPECT_EQ(posted, std::vector<std::string>{N::testSomethingB});
   EXPECT_EQ(taps, 1);
   ov::SoundPlayer::shared().setRecorder(nullptr);

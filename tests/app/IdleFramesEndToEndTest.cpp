@@ -46,9 +46,7 @@ std::shared_ptr<PointLayer> startOnThePoint(ShellHarness& shell) {
   shell.emptyLayersBut();
   shell.setLayer(OVSkyLayerSlot::StarEngine, point);
   if (!shell.start()) return nullptr;
-  OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(OVPrefFlag::CompassAiming);
-  prefs.turnOff(OVPrefFlag::Slew);
+  stillSky(std::nullopt);
   OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{kIdleRA, kIdleDec}, 0, false, false);
   OVViewpointManager::getObject().setFOV(0, 1, 65 * kRadiansPerDegree);
   return point;

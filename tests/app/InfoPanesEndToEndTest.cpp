@@ -217,23 +217,10 @@ TEST(InfoPanesEndToEnd, TheVRSplitChosenFromTheMenusHidesThePickUntilItsExitCros
     ovtest::ScreenFinger finger = shell.finger();
     ASSERT_TRUE(finger.reaches(popup->sidebar().infoButton()));
 
-    auto tapRow = [&](const OVPopupMenu& menu, const char* name) {
-      ASSERT_TRUE(menu.rowNamed(name)) << name;
-      const ShellHarness::Point p = menurows::rowPoint(menu, name);
-      finger.tapAt({p.x, p.y});
-      shell.frames(40);
-    };
-    ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
-    shell.frames(40);
-    auto main = menurows::menus().mainMenuCurrent();
-    ASSERT_TRUE(main && main->isShown());
-    tapRow(*main, "extras");
-    auto extras = menurows::menus().extrasMenu();
-    ASSERT_TRUE(extras && extras->isShown());
-    tapRow(*extras, "demos");
+    ASSERT_TRUE(menurows::tapMenuPath(shell, {"Extras", "Demos"}));
     auto demos = menurows::menus().demoSelectionMenu();
     ASSERT_TRUE(demos && demos->isShown());
-    tapRow(*demos, "vr");
+    ASSERT_TRUE(menurows::tapMenuPath(shell, {"Extras", "Demos", "VR"}));
     shell.frames(30);
     ASSERT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView)) << "the VR row turned the split on";
     EXPECT_TRUE(cursor.cursorImageView()->isHidden()) << "the cross-hair hides in the split";

@@ -40,33 +40,24 @@ double iconContrast(const ov::Image& picture, const OVPopupMenu& menu, const std
 }  // namespace
 
 TEST(MenuIconsEndToEnd, ARowThatOpensASubmenuShowsItsIconAsTheOthersDo) {
-  struct Window {
-    int w, h;
-    bool phone;
-  };
-  for (const Window win : {Window{1024, 768, false}, Window{375, 667, true}}) {
-    SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h));
-    ShellHarness shell(win.w, win.h, {}, win.phone);
+  for (const WindowKind& win : kWideAndPhone) {
+    SCOPED_TRACE(std::to_string(win.width) + " x " + std::to_string(win.height));
+    ShellHarness shell(win.width, win.height, {}, win.phone);
     shell.showToolbar();
     ASSERT_TRUE(shell.start());
     shell.frames(5);
-    ovtest::ScreenFinger finger = shell.finger();
-    finger.tap(*OVToolbarManager::getObject().hamburgerButton());
-    shell.frames(40);
-    auto main = menurows::menus().mainMenuCurrent();
-    ASSERT_TRUE(main && main->isShown());
+    auto main = menurows::openMainMenu(shell);
+    ASSERT_TRUE(main);
     ASSERT_NE(main->rowNamed("extras"), nullptr);
     const ov::Image mainPicture = shell.picture();
     const double find = iconContrast(mainPicture, *main, "find");
     EXPECT_GT(find, 3);
     EXPECT_GT(iconContrast(mainPicture, *main, "extras"), 3) << "the Extras icon";
-    const ShellHarness::Point extrasRow = menurows::rowPoint(*main, "extras");
-    finger.tapAt({extrasRow.x, extrasRow.y});
-    shell.frames(30);
+    ASSERT_TRUE(menurows::tapMenuPath(shell, {"Extras"}, 30));
     auto extras = menurows::menus().extrasMenu();
     ASSERT_TRUE(extras && extras->isShown());
     const ov::Image picture = shell.picture();
-    picture.savePNG(::testing::TempDir() + "orvane-menu-icons-" + std::to_string(win.w) + ".png");
+    picture.savePNG(::testing::TempDir() + "orvane-menu-icons-" + std::to_string(win.width) + ".png");
 
     // The plain rows' icons stand out of the ground, and so does the submenu row's.
     const double plain = std::min(iconContrast(picture, *extras, "whatsup"), iconContrast(picture, *extras, "moonmap"));

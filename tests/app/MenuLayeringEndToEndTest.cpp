@@ -42,25 +42,15 @@ TEST(MenuLayeringEndToEnd, MenusLieAbovePickPopups) {
     shell.showToolbar();
     ASSERT_TRUE(shell.start());
     shell.frames(5);
-    ovtest::ScreenFinger finger = shell.finger();
 
     std::vector<std::string> posted;
     ov::ObserverToken token;
     token.observe({N::demo}, [&](const ov::Notification& n) { posted.emplace_back(n.name); });
 
-    finger.tap(*OVToolbarManager::getObject().hamburgerButton());
-    shell.frames(40);
+    ASSERT_TRUE(menurows::tapMenuPath(shell, {"Extras", "Demos"}, 30));
     auto main = menurows::menus().mainMenuCurrent();
-    ASSERT_TRUE(main && main->isShown());
-    ASSERT_NE(main->rowNamed("extras"), nullptr);
-    const ShellHarness::Point extrasRow = menurows::rowPoint(*main, "extras");
-    finger.tapAt({extrasRow.x, extrasRow.y});
-    shell.frames(30);
     auto extras = menurows::menus().extrasMenu();
     ASSERT_TRUE(extras && extras->isShown());
-    const ShellHarness::Point demosRow = menurows::rowPoint(*extras, "demos");
-    finger.tapAt({demosRow.x, demosRow.y});
-    shell.frames(30);
     auto demos = menurows::menus().demoSelectionMenu();
     ASSERT_TRUE(demos && demos->isShown());
 
@@ -73,9 +63,7 @@ TEST(MenuLayeringEndToEnd, MenusLieAbovePickPopups) {
     expectRowsReachable(*main, "main menu");
     expectRowsReachable(*extras, "Extras");
     expectRowsReachable(*demos, "Demos");
-    const ShellHarness::Point demoRow = menurows::rowPoint(*demos, "demo");
-    finger.tapAt({demoRow.x, demoRow.y});
-    shell.frames(30);
+    ASSERT_TRUE(menurows::tapMenuPath(shell, {"Extras", "Demos", "Moon Map"}, 30));
     EXPECT_EQ(posted, std::vector<std::string>{N::demo});
   }
 }

@@ -22,10 +22,8 @@ TEST(MenuPlaceEndToEnd, TheMainMenuReopensWhereItWas) {
     ovtest::ScreenFinger finger = shell.finger();
     std::vector<ov::kit::Rect> places;
     for (int i = 0; i < 4; ++i) {
-      auto button = OVToolbarManager::getObject().hamburgerButton();
-      ASSERT_TRUE(button);
-      EXPECT_TRUE(finger.tap(*button)) << "opening " << i;
-      shell.frames(40);
+      ASSERT_TRUE(OVToolbarManager::getObject().hamburgerButton());
+      EXPECT_TRUE(menurows::tapMenuButton(shell)) << "opening " << i;
       auto main = menurows::menus().mainMenuCurrent();
       ASSERT_TRUE(main && main->isShown());
       places.push_back(main->getFrame());

@@ -32,21 +32,15 @@ namespace N = OVNotificationName;
 
 namespace {
 
-ShellHarness::Point middle(ov::kit::Rect r) { return {r.midX(), r.midY()}; }
-
 using menurows::menus;
 using menurows::openMainMenu;
 using menurows::rowPoint;
+using menurows::tapMenuPath;
 
 bool inside(ov::kit::Rect r, float w, float h) { return r.x >= 0 && r.y >= 0 && r.maxX() <= w && r.maxY() <= h; }
 
 void resizeAndSettle(ShellHarness& shell, int w, int h) {
-  shell.shell().surface().resize(w, h);
-  ov::SurfaceEvent e;
-  e.kind = ov::SurfaceEvent::Kind::Resized;
-  e.width = w;
-  e.height = h;
-  shell.shell().surface().queueEvent(e);
+  shell.resize(w, h);
   shell.frames(70);
 }
 
@@ -67,10 +61,8 @@ TEST(MenusEndToEnd, HamburgerOpensTheMenuAndRowsAct) {
   ov::ObserverToken token;
   token.observe({N::showFindDialog, N::demo, N::mainMenuXButtonSelected},
                 [&](const ov::Notification& n) { posted.emplace_back(n.name); });
-  shell.click(middle(button->frame()));
-  shell.frames(40);
-  auto main = menus().mainMenuCurrent();
-  ASSERT_TRUE(main && main->isShown());
+  auto main = openMainMenu(shell);
+  ASSERT_TRUE(main);
   EXPECT_EQ(main, menus().mainMenuLarge());
   EXPECT_TRUE(OVPrefs::getObject().isOn(OVPrefFlag::ToolbarMenus));
   // At its launch place: 0.1 of the width from the right (held 10 points in)
@@ -80,29 +72,25 @@ TEST(MenusEndToEnd, HamburgerOpensTheMenuAndRowsAct) {
   EXPECT_NEAR(f.y, 76.8 + 0.5, 0.5);
   EXPECT_FLOAT_EQ(button->presentedAlpha(), 0);
 
-  shell.click(rowPoint(*main, "find"));
-  shell.frames(2);
+  ASSERT_TRUE(tapMenuPath(shell, {"Find"}, 2));
   EXPECT_EQ(posted, std::vector<std::string>{N::showFindDialog});
 
   // Extras opens beside its row with an arrow, Demos beside Extras.
-  shell.click(rowPoint(*main, "extras"));
-  shell.frames(30);
+  ASSERT_TRUE(tapMenuPath(shell, {"Extras"}, 30));
   auto extras = menus().extrasMenu();
   ASSERT_TRUE(extras && extras->isShown());
   // The developer rows only with ORVANE_DEVELOPER=1 (DeveloperMenuEndToEnd).
   for (const char* row : {N::adjustSkyImageTool, N::testSomethingB, N::testSomethingC})
     EXPECT_EQ(extras->rowNamed(row), nullptr) << row;
   EXPECT_NE(extras->kxMenu().getView()->arrowDirection(), KxMenuView::kArrowNone);
-  shell.click(rowPoint(*extras, "demos"));
-  shell.frames(30);
+  ASSERT_TRUE(tapMenuPath(shell, {"Extras", "Demos"}, 30));
   auto demos = menus().demoSelectionMenu();
   ASSERT_TRUE(demos && demos->isShown());
   if (const char* dir = std::getenv("ORVANE_MENU_PICTURE")) shell.picture().savePNG(dir);
 
   // A Demos row plays its demo; its flight closes the Demos, Extras and
   // the main menu as the title row does, and the button returns.
-  shell.click(rowPoint(*demos, "demo"));
-  shell.frames(40);
+  ASSERT_TRUE(tapMenuPath(shell, {"Extras", "Demos", "Moon Map"}));
   EXPECT_NE(std::find(posted.begin(), posted.end(), N::demo), posted.end());
   EXPECT_FALSE(demos->isShown());
   EXPECT_FALSE(extras->isShown());
@@ -111,11 +99,8 @@ TEST(MenusEndToEnd, HamburgerOpensTheMenuAndRowsAct) {
   EXPECT_FLOAT_EQ(button->presentedAlpha(), 0.5f);
 
   // Opened again, its title row closes the main menu and Extras.
-  shell.click(middle(button->frame()));
-  shell.frames(40);
-  ASSERT_TRUE(main->isShown());
-  shell.click(rowPoint(*main, "extras"));
-  shell.frames(30);
+  ASSERT_EQ(openMainMenu(shell), main);
+  ASSERT_TRUE(tapMenuPath(shell, {"Extras"}, 30));
   ASSERT_TRUE(extras->isShown());
   shell.click(rowPoint(*main, ""));
   shell.frames(40);
@@ -147,10 +132,8 @@ TEST(MenusEndToEnd, PhoneInLandscapeShowsTheSmallMenu) {
   shell.showToolbar();
   ASSERT_TRUE(shell.start());
   shell.frames(5);
-  auto button = OVToolbarManager::getObject().hamburgerButton();
-  EXPECT_NEAR(button->frame().x, 667 - 188.0 / 3, 1e-3);
-  shell.click(middle(button->frame()));
-  shell.frames(40);
+  EXPECT_NEAR(OVToolbarManager::getObject().hamburgerButton()->frame().x, 667 - 188.0 / 3, 1e-3);
+  openMainMenu(shell);
   ASSERT_TRUE(menus().mainMenuCurrent());
   EXPECT_EQ(menus().mainMenuCurrent(), menus().mainMenuSmall());
   EXPECT_EQ(menus().mainMenuCurrent()->menuItems().size(), 5u);
@@ -162,9 +145,8 @@ TEST(MenusEndToEnd, ResizeKeepsMenuAndButtonInside) {
   shell.showToolbar();
   ASSERT_TRUE(shell.start());
   shell.frames(5);
+  openMainMenu(shell);
   auto button = OVToolbarManager::getObject().hamburgerButton();
-  shell.click(middle(button->frame()));
-  shell.frames(40);
   for (auto [w, h] : {std::pair{800, 600}, std::pair{1280, 720}, std::pair{600, 800}}) {
     resizeAndSettle(shell, w, h);
     auto main = menus().mainMenuCurrent();
@@ -217,12 +199,7 @@ TEST(MenusEndToEnd, TheFavoritesRowSaysThereAreNoneOrShowsThem) {
   auto main = openMainMenu(shell);
   ASSERT_TRUE(main);
   ov::kit::View& root = *ov::kit::Screen::main().rootView();
-  auto tapFavorites = [&] {
-    const ShellHarness::Point at = rowPoint(*main, "favorites");
-    EXPECT_TRUE(main->rowNamed("favorites"));
-    finger.tapAt({at.x, at.y});
-    shell.frames(60);
-  };
+  auto tapFavorites = [&] { EXPECT_TRUE(tapMenuPath(shell, {"Favorites"}, 60)); };
 
   // None: the alert, closed by its close button.
   for (int time = 0; time < 2; ++time) {
@@ -314,9 +291,7 @@ TEST(MenusEndToEnd, FoldingTheFavouritesLeavesNoTileOnTheScreen) {
     ovtest::ScreenFinger finger = shell.finger();
     auto main = openMainMenu(shell);
     ASSERT_TRUE(main);
-    const ShellHarness::Point at = rowPoint(*main, "favorites");
-    finger.tapAt({at.x, at.y});
-    shell.frames(60);
+    ASSERT_TRUE(tapMenuPath(shell, {"Favorites"}, 60));
     // The main menu closes by its title's cross, so nothing covers the favourites.
     const ShellHarness::Point cross = rowPoint(*main, "");
     finger.tapAt({cross.x, cross.y});

@@ -68,12 +68,7 @@ TEST(NightVisionEndToEnd, EveryPixelIsRedOnBlackAndOffAgainTheColoursComeBack) {
   OVDataPaneManager::getObject().showPickDataPane(nullptr,
                                                   SkyObject::fromRecord(ObjectRecord{{"datatype", 4}, {"uuid", 499}}));
   shell.frames(40);
-  auto button = OVToolbarManager::getObject().hamburgerButton();
-  ASSERT_TRUE(button);
-  const ov::kit::Point hamburger = button->convertToWindow({button->width() / 2, button->height() / 2});
-  shell.click({hamburger.x, hamburger.y});
-  shell.frames(40);
-  ASSERT_TRUE(menus().mainMenuCurrent() && menus().mainMenuCurrent()->isShown());
+  ASSERT_TRUE(menurows::openMainMenu(shell));
 
   const ov::Image night = shell.picture();
   keepPicture(night, "night-vision-on.png");
@@ -87,9 +82,7 @@ TEST(NightVisionEndToEnd, EveryPixelIsRedOnBlackAndOffAgainTheColoursComeBack) {
   shell.click(rowPoint(*menus().mainMenuCurrent(), ""));
   shell.frames(40);
   ASSERT_FALSE(menus().mainMenuCurrent()->isShown());
-  shell.click({hamburger.x, hamburger.y});
-  shell.frames(40);
-  ASSERT_TRUE(menus().mainMenuCurrent() && menus().mainMenuCurrent()->isShown());
+  ASSERT_TRUE(menurows::openMainMenu(shell));
   const ov::Image day = shell.picture();
   keepPicture(day, "night-vision-off.png");
   const Colours d = colours(day);

@@ -56,10 +56,8 @@ class PickAsDrawn : public ::testing::Test {
     m_Shell.setLayer(OVSkyLayerSlot::StarEngine, m_Marker);
     m_Shell.setLayer(OVSkyLayerSlot::PickHighlight, std::make_shared<OVPickHighlightLayer>());
     if (!m_Shell.start()) return false;
+    stillSky();
     OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(OVPrefFlag::CompassAiming);
-    prefs.turnOff(OVPrefFlag::Slew);
-    prefs.turnOn(OVPrefFlag::ChartMode);
     prefs.turnOn(OVPrefFlag::QuickPickOnTap);
     OVPickDataManager::getObject(true)->registerPickDelegate(m_Marker.get());
     aim(kDrawnRA + 0.05, kDrawnDec - 0.04);

@@ -60,10 +60,8 @@ std::optional<ShellHarness::Point> brightNear(const ov::Image& picture, ShellHar
 TEST(PickStar, ALongPressWhereErfaPutsBetelgeusePicksBetelgeuseAsDrawn) {
   ShellHarness shell(kPickStarW, kPickStarH);
   ASSERT_TRUE(shell.start());
+  stillSky();
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(OVPrefFlag::CompassAiming);
-  prefs.turnOff(OVPrefFlag::Slew);
-  prefs.turnOn(OVPrefFlag::ChartMode);
   prefs.turnOn(OVPrefFlag::QuickPickOnTap);
   shell.frames(2);
   double ra = 0, dec = 0;

@@ -105,10 +105,8 @@ class ReferenceLinesEndToEnd : public testing::Test {
   bool start() {
     if (!m_Shell.start()) return false;
     m_Shell.frames(2);  // the command URL's date
+    stillSky(false);
     OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(OVPrefFlag::CompassAiming);
-    prefs.turnOff(OVPrefFlag::Slew);
-    prefs.turnOff(OVPrefFlag::ChartMode);
     prefs.turnOff(OVPrefFlag::UseDevicePosition);  // no device fix: the place chosen away from home
     prefs.setLatLong(OVLocationAway, kLatitude, kLongitude, "Test");
     for (OVPrefFlag flag : kLayerFlags) prefs.turnOff(flag);
@@ -256,13 +254,9 @@ TEST_F(ReferenceLinesEndToEnd, TheStarEngineMadeBeforeTheMarkersDrawsTheMilkyWay
 // a landscape window and on a phone, turning the line on changes the pixels
 // at the centre, in red.
 TEST(ReferenceLinesNightVision, TheCelestialEquatorStaysDrawnInRed) {
-  struct Window {
-    int w, h;
-    bool phone;
-  };
-  for (const Window win : {Window{1024, 768, false}, Window{375, 667, true}}) {
-    SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h));
-    ShellHarness shell(win.w, win.h, kEquinoxURL, win.phone);
+  for (const WindowKind& win : kWideAndPhone) {
+    SCOPED_TRACE(std::to_string(win.width) + " x " + std::to_string(win.height));
+    ShellHarness shell(win.width, win.height, kEquinoxURL, win.phone);
     ASSERT_TRUE(shell.start());
     shell.frames(2);
     OVPrefs& prefs = OVPrefs::getObject();
@@ -285,8 +279,8 @@ TEST(ReferenceLinesNightVision, TheCelestialEquatorStaysDrawnInRed) {
     EXPECT_LT(*d, 2.0);
     // What it drew there is red.
     int red = 0, other = 0;
-    for (int y = win.h / 2 - 8; y < win.h / 2 + 8; ++y)
-      for (int x = win.w / 2 - 8; x < win.w / 2 + 8; ++x) {
+    for (int y = win.height / 2 - 8; y < win.height / 2 + 8; ++y)
+      for (int x = win.width / 2 - 8; x < win.width / 2 + 8; ++x) {
         const uint8_t* a = without.pixel(x, y);
         const uint8_t* b = with.pixel(x, y);
         if (b[0] - a[0] > 20) ++red;

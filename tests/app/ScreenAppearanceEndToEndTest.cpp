@@ -56,28 +56,9 @@ RNBlurModalView* findAlert(ov::kit::View& v) {
   return nullptr;
 }
 
-// A tap on the hamburger button, then on the main menu's row.
-void menuRow(ShellHarness& shell, ovtest::ScreenFinger& finger, const std::string& row) {
-  auto button = OVToolbarManager::getObject().hamburgerButton();
-  ASSERT_TRUE(button);
-  if (!menurows::menus().mainMenuCurrent() || !menurows::menus().mainMenuCurrent()->isShown()) {
-    finger.tap(*button);
-    shell.frames(40);
-  }
-  auto menu = menurows::menus().mainMenuCurrent();
-  ASSERT_TRUE(menu && menu->isShown());
-  ASSERT_NE(menu->rowNamed(row), nullptr) << row;
-  const ShellHarness::Point at = menurows::rowPoint(*menu, row);
-  finger.tapAt({at.x, at.y});
-  shell.frames(40);
-}
-
 // A tap on a table's row.
-void tapRow(ShellHarness& shell, ovtest::ScreenFinger& finger, ov::kit::TableView& table, int row) {
-  table.layoutIfNeeded();
-  const ov::kit::Rect cell = table.rectForRow({0, row});
-  finger.tapAt(table.convertToWindow({cell.midX(), cell.midY()}));
-  shell.frames(40);
+void tapRow(ShellHarness& shell, ovtest::ScreenFinger&, ov::kit::TableView& table, int row) {
+  ASSERT_TRUE(shell.tapRow(table, {0, row}));
 }
 
 class PhoneNavigation : public ::testing::Test {
@@ -93,7 +74,7 @@ class PhoneNavigation : public ::testing::Test {
   ov::kit::NavigationController* nav() { return OVDisplayManager::getObject().navController(); }
   bool skyOnTop() { return nav()->topViewController() == OVDisplayManager::getObject().getRootViewController(); }
 
-  void menuRow(const std::string& row) { ::menuRow(m_Shell, m_Finger, row); }
+  void menuRow(const std::string& title) { ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {title})); }
 
   // A tap on the row of the help topic list whose type is `type`.
   void helpRow(const std::string& type) {
@@ -101,11 +82,9 @@ class PhoneNavigation : public ::testing::Test {
     ASSERT_EQ(nav()->topViewController(), list);
     ov::kit::TableView* table = findTable(*list->view());
     ASSERT_NE(table, nullptr);
-    const auto& topics = list->topics();
-    const auto row = std::find_if(topics.begin(), topics.end(),
-                                  [&](const ov::Value& t) { return ov::getString(*t.dict(), "type") == type; });
-    ASSERT_NE(row, topics.end()) << type;
-    tapRow(m_Shell, m_Finger, *table, static_cast<int>(row - topics.begin()));
+    const int row = helpTopicRow(type);
+    ASSERT_GE(row, 0) << type;
+    tapRow(m_Shell, m_Finger, *table, row);
   }
 
   // An alert the screen raised (News without its service) is answered with
@@ -162,13 +141,13 @@ TEST_F(PhoneNavigation, BackFromEachPushedScreenLeavesTheSkyAlone) {
     int pops;
   };
   const Case cases[] = {
-      {"help", "help", nullptr, 1},
-      {"news", "news", nullptr, 1},
-      {"settings", "settings", nullptr, 1},
-      {"find", "find", nullptr, 1},
-      {"about", "help", "about", 2},
-      {"inbox", "help", "messageinbox", 2},
-      {"onboarding", "help", "onboardingTest", 2},
+      {"help", "Help", nullptr, 1},
+      {"news", "News", nullptr, 1},
+      {"settings", "Settings", nullptr, 1},
+      {"find", "Find", nullptr, 1},
+      {"about", "Help", "about", 2},
+      {"inbox", "Help", "messageinbox", 2},
+      {"onboarding", "Help", "onboardingTest", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,6 +212,20 @@ class FloatingWindows : public ::testing::Test {
     EXPECT_EQ(window.superview(), nullptr) << "closed";
   }
 
+  // Help from the main menu, then About from its topic list, by taps; the
+  // help window (a failure and none when a step is missing).
+  OVDraggable* openAboutInTheHelpWindow() {
+    if (!menurows::tapMenuPath(m_Shell, {"Help"})) return nullptr;
+    OVDraggable* window = OVHelpManager::getObject().draggable();
+    EXPECT_NE(window, nullptr);
+    auto topics = window ? std::dynamic_pointer_cast<OVHelpTopicViewController>(window->hostedController()) : nullptr;
+    EXPECT_NE(topics, nullptr);
+    const int about = helpTopicRow("about");
+    if (!topics || about < 0) return nullptr;
+    EXPECT_TRUE(m_Shell.tapRow(topics->tableView(), {0, about}));
+    return window;
+  }
+
   ShellHarness m_Shell{1024, 768};
   ovtest::ScreenFinger m_Finger = m_Shell.finger();
 };
@@ -242,23 +235,15 @@ class FloatingWindows : public ::testing::Test {
 TEST_F(FloatingWindows, AboutShowsThePlaceInUseWhenTheHelpWindowIsShownAgain) {
   ov::UserDefaults& defaults = ov::UserDefaults::standard();
   defaults.set("city", "Greenwich");
-  menuRow(m_Shell, m_Finger, "help");
-  OVDraggable* window = OVHelpManager::getObject().draggable();
+  OVDraggable* window = openAboutInTheHelpWindow();
   ASSERT_NE(window, nullptr);
-  auto topics = std::dynamic_pointer_cast<OVHelpTopicViewController>(window->hostedController());
-  ASSERT_NE(topics, nullptr);
-  const auto& rows = topics->topics();
-  const auto about = std::find_if(rows.begin(), rows.end(),
-                                  [](const ov::Value& t) { return ov::getString(*t.dict(), "type") == "about"; });
-  ASSERT_NE(about, rows.end());
-  tapRow(m_Shell, m_Finger, topics->tableView(), static_cast<int>(about - rows.begin()));
   ASSERT_EQ(window->navigationController()->topViewController(), OVInfoViewController::getObject());
   EXPECT_NE(OVInfoViewController::getObject()->value("Location").find("(Greenwich)"), std::string::npos);
   close(*window->getDraggableView());
 
   // Another place while the window is away; the window again, About on top.
   defaults.set("city", "Paris");
-  menuRow(m_Shell, m_Finger, "help");
+  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Help"}));
   ASSERT_EQ(window->navigationController()->topViewController(), OVInfoViewController::getObject());
   EXPECT_NE(OVInfoViewController::getObject()->value("Location").find("(Paris)"), std::string::npos)
       << OVInfoViewController::getObject()->value("Location");
@@ -266,7 +251,7 @@ TEST_F(FloatingWindows, AboutShowsThePlaceInUseWhenTheHelpWindowIsShownAgain) {
 
 TEST_F(FloatingWindows, ASettingsScreenShowsTheFlagsSetWhileItsWindowWasAway) {
   OVPrefs::getObject().turnOff(OVPrefFlag::CelestialGrid);
-  menuRow(m_Shell, m_Finger, "settings");
+  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Settings"}));
   auto* list = dynamic_cast<OVPrefsTopicViewController*>(OVPrefsManager::getObject().getBestViewController());
   ASSERT_NE(list, nullptr);
   ov::kit::NavigationController* nav = list->navigationController();
@@ -295,7 +280,7 @@ TEST_F(FloatingWindows, ASettingsScreenShowsTheFlagsSetWhileItsWindowWasAway) {
 
   // The grid turned on elsewhere; the settings again, the screen still on top.
   OVPrefs::getObject().turnOn(OVPrefFlag::CelestialGrid);
-  menuRow(m_Shell, m_Finger, "settings");
+  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Settings"}));
   ASSERT_EQ(nav->topViewController(), screen);
   EXPECT_EQ(gridCell(), OVPrefsCell2::kCheck);
 }
@@ -311,16 +296,9 @@ bool rectsOverlap(ov::kit::Rect a, ov::kit::Rect b) {
 // apart, and its resize handle lies below the rows, not over the last one:
 // the help window with About pushed, and the Find window with the Messier list.
 TEST_F(FloatingWindows, TheCloseCrossBackAndResizeHandleLieApartFromTheContent) {
-  menuRow(m_Shell, m_Finger, "help");
-  OVDraggable* help = OVHelpManager::getObject().draggable();
+  OVDraggable* help = openAboutInTheHelpWindow();
   ASSERT_NE(help, nullptr);
   auto topics = std::dynamic_pointer_cast<OVHelpTopicViewController>(help->hostedController());
-  ASSERT_NE(topics, nullptr);
-  const auto& rows = topics->topics();
-  const auto about = std::find_if(rows.begin(), rows.end(),
-                                  [](const ov::Value& t) { return ov::getString(*t.dict(), "type") == "about"; });
-  ASSERT_NE(about, rows.end());
-  tapRow(m_Shell, m_Finger, topics->tableView(), static_cast<int>(about - rows.begin()));
   ov::kit::NavigationController* nav = help->navigationController();
   ASSERT_NE(nav, nullptr);
   ASSERT_EQ(nav->topViewController(), OVInfoViewController::getObject());
@@ -334,7 +312,7 @@ TEST_F(FloatingWindows, TheCloseCrossBackAndResizeHandleLieApartFromTheContent) 
   EXPECT_EQ(nav->topViewController(), topics) << "Back went back";
   close(*help->getDraggableView());
 
-  menuRow(m_Shell, m_Finger, "find");
+  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Find"}));
   auto* findWindow = dynamic_cast<OVDraggableView*>(OVFindManager::getObject().draggableView().get());
   ASSERT_NE(findWindow, nullptr);
   auto menu = OVFindViewController::getObject();

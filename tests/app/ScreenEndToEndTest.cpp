@@ -35,15 +35,6 @@ int brightness(const ov::Image& picture, int x, int y) {
   return p[0] + p[1] + p[2];
 }
 
-void resizeWindow(ShellHarness& shell, int w, int h) {
-  shell.shell().surface().resize(w, h);
-  ov::SurfaceEvent e;
-  e.kind = ov::SurfaceEvent::Kind::Resized;
-  e.width = w;
-  e.height = h;
-  shell.shell().surface().queueEvent(e);
-}
-
 // Every control inside the screen of the given size.
 void expectControlsInside(float w, float h) {
   OVDisplayManager& dm = *OVDisplayManager::existing();
@@ -68,15 +59,11 @@ void expectControlsInside(float w, float h) {
 }  // namespace
 
 TEST(ScreenEndToEnd, TheSplashFadesToTheSkyAndItsControls) {
-  struct Case {
-    int w, h;
-    bool phone;
-  };
-  for (const Case c : {Case{1024, 768, false}, Case{375, 667, true}}) {
+  for (const WindowKind& c : kWideAndPhone) {
     SCOPED_TRACE(c.phone ? "phone" : "tablet");
     // The sky at a fixed moment: at the run's own time a bright star or a
     // label may stand on the title's row.
-    ShellHarness shell(c.w, c.h, "orvane://commandURL?year=2025&month=1&day=15&hour=21&min=0&GMT=1", c.phone);
+    ShellHarness shell(c.width, c.height, "orvane://commandURL?year=2025&month=1&day=15&hour=21&min=0&GMT=1", c.phone);
     shell.keepSplash();
     shell.showControls();
     shell.showTimeStrip();
@@ -89,7 +76,7 @@ TEST(ScreenEndToEnd, TheSplashFadesToTheSkyAndItsControls) {
         OVSplashManager::getObject().controller()->backgroundImageView()->image();
     ASSERT_FALSE(launchPicture.expired());
     const ov::Image first = shell.picture();
-    const int titleX = c.w / 2, titleY = static_cast<int>(c.h * 0.1f + c.w * 0.8f / 4 * 0.35f);
+    const int titleX = c.width / 2, titleY = static_cast<int>(c.height * 0.1f + c.width * 0.8f / 4 * 0.35f);
     int lit = 0;
     for (int dx = -40; dx <= 40; ++dx) lit += brightness(first, titleX + dx, titleY) > 500;
     EXPECT_GT(lit, 10) << "the title art";
@@ -107,14 +94,14 @@ TEST(ScreenEndToEnd, TheSplashFadesToTheSkyAndItsControls) {
     EXPECT_FALSE(OVSplashManager::getObject().controller());
     OVDisplayManager& dm = *OVDisplayManager::existing();
     EXPECT_FLOAT_EQ(dm.hostView()->presentedAlpha(), 1);
-    expectControlsInside(static_cast<float>(c.w), static_cast<float>(c.h));
+    expectControlsInside(static_cast<float>(c.width), static_cast<float>(c.height));
     EXPECT_EQ(dm.topBar()->statusLabel()->text().rfind("FOV: ", 0), 0u) << dm.topBar()->statusLabel()->text();
     EXPECT_EQ(dm.topBar()->titleLabel()->text(), "Orvane (Local)");
 
     // Turned to portrait (or landscape): everything re-lays inside.
-    resizeWindow(shell, c.h, c.w);
+    shell.resize(c.height, c.width);
     shell.frames(60);
-    expectControlsInside(static_cast<float>(c.h), static_cast<float>(c.w));
+    expectControlsInside(static_cast<float>(c.height), static_cast<float>(c.width));
   }
 }
 

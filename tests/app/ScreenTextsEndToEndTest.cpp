@@ -68,26 +68,26 @@ class ScreenTexts : public testing::TestWithParam<bool> {
       picture.savePNG(std::string(dir) + "/texts-" + idiom() + "-" + screen + ".png");
     for (const std::string& p : texttest::problems(picture, 4.5, passOver)) ADD_FAILURE() << screen << ": " << p;
   }
-  void tapRow(ShellHarness& shell, ov::kit::TableView& table, int row) {
-    table.layoutIfNeeded();
-    const ov::kit::Rect r = table.rectForRow({0, row});
-    const ov::kit::Point p = table.convertToWindow({r.midX(), r.midY() - table.bounds().y});
-    shell.finger().tapAt(p);
-    shell.frames(40);
+  // Starts with the bars, the time strip and the menu button kept on the
+  // screen, and lets a second go by.
+  static bool startWithTheBars(ShellHarness& shell) {
+    shell.showControls();
+    shell.showTimeStrip();
+    shell.showToolbar();
+    if (!shell.start()) return false;
+    shell.frames(60);
+    return true;
   }
+  // Starts with the bars and the menu button kept on the screen, then opens
+  // the sample quick tour from Help's topic list, by taps.
+  void startAndOpenTheQuickTour(ShellHarness& shell);
+  void tapRow(ShellHarness& shell, ov::kit::TableView& table, int row) { ASSERT_TRUE(shell.tapRow(table, {0, row})); }
 };
 
 // Opens Help's topic list from the main menu, by taps; its table (floating
 // on a tablet, pushed on a phone) lands in `table`.
 void openHelpByTaps(ShellHarness& shell, bool phone, ov::kit::TableView*& table) {
-  ovtest::ScreenFinger finger = shell.finger();
-  ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
-  shell.frames(40);
-  auto main = menurows::menus().mainMenuCurrent();
-  ASSERT_TRUE(main && main->isShown());
-  const ShellHarness::Point help = menurows::rowPoint(*main, "help");
-  finger.tapAt({help.x, help.y});
-  shell.frames(40);
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {"Help"}));
   auto topics = OVHelpTopicViewController::getObject();
   table = phone ? &topics->tableView() : findTable(*OVHelpManager::getObject().draggable()->getDraggableView());
   ASSERT_NE(table, nullptr);
@@ -97,28 +97,16 @@ void openHelpByTaps(ShellHarness& shell, bool phone, ov::kit::TableView*& table)
 
 TEST_P(ScreenTexts, TheSkyWithItsBarsAndTheMenus) {
   ShellHarness shell(width(), height(), kTextsDate, phone());
-  shell.showControls();
-  shell.showTimeStrip();
-  shell.showToolbar();
-  ASSERT_TRUE(shell.start());
-  shell.frames(60);
+  ASSERT_TRUE(startWithTheBars(shell));
   audit(shell, "sky");
 
-  ovtest::ScreenFinger finger = shell.finger();
-  ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
-  shell.frames(40);
-  auto main = menurows::menus().mainMenuCurrent();
-  ASSERT_TRUE(main && main->isShown());
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {}));
   audit(shell, "main-menu");
-  const ShellHarness::Point extrasRow = menurows::rowPoint(*main, "extras");
-  finger.tapAt({extrasRow.x, extrasRow.y});
-  shell.frames(40);
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {"Extras"}));
   auto extras = menurows::menus().extrasMenu();
   ASSERT_TRUE(extras && extras->isShown());
   audit(shell, "extras-menu");
-  const ShellHarness::Point demosRow = menurows::rowPoint(*extras, "demos");
-  finger.tapAt({demosRow.x, demosRow.y});
-  shell.frames(40);
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {"Extras", "Demos"}));
   auto demos = menurows::menus().demoSelectionMenu();
   ASSERT_TRUE(demos && demos->isShown());
   audit(shell, "demos-menu");
@@ -148,11 +136,7 @@ TEST_P(ScreenTexts, TheSettingsAndTheDateAndTimeScreen) {
 // chart alone once it is answered "Later".
 TEST_P(ScreenTexts, TheFirstStart) {
   ShellHarness shell(width(), height(), kTextsDate, phone(), /*firstRun=*/true);
-  shell.showControls();
-  shell.showTimeStrip();
-  shell.showToolbar();
-  ASSERT_TRUE(shell.start());
-  shell.frames(60);
+  ASSERT_TRUE(startWithTheBars(shell));
   audit(shell, "first-start");
   const auto& welcome = OVDisplayManager::getObject().welcomeAlert();
   ASSERT_TRUE(welcome && welcome->button2());
@@ -169,14 +153,10 @@ TEST_P(ScreenTexts, TheHelpAndItsQuestions) {
   shell.frames(10);
   ov::kit::TableView* table = nullptr;
   ASSERT_NO_FATAL_FAILURE(openHelpByTaps(shell, phone(), table));
-  auto topics = OVHelpTopicViewController::getObject();
   audit(shell, "help");
-  const auto& list = topics->topics();
-  const auto faq = std::find_if(list.begin(), list.end(), [](const ov::Value& t) {
-    return t.dict() && ov::getString(*t.dict(), "type") == "supportdesk";
-  });
-  ASSERT_NE(faq, list.end());
-  tapRow(shell, *table, static_cast<int>(faq - list.begin()));
+  const int faq = helpTopicRow("supportdesk");
+  ASSERT_GE(faq, 0);
+  tapRow(shell, *table, faq);
   shell.frames(30);
   audit(shell, "questions");
   // The page (and so its heading) starts below its window's bar.
@@ -197,14 +177,7 @@ TEST_P(ScreenTexts, TheFindListsFromTheMenu) {
   shell.showToolbar();
   ASSERT_TRUE(shell.start());
   shell.frames(10);
-  ovtest::ScreenFinger finger = shell.finger();
-  ASSERT_TRUE(finger.tap(*OVToolbarManager::getObject().hamburgerButton()));
-  shell.frames(40);
-  auto main = menurows::menus().mainMenuCurrent();
-  ASSERT_TRUE(main && main->isShown());
-  const ShellHarness::Point find = menurows::rowPoint(*main, "find");
-  finger.tapAt({find.x, find.y});
-  shell.frames(40);
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {"Find"}));
   auto menu = OVFindViewController::getObject();
   ASSERT_NE(menu->navigationController(), nullptr);
   // The floating window's resize handle stands over the last row's foot on a
@@ -262,13 +235,9 @@ void openTheQuickTourFromHelp(ShellHarness& shell, bool phone,
                               const std::function<void(ov::kit::TableView&, int)>& tapRow) {
   ov::kit::TableView* table = nullptr;
   ASSERT_NO_FATAL_FAILURE(openHelpByTaps(shell, phone, table));
-  auto topics = OVHelpTopicViewController::getObject();
-  const auto& list = topics->topics();
-  const auto row = std::find_if(list.begin(), list.end(), [](const ov::Value& t) {
-    return t.dict() && ov::getString(*t.dict(), "type") == "onboardingTest";
-  });
-  ASSERT_NE(row, list.end());
-  tapRow(*table, static_cast<int>(row - list.begin()));
+  const int row = helpTopicRow("onboardingTest");
+  ASSERT_GE(row, 0);
+  tapRow(*table, row);
   shell.frames(60);
   OVOnboardingManager* manager = OVOnboardingManager::getObject(false);
   ASSERT_TRUE(manager && manager->onboardingVC());
@@ -277,17 +246,21 @@ void openTheQuickTourFromHelp(ShellHarness& shell, bool phone,
 
 }  // namespace
 
+void ScreenTexts::startAndOpenTheQuickTour(ShellHarness& shell) {
+  shell.showControls();
+  shell.showToolbar();
+  ASSERT_TRUE(shell.start());
+  shell.frames(10);
+  openTheQuickTourFromHelp(shell, phone(), [&](ov::kit::TableView& t, int row) { tapRow(shell, t, row); });
+}
+
 // The first start's tutorial ("Yes"), stepped by taps on Next, and the quick
 // tour's video page: their pictures are snapshots of the program, bottom bar
 // and caption included, and lie clear of the buttons along the foot.
 TEST_P(ScreenTexts, TheTutorialAndTheQuickTourLeaveTheirPicturesWhole) {
   {
     ShellHarness shell(width(), height(), kTextsDate, phone(), /*firstRun=*/true);
-    shell.showControls();
-    shell.showTimeStrip();
-    shell.showToolbar();
-    ASSERT_TRUE(shell.start());
-    shell.frames(60);
+    ASSERT_TRUE(startWithTheBars(shell));
     const auto& welcome = OVDisplayManager::getObject().welcomeAlert();
     ASSERT_TRUE(welcome && welcome->button1());
     ovtest::ScreenFinger finger = shell.finger();
@@ -307,11 +280,7 @@ TEST_P(ScreenTexts, TheTutorialAndTheQuickTourLeaveTheirPicturesWhole) {
   }
   {
     ShellHarness shell(width(), height(), kTextsDate, phone());
-    shell.showControls();
-    shell.showToolbar();
-    ASSERT_TRUE(shell.start());
-    shell.frames(10);
-    openTheQuickTourFromHelp(shell, phone(), [&](ov::kit::TableView& t, int row) { tapRow(shell, t, row); });
+    startAndOpenTheQuickTour(shell);
     if (HasFatalFailure()) return;
     auto pager = OVOnboardingManager::getObject(false)->onboardingVC();
     // A swipe to the video page.
@@ -332,15 +301,10 @@ TEST_P(ScreenTexts, TheTutorialAndTheQuickTourLeaveTheirPicturesWhole) {
 // and a tap where the menu button was opens no menu under the tour's text.
 TEST_P(ScreenTexts, TheQuickTourLiesOverNoOpenMenu) {
   ShellHarness shell(width(), height(), kTextsDate, phone());
-  shell.showControls();
-  shell.showToolbar();
-  ASSERT_TRUE(shell.start());
-  shell.frames(10);
-  openTheQuickTourFromHelp(shell, phone(), [&](ov::kit::TableView& t, int row) { tapRow(shell, t, row); });
+  startAndOpenTheQuickTour(shell);
   if (HasFatalFailure()) return;
   audit(shell, "quick-tour-over-menus");
-  shell.finger().tapAt(ovtest::ScreenFinger::centreOf(*OVToolbarManager::getObject().hamburgerButton()));
-  shell.frames(40);
+  menurows::tapMenuButton(shell);
   audit(shell, "quick-tour-menu-button");
 }
 

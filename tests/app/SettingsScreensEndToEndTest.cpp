@@ -146,9 +146,7 @@ class SettingsScreensEndToEnd : public testing::TestWithParam<bool> {
     return ov::kit::Rect{o.x, o.y, v->width(), v->height()}.insetBy(-24, -24);
   }
   void tapRow(ShellHarness& shell, ov::kit::TableView& table, int row, int section = 0) {
-    table.layoutIfNeeded();
-    shell.click(centreInWindow(table, table.rectForRow({section, row})));
-    shell.frames(30);  // the next screen slides in
+    ASSERT_TRUE(shell.tapRow(table, {section, row}, 30));  // the next screen slides in
   }
   void back(ShellHarness& shell) {
     auto& bar = settingsNav().navigationBar();

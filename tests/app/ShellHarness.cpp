@@ -6,13 +6,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "app/OVShellOptions.h"
 #include "astro/OVAstroLib.h"
+#include "astro/Units.h"
+#include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
+#include "core/OVUtilsMisc.h"
 #include "gfx/MATRIX.h"
+#include "online/OVHelpTopicViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -167,6 +172,21 @@ void ShellHarness::type(const std::string& text) {
   }
 }
 
+void ShellHarness::resize(int width, int height) {
+  m_Shell->surface().resize(width, height);
+  ov::SurfaceEvent e;
+  e.kind = ov::SurfaceEvent::Kind::Resized;
+  e.width = width;
+  e.height = height;
+  m_Shell->surface().queueEvent(e);
+}
+
+bool ShellHarness::tapRow(ov::kit::TableView& table, ov::kit::IndexPath row, int settle) {
+  if (!finger().tapRow(table, row)) return false;
+  frames(settle);
+  return true;
+}
+
 ovtest::ScreenFinger ShellHarness::finger() {
   return ovtest::ScreenFinger([this](const ov::SurfaceEvent& e) { m_Shell->surface().queueEvent(e); },
                               [this](double seconds) { frames(static_cast<int>(std::lround(seconds * 60))); });
@@ -215,6 +235,24 @@ std::optional<ShellHarness::Point> brightSpot(const ov::Image& picture, int thre
   return ShellHarness::Point{static_cast<float>(sx / n), static_cast<float>(sy / n)};
 }
 
+std::string goHomeAt(double latDeg, double lonDeg, int year, int month, int day, int hour, int minute) {
+  OVPrefs::getObject().setLatLong(OVLocationHome, static_cast<float>(latDeg * kRadiansPerDegree),
+                                  static_cast<float>(lonDeg * kRadiansPerDegree), std::nullopt);
+  char url[160];
+  std::snprintf(url, sizeof url, "orvane://commandURL?year=%d&month=%d&day=%d&hour=%d&min=%d&GMT=1", year, month, day,
+                hour, minute);
+  ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
+  return url;
+}
+
+void stillSky(std::optional<bool> chartMode) {
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOff(OVPrefFlag::CompassAiming);
+  prefs.turnOff(OVPrefFlag::Slew);
+  if (chartMode == true) prefs.turnOn(OVPrefFlag::ChartMode);
+  if (chartMode == false) prefs.turnOff(OVPrefFlag::ChartMode);
+}
+
 bool framesUntil(ShellHarness& shell, const std::function<bool()>& done) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < until) {
@@ -236,6 +274,14 @@ ov::kit::TableView* findTable(ov::kit::View& v) {
   for (const auto& sub : v.subviews())
     if (auto* t = findTable(*sub)) return t;
   return nullptr;
+}
+
+int helpTopicRow(const std::string& type) {
+  const auto& topics = OVHelpTopicViewController::getObject()->topics();
+  for (size_t i = 0; i < topics.size(); ++i)
+    if (topics[i].dict() && ov::getString(*topics[i].dict(), "type") == type) return static_cast<int>(i);
+  ADD_FAILURE() << "no help topic of type " << type;
+  return -1;
 }
 
 int rowOf(const OVPrefsViewController& screen, const std::string& command) {

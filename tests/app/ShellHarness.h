@@ -33,6 +33,7 @@ class OVPrefsViewController;
 namespace ov::kit {
 class TableView;
 class View;
+struct IndexPath;
 }  // namespace ov::kit
 
 class ShellHarness {
@@ -109,6 +110,13 @@ class ShellHarness {
   void wheel(Point at, float steps);
   // Text typed into the control that takes the keyboard, a character a frame.
   void type(const std::string& text);
+  // Resizes the window as its system does: the surface takes the new size
+  // and the resize event is delivered by the next turn.
+  void resize(int width, int height);
+  // A tap at the middle of a table's row, the table dragged first when the
+  // row is out of view (ScreenFinger::tapRow), then `settle` frames. False
+  // when the row never came into view.
+  bool tapRow(ov::kit::TableView& table, ov::kit::IndexPath row, int settle = 40);
   // Taps, long presses and drags at a view's on-screen centre, queued on the
   // surface and delivered by the next turn, a frame an event.
   ovtest::ScreenFinger finger();
@@ -159,6 +167,16 @@ class PointLayer : public OVSkyLayer {
   std::optional<ShellHarness::Point> m_Last;
 };
 
+// Keeps the view where a test aims it: compass aiming and slews off, and
+// chart mode turned on or off when `chartMode` says (after start, or in
+// settings about to be saved).
+void stillSky(std::optional<bool> chartMode = true);
+
+// Makes a place the home place (latitude and longitude in degrees, east
+// positive) and posts the command URL that shows the sky at a moment (UT);
+// the URL. The sky follows in the next frames.
+std::string goHomeAt(double latDeg, double lonDeg, int year, int month, int day, int hour, int minute);
+
 // Turns frames until `done` holds, for work off the main thread (a loopback
 // server's answer); false after 10 s of real time.
 bool framesUntil(ShellHarness& shell, const std::function<bool()>& done);
@@ -175,6 +193,10 @@ void postNotification(std::string_view name);
 
 // The first table in a view's tree (depth first), or nothing.
 ov::kit::TableView* findTable(ov::kit::View& v);
+
+// The row of Help's topic list whose type is `type` ("about", "supportdesk",
+// "onboardingTest"...): a failure and -1 when none is.
+int helpTopicRow(const std::string& type);
 
 // The row of a settings screen's menu that runs `command` (a failure and
 // row 0 when none does).

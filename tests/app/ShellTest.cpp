@@ -494,10 +494,8 @@ TEST(ShellHeadless, ACommandURLAimsTheViewAndTheQuitSavesThatLookAngle) {
   initAppState();  // the settings are stored in its documents folder
   ASSERT_EQ(getDocumentsPath().rfind(home, 0), 0u);
   OVPrefs::resetForTesting();
+  stillSky();
   OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(OVPrefFlag::CompassAiming);
-  prefs.turnOff(OVPrefFlag::Slew);
-  prefs.turnOn(OVPrefFlag::ChartMode);
   prefs.savePrefs();
   OVPrefs::resetForTesting();
   resetAppStateForTesting();

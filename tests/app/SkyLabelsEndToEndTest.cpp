@@ -37,18 +37,13 @@ const Placed* placedNamed(const CGLSkyLabels& list, const std::string& text) {
 }  // namespace
 
 TEST(SkyLabelsEndToEnd, NearbyDeepSkyNumbersDoNotCoverEachOther) {
-  struct Window {
-    int w, h;
-    bool phone;
-  };
-  for (const Window win : {Window{1024, 768, false}, Window{375, 667, true}}) {
-    SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
-    ShellHarness shell(win.w, win.h, {}, win.phone);
+  for (const WindowKind& win : kWideAndPhone) {
+    SCOPED_TRACE(std::to_string(win.width) + "x" + std::to_string(win.height));
+    ShellHarness shell(win.width, win.height, {}, win.phone);
     shell.emptyLayersBut({OVSkyLayerSlot::DeepSky});
     ASSERT_TRUE(shell.start());
+    stillSky(std::nullopt);
     OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(OVPrefFlag::CompassAiming);
-    prefs.turnOff(OVPrefFlag::Slew);
     prefs.turnOn(OVPrefFlag::DeepSky);
     prefs.turnOff(OVPrefFlag::DeepSkyNames);
     prefs.turnOff(OVPrefFlag::DeepSkyCatalogueNumbers);
@@ -109,6 +104,6 @@ TEST(SkyLabelsEndToEnd, NearbyDeepSkyNumbersDoNotCoverEachOther) {
       }
     EXPECT_GT(inC49, 5);
     EXPECT_EQ(outside, 0) << "the last at " << outX << ", " << outY;
-    RecordProperty("placed" + std::to_string(win.w), std::to_string(placed.size()));
+    RecordProperty("placed" + std::to_string(win.width), std::to_string(placed.size()));
   }
 }

@@ -27,10 +27,7 @@ std::shared_ptr<PointLayer> startLookingAtThePoint(ShellHarness& shell) {
   shell.emptyLayersBut();
   shell.setLayer(OVSkyLayerSlot::StarEngine, point);
   if (!shell.start()) return nullptr;
-  OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(OVPrefFlag::CompassAiming);
-  prefs.turnOff(OVPrefFlag::Slew);
-  prefs.turnOn(OVPrefFlag::ChartMode);
+  stillSky();
   OVViewpointManager::getObject().aimAtRADec(nullptr, 0, OfDateRaDec{kSkyviewRA, kSkyviewDec}, 0, false, false);
   // The view as it starts, whatever the start's slew has done meanwhile.
   OVViewpointManager::getObject().setFOV(0, 1, 65 * 0.017453292519943295);

@@ -70,40 +70,6 @@ class SmallWindows : public testing::TestWithParam<std::pair<int, int>> {
   float w() const { return static_cast<float>(GetParam().first); }
   float h() const { return static_cast<float>(GetParam().second); }
 
-  // The main menu, opened by a tap on its button.
-  std::shared_ptr<OVPopupMainToolbarMenu> openMainMenu() {
-    auto button = OVToolbarManager::getObject().hamburgerButton();
-    EXPECT_TRUE(button && m_Finger.tap(*button)) << "the menu button";
-    m_Shell.frames(40);
-    auto main = menurows::menus().mainMenuCurrent();
-    EXPECT_TRUE(main && main->isShown());
-    return main;
-  }
-
-  bool inWindow(ShellHarness::Point p) const { return p.x > 2 && p.x < w() - 2 && p.y > 2 && p.y < h() - 2; }
-
-  // Drags the menu's panel, as a user would, until the row shows well inside
-  // the window, then taps it. False when it never came in.
-  bool tapRow(const OVPopupMenu& menu, const std::string& name) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      const ShellHarness::Point row = menurows::rowPoint(menu, name);
-      if (row.y > 30 && row.y < h() - 30 && inWindow(row)) {
-        m_Finger.tapAt({row.x, row.y});
-        m_Shell.frames(40);
-        return true;
-      }
-      // From the middle of the panel's part in the window, by what brings
-      // the row to the window's middle.
-      const ov::kit::Rect panel = menu.getFrame();
-      const ov::kit::Point hostOrigin = OVPopupMenu::hostView()->convertToWindow({0, 0});
-      const float top = std::max(panel.y + hostOrigin.y, 0.0f), bottom = std::min(panel.maxY() + hostOrigin.y, h());
-      const ov::kit::Point from{panel.midX() + hostOrigin.x, (top + bottom) / 2};
-      m_Finger.dragAt(from, {0, h() / 2 - row.y}, 12, 0.1);
-      m_Shell.frames(60);
-    }
-    return false;
-  }
-
   // Scrolls the table with the wheel until the row shows whole inside the
   // table and the window, then taps it. False when it never came in.
   bool tapTableRow(ov::kit::TableView& table, int row) {
@@ -136,28 +102,26 @@ std::string name(const testing::TestParamInfo<std::pair<int, int>>& info) {
 }  // namespace
 
 TEST_P(SmallWindows, TheLastRowOfTheMainMenuActs) {
-  auto main = openMainMenu();
+  auto main = menurows::openMainMenu(m_Shell);
   ASSERT_TRUE(main);
   const std::string last = main->menuItems().back()->name;
   ASSERT_EQ(last, "minimize");
   Heard heard({N::minimizeMainPopupmenu});
-  ASSERT_TRUE(tapRow(*main, last)) << "the last row never came into the window";
+  ASSERT_TRUE(menurows::tapRowOf(m_Shell, *main, *main->menuItems().back()))
+      << "the last row never came into the window";
   EXPECT_TRUE(heard.heard(N::minimizeMainPopupmenu)) << "the last row did nothing";
 }
 
 TEST_P(SmallWindows, TheLastRowsOfExtrasAndDemosAct) {
-  auto main = openMainMenu();
-  ASSERT_TRUE(main);
-  ASSERT_TRUE(tapRow(*main, "extras"));
+  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Extras", "Demos"}));
   auto extras = menurows::menus().extrasMenu();
   ASSERT_TRUE(extras && extras->isShown());
-  ASSERT_TRUE(tapRow(*extras, "demos"));
   auto demos = menurows::menus().demoSelectionMenu();
   ASSERT_TRUE(demos && demos->isShown());
   {
     const auto& row = demos->menuItems().back();
     Heard heard({N::updatedVRMode, N::demo});
-    ASSERT_TRUE(tapRow(*demos, row->name)) << "Demos' last row never came into the window";
+    ASSERT_TRUE(menurows::tapRowOf(m_Shell, *demos, *row)) << "Demos' last row never came into the window";
     EXPECT_TRUE(heard.heard(N::updatedVRMode)) << "Demos' last row (" << row->title << ") did nothing";
   }
   m_Shell.frames(60);
@@ -171,22 +135,19 @@ TEST_P(SmallWindows, TheLastRowsOfExtrasAndDemosAct) {
   m_Shell.frames(60);
   ASSERT_FALSE(OVPrefs::getObject().isOn(OVPrefFlag::VRSplitView)) << "the exit cross left the VR split";
   if (!extras->isShown()) {
-    main = menurows::menus().mainMenuCurrent();
-    if (!main->isShown()) main = openMainMenu();
-    ASSERT_TRUE(main && tapRow(*main, "extras"));
+    ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Extras"}));
   }
   ASSERT_TRUE(extras->isShown());
   const std::string last = extras->menuItems().back()->name;
   ASSERT_EQ(last, "showOnboarding");
   Heard heard({N::showOnboarding});
-  ASSERT_TRUE(tapRow(*extras, last)) << "Extras' last row never came into the window";
+  ASSERT_TRUE(menurows::tapRowOf(m_Shell, *extras, *extras->menuItems().back()))
+      << "Extras' last row never came into the window";
   EXPECT_TRUE(heard.heard(N::showOnboarding)) << "Extras' last row did nothing";
 }
 
 TEST_P(SmallWindows, TheFindWindowItsLastListRowAndItsCloseCrossAct) {
-  auto main = openMainMenu();
-  ASSERT_TRUE(main);
-  ASSERT_TRUE(tapRow(*main, "find"));
+  ASSERT_TRUE(menurows::tapMenuPath(m_Shell, {"Find"}));
   auto* window = dynamic_cast<OVDraggableView*>(OVFindManager::getObject().draggableView().get());
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->superview(), nullptr) << "the Find window shows";
@@ -264,16 +225,8 @@ TEST(SmallWindowTexts, TheStatusLineAndTheWhatsUpCaptionFit) {
     ASSERT_FALSE(bar->statusLabel()->text().empty()) << where;
     expectTextFits(*bar->statusLabel(), "the status line in " + where);
 
-    auto button = OVToolbarManager::getObject().hamburgerButton();
-    ASSERT_TRUE(button);
-    const ov::kit::Rect b = button->frame();
-    const ov::kit::Point centre = button->superview()->convertToWindow({b.midX(), b.midY()});
-    shell.click({centre.x, centre.y});
-    shell.frames(40);
-    auto main = menurows::menus().mainMenuCurrent();
-    ASSERT_TRUE(main && main->isShown()) << where;
-    shell.click(menurows::rowPoint(*main, "whatsup"));
-    shell.frames(90);
+    ASSERT_TRUE(menurows::tapMenuPath(shell, {"What's Up"})) << where;
+    shell.frames(50);
     OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
     ASSERT_TRUE(chart.superview()) << where << ": the chart shows";
     const auto& caption = chart.dateTimeLocationDisplay();

@@ -62,10 +62,7 @@ class TelescopeArrayEndToEnd : public ::testing::Test {
     if (!shell.start()) return false;
     ov::UserDefaults::standard().set(OVAllenTelescopeArray::kServerKey, web.url("/ata"));
     ov::UserDefaults::standard().set(OVExoplanets::kServerKey, web.url("/archive"));
-    OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(OVPrefFlag::CompassAiming);
-    prefs.turnOff(OVPrefFlag::Slew);
-    prefs.turnOn(OVPrefFlag::ChartMode);
+    stillSky();
     shell.frames(2);
     return true;
   }

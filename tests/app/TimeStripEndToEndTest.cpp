@@ -141,12 +141,7 @@ TEST(TimeStripEndToEnd, AfterAResizeTheStripSpansTheNewHeight) {
   shell.showTimeStrip();
   ASSERT_TRUE(shell.start());
   shell.frames(70);
-  shell.shell().surface().resize(800, 600);
-  ov::SurfaceEvent e;
-  e.kind = ov::SurfaceEvent::Kind::Resized;
-  e.width = 800;
-  e.height = 600;
-  shell.shell().surface().queueEvent(e);
+  shell.resize(800, 600);
   shell.frames(2);
   const OVTimeWidgetView& strip = OVTimeWidgetView::getObject();
   EXPECT_EQ(strip.frame(), (ov::kit::Rect{0, 0, 65, 600}));

@@ -77,6 +77,15 @@ double alongChart(double a, double b, double w) {
   return std::min(d, w - d);
 }
 
+// The place shown is the home place a test sets: no device fix, no fixed
+// place. The settings.
+OVPrefs& placeFromHome() {
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOff(OVPrefFlag::UseDevicePosition);
+  prefs.turnOff(OVPrefFlag::FixedLocation);
+  return prefs;
+}
+
 }  // namespace
 
 TEST(WhatsUpEndToEnd, FirstStartShowsTheChartAtTheSlowRate) {
@@ -103,18 +112,10 @@ TEST(WhatsUpEndToEnd, FirstStartChartFollowsTheSkyDateAndPlace) {
   ASSERT_NE(chart.superview(), nullptr);
   ASSERT_EQ(chart.width(), kWhatsUpW);
   ASSERT_EQ(chart.height(), kWhatsUpH);
-  OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(OVPrefFlag::UseDevicePosition);
-  prefs.turnOff(OVPrefFlag::FixedLocation);
+  placeFromHome();
   for (const LaunchCase& c : cases) {
-    prefs.setLatLong(OVLocationHome, static_cast<float>(c.latDeg * kRadiansPerDegree),
-                     static_cast<float>(c.lonDeg * kRadiansPerDegree), std::nullopt);
-    char url[160];
-    std::snprintf(url, sizeof url, "orvane://commandURL?year=%d&month=%d&day=%d&hour=%d&min=%d&GMT=1", c.year, c.month,
-                  c.day, c.hour, c.minute);
-    ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
+    const std::string when = goHomeAt(c.latDeg, c.lonDeg, c.year, c.month, c.day, c.hour, c.minute);
     shell.frames(10);
-    const std::string when = url;
     const OVWhatsUpView::DrawRecord& drawn = chart.lastDraw();
     auto expectAt = [&](const std::string& what, float x, float y, double azDeg, double elDeg, double tolerance) {
       double ox = 0, oy = 0;
@@ -174,9 +175,7 @@ TEST(WhatsUpEndToEnd, FirstStartSnapshotShowsPolarisDueNorthAtTheLatitude) {
   ASSERT_TRUE(shell.start());
   OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
   ASSERT_NE(chart.superview(), nullptr);
-  OVPrefs& prefs = OVPrefs::getObject();
-  prefs.turnOff(OVPrefFlag::UseDevicePosition);
-  prefs.turnOff(OVPrefFlag::FixedLocation);
+  placeFromHome();
   const uint64_t flags = chart.whatsUpFlags();
   // The angle on the sky between two horizontal directions (degrees).
   auto apart = [](double az1, double el1, double az2, double el2) {
@@ -186,13 +185,8 @@ TEST(WhatsUpEndToEnd, FirstStartSnapshotShowsPolarisDueNorthAtTheLatitude) {
     return std::acos(std::clamp(c, -1.0, 1.0)) / kRadiansPerDegree;
   };
   for (const LaunchCase& c : cases) {
-    prefs.setLatLong(OVLocationHome, static_cast<float>(c.latDeg * kRadiansPerDegree),
-                     static_cast<float>(c.lonDeg * kRadiansPerDegree), std::nullopt);
-    char url[160];
-    std::snprintf(url, sizeof url, "orvane://commandURL?year=%d&month=%d&day=%d&hour=%d&min=%d&GMT=1", c.year, c.month,
-                  c.day, c.hour, c.minute);
+    const std::string url = goHomeAt(c.latDeg, c.lonDeg, c.year, c.month, c.day, c.hour, c.minute);
     SCOPED_TRACE(url);
-    ov::NotificationCenter::defaultCenter().post(OVNotificationName::commandURL, OVUtilsMisc::URLArgsToDictionary(url));
     chart.setWhatsUpFlags(flags);
     shell.frames(10);
     const ov::Image dots = shell.picture();
@@ -246,9 +240,7 @@ TEST(WhatsUpEndToEnd, NoNameOfTheChartLiesUnderTheMoonsPhase) {
     ASSERT_TRUE(shell.start());
     OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
     ASSERT_NE(chart.superview(), nullptr);
-    OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(OVPrefFlag::UseDevicePosition);
-    prefs.turnOff(OVPrefFlag::FixedLocation);
+    OVPrefs& prefs = placeFromHome();
     int leftOut = 0, drawn = 0;
     for (double latitude : {51.5, -33.9}) {
       prefs.setLatLong(OVLocationHome, static_cast<float>(latitude * kRadiansPerDegree),

@@ -20,13 +20,7 @@ TEST(WindowLayeringEndToEnd, AWindowOverTheTimeStripClosesWithItsCross) {
   ASSERT_TRUE(strip.isShown());
   ovtest::ScreenFinger finger = shell.finger();
 
-  finger.tap(*OVToolbarManager::getObject().hamburgerButton());
-  shell.frames(40);
-  auto main = menurows::menus().mainMenuCurrent();
-  ASSERT_TRUE(main && main->isShown());
-  const ShellHarness::Point help = menurows::rowPoint(*main, "help");
-  finger.tapAt({help.x, help.y});
-  shell.frames(40);
+  ASSERT_TRUE(menurows::tapMenuPath(shell, {"Help"}));
   ASSERT_NE(OVHelpManager::getObject().draggable(), nullptr);
   const auto& window = OVHelpManager::getObject().draggable()->getDraggableView();
   ASSERT_NE(window->superview(), nullptr);

@@ -139,11 +139,42 @@ TEST_F(SettingsTest, ARowThatOpensAScreenPushesItAndLeavesItsFlag) {
   auto alone = std::make_shared<RowsScreen>();
   alone->rows = {row("chooser", OVPrefFlag::LensFlareStyleChooser)};
   alone->target = std::make_shared<OVParentTableViewController>();
-  alone->view();
+  alone->view()->setFrame({0, 0, 320, 600});
+  root().addSubview(alone->view());
   changes.clear();
   tapRow(*alone, "chooser");
   EXPECT_EQ(alone->target->navigationController(), nullptr);
   EXPECT_EQ(changes, (std::vector<Change>{{"prefsChanged", 87, 0}}));
+}
+
+// A row below the table's foot is dragged into view before it is tapped, as
+// a user would do it; the drag switches none of the rows it passes over.
+TEST_F(SettingsTest, ARowOutOfViewIsDraggedInAndTapped) {
+  const OVPrefFlag flags[] = {OVPrefFlag::ConstellationBorders,
+                              OVPrefFlag::Meridian,
+                              OVPrefFlag::CelestialGrid,
+                              OVPrefFlag::StarNames,
+                              OVPrefFlag::StarTags,
+                              OVPrefFlag::DeepStars,
+                              OVPrefFlag::Slew,
+                              OVPrefFlag::SoundEffects,
+                              OVPrefFlag::LensFlare,
+                              OVPrefFlag::Asterisms};
+  auto screen = std::make_shared<RowsScreen>();
+  std::vector<std::string> commands;
+  for (OVPrefFlag flag : flags) {
+    commands.push_back("row " + std::to_string(commands.size()));
+    screen->rows.push_back(row(commands.back().c_str(), flag));
+    prefs().turnOff(flag);
+  }
+  show(screen);
+  nav().view()->setFrame({0, 0, 320, 200});
+  ov::kit::TableView& table = screen->tableView();
+  table.layoutIfNeeded();
+  ASSERT_GT(table.rectForRow({0, 9}).y, table.bounds().maxY()) << "the last row is out of view";
+  tapRow(*screen, commands.back());
+  EXPECT_GT(table.contentOffset().y, 0) << "the table was dragged";
+  for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(stored(flags[i]), i + 1 == commands.size()) << commands[i];
 }
 
 TEST_F(SettingsTest, AChangeIsInTheSavedSettingsAtOnceSoACrashKeepsIt) {

@@ -94,10 +94,13 @@ class SettingsTest : public UiTest {
       if (list[i].command == command) return static_cast<int>(i);
     return -1;
   }
+  // A tap on the row's middle through the screen, the table dragged first
+  // when the row is out of view.
   void tapRow(OVPrefsViewController& screen, const std::string& command) {
     const int row = rowOf(screen, command);
     ASSERT_GE(row, 0) << command;
-    screen.didSelectRow(screen.tableView(), {0, row});
+    ASSERT_TRUE(screen.tableView().isDescendantOf(&root())) << command << ": the table is not on the screen";
+    ASSERT_TRUE(finger().tapRow(screen.tableView(), {0, row})) << command << " never came into view";
   }
   OVPrefsCell2& cellOf(OVPrefsViewController& screen, const std::string& command) {
     screen.tableView().layoutIfNeeded();

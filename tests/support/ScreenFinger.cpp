@@ -4,6 +4,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/Screen.h"
+#include "platform/kit/TableView.h"
 #include "platform/kit/View.h"
 
 namespace ovtest {
@@ -74,6 +75,25 @@ bool ScreenFinger::drag(const ov::kit::View& view, Point by, int steps, double r
   const bool reached = reaches(view);
   dragAt(centreOf(view), by, steps, rest);
   return reached;
+}
+
+bool ScreenFinger::tapRow(ov::kit::TableView& table, ov::kit::IndexPath path) {
+  for (int attempt = 0;; ++attempt) {
+    table.layoutIfNeeded();
+    const ov::kit::Rect row = table.rectForRow(path), shown = table.bounds();
+    const bool whole = row.y >= shown.y - 0.5f && row.maxY() <= shown.maxY() + 0.5f;
+    if (whole) {
+      tapAt(table.convertToWindow({row.midX(), row.midY()}));
+      return true;
+    }
+    if (attempt == 8 || !table.isScrollEnabled()) return false;
+    // At most a little less than half the visible height a drag, so that the
+    // finger stays on the table.
+    const float reach = std::max(shown.height / 2 - 8, 1.0f);
+    const float by = std::clamp(shown.midY() - row.midY(), -reach, reach);
+    dragAt(centreOf(table), {0, by}, 8, 0.25);
+    m_Pass(0.5);  // a spring-back at an edge settles
+  }
 }
 
 ScreenFinger virtualTimeFinger(const std::shared_ptr<ov::VirtualClock>& clock, double step) {

@@ -22,8 +22,10 @@
 #include "platform/kit/Geometry.h"
 
 namespace ov::kit {
+class TableView;
 class View;
-}
+struct IndexPath;
+}  // namespace ov::kit
 
 namespace ovtest {
 
@@ -58,6 +60,12 @@ class ScreenFinger {
   void tapAt(ov::kit::Point at);
   void longPressAt(ov::kit::Point at, double seconds = 1.0);
   void dragAt(ov::kit::Point from, ov::kit::Point by, int steps = 8, double rest = 0);
+  // A tap at the middle of a table's row. A row not whole in the table's
+  // visible part is first dragged there as a user would: the table's middle
+  // moved by what brings the row to it, held still before the finger lifts
+  // so that it does not glide, a few times at most. False when the row never
+  // came whole into view (the tap is not given then).
+  bool tapRow(ov::kit::TableView& table, ov::kit::IndexPath row);
   // One event of touch 0 (the mouse) at a window point, then a frame.
   void press(ov::SurfaceEvent::Kind kind, ov::kit::Point at);
 
