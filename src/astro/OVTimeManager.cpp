@@ -28,8 +28,11 @@ void OVTimeManager::resetForTesting() {
 
 OVTimeManager::OVTimeManager() {
   m_Observer.observe({OVNotificationName::timeToNow}, [this](const ov::Notification& n) { handleNotifications(n); });
-  // getSunRADec's "compute now" asks the engine for the Sun.
-  setSunPositionProvider([](double& ra, double& dec) { getEquLocation("sun", "", ra, dec); });
+  // getSunRADec's "compute now" asks the engine for the Sun at the sky's date,
+  // which this manager, the clock's owner, keeps. The Sun's direction is
+  // geocentric: no observer enters it.
+  setSunPositionProvider(
+      [](double& ra, double& dec) { getEquLocation("sun", "", ra, dec, getAstroJulianDate(), OVObserver{}); });
 }
 
 OVTimeManager::~OVTimeManager() = default;

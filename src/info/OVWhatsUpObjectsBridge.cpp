@@ -39,7 +39,7 @@ bool OVWhatsUpObjectsBridge::bodyRADec(const std::string& searchname, double& ra
     const CGLCometCollection& comets = CGLCometCollection::getObject();
     return comets.shownAt(getAstroJulianDate()) && comets.getObjectLocationWithName(searchname, ra, dec);
   }
-  return ::getEquLocation(searchname, "", ra, dec);
+  return ::getEquLocation(searchname, "", ra, dec, getAstroJulianDate(), currentObserver());
 }
 
 bool OVWhatsUpObjectsBridge::getSolarSystemEquLocation(const std::string& searchname, double& az, double& el) const {

@@ -164,7 +164,7 @@ void OVDateTimeViewController::sunRiseSunsetSegmentAction(int segment) {
       const double engineDate = getAstroJulianDate();
       setJulianDate(getJulianDate(sky));
       double ra = 0, dec = 0;
-      getEquLocation("sun", "", ra, dec);
+      getEquLocation("sun", "", ra, dec, getAstroJulianDate(), currentObserver());
       setJulianDate(engineDate);
       float lat = 0, lon = 0;
       OVPrefs::getObject().getLatLong(OVLocationCurrent, lat, lon, nullptr);

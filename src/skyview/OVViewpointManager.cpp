@@ -551,7 +551,7 @@ void OVViewpointManager::aimAtSolarSystemObjectWithName(const std::optional<std:
     }
   }
   double ra = 0, dec = 0, az = 0, el = 0;
-  getEquLocation(lookup, parent, ra, dec);
+  getEquLocation(lookup, parent, ra, dec, getAstroJulianDate(), currentObserver());
   if (isVisRefLocalHorizon(kMainViewpointID)) {
     OVUtilsAngle::getAzEl(ra, dec, az, el);
   } else if (isSpaceflight(kMainViewpointID)) {

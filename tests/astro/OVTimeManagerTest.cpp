@@ -117,7 +117,7 @@ TEST_F(TimeManager, RegistersTheSunForTheGlobalState) {
   dec = -1000;
   getSunRADec(ra, dec);
   double ra2 = 0, dec2 = 0;
-  getEquLocation("sun", "", ra2, dec2);
+  getEquLocation("sun", "", ra2, dec2, getAstroJulianDate(), currentObserver());
   EXPECT_FLOAT_EQ(static_cast<float>(ra), static_cast<float>(ra2));
   EXPECT_FLOAT_EQ(static_cast<float>(dec), static_cast<float>(dec2));
   EXPECT_NEAR(dec * 57.29577951308232, -23.0, 0.1);  // 1 January

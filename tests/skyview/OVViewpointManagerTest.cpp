@@ -159,7 +159,7 @@ TEST_F(SkyviewTest, CentringBodies) {
   // Mars by its best name, on the Earth: the engine's place of date.
   post("centerSolarSystemObject", {{"bestname", "Mars"}});
   double ra = 0, dec = 0, lookRa = 0, lookDec = 0;
-  getEquLocation("mars", "sun", ra, dec);
+  getEquLocation("mars", "sun", ra, dec, getAstroJulianDate(), currentObserver());
   vm().getRADecNew(0, lookRa, lookDec);
   EXPECT_NEAR(circleDiff(lookRa, ra), 0.0, 1e-5);
   EXPECT_NEAR(lookDec, dec, 1e-5);
