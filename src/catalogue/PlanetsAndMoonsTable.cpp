@@ -207,12 +207,13 @@ void PlanetsAndMoonsTable::update() {
           placeAtEvent(date, key.lat, key.longitude, name, facts.parent, true, riseRA, riseDec);
           placeAtEvent(date, key.lat, key.longitude, name, facts.parent, false, setRA, setDec);
           const double altitude = riseAltitudeOf(name);
-          OVUtilsAngle::getRiseSetFormatted(date, riseRA, riseDec, m_Rise, m_Set, &riseTime, &setTime, altitude);
+          OVUtilsAngle::getRiseSetFormatted(date, observer, riseRA, riseDec, m_Rise, m_Set, &riseTime, &setTime,
+                                            altitude);
           float unused = 0;
-          OVUtilsAngle::getRiseSetFormatted(date, setRA, setDec, m_Other, m_Set, &unused, &setTime, altitude);
+          OVUtilsAngle::getRiseSetFormatted(date, observer, setRA, setDec, m_Other, m_Set, &unused, &setTime, altitude);
           facts.riseSet = key;
         } else {
-          OVUtilsAngle::getRiseSetFormatted(date, ra, dec, m_Rise, m_Set, &riseTime, &setTime);
+          OVUtilsAngle::getRiseSetFormatted(date, observer, ra, dec, m_Rise, m_Set, &riseTime, &setTime);
         }
         m_Joined.assign(m_Rise).append(" / ").append(m_Set);
         putText(index, kRiseSet, m_Joined);

@@ -30,7 +30,7 @@ const OVWhatsUpBody* OVWhatsUpObjectsBridge::getSolarSystemObject(const std::str
 }
 
 void OVWhatsUpObjectsBridge::getEquLocation(double ra, double dec, double& az, double& el) const {
-  OVUtilsAngle::getAzEl(ra, dec, az, el);
+  OVUtilsAngle::getAzEl(ra, dec, az, el, getSkyLST(), currentObserver().latitude);
 }
 
 bool OVWhatsUpObjectsBridge::bodyRADec(const std::string& searchname, double& ra, double& dec) {

@@ -268,7 +268,7 @@ double CGLSolarSystemVR::lensFlareReachFade(double x, double y, double width, do
 bool CGLSolarSystemVR::isSunBelowHorizon() {
   double ra = 0, dec = 0, az = 0, el = 0;
   if (!getEquLocation("sun", "", ra, dec, getAstroJulianDate(), currentObserver())) return false;
-  OVUtilsAngle::getAzEl(ra, dec, az, el);
+  OVUtilsAngle::getAzEl(ra, dec, az, el, getSkyLST(), currentObserver().latitude);
   return el < -kSunSemiDiameter;
 }
 

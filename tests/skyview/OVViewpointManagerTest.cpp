@@ -288,7 +288,7 @@ TEST_F(SkyviewTest, TheManagerAnswersTheCoreAndAQuitSavesItsLookAngle) {
   EXPECT_EQ(q.currentMajorMode(), 2);
   double ra = 0, dec = 0, lookRa = 0, lookDec = 0;
   ASSERT_TRUE(q.mainRADec(ra, dec));
-  OVUtilsAngle::getRADec(1.75, 0.3, lookRa, lookDec);
+  OVUtilsAngle::getRADec(1.75, 0.3, lookRa, lookDec, getSkyLST(), currentObserver().latitude);
   EXPECT_NEAR(ra, lookRa, 1e-12);
   EXPECT_NEAR(dec, lookDec, 1e-12);
   // The main view's field, also while the picture-in-picture is current.
