@@ -3,8 +3,9 @@
 // Earth, where it stands in the 3-D scene and how far it has turned, at the
 // moment and for the observer the caller passes (as ERFA's routines take every
 // input as an argument); and the sky's current Julian date, which the
-// callers hold here and pass in. Bodies are named in lower case: "sun", "mercury" to
-// "pluto", "earth", "moon" and the satellites (with their planet as parent).
+// callers hold here and pass in. Bodies are named in lower case: "sun",
+// "mercury" to "pluto", "earth", "moon" and the satellites (with their planet
+// as parent).
 // A parent of "" (none), "<none>" or "sun" means a body orbiting the Sun.
 //
 // Moments are Julian dates of universal time (`jd`): the theories run at

@@ -2,8 +2,8 @@
 // Positions of the satellites of Mars, Jupiter, Saturn, Uranus, Neptune and
 // Pluto relative to their planet at a Julian date `jd` of universal time
 // (the theories take it as it is). The dispatchers answer the scene frame in
-// millions of km and, where the satellite has a rotation model, its rotation angle in
-// radians; an unknown name leaves the outputs at 0.
+// millions of km and, where the satellite has a rotation model, its rotation
+// angle in radians; an unknown name leaves the outputs at 0.
 
 #include <string>
 

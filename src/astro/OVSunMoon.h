@@ -16,12 +16,12 @@ void getSunLocation(double& longitude, double& radius, double jd);
 // true anomaly in (-pi, pi].
 void solveKeplerEquation(double& trueAnomaly, double& eccentricAnomaly, double meanAnomaly, double eccentricity);
 
-// The Moon seen by `observer` (latitude and longitude radians, east positive;
-// height metres) at `jd` (Julian date of universal time, which gives the
-// observer's sidereal time; the theory itself is evaluated in dynamical time): topocentric
-// right ascension and declination (radians) of the true equator and equinox
-// of date, the position as that direction
-// times the geocentric distance in kilometres in the equatorial scene frame
+// The Moon seen by `observer` (geodetic latitude and longitude in radians,
+// east positive; height in metres) at `jd` (Julian date of universal time,
+// which gives the observer's sidereal time; the theory itself is evaluated in
+// dynamical time): topocentric right ascension and declination (radians) of
+// the true equator and equinox of date, the position as that direction times
+// the geocentric distance in kilometres in the equatorial scene frame
 // (x = r cos dec cos ra, y = r sin dec, z = -r cos dec sin ra), and the
 // rotation angle pi - W of the Moon's rotation model (radians).
 void getMoonLocation(double& x, double& y, double& z, double& rotation, double& ra, double& dec, double jd,
