@@ -32,8 +32,8 @@ void BM_AstronomyTick(benchmark::State& state) {
     for (const auto& [name, parent] : kBodies) {
       Vec3D p;
       double lon, lat, dist, rot, ra = 0, dec = 0;
-      getHelioLocation(name, parent, p, lon, lat, dist, rot);
-      getEquLocation(name, parent, ra, dec);
+      getHelioLocation(name, parent, p, lon, lat, dist, rot, getAstroJulianDate(), currentObserver());
+      getEquLocation(name, parent, ra, dec, getAstroJulianDate(), currentObserver());
       benchmark::DoNotOptimize(p);
       benchmark::DoNotOptimize(ra);
     }
@@ -54,12 +54,13 @@ void BM_ClockTickAsUsed(benchmark::State& state) {
     for (const auto& [name, parent] : kBodies) {
       Vec3D p, q;
       double lon, lat, dist, rot;
-      if (!parent.empty()) getHelioLocation(parent, "", q, lon, lat, dist, rot);
-      getHelioLocation(name, parent, p, lon, lat, dist, rot);
+      if (!parent.empty())
+        getHelioLocation(parent, "", q, lon, lat, dist, rot, getAstroJulianDate(), currentObserver());
+      getHelioLocation(name, parent, p, lon, lat, dist, rot, getAstroJulianDate(), currentObserver());
       benchmark::DoNotOptimize(p);
       if (name == "earth" || (!parent.empty() && name != "moon" && name != "charon")) continue;
       double ra = 0, dec = 0;
-      getEquLocation(name, parent, ra, dec);
+      getEquLocation(name, parent, ra, dec, getAstroJulianDate(), currentObserver());
       benchmark::DoNotOptimize(ra);
     }
     jd += 0.03 / 86400;
@@ -75,7 +76,7 @@ void BM_SceneUpdate(benchmark::State& state) {
     for (const auto& [name, parent] : kBodies) {
       Vec3D p;
       double lon, lat, dist, rot;
-      getHelioLocation(name, parent, p, lon, lat, dist, rot);
+      getHelioLocation(name, parent, p, lon, lat, dist, rot, getAstroJulianDate(), currentObserver());
       benchmark::DoNotOptimize(p);
     }
     jd += 0.03 / 86400;

@@ -33,7 +33,7 @@ class EngineScene : public OVSolarSystemQueries {
       if (name == "sun") continue;
       Vec3D p{};
       double l, b, d, rot;
-      getHelioLocation(name, parent, p, l, b, d, rot);
+      getHelioLocation(name, parent, p, l, b, d, rot, getAstroJulianDate(), currentObserver());
       std::array<float, 3> at = {float(p.x), float(p.y), float(p.z)};
       if (parent != "sun" && parent != "<none>")
         for (int i = 0; i < 3; ++i) at[i] += m_Bodies[parent][i];

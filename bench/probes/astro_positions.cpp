@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
 
   for (const auto& [name, parent] : kBodies) {
     double ra = 0, dec = 0, distance = 0;
-    if (!getGeocentricLocation(name, parent, ra, dec, distance)) continue;
+    if (!getGeocentricLocation(name, parent, ra, dec, distance, getAstroJulianDate(), currentObserver())) continue;
     double hours = ra * 12 / M_PI;
     hours = std::fmod(hours, 24.0);
     if (hours < 0) hours += 24;

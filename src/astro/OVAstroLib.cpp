@@ -11,12 +11,11 @@
 #include "astro/OVSunMoon.h"
 #include "astro/OVTime.h"
 #include "astro/Units.h"
-#include "core/OVState.h"
 #include "platform/foundation/Log.h"
 
 namespace {
 
-double g_julianDate = 2452841.54;
+double g_julianDate = 2452841.54;  // held for the callers; no computation here reads it
 
 // Where a series gives no distance: longitude and latitude (degrees) and
 // distance (AU, scaled by 148.8 rather than kKmPerAU).
@@ -50,9 +49,10 @@ void geocentricEquatorial(double l, double b, double r, double L, double B, doub
 struct EarthPlace {
   Vec3D position;
   double L = 0, B = 0, R = 0;
-  EarthPlace() {
+  explicit EarthPlace(double jd) {
     double rotation = 0;
-    getHelioLocation("earth", "", position, L, B, R, rotation);
+    getPlanetLocation("earth", L, B, R, rotation, jd);
+    sphericalToXYZ(position.x, position.y, position.z, L, B, R);
   }
 };
 
@@ -161,10 +161,9 @@ void seriesPosition(int index, double& longitude, double& latitude, double& dist
 
 }  // namespace
 
-bool getPlanetLocation(const std::string& name, double& longitude, double& latitude, double& distance,
-                       double& rotation) {
+bool getPlanetLocation(const std::string& name, double& longitude, double& latitude, double& distance, double& rotation,
+                       double jd) {
   longitude = latitude = distance = rotation = 0;
-  const double jd = g_julianDate;
   // Dispatch in this order: the Earth, then the planets, then the Sun.
   static const char* const kSeriesNames[PlanetMemo::kCount] = {"earth",   "mercury", "venus",  "mars", "uranus",
                                                                "neptune", "jupiter", "saturn", "pluto"};
@@ -211,35 +210,35 @@ bool getPlanetLocation(const std::string& name, double& longitude, double& latit
 }
 
 bool getHelioLocation(const std::string& name, const std::string& parent, Vec3D& position, double& longitude,
-                      double& latitude, double& distance, double& rotation) {
+                      double& latitude, double& distance, double& rotation, double jd, const OVObserver& observer) {
   position = Vec3D{};
   longitude = latitude = distance = rotation = 0;
   if (orbitsTheSun(parent)) {
-    getPlanetLocation(name, longitude, latitude, distance, rotation);
+    getPlanetLocation(name, longitude, latitude, distance, rotation, jd);
     sphericalToXYZ(position.x, position.y, position.z, longitude, latitude, distance);
   } else if (parent == "pluto") {
     double x = 0, y = 0, z = 0;
     if (name == "charon") {
-      charonEclipticVector(x, y, z, g_julianDate);
-      rotation = charonRotation(g_julianDate);
+      charonEclipticVector(x, y, z, jd);
+      rotation = charonRotation(jd);
     }
     xyzToRADec(distance, longitude, &latitude, x, y, z);
     position = Vec3D{kKmPerAU * x, kKmPerAU * z, -kKmPerAU * y};
   } else {
     Vec3D p;
     if (parent == "jupiter") {
-      getGalileanMoonLocation(name, p.x, p.y, p.z, rotation);
+      getGalileanMoonLocation(name, jd, p.x, p.y, p.z, rotation);
     } else if (parent == "mars") {
-      getMarsMoonLocation(name, p.x, p.y, p.z);
+      getMarsMoonLocation(name, jd, p.x, p.y, p.z);
     } else if (parent == "saturn") {
-      getSaturnMoonLocation(name, p.x, p.y, p.z, rotation);
+      getSaturnMoonLocation(name, jd, p.x, p.y, p.z, rotation);
     } else if (parent == "uranus") {
-      getUranusMoonLocation(name, p.x, p.y, p.z, rotation);
+      getUranusMoonLocation(name, jd, p.x, p.y, p.z, rotation);
     } else if (parent == "neptune") {
-      getNeptuneMoonLocation(name, p.x, p.y, p.z, rotation);
+      getNeptuneMoonLocation(name, jd, p.x, p.y, p.z, rotation);
     } else if (parent == "earth") {
       double ra = 0, dec = 0;
-      getMoonLocation(p.x, p.y, p.z, rotation, ra, dec, g_julianDate);
+      getMoonLocation(p.x, p.y, p.z, rotation, ra, dec, jd, observer);
       p.x /= 1000000.0;
       p.y /= 1000000.0;
       p.z /= 1000000.0;
@@ -252,28 +251,28 @@ bool getHelioLocation(const std::string& name, const std::string& parent, Vec3D&
 }
 
 bool getGeocentricLocation(const std::string& name, const std::string& parent, double& ra, double& dec,
-                           double& distanceAU) {
+                           double& distanceAU, double jd, const OVObserver& observer) {
   if (name == "earth") return false;
   if (name == "moon") {
     double x = 0, y = 0, z = 0, rotation = 0;
-    getMoonLocation(x, y, z, rotation, ra, dec, g_julianDate);
+    getMoonLocation(x, y, z, rotation, ra, dec, jd, observer);
     distanceAU = std::sqrt(x * x + y * y + z * z) / 149597870.7;
     return true;
   }
-  const double T = (g_julianDate - 2415020.0) / 36525.0;
-  const EarthPlace earth;
+  const double T = (jd - 2415020.0) / 36525.0;
+  const EarthPlace earth(jd);
   double l = 0, b = 0, r = 0, rotation = 0;
   Vec3D position;
   if (orbitsTheSun(parent) || parent == "earth") {
-    getHelioLocation(name, parent, position, l, b, r, rotation);
+    getHelioLocation(name, parent, position, l, b, r, rotation, jd, observer);
   } else {
     // A satellite: its planet's heliocentric place plus its own offset, both
     // in the scene frame, rather than the offset alone taken as heliocentric.
     if (parent != "pluto" && !isSatelliteParent(parent)) return false;
     Vec3D planet, offset;
     double pl = 0, pb = 0, pr = 0;
-    getHelioLocation(parent, "", planet, pl, pb, pr, rotation);
-    getHelioLocation(name, parent, offset, pl, pb, pr, rotation);
+    getHelioLocation(parent, "", planet, pl, pb, pr, rotation, jd, observer);
+    getHelioLocation(name, parent, offset, pl, pb, pr, rotation, jd, observer);
     offset = satelliteOffsetInScene(parent, offset);
     const double ex = planet.x + offset.x;     // ecliptic x
     const double ey = -(planet.z + offset.z);  // ecliptic y
@@ -291,20 +290,21 @@ bool getGeocentricLocation(const std::string& name, const std::string& parent, d
   return true;
 }
 
-bool getEquLocation(const std::string& name, const std::string& parent, double& ra, double& dec) {
+bool getEquLocation(const std::string& name, const std::string& parent, double& ra, double& dec, double jd,
+                    const OVObserver& observer) {
   if (name == "earth") return true;
   double distance = 0;
-  return getGeocentricLocation(name, parent, ra, dec, distance);
+  return getGeocentricLocation(name, parent, ra, dec, distance, jd, observer);
 }
 
-bool getEquLocationOfSceneBody(const std::string& name, double& ra, double& dec) {
+bool getEquLocationOfSceneBody(const std::string& name, double& ra, double& dec, double jd) {
   const OVSolarSystemQueries& scene = OVSolarSystemQueries::get();
   float world[3] = {0, 0, 0};
   if (name.empty() || !scene.hasScene() || !scene.getWorldPosition(name, world)) return false;
-  const EarthPlace earth;
+  const EarthPlace earth(jd);
   double r = 0, l = 0, b = 0;
   xyzToSpherical(r, l, &b, false, world[0], world[1], world[2]);
-  const double T = (getAstroJulianDate() - 2415020.0) / 36525.0;
+  const double T = (jd - 2415020.0) / 36525.0;
   double a = 0, d = 0;
   geocentricEquatorial(l, b, r, earth.L, earth.B, earth.R, T, a, d);
   if (std::isnan(a) || std::isnan(d)) return false;

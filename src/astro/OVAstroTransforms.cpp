@@ -48,14 +48,14 @@ bool equatorialToHorizontal(double& el, double& az, double ha, double lat, doubl
   return el >= 0.0;
 }
 
-void horizontalToEquatorial(double& ra, double& dec, double lat, double az, double el) {
+void horizontalToEquatorial(double& ra, double& dec, double lat, double az, double el, double lst) {
   double s = clampUnit(std::sin(el) * std::sin(lat) + std::cos(az) * std::cos(lat) * std::cos(el));
   dec = std::asin(s);
   double denominator = std::cos(lat) * std::cos(dec);
   if (denominator == 0.0) denominator = 0.01;
   double h0 = std::acos(clampUnit((std::sin(el) - std::sin(lat) * std::sin(dec)) / denominator));
   double ha = std::sin(az) >= 0.0 ? kTwoPiSingle - h0 : h0;
-  ra = static_cast<double>(getSkyLST()) - ha;
+  ra = lst - ha;
   if (ra < 0.0)
     ra += kTwoPiSingle;
   else if (ra > kTwoPiSingle)
@@ -121,7 +121,7 @@ void xyzToSpherical(double& r, double& longitude, double* latitude, bool negate,
 
 void getTopocentricCorrection(  // offered
     double raDeg, double decDeg, double latDeg, double longDeg, double& dRA, double& dDec, double distanceAU,
-    double height) {
+    double height, double lst) {
   const double ratio = 0.99664719;  // polar over equatorial radius of the Earth
   double phi = latDeg / kDegreesPerRadian;
   double u = std::atan(ratio * std::tan(phi));
@@ -131,7 +131,7 @@ void getTopocentricCorrection(  // offered
   double sinPi = std::sin((8.794 / 3600.0 / kDegreesPerRadian) / distanceAU);
   double alpha = raDeg / kDegreesPerRadian;
   double delta = decDeg / kDegreesPerRadian;
-  double H = angleDifference(static_cast<double>(getSkyLST()), alpha);
+  double H = angleDifference(lst, alpha);
   double below = std::cos(delta) - rhoCos * sinPi * std::cos(H);
   double dAlpha = std::atan2(-rhoCos * sinPi * std::sin(H), below);
   double deltaPrime = std::atan2(std::cos(dAlpha) * (std::sin(delta) - rhoSin * sinPi), below);

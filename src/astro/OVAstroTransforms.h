@@ -25,9 +25,9 @@ double fixQuadrant(double angle, double x, double y);
 // Elevation and azimuth (north through east) of hour angle `ha`, declination
 // `dec` at latitude `lat`; true when the elevation is >= 0.
 bool equatorialToHorizontal(double& el, double& az, double ha, double lat, double dec);
-// Right ascension and declination of azimuth `az`, elevation `el` at latitude
-// `lat`, for the clock's local sidereal time (getSkyLST).
-void horizontalToEquatorial(double& ra, double& dec, double lat, double az, double el);
+// Right ascension and declination of date of azimuth `az`, elevation `el` at
+// latitude `lat`, for the local sidereal time `lst` (radians).
+void horizontalToEquatorial(double& ra, double& dec, double lat, double az, double el, double lst);
 // Ecliptic of date (T Julian centuries from 1900.0) to equatorial, with the
 // obliquity of date and the nutation in obliquity.
 void eclipticToEquatorial(double& ra, double& dec, double T, double beta, double lambda);
@@ -48,10 +48,11 @@ void xyzToSpherical(double& r, double& longitude, double* latitude, bool negate,
 
 // Parallax corrections (degrees, to be added) of right ascension `raDeg` and
 // declination `decDeg` for an observer at latitude `latDeg` and `height`
-// metres, a body at `distanceAU`, at the clock's local sidereal time.
-// `longDeg` is carried for callers: the sidereal time already holds it.
+// metres, a body at `distanceAU`, at the observer's local sidereal time `lst`
+// (radians). `longDeg` is carried for callers: the sidereal time already
+// holds it.
 void getTopocentricCorrection(double raDeg, double decDeg, double latDeg, double longDeg, double& dRA, double& dDec,
-                              double distanceAU, double height);
+                              double distanceAU, double height, double lst);
 
 // The sky direction under the screen point (sx, sy) of the stored screen size,
 // as a point at distance 23936 in the z-up frame.

@@ -6,8 +6,7 @@
 #include "astro/OVTime.h"
 #include "astro/OVUtilsAngle.h"
 #include "astro/Units.h"
-#include "core/OVPrefs.h"
-#include "core/OVState.h"
+#include "core/OVState.h"  // the time zone's offset on a day
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 
@@ -45,17 +44,15 @@ bool getRiseSet(const Date_str& date, double& rise, double& set, double& riseAzi
   return rise != 0;
 }
 
-void OVUtilsAngle::getRiseSetFormatted(const Date_str& date, double ra, double dec, std::string& riseString,
-                                       std::string& setString, float* riseTime, float* setTime, double altitude) {
+void OVUtilsAngle::getRiseSetFormatted(const Date_str& date, const OVObserver& observer, double ra, double dec,
+                                       std::string& riseString, std::string& setString, float* riseTime, float* setTime,
+                                       double altitude) {
   // The wording is fixed for the run: looked up once (the clock asks every tick).
   static const std::string always = ov::localized("Object always visible");
   static const std::string never = ov::localized("Object never visible");
   static const std::string notApplicable = ov::localized("n/a");
-  float lat = 0, longt = 0;
-  OVPrefs::getObject().getLatLong(3, lat, longt, nullptr);
-
   double rise = 0, set = 0, riseAz = 0, setAz = 0;
-  getRiseSet(date, rise, set, riseAz, setAz, lat, longt, ra, dec, altitude);
+  getRiseSet(date, rise, set, riseAz, setAz, observer.latitude, observer.longitude, ra, dec, altitude);
   if (rise == kRiseAlwaysVisible || rise == kRiseNeverVisible) {
     riseString = rise == kRiseAlwaysVisible ? always : never;
     setString = notApplicable;
@@ -81,17 +78,17 @@ void OVUtilsAngle::getRiseSetFormatted(const Date_str& date, double ra, double d
   setString = formatTimeOfDay(set);
 }
 
-void OVUtilsAngle::getRiseSetFormatted(ov::Dict& record) {  // offered
+void OVUtilsAngle::getRiseSetFormatted(ov::Dict& record, const Date_str& date,  // offered
+                                       const OVObserver& observer) {
   const std::optional<double> ra = ov::getDouble(record, "ra");
   const std::optional<double> dec = ov::getDouble(record, "dec");
   if (!ra || !dec) {
     OV_LOG_WARN("getRiseSetFormatted: record without \"ra\" and \"dec\"; no rise and set added");
     return;
   }
-  Date_str date;
-  getSkyDateStr(date);
   std::string riseText, setText;
-  getRiseSetFormatted(date, static_cast<float>(*ra), static_cast<float>(*dec), riseText, setText, nullptr, nullptr);
+  getRiseSetFormatted(date, observer, static_cast<float>(*ra), static_cast<float>(*dec), riseText, setText, nullptr,
+                      nullptr);
   record["rise_set_formatted"] = riseSetText(riseText, setText);
 }
 

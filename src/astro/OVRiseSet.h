@@ -1,8 +1,8 @@
 #pragma once
 // When a fixed direction of the sky (right ascension and declination of date)
 // crosses the horizon on a date at a place: when its centre stands at a
-// standard altitude below the geometric horizon. The text forms for the
-// current place live in OVUtilsAngle (getRiseSetFormatted).
+// standard altitude below the geometric horizon. The text forms live in
+// OVUtilsAngle (getRiseSetFormatted).
 
 #include <string_view>
 

@@ -137,9 +137,8 @@ void callistoPosition(double& x, double& y, double& z, double jd) {
   galileanXY(x, y, R, g.l4 + s, g.psi);
 }
 
-void getGalileanMoonLocation(const std::string& name, double& x, double& y, double& z, double& rotation) {
+void getGalileanMoonLocation(const std::string& name, double jd, double& x, double& y, double& z, double& rotation) {
   x = y = z = rotation = 0;
-  const double jd = getAstroJulianDate();
   Vec3D v;
   if (name == "io") {
     ioPosition(v.x, v.y, v.z, jd);
@@ -203,9 +202,8 @@ void deimosElements(OrbitalElements& el, double jd) {
   el.M = N((28.96 + 285.161888 * d - 0.27 * s) * kRadiansPerDegreeTenDigits - el.pomega - P);
 }
 
-void getMarsMoonLocation(const std::string& name, double& x, double& y, double& z) {
+void getMarsMoonLocation(const std::string& name, double jd, double& x, double& y, double& z) {
   x = y = z = 0;
-  const double jd = getAstroJulianDate();
   OrbitalElements el;
   if (name == "phobos") {
     phobosElements(el, jd);
@@ -386,9 +384,8 @@ void phoebeElements(OrbitalElements& el, double jd) {
   el.M = N(lambda - el.pomega);
 }
 
-void getSaturnMoonLocation(const std::string& name, double& x, double& y, double& z, double& rotation) {
+void getSaturnMoonLocation(const std::string& name, double jd, double& x, double& y, double& z, double& rotation) {
   x = y = z = rotation = 0;
-  const double jd = getAstroJulianDate();
   OrbitalElements el;
   bool laplaceFrame = true;  // the outer satellites' frame, else the standard map
   if (name == "titan") {
@@ -520,9 +517,8 @@ void oberonElements(OrbitalElements& el, double jd) {
   fromNonSingular(el, kk, hh, qq, pp, -0.9155918 + 0.46669212 * t);
 }
 
-void getUranusMoonLocation(const std::string& name, double& x, double& y, double& z, double& rotation) {
+void getUranusMoonLocation(const std::string& name, double jd, double& x, double& y, double& z, double& rotation) {
   x = y = z = rotation = 0;
-  const double jd = getAstroJulianDate();
   OrbitalElements el;
   if (name == "miranda") {
     mirandaElements(el, jd);
@@ -568,9 +564,8 @@ void nereidOrbit(OrbitalElements& el, double jd) {
   el.M = N((358.91 + 0.999552 * (jd - 2433680.5)) * kRadiansPerDegreeTenDigits);
 }
 
-void getNeptuneMoonLocation(const std::string& name, double& x, double& y, double& z, double& rotation) {
+void getNeptuneMoonLocation(const std::string& name, double jd, double& x, double& y, double& z, double& rotation) {
   x = y = z = rotation = 0;
-  const double jd = getAstroJulianDate();
   OrbitalElements el;
   if (name == "triton") {
     tritonOrbit(el, jd);

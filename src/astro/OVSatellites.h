@@ -1,9 +1,9 @@
 #pragma once
 // Positions of the satellites of Mars, Jupiter, Saturn, Uranus, Neptune and
-// Pluto relative to their planet, for the engine's current Julian date
-// (getAstroJulianDate). The dispatchers answer the scene frame in millions of
-// km and, where the satellite has a rotation model, its rotation angle in
-// radians; an unknown name leaves the outputs at 0.
+// Pluto relative to their planet at a Julian date `jd` of universal time
+// (the theories take it as it is). The dispatchers answer the scene frame in
+// millions of km and, where the satellite has a rotation model, its rotation
+// angle in radians; an unknown name leaves the outputs at 0.
 
 #include <string>
 
@@ -19,11 +19,11 @@ struct OrbitalElements {
   double M = 0;
 };
 
-void getGalileanMoonLocation(const std::string& name, double& x, double& y, double& z, double& rotation);
-void getMarsMoonLocation(const std::string& name, double& x, double& y, double& z);
-void getSaturnMoonLocation(const std::string& name, double& x, double& y, double& z, double& rotation);
-void getUranusMoonLocation(const std::string& name, double& x, double& y, double& z, double& rotation);
-void getNeptuneMoonLocation(const std::string& name, double& x, double& y, double& z, double& rotation);
+void getGalileanMoonLocation(const std::string& name, double jd, double& x, double& y, double& z, double& rotation);
+void getMarsMoonLocation(const std::string& name, double jd, double& x, double& y, double& z);
+void getSaturnMoonLocation(const std::string& name, double jd, double& x, double& y, double& z, double& rotation);
+void getUranusMoonLocation(const std::string& name, double jd, double& x, double& y, double& z, double& rotation);
+void getNeptuneMoonLocation(const std::string& name, double jd, double& x, double& y, double& z, double& rotation);
 
 // Charon's position about Pluto: an ecliptic (z-up) vector in astronomical
 // units.

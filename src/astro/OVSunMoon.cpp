@@ -6,7 +6,6 @@
 #include "astro/OVRotationModels.h"
 #include "astro/OVTime.h"
 #include "astro/Units.h"
-#include "core/OVPrefs.h"
 
 namespace {
 
@@ -191,7 +190,8 @@ double eclipticObliquity(double jd) {
   return (23.439291 - 0.0130042 * t - 0.00000016 * t * t + 0.000000504 * t * t * t) * 0.01745329252;
 }
 
-void getMoonLocation(double& x, double& y, double& z, double& rotation, double& ra, double& dec, double jd) {
+void getMoonLocation(double& x, double& y, double& z, double& rotation, double& ra, double& dec, double jd,
+                     const OVObserver& observer) {
   // The theory runs in dynamical time: the Moon moves half an arcsecond in a
   // second, so Delta T (a minute now, minutes by 2100) is far from small.
   const double jde = dynamicalJulianDate(jd);
@@ -235,12 +235,10 @@ void getMoonLocation(double& x, double& y, double& z, double& rotation, double& 
 
   // The observer's sidereal time is that of the date being computed, whatever
   // the clock last stored.
-  float lat = 0, longt = 0;
-  OVPrefs::getObject().getLatLong(3, lat, longt, nullptr);
-  const double lst = greenwichMeanSiderealTime(jd) + longt;
+  const double lst = greenwichMeanSiderealTime(jd) + observer.longitude;
   double dRA = 0, dDec = 0;
-  topocentricCorrection(alpha * kDegreesPerRadian, delta * kDegreesPerRadian, lat * kDegreesPerRadian, lst, dRA, dDec,
-                        distanceKm / 149597872.0, 0.0);
+  topocentricCorrection(alpha * kDegreesPerRadian, delta * kDegreesPerRadian, observer.latitude * kDegreesPerRadian,
+                        lst, dRA, dDec, distanceKm / 149597872.0, observer.height);
   // Right ascension stays in [0, 2pi) when the correction crosses 0h.
   ra = reduceTurns(alpha + dRA / kDegreesPerRadian);
   dec = delta + dDec / kDegreesPerRadian;

@@ -5,6 +5,8 @@
 // Moon's in kilometres. T is Julian centuries from 1900.0,
 // (JD - 2415020) / 36525.
 
+#include "core/OVObserver.h"
+
 // The Earth's heliocentric ecliptic longitude in [0, 2pi) (the Sun's geometric
 // longitude plus pi) and the Earth-Sun distance in astronomical units.
 void getSunLocation(double& longitude, double& radius, double jd);
@@ -14,14 +16,16 @@ void getSunLocation(double& longitude, double& radius, double jd);
 // true anomaly in (-pi, pi].
 void solveKeplerEquation(double& trueAnomaly, double& eccentricAnomaly, double meanAnomaly, double eccentricity);
 
-// The Moon seen from the current place (location slot 3) at `jd` (universal
-// time; the theory itself is evaluated in dynamical time): topocentric
-// right ascension and declination (radians) of the true equator and equinox
-// of date, the position as that direction
-// times the geocentric distance in kilometres in the equatorial scene frame
+// The Moon seen by `observer` (geodetic latitude and longitude in radians,
+// east positive; height in metres) at `jd` (Julian date of universal time,
+// which gives the observer's sidereal time; the theory itself is evaluated in
+// dynamical time): topocentric right ascension and declination (radians) of
+// the true equator and equinox of date, the position as that direction times
+// the geocentric distance in kilometres in the equatorial scene frame
 // (x = r cos dec cos ra, y = r sin dec, z = -r cos dec sin ra), and the
 // rotation angle pi - W of the Moon's rotation model (radians).
-void getMoonLocation(double& x, double& y, double& z, double& rotation, double& ra, double& dec, double jd);
+void getMoonLocation(double& x, double& y, double& z, double& rotation, double& ra, double& dec, double jd,
+                     const OVObserver& observer);
 
 // Nutation in obliquity and in longitude (radians) for T centuries from 1900.0.
 void getNutation(double& nutationInObliquity, double& nutationInLongitude, double T);

@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "core/OVPrefs.h"
+#include "astro/OVTimeManager.h"
 #include "core/OVState.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Log.h"
 
@@ -14,8 +14,6 @@ namespace {
 
 // Unix time 0 as a Julian date.
 constexpr double kJDUnixEpoch = 2440587.5;
-
-double now() { return ov::Clock::current().wallTime(); }
 
 // Integer division rounded toward minus infinity.
 long floorDiv(long a, long b) {
@@ -113,21 +111,7 @@ double dynamicalJulianDate(double jd) { return jd + deltaTSeconds(jd) / 86400.0;
 
 double getJulianDateFromNSDate(ov::Date date) { return date.seconds / 86400.0 + kJDUnixEpoch; }  // offered
 
-void getGMTDateStr(Date_str& record) { getGMTDateStr(record, ov::Date{now()}); }  // offered
-
 void getGMTDateStr(Date_str& record, ov::Date date) { fillDateStrGMT(record, date.seconds); }  // offered
-
-void getCurrentDateStr(Date_str& record, bool toUniversal) {  // offered
-  double t = now();
-  ov::CalendarFields f = toUniversal ? ov::DateTime::gmtFields(t) : ov::DateTime::localFields(t);
-  record.year = static_cast<int16_t>(f.year);
-  record.month = static_cast<int16_t>(f.month);
-  record.day = static_cast<int16_t>(f.day);
-  record.hour = static_cast<int16_t>(f.hour);
-  record.min = static_cast<int16_t>(f.minute);
-  record.sec = 0;
-  record.gmt = 0;
-}
 
 double getDaysFromStartOfYear(const Date_str& record) { return getJulianDate(record) - januaryZero(record.year); }
 
@@ -140,14 +124,6 @@ ov::Date makeNSDate(int year, int month, int day, int hour, int minute, int seco
   f.year = year;
   f.month = month;
   f.day = day;
-  f.hour = hour;
-  f.minute = minute;
-  f.second = second;
-  return localDate(f);
-}
-
-ov::Date makeNSDateToday(int hour, int minute, int second) {  // offered
-  ov::CalendarFields f = ov::DateTime::localFields(now());
   f.hour = hour;
   f.minute = minute;
   f.second = second;
@@ -235,15 +211,4 @@ std::string formatHoursMinutes(double hours) {
 std::string formatMinutesSeconds(double hours) {
   double m = std::trunc(hours * 60.0);
   return printf2("%dm%02ds", static_cast<int>(m), static_cast<int>(std::trunc((hours * 60.0 - m) * 60.0)));
-}
-
-void incrementNSDate(double step) {
-  OV_ASSERT(step <= 3000000.0);
-  OVPrefs& prefs = OVPrefs::getObject();
-  double target = (prefs.getTimeState() == 3 ? getSkyDate().seconds : now()) + step;
-  if (!clampToSkyDates(target))
-    OV_LOG_WARN("incrementNSDate: the sky date stops at the %s of the years it can show",
-                target == kOVEarliestSkyDate ? "start" : "end");
-  prefs.setTimeState(3);
-  setSkyDate(ov::Date{target}, 3);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The time base of the astronomy engine: calendar dates, Julian dates,
 // Greenwich and local sidereal time, times of day as text, and stepping the
-// sky date. Free functions with no state of their own; main thread.
+// sky date. Free functions of the moment they are given, with no state of
+// their own and no reading of the clock (what asks for now or today is in
+// OVTimeManager.h, the clock's owner); main thread.
 //
 // A Julian date counts days of universal time. Angles are radians; an
 // observer's longitude is east positive.
@@ -39,13 +41,9 @@ double deltaTSeconds(double jd);
 double dynamicalJulianDate(double jd);
 // The Julian date (UT) of a moment, seconds included.
 double getJulianDateFromNSDate(ov::Date date);
-// year..min, sec and gmt of the moment (or of now) in GMT; the other fields
-// stay as they are.
-void getGMTDateStr(Date_str& record);
+// year..min, sec and gmt of the moment in GMT; the other fields stay as they
+// are. (Of now: getGMTDateStr(record) in OVTimeManager.h.)
 void getGMTDateStr(Date_str& record, ov::Date date);
-// Today's date and time to the minute: local calendar fields, or with
-// `toUniversal` the fields of the same moment in GMT. sec and gmt are 0.
-void getCurrentDateStr(Date_str& record, bool toUniversal);
 // Days since January 0, 0h of the record's year (1 January 0h gives 1.0).
 double getDaysFromStartOfYear(const Date_str& record);
 // makeNSDate of the record's fields, seconds truncated.
@@ -53,12 +51,11 @@ ov::Date dateStrToNSDate(const Date_str& record);
 // The moment of the given local calendar fields; out-of-range values carry
 // (hour 24 is the next midnight, day 0 the last day of the month before).
 ov::Date makeNSDate(int year, int month, int day, int hour, int minute, int second);
-// Today (local) at the given time of day.
-ov::Date makeNSDateToday(int hour, int minute, int second);
 bool isLeapYear(int year);
 
 class OVUtilsTime {
  public:
+  // makeNSDateToday (OVTimeManager.h).
   static ov::Date getTime(int hour, int minutes, int seconds);
   static ov::Date getDateAndTime(int year, int month, int day, int hour, int minutes, int seconds);
 };
@@ -93,10 +90,3 @@ void hoursToHMS(int& hours, int& minutes, int& seconds, double x);
 std::string formatHoursMinutes(double hours);
 // "15m00s"
 std::string formatMinutesSeconds(double hours);
-
-// ---- Stepping the sky date
-
-// Moves the sky date (the kept date in time state 3, else now) by `step`
-// seconds and leaves the time state at 3. Steps above 3,000,000 s are a
-// broken invariant; the date stops at the ends of the years the sky can show.
-void incrementNSDate(double step);

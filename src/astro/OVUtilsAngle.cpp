@@ -6,8 +6,6 @@
 #include "astro/OVAstroTransforms.h"
 #include "astro/OVTime.h"
 #include "astro/Units.h"
-#include "core/OVPrefs.h"
-#include "core/OVState.h"
 #include "core/OVViewpointQueries.h"
 
 namespace {
@@ -27,12 +25,6 @@ void degreesAndMinutes(float radians, int& degrees, float& minutes) {
   float deg = std::fabs(static_cast<float>(radians * kDegreesPerRadian));
   degrees = static_cast<int>(deg);
   minutes = (deg - static_cast<float>(degrees)) * 60.0f;
-}
-
-float currentLatitude() {
-  float lat = 0, longt = 0;
-  OVPrefs::getObject().getLatLong(3, lat, longt, nullptr);
-  return lat;
 }
 
 std::string raText(int h, int m, int s, bool useSeconds) {
@@ -109,13 +101,13 @@ double OVUtilsAngle::adjustQuadrantRads(double angle, double x, double y) {  // 
   return fixQuadrant(angle, x, y);
 }
 
-bool OVUtilsAngle::getAzEl(double ra, double dec, double& az, double& el) {
-  double ha = angleDifference(static_cast<double>(getSkyLST()), ra);
-  return equatorialToHorizontal(el, az, ha, currentLatitude(), dec);
+bool OVUtilsAngle::getAzEl(double ra, double dec, double& az, double& el, double lst, double latitude) {
+  double ha = angleDifference(lst, ra);
+  return equatorialToHorizontal(el, az, ha, latitude, dec);
 }
 
-void OVUtilsAngle::getRADec(double az, double el, double& ra, double& dec) {
-  horizontalToEquatorial(ra, dec, currentLatitude(), az, el);
+void OVUtilsAngle::getRADec(double az, double el, double& ra, double& dec, double lst, double latitude) {
+  horizontalToEquatorial(ra, dec, latitude, az, el, lst);
 }
 
 void OVUtilsAngle::getRADecNew(int /*unused*/, double& ra, double& dec) {  // offered

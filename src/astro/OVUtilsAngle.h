@@ -1,13 +1,14 @@
 #pragma once
 // Angle operations the screens call: text forms of angles and coordinates,
-// and horizontal/equatorial conversions for the user's current place and the
-// clock's sidereal time. An angle that is not finite or beyond one turn
+// and horizontal/equatorial conversions for the local sidereal time and the
+// latitude the caller passes. An angle that is not finite or beyond one turn
 // either way shows as a placeholder of the text's shape ("--h--m", "--˚--'").
 
 #include <string>
 
 #include "astro/OVRiseSet.h"
 #include "core/Date_str.h"
+#include "core/OVObserver.h"
 #include "platform/foundation/Value.h"
 
 class OVUtilsAngle {
@@ -34,12 +35,13 @@ class OVUtilsAngle {
   // The same as fixQuadrant.
   static double adjustQuadrantRads(double angle, double x, double y);
 
-  // Azimuth and elevation of (ra, dec) at the current place and sidereal
-  // time; true when above the horizon.
-  static bool getAzEl(double ra, double dec, double& az, double& el);
-  // Right ascension and declination of (az, el) at the current place and
-  // sidereal time.
-  static void getRADec(double az, double el, double& ra, double& dec);
+  // Azimuth (north through east) and elevation of (ra, dec) of date for the
+  // local sidereal time `lst` and geodetic latitude `latitude` (all radians);
+  // true when above the horizon.
+  static bool getAzEl(double ra, double dec, double& az, double& el, double lst, double latitude);
+  // Right ascension and declination of date of (az, el) for the local
+  // sidereal time `lst` and latitude `latitude` (radians).
+  static void getRADec(double az, double el, double& ra, double& dec, double lst, double latitude);
   // The right ascension and declination of date the main view looks at,
   // whatever its frame of reference; the integer is not used. Nothing is
   // written without a viewpoint.
@@ -49,13 +51,17 @@ class OVUtilsAngle {
   // is written without a viewpoint.
   static void getLookAngle(double& az, double& el, double& ra, double& dec);
 
-  // Rise and set texts for the current place; defined with the rise and set
-  // computation. `altitude`: the standard altitude (radians) at the rise and
-  // set, a star's (-34') unless given (the Sun's: kSunRiseAltitude).
-  static void getRiseSetFormatted(const Date_str& date, double ra, double dec, std::string& riseString,
-                                  std::string& setString, float* riseTime, float* setTime,
+  // Rise and set texts (local clock times) on the calendar date `date` for
+  // `observer` (its latitude and longitude) of the direction (ra, dec) of date
+  // in radians; defined with the rise and set computation. `altitude`: the
+  // standard altitude (radians) at the rise and set, a star's (-34') unless
+  // given (the Sun's: kSunRiseAltitude).
+  static void getRiseSetFormatted(const Date_str& date, const OVObserver& observer, double ra, double dec,
+                                  std::string& riseString, std::string& setString, float* riseTime, float* setTime,
                                   double altitude = kStarRiseAltitude);
-  static void getRiseSetFormatted(ov::Dict& record);
+  // The same for the record's "ra" and "dec" (radians of date), written to its
+  // "rise_set_formatted".
+  static void getRiseSetFormatted(ov::Dict& record, const Date_str& date, const OVObserver& observer);
   // The one rise-and-set text of the screens: "rise / set", or the rise text
   // alone when the set is "n/a" (the rise then says always or never visible).
   static std::string riseSetText(const std::string& rise, const std::string& set);

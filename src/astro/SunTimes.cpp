@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "astro/Units.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/DateTime.h"
 
 namespace {
@@ -27,8 +26,8 @@ SunTimes& SunTimes::getInstance() {
   return instance;
 }
 
-void SunTimes::calculate(double latitude, double longit, double timezone) {
-  const double nowSeconds = ov::Clock::current().wallTime();
+void SunTimes::calculate(double latitude, double longit, double timezone, ov::Date now) {
+  const double nowSeconds = now.seconds;
   const double dayStart = startOfZoneDay(nowSeconds, timezone);
   // Days from 2000-01-01 12:00 to today's local noon.
   const double n = (dayStart + 12 * 3600 - 946728000.0) / 86400.0;
@@ -70,8 +69,8 @@ void SunTimes::calculate(double latitude, double longit, double timezone) {
   m_SunSetString = ov::DateTime::format(m_SunSet.seconds, "%H:%M", true);
 }
 
-bool SunTimes::isNight(double timezone) const {
-  const double nowSeconds = ov::Clock::current().wallTime();
+bool SunTimes::isNight(double timezone, ov::Date now) const {
+  const double nowSeconds = now.seconds;
   const double hours = (nowSeconds - startOfZoneDay(nowSeconds, timezone)) / 3600.0;
   return hours < m_RiseHours || hours > m_SetHours;
 }

@@ -114,7 +114,7 @@ void PlanetsAndMoonsTable::placeAtEvent(const Date_str& date, double lat, double
   midnight.month = date.month;
   midnight.day = date.day;
   const double day = getJulianDate(midnight);
-  const double saved = getAstroJulianDate();
+  const OVObserver observer{lat, longitude, 0.0};
   double last = -1;
   // Each step moves the time by a few per cent of the last step's change.
   for (int step = 0; step < 4; ++step) {
@@ -124,13 +124,11 @@ void PlanetsAndMoonsTable::placeAtEvent(const Date_str& date, double lat, double
     const double hours = rising ? rise : set;
     if (std::fabs(hours - last) < 1.0 / 3600) break;
     last = hours;
-    setJulianDate(day + hours / 24);
     double r = ra, d = dec;
-    if (!getEquLocation(name, parent, r, d)) break;
+    if (!getEquLocation(name, parent, r, d, day + hours / 24, observer)) break;
     ra = r;
     dec = d;
   }
-  setJulianDate(saved);
 }
 
 const ObjectRecord* PlanetsAndMoonsTable::getRowWithUUID(int32_t uuid) const {
@@ -172,8 +170,15 @@ void PlanetsAndMoonsTable::update() {
   const bool measurable =
       OVViewpointQueries::get().hasCurrentViewpoint() && scene.hasScene() && scene.getWorldPosition("earth", earth);
   if (measurable) {
-    RiseSetKey key{true, date.year, date.month, date.day, 0, 0};
-    OVPrefs::getObject().getLatLong(3, key.lat, key.longitude, nullptr);
+    // The sky's date and the user's place, read once for every row.
+    const double jd = getAstroJulianDate();
+    const OVObserver observer = currentObserver();
+    const RiseSetKey key{true,
+                         date.year,
+                         date.month,
+                         date.day,
+                         static_cast<float>(observer.latitude),
+                         static_cast<float>(observer.longitude)};
     for (size_t index = 0; index < m_Rows.size(); ++index) {
       RowFacts& facts = m_Facts[index];
       const std::string& name = facts.name;
@@ -185,9 +190,9 @@ void PlanetsAndMoonsTable::update() {
 
       double ra = 0, dec = 0;
       if (facts.fromScene)
-        getEquLocationOfSceneBody(name, ra, dec);
+        getEquLocationOfSceneBody(name, ra, dec, jd);
       else
-        getEquLocation(name, facts.parent, ra, dec);
+        getEquLocation(name, facts.parent, ra, dec, jd, observer);
 
       distanceTexts(name == "moon", distance, m_Tick,
                     [this, index](Written key, std::string_view text) { putText(index, key, text); });
@@ -202,12 +207,13 @@ void PlanetsAndMoonsTable::update() {
           placeAtEvent(date, key.lat, key.longitude, name, facts.parent, true, riseRA, riseDec);
           placeAtEvent(date, key.lat, key.longitude, name, facts.parent, false, setRA, setDec);
           const double altitude = riseAltitudeOf(name);
-          OVUtilsAngle::getRiseSetFormatted(date, riseRA, riseDec, m_Rise, m_Set, &riseTime, &setTime, altitude);
+          OVUtilsAngle::getRiseSetFormatted(date, observer, riseRA, riseDec, m_Rise, m_Set, &riseTime, &setTime,
+                                            altitude);
           float unused = 0;
-          OVUtilsAngle::getRiseSetFormatted(date, setRA, setDec, m_Other, m_Set, &unused, &setTime, altitude);
+          OVUtilsAngle::getRiseSetFormatted(date, observer, setRA, setDec, m_Other, m_Set, &unused, &setTime, altitude);
           facts.riseSet = key;
         } else {
-          OVUtilsAngle::getRiseSetFormatted(date, ra, dec, m_Rise, m_Set, &riseTime, &setTime);
+          OVUtilsAngle::getRiseSetFormatted(date, observer, ra, dec, m_Rise, m_Set, &riseTime, &setTime);
         }
         m_Joined.assign(m_Rise).append(" / ").append(m_Set);
         putText(index, kRiseSet, m_Joined);

@@ -48,7 +48,8 @@ class PlanetsAndMoonsTable {
   // longitude in radians (east positive): the time the place now gives is
   // refined with the place at that time, until it settles (the Moon moves
   // half a degree an hour). The place is left as given when the body does
-  // not cross the horizon. The engine's date is kept.
+  // not cross the horizon. The Moon is seen from that place (topocentric). The
+  // sky's date is neither read nor moved.
   static void placeAtEvent(const Date_str& date, double lat, double longitude, const std::string& name,
                            const std::string& parent, bool rising, double& ra, double& dec);
 

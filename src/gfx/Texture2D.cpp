@@ -383,7 +383,8 @@ Texture2D::Ptr Texture2D::initWithContext(std::unique_ptr<ov::BitmapContext> con
                 "initWithContext:pixelFormat:");
 }
 
-Texture2D::Ptr Texture2D::initWithCloudTexture(const std::string& path, const std::string& cloudTexturePath) {
+Texture2D::Ptr Texture2D::initWithCloudTexture(const std::string& path,
+                                               const std::string& cloudTexturePath) {  // offered
   auto resolve = [](const std::string& p) { return ov::Paths::fileOrResourcePath(p); };
   const std::string base = resolve(path), clouds = resolve(cloudTexturePath);
   if (clouds.empty()) return nullptr;

@@ -193,7 +193,8 @@ void OVObjectDropdown::recolourNames() {
     const ObjectRecord& r = m_Records[i];
     double az = 0, el = 0;
     const bool above =
-        OVUtilsAngle::getAzEl(ov::getDouble(r, "raRads").value_or(0), ov::getDouble(r, "decRads").value_or(0), az, el);
+        OVUtilsAngle::getAzEl(ov::getDouble(r, "raRads").value_or(0), ov::getDouble(r, "decRads").value_or(0), az, el,
+                              getSkyLST(), currentObserver().latitude);
     if (const auto& label = m_TileArray[i]->label())
       label->setTextColor(OVInfoStyle::ui(
           above ? 56 : 57, above ? ov::kit::Color::rgba(0.6f, 1, 0.6f) : ov::kit::Color::rgba(1, 0.5f, 0.5f)));

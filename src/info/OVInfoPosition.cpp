@@ -26,7 +26,8 @@ OVInfoPosition::RiseSet OVInfoPosition::riseSet(const SkyObject& object, const D
   RiseSet rs;
   const auto p = placeOfDate(object, getJulianDate(date));
   rs.hasPosition = p.has_value();
-  OVUtilsAngle::getRiseSetFormatted(date, p ? p->ra : 0.0, p ? p->dec : 0.0, rs.rise, rs.set, nullptr, nullptr);
+  OVUtilsAngle::getRiseSetFormatted(date, currentObserver(), p ? p->ra : 0.0, p ? p->dec : 0.0, rs.rise, rs.set,
+                                    nullptr, nullptr);
   return rs;
 }
 

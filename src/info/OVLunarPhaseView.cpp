@@ -111,8 +111,8 @@ bool OVLunarPhaseView::observerInSouth() {
 
 void OVLunarPhaseView::setCurrentPhase() {
   double moonRA = 0, moonDec = 0, sunRA = 0, sunDec = 0;
-  getEquLocation("moon", "", moonRA, moonDec);
-  getEquLocation("sun", "", sunRA, sunDec);
+  getEquLocation("moon", "", moonRA, moonDec, getAstroJulianDate(), currentObserver());
+  getEquLocation("sun", "", sunRA, sunDec, getAstroJulianDate(), currentObserver());
   const float f = phaseFraction(moonRA, sunRA);
   const int i = phaseIndex(f);
   const bool south = observerInSouth();

@@ -30,7 +30,7 @@ const OVWhatsUpBody* OVWhatsUpObjectsBridge::getSolarSystemObject(const std::str
 }
 
 void OVWhatsUpObjectsBridge::getEquLocation(double ra, double dec, double& az, double& el) const {
-  OVUtilsAngle::getAzEl(ra, dec, az, el);
+  OVUtilsAngle::getAzEl(ra, dec, az, el, getSkyLST(), currentObserver().latitude);
 }
 
 bool OVWhatsUpObjectsBridge::bodyRADec(const std::string& searchname, double& ra, double& dec) {
@@ -39,7 +39,7 @@ bool OVWhatsUpObjectsBridge::bodyRADec(const std::string& searchname, double& ra
     const CGLCometCollection& comets = CGLCometCollection::getObject();
     return comets.shownAt(getAstroJulianDate()) && comets.getObjectLocationWithName(searchname, ra, dec);
   }
-  return ::getEquLocation(searchname, "", ra, dec);
+  return ::getEquLocation(searchname, "", ra, dec, getAstroJulianDate(), currentObserver());
 }
 
 bool OVWhatsUpObjectsBridge::getSolarSystemEquLocation(const std::string& searchname, double& az, double& el) const {

@@ -214,8 +214,9 @@ double CGLCometCollection::getAngleToSunRads(double ra, double dec) const {
   if (OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::ChartMode))
     return getAngleToSunRadsCEQ(ra, dec, sunRA, sunDec);
   double az = 0, el = 0, sunAz = 0, sunEl = 0;
-  OVUtilsAngle::getAzEl(ra, dec, az, el);
-  OVUtilsAngle::getAzEl(sunRA, sunDec, sunAz, sunEl);
+  const double lst = getSkyLST(), latitude = currentObserver().latitude;
+  OVUtilsAngle::getAzEl(ra, dec, az, el, lst, latitude);
+  OVUtilsAngle::getAzEl(sunRA, sunDec, sunAz, sunEl, lst, latitude);
   return getAngleToSunRadsAzEl(az, el, sunAz, sunEl);
 }
 

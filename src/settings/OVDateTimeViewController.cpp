@@ -161,20 +161,17 @@ void OVDateTimeViewController::sunRiseSunsetSegmentAction(int segment) {
       getSkyDateStr(sky);
       // The Sun where it stands now, then where it stands at its rise and
       // at its set, its upper limb on the horizon.
-      const double engineDate = getAstroJulianDate();
-      setJulianDate(getJulianDate(sky));
+      const OVObserver here = currentObserver();
       double ra = 0, dec = 0;
-      getEquLocation("sun", "", ra, dec);
-      setJulianDate(engineDate);
-      float lat = 0, lon = 0;
-      OVPrefs::getObject().getLatLong(OVLocationCurrent, lat, lon, nullptr);
+      getEquLocation("sun", "", ra, dec, getJulianDate(sky), here);
       double riseRA = ra, riseDec = dec, setRA = ra, setDec = dec;
-      PlanetsAndMoonsTable::placeAtEvent(sky, lat, lon, "sun", "", true, riseRA, riseDec);
-      PlanetsAndMoonsTable::placeAtEvent(sky, lat, lon, "sun", "", false, setRA, setDec);
+      PlanetsAndMoonsTable::placeAtEvent(sky, here.latitude, here.longitude, "sun", "", true, riseRA, riseDec);
+      PlanetsAndMoonsTable::placeAtEvent(sky, here.latitude, here.longitude, "sun", "", false, setRA, setDec);
       std::string riseText, setText;
       float rise = -1, set = -1, unused = -1;
-      OVUtilsAngle::getRiseSetFormatted(sky, riseRA, riseDec, riseText, setText, &rise, &unused, kSunRiseAltitude);
-      OVUtilsAngle::getRiseSetFormatted(sky, setRA, setDec, riseText, setText, &unused, &set, kSunRiseAltitude);
+      OVUtilsAngle::getRiseSetFormatted(sky, here, riseRA, riseDec, riseText, setText, &rise, &unused,
+                                        kSunRiseAltitude);
+      OVUtilsAngle::getRiseSetFormatted(sky, here, setRA, setDec, riseText, setText, &unused, &set, kSunRiseAltitude);
       if (rise < 0 || set < 0) {
         // Polar day or night: nothing to jump to.
         OVError::alert(ov::localized("The Sun does not rise or set here today."), ov::localized("OK"));

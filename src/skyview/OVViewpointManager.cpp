@@ -241,7 +241,7 @@ void OVViewpointManager::setLookangleAzimuth(int32_t viewpointID, double azimuth
 }
 
 void OVViewpointManager::setLookangleRA(double ra, double dec) {  // offered
-  OVUtilsAngle::getAzEl(ra, dec, m_Azimuth, m_Elevation);
+  OVUtilsAngle::getAzEl(ra, dec, m_Azimuth, m_Elevation, getSkyLST(), currentObserver().latitude);
   OVViewpointNew& viewpoint = requireViewpoint(kCurrentViewpoint);
   Vec3D p;
   sphericalToXYZ(p.x, p.y, p.z, m_Azimuth, m_Elevation, kSkySphereRadius);
@@ -303,12 +303,12 @@ void OVViewpointManager::getLookangleRADec(int32_t viewpointID, double& azimuth,
     case OVViewpointNew::kLocalHorizon:
       azimuth = heading;
       elevation = altitude;
-      OVUtilsAngle::getRADec(azimuth, elevation, ra, dec);
+      OVUtilsAngle::getRADec(azimuth, elevation, ra, dec, getSkyLST(), currentObserver().latitude);
       break;
     case OVViewpointNew::kCelestialEquator:
       ra = heading;
       dec = altitude;
-      OVUtilsAngle::getAzEl(ra, dec, azimuth, elevation);
+      OVUtilsAngle::getAzEl(ra, dec, azimuth, elevation, getSkyLST(), currentObserver().latitude);
       break;
     default:
       azimuth = kTwoPi - heading;
@@ -500,7 +500,7 @@ void OVViewpointManager::aimAtRADec(const void* contextObject, int context, OfDa
   if (removeDialogsIfNeeded) postDismissDialogs();
   double az = 0, el = 0;
   if (isVisRefLocalHorizon(kMainViewpointID)) {
-    OVUtilsAngle::getAzEl(place.ra, place.dec, az, el);
+    OVUtilsAngle::getAzEl(place.ra, place.dec, az, el, getSkyLST(), currentObserver().latitude);
   } else if (isSpaceflight(kMainViewpointID)) {
     equatorialToEcliptic(az, el, place.ra, place.dec);
   } else {
@@ -551,9 +551,9 @@ void OVViewpointManager::aimAtSolarSystemObjectWithName(const std::optional<std:
     }
   }
   double ra = 0, dec = 0, az = 0, el = 0;
-  getEquLocation(lookup, parent, ra, dec);
+  getEquLocation(lookup, parent, ra, dec, getAstroJulianDate(), currentObserver());
   if (isVisRefLocalHorizon(kMainViewpointID)) {
-    OVUtilsAngle::getAzEl(ra, dec, az, el);
+    OVUtilsAngle::getAzEl(ra, dec, az, el, getSkyLST(), currentObserver().latitude);
   } else if (isSpaceflight(kMainViewpointID)) {
     double a = 0, d = 0;
     getCoordsOfSolarSystemObjectsInSpaceflightMode(*name, a, d);

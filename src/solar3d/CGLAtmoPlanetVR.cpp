@@ -446,7 +446,7 @@ void CGLLocalAtmosphere::updatePosition(const Visual&) {
                                       CGLViewState::current().viewer.z));
   Vec3D earth;
   double l = 0, b = 0, d = 0, r = 0;
-  getHelioLocation("earth", "<none>", earth, l, b, d, r);
+  getHelioLocation("earth", "<none>", earth, l, b, d, r, getAstroJulianDate(), currentObserver());
   setHelioRecord(earth, l, b, d, r);
   setPosition(earth.x * m_SystemScale, earth.y * m_SystemScale, earth.z * m_SystemScale);
 }

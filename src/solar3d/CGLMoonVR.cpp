@@ -90,8 +90,8 @@ Vec3D CGLMoonVR::placeFromEarth(const Vec3D& earth, const Vec3D& g) {
 void CGLMoonVR::updatePosition(const Visual&) {
   Vec3D earth, g;
   double l = 0, b = 0, d = 0, r = 0;
-  getHelioLocation("earth", "", earth, l, b, d, r);
-  getHelioLocation("moon", "earth", g, l, b, d, r);
+  getHelioLocation("earth", "", earth, l, b, d, r, getAstroJulianDate(), currentObserver());
+  getHelioLocation("moon", "earth", g, l, b, d, r, getAstroJulianDate(), currentObserver());
   setHelioRecord(g, l, b, d, r);
   setPosition(placeFromEarth(earth, g));
 }

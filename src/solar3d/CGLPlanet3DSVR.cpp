@@ -152,8 +152,8 @@ void CGLPlanet3DSVR::drawMesh(const Visual& visual) {
 void CGLMarsMoon3DSVR::placeAtTrueDistance() {
   Vec3D mars, offset;
   double l = 0, b = 0, d = 0, r = 0;
-  getHelioLocation(m_ParentName, "", mars, l, b, d, r);
-  getHelioLocation(m_Name, m_ParentName, offset, l, b, d, r);
+  getHelioLocation(m_ParentName, "", mars, l, b, d, r, getAstroJulianDate(), currentObserver());
+  getHelioLocation(m_Name, m_ParentName, offset, l, b, d, r, getAstroJulianDate(), currentObserver());
   offset = turnedByParentPole(offset);
   setPosition(mars.x + offset.x, mars.y + offset.y, mars.z + offset.z);
 }

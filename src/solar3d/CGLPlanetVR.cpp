@@ -522,7 +522,8 @@ bool CGLPlanetVR::offsetNeedsParentPole() const { return std::strcmp(m_ParentNam
 void CGLPlanetVR::updatePosition(const Visual&) {
   Vec3D vector;
   double longitude = 0, latitude = 0, distance = 0, rotation = 0;
-  getHelioLocation(m_Name, m_ParentName, vector, longitude, latitude, distance, rotation);
+  getHelioLocation(m_Name, m_ParentName, vector, longitude, latitude, distance, rotation, getAstroJulianDate(),
+                   currentObserver());
   setHelioRecord(vector, longitude, latitude, distance, rotation);
   if (std::strcmp(m_Name, "saturn") == 0) {
     setPosition(vector);
@@ -531,7 +532,7 @@ void CGLPlanetVR::updatePosition(const Visual&) {
   Vec3D parent, offset = vector;
   if (hasParentName()) {
     double l = 0, b = 0, d = 0, r = 0;
-    getHelioLocation(m_ParentName, "", parent, l, b, d, r);
+    getHelioLocation(m_ParentName, "", parent, l, b, d, r, getAstroJulianDate(), currentObserver());
   }
   const double s = m_Parent ? m_Parent->getSystemScale() : m_SystemScale;
   offset = {offset.x * s, offset.y * s, offset.z * s};

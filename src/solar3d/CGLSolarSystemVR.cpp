@@ -116,7 +116,7 @@ void CGLSolarSystemVR::initializePlanetsNStuff() {
   m_ObjectNames.insert(m_ObjectNames.end(), {"earth", "moon"});
   Vec3D mars;
   double l = 0, b = 0, d = 0, r = 0;
-  getHelioLocation("mars", "", mars, l, b, d, r);
+  getHelioLocation("mars", "", mars, l, b, d, r, getAstroJulianDate(), currentObserver());
   m_Mars = add<CGLMarsVR>(root, mars.x, mars.y, mars.z);
   m_ObjectNames.insert(m_ObjectNames.end(), {"mars", "phobos", "deimos"});
   m_Jupiter = root.addChild(std::make_unique<CGLJupiterVR>());
@@ -158,7 +158,7 @@ void CGLSolarSystemVR::getWorldLocation(const std::string& name, float out[3]) c
 
 void CGLSolarSystemVR::updateHeliocentricLocations(const Visual& visual) {
   double ra = 0, dec = 0;
-  if (getEquLocation("sun", "", ra, dec)) setSunRADec(ra, dec);
+  if (getEquLocation("sun", "", ra, dec, getAstroJulianDate(), currentObserver())) setSunRADec(ra, dec);
   m_SolarSystem->updatePositions(visual);
   CGLViewState::refresh();
   m_SolarSystem->measureDistances(CGLViewState::current().viewer);
@@ -267,8 +267,8 @@ double CGLSolarSystemVR::lensFlareReachFade(double x, double y, double width, do
 
 bool CGLSolarSystemVR::isSunBelowHorizon() {
   double ra = 0, dec = 0, az = 0, el = 0;
-  if (!getEquLocation("sun", "", ra, dec)) return false;
-  OVUtilsAngle::getAzEl(ra, dec, az, el);
+  if (!getEquLocation("sun", "", ra, dec, getAstroJulianDate(), currentObserver())) return false;
+  OVUtilsAngle::getAzEl(ra, dec, az, el, getSkyLST(), currentObserver().latitude);
   return el < -kSunSemiDiameter;
 }
 

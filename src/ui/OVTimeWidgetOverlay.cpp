@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "astro/OVTime.h"
+#include "astro/OVTimeManager.h"
 #include "core/Date_str.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"

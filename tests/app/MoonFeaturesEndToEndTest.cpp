@@ -57,7 +57,7 @@ TEST(MoonFeaturesEndToEnd, ACloseMoonCarriesCraterAndMareLabelsWhileFlag24IsOn) 
   // The Moon from the place, as the scene draws it (of the date); a command
   // URL aims at J2000 coordinates.
   double ra = 0, dec = 0;
-  ASSERT_TRUE(getEquLocation("moon", "earth", ra, dec));
+  ASSERT_TRUE(getEquLocation("moon", "earth", ra, dec, getAstroJulianDate(), currentObserver()));
   MATRIX3D p;
   precessionMatrixJ2000ToDate(p, getAstroJulianDate());
   const double d[3] = {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};

@@ -82,7 +82,7 @@ TEST(PickBodies, ALongPressOnABodysDrawnDiscPicksThatBody) {
         OVUtilsMisc::URLArgsToDictionary(std::string("orvane://commandURL?") + c.date + "&GMT=1"));
     shell.frames(5);
     double ra = 0, dec = 0;
-    ASSERT_TRUE(getEquLocation(c.body, "", ra, dec));
+    ASSERT_TRUE(getEquLocation(c.body, "", ra, dec, getAstroJulianDate(), currentObserver()));
     OVViewpointManager& vm = OVViewpointManager::getObject();
     vm.setMainViewpointFOV(c.fovDeg * kRadiansPerDegree);
     vm.aimAtRADec(nullptr, 0, OfDateRaDec{ra, dec}, 0, false, false);

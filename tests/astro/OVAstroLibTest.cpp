@@ -60,14 +60,14 @@ TEST_F(AstroLib, GeocentricDirectionsMatchReferenceEphemeris) {
   for (const auto& row : astrotest::oracleRows("geo")) {
     setJulianDate(row.jd);
     double ra = -1, dec = -1;
-    ASSERT_TRUE(getEquLocation(row.name, "", ra, dec));
+    ASSERT_TRUE(getEquLocation(row.name, "", ra, dec, getAstroJulianDate(), currentObserver()));
     SCOPED_TRACE(row.name + " at JD " + std::to_string(row.jd));
     EXPECT_GE(ra, 0);
     EXPECT_LT(ra, 2 * M_PI);
     EXPECT_LE(separationArcmin(ra * kDegreesPerRadian, dec * kDegreesPerRadian, row.value(0) * 15, row.value(1)),
               tolerance.at(row.name));
     double ra2 = 0, dec2 = 0, distance = 0;
-    ASSERT_TRUE(getGeocentricLocation(row.name, "", ra2, dec2, distance));
+    ASSERT_TRUE(getGeocentricLocation(row.name, "", ra2, dec2, distance, getAstroJulianDate(), currentObserver()));
     EXPECT_EQ(ra2, ra);
     EXPECT_NEAR(distance / row.value(2), 1.0, row.name == "pluto" ? 3e-3 : 6e-4);
     ++checked;
@@ -79,13 +79,13 @@ TEST_F(AstroLib, SunEarthAndMoonInTheScene) {
   setJulianDate(2451545.0);
   Vec3D p;
   double lon = 0, lat = 0, dist = 0, rot = 0;
-  ASSERT_TRUE(getHelioLocation("sun", "", p, lon, lat, dist, rot));
+  ASSERT_TRUE(getHelioLocation("sun", "", p, lon, lat, dist, rot, getAstroJulianDate(), currentObserver()));
   EXPECT_EQ(p.x, 0);
   EXPECT_EQ(p.y, 0);
   EXPECT_EQ(p.z, 0);
   EXPECT_NE(rot, 0);  // the Sun still turns
 
-  getHelioLocation("earth", "<none>", p, lon, lat, dist, rot);
+  getHelioLocation("earth", "<none>", p, lon, lat, dist, rot, getAstroJulianDate(), currentObserver());
   EXPECT_NEAR(dist, 147.1, 0.3);  // near perihelion
   EXPECT_NEAR(p.x, dist * std::cos(lon), 1e-9);
   EXPECT_EQ(p.y, 0);
@@ -93,40 +93,40 @@ TEST_F(AstroLib, SunEarthAndMoonInTheScene) {
   // The Earth's turn at J2000 as the 3-D scene receives it.
   EXPECT_NEAR(rot, 108.71, 0.01);
 
-  getHelioLocation("moon", "earth", p, lon, lat, dist, rot);
+  getHelioLocation("moon", "earth", p, lon, lat, dist, rot, getAstroJulianDate(), currentObserver());
   EXPECT_GT(dist, 0.356);
   EXPECT_LT(dist, 0.407);
 
   // The Sun is seen opposite the Earth's heliocentric longitude.
   double earthLon = 0, r = 0, ra = 0, dec = 0;
   getSunLocation(earthLon, r, 2451545.0);
-  getEquLocation("sun", "", ra, dec);
+  getEquLocation("sun", "", ra, dec, getAstroJulianDate(), currentObserver());
   EXPECT_NEAR(std::remainder(ra - (earthLon - M_PI), 2 * M_PI), 0, 2.0 / kDegreesPerRadian);
 }
 
 TEST_F(AstroLib, UnknownBodiesAndParents) {
   double lon = 9, lat = 9, dist = 9, rot = 9;
-  EXPECT_FALSE(getPlanetLocation("vulcan", lon, lat, dist, rot));
+  EXPECT_FALSE(getPlanetLocation("vulcan", lon, lat, dist, rot, getAstroJulianDate()));
   EXPECT_EQ(lon, 0);
   EXPECT_EQ(lat, 0);
   EXPECT_EQ(rot, 0);
 
   Vec3D p{1, 2, 3};
-  EXPECT_TRUE(getHelioLocation("vulcan", "", p, lon, lat, dist, rot));
+  EXPECT_TRUE(getHelioLocation("vulcan", "", p, lon, lat, dist, rot, getAstroJulianDate(), currentObserver()));
   EXPECT_EQ(dist, 0);
   EXPECT_EQ(p.x, 0);
   // An unknown satellite or parent: the zero vector, distance 0.0001.
   for (const auto& [name, parent] : {std::pair{"bob", "saturn"}, std::pair{"io", "vulcan"}}) {
     p = Vec3D{1, 2, 3};
-    getHelioLocation(name, parent, p, lon, lat, dist, rot);
+    getHelioLocation(name, parent, p, lon, lat, dist, rot, getAstroJulianDate(), currentObserver());
     EXPECT_EQ(p.x, 0);
     EXPECT_EQ(p.y, 0);
     EXPECT_EQ(p.z, 0);
     EXPECT_DOUBLE_EQ(dist, 0.0001);
   }
   double ra = 7, dec = 7;
-  EXPECT_FALSE(getEquLocation("io", "vulcan", ra, dec));
-  EXPECT_TRUE(getEquLocation("earth", "", ra, dec));
+  EXPECT_FALSE(getEquLocation("io", "vulcan", ra, dec, getAstroJulianDate(), currentObserver()));
+  EXPECT_TRUE(getEquLocation("earth", "", ra, dec, getAstroJulianDate(), currentObserver()));
   EXPECT_EQ(ra, 7);  // nothing written for the Earth
   EXPECT_EQ(dec, 7);
 }
@@ -146,8 +146,8 @@ TEST_F(AstroLib, SatelliteDirectionIsGeocentric) {
     setJulianDate(jd);
     for (const Case& c : cases) {
       double pra = 0, pdec = 0, sra = 0, sdec = 0;
-      ASSERT_TRUE(getEquLocation(c.parent, "", pra, pdec));
-      ASSERT_TRUE(getEquLocation(c.name, c.parent, sra, sdec));
+      ASSERT_TRUE(getEquLocation(c.parent, "", pra, pdec, getAstroJulianDate(), currentObserver()));
+      ASSERT_TRUE(getEquLocation(c.name, c.parent, sra, sdec, getAstroJulianDate(), currentObserver()));
       const double sep = separationArcmin(sra * kDegreesPerRadian, sdec * kDegreesPerRadian, pra * kDegreesPerRadian,
                                           pdec * kDegreesPerRadian);
       EXPECT_LT(sep, c.maxArcmin) << c.name;
@@ -177,8 +177,8 @@ TEST_F(AstroLib, GalileanSatellitesBesideJupiterMatchReference) {
   for (const auto& row : astrotest::oracleRows("geosat")) {
     setJulianDate(row.jd);
     double jra, jdec, sra, sdec;
-    getEquLocation("jupiter", "", jra, jdec);
-    ASSERT_TRUE(getEquLocation(row.name, "jupiter", sra, sdec));
+    getEquLocation("jupiter", "", jra, jdec, getAstroJulianDate(), currentObserver());
+    ASSERT_TRUE(getEquLocation(row.name, "jupiter", sra, sdec, getAstroJulianDate(), currentObserver()));
     // Offsets east and north of the planet, arcminutes.
     const auto [rjra, rjdec, dist] = jupiter.at(row.jd);
     const double orbitArcmin = orbitAU.at(row.name) / dist * kDegreesPerRadian * 60;
@@ -212,8 +212,8 @@ TEST_F(AstroLib, SaturnianSatellitesBesideSaturnMatchReference) {
     const double dist = row.value(2);
     setJulianDate(row.jd - dist * 0.0057755183);
     double pra, pdec, sra, sdec;
-    getEquLocation("saturn", "", pra, pdec);
-    ASSERT_TRUE(getEquLocation(row.name, "saturn", sra, sdec));
+    getEquLocation("saturn", "", pra, pdec, getAstroJulianDate(), currentObserver());
+    ASSERT_TRUE(getEquLocation(row.name, "saturn", sra, sdec, getAstroJulianDate(), currentObserver()));
     const double east = std::remainder(sra - pra, 2 * M_PI) * std::cos(pdec) * kDegreesPerRadian * 60;
     const double north = (sdec - pdec) * kDegreesPerRadian * 60;
     const auto [a, share] = orbit.at(row.name);
@@ -232,23 +232,23 @@ TEST_F(AstroLib, SceneBodyDirectionWithAndWithoutScene) {
   setJulianDate(2460389.5);
   double ra = 5, dec = 5;
   // No scene yet: nothing is written.
-  EXPECT_FALSE(getEquLocationOfSceneBody("mars", ra, dec));
+  EXPECT_FALSE(getEquLocationOfSceneBody("mars", ra, dec, getAstroJulianDate()));
   EXPECT_EQ(ra, 5);
   EXPECT_EQ(dec, 5);
 
   auto scene = std::make_shared<FakeScene>();
   Vec3D mars;
   double lon, lat, dist, rot;
-  getHelioLocation("mars", "", mars, lon, lat, dist, rot);
+  getHelioLocation("mars", "", mars, lon, lat, dist, rot, getAstroJulianDate(), currentObserver());
   scene->bodies["marsVR"] = mars;
   OVSolarSystemQueries::registerProvider(scene);
 
-  EXPECT_FALSE(getEquLocationOfSceneBody("jupiter", ra, dec));  // no such node
-  EXPECT_FALSE(getEquLocationOfSceneBody("", ra, dec));
+  EXPECT_FALSE(getEquLocationOfSceneBody("jupiter", ra, dec, getAstroJulianDate()));  // no such node
+  EXPECT_FALSE(getEquLocationOfSceneBody("", ra, dec, getAstroJulianDate()));
   EXPECT_EQ(ra, 5);
-  ASSERT_TRUE(getEquLocationOfSceneBody("mars", ra, dec));
+  ASSERT_TRUE(getEquLocationOfSceneBody("mars", ra, dec, getAstroJulianDate()));
   double ra2 = 0, dec2 = 0;
-  getEquLocation("mars", "", ra2, dec2);
+  getEquLocation("mars", "", ra2, dec2, getAstroJulianDate(), currentObserver());
   // The scene holds single-precision positions.
   EXPECT_LT(separationArcmin(ra * kDegreesPerRadian, dec * kDegreesPerRadian, ra2 * kDegreesPerRadian,
                              dec2 * kDegreesPerRadian),
@@ -259,9 +259,9 @@ TEST_F(AstroLib, JulianDateIsTheEnginesState) {
   EXPECT_DOUBLE_EQ(getAstroJulianDate(), 2452841.54);
   double ra1, dec1, ra2, dec2;
   setJulianDate(2451545.0);
-  getEquLocation("mars", "", ra1, dec1);
+  getEquLocation("mars", "", ra1, dec1, getAstroJulianDate(), currentObserver());
   setJulianDate(2451645.0);
-  getEquLocation("mars", "", ra2, dec2);
+  getEquLocation("mars", "", ra2, dec2, getAstroJulianDate(), currentObserver());
   EXPECT_GT(std::fabs(ra2 - ra1), 0.1);
   setJulianDate(2e8);  // far, but accepted
   EXPECT_DOUBLE_EQ(getAstroJulianDate(), 2e8);

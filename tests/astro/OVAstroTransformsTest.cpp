@@ -98,7 +98,7 @@ TEST(Horizontal, PoleAtThePoleDoesNotDivideByZero) {
   EXPECT_NEAR(el, M_PI / 2, 1e-7);
   EXPECT_FALSE(std::isnan(az));
   double ra = 0, dec = 0;
-  horizontalToEquatorial(ra, dec, M_PI / 2, 0.0, M_PI / 2);
+  horizontalToEquatorial(ra, dec, M_PI / 2, 0.0, M_PI / 2, getSkyLST());
   EXPECT_NEAR(dec, M_PI / 2, 1e-7);
   EXPECT_FALSE(std::isnan(ra));
 }
@@ -111,7 +111,7 @@ TEST_F(TransformTest, EquatorialFromHorizontalMatchesTheOracleAndRoundTrips) {
     setSkyLST(lst);
     double az = ang(rng), el = dec(rng), phi = lat(rng);
     double ra = 0, d = 0, oHa = 0, oDec = 0;
-    horizontalToEquatorial(ra, d, phi, az, el);
+    horizontalToEquatorial(ra, d, phi, az, el, getSkyLST());
     eraAe2hd(az, el, phi, &oHa, &oDec);
     EXPECT_NEAR(d, oDec, 1e-9);
     EXPECT_GE(ra, 0.0);
@@ -223,7 +223,7 @@ TEST_F(TransformTest, TopocentricWorkedExample) {
   double ra = 339.530208, dec = -15.771083;
   setSkyLST(static_cast<float>((ra + 288.7958 - 360.0) * kRadiansPerDegree));
   double dRA = 0, dDec = 0;
-  getTopocentricCorrection(ra, dec, 33.356111, -116.8625, dRA, dDec, 0.37276, 1706.0);
+  getTopocentricCorrection(ra, dec, 33.356111, -116.8625, dRA, dDec, 0.37276, 1706.0, getSkyLST());
   EXPECT_NEAR(dRA * 3600.0 / 15.0, 1.29, 0.01);
   EXPECT_NEAR(dDec * 3600.0, -14.1, 0.1);
 }
@@ -251,7 +251,7 @@ TEST_F(TransformTest, TopocentricMatchesVectorDifference) {
     double tRa = 0, tDec = 0, tR = 0;
     eraP2s(topo, &tRa, &tDec, &tR);
     double dRA = 0, dDec = 0;
-    getTopocentricCorrection(ra, dec, lat, 0.0, dRA, dDec, delta, h);
+    getTopocentricCorrection(ra, dec, lat, 0.0, dRA, dDec, delta, h, getSkyLST());
     // Within 0.01": the hour angle may carry the single-precision turn.
     EXPECT_NEAR(std::remainder(ra + dRA - tRa / kRadiansPerDegree, 360.0), 0.0, 3e-6);
     EXPECT_NEAR(dec + dDec, tDec / kRadiansPerDegree, 3e-6);

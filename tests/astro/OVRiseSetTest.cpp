@@ -10,6 +10,7 @@
 #include "AstroOracle.h"
 #include "astro/OVUtilsAngle.h"
 #include "core/CoreFixture.h"
+#include "core/OVState.h"
 
 namespace {
 
@@ -31,6 +32,13 @@ Date_str recordOf(double jd0) {
 }
 
 double hoursApart(double a, double b) { return std::fabs(std::remainder(a - b, 24.0)); }
+
+// The clock's calendar date, as the panes pass it.
+Date_str skyDate() {
+  Date_str date;
+  getSkyDateStr(date);
+  return date;
+}
 
 class RiseSet : public CoreTest {};
 class RiseSetLocal : public CoreTest {};
@@ -110,25 +118,27 @@ TEST_F(RiseSet, TextsForTheCurrentPlace) {
   prefs().setLatLong(3, 0.8f, 0.0f, std::nullopt);
   std::string riseText, setText;
   float riseTime = -1, setTime = -1;
-  OVUtilsAngle::getRiseSetFormatted(dateRecord(2024, 3, 20), 1.0, 1.0, riseText, setText, &riseTime, &setTime);
+  OVUtilsAngle::getRiseSetFormatted(dateRecord(2024, 3, 20), currentObserver(), 1.0, 1.0, riseText, setText, &riseTime,
+                                    &setTime);
   EXPECT_EQ(riseText, "Object always visible");
   EXPECT_EQ(setText, "n/a");
   EXPECT_EQ(riseTime, -1);  // not written
-  OVUtilsAngle::getRiseSetFormatted(dateRecord(2024, 3, 20), 1.0, -1.0, riseText, setText, &riseTime, &setTime);
+  OVUtilsAngle::getRiseSetFormatted(dateRecord(2024, 3, 20), currentObserver(), 1.0, -1.0, riseText, setText, &riseTime,
+                                    &setTime);
   EXPECT_EQ(riseText, "Object never visible");
 
   ov::Dict record{{"ra", 1.0}, {"dec", 1.0}};
-  OVUtilsAngle::getRiseSetFormatted(record);
+  OVUtilsAngle::getRiseSetFormatted(record, skyDate(), currentObserver());
   EXPECT_EQ(ov::getString(record, "rise_set_formatted"), "Object always visible");
 
   record = {{"ra", 1.0}, {"dec", 0.2}};
-  OVUtilsAngle::getRiseSetFormatted(record);
+  OVUtilsAngle::getRiseSetFormatted(record, skyDate(), currentObserver());
   const std::string both = ov::getString(record, "rise_set_formatted").value_or("");
   EXPECT_NE(both.find(" / "), std::string::npos) << both;
 
   // A record without a position keeps what it had.
   record = {{"name", "x"}};
-  OVUtilsAngle::getRiseSetFormatted(record);
+  OVUtilsAngle::getRiseSetFormatted(record, skyDate(), currentObserver());
   EXPECT_EQ(record.size(), 1u);
 }
 
@@ -139,7 +149,8 @@ TEST_F(RiseSetLocal, ClockTimesStayWithinTheDay) {
   for (double ra = 0; ra < 6.3; ra += 0.7) {
     std::string riseText, setText;
     float riseTime = -1, setTime = -1;
-    OVUtilsAngle::getRiseSetFormatted(dateRecord(2024, 7, 1), ra, 0.3, riseText, setText, &riseTime, &setTime);
+    OVUtilsAngle::getRiseSetFormatted(dateRecord(2024, 7, 1), currentObserver(), ra, 0.3, riseText, setText, &riseTime,
+                                      &setTime);
     EXPECT_GE(riseTime, 0);
     EXPECT_LT(riseTime, 24);
     EXPECT_GE(setTime, 0);

@@ -31,7 +31,7 @@ Vec scenePosition(const std::string& name, const std::string& parent, double jd)
   setJulianDate(jd);
   Vec3D p;
   double lon, lat, dist, rot;
-  getHelioLocation(name, parent, p, lon, lat, dist, rot);
+  getHelioLocation(name, parent, p, lon, lat, dist, rot, getAstroJulianDate(), currentObserver());
   return {p.x, p.y, p.z};
 }
 
@@ -199,16 +199,16 @@ TEST_F(Satellites, IapetusOrbitStaysInclinedAsObserved) {
 
 TEST_F(Satellites, UnknownNamesGiveTheZeroVector) {
   setJulianDate(2451545.0);
-  using Fn = std::function<void(const std::string&, double&, double&, double&, double&)>;
+  using Fn = std::function<void(const std::string&, double, double&, double&, double&, double&)>;
   const Fn dispatchers[] = {getGalileanMoonLocation, getSaturnMoonLocation, getUranusMoonLocation,
                             getNeptuneMoonLocation,
-                            [](const std::string& n, double& x, double& y, double& z, double& r) {
+                            [](const std::string& n, double jd, double& x, double& y, double& z, double& r) {
                               r = 0;
-                              getMarsMoonLocation(n, x, y, z);
+                              getMarsMoonLocation(n, jd, x, y, z);
                             }};
   for (const Fn& fn : dispatchers) {
     double x = 1, y = 1, z = 1, r = 1;
-    fn("nobody", x, y, z, r);
+    fn("nobody", getAstroJulianDate(), x, y, z, r);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     EXPECT_EQ(z, 0);
@@ -223,12 +223,12 @@ TEST_F(Satellites, RotationFollowsTheRotationModel) {
   double lon, lat, dist, rot;
   for (const auto& [name, parent] : {std::pair{"titan", "saturn"}, std::pair{"io", "jupiter"},
                                      std::pair{"triton", "neptune"}, std::pair{"charon", "pluto"}}) {
-    getHelioLocation(name, parent, p, lon, lat, dist, rot);
+    getHelioLocation(name, parent, p, lon, lat, dist, rot, getAstroJulianDate(), currentObserver());
     EXPECT_NE(rot, 0) << name;
   }
   for (const auto& [name, parent] : {std::pair{"hyperion", "saturn"}, std::pair{"titania", "uranus"},
                                      std::pair{"nereid", "neptune"}, std::pair{"phobos", "mars"}}) {
-    getHelioLocation(name, parent, p, lon, lat, dist, rot);
+    getHelioLocation(name, parent, p, lon, lat, dist, rot, getAstroJulianDate(), currentObserver());
     EXPECT_EQ(rot, 0) << name;
   }
 }

@@ -112,7 +112,7 @@ TEST_F(MoonTheory, TopocentricPositionMatchesReferenceEphemeris) {
     // Whatever the clock stored last must not matter.
     setSkyLST(1.234f);
     double x = 0, y = 0, z = 0, rotation = 0, ra = 0, dec = 0;
-    getMoonLocation(x, y, z, rotation, ra, dec, row.jd);
+    getMoonLocation(x, y, z, rotation, ra, dec, row.jd, currentObserver());
     SCOPED_TRACE("JD " + std::to_string(row.jd) + " at " + std::to_string(lat) + ", " + std::to_string(lon));
     const double sep =
         astrotest::separationArcmin(ra * kDegreesPerRadian, dec * kDegreesPerRadian, row.value(2) * 15, row.value(3));
@@ -132,15 +132,35 @@ TEST_F(MoonTheory, TopocentricPositionMatchesReferenceEphemeris) {
   EXPECT_GT(worst, 0.02);
 }
 
+// The observer is an argument: each row's site is passed as it is while the
+// stored place stays at one far from all of them, and the northern and
+// southern sites alternate in one run.
+TEST_F(MoonTheory, TopocentricPositionIsForTheObserverPassedNotTheStoredPlace) {
+  prefs().setLatLong(3, static_cast<float>(10 / kDegreesPerRadian), static_cast<float>(-170 / kDegreesPerRadian),
+                     std::nullopt);
+  int checked = 0;
+  for (const auto& row : astrotest::oracleRows("moon")) {
+    const OVObserver site{row.value(0) / kDegreesPerRadian, row.value(1) / kDegreesPerRadian, 0.0};
+    double x = 0, y = 0, z = 0, rotation = 0, ra = 0, dec = 0;
+    getMoonLocation(x, y, z, rotation, ra, dec, row.jd, site);
+    SCOPED_TRACE("JD " + std::to_string(row.jd) + " at " + row.fields[0] + ", " + row.fields[1]);
+    EXPECT_LE(
+        astrotest::separationArcmin(ra * kDegreesPerRadian, dec * kDegreesPerRadian, row.value(2) * 15, row.value(3)),
+        0.2);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 30);
+}
+
 TEST_F(MoonTheory, ParallaxMovesTheMoonTowardTheHorizon) {
   // Seen from the north the Moon stands lower (further south) than from the
   // Earth's centre, from the south further north; the shift is up to ~1 degree.
   const double jd = 2460389.5;
   double x, y, z, rot, raN, decN, raS, decS;
   prefs().setLatLong(3, static_cast<float>(60 / kDegreesPerRadian), 0, std::nullopt);
-  getMoonLocation(x, y, z, rot, raN, decN, jd);
+  getMoonLocation(x, y, z, rot, raN, decN, jd, currentObserver());
   prefs().setLatLong(3, static_cast<float>(-60 / kDegreesPerRadian), 0, std::nullopt);
-  getMoonLocation(x, y, z, rot, raS, decS, jd);
+  getMoonLocation(x, y, z, rot, raS, decS, jd, currentObserver());
   EXPECT_LT(decN, decS);
   EXPECT_LT((decS - decN) * kDegreesPerRadian, 2.0);
   EXPECT_GT((decS - decN) * kDegreesPerRadian, 0.5);
@@ -153,7 +173,7 @@ TEST_F(MoonTheory, RightAscensionStaysInOneTurnAcross0h) {
   int crossings = 0;
   double x, y, z, rot, ra, dec, last = -1;
   for (double jd = 2460389.5; jd < 2460389.5 + 60; jd += 0.01) {
-    getMoonLocation(x, y, z, rot, ra, dec, jd);
+    getMoonLocation(x, y, z, rot, ra, dec, jd, currentObserver());
     EXPECT_GE(ra, 0);
     EXPECT_LT(ra, 2 * M_PI);
     if (last > 6 && ra < 0.3) ++crossings;
@@ -165,7 +185,7 @@ TEST_F(MoonTheory, RightAscensionStaysInOneTurnAcross0h) {
 TEST_F(MoonTheory, RotationKeepsOneFaceTowardTheEarth) {
   // pi - W; W advances 13.1763581 degrees a day, the Moon's mean motion.
   double x, y, z, r1, r2, ra, dec;
-  getMoonLocation(x, y, z, r1, ra, dec, 2451545.0);
-  getMoonLocation(x, y, z, r2, ra, dec, 2451546.0);
+  getMoonLocation(x, y, z, r1, ra, dec, 2451545.0, currentObserver());
+  getMoonLocation(x, y, z, r2, ra, dec, 2451546.0, currentObserver());
   EXPECT_NEAR(std::remainder(r2 - r1, 2 * M_PI) * kDegreesPerRadian, 13.176, 0.3);
 }

@@ -117,7 +117,7 @@ TEST_F(TimeManager, RegistersTheSunForTheGlobalState) {
   dec = -1000;
   getSunRADec(ra, dec);
   double ra2 = 0, dec2 = 0;
-  getEquLocation("sun", "", ra2, dec2);
+  getEquLocation("sun", "", ra2, dec2, getAstroJulianDate(), currentObserver());
   EXPECT_FLOAT_EQ(static_cast<float>(ra), static_cast<float>(ra2));
   EXPECT_FLOAT_EQ(static_cast<float>(dec), static_cast<float>(dec2));
   EXPECT_NEAR(dec * 57.29577951308232, -23.0, 0.1);  // 1 January
@@ -126,19 +126,20 @@ TEST_F(TimeManager, RegistersTheSunForTheGlobalState) {
 TEST_F(TimeManager, SunTimesAtAnEquinoxOnTheEquator) {
   clock->setWallTime(1710892800.0);  // 2024-03-20 0h UT
   SunTimes& sun = SunTimes::getInstance();
-  sun.calculate(0, 0, 0);
+  const auto now = [this] { return ov::Date{clock->wallTime()}; };
+  sun.calculate(0, 0, 0, now());
   // Twelve hours and a few minutes of day around noon less the equation of time (-7.5 min).
   EXPECT_NEAR(sun.sunRiseHours(), 6.0 + 7.5 / 60 - 2.0 / 60, 0.05);
   EXPECT_NEAR(sun.sunSetHours(), 18.0 + 7.5 / 60 + 2.0 / 60, 0.05);
   EXPECT_EQ(sun.sunRiseString().substr(0, 4), "06:0");
   clock->setWallTime(1710892800.0 + 3 * 3600);
-  EXPECT_TRUE(sun.isNight(0));
+  EXPECT_TRUE(sun.isNight(0, now()));
   clock->setWallTime(1710892800.0 + 12 * 3600);
-  EXPECT_FALSE(sun.isNight(0));
+  EXPECT_FALSE(sun.isNight(0, now()));
   // Midsummer at 78 degrees north: the Sun never sets.
   clock->setWallTime(1718928000.0);  // 2024-06-21
-  sun.calculate(78.2, 15.6, 2);
+  sun.calculate(78.2, 15.6, 2, now());
   EXPECT_EQ(sun.sunRiseHours(), 0);
   EXPECT_EQ(sun.sunSetHours(), 24);
-  EXPECT_FALSE(sun.isNight(2));
+  EXPECT_FALSE(sun.isNight(2, now()));
 }

@@ -1,4 +1,5 @@
 #include "astro/OVTime.h"
+#include "astro/OVTimeManager.h"
 
 #include <erfa.h>
 #include <gtest/gtest.h>

@@ -96,7 +96,7 @@ TEST_F(SkyPositionTest, AzElAndBackAtTheCurrentPlace) {
   for (int i = 0; i < 300; ++i) {
     double a = ra(rng), d = dec(rng);
     double az = 0, el = 0, oAz = 0, oEl = 0;
-    bool up = OVUtilsAngle::getAzEl(a, d, az, el);
+    bool up = OVUtilsAngle::getAzEl(a, d, az, el, getSkyLST(), currentObserver().latitude);
     eraHd2ae(2.5f - a, d, 0.7f, &oAz, &oEl);
     // (a negative hour angle gets the single-precision turn added)
     EXPECT_NEAR(el, oEl, 3e-7);
@@ -105,7 +105,7 @@ TEST_F(SkyPositionTest, AzElAndBackAtTheCurrentPlace) {
       EXPECT_NEAR(std::remainder(az - oAz, 2 * M_PI), 0.0, 2e-6);
     }
     double ra2 = 0, dec2 = 0;
-    OVUtilsAngle::getRADec(az, el, ra2, dec2);
+    OVUtilsAngle::getRADec(az, el, ra2, dec2, getSkyLST(), currentObserver().latitude);
     EXPECT_NEAR(dec2, d, 1e-6);
     if (std::fabs(std::sin(2.5f - a)) > 1e-3) {
       EXPECT_NEAR(std::remainder(ra2 - a, 2 * M_PI), 0.0, 2e-6);

@@ -3,11 +3,15 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "CatalogueFixture.h"
 #include "support/AllocationCounter.h"
 #include "astro/OVAstroLib.h"
+#include "astro/OVRiseSet.h"
 #include "astro/OVSolarSystemQueries.h"
 #include "astro/OVTime.h"
 #include "core/CoreFixture.h"
@@ -152,10 +156,10 @@ TEST_F(PlanetsAndMoonsTableTest, PositionKeysAreRadianTexts) {
   // Io (data type 20) is placed from its scene position, the Moon and the
   // planets by the engine.
   double ra = 0, dec = 0;
-  ASSERT_TRUE(getEquLocationOfSceneBody("io", ra, dec));
+  ASSERT_TRUE(getEquLocationOfSceneBody("io", ra, dec, getAstroJulianDate()));
   EXPECT_NEAR(num(row(501), "ra"), ra, 1e-6);
   EXPECT_NEAR(num(row(501), "dec"), dec, 1e-6);
-  getEquLocation("mars", "sun", ra, dec);
+  getEquLocation("mars", "sun", ra, dec, getAstroJulianDate(), currentObserver());
   EXPECT_NEAR(num(row(499), "ra"), ra, 1e-6);
   EXPECT_NEAR(num(row(499), "dec"), dec, 1e-6);
 }
@@ -322,4 +326,44 @@ TEST_F(PlanetsAndMoonsTableTest, ALongRunHoldsWhatAFreshTableHolds) {
       EXPECT_EQ(fresh[row], kept[row]) << "moment " << i << ", row " << row;
     }
   }
+}
+
+// The Moon's place at its rise and set, worked out for the site it is given
+// and not the stored place, matches astronomy-engine's rise and set
+// (tests/info/data/riseset_j2000.tsv); Paris and Sydney alternate in one run
+// and the sky's date is neither read nor moved.
+TEST_F(PlanetsAndMoonsTableTest, PlaceAtEventIsForTheSiteGivenAndLeavesTheSkyDate) {
+  OVPrefs::getObject().setLatLong(3, static_cast<float>(10 / kDegreesPerRadian),
+                                  static_cast<float>(-170 / kDegreesPerRadian), std::nullopt);
+  const double skyDate = 2450000.5;  // far from every row's date
+  setJulianDate(skyDate);
+  const auto path = std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "info" / "data" / "riseset_j2000.tsv";
+  std::ifstream in(path);
+  ASSERT_TRUE(in.good()) << path;
+  int checked = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream cols(line);
+    std::vector<std::string> f;
+    for (std::string s; std::getline(cols, s, '\t');) f.push_back(s);
+    if (f.size() < 9 || f[1] != "Moon") continue;
+    const double jd0 = std::stod(f[2]), lat = std::stod(f[3]) / kDegreesPerRadian,
+                 lon = std::stod(f[4]) / kDegreesPerRadian;
+    SCOPED_TRACE(f[2] + " at " + f[3] + ", " + f[4]);
+    Date_str date{};
+    getGMTDateStr(date, ov::Date{(jd0 - 2440587.5) * 86400.0});
+    double ra = 0, dec = 0;
+    ASSERT_TRUE(getEquLocation("moon", "earth", ra, dec, jd0 + 0.5, OVObserver{lat, lon, 0.0}));
+    for (int event = 0; event < 2; ++event) {
+      double r = ra, d = dec;
+      PlanetsAndMoonsTable::placeAtEvent(date, lat, lon, "moon", "earth", event == 0, r, d);
+      double rise = 0, set = 0, riseAz = 0, setAz = 0;
+      getRiseSet(date, rise, set, riseAz, setAz, lat, lon, r, d);
+      const double hours = event == 0 ? rise : set;
+      // Our times are for the disc's centre, the oracle's for its upper limb.
+      EXPECT_LE(std::fabs(std::remainder(hours - std::stod(f[7 + event]), 24.0)), 3.0 / 60) << hours;
+      EXPECT_EQ(getAstroJulianDate(), skyDate);
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 6);
 }

@@ -105,7 +105,7 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
       const std::string parent = name == "moon" ? "earth" : "sun";
       setJulianDate(row.jd0 + 0.5);
       double ra = 0, dec = 0;
-      ASSERT_TRUE(getEquLocation(name, parent, ra, dec));
+      ASSERT_TRUE(getEquLocation(name, parent, ra, dec, getAstroJulianDate(), currentObserver()));
       const Date_str date = dateOf(row.jd0);
       double hours[2] = {0, 0};
       for (int event = 0; event < 2; ++event) {

@@ -29,7 +29,8 @@ namespace {
 // (the tests run at J2000, where the table needs no precession).
 ov::Dict starAt(double azDeg, double elDeg, double mag, const std::string& name = {}) {
   double ra = 0, dec = 0;
-  OVUtilsAngle::getRADec(azDeg * kRadiansPerDegree, elDeg * kRadiansPerDegree, ra, dec);
+  OVUtilsAngle::getRADec(azDeg * kRadiansPerDegree, elDeg * kRadiansPerDegree, ra, dec, getSkyLST(),
+                         currentObserver().latitude);
   ov::Dict d{{"ra", ra}, {"dec", dec}, {"mag", mag}};
   if (!name.empty()) d["name"] = name;
   return d;

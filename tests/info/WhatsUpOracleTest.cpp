@@ -161,8 +161,8 @@ TEST_F(WhatsUpOracleTest, PhaseFollowsTheOraclesSunAndMoon) {
     const std::string key = r.site + " " + std::to_string(r.jd);
     setSky(sites[r.site].first, sites[r.site].second, r.jd);
     double mra = 0, mdec = 0, sra = 0, sdec = 0;
-    getEquLocation("moon", "", mra, mdec);
-    getEquLocation("sun", "", sra, sdec);
+    getEquLocation("moon", "", mra, mdec, getAstroJulianDate(), currentObserver());
+    getEquLocation("sun", "", sra, sdec, getAstroJulianDate(), currentObserver());
     const float ours = OVLunarPhaseView::phaseFraction(mra, sra);
     const float theirs =
         OVLunarPhaseView::phaseFraction(moonRA[key] * 15 * kRadiansPerDegree, sunRA[key] * 15 * kRadiansPerDegree);

@@ -35,7 +35,8 @@ class OverlaysTest : public layertest::LayerTest {
     matrixFromD(mv, m_Visual.eclipticModelview);
     matrixFromD(p, m_Visual.projection);
     CGLOpenGLAdapters::getObject().loadCurrentMatrices(mv, p);
-    OVUtilsAngle::getRADec(180 * kRadiansPerDegree, 40 * kRadiansPerDegree, ra, dec);
+    OVUtilsAngle::getRADec(180 * kRadiansPerDegree, 40 * kRadiansPerDegree, ra, dec, getSkyLST(),
+                           currentObserver().latitude);
   }
 
   // Where the sky's own celestial matrices put a direction (points from the lower left).

@@ -159,7 +159,7 @@ TEST_F(SkyviewTest, CentringBodies) {
   // Mars by its best name, on the Earth: the engine's place of date.
   post("centerSolarSystemObject", {{"bestname", "Mars"}});
   double ra = 0, dec = 0, lookRa = 0, lookDec = 0;
-  getEquLocation("mars", "sun", ra, dec);
+  getEquLocation("mars", "sun", ra, dec, getAstroJulianDate(), currentObserver());
   vm().getRADecNew(0, lookRa, lookDec);
   EXPECT_NEAR(circleDiff(lookRa, ra), 0.0, 1e-5);
   EXPECT_NEAR(lookDec, dec, 1e-5);
@@ -288,7 +288,7 @@ TEST_F(SkyviewTest, TheManagerAnswersTheCoreAndAQuitSavesItsLookAngle) {
   EXPECT_EQ(q.currentMajorMode(), 2);
   double ra = 0, dec = 0, lookRa = 0, lookDec = 0;
   ASSERT_TRUE(q.mainRADec(ra, dec));
-  OVUtilsAngle::getRADec(1.75, 0.3, lookRa, lookDec);
+  OVUtilsAngle::getRADec(1.75, 0.3, lookRa, lookDec, getSkyLST(), currentObserver().latitude);
   EXPECT_NEAR(ra, lookRa, 1e-12);
   EXPECT_NEAR(dec, lookDec, 1e-12);
   // The main view's field, also while the picture-in-picture is current.

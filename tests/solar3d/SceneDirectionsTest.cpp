@@ -45,16 +45,16 @@ TEST_F(SceneDirections, EveryBodyStandsWhereTheEngineSeesIt) {
     for (const char* name : planets) {
       SCOPED_TRACE(std::string(name) + " at JD " + std::to_string(jd));
       double ra = 0, dec = 0, sceneRA = 0, sceneDec = 0;
-      ASSERT_TRUE(getEquLocation(name, "", ra, dec));
-      ASSERT_TRUE(getEquLocationOfSceneBody(name, sceneRA, sceneDec));
+      ASSERT_TRUE(getEquLocation(name, "", ra, dec, getAstroJulianDate(), currentObserver()));
+      ASSERT_TRUE(getEquLocationOfSceneBody(name, sceneRA, sceneDec, getAstroJulianDate()));
       EXPECT_LT(separationArcmin(ra, dec, sceneRA, sceneDec), 1.0);
     }
     for (const auto& [name, parent] : satellites) {
       SCOPED_TRACE(name + " at JD " + std::to_string(jd));
       double ra = 0, dec = 0, sceneRA = 0, sceneDec = 0, pra = 0, pdec = 0;
-      ASSERT_TRUE(getEquLocation(name, parent, ra, dec));
-      ASSERT_TRUE(getEquLocation(parent, "", pra, pdec));
-      ASSERT_TRUE(getEquLocationOfSceneBody(name, sceneRA, sceneDec));
+      ASSERT_TRUE(getEquLocation(name, parent, ra, dec, getAstroJulianDate(), currentObserver()));
+      ASSERT_TRUE(getEquLocation(parent, "", pra, pdec, getAstroJulianDate(), currentObserver()));
+      ASSERT_TRUE(getEquLocationOfSceneBody(name, sceneRA, sceneDec, getAstroJulianDate()));
       // Within 0.3% of the satellite's distance from its planet on the sky (the
       const double elongation = separationArcmin(ra, dec, pra, pdec);
       // scene keeps single-precision positions): a pole off by 0.2 degrees fails.

@@ -87,7 +87,7 @@ TEST_F(ShippedDescriptions, EveryBodyReadsCleanlyAndMatchesItsCatalogueRow) {
     if (d.name == "sun") continue;
     Vec3D p;
     double lon = 0, lat = 0, dist = 0, rot = 0;
-    getHelioLocation(d.name, d.parent, p, lon, lat, dist, rot);
+    getHelioLocation(d.name, d.parent, p, lon, lat, dist, rot, getAstroJulianDate(), currentObserver());
     EXPECT_GT(dist, 0.0001) << "the engine has no body " << d.name << " of " << d.parent;
   }
   // The bodies the controller measures Sun occlusion by, and the Sun.
