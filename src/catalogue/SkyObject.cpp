@@ -244,6 +244,7 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
   o.names.combo = skyTextOf(record, "comboname");
   o.names.proper = skyTextOf(record, "propername");
   if (const auto search = ov::getString(record, "searchname")) o.names.search = *search;
+  o.names.callout = skyTextOf(record, "really_shortdesc");
   o.pickX = number(record, "pickSX").value_or(0);
   o.pickY = number(record, "pickSY").value_or(0);
   o.placeIsOfDate = isOfDate(record);
@@ -278,6 +279,14 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
   }
   o.row = record;
   return o;
+}
+
+SkyObject SkyObject::picked(ObjectRecord row, J2000RaDec place, double pickX, double pickY) {
+  row["raRads"] = place.ra;
+  row["decRads"] = place.dec;
+  row["pickSX"] = pickX;
+  row["pickSY"] = pickY;
+  return fromRecord(row);
 }
 
 ObjectRecord SkyObject::aimRecord(OVDataType aimKind) const {  // offered

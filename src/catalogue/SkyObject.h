@@ -127,7 +127,8 @@ struct SkyObject {
 
   struct Names {
     SkyText best, display, name, combo, proper;
-    SkyText search;  // a body's engine name ("mars")
+    SkyText search;   // a body's engine name ("mars")
+    SkyText callout;  // the fine cursor's label ("really_shortdesc")
   } names;
 
   // The place as the record holds it: J2000 for catalogue kinds, of date for
@@ -174,6 +175,19 @@ struct SkyObject {
   // of one kind shows any record handed to it as that kind), else of the
   // record's "datatype".
   static SkyObject fromRecord(const ObjectRecord& record, std::optional<OVDataType> as = std::nullopt);
+  // A pick source's answer: its record, read as fromRecord reads it, with the
+  // J2000 place the source found (radians) and where it is drawn (points from
+  // the sky view's left and bottom edges). Both go into the row too, for the
+  // screens that hand the row on ("raRads"/"decRads", "pickSX"/"pickSY").
+  static SkyObject picked(ObjectRecord row, J2000RaDec place, double pickX, double pickY);
+  // The row with the user's marks merged in by `merge` (the attribute rows),
+  // read again.
+  template <class Merge>
+  void mergeRow(Merge&& merge) {
+    ObjectRecord merged = row;
+    merge(merged);
+    *this = fromRecord(merged);
+  }
   // The same object with the facts of `kind` (read again from the row when
   // it carries another kind's).
   SkyObject as(OVDataType kind) const;
