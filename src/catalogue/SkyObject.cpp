@@ -180,7 +180,11 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
     o.distance =
         SkyDistance{*d, factsKind == OVDataTypeDSO ? SkyDistance::Unit::KiloLightYears : SkyDistance::Unit::LightYears};
   o.description = skyTextOf(record, "longdesc");
+  o.shortDescription = skyTextOf(record, "shortdesc");
+  o.typeText = skyTextOf(record, "displaytype");
   o.favorite = ov::getInt(record, "favorite").value_or(0) != 0;
+  for (auto [flag, key] : {std::pair{&o.viewed, "viewed"}, std::pair{&o.moonRow, "moon"}})
+    if (const ov::Value* v = ov::find(record, key)) *flag = v->toBool();
   o.picture = skyTextOf(record, "mediumGeneralImage");
   o.inMessier = has(record, "messierID");
   o.inCaldwell = has(record, "caldwellID");

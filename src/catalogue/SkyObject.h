@@ -263,7 +263,11 @@ struct SkyObject {
   std::optional<double> magnitude;      // "mag", else "visualMag" (catalogue lists)
   std::optional<SkyDistance> distance;  // deep-sky objects and stars
   SkyText description;                  // "longdesc"
+  SkyText shortDescription;             // "shortdesc"
+  SkyText typeText;                     // "displaytype": the kind as a list names it ("Spiral galaxy")
   bool favorite = false;                // the user's mark
+  bool viewed = false;                  // the user has looked at it
+  bool moonRow = false;                 // "moon": the planet list shows it indented under its planet
 
   // The catalogue picture: a file name under the folder of the first
   // catalogue the object is listed in (Messier, Caldwell, then the NGC).

@@ -1,5 +1,6 @@
 #include "info/OVPlanetList.h"
 
+#include "catalogue/SkyObject.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
@@ -149,8 +150,9 @@ void OVPlanetSelectorViewController::selectAccessory(const ObjectRecord& record,
 void OVPlanetSelectorViewController::selectHamburger(OVFindCustomCell& cell) {
   const ObjectRecord* r = cell.getDictionary();
   if (!r) return;
-  const std::string best = ov::getString(*r, "bestname").value_or("");
+  const SkyObject body = SkyObject::fromRecord(*r);
+  const std::string best = body.names.best.value_or("");
   if (best.empty()) return;
-  m_PlanetActionMenuDict.open(*r, best, ov::getString(*r, "name").value_or(best), cell.getHamburgerButton(), view(),
+  m_PlanetActionMenuDict.open(*r, best, body.names.name.value_or(best), cell.getHamburgerButton(), view(),
                               getLayoutClass(false) == OVDeviceClassTablet);
 }
