@@ -371,7 +371,7 @@ Texture2D::Ptr Texture2D::initWithImageInFormat(const ov::Image* image, int form
   return upload(pixels->data(), format, width, height, content, filter, "initWithImage:filter:");
 }
 
-Texture2D::Ptr Texture2D::initWithContext(std::unique_ptr<ov::BitmapContext> context, int pixelFormat) {
+Texture2D::Ptr Texture2D::initWithContext(std::unique_ptr<ov::BitmapContext> context, int pixelFormat) {  // offered
   if (!context) return nullptr;
   auto pixels = packPixels(*context, pixelFormat);
   if (!pixels) {
@@ -383,7 +383,8 @@ Texture2D::Ptr Texture2D::initWithContext(std::unique_ptr<ov::BitmapContext> con
                 "initWithContext:pixelFormat:");
 }
 
-Texture2D::Ptr Texture2D::initWithCloudTexture(const std::string& path, const std::string& cloudTexturePath) {
+Texture2D::Ptr Texture2D::initWithCloudTexture(  // offered
+    const std::string& path, const std::string& cloudTexturePath) {
   auto resolve = [](const std::string& p) { return ov::Paths::fileOrResourcePath(p); };
   const std::string base = resolve(path), clouds = resolve(cloudTexturePath);
   if (clouds.empty()) return nullptr;
