@@ -85,7 +85,7 @@ ov::kit::TableViewCell::Ptr OVFavoritesListViewController::cellForRow(ov::kit::T
   auto cell = OVObjectListParentFindViewController::cellForRow(table, p);
   // A row from the cloud may come without a name: no menu can be keyed or titled.
   const ObjectRecord* r = recordAt(p);
-  if (r && ov::getString(*r, "bestname").value_or("").empty())
+  if (r && SkyObject::fromRecord(*r).names.best.value_or("").empty())
     std::static_pointer_cast<OVFindCustomCell>(cell)->showHamburger(false);
   return cell;
 }

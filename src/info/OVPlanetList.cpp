@@ -14,11 +14,10 @@ namespace N = OVNotificationName;
 
 namespace {
 
-// "searchname", else "bestname".
+// The engine's name of the body, else its best name.
 ov::Dict searchNameInfo(const ObjectRecord& r) {
-  const ov::Value* v = ov::find(r, "searchname");
-  if (!v) v = ov::find(r, "bestname");
-  return {{"searchname", v ? *v : ov::Value("")}};
+  const SkyObject body = SkyObject::fromRecord(r);
+  return {{"searchname", body.names.search.value_or(body.names.best.value_or(""))}};
 }
 
 }  // namespace
