@@ -45,36 +45,21 @@ std::optional<std::pair<double, double>> placeRadians(const ObjectRecord& r, boo
 }
 
 // Reads each text fact of F from its key.
-template <class F>
-void readTexts(F& f, const ObjectRecord& r, std::initializer_list<std::pair<SkyText F::*, const char*>> keys) {
-  for (const auto& [fact, key] : keys) f.*fact = skyTextOf(r, key);
+template <class F, size_t N>
+void readTexts(F& f, const ObjectRecord& r, const SkyTextKey<F> (&keys)[N]) {
+  for (const SkyTextKey<F>& k : keys) f.*k.fact = skyTextOf(r, k.key);
 }
 
 GeneralFacts generalFacts(const ObjectRecord& r) {
   GeneralFacts f;
-  readTexts(f, r,
-            {
-                {&GeneralFacts::constellation, "constellation"},
-                {&GeneralFacts::zenithHourlyRate, "zenithHourlyRates"},
-                {&GeneralFacts::peakDate, "peakDate"},
-                {&GeneralFacts::source, "source"},
-                {&GeneralFacts::location, "Location"},
-            });
+  readTexts(f, r, kGeneralTextKeys);
   f.magnitude = reading(r, "magnitude");
   return f;
 }
 
 DeepSkyFacts deepSkyFacts(const ObjectRecord& r) {
   DeepSkyFacts f;
-  readTexts(f, r,
-            {
-                {&DeepSkyFacts::constellation, "constellation"},
-                {&DeepSkyFacts::displayType, "displaytype"},
-                {&DeepSkyFacts::objectClass, "objClass"},
-                {&DeepSkyFacts::size, "sizeMxM"},
-                {&DeepSkyFacts::classCode, "subClass"},
-                {&DeepSkyFacts::ngcID, "ngcID"},
-            });
+  readTexts(f, r, kDeepSkyTextKeys);
   f.ngc = ov::getInt(r, "ngc").value_or(0);
   // Catalogue rows carry only the class code.
   if (const auto type = ov::getString(r, "dsotype")) {
@@ -88,56 +73,13 @@ DeepSkyFacts deepSkyFacts(const ObjectRecord& r) {
 
 StarFacts starFacts(const ObjectRecord& r) {
   StarFacts f;
-  readTexts(f, r,
-            {
-                {&StarFacts::designation, "name"},
-                {&StarFacts::sao, "sao_num"},
-                {&StarFacts::hd, "hd_num"},
-                {&StarFacts::skymap, "smap_num"},
-                {&StarFacts::raText, "ra_hhmmss"},
-                {&StarFacts::decText, "dec_ddmmss"},
-                {&StarFacts::raMotion, "ra_pmotion_ann"},
-                {&StarFacts::decMotion, "dec_pmotion_ann"},
-                {&StarFacts::distanceText, "distance_ann"},
-                {&StarFacts::radialVelocity, "rad_vel_ann"},
-                {&StarFacts::magnitude, "mag"},
-                {&StarFacts::colourIndex, "b_minus_v"},
-                {&StarFacts::luminosityClass, "lum_class"},
-                {&StarFacts::spectralClass, "spec_class"},
-                {&StarFacts::separation, "separation"},
-                {&StarFacts::magnitudeDifference, "delta_mags"},
-                {&StarFacts::variableClass, "var_code"},
-                {&StarFacts::minMagnitude, "min_mag"},
-                {&StarFacts::maxMagnitude, "max_mag"},
-                {&StarFacts::magnitudeRange, "mag_range"},
-                {&StarFacts::period, "period_ann"},
-            });
+  readTexts(f, r, kStarTextKeys);
   return f;
 }
 
 BodyFacts bodyFacts(const ObjectRecord& r) {
   BodyFacts f;
-  readTexts(f, r,
-            {
-                {&BodyFacts::riseSet, "rise_set_formatted"},
-                {&BodyFacts::raDec, "ra_dec_string"},
-                {&BodyFacts::azimuthElevation, "az_el_string"},
-                {&BodyFacts::distanceToEarth, "distance_to_earth"},
-                {&BodyFacts::distanceToSun, "distance_to_sun"},
-                {&BodyFacts::lightTime, "lighttime"},
-                {&BodyFacts::spectralClass, "spectral_class"},
-                {&BodyFacts::albedo, "albedo"},
-                {&BodyFacts::rotationPeriod, "rotational_period"},
-                {&BodyFacts::surfaceTemperature, "surface_temp"},
-                {&BodyFacts::year, "year"},
-                {&BodyFacts::gravity, "gravity_earth_rel"},
-                {&BodyFacts::diameter, "diameter_miles"},
-                {&BodyFacts::mass, "mass_earth_rel"},
-                {&BodyFacts::inclination, "inclination"},
-                {&BodyFacts::meanSunDistance, "distance_ave_au"},
-                {&BodyFacts::liveImage, "live_image"},
-                {&BodyFacts::image, "image"},
-            });
+  readTexts(f, r, kBodyTextKeys);
   f.kilometres = reading(r, "dist_km");
   f.miles = reading(r, "dist_miles");
   f.millionKilometres = reading(r, "dist_mkm");
@@ -148,39 +90,13 @@ BodyFacts bodyFacts(const ObjectRecord& r) {
 
 ConstellationFacts constellationFacts(const ObjectRecord& r) {
   ConstellationFacts f;
-  readTexts(f, r,
-            {
-                {&ConstellationFacts::meaning, "shortdesc"},
-                {&ConstellationFacts::raText, "ra_hhmmss"},
-                {&ConstellationFacts::decText, "dec_ddmmss"},
-                {&ConstellationFacts::raDec, "ra_dec_string"},
-                {&ConstellationFacts::skyImage, "skyImageFile"},
-            });
+  readTexts(f, r, kConstellationTextKeys);
   return f;
 }
 
 ExoplanetFacts exoplanetFacts(const ObjectRecord& r) {
   ExoplanetFacts f;
-  readTexts(f, r,
-            {
-                {&ExoplanetFacts::planetRadius, "planet_radius_formatted"},
-                {&ExoplanetFacts::planetDistance, "planet_distance_formatted"},
-                {&ExoplanetFacts::planetPeriod, "planet_period_formatted"},
-                {&ExoplanetFacts::mass, "mass_earth_formatted"},
-                {&ExoplanetFacts::eccentricity, "orbital_eccen_formatted"},
-                {&ExoplanetFacts::inclination, "orbital_inc_formatted"},
-                {&ExoplanetFacts::discoveryYear, "pl_disc"},
-                {&ExoplanetFacts::discoveryMethod, "pl_discmethod"},
-                {&ExoplanetFacts::transitDepth, "planet_transit_depth"},
-                {&ExoplanetFacts::transitDuration, "planet_transit_duration_formatted"},
-                {&ExoplanetFacts::riseSet, "rise_set_formatted"},
-                {&ExoplanetFacts::raDec, "ra_dec_formatted"},
-                {&ExoplanetFacts::status, "koi_disposition"},
-                {&ExoplanetFacts::hostName, "best_host_name"},
-                {&ExoplanetFacts::starDistance, "star_distance_formatted"},
-                {&ExoplanetFacts::starMagnitude, "star_mag_formatted"},
-                {&ExoplanetFacts::starRadius, "star_radius_formatted"},
-            });
+  readTexts(f, r, kExoplanetTextKeys);
   return f;
 }
 
@@ -244,6 +160,7 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
   o.names.combo = skyTextOf(record, "comboname");
   o.names.proper = skyTextOf(record, "propername");
   if (const auto search = ov::getString(record, "searchname")) o.names.search = *search;
+  o.names.callout = skyTextOf(record, "really_shortdesc");
   o.pickX = number(record, "pickSX").value_or(0);
   o.pickY = number(record, "pickSY").value_or(0);
   o.placeIsOfDate = isOfDate(record);
@@ -263,7 +180,11 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
     o.distance =
         SkyDistance{*d, factsKind == OVDataTypeDSO ? SkyDistance::Unit::KiloLightYears : SkyDistance::Unit::LightYears};
   o.description = skyTextOf(record, "longdesc");
+  o.shortDescription = skyTextOf(record, "shortdesc");
+  o.typeText = skyTextOf(record, "displaytype");
   o.favorite = ov::getInt(record, "favorite").value_or(0) != 0;
+  for (auto [flag, key] : {std::pair{&o.viewed, "viewed"}, std::pair{&o.moonRow, "moon"}})
+    if (const ov::Value* v = ov::find(record, key)) *flag = v->toBool();
   o.picture = skyTextOf(record, "mediumGeneralImage");
   o.inMessier = has(record, "messierID");
   o.inCaldwell = has(record, "caldwellID");
@@ -278,6 +199,14 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
   }
   o.row = record;
   return o;
+}
+
+SkyObject SkyObject::picked(ObjectRecord row, J2000RaDec place, double pickX, double pickY) {
+  row["raRads"] = place.ra;
+  row["decRads"] = place.dec;
+  row["pickSX"] = pickX;
+  row["pickSY"] = pickY;
+  return fromRecord(row);
 }
 
 ObjectRecord SkyObject::aimRecord(OVDataType aimKind) const {  // offered

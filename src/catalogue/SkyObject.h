@@ -50,6 +50,14 @@ struct SkyReading {
   std::optional<double> number;
 };
 
+// A text fact of a kind's struct F and the record key SkyObject::fromRecord
+// reads it from: each struct's table follows it.
+template <class F>
+struct SkyTextKey {
+  SkyText F::*fact;
+  const char* key;
+};
+
 // The general kinds: meteor showers, named stars, general and other objects.
 struct GeneralFacts {
   SkyText constellation;
@@ -58,6 +66,17 @@ struct GeneralFacts {
   SkyText peakDate, source;
   SkyText location;  // a named star's "Location"
 };
+
+// The record key each text fact of GeneralFacts is read from.
+// clang-format off
+inline constexpr SkyTextKey<GeneralFacts> kGeneralTextKeys[] = {
+    {&GeneralFacts::constellation,    "constellation"},
+    {&GeneralFacts::zenithHourlyRate, "zenithHourlyRates"},
+    {&GeneralFacts::peakDate,         "peakDate"},
+    {&GeneralFacts::source,           "source"},
+    {&GeneralFacts::location,         "Location"},
+};
+// clang-format on
 
 struct DeepSkyFacts {
   SkyText constellation;
@@ -70,6 +89,18 @@ struct DeepSkyFacts {
   bool galaxy = false;  // "dsotype" "gala", else class code "Gxy"
 };
 
+// The record key each text fact of DeepSkyFacts is read from.
+// clang-format off
+inline constexpr SkyTextKey<DeepSkyFacts> kDeepSkyTextKeys[] = {
+    {&DeepSkyFacts::constellation, "constellation"},
+    {&DeepSkyFacts::displayType,   "displaytype"},
+    {&DeepSkyFacts::objectClass,   "objClass"},
+    {&DeepSkyFacts::size,          "sizeMxM"},
+    {&DeepSkyFacts::classCode,     "subClass"},
+    {&DeepSkyFacts::ngcID,         "ngcID"},
+};
+// clang-format on
+
 struct StarFacts {
   // Identifiers: Bayer designation, SAO, Henry Draper, Skymap.
   SkyText designation, sao, hd, skymap;
@@ -79,6 +110,33 @@ struct StarFacts {
   SkyText separation, magnitudeDifference;  // a double star
   SkyText variableClass, minMagnitude, maxMagnitude, magnitudeRange, period;
 };
+
+// The record key each text fact of StarFacts is read from.
+// clang-format off
+inline constexpr SkyTextKey<StarFacts> kStarTextKeys[] = {
+    {&StarFacts::designation,         "name"},
+    {&StarFacts::sao,                 "sao_num"},
+    {&StarFacts::hd,                  "hd_num"},
+    {&StarFacts::skymap,              "smap_num"},
+    {&StarFacts::raText,              "ra_hhmmss"},
+    {&StarFacts::decText,             "dec_ddmmss"},
+    {&StarFacts::raMotion,            "ra_pmotion_ann"},
+    {&StarFacts::decMotion,           "dec_pmotion_ann"},
+    {&StarFacts::distanceText,        "distance_ann"},
+    {&StarFacts::radialVelocity,      "rad_vel_ann"},
+    {&StarFacts::magnitude,           "mag"},
+    {&StarFacts::colourIndex,         "b_minus_v"},
+    {&StarFacts::luminosityClass,     "lum_class"},
+    {&StarFacts::spectralClass,       "spec_class"},
+    {&StarFacts::separation,          "separation"},
+    {&StarFacts::magnitudeDifference, "delta_mags"},
+    {&StarFacts::variableClass,       "var_code"},
+    {&StarFacts::minMagnitude,        "min_mag"},
+    {&StarFacts::maxMagnitude,        "max_mag"},
+    {&StarFacts::magnitudeRange,      "mag_range"},
+    {&StarFacts::period,              "period_ann"},
+};
+// clang-format on
 
 // The Sun, the Moon, the planets and their moons: texts of the bodies' table.
 struct BodyFacts {
@@ -97,12 +155,47 @@ struct BodyFacts {
   SkyText liveImage, image;    // a downloaded picture's file name; the bundled picture
 };
 
+// The record key each text fact of BodyFacts is read from.
+// clang-format off
+inline constexpr SkyTextKey<BodyFacts> kBodyTextKeys[] = {
+    {&BodyFacts::riseSet,            "rise_set_formatted"},
+    {&BodyFacts::raDec,              "ra_dec_string"},
+    {&BodyFacts::azimuthElevation,   "az_el_string"},
+    {&BodyFacts::distanceToEarth,    "distance_to_earth"},
+    {&BodyFacts::distanceToSun,      "distance_to_sun"},
+    {&BodyFacts::lightTime,          "lighttime"},
+    {&BodyFacts::spectralClass,      "spectral_class"},
+    {&BodyFacts::albedo,             "albedo"},
+    {&BodyFacts::rotationPeriod,     "rotational_period"},
+    {&BodyFacts::surfaceTemperature, "surface_temp"},
+    {&BodyFacts::year,               "year"},
+    {&BodyFacts::gravity,            "gravity_earth_rel"},
+    {&BodyFacts::diameter,           "diameter_miles"},
+    {&BodyFacts::mass,               "mass_earth_rel"},
+    {&BodyFacts::inclination,        "inclination"},
+    {&BodyFacts::meanSunDistance,    "distance_ave_au"},
+    {&BodyFacts::liveImage,          "live_image"},
+    {&BodyFacts::image,              "image"},
+};
+// clang-format on
+
 struct ConstellationFacts {
   SkyText meaning;          // "shortdesc"
   SkyText raText, decText;  // "ra_hhmmss", "dec_ddmmss" (J2000)
   SkyText raDec;            // "ra_dec_string"
   SkyText skyImage;         // "skyImageFile", a resource path
 };
+
+// The record key each text fact of ConstellationFacts is read from.
+// clang-format off
+inline constexpr SkyTextKey<ConstellationFacts> kConstellationTextKeys[] = {
+    {&ConstellationFacts::meaning,  "shortdesc"},
+    {&ConstellationFacts::raText,   "ra_hhmmss"},
+    {&ConstellationFacts::decText,  "dec_ddmmss"},
+    {&ConstellationFacts::raDec,    "ra_dec_string"},
+    {&ConstellationFacts::skyImage, "skyImageFile"},
+};
+// clang-format on
 
 // A planet of another star, with its host: the exoplanet archive's texts.
 struct ExoplanetFacts {
@@ -112,6 +205,29 @@ struct ExoplanetFacts {
   SkyText status;          // "koi_disposition"; "confirmed" where absent
   SkyText hostName, starDistance, starMagnitude, starRadius;
 };
+
+// The record key each text fact of ExoplanetFacts is read from.
+// clang-format off
+inline constexpr SkyTextKey<ExoplanetFacts> kExoplanetTextKeys[] = {
+    {&ExoplanetFacts::planetRadius,    "planet_radius_formatted"},
+    {&ExoplanetFacts::planetDistance,  "planet_distance_formatted"},
+    {&ExoplanetFacts::planetPeriod,    "planet_period_formatted"},
+    {&ExoplanetFacts::mass,            "mass_earth_formatted"},
+    {&ExoplanetFacts::eccentricity,    "orbital_eccen_formatted"},
+    {&ExoplanetFacts::inclination,     "orbital_inc_formatted"},
+    {&ExoplanetFacts::discoveryYear,   "pl_disc"},
+    {&ExoplanetFacts::discoveryMethod, "pl_discmethod"},
+    {&ExoplanetFacts::transitDepth,    "planet_transit_depth"},
+    {&ExoplanetFacts::transitDuration, "planet_transit_duration_formatted"},
+    {&ExoplanetFacts::riseSet,         "rise_set_formatted"},
+    {&ExoplanetFacts::raDec,           "ra_dec_formatted"},
+    {&ExoplanetFacts::status,          "koi_disposition"},
+    {&ExoplanetFacts::hostName,        "best_host_name"},
+    {&ExoplanetFacts::starDistance,    "star_distance_formatted"},
+    {&ExoplanetFacts::starMagnitude,   "star_mag_formatted"},
+    {&ExoplanetFacts::starRadius,      "star_radius_formatted"},
+};
+// clang-format on
 
 using SkyFacts = std::variant<GeneralFacts, DeepSkyFacts, StarFacts, BodyFacts, ConstellationFacts, ExoplanetFacts>;
 
@@ -127,7 +243,8 @@ struct SkyObject {
 
   struct Names {
     SkyText best, display, name, combo, proper;
-    SkyText search;  // a body's engine name ("mars")
+    SkyText search;   // a body's engine name ("mars")
+    SkyText callout;  // the fine cursor's label ("really_shortdesc")
   } names;
 
   // The place as the record holds it: J2000 for catalogue kinds, of date for
@@ -146,7 +263,11 @@ struct SkyObject {
   std::optional<double> magnitude;      // "mag", else "visualMag" (catalogue lists)
   std::optional<SkyDistance> distance;  // deep-sky objects and stars
   SkyText description;                  // "longdesc"
+  SkyText shortDescription;             // "shortdesc"
+  SkyText typeText;                     // "displaytype": the kind as a list names it ("Spiral galaxy")
   bool favorite = false;                // the user's mark
+  bool viewed = false;                  // the user has looked at it
+  bool moonRow = false;                 // "moon": the planet list shows it indented under its planet
 
   // The catalogue picture: a file name under the folder of the first
   // catalogue the object is listed in (Messier, Caldwell, then the NGC).
@@ -174,6 +295,19 @@ struct SkyObject {
   // of one kind shows any record handed to it as that kind), else of the
   // record's "datatype".
   static SkyObject fromRecord(const ObjectRecord& record, std::optional<OVDataType> as = std::nullopt);
+  // A pick source's answer: its record, read as fromRecord reads it, with the
+  // J2000 place the source found (radians) and where it is drawn (points from
+  // the sky view's left and bottom edges). Both go into the row too, for the
+  // screens that hand the row on ("raRads"/"decRads", "pickSX"/"pickSY").
+  static SkyObject picked(ObjectRecord row, J2000RaDec place, double pickX, double pickY);
+  // The row with the user's marks merged in by `merge` (the attribute rows),
+  // read again.
+  template <class Merge>
+  void mergeRow(Merge&& merge) {
+    ObjectRecord merged = row;
+    merge(merged);
+    *this = fromRecord(merged);
+  }
   // The same object with the facts of `kind` (read again from the row when
   // it carries another kind's).
   SkyObject as(OVDataType kind) const;

@@ -1,5 +1,6 @@
 #include "info/OVCatalogLists.h"
 
+#include "catalogue/SkyObject.h"
 #include "catalogue/OVAsterismData.h"
 #include "catalogue/OVConstData.h"
 #include "catalogue/OVNamedStarData.h"
@@ -121,8 +122,7 @@ void OVNamedStarViewController::didSelectRow(ov::kit::TableView&, ov::kit::Index
 }
 
 void OVNamedStarViewController::selectAccessory(const ObjectRecord& record, ov::kit::TableViewCell&) {
-  const ov::Value* uuid = ov::find(record, "uuid");
-  const int64_t identifier = uuid ? uuid->toInt() : 0;
+  const int64_t identifier = SkyObject::fromRecord(record).uuid;
   ExtendedStarRecordBytes bytes{};
   const CGLStarGlobeTerravue* globe = CGLStarGlobeTerravue::getStarGlobe();
   if (globe && identifier > 0 && globe->readExtendedRecord(identifier, bytes)) {

@@ -183,6 +183,19 @@ std::vector<std::string> OVBaseDataViewController::rowTexts(int section) {  // o
   return out;
 }
 
+int OVBaseDataViewController::numberOfRows(ov::kit::TableView&, int section) {
+  if (isDescriptionSection(section)) return 1;
+  return section == 0 ? static_cast<int>(detailRows().size()) : 0;
+}
+
+OVBaseDataViewController::Content OVBaseDataViewController::rowContent(ov::kit::IndexPath p) const {
+  if (p.section != 0 || p.row < 0) return {};
+  const std::vector<DetailRow> rows = detailRows();
+  if (p.row >= static_cast<int>(rows.size())) return {};
+  const DetailRow& row = rows[static_cast<size_t>(p.row)];
+  return {row.title, row.value ? row.value() : std::string()};
+}
+
 ov::kit::TableViewCell::Ptr OVBaseDataViewController::cellForRow(ov::kit::TableView& table, ov::kit::IndexPath p) {
   if (isDescriptionSection(p.section)) return descriptionCell(table, descriptionIdentifier());
   auto cell = OVDataViewCell::dequeue(table);
@@ -211,53 +224,53 @@ void OVDataViewController1::center() {
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, m_Object.row);
 }
 
-std::vector<OVBaseDataViewController::Content> OVDataViewController1::rows() const {
+namespace {
+// A general fact's row value: its text, empty when absent.
+std::function<std::string()> textOf(const SkyText& t) {
+  return [&t] { return t.value_or(""); };
+}
+}  // namespace
+
+std::vector<OVBaseDataViewController::DetailRow> OVDataViewController1::detailRows() const {
   const GeneralFacts& f = facts<GeneralFacts>();
-  std::vector<Content> out = {{ov::localized("Name"), m_Object.names.display.value_or("")},
-                              {ov::localized("Constellation"), f.constellation.value_or("")}};
+  std::vector<DetailRow> out = {{ov::localized("Name"), textOf(m_Object.names.display)},
+                                {ov::localized("Constellation"), textOf(f.constellation)}};
   if (m_RiseSet) {
-    out.push_back({ov::localized("Rise"), rise()});
-    out.push_back({ov::localized("Set"), set()});
+    out.push_back({ov::localized("Rise"), [this] { return rise(); }});
+    out.push_back({ov::localized("Set"), [this] { return set(); }});
   }
-  if (f.magnitude.text) out.push_back({ov::localized("Magnitude"), *f.magnitude.text});
-  if (f.zenithHourlyRate) out.push_back({ov::localized("Peak Rate"), OVInfoTexts::peakRate(f)});
-  if (f.peakDate) out.push_back({ov::localized("Peak Date"), *f.peakDate});
-  if (f.source) out.push_back({ov::localized("Source"), *f.source});
+  if (f.magnitude.text) out.push_back({ov::localized("Magnitude"), textOf(f.magnitude.text)});
+  if (f.zenithHourlyRate) out.push_back({ov::localized("Peak Rate"), [&f] { return OVInfoTexts::peakRate(f); }});
+  if (f.peakDate) out.push_back({ov::localized("Peak Date"), textOf(f.peakDate)});
+  if (f.source) out.push_back({ov::localized("Source"), textOf(f.source)});
   return out;
-}
-
-int OVDataViewController1::numberOfRows(ov::kit::TableView&, int section) {
-  return section == 0 ? static_cast<int>(rows().size()) : section == 1 ? 1 : 0;
-}
-
-OVBaseDataViewController::Content OVDataViewController1::rowContent(ov::kit::IndexPath p) const {
-  const std::vector<Content> all = rows();
-  if (p.section != 0 || p.row < 0 || p.row >= static_cast<int>(all.size())) return {};
-  return all[static_cast<size_t>(p.row)];
 }
 
 std::shared_ptr<ov::kit::View> OVDataViewController1::viewForHeader(ov::kit::TableView&, int section) {
   return sectionHeader(section, ov::localized("Details"), ov::localized("Description"));
 }
 
-std::vector<OVBaseDataViewController::Content> OVMeteorDataPaneViewController::rows() const {
+std::vector<OVBaseDataViewController::DetailRow> OVMeteorDataPaneViewController::detailRows() const {
   const GeneralFacts& f = facts<GeneralFacts>();
-  return {{ov::localized("Name"), m_Object.names.display.value_or("")},
-          {ov::localized("Constellation "), f.constellation.value_or("")},
-          {ov::localized("Rise"), rise()},
-          {ov::localized("Set"), set()},
-          {ov::localized("Peak Rate"), OVInfoTexts::peakRate(f)},
-          {ov::localized("Peak Date"), f.peakDate.value_or("")},
-          {ov::localized("Source"), f.source.value_or("")}};
+  return {{ov::localized("Name"), textOf(m_Object.names.display)},
+          {ov::localized("Constellation "), textOf(f.constellation)},
+          {ov::localized("Rise"), [this] { return rise(); }},
+          {ov::localized("Set"), [this] { return set(); }},
+          {ov::localized("Peak Rate"), [&f] { return OVInfoTexts::peakRate(f); }},
+          {ov::localized("Peak Date"), textOf(f.peakDate)},
+          {ov::localized("Source"), textOf(f.source)}};
 }
 
-std::vector<OVBaseDataViewController::Content> OVNamedStarDataViewController::rows() const {
+std::vector<OVBaseDataViewController::DetailRow> OVNamedStarDataViewController::detailRows() const {
   const GeneralFacts& f = facts<GeneralFacts>();
-  char magnitude[32] = "";
-  if (f.magnitude.number) std::snprintf(magnitude, sizeof magnitude, "%4.2f", *f.magnitude.number);
-  return {{"Name", m_Object.names.display.value_or("")},
-          {"Location", f.location.value_or("")},
-          {"Magnitude", magnitude},
-          {"Rise", rise()},
-          {"Set", set()}};
+  return {{"Name", textOf(m_Object.names.display)},
+          {"Location", textOf(f.location)},
+          {"Magnitude",
+           [&f] {
+             char magnitude[32] = "";
+             if (f.magnitude.number) std::snprintf(magnitude, sizeof magnitude, "%4.2f", *f.magnitude.number);
+             return std::string(magnitude);
+           }},
+          {"Rise", [this] { return rise(); }},
+          {"Set", [this] { return set(); }}};
 }

@@ -4,6 +4,7 @@
 // catalogue picture is in the bundle); the row cell is a title and a value.
 // A pane is made once and refilled for every object (show).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,7 +71,18 @@ class OVBaseDataViewController : public ov::kit::TableViewController {
   struct Content {
     std::string title, value;
   };
-  virtual Content rowContent(ov::kit::IndexPath) const { return {}; }
+  // One detail row: its title and its value, written when the row is shown.
+  struct DetailRow {
+    std::string title;
+    std::function<std::string()> value;
+  };
+  // The detail rows of section 0, one table in the pane's own file: the
+  // section's row count and rowContent follow it.
+  virtual std::vector<DetailRow> detailRows() const { return {}; }
+  // Section 0: the detail rows; a description section: its one row.
+  int numberOfRows(ov::kit::TableView&, int section) override;
+  // Section 0: the row of detailRows, its value written now.
+  virtual Content rowContent(ov::kit::IndexPath p) const;
   virtual bool isDescriptionSection(int) const { return false; }
   virtual const char* descriptionIdentifier() const { return "sdiscview"; }
 
@@ -121,8 +133,6 @@ class OVDataViewController1 : public OVBaseDataViewController {
   void center() override;
 
   int numberOfSections(ov::kit::TableView&) override { return 2; }
-  int numberOfRows(ov::kit::TableView&, int section) override;
-  Content rowContent(ov::kit::IndexPath p) const override;
   bool isDescriptionSection(int section) const override { return section == 1; }
   float heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) override { return p.section == 0 ? 24 : 600; }
   float heightForHeader(ov::kit::TableView&, int) override { return 25; }
@@ -130,8 +140,7 @@ class OVDataViewController1 : public OVBaseDataViewController {
 
  protected:
   std::optional<OVDataType> paneKind() const override { return OVDataTypeGeneral; }
-  // The detail rows of the object.
-  virtual std::vector<Content> rows() const;
+  std::vector<DetailRow> detailRows() const override;
   // Rise and set at the sky date, as worked out when the object came.
   std::optional<OVInfoPosition::RiseSet> m_RiseSet;
   std::string rise() const { return m_RiseSet ? m_RiseSet->rise : ""; }
@@ -141,11 +150,11 @@ class OVDataViewController1 : public OVBaseDataViewController {
 // Meteor showers: name, constellation, rise, set, peak rate, peak date, source.
 class OVMeteorDataPaneViewController : public OVDataViewController1 {
  protected:
-  std::vector<Content> rows() const override;
+  std::vector<DetailRow> detailRows() const override;
 };
 
 // Named stars: name, location, magnitude, rise, set.
 class OVNamedStarDataViewController : public OVDataViewController1 {
  protected:
-  std::vector<Content> rows() const override;
+  std::vector<DetailRow> detailRows() const override;
 };

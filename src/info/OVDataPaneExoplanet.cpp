@@ -27,17 +27,17 @@ void OVExoplanetDataViewController::center() {  // offered
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, exoplanetAimRecord(m_Object));
 }
 
-OVBaseDataViewController::Content OVExoplanetDataViewController::rowContent(ov::kit::IndexPath p) const {  // offered
+std::vector<OVBaseDataViewController::DetailRow> OVExoplanetDataViewController::detailRows() const {  // offered
   using E = ExoplanetFacts;
-  static const std::pair<const char*, SkyText E::*> rows[] = {
-      {"Planet/Radius ", &E::planetRadius},        {"Planet/Dist ", &E::planetDistance},
-      {"Planet/Year ", &E::planetPeriod},          {"Mass ", &E::mass},
-      {"Orbital Eccentricity ", &E::eccentricity}, {"Orbital Inclination ", &E::inclination},
-      {"Year Discovered ", &E::discoveryYear},     {"Discovery Method ", &E::discoveryMethod},
-      {"Transit Depth ", &E::transitDepth},        {"Transit Duration ", &E::transitDuration},
+  const E& f = exoplanet(m_Object);
+  auto fact = [&f](SkyText E::*text) { return [&f, text] { return textOr(f.*text); }; };
+  return {
+      {"Planet/Radius ", fact(&E::planetRadius)},        {"Planet/Dist ", fact(&E::planetDistance)},
+      {"Planet/Year ", fact(&E::planetPeriod)},          {"Mass ", fact(&E::mass)},
+      {"Orbital Eccentricity ", fact(&E::eccentricity)}, {"Orbital Inclination ", fact(&E::inclination)},
+      {"Year Discovered ", fact(&E::discoveryYear)},     {"Discovery Method ", fact(&E::discoveryMethod)},
+      {"Transit Depth ", fact(&E::transitDepth)},        {"Transit Duration ", fact(&E::transitDuration)},
   };
-  if (p.section != 0 || p.row < 0 || p.row >= 10) return {};
-  return {rows[p.row].first, textOr(exoplanet(m_Object).*rows[p.row].second)};
 }
 
 std::shared_ptr<ov::kit::View> OVExoplanetDataViewController::viewForHeader(ov::kit::TableView&, int) {  // offered

@@ -16,9 +16,8 @@ class OVExoplanetDataViewController : public OVBaseDataViewController {
   void viewWillAppear();
 
   int numberOfSections(ov::kit::TableView&) override { return 1; }
-  // Ten rows, one for each fact (an eleventh would stand empty).
-  int numberOfRows(ov::kit::TableView&, int s) override { return s == 0 ? 10 : 0; }
-  Content rowContent(ov::kit::IndexPath p) const override;
+  // One row for each fact.
+  std::vector<DetailRow> detailRows() const override;
   float heightForRow(ov::kit::TableView&, ov::kit::IndexPath) override { return 22; }
   float heightForHeader(ov::kit::TableView&, int) override { return 25; }
   std::shared_ptr<ov::kit::View> viewForHeader(ov::kit::TableView&, int section) override;

@@ -59,26 +59,26 @@ void OVDSODataViewController::center() {
   postAim(m_Object);
 }
 
-OVBaseDataViewController::Content OVDSODataViewController::rowContent(ov::kit::IndexPath p) const {
-  if (p.section != 0) return {};
+std::vector<OVBaseDataViewController::DetailRow> OVDSODataViewController::detailRows() const {
+  const SkyObject& o = m_Object;
   const DeepSkyFacts& f = facts<DeepSkyFacts>();
-  switch (p.row) {
-    case 0: {
-      const std::string name = m_Object.names.name.value_or("");
-      const std::string proper = m_Object.names.proper.value_or("");
-      return {"ID", proper.empty() ? name : name + " (" + proper + ")"};
-    }
-    case 1: return {ov::localized("Constellation"), orNA(f.constellation)};
-    case 2: return {ov::localized("RA/Dec"), OVInfoPosition::raDecText(m_Object)};
-    case 3: return {ov::localized("Rise/Set"), OVInfoPosition::riseSetText(OVInfoPosition::riseSet(m_Object))};
-    case 4: return {ov::localized("Magnitude "), OVInfoTexts::dsoMagnitude(m_Object, 2)};
-    case 5: return {ov::localized("Distance"), OVInfoTexts::dsoDistance(m_Object, 2)};
-    case 6: return {ov::localized("Type"), orNA(f.displayType)};
-    case 7: return {ov::localized("Class"), orNA(f.objectClass)};
-    case 8: return {ov::localized("Size"), orNA(f.size)};
-    case 9: return {ov::localized("NGC id"), OVInfoTexts::ngcText(f)};
-    default: return {};
-  }
+  return {
+      {"ID",
+       [&o] {
+         const std::string name = o.names.name.value_or("");
+         const std::string proper = o.names.proper.value_or("");
+         return proper.empty() ? name : name + " (" + proper + ")";
+       }},
+      {ov::localized("Constellation"), [&f] { return orNA(f.constellation); }},
+      {ov::localized("RA/Dec"), [&o] { return OVInfoPosition::raDecText(o); }},
+      {ov::localized("Rise/Set"), [&o] { return OVInfoPosition::riseSetText(OVInfoPosition::riseSet(o)); }},
+      {ov::localized("Magnitude "), [&o] { return OVInfoTexts::dsoMagnitude(o, 2); }},
+      {ov::localized("Distance"), [&o] { return OVInfoTexts::dsoDistance(o, 2); }},
+      {ov::localized("Type"), [&f] { return orNA(f.displayType); }},
+      {ov::localized("Class"), [&f] { return orNA(f.objectClass); }},
+      {ov::localized("Size"), [&f] { return orNA(f.size); }},
+      {ov::localized("NGC id"), [&f] { return OVInfoTexts::ngcText(f); }},
+  };
 }
 
 std::shared_ptr<ov::kit::View> OVDSODataViewController::viewForHeader(ov::kit::TableView&, int section) {
@@ -119,35 +119,31 @@ void OVPlanetDataViewController::flyto() {  // offered
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::gotoTarget, m_Object.row);
 }
 
-OVBaseDataViewController::Content OVPlanetDataViewController::rowContent(ov::kit::IndexPath p) const {
-  if (p.section != 0) return {};
+std::vector<OVBaseDataViewController::DetailRow> OVPlanetDataViewController::detailRows() const {
   const int64_t uuid = m_Object.uuid;
   const bool sun = uuid == kSun, moon = uuid == kMoon;
   const bool metric = OVPrefs::getObject().isOn(OVPrefFlag::MetricUnits);
   const BodyFacts& f = facts<BodyFacts>();
-  switch (p.row) {
-    case 0: return {"Rise/Set", orNA(f.riseSet)};
-    case 1: return {"RA/Dec", orNA(f.raDec)};
-    case 2: return {"Dist. from Earth", earthDistance(metric)};
-    case 3: return {"Light Time", orNA(f.lightTime)};
-    case 4:
-      if (sun) return {"Spectral class", orNA(f.spectralClass)};
-      if (moon) return {"Albedo", orNA(f.albedo)};
-      return {"Dist. from Sun", sunDistance(metric)};
-    case 5:
+  auto fact = [&f](SkyText BodyFacts::*text) { return [&f, text] { return orNA(f.*text); }; };
+  using B = BodyFacts;
+  return {
+      {"Rise/Set", fact(&B::riseSet)},
+      {"RA/Dec", fact(&B::raDec)},
+      {"Dist. from Earth", [this, metric] { return earthDistance(metric); }},
+      {"Light Time", fact(&B::lightTime)},
+      sun    ? DetailRow{"Spectral class", fact(&B::spectralClass)}
+      : moon ? DetailRow{"Albedo", fact(&B::albedo)}
+             : DetailRow{"Dist. from Sun", [this, metric] { return sunDistance(metric); }},
       // The turn against the stars (the Moon's 27.3 days, not its 29.5-day month of phases).
-      if (sun) return {"Rotational Period", orNA(f.rotationPeriod)};
-      return {"Sidereal day", orNA(f.rotationPeriod)};
-    case 6:
-      if (sun) return {"Surface temp", orNA(OVInfoTexts::bodyTemperature(f, metric))};
-      if (moon) return {"Length of year", ov::localized("n/a")};
-      return {"Length of year", orNA(f.year)};
-    case 7: return {"Gravity", orNA(OVInfoTexts::bodyGravity(f, metric))};
-    case 8: return {"Diameter", orNA(OVInfoTexts::bodyDiameter(f, metric))};
-    case 9: return {"Mass", orNA(OVInfoTexts::bodyMass(f, metric))};
-    case 10: return {"Orbital inclination", orNA(f.inclination)};
-    default: return {};
-  }
+      {sun ? "Rotational Period" : "Sidereal day", fact(&B::rotationPeriod)},
+      sun    ? DetailRow{"Surface temp", [&f, metric] { return orNA(OVInfoTexts::bodyTemperature(f, metric)); }}
+      : moon ? DetailRow{"Length of year", [] { return ov::localized("n/a"); }}
+             : DetailRow{"Length of year", fact(&B::year)},
+      {"Gravity", [&f, metric] { return orNA(OVInfoTexts::bodyGravity(f, metric)); }},
+      {"Diameter", [&f, metric] { return orNA(OVInfoTexts::bodyDiameter(f, metric)); }},
+      {"Mass", [&f, metric] { return orNA(OVInfoTexts::bodyMass(f, metric)); }},
+      {"Orbital inclination", fact(&B::inclination)},
+  };
 }
 
 std::string OVPlanetDataViewController::earthDistance(bool metric) const {
@@ -349,17 +345,16 @@ void OVConstDataViewController::rightButtonAction() {
   showImagePage(facts<ConstellationFacts>().skyImage.value_or(""), pictureTitle(m_Object));
 }
 
-OVBaseDataViewController::Content OVConstDataViewController::rowContent(ov::kit::IndexPath p) const {
-  if (p.section != 0) return {};
+std::vector<OVBaseDataViewController::DetailRow> OVConstDataViewController::detailRows() const {
+  const SkyObject& o = m_Object;
   const ConstellationFacts& f = facts<ConstellationFacts>();
-  switch (p.row) {
-    case 0:
-      return {m_NameLabelText.empty() ? ov::localized("Name") : m_NameLabelText, m_Object.names.best.value_or("")};
-    case 1: return {m_MeaningLabelText.empty() ? ov::localized("Meaning") : m_MeaningLabelText, f.meaning.value_or("")};
-    case 2: return {ov::localized("RA") + " (J2000)", f.raText.value_or("")};
-    case 3: return {ov::localized("Declination"), f.decText.value_or("")};
-    default: return {};
-  }
+  return {
+      {m_NameLabelText.empty() ? ov::localized("Name") : m_NameLabelText, [&o] { return o.names.best.value_or(""); }},
+      {m_MeaningLabelText.empty() ? ov::localized("Meaning") : m_MeaningLabelText,
+       [&f] { return f.meaning.value_or(""); }},
+      {ov::localized("RA") + " (J2000)", [&f] { return f.raText.value_or(""); }},
+      {ov::localized("Declination"), [&f] { return f.decText.value_or(""); }},
+  };
 }
 
 std::shared_ptr<ov::kit::View> OVConstDataViewController::viewForHeader(ov::kit::TableView&, int section) {

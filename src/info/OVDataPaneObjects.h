@@ -19,8 +19,7 @@ class OVDSODataViewController : public OVBaseDataViewController {
   void rightButtonAction() override;
 
   int numberOfSections(ov::kit::TableView&) override { return 2; }
-  int numberOfRows(ov::kit::TableView&, int s) override { return s == 0 ? 10 : s == 1 ? 1 : 0; }
-  Content rowContent(ov::kit::IndexPath p) const override;
+  std::vector<DetailRow> detailRows() const override;
   bool isDescriptionSection(int s) const override { return s == 1; }
   const char* descriptionIdentifier() const override { return "tableviewcell"; }
   float heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) override { return p.section == 0 ? 22 : 600; }
@@ -46,8 +45,7 @@ class OVPlanetDataViewController : public OVBaseDataViewController {
   void rightButtonAction() override;
 
   int numberOfSections(ov::kit::TableView&) override { return 2; }
-  int numberOfRows(ov::kit::TableView&, int s) override { return s == 0 ? 11 : s == 1 ? 1 : 0; }
-  Content rowContent(ov::kit::IndexPath p) const override;
+  std::vector<DetailRow> detailRows() const override;
   bool isDescriptionSection(int s) const override { return s == 1; }
   const char* descriptionIdentifier() const override { return "pdescview"; }
   float heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) override { return p.section == 0 ? 22 : 1300; }
@@ -100,8 +98,7 @@ class OVConstDataViewController : public OVBaseDataViewController {
   void rightButtonAction() override;
 
   int numberOfSections(ov::kit::TableView&) override { return 2; }
-  int numberOfRows(ov::kit::TableView&, int s) override { return s == 0 ? 4 : s == 1 ? 1 : 0; }
-  Content rowContent(ov::kit::IndexPath p) const override;
+  std::vector<DetailRow> detailRows() const override;
   bool isDescriptionSection(int s) const override { return s == 1; }
   const char* descriptionIdentifier() const override { return "cdescview"; }
   float heightForRow(ov::kit::TableView&, ov::kit::IndexPath p) override { return p.section == 0 ? 22 : 1000; }

@@ -65,7 +65,8 @@ void OVDataSummaryView::placeItems(Rect frame, int displayMode) {
 
 void OVDataSummaryView::deployData(const ObjectRecord& record) {
   m_Dict = record;
-  const int kind = static_cast<int>(ov::getInt(record, "type").value_or(0));
+  const SkyObject object = SkyObject::fromRecord(record);
+  const int kind = static_cast<int>(object.listType.value_or(0));
   if (!m_DataFan) {
     const int device = getDeviceClass();
     const float fontSize = device == 4 || device == 5 ? 12.8f : 16.0f;
@@ -79,7 +80,7 @@ void OVDataSummaryView::deployData(const ObjectRecord& record) {
   m_VisStrip->setAlpha(0);
   auto* strip = m_VisStrip.get();
   ov::kit::animate(0.6, [strip] { strip->setAlpha(1); });
-  m_DataFan->waterfall(kind, SkyObject::fromRecord(record), 0.15f, 0.2f, OVDataFan::kNoDistance);
+  m_DataFan->waterfall(kind, object, 0.15f, 0.2f, OVDataFan::kNoDistance);
 }
 
 void OVDataSummaryView::clickedOnAnimatedButton(OVButton& button) {
@@ -89,7 +90,7 @@ void OVDataSummaryView::clickedOnAnimatedButton(OVButton& button) {
     return;
   }
   if (button.getID() != 2 || m_Dict.empty()) return;
-  const int kind = static_cast<int>(ov::getInt(m_Dict, "type").value_or(0));
+  const int kind = static_cast<int>(SkyObject::fromRecord(m_Dict).listType.value_or(0));
   OVDataPaneManager& panes = OVDataPaneManager::getObject();
   panes.registerDictionary(m_Dict, kind, false);
   const std::string catalogue = ov::getString(m_Dict, "catalog").value_or("");

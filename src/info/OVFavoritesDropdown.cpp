@@ -153,7 +153,8 @@ void OVObjectDropdown::loadTiles(const std::vector<ObjectRecord>& records, float
   m_Records.clear();
   const float fontSize = getDeviceClass() >= OVDeviceClassPhone3x ? 17 : 24;
   for (const ObjectRecord& r : records) {
-    const int type = static_cast<int>(ov::getInt(r, "datatype").value_or(0));
+    SkyObject object = SkyObject::fromRecord(r);
+    const int type = object.kind;
     if (type != 1 && type != 3 && type != 4 && type != 6 && type != 7 && type != 20) continue;
     const int k = static_cast<int>(m_TileArray.size());
     auto tile = View::make<OVButton>();
@@ -170,9 +171,9 @@ void OVObjectDropdown::loadTiles(const std::vector<ObjectRecord>& records, float
     tile->setUserInfo(r);
     tile->addTarget(ov::kit::ControlEvent::TouchUpInside,
                     [this, t = tile.get()](ov::kit::Control&) { clickedOnAnimatedButton(*t); });
-    std::string name = ov::getString(r, "bestname").value_or("");
+    std::string name = object.names.best.value_or("");
     if (type == 1) {
-      if (auto proper = ov::getString(r, "propername"); proper && !proper->empty()) name += " (" + *proper + ")";
+      if (const SkyText& proper = object.names.proper; proper && !proper->empty()) name += " (" + *proper + ")";
     } else {
       name = capitalised(name);
     }
@@ -183,14 +184,14 @@ void OVObjectDropdown::loadTiles(const std::vector<ObjectRecord>& records, float
     label->setText(name);
     tile->addLabel(label);
     m_TileArray.push_back(tile);
-    m_Records.push_back(r);
+    m_Records.push_back(std::move(object));
   }
   recolourNames();
 }
 
 void OVObjectDropdown::recolourNames() {
   for (size_t i = 0; i < m_TileArray.size(); ++i) {
-    const ObjectRecord& r = m_Records[i];
+    const ObjectRecord& r = m_Records[i].row;
     double az = 0, el = 0;
     const bool above =
         OVUtilsAngle::getAzEl(ov::getDouble(r, "raRads").value_or(0), ov::getDouble(r, "decRads").value_or(0), az, el,
@@ -250,7 +251,7 @@ void OVObjectDropdown::updateDisplay() {
   if (m_VisibleImageIndex >= static_cast<int>(m_TileArray.size())) m_VisibleImageIndex = 0;
   if (m_TileArray.empty()) return;
   const auto& tile = m_TileArray[m_VisibleImageIndex];
-  const std::string name = ov::getString(m_Records[m_VisibleImageIndex], "bestname").value_or("");
+  const std::string name = m_Records[m_VisibleImageIndex].names.best.value_or("");
   OVButton& in = m_WhichImage == 1 ? *m_ButtonView1 : *m_ButtonView2;
   OVButton& out = m_WhichImage == 1 ? *m_ButtonView2 : *m_ButtonView1;
   ov::kit::Label& inLabel = m_WhichImage == 1 ? *m_Label1 : *m_Label2;

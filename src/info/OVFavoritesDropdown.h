@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ObjectRecord.h"
+#include "catalogue/SkyObject.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/ScrollView.h"
@@ -79,7 +79,7 @@ class OVObjectDropdown : public OVDraggableButton, public OVButtonDelegate, publ
   std::shared_ptr<ov::kit::ImageView> m_FavoritesIcon, m_LaunchButtonBorder;
   std::shared_ptr<ov::kit::ScrollView> m_ScrollView;
   std::vector<std::shared_ptr<OVButton>> m_TileArray;
-  std::vector<ObjectRecord> m_Records;
+  std::vector<SkyObject> m_Records;  // the tiles' objects
   std::shared_ptr<ov::kit::Label> m_Label1, m_Label2;
   int m_ButtonsStillDeployed = 0;
   float m_SlideshowDuration = 0.3f;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "catalogue/SkyObject.h"
 #include "catalogue/OVDSOUtilities.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/OVFavoritesManager.h"
@@ -84,7 +85,7 @@ ov::kit::TableViewCell::Ptr OVFavoritesListViewController::cellForRow(ov::kit::T
   auto cell = OVObjectListParentFindViewController::cellForRow(table, p);
   // A row from the cloud may come without a name: no menu can be keyed or titled.
   const ObjectRecord* r = recordAt(p);
-  if (r && ov::getString(*r, "bestname").value_or("").empty())
+  if (r && SkyObject::fromRecord(*r).names.best.value_or("").empty())
     std::static_pointer_cast<OVFindCustomCell>(cell)->showHamburger(false);
   return cell;
 }
@@ -110,7 +111,7 @@ void OVFavoritesListViewController::selectAccessory(const ObjectRecord& record, 
 void OVFavoritesListViewController::selectHamburger(OVFindCustomCell& cell) {
   const ObjectRecord* r = cell.getDictionary();
   if (!r) return;
-  const std::string best = ov::getString(*r, "bestname").value_or("");
+  const std::string best = SkyObject::fromRecord(*r).names.best.value_or("");
   if (best.empty()) return;
   m_PlanetActionMenuDict.open(*r, best, best, cell.getHamburgerButton(), view(),
                               getDeviceClass() == OVDeviceClassTablet);
@@ -128,7 +129,7 @@ void prepare(ObjectRecord& row, const std::string& typeText) {
 }  // namespace
 
 std::string OVFavoritesListViewController::bestName(const ObjectRecord& row) {
-  return ov::getString(row, "bestname").value_or("");
+  return SkyObject::fromRecord(row).names.best.value_or("");
 }
 
 void OVFavoritesListViewController::setDSOCell(ObjectRecord& row) {  // offered

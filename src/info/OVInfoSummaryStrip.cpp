@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "catalogue/SkyObject.h"
 #include "catalogue/OVFavoritesManager.h"
 #include "core/OVNotificationName.h"
 #include "info/OVInfoStyle.h"
@@ -135,8 +136,8 @@ void OVSummmaryStripViewController::handleNotifications(const ov::Notification& 
     return;
   }
   if (!m_ObjectDictionary) return;
-  const auto theirs = ov::getString(*n.userInfo, "bestname");
-  const auto mine = ov::getString(*m_ObjectDictionary, "bestname");
+  const SkyText theirs = SkyObject::fromRecord(*n.userInfo).names.best;
+  const SkyText mine = SkyObject::fromRecord(*m_ObjectDictionary).names.best;
   if (theirs && mine && *theirs == *mine) setLock(locked);
 }
 

@@ -28,12 +28,8 @@ int64_t integer(const ObjectRecord& r, const char* key) {
   return v ? v->toInt() : 0;
 }
 
-// The record's text under the key when it is there and not empty.
-const std::string* nonEmpty(const ObjectRecord& r, const char* key) {
-  const ov::Value* v = ov::find(r, key);
-  const std::string* s = v ? v->string() : nullptr;
-  return s && !s->empty() ? s : nullptr;
-}
+// The text when it is there and not empty.
+const std::string* nonEmpty(const SkyText& t) { return t && !t->empty() ? &*t : nullptr; }
 
 }  // namespace
 
@@ -144,20 +140,15 @@ void OVFindCustomCell::prepareForReuse() {
 void OVFindCustomCell::registerDictionary(const ObjectRecord& record) {
   m_ObjectDictionary = &record;
   static const std::string kEmpty;
-  const std::string* name = nonEmpty(record, "comboname");
-  if (!name) name = nonEmpty(record, "displayname");
-  if (!name) {
-    const ov::Value* best = ov::find(record, "bestname");
-    name = best && best->string() ? best->string() : &kEmpty;
-  }
-  const std::string* desc = nonEmpty(record, "displaytype");
-  if (!desc) {
-    const ov::Value* s = ov::find(record, "shortdesc");
-    desc = s && s->string() ? s->string() : &kEmpty;
-  }
-  setValues(*name, desc, integer(record, "datatype"));
-  layoutCell();
-  m_ObjectUUID = integer(record, "uuid");
+  const SkyObject object = SkyObject::fromRecord(record);
+  const std::string* name = nonEmpty(object.names.combo);
+  if (!name) name = nonEmpty(object.names.display);
+  if (!name) name = object.names.best ? &*object.names.best : &kEmpty;
+  const std::string* desc = nonEmpty(object.typeText);
+  if (!desc) desc = object.shortDescription ? &*object.shortDescription : &kEmpty;
+  setValues(*name, desc, object.kind);
+  layoutCell(object);
+  m_ObjectUUID = object.uuid;
   // The strip is filled when its tray opens: a closed tray is out of sight.
   m_StripRegistered = false;
   if (m_OpenedState) {
@@ -181,13 +172,10 @@ void OVFindCustomCell::setValues(const std::string& name, const std::string* des
   }
 }
 
-void OVFindCustomCell::layoutCell() {
-  const ObjectRecord* r = m_ObjectDictionary;
-  const ov::Value* viewed = r ? ov::find(*r, "viewed") : nullptr;
-  setViewedStateIndicator(viewed && viewed->toBool());
+void OVFindCustomCell::layoutCell(const SkyObject& object) {
+  setViewedStateIndicator(object.viewed);
   setToColorMode();
-  const ov::Value* moon = r ? ov::find(*r, "moon") : nullptr;
-  const float x = moon && moon->toBool() ? kMoonNameX : kNameX;
+  const float x = object.moonRow ? kMoonNameX : kNameX;
   Rect n = m_Name->frame(), d = m_Desc->frame();
   const float right = n.x + n.width;
   m_Name->setFrame({x, n.y, right - x, n.height});

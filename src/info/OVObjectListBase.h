@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "catalogue/ObjectRecord.h"
+#include "catalogue/SkyObject.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
@@ -100,7 +100,8 @@ class OVFindCustomCell : public ov::kit::TableViewCell {
   void layoutSubviews() override;
 
  private:
-  void layoutCell();
+  // The viewed mark and the name's indent (a moon's row) of the object.
+  void layoutCell(const SkyObject& object);
   const ObjectRecord* m_ObjectDictionary = nullptr;
   int64_t m_ObjectUUID = 0;
   bool m_OpenedState = false;

@@ -1,5 +1,6 @@
 #include "info/OVPlanetList.h"
 
+#include "catalogue/SkyObject.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
@@ -13,11 +14,10 @@ namespace N = OVNotificationName;
 
 namespace {
 
-// "searchname", else "bestname".
+// The engine's name of the body, else its best name.
 ov::Dict searchNameInfo(const ObjectRecord& r) {
-  const ov::Value* v = ov::find(r, "searchname");
-  if (!v) v = ov::find(r, "bestname");
-  return {{"searchname", v ? *v : ov::Value("")}};
+  const SkyObject body = SkyObject::fromRecord(r);
+  return {{"searchname", body.names.search.value_or(body.names.best.value_or(""))}};
 }
 
 }  // namespace
@@ -149,8 +149,9 @@ void OVPlanetSelectorViewController::selectAccessory(const ObjectRecord& record,
 void OVPlanetSelectorViewController::selectHamburger(OVFindCustomCell& cell) {
   const ObjectRecord* r = cell.getDictionary();
   if (!r) return;
-  const std::string best = ov::getString(*r, "bestname").value_or("");
+  const SkyObject body = SkyObject::fromRecord(*r);
+  const std::string best = body.names.best.value_or("");
   if (best.empty()) return;
-  m_PlanetActionMenuDict.open(*r, best, ov::getString(*r, "name").value_or(best), cell.getHamburgerButton(), view(),
+  m_PlanetActionMenuDict.open(*r, best, body.names.name.value_or(best), cell.getHamburgerButton(), view(),
                               getLayoutClass(false) == OVDeviceClassTablet);
 }

@@ -117,8 +117,8 @@ void CGLMeteorShowers::draw(const Visual& visual) {
   }
 }
 
-std::optional<ObjectRecord> CGLMeteorShowers::getClosestObjectToScreenLocation(const Visual& visual, double,
-                                                                               BottomLeftPoint cursor, double) {
+std::optional<SkyObject> CGLMeteorShowers::getClosestObjectToScreenLocation(const Visual& visual, double,
+                                                                            BottomLeftPoint cursor, double) {
   const double cursorX = cursor.x, cursorY = cursor.y;
   m_LastPick = -1;
   if (!OVPrefs::getObject().isOn(OVPrefFlag::MeteorShowers)) return std::nullopt;
@@ -135,7 +135,7 @@ std::optional<ObjectRecord> CGLMeteorShowers::getClosestObjectToScreenLocation(c
   }
   if (bestIndex < 0 || !(best < kPickRange)) return std::nullopt;
   m_LastPick = bestIndex;
-  const ObjectRecord& record = m_Array[static_cast<size_t>(bestIndex)];
-  OV_LOG_INFO("MeteorShower: %s", ov::getString(record, "name").value_or("").c_str());
-  return record;
+  SkyObject shower = SkyObject::fromRecord(m_Array[static_cast<size_t>(bestIndex)]);
+  OV_LOG_INFO("MeteorShower: %s", shower.names.name.value_or("").c_str());
+  return shower;
 }

@@ -63,8 +63,8 @@ class CGLMeteorShowers : public OVPickDelegate {
   bool getObject(int index, double& x, double& y, double& z) const;
   // The record of the radiant nearest the cursor within 20 points, with
   // flag 20 on; the bias and the distance are not used.
-  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                               BottomLeftPoint cursor, double maxDistance) override;
+  std::optional<SkyObject> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
+                                                            BottomLeftPoint cursor, double maxDistance) override;
   // Index of the last pick (-1 for none) and how many radiants the last draw showed.
   int lastPickIndex() const { return m_LastPick; }
   int lastDrawCount() const { return m_LastDrawCount; }

@@ -87,8 +87,8 @@ std::optional<ObjectRecord> CGLStarEngine::starRecord(int64_t identifier) {
   return d;
 }
 
-std::optional<ObjectRecord> CGLStarEngine::getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                                            BottomLeftPoint cursor, double) {
+std::optional<SkyObject> CGLStarEngine::getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
+                                                                         BottomLeftPoint cursor, double) {
   const double cursorX = cursor.x, cursorY = cursor.y;
   CGLStarGlobeTerravue* globe = m_StarEngine->getStarGlobe();
   double skyX = 0, skyY = 0, skyZ = 0;
@@ -104,8 +104,6 @@ std::optional<ObjectRecord> CGLStarEngine::getClosestObjectToScreenLocation(cons
   int32_t ra = 0, dec = 0;
   std::memcpy(&ra, record.data() + ExtendedStarRecord::kRA, sizeof ra);
   std::memcpy(&dec, record.data() + ExtendedStarRecord::kDec, sizeof dec);
-  d["raRads"] = ra / 1000.0 / kDegreesPerRadian;
-  d["decRads"] = dec / 1000.0 / kDegreesPerRadian;
   d["worldX"] = x;
   d["worldY"] = y;
   d["worldZ"] = z;
@@ -113,7 +111,7 @@ std::optional<ObjectRecord> CGLStarEngine::getClosestObjectToScreenLocation(cons
   float sx = 0, sy = 0, depth = 0;
   projectSkyPointToScreen(visual.catalogueModelview, visual.projection, static_cast<float>(x), static_cast<float>(y),
                           static_cast<float>(z), sx, sy, depth);
-  d["pickSX"] = sx;
-  d["pickSY"] = sy;
-  return d;
+  // The record's place is milli-degrees, J2000.
+  const J2000RaDec place{ra / 1000.0 / kDegreesPerRadian, dec / 1000.0 / kDegreesPerRadian};
+  return SkyObject::picked(std::move(d), place, sx, sy);
 }

@@ -45,8 +45,8 @@ class CGLStarEngine : public OVPickDelegate {
   // "raRads"/"decRads" are J2000 radians as numbers, "worldX/Y/Z" its
   // catalogue position, "pickSX/pickSY" where it is drawn. Nothing when no
   // star qualifies. The maximum distance is not used.
-  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                               BottomLeftPoint cursor, double maxDistance) override;
+  std::optional<SkyObject> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
+                                                            BottomLeftPoint cursor, double maxDistance) override;
 
   // The object record of a catalogue star by identifier (with "uuid"), or
   // nothing when its extended record cannot be read.

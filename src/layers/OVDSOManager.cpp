@@ -177,8 +177,8 @@ void OVDSOManager::draw(const Visual& visual) {
     collection->draw(visual.catalogueModelview, visual.projection, moving);
 }
 
-std::optional<ObjectRecord> OVDSOManager::getClosestObjectToScreenLocation(const Visual& visual, double bias,
-                                                                           BottomLeftPoint cursor, double) {
+std::optional<SkyObject> OVDSOManager::getClosestObjectToScreenLocation(const Visual& visual, double bias,
+                                                                        BottomLeftPoint cursor, double) {
   const double cursorX = cursor.x, cursorY = cursor.y;
   if (!OVPrefs::getObject().isOn(OVPrefFlag::DeepSky)) return std::nullopt;
   finishLoading();
@@ -202,7 +202,7 @@ std::optional<ObjectRecord> OVDSOManager::getClosestObjectToScreenLocation(const
   const ov::Value* localized = ov::find(OVConstellationNames::getLocalizedNames(), abbreviation);
   (*chosen)["constellation"] = localized ? *localized : ov::Value(abbreviation);
   m_LastPick = *chosen;
-  return m_LastPick;
+  return SkyObject::fromRecord(*m_LastPick);
 }
 
 // ------------------------------------------------------------ find lists

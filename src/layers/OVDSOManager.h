@@ -90,8 +90,8 @@ class OVDSOManager : public OVPickDelegate {
   // The nearest object of all the collections when it lies nearer than
   // kPickDistance, its "constellation" set to its constellation's name;
   // nothing with flag 50 off. The bias and distance are handed on.
-  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                               BottomLeftPoint cursor, double maxDistance) override;
+  std::optional<SkyObject> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
+                                                            BottomLeftPoint cursor, double maxDistance) override;
   const std::optional<ObjectRecord>& getLastPick() const { return m_LastPick; }
 
   // The collection of "Messier", "Caldwell" or "NGC", or none.

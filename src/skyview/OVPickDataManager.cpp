@@ -49,9 +49,10 @@ std::vector<OVPickDelegate*> OVPickDataManager::getPickableDataSources() const {
   return m_PickableDataSources;
 }
 
-std::optional<ObjectRecord> OVPickDataManager::getClosestObjectToScreenLocation(
-    const Visual& visual, double magnitudeBias, BottomLeftPoint cursor, double maxDistance, const Accept& accept) {
-  std::optional<ObjectRecord> kept;
+std::optional<SkyObject> OVPickDataManager::getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
+                                                                             BottomLeftPoint cursor, double maxDistance,
+                                                                             const Accept& accept) {
+  std::optional<SkyObject> kept;
   for (OVPickDelegate* source : getPickableDataSources())
     if (auto answer = source->getClosestObjectToScreenLocation(visual, magnitudeBias, cursor, maxDistance))
       if (!accept || accept(*answer)) kept = std::move(answer);

@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-#include "catalogue/ObjectRecord.h"
+#include "catalogue/SkyObject.h"
 #include "skyview/ScreenPoint.h"
 
 struct Visual;
@@ -39,11 +39,12 @@ class OVPickDelegate {
   virtual ~OVPickDelegate() = default;
   // Where this source's answers stand among the others'.
   virtual OVPickPrecedence pickPrecedence() const { return OVPickPrecedence::Stars; }
-  // The record of the object nearest the cursor, with its pick keys
-  // ("pickSX"/"pickSY" where it is drawn, in the same frame, ...), or
-  // nothing. Sources apply their own distance limits.
-  virtual std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                                       BottomLeftPoint cursor, double maxDistance) = 0;
+  // The object nearest the cursor, typed: its place in radians in its frame
+  // (J2000 for catalogue objects), where it is drawn (pickX/pickY, in the
+  // cursor's frame) and its record as the row; or nothing. Sources apply
+  // their own distance limits.
+  virtual std::optional<SkyObject> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
+                                                                    BottomLeftPoint cursor, double maxDistance) = 0;
   // Adds this source to the registry (registerPickDelegate).
   virtual void registerWithPickDataManager();
 };
@@ -68,10 +69,10 @@ class OVPickDataManager {
   // Every source asked in order with the same arguments; the last answer
   // that is not nothing, or nothing. With `accept`, answers it refuses count
   // as nothing: a refused answer never hides another source's.
-  using Accept = std::function<bool(const ObjectRecord&)>;
-  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                               BottomLeftPoint cursor, double maxDistance,
-                                                               const Accept& accept = {});
+  using Accept = std::function<bool(const SkyObject&)>;
+  std::optional<SkyObject> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
+                                                            BottomLeftPoint cursor, double maxDistance,
+                                                            const Accept& accept = {});
 
   // Whether "pickManagerReady" has been posted: a source that registers on
   // that notification and is made later registers at once.

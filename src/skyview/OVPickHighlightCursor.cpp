@@ -51,16 +51,15 @@ std::unique_ptr<OVPickDataPopup> OVPickDataPopup::make() { return popupFactory()
 
 void OVPickHighlightCursor::setBodyLocator(BodyLocator locator) { bodyLocator() = std::move(locator); }
 
-OVPickHighlightCursor::OVPickHighlightCursor(std::shared_ptr<ov::kit::View> hostView, ObjectRecord record)
+OVPickHighlightCursor::OVPickHighlightCursor(std::shared_ptr<ov::kit::View> hostView, SkyObject object)
     : m_PickHostView(std::move(hostView)),
-      m_PickedObjectDictionary(std::move(record)),
+      m_Object(std::move(object)),
       m_PickDataPopup(OVPickDataPopup::make()),
       m_PickWindowID(OVNextPickWindowID()) {
   if (m_PickDataPopup) {
     m_PickDataPopup->setDelegate(this);
     m_PickDataPopup->moveClosebuttonToTop();
   }
-  m_Object = SkyObject::fromRecord(m_PickedObjectDictionary);
   m_DataType = m_Object.kind;
   OVThemeManager& theme = OVThemeManager::getObject();
   m_CursorImageView = theme.getImageView("pickMainCursorWithXHairs", true);
@@ -88,7 +87,7 @@ void OVPickHighlightCursor::draw(const Visual* visual, ov::kit::Path& path) {
   const double intensity = getIntensity(m_Highlighted);
   if (m_PickDataPopup && !m_PickDataPopup->isVisible() && !m_HiddenHere) return;
   m_Intensity = intensity;
-  if (m_PickedObjectDictionary.empty()) return;
+  if (m_Object.row.empty()) return;
   setPickedObjectCursor(visual, m_Object);
   showViews(!m_Behind);
   setPopupLocationRelativeToCursor(m_CursorRect.x, m_CursorRect.y);
@@ -112,8 +111,7 @@ void OVPickHighlightCursor::setPickedObjectCursor(const Visual* visual, const Sk
 }
 
 void OVPickHighlightCursor::setDictionary(ObjectRecord record) {  // offered
-  m_PickedObjectDictionary = std::move(record);
-  m_Object = SkyObject::fromRecord(m_PickedObjectDictionary);
+  m_Object = SkyObject::fromRecord(record);
 }
 
 void OVPickHighlightCursor::setCursorLocation(const Visual* visual, const SkyObject& object) {

@@ -80,9 +80,9 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
   // Sky positions are placed on a sphere of this radius.
   static constexpr double kSkyRadius = 23936;
 
-  // init:dictionary: keeps the host view and the record, makes the popup (when
-  // a factory exists) and the tinted cross-hair.
-  OVPickHighlightCursor(std::shared_ptr<ov::kit::View> hostView, ObjectRecord record);
+  // Keeps the host view and the picked object, makes the popup (when a
+  // factory exists) and the tinted cross-hair.
+  OVPickHighlightCursor(std::shared_ptr<ov::kit::View> hostView, SkyObject object);
   ~OVPickHighlightCursor() override;
   OVPickHighlightCursor(const OVPickHighlightCursor&) = delete;
   OVPickHighlightCursor& operator=(const OVPickHighlightCursor&) = delete;
@@ -120,7 +120,8 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
   void removePopupFromView(double duration);
   void removeFromView(double duration);
 
-  const ObjectRecord& getDictionary() const { return m_PickedObjectDictionary; }
+  // The picked object's record, as the pick handed it over.
+  const ObjectRecord& getDictionary() const { return m_Object.row; }
   void setDictionary(ObjectRecord record);
   // The picked object, typed.
   const SkyObject& object() const { return m_Object; }
@@ -155,8 +156,7 @@ class OVPickHighlightCursor : public OVPickDataPopupDelegate {
   ov::kit::Rect m_CursorRect;
   ov::kit::Point m_PopupOffsetFromCursor;
   ov::kit::Point m_PickDataPopupCenter;
-  ObjectRecord m_PickedObjectDictionary;
-  SkyObject m_Object;  // the record's typed form
+  SkyObject m_Object;
   std::unique_ptr<OVPickDataPopup> m_PickDataPopup;
   double m_Intensity = 1.0;
   bool m_Highlighted = false;

@@ -92,7 +92,7 @@ OVPickManager::OVPickManager() {
   m_PickObjectCalloutLabel->setCenter({600, 300});
 
   // Picking starts quick, with the magnifier point off (the two keep step).
-  setPickMode(kQuickPick);
+  setPickMode(OVPickModeQuick);
   OVPrefs::getObject().turnOff(OVPrefFlag::Magnifier);
   // The sources that register on the notification do so on the main thread,
   // in the order they listen; a source made later registers when made.
@@ -137,16 +137,16 @@ void OVPickManager::handleNotifications(const ov::Notification& n) {
   } else if (n.name == N::longPressStart) {
     if (m_HaveVisual) handleQuickPick(m_Visual, onSky, ov::getDouble(info, kMaxDistance).value_or(0));
   } else if (n.name == N::doubleTap) {
-    if (getPickMode() != kFinePick)
-      switchToPickMode(kFinePick, onSky);
+    if (getPickMode() != OVPickModeFine)
+      switchToPickMode(OVPickModeFine, onSky);
     else
-      switchToPickMode(kQuickPick, offScreen);
+      switchToPickMode(OVPickModeQuick, offScreen);
   } else if (n.name == N::dragMove) {
-    if (getPickMode() != kFinePick) return;
+    if (getPickMode() != OVPickModeFine) return;
     trackCursor(finger);
     handleFinePick(onSky);
   } else if (n.name == N::clearSelectedObjects) {
-    switchToPickMode(kQuickPick, offScreen);
+    switchToPickMode(OVPickModeQuick, offScreen);
     removeAllObjects();
     OVPrefs::getObject().turnOff(OVPrefFlag::Magnifier);
   } else if (n.name == N::pickPopupClosed) {
@@ -162,60 +162,56 @@ void OVPickManager::invalidateTimer() {
 void OVPickManager::handleQuickPick(const Visual& visual, BottomLeftPoint at, double maxDistance) {
   if (OVPrefs::getObject().isOnUnlessCleared(OVPrefFlag::VRSplitView)) return;  // no picks in the stereo split
   invalidateTimer();
-  m_BestPickedObjectDictionary.reset();
+  m_BestPicked.reset();
   m_CurrentObject = toTopLeft(at, screenHeight());
-  m_BestPickedObjectDictionaryArray.clear();
+  m_Candidates.clear();
   // Kinds a tap never marks are left out among the answers, so a meteor
   // radiant or a figure near the finger does not hide the star or planet
   // another source found there.
   if (quickPickOn())
-    addToPickArray(
-        m_PickDataManager->getClosestObjectToScreenLocation(visual, 0.5, at, maxDistance, [](const ObjectRecord& r) {
-          return !dontShowPickDataBlock(static_cast<int>(ov::getInt(r, "datatype").value_or(0)));
-        }));
+    addToPickArray(m_PickDataManager->getClosestObjectToScreenLocation(
+        visual, 0.5, at, maxDistance, [](const SkyObject& o) { return !dontShowPickDataBlock(o.kind); }));
 }
 
-void OVPickManager::addToPickArray(std::optional<ObjectRecord> answer) {
+void OVPickManager::addToPickArray(std::optional<SkyObject> answer) {
   if (!answer) {
     OV_LOG_DEBUG("pick: no source answered");
     return;
   }
-  const int64_t uuid = ov::getInt(*answer, "uuid").value_or(0);
-  const int dataType = static_cast<int>(ov::getInt(*answer, "datatype").value_or(0));
-  if (dontShowPickDataBlock(dataType)) return;
+  if (dontShowPickDataBlock(answer->kind)) return;
   bool appended = false;
   bool known = false;
-  for (const ObjectRecord& r : m_BestPickedObjectDictionaryArray)
-    if (ov::getInt(r, "uuid").value_or(0) == uuid) known = true;
+  for (const SkyObject& o : m_Candidates)
+    if (o.uuid == answer->uuid) known = true;
   if (!known) {
-    m_BestPickedObjectDictionaryArray.push_back(std::move(*answer));
+    m_Candidates.push_back(std::move(*answer));
     appended = true;
   }
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::pickObjectsSelected);
   dimAllCursors();
-  m_BestPickedObjectDictionary.reset();
-  if (const ObjectRecord* best = bestPickObject(m_BestPickedObjectDictionaryArray)) {
-    m_BestPickedObjectDictionary = *best;
-    mergeWithAttributes(*m_BestPickedObjectDictionary);
+  m_BestPicked.reset();
+  if (const SkyObject* best = bestPickObject(m_Candidates)) {
+    m_BestPicked = *best;
+    mergeWithAttributes(*m_BestPicked);
   }
-  if (!appended || !m_BestPickedObjectDictionary) return;
-  m_PickedObjectArray.insert(m_PickedObjectArray.begin(), makeCursor(*m_BestPickedObjectDictionary));
+  if (!appended || !m_BestPicked) return;
+  m_PickedObjectArray.insert(m_PickedObjectArray.begin(), makeCursor(*m_BestPicked));
   m_PickDataTimer = ov::RunLoop::main().scheduleTimer(0, false, [this](ov::Timer&) {
     m_PickDataTimer.reset();
     showQuickPickDataPopupTimerHandler();
   });
 }
 
-const ObjectRecord* OVPickManager::bestPickObject(const std::vector<ObjectRecord>& candidates) {
+const SkyObject* OVPickManager::bestPickObject(const std::vector<SkyObject>& candidates) {
   return candidates.empty() ? nullptr : &candidates.back();
 }
 
-void OVPickManager::mergeWithAttributes(ObjectRecord& record) {
-  OVDatabaseManager::getObject().mergeWithAttributes(record);
+void OVPickManager::mergeWithAttributes(SkyObject& object) {
+  object.mergeRow([](ObjectRecord& row) { OVDatabaseManager::getObject().mergeWithAttributes(row); });
 }
 
-std::shared_ptr<OVPickHighlightCursor> OVPickManager::makeCursor(const ObjectRecord& record) {
-  auto cursor = std::make_shared<OVPickHighlightCursor>(m_PickView, record);
+std::shared_ptr<OVPickHighlightCursor> OVPickManager::makeCursor(const SkyObject& object) {
+  auto cursor = std::make_shared<OVPickHighlightCursor>(m_PickView, object);
   OV_ASSERT(cursor != nullptr);  // "pickObject"
   return cursor;
 }
@@ -238,9 +234,9 @@ void OVPickManager::showPickDataPopup() {
   m_PickedObjectArray.front()->showAtLocation(offset);
 }
 
-void OVPickManager::switchToPickMode(int mode, BottomLeftPoint at) {
+void OVPickManager::switchToPickMode(OVPickMode mode, BottomLeftPoint at) {
   setPickMode(mode);
-  if (mode != kFinePick) {
+  if (mode != OVPickModeFine) {
     removeFinePickCursor(kMarkDuration);
     return;
   }
@@ -268,10 +264,10 @@ void OVPickManager::trackCursor(TopLeftPoint finger) {
 
 void OVPickManager::handleFinePick(BottomLeftPoint finger) {
   invalidateTimer();
-  m_BestPickedObjectDictionary.reset();
+  m_BestPicked.reset();
   const double h = screenHeight();
   m_CurrentObject = toTopLeft(finger, h);
-  m_BestPickedObjectDictionaryArray.clear();
+  m_Candidates.clear();
   if (m_HaveVisual) {
     for (OVPickDelegate* source : m_PickDataManager->getPickableDataSources()) {
       // The fine cursor floats above the finger.
@@ -280,9 +276,8 @@ void OVPickManager::handleFinePick(BottomLeftPoint finger) {
       // Every kind is kept: resting on a meteor radiant shows its pane.
       if (!answer) continue;
       // A solar-system body has no screen position: the tracking cursor goes to the corner.
-      m_PickedItem =
-          BottomLeftPoint(ov::getDouble(*answer, "pickSX").value_or(0), ov::getDouble(*answer, "pickSY").value_or(0));
-      m_PickObjectCalloutLabel->setText(ov::getString(*answer, "really_shortdesc").value_or(std::string()));
+      m_PickedItem = BottomLeftPoint(answer->pickX, answer->pickY);
+      m_PickObjectCalloutLabel->setText(answer->names.callout.value_or(std::string()));
       const ov::kit::Rect label = m_PickObjectCalloutLabel->frame();
       const TopLeftPoint item = toTopLeft(m_PickedItem, h);
       const TopLeftPoint labelTop = toTopLeft(BottomLeftPoint(m_PickedItem.x, m_PickedItem.y + label.height / 2), h);
@@ -293,7 +288,7 @@ void OVPickManager::handleFinePick(BottomLeftPoint finger) {
         m_FinePickTrackingCursor->setCenter(trackTo);
         m_PickObjectCalloutLabel->setFrame(labelTo);
       });
-      m_BestPickedObjectDictionaryArray.push_back(std::move(*answer));
+      m_Candidates.push_back(std::move(*answer));
     }
   }
   m_PickDataTimer = ov::RunLoop::main().scheduleTimer(kFineRest, false, [this](ov::Timer&) {
@@ -306,10 +301,10 @@ void OVPickManager::showFinePickDataPopupTimerHandler() {
   dimAllCursors();
   invalidateTimer();
   // Nothing under the cursor: nothing is picked, as with a quick pick.
-  if (m_BestPickedObjectDictionaryArray.empty()) return;
-  m_BestPickedObjectDictionary = m_BestPickedObjectDictionaryArray.back();
-  mergeWithAttributes(*m_BestPickedObjectDictionary);
-  auto cursor = makeCursor(*m_BestPickedObjectDictionary);
+  if (m_Candidates.empty()) return;
+  m_BestPicked = m_Candidates.back();
+  mergeWithAttributes(*m_BestPicked);
+  auto cursor = makeCursor(*m_BestPicked);
   m_PickedObjectArray.insert(m_PickedObjectArray.begin(), cursor);
   cursor->setCursorLocation(mainVisual(), cursor->object());
   showPickDataPopup();

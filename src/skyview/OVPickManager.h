@@ -28,7 +28,8 @@
 #include <optional>
 #include <vector>
 
-#include "catalogue/ObjectRecord.h"
+#include "catalogue/SkyObject.h"
+#include "core/OVState.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/ImageView.h"
@@ -43,8 +44,6 @@ class OVPickDataManager;
 
 class OVPickManager {
  public:
-  // Pick modes (the global state's getPickMode).
-  static constexpr int kFinePick = 0, kQuickPick = 3;
   // Fine picking: the cursor floats this far above the finger.
   static constexpr double kFineOffset = 50;
   static constexpr double kFineRest = 0.7;  // seconds the finger rests before the pick
@@ -77,16 +76,17 @@ class OVPickManager {
 
   // Quick pick at a point in the sources' frame.
   void handleQuickPick(const Visual& visual, BottomLeftPoint at, double maxDistance);
-  void addToPickArray(std::optional<ObjectRecord> answer);
-  static const ObjectRecord* bestPickObject(const std::vector<ObjectRecord>& candidates);
+  void addToPickArray(std::optional<SkyObject> answer);
+  static const SkyObject* bestPickObject(const std::vector<SkyObject>& candidates);
   // Constellations, asterisms and meteor showers get no mark from a tap
   // (their answers are passed over for the other sources'); resting the fine
   // cursor on one shows its pane.
   static bool dontShowPickDataBlock(int dataType) { return dataType >= 6 && dataType <= 8; }
-  void mergeWithAttributes(ObjectRecord& record);
+  // The user's marks (favourite, viewed, ...) merged into the picked object.
+  void mergeWithAttributes(SkyObject& object);
 
-  // Fine pick: the mode at a point.
-  void switchToPickMode(int mode, BottomLeftPoint at);
+  // Fine pick: the mode (the global state's getPickMode) at a point.
+  void switchToPickMode(OVPickMode mode, BottomLeftPoint at);
   void handleFinePick(BottomLeftPoint finger);
   // The fine cursor 50 points above the finger.
   void trackCursor(TopLeftPoint finger);
@@ -102,8 +102,8 @@ class OVPickManager {
 
   // State for the status strip and tests.
   const std::vector<std::shared_ptr<OVPickHighlightCursor>>& pickedObjects() const { return m_PickedObjectArray; }
-  const std::vector<ObjectRecord>& candidates() const { return m_BestPickedObjectDictionaryArray; }
-  const std::optional<ObjectRecord>& bestPickedObject() const { return m_BestPickedObjectDictionary; }
+  const std::vector<SkyObject>& candidates() const { return m_Candidates; }
+  const std::optional<SkyObject>& bestPickedObject() const { return m_BestPicked; }
   const std::shared_ptr<ov::kit::ImageView>& finePickCursor() const { return m_FinePickCursor; }
   const std::shared_ptr<ov::kit::ImageView>& finePickTrackingCursor() const { return m_FinePickTrackingCursor; }
   const std::shared_ptr<ov::kit::Label>& calloutLabel() const { return m_PickObjectCalloutLabel; }
@@ -117,15 +117,15 @@ class OVPickManager {
   void invalidateTimer();
   void dimAllCursors();
   void clearPath();
-  std::shared_ptr<OVPickHighlightCursor> makeCursor(const ObjectRecord& record);
+  std::shared_ptr<OVPickHighlightCursor> makeCursor(const SkyObject& object);
 
   OVPickDataManager* m_PickDataManager = nullptr;
   std::shared_ptr<ov::kit::View> m_PickView;
   Visual m_Visual{};
   bool m_HaveVisual = false;
   std::vector<std::shared_ptr<OVPickHighlightCursor>> m_PickedObjectArray;  // newest first
-  std::vector<ObjectRecord> m_BestPickedObjectDictionaryArray;
-  std::optional<ObjectRecord> m_BestPickedObjectDictionary;
+  std::vector<SkyObject> m_Candidates;
+  std::optional<SkyObject> m_BestPicked;
   ov::TimerHandle m_PickDataTimer;
   TopLeftPoint m_CurrentObject;
   BottomLeftPoint m_PickedItem;  // the fine cursor's answer

@@ -294,9 +294,12 @@ CGLSystem* CGLSolarSystemVR::getClosestBodyToScreenLocation(const Visual& visual
                                                          y, kPickDistance, &discs);
 }
 
-std::optional<ObjectRecord> CGLSolarSystemVR::getClosestObjectToScreenLocation(const Visual& visual, double,
-                                                                               BottomLeftPoint cursor, double) {
+std::optional<SkyObject> CGLSolarSystemVR::getClosestObjectToScreenLocation(const Visual& visual, double,
+                                                                            BottomLeftPoint cursor, double) {
   const CGLSystem* body = getClosestBodyToScreenLocation(visual, cursor.x, cursor.y);
   if (!body || !body->getUUID()) return std::nullopt;
-  return OVDatabaseManager::getObject().getDataWithUUID(body->getUUID());
+  // The bodies' table row: its place is of date.
+  const std::optional<ObjectRecord> row = OVDatabaseManager::getObject().getDataWithUUID(body->getUUID());
+  if (!row) return std::nullopt;
+  return SkyObject::fromRecord(*row);
 }

@@ -102,8 +102,8 @@ class CGLSolarSystemVR : public OVPickDelegate {
   // Pick source: the catalogue record of the body nearest the cursor within
   // 20 points (cursor y from the bottom); the bias and the maximum distance
   // are not used.
-  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
-                                                               BottomLeftPoint cursor, double maxDistance) override;
+  std::optional<SkyObject> getClosestObjectToScreenLocation(const Visual& visual, double magnitudeBias,
+                                                            BottomLeftPoint cursor, double maxDistance) override;
   CGLSystem* getClosestBodyToScreenLocation(const Visual& visual, double cursorX, double cursorY);
 
   CGLSystem& root() { return *m_SolarSystem; }

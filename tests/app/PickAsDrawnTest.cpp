@@ -26,8 +26,8 @@ constexpr int64_t kUUID = 12345;
 class Marker : public PointLayer, public OVPickDelegate {
  public:
   Marker() : PointLayer(kDrawnRA, kDrawnDec, true) {}
-  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual& visual, double, BottomLeftPoint at,
-                                                               double) override {
+  std::optional<SkyObject> getClosestObjectToScreenLocation(const Visual& visual, double, BottomLeftPoint at,
+                                                            double) override {
     double px = 0, py = 0, pz = 0;
     sphericalToCartesian(px, py, pz, kDrawnRA, kDrawnDec, OVPickHighlightCursor::kSkyRadius);
     float sx = 0, sy = 0, depth = 0;
@@ -41,7 +41,7 @@ class Marker : public PointLayer, public OVPickDelegate {
     r["decRads"] = kDrawnDec;
     r["pickSX"] = sx;
     r["pickSY"] = sy;
-    return r;
+    return SkyObject::fromRecord(r);
   }
 };
 

@@ -297,25 +297,25 @@ TEST_F(DSOTest, APickTakesTheNearestObjectAndTheFirstOfATie) {
   OVPrefs::getObject().turnOn(OVPrefFlag::NGCObjects);
   auto chosen = manager().getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(32, 32), 15);
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(best(*chosen), "M98");
+  EXPECT_EQ(best(chosen->row), "M98");
 }
 
 TEST_F(DSOTest, AManagerPickStopsAtFifteenPointsAndNamesTheConstellation) {
   Visual& v = aim(dsotest::kM42, 30);
   auto centre = manager().getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(32, 32), 15);
   ASSERT_TRUE(centre);
-  EXPECT_EQ(best(*centre), "M42");
-  EXPECT_EQ(str(*centre, "constellation"), "Orion");
+  EXPECT_EQ(best(centre->row), "M42");
+  EXPECT_EQ(str(centre->row, "constellation"), "Orion");
   ASSERT_TRUE(manager().getLastPick());
   EXPECT_EQ(best(*manager().getLastPick()), "M42");
   // M43 lies just above M42: taps below it, at a distance from M42.
-  const double x = num(*centre, "pickSX"), y = num(*centre, "pickSY");
+  const double x = num(centre->row, "pickSX"), y = num(centre->row, "pickSY");
   const std::pair<double, bool> cases[] = {{5, true}, {14.9, true}, {15, false}, {20, false}};
   for (const auto& [below, picked] : cases) {
     auto r = manager().getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(x, y - below), 15);
     EXPECT_EQ(r.has_value(), picked) << below;
     if (r) {
-      EXPECT_EQ(best(*r), "M42");
+      EXPECT_EQ(best(r->row), "M42");
     }
   }
 
@@ -324,8 +324,8 @@ TEST_F(DSOTest, AManagerPickStopsAtFifteenPointsAndNamesTheConstellation) {
   aim(dsotest::kM98, 30);
   auto m98 = manager().getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(32, 32), 15);
   ASSERT_TRUE(m98);
-  EXPECT_EQ(best(*m98), "M98");
-  EXPECT_EQ(str(*m98, "constellation"), "Xyz");
+  EXPECT_EQ(best(m98->row), "M98");
+  EXPECT_EQ(str(m98->row, "constellation"), "Xyz");
 }
 
 TEST_F(DSOTest, CloudChangesCopyTheFavouriteMark) {

@@ -150,8 +150,8 @@ TEST_F(DSOTest, LookUpsWhileTheRecordsAreReadAnswerFromTheWholeCatalogue) {
        [&](OVDSOManager& m) {
          auto r = m.getClosestObjectToScreenLocation(aim(dsotest::kM42, 30), 0, BottomLeftPoint(32, 32), 15);
          ASSERT_TRUE(r);
-         EXPECT_EQ(best(*r), "M42");
-         EXPECT_EQ(str(*r, "constellation"), "Orion");
+         EXPECT_EQ(best(r->row), "M42");
+         EXPECT_EQ(str(r->row, "constellation"), "Orion");
        }},
       {"collection", [](OVDSOManager& m) { EXPECT_EQ(m.getCollection("NGC")->recordCount(), 9u); }},
       {"collections", [](OVDSOManager& m) { EXPECT_EQ(m.getCollections().size(), 3u); }},

@@ -155,7 +155,7 @@ TEST_F(MeteorShowersTest, PicksWithinTwentyPointsTheFirstOnATie) {
     EXPECT_EQ(showers.lastPickIndex(), c.want) << c.x << "," << c.y;
     EXPECT_EQ(picked.has_value(), c.want >= 0);
     if (picked) {
-      EXPECT_EQ(ov::getString(*picked, "name"), ov::getString(showers.getArray()[c.want], "name"));
+      EXPECT_EQ(ov::getString(picked->row, "name"), ov::getString(showers.getArray()[c.want], "name"));
     }
   }
   prefs().turnOff(OVPrefFlag::MeteorShowers);
@@ -183,7 +183,7 @@ TEST_F(MeteorShowersTest, RadiantsOnTheTopOrBottomEdgeOrBehindAreNeitherDrawnNor
     const auto picked = showers.getClosestObjectToScreenLocation(v, 0, BottomLeftPoint(32, c.y), 0);
     EXPECT_EQ(picked.has_value(), c.drawn == 1) << c.where;
     if (picked) {
-      EXPECT_EQ(ov::getString(*picked, "name"), "radiant");
+      EXPECT_EQ(ov::getString(picked->row, "name"), "radiant");
     }
   }
 }

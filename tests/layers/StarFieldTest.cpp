@@ -4,6 +4,7 @@
 
 #include "StarFieldFixture.h"
 
+#include "astro/Units.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "support/AllocationCounter.h"
 #include "core/OVNotificationName.h"
@@ -176,24 +177,24 @@ TEST_F(StarField, TheStarUnderATap) {
   cursorOf(0, 0, x, y);
   auto pick = engine.getClosestObjectToScreenLocation(visual, 0, BottomLeftPoint(x + 1, y), 0);
   ASSERT_TRUE(pick);
-  EXPECT_EQ(ov::getInt(*pick, "uuid"), 100000);
-  EXPECT_EQ(ov::getString(*pick, "bestname"), "\xCE\xB1 CMa");
-  EXPECT_TRUE(ov::find(*pick, "raRads")->isNumber());
-  EXPECT_TRUE(ov::find(*pick, "decRads")->isNumber());
-  for (const char* key : {"ra", "dec", "RA_Radians", "DEC_Radians"}) EXPECT_TRUE(ov::find(*pick, key)->isString());
-  EXPECT_NEAR(ov::getDouble(*pick, "pickSX").value_or(-1), x, 0.01);
-  EXPECT_NEAR(ov::getDouble(*pick, "pickSY").value_or(-1), y, 0.01);
-  EXPECT_NEAR(ov::getDouble(*pick, "worldX").value_or(0), kSkyRadius, 1.0);
+  EXPECT_EQ(ov::getInt(pick->row, "uuid"), 100000);
+  EXPECT_EQ(ov::getString(pick->row, "bestname"), "\xCE\xB1 CMa");
+  EXPECT_TRUE(ov::find(pick->row, "raRads")->isNumber());
+  EXPECT_TRUE(ov::find(pick->row, "decRads")->isNumber());
+  for (const char* key : {"ra", "dec", "RA_Radians", "DEC_Radians"}) EXPECT_TRUE(ov::find(pick->row, key)->isString());
+  EXPECT_NEAR(ov::getDouble(pick->row, "pickSX").value_or(-1), x, 0.01);
+  EXPECT_NEAR(ov::getDouble(pick->row, "pickSY").value_or(-1), y, 0.01);
+  EXPECT_NEAR(ov::getDouble(pick->row, "worldX").value_or(0), kSkyRadius, 1.0);
 
   // On the faint star: the bright one is the nearest star shown ...
   cursorOf(1, 0, x, y);
   pick = engine.getClosestObjectToScreenLocation(visual, 0, BottomLeftPoint(x, y), 0);
   ASSERT_TRUE(pick);
-  EXPECT_EQ(ov::getInt(*pick, "uuid"), 100000);
+  EXPECT_EQ(ov::getInt(pick->row, "uuid"), 100000);
   // ... and with a bias of -4 (limit magnitude 11) the faint one.
   pick = engine.getClosestObjectToScreenLocation(visual, -4, BottomLeftPoint(x, y), 0);
   ASSERT_TRUE(pick);
-  EXPECT_EQ(ov::getInt(*pick, "uuid"), 100001);
+  EXPECT_EQ(ov::getInt(pick->row, "uuid"), 100001);
 
   // Just inside the western cell: only its star is searched, though the
   // eastern one is nearer on the screen.
@@ -201,11 +202,36 @@ TEST_F(StarField, TheStarUnderATap) {
   cursorOf(77.6, 0, x, y);
   pick = engine.getClosestObjectToScreenLocation(visual, 0, BottomLeftPoint(x, y), 0);
   ASSERT_TRUE(pick);
-  EXPECT_EQ(ov::getInt(*pick, "uuid"), 100002);
+  EXPECT_EQ(ov::getInt(pick->row, "uuid"), 100002);
 
   // A tap on a part of the sky whose cell holds no star.
   aim(180, 45, 60);
   EXPECT_FALSE(engine.getClosestObjectToScreenLocation(visual, 0, BottomLeftPoint(kSize / 2.0, kSize / 2.0), 0));
+}
+
+// The engine hands the pick over typed: the star's place as its record
+// holds it (milli-degrees, J2000) in radians, as a J2000 place, and where it
+// is drawn; the row handed on carries the same place and point.
+TEST_F(StarField, ATappedStarIsHandedOverWithItsJ2000PlaceInRadians) {
+  SkyStar sirius{101.287, -16.716, 45, 20, 48915};
+  sirius.extended.set<int32_t>(X::kRA, 101287).set<int32_t>(X::kDec, -16716);
+  CGLStarEngine& engine = engineWith({sirius});
+  aim(101.287, -16.716, 60);
+  double x = 0, y = 0;
+  cursorOf(101.287, -16.716, x, y);
+  const auto pick = engine.getClosestObjectToScreenLocation(visual, 0, BottomLeftPoint(x + 1, y), 0);
+  ASSERT_TRUE(pick);
+  ASSERT_TRUE(pick->j2000);
+  EXPECT_FALSE(pick->ofDate);
+  EXPECT_NEAR(pick->j2000->ra, 101.287 * kRadiansPerDegree, 1e-9);
+  EXPECT_NEAR(pick->j2000->dec, -16.716 * kRadiansPerDegree, 1e-9);
+  EXPECT_NEAR(pick->pickX, x, 0.01);
+  EXPECT_NEAR(pick->pickY, y, 0.01);
+  EXPECT_EQ(pick->kind, OVDataTypeStar);
+  const SkyObject again = SkyObject::fromRecord(pick->row);
+  ASSERT_TRUE(again.j2000);
+  EXPECT_DOUBLE_EQ(again.j2000->ra, pick->j2000->ra);
+  EXPECT_DOUBLE_EQ(again.pickX, pick->pickX);
 }
 
 TEST_F(StarField, PassesRunInTheirOrderAndByTheirFlags) {

@@ -28,10 +28,11 @@ class FakeSource : public OVPickDelegate {
   struct Ask {
     double bias, x, y, maxDistance;
   };
-  std::optional<ObjectRecord> getClosestObjectToScreenLocation(const Visual&, double bias, BottomLeftPoint at,
-                                                               double maxDistance) override {
+  std::optional<SkyObject> getClosestObjectToScreenLocation(const Visual&, double bias, BottomLeftPoint at,
+                                                            double maxDistance) override {
     asked.push_back({bias, at.x, at.y, maxDistance});
-    return answer;
+    if (!answer) return std::nullopt;
+    return SkyObject::fromRecord(*answer);
   }
   OVPickPrecedence pickPrecedence() const override { return precedence; }
   std::optional<ObjectRecord> answer;
@@ -187,7 +188,7 @@ TEST_F(PickTest, TheRegistryKeepsTheLastAnswerOfItsSourcesInOrder) {
     auto got = OVPickDataManager::getObject(true)->getClosestObjectToScreenLocation(v, 0.5, BottomLeftPoint(10, 20), 7);
     ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.name;
     if (got) {
-      EXPECT_EQ(ov::getInt(*got, "uuid"), c.expected) << c.name;
+      EXPECT_EQ(ov::getInt(got->row, "uuid"), c.expected) << c.name;
     }
     for (auto& s : m_Sources) {
       ASSERT_EQ(s->asked.size(), 1u) << c.name;  // every source is asked, with the caller's arguments
@@ -226,7 +227,7 @@ TEST_F(PickTest, AnAnswerOfHigherPrecedenceWinsWhicheverSourceRegisteredFirst) {
     }
     auto got = OVPickDataManager::getObject(true)->getClosestObjectToScreenLocation(v, 0.5, BottomLeftPoint(10, 20), 7);
     ASSERT_TRUE(got) << c.name;
-    EXPECT_EQ(ov::getInt(*got, "uuid"), c.expected) << c.name;
+    EXPECT_EQ(ov::getInt(got->row, "uuid"), c.expected) << c.name;
   }
 }
 
@@ -421,11 +422,11 @@ TEST_F(PickTest, ClearingTheSelectionRemovesEveryCursorAndEndsFinePickingAndTheM
   press(400, 200);
   post(OVNotificationName::doubleTap,
        {{OVNotificationKey::screenPointX, 500.0}, {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
-  EXPECT_EQ(getPickMode(), OVPickManager::kFinePick);
+  EXPECT_EQ(getPickMode(), OVPickModeFine);
   prefs().turnOn(OVPrefFlag::Magnifier);
   post(OVNotificationName::clearSelectedObjects);
   EXPECT_EQ(manager().getNumberOfPickedObjects(), 0);
-  EXPECT_EQ(getPickMode(), OVPickManager::kQuickPick);
+  EXPECT_EQ(getPickMode(), OVPickModeQuick);
   EXPECT_FALSE(prefs().isOnIgnoringClear(OVPrefFlag::Magnifier));
   step(0.5);
   EXPECT_FALSE(manager().finePickCursor()->superview());
@@ -500,13 +501,13 @@ TEST_F(PickTest, FinePickShowsAMeteorRadiantsPaneAndDragsDoNothingOutsideIt) {
   // A second double tap ends fine picking.
   post(OVNotificationName::doubleTap,
        {{OVNotificationKey::screenPointX, 500.0}, {OVNotificationKey::screenPointY_Origin_UL, 300.0}});
-  EXPECT_EQ(getPickMode(), OVPickManager::kQuickPick);
+  EXPECT_EQ(getPickMode(), OVPickModeQuick);
 }
 
 // ------------------------------------------------------------------ cursors
 
 TEST_F(PickTest, TheCursorSitsOnTheAnswersScreenPointOrTheBodysPlace) {
-  OVPickHighlightCursor cursor(m_Host, record(10224, 1, 100.0, 200.0));
+  OVPickHighlightCursor cursor(m_Host, SkyObject::fromRecord(record(10224, 1, 100.0, 200.0)));
   cursor.setCursorLocation(nullptr, cursor.object());
   EXPECT_EQ(cursor.cursorRect(), (ov::kit::Rect{84, 552, 32, 32}));
 
@@ -514,7 +515,7 @@ TEST_F(PickTest, TheCursorSitsOnTheAnswersScreenPointOrTheBodysPlace) {
   Visual v{};
   ObjectRecord mars = record(499, 4);
   mars["searchname"] = "mars";
-  OVPickHighlightCursor body(m_Host, mars);
+  OVPickHighlightCursor body(m_Host, SkyObject::fromRecord(mars));
   body.setCursorLocation(&v, body.object());
   EXPECT_EQ(body.cursorRect(), (ov::kit::Rect{-16, 768 - 16, 32, 32}));
   OVPickHighlightCursor::setBodyLocator([](const std::string& name, const Visual&, TopLeftPoint& at, double& w) {
@@ -534,7 +535,7 @@ TEST_F(PickTest, AnObjectBehindTheViewerHidesItsCrossHairPopupAndLine) {
   prefs().turnOff(OVPrefFlag::Slew);
   usePopups();
   const double ra = 1.0, dec = 0.2;  // the record's J2000 place
-  OVPickHighlightCursor cursor(m_Host, record(10224, 1));
+  OVPickHighlightCursor cursor(m_Host, SkyObject::fromRecord(record(10224, 1)));
   FakePopup& popup = *m_Popups.back();
   cursor.showAtLocation({175, 175});
   OVViewMatrixBuilder builder;
@@ -574,7 +575,7 @@ TEST_F(PickTest, AnObjectBehindTheViewerHidesItsCrossHairPopupAndLine) {
   });
   ObjectRecord mars = record(499, OVDataTypePlanet);
   mars["searchname"] = "mars";
-  OVPickHighlightCursor body(m_Host, mars);
+  OVPickHighlightCursor body(m_Host, SkyObject::fromRecord(mars));
   body.showAtLocation({175, 175});
   Visual v{};
   ov::kit::Path path;
@@ -626,7 +627,7 @@ TEST_F(PickTest, TheCursorIsTintedByKind) {
     std::optional<int> color;
   } cases[] = {{1, 16}, {4, 17}, {20, 17}, {3, 15}};
   for (const Case& c : cases) {
-    OVPickHighlightCursor cursor(m_Host, record(1, c.dataType));
+    OVPickHighlightCursor cursor(m_Host, SkyObject::fromRecord(record(1, c.dataType)));
     const auto tint = cursor.cursorImageView()->tintColor();
     EXPECT_EQ(tint, theme.getColorForTheme(*c.color)) << c.dataType;  // 15: the theme's own
   }
@@ -634,7 +635,7 @@ TEST_F(PickTest, TheCursorIsTintedByKind) {
 
 TEST_F(PickTest, ThePopupFollowsTheCursorAtItsOffsetAlsoAfterADrag) {
   usePopups();
-  OVPickHighlightCursor cursor(m_Host, record(10224, 1, 100.0, 300.0));
+  OVPickHighlightCursor cursor(m_Host, SkyObject::fromRecord(record(10224, 1, 100.0, 300.0)));
   FakePopup& popup = *m_Popups.back();
   cursor.showAtLocation({175, 175});
   ov::kit::Path path;
@@ -684,7 +685,7 @@ TEST_F(PickTest, ThePopupStaysInsideTheHostBelowTheTopBar) {
     SCOPED_TRACE(c.what);
     m_Host->setFrame(c.y < 100 ? ov::kit::Rect{0, 0, 1024, 250} : ov::kit::Rect{0, 0, 1024, 768});
     setScreenSize(2, m_Host->width(), m_Host->height());
-    OVPickHighlightCursor cursor(m_Host, record(10224, 1, c.x, c.y));
+    OVPickHighlightCursor cursor(m_Host, SkyObject::fromRecord(record(10224, 1, c.x, c.y)));
     FakePopup& popup = *m_Popups.back();
     cursor.showAtLocation(c.offset);
     ov::kit::Path path;
@@ -702,7 +703,7 @@ TEST_F(PickTest, ThePopupStaysInsideTheHostBelowTheTopBar) {
 }
 
 TEST_F(PickTest, WithoutPopupsACursorIsPlacedEveryFrameAndDrawsNoLine) {
-  OVPickHighlightCursor cursor(m_Host, record(10224, 1, 100.0, 200.0));
+  OVPickHighlightCursor cursor(m_Host, SkyObject::fromRecord(record(10224, 1, 100.0, 200.0)));
   EXPECT_EQ(cursor.popup(), nullptr);
   cursor.showAtLocation({175, 175});
   ov::kit::Path path;

@@ -135,8 +135,8 @@ TEST_F(SceneController, APickAnswersTheCatalogueRecordOfTheBodyUnderTheCursor) {
   const ScreenLocation s = scene->m_Jupiter->getScreenLocation(v.eclipticToEquatorMVP, kSize, kSize);
   auto record = scene->getClosestObjectToScreenLocation(v, 0, toBottomLeft(TopLeftPoint(s.x, s.y), kSize), 1000);
   ASSERT_TRUE(record);
-  EXPECT_EQ(ov::find(*record, "searchname")->toString(), "jupiter");
-  EXPECT_EQ(ov::find(*record, "uuid")->toInt(), 599);
+  EXPECT_EQ(ov::find(record->row, "searchname")->toString(), "jupiter");
+  EXPECT_EQ(ov::find(record->row, "uuid")->toInt(), 599);
   // 20 points from everything nothing is picked, whatever maximum is passed.
   const Visual elsewhere = look(earth, Vec3D{jupiter.x, jupiter.y + 5, jupiter.z}, 0.5 * kRadiansPerDegree);
   EXPECT_FALSE(scene->getClosestObjectToScreenLocation(elsewhere, 0, BottomLeftPoint(32, 32), 1000));
