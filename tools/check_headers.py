@@ -58,7 +58,6 @@ ALLOWED = {
     "src/online/OVTutorial.h": "not split yet: OVTutorialViewController, OVTutorialManager",
     "src/online/OVVexo.h": "not split yet: OVTwitterFeedController, OVVexoViewController, OVVexoManager",
     "src/platform/cloud/CloudDatabase.h": "not split yet: CloudDatabase, CloudOff",
-    "src/platform/cloud/KeyValueDatabase.h": "not split yet: ReadTransaction, ReadWriteTransaction, KeyValueConnection, KeyValueDatabase",
     "src/platform/cloud/SqliteHandle.h": "not split yet: SqliteDb, SqliteStmt",
     "src/platform/foundation/Clock.h": "not split yet: Clock, SystemClock, VirtualClock",
     "src/platform/foundation/NotificationCenter.h": "not split yet: NotificationCenter, ObserverToken",
