@@ -66,7 +66,6 @@ ALLOWED = {
     "src/platform/kit/Animation.h": "not yet renamed after its class Animator",
     "src/platform/kit/GestureRecognizer.h": "not split yet: GestureRecognizer, TapGestureRecognizer, LongPressGestureRecognizer, PanGestureRecognizer, PinchGestureRecognizer",
     "src/platform/kit/ShapeView.h": "not split yet: Path, ShapeView",
-    "src/platform/kit/TableView.h": "not split yet: TableViewCell, TableView, TableViewController",
     "src/platform/kit/ViewController.h": "not split yet: ViewController, NavigationController",
     "src/platform/net/XmlEvents.h": "not yet renamed after its class XmlAttributes",
     "src/settings/OVImageListController.h": "not split yet: OVImageWithCheckCell, OVImageListController, OVLensFlareSelectorViewController, OVLandscapeSelectorViewController",
