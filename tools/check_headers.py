@@ -46,7 +46,6 @@ ALLOWED = {
     "src/info/OVPlanetList.h": "to split after the typed-record work lands",
     "src/layers/CGLAsterisms.h": "not split yet: CGLOutlinesWithLabels, CGLAsterisms",
     "src/layers/CGLBorders.h": "not split yet: CGLBorder, CGLBorders",
-    "src/layers/CGLFlare.h": "not split yet: CGLFlare, CGLCaustic, CGLChromaRing, CGLRotationFlare, CGLEdgeFlare, CGLCenterFlare, CGLDashFlare",
     "src/layers/CGLPlacedImages.h": "not split yet: CGLPlacedImages, CGLConstArtwork, CGLMiscSkyObjects",
     "src/online/OVAboutViewController.h": "not yet renamed after its class OVInfoViewController",
     "src/online/OVInboxViewController.h": "not yet renamed after its class CustomInboxViewController",
