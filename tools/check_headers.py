@@ -45,7 +45,6 @@ ALLOWED = {
     "src/info/OVObjectListSimple.h": "to split after the typed-record work lands",
     "src/info/OVPlanetList.h": "to split after the typed-record work lands",
     "src/layers/CGLAsterisms.h": "not split yet: CGLOutlinesWithLabels, CGLAsterisms",
-    "src/layers/CGLBorders.h": "not split yet: CGLBorder, CGLBorders",
     "src/layers/CGLPlacedImages.h": "not split yet: CGLPlacedImages, CGLConstArtwork, CGLMiscSkyObjects",
     "src/online/OVAboutViewController.h": "not yet renamed after its class OVInfoViewController",
     "src/online/OVInboxViewController.h": "not yet renamed after its class CustomInboxViewController",
