@@ -44,7 +44,6 @@ ALLOWED = {
     "src/info/OVObjectListBase.h": "to split after the typed-record work lands",
     "src/info/OVObjectListSimple.h": "to split after the typed-record work lands",
     "src/info/OVPlanetList.h": "to split after the typed-record work lands",
-    "src/layers/CGLPlacedImages.h": "not split yet: CGLPlacedImages, CGLConstArtwork, CGLMiscSkyObjects",
     "src/online/OVAboutViewController.h": "not yet renamed after its class OVInfoViewController",
     "src/online/OVInboxViewController.h": "not yet renamed after its class CustomInboxViewController",
     "src/online/OVNSNScreens.h": "not split yet: OVNSNEventViewController, OVNSNEventListViewController, OVNewsManager",
