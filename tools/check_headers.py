@@ -60,7 +60,6 @@ ALLOWED = {
     "src/platform/foundation/RunLoop.h": "not split yet: Timer, RunLoop, SerialQueue",
     "src/platform/foundation/Singleton.h": "not split yet: Singletons, Singleton",
     "src/platform/kit/Animation.h": "not yet renamed after its class Animator",
-    "src/platform/kit/GestureRecognizer.h": "not split yet: GestureRecognizer, TapGestureRecognizer, LongPressGestureRecognizer, PanGestureRecognizer, PinchGestureRecognizer",
     "src/platform/kit/ShapeView.h": "not split yet: Path, ShapeView",
     "src/platform/kit/ViewController.h": "not split yet: ViewController, NavigationController",
     "src/platform/net/XmlEvents.h": "not yet renamed after its class XmlAttributes",
