@@ -63,7 +63,6 @@ ALLOWED = {
     "src/platform/kit/ShapeView.h": "not split yet: Path, ShapeView",
     "src/platform/kit/ViewController.h": "not split yet: ViewController, NavigationController",
     "src/platform/net/XmlEvents.h": "not yet renamed after its class XmlAttributes",
-    "src/settings/OVImageListController.h": "not split yet: OVImageWithCheckCell, OVImageListController, OVLensFlareSelectorViewController, OVLandscapeSelectorViewController",
     "src/settings/OVLocationViewController.h": "not split yet: OVLocationDomainPanelViewController, OVLocationViewController",
     "src/settings/OVPrefsCell2.h": "not split yet: OVPrefsCell2, OVCustomPrefsCell2ViewController",
     "src/skyview/OVPickHighlightCursor.h": "to split after the typed-record work lands",
