@@ -47,7 +47,6 @@ ALLOWED = {
     "src/online/OVAboutViewController.h": "not yet renamed after its class OVInfoViewController",
     "src/online/OVInboxViewController.h": "not yet renamed after its class CustomInboxViewController",
     "src/online/OVNSNScreens.h": "not split yet: OVNSNEventViewController, OVNSNEventListViewController, OVNewsManager",
-    "src/online/OVNewsSources.h": "not split yet: OVNewsFeedParser, OVAllNewsSources",
     "src/online/OVOnboardingPager.h": "not split yet: OVStillVideoPlayer, OnboardingContentViewController, OnboardingViewController",
     "src/online/OVTellAFriend.h": "not split yet: OVCommManager, OVTextBoxViewController",
     "src/online/OVTickerView.h": "not split yet: OVTickerItemView, OVTickerView",
