@@ -67,7 +67,6 @@ ALLOWED = {
     "src/skyview/OVPickHighlightCursor.h": "to split after the typed-record work lands",
     "src/skyview/OVPickManager.h": "to split after the typed-record work lands",
     "src/skyview/OVSkyLayer.h": "to split after the typed-record work lands",
-    "src/solar3d/CGLAtmoPlanetVR.h": "not split yet: CGLAtmoPlanetVR, CGLEarthVR, CGLLocalAtmosphere",
     "src/ui/OVDraggable.h": "not split yet: OVDraggable, OVDataPaneDraggable",
     "src/ui/OVHUDManager.h": "not split yet: OVVRStatusViewController, OVHUDManager",
     "src/ui/OVHostViewControllers.h": "not split yet: OVAnchorViewController, OVEmptyViewController, OVParentTableViewController",

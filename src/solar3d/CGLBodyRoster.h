@@ -7,10 +7,12 @@
 // Venus, Mars, Jupiter, Saturn (with its rings), Uranus, Neptune and Titan
 // are drawn through their air (CGLAtmoPlanetVR); Mercury, Pluto and the other
 // moons are airless spheres, except Phobos, Deimos and Hyperion, drawn from
-// their meshes (CGLPlanet3DSVR.h). The Earth (CGLAtmoPlanetVR.h) draws its Moon first and, while the
+// their meshes (CGLPlanet3DSVR.h). The Earth (CGLEarthVR.h) draws its Moon first and, while the
 // observer stands on it (draw state 2), nothing else.
 
 #include "solar3d/CGLAtmoPlanetVR.h"
+#include "solar3d/CGLEarthVR.h"
+#include "solar3d/CGLLocalAtmosphere.h"
 #include "solar3d/CGLRockyPlanetVR.h"
 #include "solar3d/CGLSaturnVR.h"
 #include "solar3d/CGLWithMoonsVR.h"
