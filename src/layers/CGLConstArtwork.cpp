@@ -14,7 +14,7 @@ CGLConstArtwork::CGLConstArtwork() { loadTable("constellationartwork"); }
 
 CGLConstArtwork::CGLConstArtwork(const ov::Value& table) { loadEntries(table); }  // offered
 
-CGLTexture3D* CGLConstArtwork::addObject(std::string_view key) {
+CGLTexture3D* CGLConstArtwork::addObject(std::string_view key) {  // offered
   auto it = m_Entries.find(key);
   return it == m_Entries.end() ? nullptr : makeImage(it->second, 0.3);
 }

@@ -16,8 +16,7 @@ ov::Value readTable(const std::string& name) {
 
 }  // namespace
 
-CGLOutlinesWithLabels::CGLOutlinesWithLabels(  // offered
-    const std::string& name, float red, float green, float blue, float alpha)
+CGLOutlinesWithLabels::CGLOutlinesWithLabels(const std::string& name, float red, float green, float blue, float alpha)
     : CGLOutlinesWithLabels(readTable(name), red, green, blue, alpha) {}
 
 CGLOutlinesWithLabels::CGLOutlinesWithLabels(const ov::Value& table, float red, float green, float blue, float alpha)

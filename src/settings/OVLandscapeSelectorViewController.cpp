@@ -1,3 +1,4 @@
+// offered file: the landscape chooser is built and tested, but no settings row opens it yet.
 #include "settings/OVLandscapeSelectorViewController.h"
 
 #include "core/OVNotificationName.h"
@@ -14,12 +15,12 @@ using OVChooserStyle::prefsColor;
 using OVChooserStyle::readList;
 using OVChooserStyle::rowDict;
 
-OVLandscapeSelectorViewController::OVLandscapeSelectorViewController() {  // offered
+OVLandscapeSelectorViewController::OVLandscapeSelectorViewController() {
   setTitle(ov::localized("Landscape"));
   m_Array = readList(getAppType() == 3 ? "landscape_ov3.plist" : "landscape_ov2.plist");
 }
 
-void OVLandscapeSelectorViewController::loadView() {  // offered
+void OVLandscapeSelectorViewController::loadView() {
   m_TableView = plainTable();
   m_TableView->setDataSource(this);
   m_TableView->setDelegate(this);
@@ -33,7 +34,7 @@ void OVLandscapeSelectorViewController::viewWillAppear(bool animated) {
   if (m_TableView) m_TableView->reloadData();
 }
 
-TableViewCell::Ptr OVLandscapeSelectorViewController::cellForRow(TableView& table, IndexPath path) {  // offered
+TableViewCell::Ptr OVLandscapeSelectorViewController::cellForRow(TableView& table, IndexPath path) {
   TableViewCell::Ptr cell = table.dequeueReusableCell("MyIdentifier");
   if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "MyIdentifier");
   const ov::Dict* row = rowDict(m_Array, path.row);
@@ -45,7 +46,7 @@ TableViewCell::Ptr OVLandscapeSelectorViewController::cellForRow(TableView& tabl
   return cell;
 }
 
-void OVLandscapeSelectorViewController::didSelectRow(TableView& table, IndexPath path) {  // offered
+void OVLandscapeSelectorViewController::didSelectRow(TableView& table, IndexPath path) {
   const ov::Dict* row = rowDict(m_Array, path.row);
   if (!row) return;
   const auto file = ov::getString(*row, "file");

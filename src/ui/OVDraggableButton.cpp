@@ -2,7 +2,8 @@
 
 #include "platform/foundation/Log.h"
 
-void OVDraggableButton::setWithLocation(Point location, const std::string& imageName, const std::string& shadowName,
+void OVDraggableButton::setWithLocation(Point location, const std::string& imageName,
+                                        const std::string& shadowName,  // offered
                                         ov::kit::View* host, float alpha, OVButtonDelegate* buttonDelegate,
                                         OVDraggableDelegate* draggingDelegate, int idnum) {
   OVButton::setWithLocation(location, imageName, shadowName, host, alpha, buttonDelegate, idnum);
