@@ -3,20 +3,23 @@
 
     tools/check_headers.py [SOURCE_DIR] [--list]
 
-A header under src/ holds at most one class with behaviour, and that class is
-named after the file (src/x/OVThing.h holds OVThing). Beside it may sit plain
-types: a class or struct whose members are data, constructors, a destructor,
-operators, defaulted or deleted functions and one-statement accessors written
-in the class body (`int count() const { return m_Count; }`); a subclass that
-only fixes its base's constructor arguments is plain too. Enums, aliases and
-free functions are not counted. Any other member function (virtual, declared
-here and defined in the .cpp, or a body of more than one statement) makes a
-class one with behaviour. Classes nested in a class belong to it.
+A header under src/ holds at most one class with behaviour, named after the
+file (src/x/OVThing.h holds OVThing, or OVThingViewController: a name the
+file's name starts). Beside it may sit
+- plain types: a struct whose members are all public and none virtual (a
+  value with its helpers), or a class whose only functions are constructors,
+  a destructor, operators, defaulted or deleted functions and one-statement
+  accessors written in its body (`int count() const { return m_Count; }`),
+  such as a subclass that only fixes its base's constructor arguments;
+- interfaces: no data, no base class, every function virtual (a delegate);
+- enums, aliases and free functions, which are not counted.
+Any other member function (declared here and defined in the source, virtual
+in a class with a base or with data, or a body of more than one statement)
+makes a class one with behaviour. Classes nested in a class belong to it.
 
-A header of ALLOWED may break the rule for the reason it gives. Exits 1 with
-one line a fault (and one for an allowed header that no longer needs its
-entry), 0 when every header holds. --list prints every header's classes with
-behaviour and its plain types.
+A header of ALLOWED may break the rule for the reason it gives; an entry no
+longer needed is named in a note. Exits 1 with one line a fault, 0 when every
+header holds. --list prints every header's classes and what each is.
 """
 import pathlib
 import re
@@ -218,7 +221,7 @@ DEFINITION = re.compile(r"(?:template\s*<[^;{]*?>\s*)?\b(class|struct)\s+(?:\[\[
 
 
 def classes(text):
-    """The classes defined at namespace scope: (name, line, behaviour)."""
+    """The classes defined at namespace scope: (name, line, "plain", "interface" or "behaviour")."""
     code = strip(text)
     found = []
     i = 0
@@ -231,7 +234,8 @@ def classes(text):
         if scope_is_namespace(code, m.start()):
             end = matching(code, open_at)
             line = code.count("\n", 0, m.start()) + 1
-            found.append((m.group(2), line, kind(m.group(1), m.group(2), code[open_at + 1:end - 1], m.group(3) is not None)[0]))
+            body = code[open_at + 1:end - 1]
+            found.append((m.group(2), line, kind(m.group(1), m.group(2), body, m.group(3) is not None)[0]))
             i = end
         else:
             i = m.end()
