@@ -1,3 +1,4 @@
+#include "online/OVNewsFeedParser.h"
 // The news ticker's feed (RSS 2.0, RSS 1.0 or Atom from a configured address,
 // any bytes): the reader answers at most its item cap, each text within its
 // length cap, only finite dates; a feed read whole has no error and one that
@@ -8,8 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-
-#include "online/OVNewsSources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const OVFeedParse parse = OVNewsFeedParser::parse(data, size);

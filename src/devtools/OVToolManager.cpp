@@ -6,8 +6,8 @@
 #include "astro/OVAstroLib.h"
 #include "astro/OVUtilsAngle.h"
 #include "core/OVViewpointQueries.h"
-#include "layers/CGLPlacedImages.h"
 #include "platform/foundation/Log.h"
+#include "layers/CGLConstArtwork.h"
 
 OVToolManager& OVToolManager::getObject() {
   static OVToolManager manager;  // made once, thread-safe

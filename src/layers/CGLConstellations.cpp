@@ -9,6 +9,7 @@
 #include "core/OVThemeManager.h"
 #include "core/OVViewpointQueries.h"
 #include "layers/CGLAsterisms.h"
+#include "layers/CGLMiscSkyObjects.h"
 #include "layers/StarEngine.h"
 #include "layers/StarLayerSupport.h"
 #include "platform/foundation/Paths.h"

@@ -17,7 +17,7 @@
 
 #include "gfx/CGLSkyLabels.h"
 #include "layers/CGLBorders.h"
-#include "layers/CGLPlacedImages.h"
+#include "layers/CGLConstArtwork.h"
 #include "layers/ConstellationLineSet.h"
 #include "platform/foundation/Value.h"
 

@@ -6,7 +6,13 @@
 #include "astro/Units.h"
 #include "core/OVState.h"
 #include "gfx/CGLTexture2D.h"
+#include "layers/CGLCaustic.h"
+#include "layers/CGLCenterFlare.h"
+#include "layers/CGLChromaRing.h"
+#include "layers/CGLDashFlare.h"
+#include "layers/CGLEdgeFlare.h"
 #include "layers/CGLLensFlare.h"
+#include "layers/CGLRotationFlare.h"
 
 namespace {
 
@@ -70,26 +76,6 @@ CGLFlareSprite CGLFlare::place(CGLPoint point, CGLPoint, float scale, float alph
   return s;
 }
 
-CGLFlareSprite CGLCaustic::place(CGLPoint point, CGLPoint, float scale, float alpha) const {
-  const Geometry g = geometry(point);
-  const double fade = std::clamp(1 - 5 * g.d / g.D, 0.4, 1.0);
-  return sprite(point, static_cast<float>(2.5 * g.d / g.D * scale), static_cast<float>(fade * alpha),
-                static_cast<float>(90 - g.t));
-}
-
-CGLFlareSprite CGLChromaRing::place(CGLPoint point, CGLPoint, float scale, float alpha) const {
-  const Geometry g = geometry(point);
-  const double fade = std::clamp(1 - 2 * g.d / g.D, 0.4, 1.0);
-  return sprite(point, static_cast<float>(5 * g.d / g.D * scale), static_cast<float>(fade * alpha),
-                static_cast<float>(g.t - 90));
-}
-
-CGLFlareSprite CGLRotationFlare::place(CGLPoint point, CGLPoint, float scale, float alpha) const {
-  const Geometry g = geometry(point);
-  const double fade = std::clamp(1 - 2 * g.d / g.D, 0.0, 1.0);
-  return sprite(point, scale, static_cast<float>(fade * alpha), static_cast<float>(g.t - 90));
-}
-
 float CGLFlare::edgeFade(CGLPoint point, float width, float height) {
   const double L = point.x + width / 2.0, M = point.y + height / 2.0;
   double inside = 0;
@@ -113,32 +99,10 @@ float CGLFlare::edgeFade(CGLPoint point, float width, float height) {
   return static_cast<float>(std::max(0.0, e));
 }
 
-CGLFlareSprite CGLEdgeFlare::place(CGLPoint point, CGLPoint, float scale, float) const {
-  float width = 0, height = 0;
-  viewport(width, height);
-  const Geometry g = geometry(point);
-  const float e = edgeFade(point, width, height);
-  return sprite(point, scale * (0.5f + 0.5f * e), e, static_cast<float>(180 - g.t));
-}
-
 float CGLFlare::centreFade(CGLPoint point) {
   if (std::abs(point.x) < 100 && std::abs(point.y) < 100)
     return static_cast<float>(std::min(1 - std::abs(point.x) / 100, 1 - std::abs(point.y) / 100));
   return 0;
-}
-
-CGLFlareSprite CGLCenterFlare::place(CGLPoint point, CGLPoint, float scale, float) const {
-  const Geometry g = geometry(point);
-  return sprite(point, static_cast<float>(5 * (1 - g.d / g.D) * scale), centreFade(point),
-                static_cast<float>(g.t - 90));
-}
-
-CGLFlareSprite CGLDashFlare::place(CGLPoint point, CGLPoint source, float scale, float alpha) const {
-  float width = 0, height = 0;
-  viewport(width, height);
-  const double x = (source.x - width / 2.0) * scale - point.x;
-  const double fade = std::max(0.0, (width / 2.0 - std::abs(x)) * 0.2 / (width / 2.0) * alpha);
-  return sprite({x, height / 2.0 - source.y}, scale, static_cast<float>(fade), 0);
 }
 
 void CGLFlare::drawFlareAt(CGLPoint point, CGLPoint source, float scale, float alpha) const {

@@ -57,50 +57,10 @@ class CGLPlacedImages {
   CGLTexture3D* makeImage(Entry& entry, double maxIntensity);
   // Draws every drawable image; `mainIntensity` >= 0 is set on each first.
   void drawImages(const Visual& visual, double mainIntensity);
+  // The number at "<corner>_<suffix>" of an entry (a number or a numeric
+  // string), 0 when it is missing.
+  static float cornerValue(const ov::Dict& entry, std::string_view corner, const char* suffix);
 
   std::map<std::string, Entry, std::less<>> m_Entries;
   CGLTexture3D* m_CurrentTexture = nullptr;
-};
-
-// The figure plates of the constellations, table "constellationartwork".
-class CGLConstArtwork : public CGLPlacedImages {
- public:
-  static CGLConstArtwork& getObject();
-  static void resetForTesting();
-
-  // Reads the bundle table "constellationartwork"; makes no image yet.
-  CGLConstArtwork();
-  // The same from a table already read.
-  explicit CGLConstArtwork(const ov::Value& table);
-  // Makes the plate of an artwork key (nullptr for a key without an entry).
-  CGLTexture3D* addObject(std::string_view key);
-  // > 0: makes the plate when it has none and sets its main intensity;
-  // <= 0: lets the plate go. A key without an entry is ignored.
-  void setImageIntensity(std::string_view key, double intensity);
-  const ov::Dict* getDictionary(std::string_view key) const;
-  void draw(const Visual* visual);
-  // Prints the entry of the current texture name as corners and as
-  // property-list text (a developer's aid for aligning plates).
-  std::string dumpConstArtCorners();
-  void setCurrentTextureName(std::string name) { m_CurrentTextureName = std::move(name); }
-
- private:
-  std::string m_CurrentTextureName = "columba";
-  std::mutex m_Lock;
-};
-
-// The other placed sky images, table "miscSkyImages" (none ship yet).
-class CGLMiscSkyObjects : public CGLPlacedImages {
- public:
-  static CGLMiscSkyObjects& getObject();
-  static void resetForTesting();
-
-  // Reads the bundle table "miscSkyImages" and makes every image.
-  CGLMiscSkyObjects();
-  // The same from a table already read (a dictionary of entries).
-  explicit CGLMiscSkyObjects(const ov::Value& table);
-  CGLTexture3D* addObject(std::string_view key);
-  const ov::Dict* getObjectDictionary(std::string_view key) const;
-  // At main intensity 1.0 with flag 55 (enhanced images), else 0.65.
-  void draw(const Visual* visual);
 };

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "astro/Units.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 
 namespace ConstellationFiles {
 
@@ -160,6 +162,14 @@ std::optional<std::string> readFile(const std::string& path) {
   bytes << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return std::move(bytes).str();
+}
+
+std::string readBundleText(const std::string& name) {
+  const std::string path = ov::Paths::resourcePath(name);
+  if (path.empty()) ov::builtInResourceFailed(name, "missing");
+  std::optional<std::string> text = ConstellationFiles::readFile(path);
+  if (!text) ov::builtInResourceFailed(name, "cannot be read");
+  return std::move(*text);
 }
 
 }  // namespace ConstellationFiles

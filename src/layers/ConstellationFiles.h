@@ -65,5 +65,8 @@ int lookUpBorderPoints(const std::vector<int32_t>& ids, const PointMap& map, std
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
+// The whole built-in resource of that name; one missing or unreadable stops
+// the program (ov::builtInResourceFailed).
+std::string readBundleText(const std::string& name);
 
 }  // namespace ConstellationFiles

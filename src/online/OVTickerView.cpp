@@ -9,7 +9,7 @@
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsUI.h"
-#include "online/OVNewsSources.h"
+#include "online/OVAllNewsSources.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Application.h"
 

@@ -2,6 +2,8 @@
 
 #include "core/OVPrefs.h"
 #include "core/OVThemeManager.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/kit/StackView.h"
 
 namespace OVChooserStyle {
@@ -47,6 +49,26 @@ void arrangeColumns(ov::kit::StackView& outer, const std::vector<ov::kit::StackV
   outer.setDistribution(vertical ? StackView::Distribution::Natural : StackView::Distribution::FillEqually);
   outer.setAxis(vertical ? StackView::Axis::Vertical : StackView::Axis::Horizontal);
   for (StackView* column : columns) column->arrange();
+}
+
+ov::Array readList(const std::string& resource) {
+  const std::string path = ov::Paths::resourcePath(resource);
+  if (path.empty()) return {};
+  auto value = ov::PropertyList::readFile(path);
+  if (!value || !value->isArray()) return {};
+  return *value->array();
+}
+
+std::shared_ptr<ov::kit::TableView> plainTable() {
+  auto table = std::make_shared<ov::kit::TableView>(ov::kit::Rect{0, 0, 320, 480});
+  table->setSeparatorColor(ov::kit::Color::clear());
+  table->setBackgroundColor(prefsColor(5, ov::kit::Color::black()));
+  table->setAutoresizingMask(ov::kit::FlexibleSize);
+  return table;
+}
+
+const ov::Dict* rowDict(const ov::Array& rows, int row) {
+  return row >= 0 && row < static_cast<int>(rows.size()) ? rows[row].dict() : nullptr;
 }
 
 }  // namespace OVChooserStyle

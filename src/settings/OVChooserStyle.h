@@ -4,9 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/foundation/Value.h"
 #include "platform/kit/PickerView.h"
+#include "platform/kit/TableView.h"
 
 namespace ov::kit {
 class StackView;
@@ -29,5 +32,12 @@ std::shared_ptr<ov::kit::View> layoutView(ov::kit::Rect frame, std::function<voi
 // A chooser's two columns, one above the other in a tall view (and always on
 // a tablet) and side by side, half the width each, in a wide one.
 void arrangeColumns(ov::kit::StackView& outer, const std::vector<ov::kit::StackView*>& columns, bool vertical);
+
+// The array of a bundle property list; empty when missing or not an array.
+ov::Array readList(const std::string& resource);
+// A list chooser's table: no separators, background colour 5, sized with its view.
+std::shared_ptr<ov::kit::TableView> plainTable();
+// Row `row` of a list as a dictionary; nullptr out of range or not a dictionary.
+const ov::Dict* rowDict(const ov::Array& rows, int row);
 
 }  // namespace OVChooserStyle

@@ -2,7 +2,7 @@
 
 #include "settings/OVCityViewController.h"
 #include "settings/OVDateTimeViewController.h"
-#include "settings/OVImageListController.h"
+#include "settings/OVLensFlareSelectorViewController.h"
 #include "settings/OVLocationViewController.h"
 #include "settings/OVPrefsCell2.h"
 #include "settings/OVSettingsChoosers.h"

@@ -9,8 +9,6 @@
 
 #include "solar3d/CGLPlanetVR.h"
 
-class CGLMoonVR;
-
 // The constants of one atmosphere: the Sun's brightness, the wavelengths, the
 // Rayleigh and Mie constants, the scale depth, the Mie asymmetry, and the
 // inner (the globe's) and outer (the shell's) radius. A shell no larger than
@@ -73,56 +71,4 @@ class CGLAtmoPlanetVR : public CGLPlanetVR {
   _UniformHandles m_SkyUniforms;
   int32_t m_SkyPosition = -1;
   std::string m_AtmoText;  // "Drawing Atmo for <display name>"
-};
-
-// The Earth: creates and draws the Moon; while the observer stands on the
-// Earth (draw state 2) only the Moon is drawn. Otherwise the globe at any
-// size: the day map, the night lights on the night side, the downloaded
-// clouds when there are any, and the air around it.
-class CGLEarthVR : public CGLPlanetVR {
- public:
-  static constexpr DrawState kObserverOnEarth = 2;
-  // The engine's rotation angle of the Earth is the prime-meridian angle W
-  // less 81.5 degrees; the day map has Greenwich at its centre, which stands
-  // under the Sun at noon with W less 90: the globe turns by the engine's
-  // angle less this.
-  static constexpr double kMapMeridianDegrees = 8.5;
-
-  CGLEarthVR();
-  void draw(const Visual& visual, int eyeFrame, int flags) override;
-  CGLMoonVR* getMoon() const { return m_Moon; }
-  const ScatteringConstants& constants() const { return m_Constants; }
-  uint32_t getCloudTexture() const { return m_CloudTexture; }
-  uint32_t getNightTexture() const { return m_NightTexture; }
-  // "PlanetIntensity": the description's, halved in night vision.
-  static double planetIntensity(double described, bool nightVision) { return nightVision ? described / 2 : described; }
-  // "AtmoIntensity" of the sky pass: the description's, halved unless hovering (mode 3).
-  static double skyIntensity(double described, int mode) { return mode == 3 ? described : described / 2; }
-
- private:
-  void resetConstants();
-
-  CGLMoonVR* m_Moon = nullptr;
-  ScatteringConstants m_Constants;
-  _UniformHandles m_SkyUniforms;
-};
-
-// The sky light: the glow of the Earth's air around an observer on the
-// Earth, drawn after the bodies in planetarium mode while sky light (flag 12)
-// is on. A node placed at the Earth each time it draws; only its shell is
-// drawn, with the sky-light program.
-class CGLLocalAtmosphere : public CGLPlanetVR {
- public:
-  static constexpr double kIntensity = 0.8;
-
-  CGLLocalAtmosphere();
-  void draw(const Visual& visual, int eyeFrame, int flags) override;
-  void updatePosition(const Visual& visual) override;
-  const ScatteringConstants& constants() const { return m_Constants; }
-
- private:
-  void resetConstants();
-
-  ScatteringConstants m_Constants;
-  _UniformHandles m_SkyUniforms;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "astro/OVAstroLib.h"
+#include "solar3d/CGLMarsMoon3DSVR.h"
 #include "solar3d/CGLPlanet3DSVR.h"
 
 std::unique_ptr<CGLSystem> makeMoonVR(const char* descriptionName) {
@@ -15,12 +16,4 @@ std::unique_ptr<CGLSystem> makeMoonVR(const char* descriptionName) {
 CGLMarsVR::CGLMarsVR() : CGLAtmoPlanetWithMoonsVR("marsVR", {}, false) {
   addChild(std::make_unique<CGLPhobosVR>());
   addChild(std::make_unique<CGLDeimosVR>());
-}
-
-void CGLSaturnVR::draw(const Visual& visual, int eyeFrame, int flags) {
-  if (flags & 1) {
-    drawGlobeGeometry(visual);
-    return;
-  }
-  CGLAtmoPlanetWithMoonsVR::draw(visual, eyeFrame, flags);
 }

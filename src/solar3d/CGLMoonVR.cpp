@@ -11,8 +11,10 @@
 #include "gfx/CGLSphereVR.h"
 #include "gfx/MATRIX.h"
 #include "solar3d/CGLBodyMatrices.h"
+#include "solar3d/CGLLunarCraters.h"
+#include "solar3d/CGLLunarLandingSites.h"
+#include "solar3d/CGLLunarWaterFeatures.h"
 #include "solar3d/CGLSceneFrame.h"
-#include "solar3d/CGLSurfaceFeatures.h"
 #include "solar3d/CGLViewState.h"
 
 namespace {

@@ -25,8 +25,6 @@ double dot(const Vec3D& a, const Vec3D& b) { return a.x * b.x + a.y * b.y + a.z 
 Vec3D sub(const Vec3D& a, const Vec3D& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 }  // namespace
 
-// ------------------------------------------------------------------ the base
-
 CGLSurfaceFeatures::CGLSurfaceFeatures(int parentObjectID, unsigned objectType, double minSizeToFetch)
     : m_MinSize(minSizeToFetch), m_ObjectType(objectType), m_ParentObjectID(parentObjectID) {
   m_DrawFont = OVThemeManager::getObject().getFont("MediumRegular");
@@ -164,63 +162,4 @@ int CGLSurfaceFeatures::draw(const Visual& visual, double diurnalRotation, const
     ++drawn;
   }
   return drawn;
-}
-
-// ------------------------------------------------------------------ the layers
-
-CGLLunarCraters::CGLLunarCraters(int parentObjectID) : CGLSurfaceFeatures(parentObjectID, kCraters, 8.04672002897334) {
-  m_StyleForObjectTitleColor = 52;
-  m_MinimumFeatureSizeClamp = 28.16352010140669;
-  m_MaximumFeatureSizeClamp = 193.12128069536016;
-  m_FloorSize = 4.828032017384004;
-  m_CeilingSize = 160.9344005794668;
-  m_MinimumAllowableScale = 0.05;
-  m_MaximumAllowableScale = 3.5;
-  m_MinSizeFadeIn = 0.2, m_MaxSizeFadeIn = 0.65;
-  m_MinSizeFadeOut = 1.0, m_MaxSizeFadeOut = 2.0;
-  m_MaxAllowedAlpha = 1.0;
-  finishInit(load(parentObjectID, kCraters, m_MinSize));
-}
-
-double CGLLunarCraters::scaleFactorFor(bool tablet, bool landscape) const {
-  if (tablet) return landscape ? 0.27 : 0.42;
-  return landscape ? 0.15 : 0.35;
-}
-
-CGLLunarWaterFeatures::CGLLunarWaterFeatures(int parentObjectID)
-    : CGLSurfaceFeatures(parentObjectID, kWaterFeatures, 160.9344005794668) {
-  m_StyleForObjectTitleColor = 53;
-  m_MinimumFeatureSizeClamp = 48.28032017384004;
-  m_MaximumFeatureSizeClamp = 965.6064034768008;
-  m_FloorSize = 32.18688011589336;
-  m_CeilingSize = 337.9622412168803;
-  m_MinimumAllowableScale = 0.2;
-  m_MaximumAllowableScale = 4.0;
-  m_MinSizeFadeIn = 0.2, m_MaxSizeFadeIn = 0.5;
-  m_MinSizeFadeOut = 0.7, m_MaxSizeFadeOut = 1.35;
-  m_MaxAllowedAlpha = 0.35;
-  m_LatinFeatureArray = load(parentObjectID, kWaterFeatures, m_MinSize, "name");
-  m_EnglishFeatureArray = load(parentObjectID, kWaterFeatures, m_MinSize, "englishName");
-  reserveDrawn(std::max(m_LatinFeatureArray.size(), m_EnglishFeatureArray.size()));
-  finishInit(m_LatinFeatureArray);
-}
-
-double CGLLunarWaterFeatures::scaleFactorFor(bool tablet, bool landscape) const {
-  if (tablet) return landscape ? 0.1795 : 0.25;
-  return landscape ? 0.07 : 0.2;
-}
-
-const std::vector<CGLSurfaceFeature>& CGLLunarWaterFeatures::rowsToDraw() const {
-  return OVPrefs::getObject().isOn(OVPrefFlag::LatinLunarSeaNames) ? m_LatinFeatureArray : m_EnglishFeatureArray;
-}
-
-CGLLunarLandingSites::CGLLunarLandingSites(int parentObjectID) : CGLSurfaceFeatures(parentObjectID, kLandingSites, 0) {
-  m_StyleForObjectTitleColor = 55;
-  m_FloorSize = 16.09344005794668;
-  finishInit(load(parentObjectID, kLandingSites, m_MinSize));
-}
-
-double CGLLunarLandingSites::scaleFactorFor(bool tablet, bool landscape) const {
-  if (tablet) return landscape ? 1.25 : 2.5;
-  return landscape ? 0.75 : 2.5;
 }

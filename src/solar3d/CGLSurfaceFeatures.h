@@ -155,38 +155,3 @@ class CGLSurfaceFeatures {
   std::vector<CGLDrawnFeature> m_Drawn;
   ov::ObserverToken m_Observer;
 };
-
-// Craters (type 1), from 5 miles across; shown by the Moon only while it
-// fills more than 55 % of the viewport's height.
-class CGLLunarCraters : public CGLSurfaceFeatures {
- public:
-  explicit CGLLunarCraters(int parentObjectID = 101);
-
- protected:
-  double scaleFactorFor(bool tablet, bool landscape) const override;
-};
-
-// Maria, oceanus, lakes, bays and marshes (type 7), from 100 miles across,
-// named in Latin while preference flag 25 is on and in English otherwise.
-class CGLLunarWaterFeatures : public CGLSurfaceFeatures {
- public:
-  explicit CGLLunarWaterFeatures(int parentObjectID = 101);
-  const std::vector<CGLSurfaceFeature>& latinFeatures() const { return m_LatinFeatureArray; }
-  const std::vector<CGLSurfaceFeature>& englishFeatures() const { return m_EnglishFeatureArray; }
-
- protected:
-  double scaleFactorFor(bool tablet, bool landscape) const override;
-  const std::vector<CGLSurfaceFeature>& rowsToDraw() const override;
-
- private:
-  std::vector<CGLSurfaceFeature> m_LatinFeatureArray, m_EnglishFeatureArray;
-};
-
-// Spacecraft landing sites (type 2).
-class CGLLunarLandingSites : public CGLSurfaceFeatures {
- public:
-  explicit CGLLunarLandingSites(int parentObjectID = 101);
-
- protected:
-  double scaleFactorFor(bool tablet, bool landscape) const override;
-};

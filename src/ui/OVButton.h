@@ -1,13 +1,9 @@
 #pragma once
-// The screen shell's buttons:
-// - OVButton: an image button (with an optional shadow image) or a text
-//   button, with an id, user info, an optional label and shy-mode fader, and
-//   short stored animations (flash, drop-down show and hide, fades to a place).
-// - OVDraggableButton: an image button the user can also drag; it tells a
-//   dragging delegate where a drag ended. A drag fires none of its actions.
-// - OVToggleButton: a two-state indicator of two tinted image views.
-// Delegates are not owned: the owner keeps them alive while the button lives.
-// Main thread only.
+// The screen shell's button: an image button (with an optional shadow image)
+// or a text button, with an id, user info, an optional label and shy-mode
+// fader, and short stored animations (flash, drop-down show and hide, fades to
+// a place). Its kin: OVDraggableButton, OVToggleButton. The delegate is not
+// owned: the owner keeps it alive while the button lives. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -34,14 +30,6 @@ class OVButtonDelegate {
   virtual void buttonDown(OVButton&) {}
   // A hide ("dropDownHide"), a fade to a place ("fadeButtonDone") or a reset ("reset") ended.
   virtual void buttonAnimationDone(OVButton&, const std::string& animationID) {}
-};
-
-class OVDraggableDelegate {
- public:
-  virtual ~OVDraggableDelegate() = default;
-  virtual void dragging() {}
-  virtual void doneDragging(ov::kit::Rect frame) {}
-  virtual void beginDragging() {}
 };
 
 class OVButton : public ov::kit::Button {
@@ -126,38 +114,6 @@ class OVButton : public ov::kit::Button {
   bool m_Darkens = false, m_TopLeft = false;
 };
 
-class OVDraggableButton : public OVButton {
- public:
-  void setWithLocation(Point location, const std::string& imageName, const std::string& shadowName, ov::kit::View* host,
-                       float alpha, OVButtonDelegate* buttonDelegate, OVDraggableDelegate* draggingDelegate, int idnum);
-  using OVButton::setWithLocation;
-  void enableDragging();
-  void handlePan(ov::kit::PanGestureRecognizer& pan);
-  bool isScreenDragging() const { return m_IsScreenDragging; }
-  void setDraggingDelegate(OVDraggableDelegate* d) { m_DraggingDelegate = d; }
-
-  void touchesMoved(const ov::kit::Touch& t) override;
-  void touchesEnded(const ov::kit::Touch& t) override;
-
- private:
-  std::shared_ptr<ov::kit::PanGestureRecognizer> m_PanGesture;
-  bool m_IsScreenDragging = false;
-  OVDraggableDelegate* m_DraggingDelegate = nullptr;
-};
-
-class OVToggleButton {
- public:
-  OVToggleButton(ov::kit::Rect frame, ov::kit::View* host, uint64_t initialState, const std::string& offImageName,
-                 const std::string& onImageName);
-  // The on image shows exactly in state 1.
-  void setButtonToState(uint64_t state);
-  // Tints that state's image (theme colour) and stores the state; which image shows stays.
-  void setButtonTint(uint64_t state, int themeColor);
-  uint64_t getButtonState() const { return m_State; }
-  const std::shared_ptr<ov::kit::ImageView>& onImage() const { return m_OnImage; }
-  const std::shared_ptr<ov::kit::ImageView>& offImage() const { return m_OffImage; }
-
- private:
-  std::shared_ptr<ov::kit::ImageView> m_OnImage, m_OffImage;
-  uint64_t m_State = 0;
-};
+// The panes that take the draggable and toggle buttons from here.
+#include "ui/OVDraggableButton.h"
+#include "ui/OVToggleButton.h"

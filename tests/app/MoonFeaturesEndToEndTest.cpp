@@ -16,6 +16,8 @@
 #include "core/OVUtilsMisc.h"
 #include "skyview/OVViewpointManager.h"
 #include "solar3d/CGLBodyRoster.h"
+#include "solar3d/CGLLunarCraters.h"
+#include "solar3d/CGLLunarWaterFeatures.h"
 #include "solar3d/CGLMoonVR.h"
 #include "solar3d/CGLSolarSystemVR.h"
 #include "solar3d/CGLSurfaceFeatures.h"

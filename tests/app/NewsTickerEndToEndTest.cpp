@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "ShellHarness.h"
-#include "online/OVNewsSources.h"
+#include "online/OVAllNewsSources.h"
 #include "online/OVTickerView.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/UserDefaults.h"

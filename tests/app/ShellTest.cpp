@@ -31,6 +31,7 @@
 #include "skyview/OVSkyLayer.h"
 #include "skyview/OVSkyviewES2.h"
 #include "solar3d/CGLAtmoPlanetVR.h"
+#include "solar3d/CGLEarthVR.h"
 #include "solar3d/CGLMoonVR.h"
 #include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"

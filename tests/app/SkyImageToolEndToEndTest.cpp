@@ -21,7 +21,6 @@
 #include "core/OVUtilsMisc.h"
 #include "devtools/OVDSOSkyImagePlacementToolViewController.h"
 #include "devtools/OVZoomView.h"
-#include "layers/CGLPlacedImages.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/TextField.h"
 #include "skyview/OVSkyviewES2.h"
@@ -29,6 +28,7 @@
 #include "support/LogCapture.h"
 #include "support/PixelProbe.h"
 #include "ui/STSegmentedControl.h"
+#include "layers/CGLConstArtwork.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "devtools/OVTest.h"
 #include "devtools/OVToolManager.h"
 #include "devtools/OVZoomView.h"
-#include "layers/CGLPlacedImages.h"
 #include "ui/UiFixture.h"
+#include "layers/CGLConstArtwork.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 
 #include "LayerFixture.h"
 #include "layers/CGLAsterisms.h"
+#include "layers/CGLConstArtwork.h"
 #include "layers/CGLConstellations.h"
-#include "layers/CGLPlacedImages.h"
+#include "layers/CGLMiscSkyObjects.h"
 #include "layers/StarLayerSupport.h"
 #include "support/ViewSize.h"
 

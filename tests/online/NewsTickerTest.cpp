@@ -11,7 +11,7 @@
 #include "OnlineFixture.h"
 #include "core/OVPrefs.h"
 #include "core/OVThemeManager.h"
-#include "online/OVNewsSources.h"
+#include "online/OVAllNewsSources.h"
 #include "online/OVTickerView.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Paths.h"

@@ -9,7 +9,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kit/ImageView.h"
-#include "settings/OVImageListController.h"
+#include "settings/OVImageWithCheckCell.h"
+#include "settings/OVLandscapeSelectorViewController.h"
+#include "settings/OVLensFlareSelectorViewController.h"
 
 namespace {
 

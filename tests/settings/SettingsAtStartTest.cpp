@@ -4,7 +4,7 @@
 #include "SettingsFixture.h"
 #include "settings/OVCityViewController.h"
 #include "settings/OVDateTimeViewController.h"
-#include "settings/OVImageListController.h"
+#include "settings/OVLensFlareSelectorViewController.h"
 #include "settings/OVLocationViewController.h"
 #include "settings/OVSettingsScreens.h"
 #include "settings/OVSolSysPrefsViewController.h"

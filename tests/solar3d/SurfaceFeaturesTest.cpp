@@ -18,6 +18,9 @@
 #include "gfx/CGLSkyLabel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "solar3d/CGLBodyRoster.h"
+#include "solar3d/CGLLunarCraters.h"
+#include "solar3d/CGLLunarLandingSites.h"
+#include "solar3d/CGLLunarWaterFeatures.h"
 #include "solar3d/CGLMoonVR.h"
 #include "solar3d/CGLSurfaceFeatures.h"
 

@@ -30,29 +30,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/cloud/KeyValueConnection.h"
+#include "platform/cloud/ReadWriteTransaction.h"
 #include "platform/cloud/SqliteHandle.h"
+#include "platform/cloud/StoreObject.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 
 namespace ov::cloud {
-
-// An object kept in the database. The database hands out shared instances;
-// the owner's hooks make them immutable where that matters.
-class StoreObject {
- public:
-  virtual ~StoreObject() = default;
-};
-using ObjectPtr = std::shared_ptr<StoreObject>;
-
-// A plain value kept in the database (flags, tokens).
-class ValueObject final : public StoreObject {
- public:
-  explicit ValueObject(Value value) : m_Value(std::move(value)) {}
-  const Value& value() const { return m_Value; }
-
- private:
-  Value m_Value;
-};
 
 struct KeyValueHooks {
   // The object's bytes; nothing when it cannot be stored.
@@ -62,53 +47,6 @@ struct KeyValueHooks {
   std::function<ObjectPtr(const std::string& collection, const std::string& key, const Data& bytes)> deserializer;
   std::function<void(const std::string& collection, const std::string& key, StoreObject&)> preSanitizer;
   std::function<void(const std::string& collection, const std::string& key, StoreObject&)> postSanitizer;
-};
-
-class KeyValueDatabase;
-class KeyValueExtension;
-
-class ReadTransaction {
- public:
-  ReadTransaction(const ReadTransaction&) = delete;
-  ReadTransaction& operator=(const ReadTransaction&) = delete;
-
-  ObjectPtr object(const std::string& key, const std::string& collection);
-  bool hasObject(const std::string& key, const std::string& collection);
-  std::vector<std::string> keys(const std::string& collection);
-  size_t keyCount(const std::string& collection);
-  std::vector<std::string> collections();
-  // A registered extension, nullptr when there is none of that name.
-  KeyValueExtension* extension(const std::string& name);
-
-  // For extensions: the SQLite connection the transaction runs on.
-  sqlite3* sqlite() const;
-  KeyValueDatabase& database() { return m_Db; }
-
- protected:
-  friend class KeyValueDatabase;
-  explicit ReadTransaction(KeyValueDatabase& db) : m_Db(db) {}
-  KeyValueDatabase& m_Db;
-  // Objects written or removed in this transaction (removed: nullptr).
-  std::map<std::pair<std::string, std::string>, ObjectPtr> m_Written;
-};
-
-class ReadWriteTransaction final : public ReadTransaction {
- public:
-  // Stores the object under the key, replacing what was there. The
-  // pre-sanitizer runs first, then the extensions see the write, then the
-  // post-sanitizer.
-  void setObject(ObjectPtr object, const std::string& key, const std::string& collection);
-  void removeObject(const std::string& key, const std::string& collection);
-  // Something went wrong (logged): the transaction rolls back.
-  void fail() { m_Failed = true; }
-  bool failed() const { return m_Failed; }
-
- private:
-  friend class KeyValueDatabase;
-  explicit ReadWriteTransaction(KeyValueDatabase& db) : ReadTransaction(db) {}
-  void keepUndecodable(const std::string& key, const std::string& collection);
-  bool m_Failed = false;
-  Array m_Changes;
 };
 
 // Something that watches the writes of a database and keeps its own tables.
@@ -125,33 +63,6 @@ class KeyValueExtension {
   // After the commit, or after a rollback.
   virtual void didCommit() {}
   virtual void didRollback() {}
-};
-
-class KeyValueConnection {
- public:
-  void read(const std::function<void(ReadTransaction&)>& block);
-  // Answers whether the transaction committed.
-  bool readWrite(const std::function<void(ReadWriteTransaction&)>& block);
-  // The same on the connection's queue; the completion runs there after the
-  // transaction ended.
-  void asyncRead(std::function<void(ReadTransaction&)> block, std::function<void()> completion = {});
-  void asyncReadWrite(std::function<void(ReadWriteTransaction&)> block,
-                      std::function<void(bool committed)> completion = {});
-
-  // The long-lived read snapshot moves to the latest commit: answers the
-  // change notifications of the commits since the previous call.
-  Array beginLongLivedReadTransaction();
-
-  SerialQueue& queue() { return m_Queue; }
-
- private:
-  friend class KeyValueDatabase;
-  KeyValueConnection(KeyValueDatabase& db, const std::string& name) : m_Db(db), m_Queue(name) {}
-  KeyValueDatabase& m_Db;
-  std::mutex m_SnapshotLock;
-  bool m_LongLived = false;
-  Array m_Unseen;
-  SerialQueue m_Queue;
 };
 
 class KeyValueDatabase {
