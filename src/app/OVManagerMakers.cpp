@@ -29,11 +29,8 @@
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
 #include "layers/OVDelighterManager.h"
-#include "online/OVAllenTelescopeArray.h"
-#include "online/OVNSNScreens.h"
-#include "online/OVTickerView.h"
+#include "online/OVOnlineFeeds.h"
 #include "online/OVTelescopeArrayOverlay.h"
-#include "online/OVUserBeacons.h"
 #include "settings/OVSettingsScreens.h"
 #include "skyview/OVGestureManager.h"
 #include "skyview/OVPickManager.h"
@@ -82,13 +79,8 @@ void registerManagerMakers() {
   OVDSOFindViewController::registerWithDSOManager();
   OVFavoritesListViewController::registerWithFavoritesManager();
 
-  // The online services: the camera's telescope-array status (the client is made by the
-  // first "centerSETI"), the user beacon of start-up, sensors and display manager, and the
-  // display manager's club-event list.
-  OVAllenTelescopeArray::registerProvider();
-  OVUserBeacons::registerProvider();
-  OVNewsManager::registerSlots();
-  OVTickerView::registerProvider();  // the news ticker of the host's showTicker
+  // The online feeds: the telescope-array status, the user beacon, the club events, the news ticker.
+  OVOnlineFeeds::registerAtStart();
 
   OVSupervisor::setTickAstronomy({
       .setJulianDate = [](double jd) { setJulianDate(jd); },
