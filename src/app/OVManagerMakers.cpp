@@ -24,7 +24,6 @@
 #include "online/OVOnboardingManager.h"
 #include "online/OVTutorial.h"
 #include "layers/CGLCometCollection.h"
-#include "layers/CGLMarkerManager.h"
 #include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
@@ -94,10 +93,14 @@ void registerSkyLayers() {
   // One line a layer, in any order: the sky view calls them in their call
   // order, each in the views its rule names (OVSkyLayer.h).
   using L = OVSkyLayerSlot;
-  OVSkyLayers::registerLayer(L::StarEngine, {"star engine", CGLStarEngine::makeSkyLayer, nullptr, true});
+  // Made at start, with what they make ahead while the splash shows.
+  OVSkyLayers::registerLayer(L::StarEngine,
+                             {"star engine", CGLStarEngine::makeSkyLayer, nullptr, true, CGLStarEngine::makeAhead});
   OVSkyLayers::registerLayer(L::DeepSky, {"deep sky", OVDSOManager::makeSkyLayer});
-  OVSkyLayers::registerLayer(L::SolarSystem, {"solar system", CGLSolarSystemVR::makeSkyLayer, nullptr, true});
-  OVSkyLayers::registerLayer(L::ShadowMap, {"shadow map", CGLShadowManager::makeSkyLayer, nullptr, true});
+  OVSkyLayers::registerLayer(
+      L::SolarSystem, {"solar system", CGLSolarSystemVR::makeSkyLayer, nullptr, true, CGLSolarSystemVR::makeAhead});
+  OVSkyLayers::registerLayer(L::ShadowMap, {"shadow map", CGLShadowManager::makeSkyLayer, nullptr, true,
+                                            [] { CGLShadowManager::getObject(true); }});
   OVSkyLayers::registerStereoRenderer(CGLStereoView::makeStereoRenderer);
   CGLSkyPassSteps::registerSlots();  // markers, ground, airglow, night vision
   OVSkyLayers::registerLayer(L::PickHighlight,
@@ -110,9 +113,4 @@ void registerSkyLayers() {
       {"trace marker", [](OVSkyviewES2&) { return OVDelighterManager::getShared(); }, OVDelighterManager::drawsIn});
   OVSkyLayers::registerLayer(
       L::TelescopeArray, {"telescope array", OVTelescopeArrayOverlay::makeSkyLayer, OVTelescopeArrayOverlay::drawsIn});
-  // What the layers made at start make that needs no sky view, made while the splash shows.
-  OVSkyLayers::registerAhead(L::StarEngine, CGLStarEngine::makeAhead);
-  OVSkyLayers::registerAhead(L::Markers, [] { CGLMarkerManager::getObject(true)->buildAhead(); });
-  OVSkyLayers::registerAhead(L::SolarSystem, CGLSolarSystemVR::makeAhead);
-  OVSkyLayers::registerAhead(L::ShadowMap, [] { CGLShadowManager::getObject(true); });
 }
