@@ -1,5 +1,6 @@
 // The online feeds' answers: any bytes give each feed's records or nothing,
-// and whatever parses answers every look-up without reading outside it.
+// and whatever parses answers every look-up without reading outside it. Every
+// feed of the table is parsed; the ones below are also checked field by field.
 
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 #include "online/OVAllenTelescopeArray.h"
 #include "online/OVExoplanets.h"
 #include "online/OVNightSkyNetwork.h"
+#include "online/OVOnlineFeeds.h"
 #include "online/OVUserBeacons.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -16,6 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  for (const OVOnlineFeed& feed : OVOnlineFeeds::rows()) (void)feed.parses(data, size);
   if (auto status = OVAllenTelescopeArray::parseStatus(data, size)) {
     if (status->statustext < 1 || status->statustext > 4) std::abort();
     for (const OVBeamRecord& beam : status->beamArray) {

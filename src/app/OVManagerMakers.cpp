@@ -24,16 +24,12 @@
 #include "online/OVOnboardingManager.h"
 #include "online/OVTutorial.h"
 #include "layers/CGLCometCollection.h"
-#include "layers/CGLMarkerManager.h"
 #include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
 #include "layers/OVDelighterManager.h"
-#include "online/OVAllenTelescopeArray.h"
-#include "online/OVNSNScreens.h"
-#include "online/OVTickerView.h"
+#include "online/OVOnlineFeeds.h"
 #include "online/OVTelescopeArrayOverlay.h"
-#include "online/OVUserBeacons.h"
 #include "settings/OVSettingsScreens.h"
 #include "skyview/OVGestureManager.h"
 #include "skyview/OVPickManager.h"
@@ -82,13 +78,8 @@ void registerManagerMakers() {
   OVDSOFindViewController::registerWithDSOManager();
   OVFavoritesListViewController::registerWithFavoritesManager();
 
-  // The online services: the camera's telescope-array status (the client is made by the
-  // first "centerSETI"), the user beacon of start-up, sensors and display manager, and the
-  // display manager's club-event list.
-  OVAllenTelescopeArray::registerProvider();
-  OVUserBeacons::registerProvider();
-  OVNewsManager::registerSlots();
-  OVTickerView::registerProvider();  // the news ticker of the host's showTicker
+  // The online feeds: the telescope-array status, the user beacon, the club events, the news ticker.
+  OVOnlineFeeds::registerAtStart();
 
   OVSupervisor::setTickAstronomy({
       .setJulianDate = [](double jd) { setJulianDate(jd); },
@@ -102,10 +93,14 @@ void registerSkyLayers() {
   // One line a layer, in any order: the sky view calls them in their call
   // order, each in the views its rule names (OVSkyLayer.h).
   using L = OVSkyLayerSlot;
-  OVSkyLayers::registerLayer(L::StarEngine, {"star engine", CGLStarEngine::makeSkyLayer, nullptr, true});
+  // Made at start, with what they make ahead while the splash shows.
+  OVSkyLayers::registerLayer(L::StarEngine,
+                             {"star engine", CGLStarEngine::makeSkyLayer, nullptr, true, CGLStarEngine::makeAhead});
   OVSkyLayers::registerLayer(L::DeepSky, {"deep sky", OVDSOManager::makeSkyLayer});
-  OVSkyLayers::registerLayer(L::SolarSystem, {"solar system", CGLSolarSystemVR::makeSkyLayer, nullptr, true});
-  OVSkyLayers::registerLayer(L::ShadowMap, {"shadow map", CGLShadowManager::makeSkyLayer, nullptr, true});
+  OVSkyLayers::registerLayer(
+      L::SolarSystem, {"solar system", CGLSolarSystemVR::makeSkyLayer, nullptr, true, CGLSolarSystemVR::makeAhead});
+  OVSkyLayers::registerLayer(L::ShadowMap, {"shadow map", CGLShadowManager::makeSkyLayer, nullptr, true,
+                                            [] { CGLShadowManager::getObject(true); }});
   OVSkyLayers::registerStereoRenderer(CGLStereoView::makeStereoRenderer);
   CGLSkyPassSteps::registerSlots();  // markers, ground, airglow, night vision
   OVSkyLayers::registerLayer(L::PickHighlight,
@@ -118,9 +113,4 @@ void registerSkyLayers() {
       {"trace marker", [](OVSkyviewES2&) { return OVDelighterManager::getShared(); }, OVDelighterManager::drawsIn});
   OVSkyLayers::registerLayer(
       L::TelescopeArray, {"telescope array", OVTelescopeArrayOverlay::makeSkyLayer, OVTelescopeArrayOverlay::drawsIn});
-  // What the layers made at start make that needs no sky view, made while the splash shows.
-  OVSkyLayers::registerAhead(L::StarEngine, CGLStarEngine::makeAhead);
-  OVSkyLayers::registerAhead(L::Markers, [] { CGLMarkerManager::getObject(true)->buildAhead(); });
-  OVSkyLayers::registerAhead(L::SolarSystem, CGLSolarSystemVR::makeAhead);
-  OVSkyLayers::registerAhead(L::ShadowMap, [] { CGLShadowManager::getObject(true); });
 }

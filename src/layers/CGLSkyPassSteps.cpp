@@ -59,7 +59,8 @@ namespace CGLSkyPassSteps {
 
 void registerSlots() {
   OVSkyLayers::registerLayer(OVSkyLayerSlot::Markers,
-                             {"markers", [](OVSkyviewES2&) { return std::make_shared<MarkersSlot>(); }, nullptr, true});
+                             {"markers", [](OVSkyviewES2&) { return std::make_shared<MarkersSlot>(); }, nullptr, true,
+                              [] { CGLMarkerManager::getObject(true)->buildAhead(); }});
   registerOverlay<CGLGround>(OVSkyLayerSlot::Ground, "ground", groundDrawsIn);
   // The airglow over the ground, with flag 142.
   registerOverlay<CGLAirGlow>(OVSkyLayerSlot::Airglow, "airglow",

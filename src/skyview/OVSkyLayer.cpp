@@ -19,10 +19,13 @@ Registry& registry() {
 
 void OVSkyLayers::registerLayer(OVSkyLayerSlot order, Entry entry) {
   registry().aheads.erase(order);
-  if (entry.make)
-    registry().entries[order] = std::move(entry);
-  else
+  if (!entry.make) {
     registry().entries.erase(order);
+    return;
+  }
+  if (entry.ahead) registry().aheads[order] = std::move(entry.ahead);
+  entry.ahead = nullptr;
+  registry().entries[order] = std::move(entry);
 }
 
 void OVSkyLayers::registerFactory(OVSkyLayerSlot order, Factory factory) {  // offered
@@ -30,7 +33,7 @@ void OVSkyLayers::registerFactory(OVSkyLayerSlot order, Factory factory) {  // o
   registry().aheads.erase(order);
 }
 
-void OVSkyLayers::registerAhead(OVSkyLayerSlot order, std::function<void()> work) {
+void OVSkyLayers::registerAhead(OVSkyLayerSlot order, std::function<void()> work) {  // offered
   registry().aheads[order] = std::move(work);
 }
 

@@ -13,10 +13,9 @@
 // A layer made at start is made when the sky view starts; any other at the
 // first view its rule lets it draw in, so a layer that is off costs nothing.
 // What making a layer at start takes that needs no sky view (its tables,
-// buffers and programs) may be registered as its ahead work (registerAhead,
-// after the layer): a window's start does it while the splash shows, before
-// the launch step makes the sky view, so the sky comes up sooner; the factory
-// then finds it done.
+// buffers and programs) may be its ahead work, in the same row: a window's
+// start does it while the splash shows, before the launch step makes the sky
+// view, so the sky comes up sooner; the factory then finds it done.
 // A factory that answers nothing leaves its place empty, and it is skipped.
 //
 // Per drawn view (the main view, each eye of a stereo pair, the picture-in-
@@ -105,9 +104,13 @@ class OVSkyLayers {
     Factory make;
     Rule drawsIn = nullptr;  // nullptr: every view
     bool madeAtStart = false;
+    // A layer made at start: its work that needs no sky view, done ahead
+    // while a window's splash shows (makeNextAhead); nullptr: none.
+    std::function<void()> ahead = nullptr;
   };
 
-  // Registers (or, with an empty factory, empties) the layer of a call order.
+  // Registers (or, with an empty factory, empties) the layer of a call order,
+  // with its ahead work.
   static void registerLayer(OVSkyLayerSlot order, Entry entry);
   // Another factory at a call order, keeping the name, rule and start
   // registered there (tests put layers of their own under the real rules);
@@ -115,8 +118,8 @@ class OVSkyLayers {
   static void registerFactory(OVSkyLayerSlot order, Factory factory);
   static void registerStereoRenderer(StereoFactory factory);
 
-  // The ahead work of the layer made at start at a call order (registering
-  // the layer or another factory there again drops it).
+  // Another ahead work for the layer made at start at a call order
+  // (registering the layer or another factory there again drops it).
   static void registerAhead(OVSkyLayerSlot order, std::function<void()> work);
   // Does the ahead work of the next layer made at start that has some not
   // yet done, in call order, on the main thread with the GL context current;

@@ -1,0 +1,42 @@
+#include "online/OVOnlineFeeds.h"
+
+#include <array>
+
+#include "online/OVAllenTelescopeArray.h"
+#include "online/OVExoplanets.h"
+#include "online/OVNSNScreens.h"
+#include "online/OVNewsSources.h"
+#include "online/OVNightSkyNetwork.h"
+#include "online/OVTickerView.h"
+#include "online/OVUserBeacons.h"
+
+namespace {
+
+// clang-format off
+constexpr std::array kFeeds = {
+    // The camera's telescope-array status; the client is made by the first "centerSETI".
+    OVOnlineFeed{"telescope array", OVAllenTelescopeArray::registerProvider,
+                 [](const void* d, size_t n) { return OVAllenTelescopeArray::parseStatus(d, n) != nullptr; }},
+    // Asked for the array's targets while it observes.
+    OVOnlineFeed{"exoplanet archive", nullptr,
+                 [](const void* d, size_t n) { return OVExoplanets::parseTable(d, n).has_value(); }},
+    // The beacon calls of start-up, the sensors and the display manager.
+    OVOnlineFeed{"user beacon", OVUserBeacons::registerProvider,
+                 [](const void* d, size_t n) { return OVUserBeacons::parseList(d, n).has_value(); }},
+    // The display manager's club-event list.
+    OVOnlineFeed{"club events", OVNewsManager::registerSlots,
+                 [](const void* d, size_t n) { return OVNightSkyNetwork::parseEvents(d, n).has_value(); }},
+    // The news ticker of the host's showTicker.
+    OVOnlineFeed{"news ticker", OVTickerView::registerProvider,
+                 [](const void* d, size_t n) { return OVNewsFeedParser::parse(d, n).ok; }},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const OVOnlineFeed> OVOnlineFeeds::rows() { return kFeeds; }  // offered
+
+void OVOnlineFeeds::registerAtStart() {
+  for (const OVOnlineFeed& feed : kFeeds)
+    if (feed.atStart) feed.atStart();
+}
