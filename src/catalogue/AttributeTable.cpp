@@ -70,7 +70,7 @@ void AttributeTable::setAttributes(int64_t uuid, const ObjectRecord& record) {
   };
 
   std::lock_guard<std::mutex> writing(writerLock());
-  Connection c(openPath(), SQLITE_OPEN_READWRITE);
+  CatalogueConnection c(openPath(), SQLITE_OPEN_READWRITE);
   // Not written (a full disk, another process holding the file): the user
   // hears it, once a run.
   auto notStored = [&] {
@@ -82,10 +82,11 @@ void AttributeTable::setAttributes(int64_t uuid, const ObjectRecord& record) {
     // A new row: the record's names and position, and its marks as given
     // (0 for a mark the record does not carry: a list counts NULL as no mark,
     // but a NULL would travel as "unknown").
-    Statement insert(c.db(),
-                     "INSERT INTO [attributed objects] (uuid, favorite, viewed, bestname, subClass, propername, "
-                     "datatype, description, comboname, shortdesc, locked, RA_Radians, DEC_Radians) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+    CatalogueStatement insert(
+        c.db(),
+        "INSERT INTO [attributed objects] (uuid, favorite, viewed, bestname, subClass, propername, "
+        "datatype, description, comboname, shortdesc, locked, RA_Radians, DEC_Radians) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
     // clang-format off
     const Params values = {uuid,           int64_t{favorite.value_or(0) != 0}, int64_t{viewed.value_or(0) != 0},
                            text("bestname"), text("subClass"),                  propername,
@@ -98,9 +99,9 @@ void AttributeTable::setAttributes(int64_t uuid, const ObjectRecord& record) {
       ok = true;
     } else if (rc == SQLITE_CONSTRAINT) {
       // The row exists: change only the attributes the record carries.
-      Statement update(c.db(),
-                       "UPDATE [attributed objects] SET favorite = coalesce(?1, favorite), "
-                       "locked = coalesce(?2, locked), viewed = coalesce(?3, viewed) WHERE uuid = ?4");
+      CatalogueStatement update(c.db(),
+                                "UPDATE [attributed objects] SET favorite = coalesce(?1, favorite), "
+                                "locked = coalesce(?2, locked), viewed = coalesce(?3, viewed) WHERE uuid = ?4");
       ok = update && update.bind({flag(favorite), flag(locked), flag(viewed), uuid}) &&
            sqlite3_step(update.get()) == SQLITE_DONE;
       if (ok) m_Queries.setAffectedRows(sqlite3_changes(c.db()));

@@ -6,7 +6,7 @@
 
 namespace ov::catalogue {
 
-Connection::Connection(const std::string& path, int flags) {
+CatalogueConnection::CatalogueConnection(const std::string& path, int flags) {
   // A "file:" name is a URI (this run's copy in memory); others are paths.
   const int rc = sqlite3_open_v2(path.c_str(), &m_DB, flags | SQLITE_OPEN_URI, nullptr);
   if (rc != SQLITE_OK) {
@@ -21,13 +21,13 @@ Connection::Connection(const std::string& path, int flags) {
   sqlite3_exec(m_DB, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
 }
 
-Connection::~Connection() {
+CatalogueConnection::~CatalogueConnection() {
   if (m_DB) sqlite3_close_v2(m_DB);
 }
 
-const char* Connection::error() const { return m_DB ? sqlite3_errmsg(m_DB) : "not open"; }
+const char* CatalogueConnection::error() const { return m_DB ? sqlite3_errmsg(m_DB) : "not open"; }
 
-bool Connection::exec(const char* sql) {
+bool CatalogueConnection::exec(const char* sql) {
   char* message = nullptr;
   if (sqlite3_exec(m_DB, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
   OV_LOG_ERROR("catalogue: \"%s\" failed: %s", sql, message ? message : error());

@@ -14,14 +14,14 @@ namespace ov::catalogue {
 // How long a connection waits for another one's lock.
 constexpr int kBusyTimeoutMilliseconds = 5000;
 
-class Connection {
+class CatalogueConnection {
  public:
   // `flags`: SQLITE_OPEN_READWRITE or SQLITE_OPEN_READONLY (a URI is always
   // allowed). A file that cannot be opened is logged; the connection is false.
-  Connection(const std::string& path, int flags);
-  ~Connection();
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
+  CatalogueConnection(const std::string& path, int flags);
+  ~CatalogueConnection();
+  CatalogueConnection(const CatalogueConnection&) = delete;
+  CatalogueConnection& operator=(const CatalogueConnection&) = delete;
 
   sqlite3* db() const { return m_DB; }
   explicit operator bool() const { return m_DB != nullptr; }

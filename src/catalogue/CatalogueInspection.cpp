@@ -13,8 +13,8 @@ bool isDamage(sqlite3* db) {
   return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
 }
 
-std::string quickCheck(Connection& c, bool& damaged) {
-  Statement check(c.db(), "PRAGMA quick_check(1)");
+std::string quickCheck(CatalogueConnection& c, bool& damaged) {
+  CatalogueStatement check(c.db(), "PRAGMA quick_check(1)");
   if (!check || sqlite3_step(check.get()) != SQLITE_ROW) {
     damaged = isDamage(c.db());
     return std::string(damaged ? "is not a database: " : "cannot be read now: ") + c.error();
@@ -29,7 +29,7 @@ std::string quickCheck(Connection& c, bool& damaged) {
 
 CatalogueFacts inspectCatalogue(const std::string& path, bool writable, Check depth) {
   CatalogueFacts facts;
-  Connection c(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+  CatalogueConnection c(path, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
   if (!c) {
     facts.problem = "cannot be opened";
     return facts;
@@ -38,21 +38,22 @@ CatalogueFacts inspectCatalogue(const std::string& path, bool writable, Check de
     facts.problem = quickCheck(c, facts.damaged);
     if (!facts.problem.empty()) return facts;
   } else {
-    Statement schema(c.db(), "SELECT count(*) FROM sqlite_master");
+    CatalogueStatement schema(c.db(), "SELECT count(*) FROM sqlite_master");
     if (!schema || sqlite3_step(schema.get()) != SQLITE_ROW) {
       facts.damaged = isDamage(c.db());
       facts.problem = std::string(facts.damaged ? "is not a database: " : "cannot be read now: ") + c.error();
       return facts;
     }
   }
-  Statement table(c.db(), "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='attributed objects'");
+  CatalogueStatement table(c.db(),
+                           "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='attributed objects'");
   const int tableStep = table ? sqlite3_step(table.get()) : SQLITE_ERROR;
   if (tableStep != SQLITE_ROW || sqlite3_column_int(table.get(), 0) != 1) {
     facts.damaged = tableStep == SQLITE_ROW || isDamage(c.db());
     facts.problem = facts.damaged ? "has no attribute table" : std::string("cannot be read now: ") + c.error();
     return facts;
   }
-  Statement version(c.db(), "PRAGMA user_version");
+  CatalogueStatement version(c.db(), "PRAGMA user_version");
   if (!version || sqlite3_step(version.get()) != SQLITE_ROW) {
     facts.damaged = isDamage(c.db());
     facts.problem = std::string("has no version: ") + c.error();

@@ -35,7 +35,7 @@ enum class Check {
 
 // Answers the quick check of an open catalogue: empty when sound, else the
 // problem; `damaged` tells whether it is damage rather than a read failing now.
-std::string quickCheck(Connection& c, bool& damaged);
+std::string quickCheck(CatalogueConnection& c, bool& damaged);
 
 // Whether a file is a sound catalogue (it passes the check asked for and has
 // the attribute table and a version), and its version. The working copy is

@@ -50,8 +50,8 @@ bool installCatalogue(const std::string& bundle, const std::string& working, con
   if (!carryFrom.empty()) {
     bool carried = false;
     {
-      Connection c(incoming, SQLITE_OPEN_READWRITE);
-      Statement attach(c.db(), "ATTACH DATABASE ?1 AS previous");
+      CatalogueConnection c(incoming, SQLITE_OPEN_READWRITE);
+      CatalogueStatement attach(c.db(), "ATTACH DATABASE ?1 AS previous");
       if (c && attach && attach.bind({carryFrom}) && sqlite3_step(attach.get()) == SQLITE_DONE) {
         carried = c.exec("BEGIN IMMEDIATE TRANSACTION") && c.exec(kCarryAttributes) && c.exec("COMMIT TRANSACTION");
         if (!carried) sqlite3_exec(c.db(), "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);

@@ -13,9 +13,9 @@ namespace ov::catalogue {
 std::optional<Rows> CatalogueQueries::runQuery(const std::string& sql, bool isQueryExecutable, const Params& params) {
   std::unique_lock<std::mutex> writing(writerLock(), std::defer_lock);
   if (isQueryExecutable) writing.lock();
-  Connection c(m_WorkingCopy.openPath(), SQLITE_OPEN_READWRITE);
+  CatalogueConnection c(m_WorkingCopy.openPath(), SQLITE_OPEN_READWRITE);
   if (!c) return std::nullopt;
-  Statement st(c.db(), sql);
+  CatalogueStatement st(c.db(), sql);
   if (!st || !st.bind(params)) return std::nullopt;
 
   if (isQueryExecutable) {
@@ -36,9 +36,9 @@ std::optional<Rows> CatalogueQueries::runQuery(const std::string& sql, bool isQu
 
 bool CatalogueQueries::forEachRowFromDB(const std::string& sql, const std::function<void(ObjectRecord&&)>& each,
                                         const Params& params) {
-  Connection c(m_WorkingCopy.openPath(), SQLITE_OPEN_READWRITE);
+  CatalogueConnection c(m_WorkingCopy.openPath(), SQLITE_OPEN_READWRITE);
   if (!c) return false;
-  Statement st(c.db(), sql);
+  CatalogueStatement st(c.db(), sql);
   if (!st || !st.bind(params)) return false;
   return stepRows(c, st, sql, each);
 }
@@ -53,9 +53,9 @@ void CatalogueQueries::executeQuery(const std::string& sql, const Params& params
 
 bool CatalogueQueries::insertRow(const std::string& sql, const Params& params) {  // offered
   std::lock_guard<std::mutex> writing(writerLock());
-  Connection c(m_WorkingCopy.openPath(), SQLITE_OPEN_READWRITE);
+  CatalogueConnection c(m_WorkingCopy.openPath(), SQLITE_OPEN_READWRITE);
   if (!c) return false;
-  Statement st(c.db(), sql);
+  CatalogueStatement st(c.db(), sql);
   if (!st || !st.bind(params)) return false;
   const int rc = sqlite3_step(st.get());
   if (rc == SQLITE_DONE) {

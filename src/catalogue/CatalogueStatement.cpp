@@ -9,7 +9,7 @@
 
 namespace ov::catalogue {
 
-Statement::Statement(sqlite3* db, const std::string& sql) {
+CatalogueStatement::CatalogueStatement(sqlite3* db, const std::string& sql) {
   // Only the first statement of the text is compiled; the rest is ignored.
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &m_Stmt, nullptr) != SQLITE_OK) {
     OV_LOG_ERROR("catalogue: cannot prepare \"%s\": %s", sql.c_str(), sqlite3_errmsg(db));
@@ -18,9 +18,9 @@ Statement::Statement(sqlite3* db, const std::string& sql) {
   }
 }
 
-Statement::~Statement() { sqlite3_finalize(m_Stmt); }
+CatalogueStatement::~CatalogueStatement() { sqlite3_finalize(m_Stmt); }
 
-bool Statement::bind(const std::vector<ov::Value>& params) {
+bool CatalogueStatement::bind(const std::vector<ov::Value>& params) {
   int i = 0;
   for (const ov::Value& v : params) {
     ++i;
@@ -66,7 +66,8 @@ ObjectRecord recordFromRow(sqlite3_stmt* stmt) {
   return record;
 }
 
-bool stepRows(Connection& c, Statement& st, const std::string& sql, const std::function<void(ObjectRecord&&)>& each) {
+bool stepRows(CatalogueConnection& c, CatalogueStatement& st, const std::string& sql,
+              const std::function<void(ObjectRecord&&)>& each) {
   int rc;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     ObjectRecord record = recordFromRow(st.get());

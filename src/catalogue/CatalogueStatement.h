@@ -14,14 +14,14 @@ struct sqlite3_stmt;
 
 namespace ov::catalogue {
 
-class Statement {
+class CatalogueStatement {
  public:
   // Only the first statement of the text is compiled; the rest is ignored.
   // A statement that does not compile is logged; the statement is false.
-  Statement(sqlite3* db, const std::string& sql);
-  ~Statement();
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
+  CatalogueStatement(sqlite3* db, const std::string& sql);
+  ~CatalogueStatement();
+  CatalogueStatement(const CatalogueStatement&) = delete;
+  CatalogueStatement& operator=(const CatalogueStatement&) = delete;
 
   sqlite3_stmt* get() const { return m_Stmt; }
   explicit operator bool() const { return m_Stmt != nullptr; }
@@ -40,6 +40,7 @@ ObjectRecord recordFromRow(sqlite3_stmt* stmt);
 
 // Steps a prepared query, handing each row with a key to `each`; false
 // (logged) when stepping fails.
-bool stepRows(Connection& c, Statement& st, const std::string& sql, const std::function<void(ObjectRecord&&)>& each);
+bool stepRows(CatalogueConnection& c, CatalogueStatement& st, const std::string& sql,
+              const std::function<void(ObjectRecord&&)>& each);
 
 }  // namespace ov::catalogue

@@ -42,7 +42,7 @@ void DeveloperRoutines::updateRow(int mode, const std::string& sql, const Params
   if (!openFailed) {
     OV_ASSERT(batch != nullptr);
     std::lock_guard<std::mutex> writing(writerLock());
-    Statement st(batch, sql);
+    CatalogueStatement st(batch, sql);
     // The routines' statements are the code's own: one that does not
     // compile is a programming error.
     OV_ASSERT(st && "updateRow: statement does not prepare");

@@ -191,7 +191,7 @@ void WorkingCopy::endRun() {
   unlockWorkingCopy(working);
   ov::FileLock last(working, ov::FileLock::Mode::Exclusive, 0.0, true);
   if (!last.held()) return;
-  const Heartbeat beat(ov::FileLock::lockPathFor(working));  // a start meanwhile waits for this
+  const LockHeartbeat beat(ov::FileLock::lockPathFor(working));  // a start meanwhile waits for this
   // The last connection to close folds the write-ahead log back into the file.
   if (m_Keeper) sqlite3_close_v2(m_Keeper);
   m_Keeper = nullptr;

@@ -14,30 +14,11 @@ namespace fs = std::filesystem;
 
 namespace ov::catalogue {
 
-Heartbeat::Heartbeat(std::string lockFile) : m_LockFile(std::move(lockFile)), m_Thread([this] { run(); }) {}
-
-Heartbeat::~Heartbeat() {
-  {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Stop = true;
-  }
-  m_Wake.notify_all();
-  m_Thread.join();
-}
-
-void Heartbeat::run() {
-  std::unique_lock<std::mutex> lock(m_Lock);
-  while (!m_Stop) {
-    ::utimensat(AT_FDCWD, m_LockFile.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
-    m_Wake.wait_for(lock, std::chrono::duration<double>(kBeatSeconds), [this] { return m_Stop; });
-  }
-}
-
 namespace {
 
 struct InstanceLock {
   std::unique_ptr<ov::FileLock> lock;
-  std::unique_ptr<Heartbeat> beat;  // while the lock is held alone
+  std::unique_ptr<LockHeartbeat> beat;  // while the lock is held alone
 };
 
 // This process's locks, by working copy.
@@ -82,7 +63,7 @@ std::unique_ptr<ov::FileLock> waitToShare(const std::string& working) {
 CopyLock lockWorkingCopy(const std::string& working) {
   auto alone = std::make_unique<ov::FileLock>(working, ov::FileLock::Mode::Exclusive, 0.0, true);
   if (alone->held()) {
-    auto beat = std::make_unique<Heartbeat>(ov::FileLock::lockPathFor(working));
+    auto beat = std::make_unique<LockHeartbeat>(ov::FileLock::lockPathFor(working));
     std::lock_guard<std::mutex> lock(instanceLocksLock());
     instanceLocks()[working] = InstanceLock{std::move(alone), std::move(beat)};
     return CopyLock::Alone;

@@ -3,38 +3,19 @@
 // lock (FileLock) shared for as long as it uses the copy; one that finds the
 // lock free takes it alone to make, replace or update the copy, and shares
 // it once done. While it holds the lock alone it touches the lock file every
-// kBeatSeconds (Heartbeat): an instance waiting to share the copy waits as
+// kBeatSeconds (LockHeartbeat): an instance waiting to share the copy waits as
 // long as the holder is at work, and no longer than kSilenceSeconds for one
 // that is stopped or hung.
 
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
+
+#include "catalogue/LockHeartbeat.h"
 
 namespace ov::catalogue {
 
-constexpr double kBeatSeconds = 0.25;
 constexpr double kSilenceSeconds = 3.0;
 // Even a holder at work is waited for no longer than this.
 constexpr double kInstallPatience = 60.0;
-
-// Touches a lock file every kBeatSeconds while it lives.
-class Heartbeat {
- public:
-  explicit Heartbeat(std::string lockFile);
-  ~Heartbeat();
-  Heartbeat(const Heartbeat&) = delete;
-  Heartbeat& operator=(const Heartbeat&) = delete;
-
- private:
-  void run();
-  std::string m_LockFile;
-  std::mutex m_Lock;
-  std::condition_variable m_Wake;
-  bool m_Stop = false;
-  std::thread m_Thread;  // last: it starts once the rest is made
-};
 
 enum class CopyLock {
   Alone,          // no other instance has the copy (or no lock can be had at all)

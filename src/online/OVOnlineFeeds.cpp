@@ -5,7 +5,7 @@
 #include "online/OVAllenTelescopeArray.h"
 #include "online/OVExoplanets.h"
 #include "online/OVNSNScreens.h"
-#include "online/OVNewsSources.h"
+#include "online/OVNewsFeedParser.h"
 #include "online/OVNightSkyNetwork.h"
 #include "online/OVTickerView.h"
 #include "online/OVUserBeacons.h"
