@@ -144,13 +144,24 @@ def relocations(binary):
     return slots
 
 
-REF = re.compile(r"\b(?:call|jmp|j[a-z]+)\s+([0-9a-f]+) <|# ([0-9a-f]+) <|\$0x([0-9a-f]+)\b")
+REF = re.compile(r"\b(?:call|jmp|j[a-z]+)\s+([0-9a-f]+) <|# ([0-9a-f]+) <")
+# A constant in an instruction. In a position-independent program code takes an
+# address only relative to the instruction (the "# addr <" form above), so a
+# constant that happens to fall inside a function (3600000, an hour in
+# milliseconds, did) is a number, not a reference; only a fixed-address program
+# loads addresses as constants, and then at a function's first byte.
+IMMEDIATE = re.compile(r"\$0x([0-9a-f]+)\b")
 HEAD = re.compile(r"^([0-9a-f]+) <")
 
 
+def position_independent(binary):
+    return any(line.split()[:2] == ["Type:", "DYN"] for line in run("readelf", "-h", binary).splitlines())
+
+
 def code_references(binary):
-    """Start address of each function -> addresses its code refers to."""
+    """Start address of each function -> (addresses its code refers to, constants it loads)."""
     refs = collections.defaultdict(set)
+    constants = collections.defaultdict(set)
     current = None
     proc = subprocess.Popen(["objdump", "-d", "--no-show-raw-insn", binary],
                             stdout=subprocess.PIPE, text=True, bufsize=1 << 20)
@@ -162,10 +173,11 @@ def code_references(binary):
         if current is None:
             continue
         for m in REF.finditer(line):
-            value = m.group(1) or m.group(2) or m.group(3)
-            refs[current].add(int(value, 16))
+            refs[current].add(int(m.group(1) or m.group(2), 16))
+        for m in IMMEDIATE.finditer(line):
+            constants[current].add(int(m.group(1), 16))
     proc.wait()
-    return refs
+    return refs, constants
 
 
 def short_name(plain):
@@ -290,11 +302,15 @@ def main():
         return None
 
     edges = collections.defaultdict(set)
-    for fn, targets in code_references(args.binary).items():
+    refs, constants = code_references(args.binary)
+    for fn, targets in refs.items():
         for t in targets:
             o = owner(t)
             if o is not None and o != fn:
                 edges[fn].add(o)
+    if not position_independent(args.binary):
+        for fn, values in constants.items():
+            edges[fn].update(v for v in values if v != fn and owner(v) == v)
     for slot, value in relocations(args.binary).items():
         holder, target = owner(slot), owner(value)
         if holder is not None and target is not None:

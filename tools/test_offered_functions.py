@@ -4,8 +4,9 @@
 The program links a static library laid out as the build lays out ours (objects
 under "<target>.dir/src/"): one source with two panes of the same shape, one used
 and one never made, both with a second base (so the compiler makes thunks), and
-one source nothing calls into, which the linker leaves out of the program; and
-two overloads of one name, the one called defined first.
+one source nothing calls into, which the linker leaves out of the program;
+two overloads of one name, the one called defined first; and a function at a
+fixed place whose address range holds a number the program uses.
 """
 import os
 import subprocess
@@ -50,6 +51,8 @@ Source* makeUnused() { return new UnusedPane; }  // offered
 int size(int a) { return a; }
 
 int size(const char* s, int a) { return size(a) + (s ? 1 : 0); }  // offered
+
+__attribute__((section(".far_text"), noinline)) int farAway(int a) { return a * 3 + 1; }  // offered
 """,
     "src/lib/Spare.cpp": """// offered file: a spare part nothing calls.
 int spare() { return 3; }
@@ -58,7 +61,9 @@ int spare() { return 3; }
 
 int main() {
   Source* s = makeUsed();
-  int n = s->rows() + size(0);
+  // A number that falls inside farAway, which the link puts at 0x800000.
+  volatile long hour = 0x800004;
+  int n = s->rows() + size(0) + (hour == 1 ? 1 : 0);
   delete s;
   return n == 1 ? 0 : 1;
 }
@@ -93,7 +98,8 @@ class OfferedFunctionsTest(unittest.TestCase):
         sh("ar", "rcs", library, os.path.join(objects, "Panes.cpp.o"), os.path.join(objects, "Spare.cpp.o"),
            cwd=cls.root)
         cls.program = os.path.join(cls.root, "build", "prog")
-        sh("g++", "-pie", os.path.join(app, "main.cpp.o"), library, "-o", cls.program, cwd=cls.root)
+        sh("g++", "-pie", os.path.join(app, "main.cpp.o"), library, "-Wl,--section-start=.far_text=0x800000", "-o",
+           cls.program, cwd=cls.root)
 
     @classmethod
     def tearDownClass(cls):
@@ -116,6 +122,10 @@ class OfferedFunctionsTest(unittest.TestCase):
         out = self.tool().stdout.splitlines()
         self.assertIn("src/lib/Panes.cpp:13 size(char const*, int)", out)
         self.assertFalse([line for line in out if line.startswith("src/lib/Panes.cpp:11")], out)
+
+    def test_a_constant_that_falls_inside_a_function_is_not_a_call(self):
+        out = self.tool().stdout.splitlines()
+        self.assertIn("src/lib/Panes.cpp:15 farAway(int)", out)
 
     def test_names_the_source_the_linker_left_out(self):
         out = self.tool().stdout.splitlines()

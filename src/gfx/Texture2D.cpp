@@ -371,7 +371,7 @@ Texture2D::Ptr Texture2D::initWithImageInFormat(const ov::Image* image, int form
   return upload(pixels->data(), format, width, height, content, filter, "initWithImage:filter:");
 }
 
-Texture2D::Ptr Texture2D::initWithContext(std::unique_ptr<ov::BitmapContext> context, int pixelFormat) {
+Texture2D::Ptr Texture2D::initWithContext(std::unique_ptr<ov::BitmapContext> context, int pixelFormat) {  // offered
   if (!context) return nullptr;
   auto pixels = packPixels(*context, pixelFormat);
   if (!pixels) {

@@ -80,7 +80,7 @@ void OVCommManager::tellAFriend(ov::kit::ViewController* host) {
   if (!address.empty()) ov::UrlOpener::open(address);  // no mail program: nothing happens
 }
 
-void OVTextBoxViewController::loadView() {
+void OVTextBoxViewController::loadView() {  // offered
   m_View = ov::kit::View::make(ov::kit::Rect{0, 0, 320, 120});
   m_BodyView = ov::kit::View::make<ov::kit::TextView>(m_View->bounds());
   m_BodyView->setAutoresizingMask(ov::kit::FlexibleSize);
@@ -99,7 +99,7 @@ ov::kit::TextView& OVTextBoxViewController::bodyView() {  // offered
   return *m_BodyView;
 }
 
-void OVTextBoxViewController::tapped() {
+void OVTextBoxViewController::tapped() {  // offered
   if (!m_SelectedMessage.empty()) ov::NotificationCenter::defaultCenter().post(m_SelectedMessage);
 }
 
