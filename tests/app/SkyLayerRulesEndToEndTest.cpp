@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "ShellHarness.h"
+#include "app/OVManagerMakers.h"
 #include "core/OVPrefs.h"
 #include "gfx/OVFrameRequest.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -35,6 +37,37 @@ class NamedLayer : public OVSkyLayer {
 };
 
 }  // namespace
+
+// The program's start registers every layer once, at its call order, and the
+// layers of src/layers that register from their own object files are there
+// too: the program links those objects whole, or their registrars are dropped.
+TEST(SkyLayerRules, TheProgramRegistersEveryLayerOnceAtItsCallOrder) {
+  using S = OVSkyLayerSlot;
+  OVSkyLayers::resetForTesting();
+  registerSkyLayers();
+  const std::vector<std::tuple<S, std::string, bool>> expected = {{S::StarEngine, "star engine", true},
+                                                                  {S::DeepSky, "deep sky", false},
+                                                                  {S::Markers, "markers", true},
+                                                                  {S::SolarSystem, "solar system", true},
+                                                                  {S::ShadowMap, "shadow map", true},
+                                                                  {S::Comets, "comets", false},
+                                                                  {S::TraceMarker, "trace marker", false},
+                                                                  {S::TelescopeArray, "telescope array", false},
+                                                                  {S::PickHighlight, "pick highlight", false},
+                                                                  {S::Ground, "ground", false},
+                                                                  {S::Airglow, "airglow", false},
+                                                                  {S::NightVision, "night vision", false}};
+  std::vector<std::tuple<S, std::string, bool>> registered;
+  for (const auto& [slot, entry] : OVSkyLayers::entries()) {
+    EXPECT_TRUE(entry.make) << entry.name;
+    registered.emplace_back(slot, entry.name, entry.madeAtStart);
+  }
+  EXPECT_EQ(registered, expected);
+  const std::vector<S> own = OVSkyLayers::builtInSlots();
+  EXPECT_EQ(std::adjacent_find(own.begin(), own.end()), own.end()) << "two registrars at one call order";
+  EXPECT_EQ(own, (std::vector<S>{S::Markers, S::Comets, S::TraceMarker, S::Ground, S::Airglow, S::NightVision}));
+  OVSkyLayers::resetForTesting();
+}
 
 TEST(SkyLayerRules, EachViewDrawsTheLayersTheirOwnRulesLetIn) {
   using S = OVSkyLayerSlot;
