@@ -23,11 +23,8 @@
 #include "online/OVHelpManager.h"
 #include "online/OVOnboardingManager.h"
 #include "online/OVTutorial.h"
-#include "layers/CGLCometCollection.h"
-#include "layers/CGLSkyPassSteps.h"
 #include "layers/CGLStarEngine.h"
 #include "layers/OVDSOManager.h"
-#include "layers/OVDelighterManager.h"
 #include "online/OVOnlineFeeds.h"
 #include "online/OVTelescopeArrayOverlay.h"
 #include "settings/OVSettingsScreens.h"
@@ -91,7 +88,9 @@ void registerManagerMakers() {
 
 void registerSkyLayers() {
   // One line a layer, in any order: the sky view calls them in their call
-  // order, each in the views its rule names (OVSkyLayer.h).
+  // order, each in the views its rule names (OVSkyLayer.h). The layers of
+  // src/layers that register themselves (their registrars) first.
+  OVSkyLayers::registerBuiltIns();
   using L = OVSkyLayerSlot;
   // Made at start, with what they make ahead while the splash shows.
   OVSkyLayers::registerLayer(L::StarEngine,
@@ -102,15 +101,9 @@ void registerSkyLayers() {
   OVSkyLayers::registerLayer(L::ShadowMap, {"shadow map", CGLShadowManager::makeSkyLayer, nullptr, true,
                                             [] { CGLShadowManager::getObject(true); }});
   OVSkyLayers::registerStereoRenderer(CGLStereoView::makeStereoRenderer);
-  CGLSkyPassSteps::registerSlots();  // markers, ground, airglow, night vision
   OVSkyLayers::registerLayer(L::PickHighlight,
                              {"pick highlight", [](OVSkyviewES2&) { return std::make_shared<OVPickHighlightLayer>(); },
                               OVPickHighlightLayer::drawsIn});
-  OVSkyLayers::registerLayer(L::Comets, {"comets", [](OVSkyviewES2&) { return CGLCometCollection::getShared(); },
-                                         CGLCometCollection::drawsIn});
-  OVSkyLayers::registerLayer(
-      L::TraceMarker,
-      {"trace marker", [](OVSkyviewES2&) { return OVDelighterManager::getShared(); }, OVDelighterManager::drawsIn});
   OVSkyLayers::registerLayer(
       L::TelescopeArray, {"telescope array", OVTelescopeArrayOverlay::makeSkyLayer, OVTelescopeArrayOverlay::drawsIn});
 }

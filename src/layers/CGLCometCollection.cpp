@@ -60,6 +60,12 @@ CGLCometCollection& CGLCometCollection::getObject() { return *getShared(); }
 
 bool CGLCometCollection::drawsIn(const OVSkyPass& pass) { return pass.majorMode == OVViewpointNew::kPlanetarium; }
 
+namespace {
+const OVSkyLayers::Registrar cometsLayer(OVSkyLayerSlot::Comets,
+                                         {"comets", [](OVSkyviewES2&) { return CGLCometCollection::getShared(); },
+                                          CGLCometCollection::drawsIn});
+}  // namespace
+
 std::shared_ptr<CGLCometCollection> CGLCometCollection::getShared() {
   return ov::Singleton<CGLCometCollection>::getShared([] {
     const std::string path = ov::Paths::resourcePath(kTableName);

@@ -43,9 +43,8 @@ class OverlaySlot : public OVSkyLayer {
 };
 
 template <class Overlay>
-void registerOverlay(OVSkyLayerSlot order, const char* name, OVSkyLayers::Rule drawsIn) {
-  OVSkyLayers::registerLayer(order,
-                             {name, [](OVSkyviewES2&) { return std::make_shared<OverlaySlot<Overlay>>(); }, drawsIn});
+OVSkyLayers::Entry overlay(const char* name, OVSkyLayers::Rule drawsIn) {
+  return {name, [](OVSkyviewES2&) { return std::make_shared<OverlaySlot<Overlay>>(); }, drawsIn};
 }
 
 bool flagOn(OVPrefFlag flag) { return OVPrefs::getObject().isOn(flag); }
@@ -53,21 +52,23 @@ bool flagOn(OVPrefFlag flag) { return OVPrefs::getObject().isOn(flag); }
 // The ground, with flag 81, in a view that looks in the local-horizon frame.
 bool groundDrawsIn(const OVSkyPass& pass) { return pass.localHorizon && flagOn(OVPrefFlag::Ground); }
 
+const OVSkyLayers::Registrar markersLayer(OVSkyLayerSlot::Markers,
+                                          {"markers", [](OVSkyviewES2&) { return std::make_shared<MarkersSlot>(); },
+                                           nullptr, true, [] { CGLMarkerManager::getObject(true)->buildAhead(); }});
+const OVSkyLayers::Registrar groundLayer(OVSkyLayerSlot::Ground, overlay<CGLGround>("ground", groundDrawsIn));
+// The airglow over the ground, with flag 142.
+const OVSkyLayers::Registrar airglowLayer(OVSkyLayerSlot::Airglow,
+                                          overlay<CGLAirGlow>("airglow", [](const OVSkyPass& pass) {
+                                            return groundDrawsIn(pass) && flagOn(OVPrefFlag::Airglow);
+                                          }));
+const OVSkyLayers::Registrar nightVisionLayer(OVSkyLayerSlot::NightVision,
+                                              overlay<OVNightVision>("night vision", [](const OVSkyPass&) {
+                                                return flagOn(OVPrefFlag::NightVision);
+                                              }));
+
 }  // namespace
 
 namespace CGLSkyPassSteps {
-
-void registerSlots() {
-  OVSkyLayers::registerLayer(OVSkyLayerSlot::Markers,
-                             {"markers", [](OVSkyviewES2&) { return std::make_shared<MarkersSlot>(); }, nullptr, true,
-                              [] { CGLMarkerManager::getObject(true)->buildAhead(); }});
-  registerOverlay<CGLGround>(OVSkyLayerSlot::Ground, "ground", groundDrawsIn);
-  // The airglow over the ground, with flag 142.
-  registerOverlay<CGLAirGlow>(OVSkyLayerSlot::Airglow, "airglow",
-                              [](const OVSkyPass& pass) { return groundDrawsIn(pass) && flagOn(OVPrefFlag::Airglow); });
-  registerOverlay<OVNightVision>(OVSkyLayerSlot::NightVision, "night vision",
-                                 [](const OVSkyPass&) { return flagOn(OVPrefFlag::NightVision); });
-}
 
 void attachToStarEngine(StarEngine& engine) {
   if (engine.hasPass(StarEngine::Pass::MilkyWay)) return;

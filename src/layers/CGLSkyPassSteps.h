@@ -8,14 +8,12 @@
 //   Ground       with flag 81 in the main view's local-horizon frame;
 //   Airglow      after the ground, with flag 142 too;
 //   NightVision  with flag 74, the last thing drawn.
-// The overlays are made on their first draw.
+// The overlays are made on their first draw. The four register themselves
+// (OVSkyLayers::Registrar, in the .cpp).
 
 class StarEngine;
 
 namespace CGLSkyPassSteps {
-
-// Fills the four slots (before the sky view starts).
-void registerSlots();
 
 // Makes the Milky Way (kept by the engine's Milky Way pass for the life of
 // the engine) and fetches the airglow; an engine that has its Milky Way

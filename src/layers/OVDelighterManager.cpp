@@ -50,6 +50,13 @@ bool OVDelighterManager::drawsIn(const OVSkyPass& pass) {
   return pass.majorMode == OVViewpointNew::kPlanetarium && OVPrefsManager::getObject().isOn(OVPrefFlag::RoadsterMarker);
 }
 
+namespace {
+const OVSkyLayers::Registrar traceMarkerLayer(OVSkyLayerSlot::TraceMarker,
+                                              {"trace marker",
+                                               [](OVSkyviewES2&) { return OVDelighterManager::getShared(); },
+                                               OVDelighterManager::drawsIn});
+}  // namespace
+
 OVDelighterManager* OVDelighterManager::getObject(bool create) {
   return create ? getShared().get() : ov::Singleton<OVDelighterManager>::existing();
 }

@@ -1,6 +1,9 @@
 #include "skyview/OVSkyLayer.h"
 
+#include <algorithm>
 #include <map>
+
+#include "platform/foundation/Log.h"
 
 namespace {
 
@@ -15,6 +18,13 @@ Registry& registry() {
   return r;
 }
 
+// What the layers' registrars said, in the order the program's start-up
+// constructed them (the registry orders them by call order).
+std::vector<std::pair<OVSkyLayerSlot, OVSkyLayers::Entry>>& builtIns() {
+  static std::vector<std::pair<OVSkyLayerSlot, OVSkyLayers::Entry>> lines;
+  return lines;
+}
+
 }  // namespace
 
 void OVSkyLayers::registerLayer(OVSkyLayerSlot order, Entry entry) {
@@ -26,6 +36,23 @@ void OVSkyLayers::registerLayer(OVSkyLayerSlot order, Entry entry) {
   if (entry.ahead) registry().aheads[order] = std::move(entry.ahead);
   entry.ahead = nullptr;
   registry().entries[order] = std::move(entry);
+}
+
+OVSkyLayers::Registrar::Registrar(OVSkyLayerSlot order, Entry entry) {
+  builtIns().emplace_back(order, std::move(entry));
+}
+
+void OVSkyLayers::registerBuiltIns() {
+  const std::vector<OVSkyLayerSlot> slots = builtInSlots();
+  OV_ASSERT(std::adjacent_find(slots.begin(), slots.end()) == slots.end());  // two layers at one call order
+  for (const auto& [order, entry] : builtIns()) registerLayer(order, entry);
+}
+
+std::vector<OVSkyLayerSlot> OVSkyLayers::builtInSlots() {
+  std::vector<OVSkyLayerSlot> slots;
+  for (const auto& line : builtIns()) slots.push_back(line.first);
+  std::sort(slots.begin(), slots.end());
+  return slots;
 }
 
 void OVSkyLayers::registerFactory(OVSkyLayerSlot order, Factory factory) {  // offered

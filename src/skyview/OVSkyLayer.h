@@ -4,11 +4,17 @@
 // live above the sky view (src/layers, src/solar3d, src/app) and the sky view
 // knows none by its class. Each registers once, before the sky view starts,
 // in one line of its own: its call order, its name, how it is made, the rule
-// that says which views draw it, and whether it is made at start:
+// that says which views draw it, and whether it is made at start. A layer in
+// src/layers says it in its own .cpp, with a registrar at file scope:
 //
-//   OVSkyLayers::registerLayer(OVSkyLayerSlot::Comets,
-//                              {"comets", [](OVSkyviewES2&) { return CGLCometCollection::getShared(); },
-//                               CGLCometCollection::drawsIn});
+//   const OVSkyLayers::Registrar registrar(OVSkyLayerSlot::Comets,
+//                                          {"comets", [](OVSkyviewES2&) { return CGLCometCollection::getShared(); },
+//                                           CGLCometCollection::drawsIn});
+//
+// and the program's start registers every such line (registerBuiltIns), so
+// the layer needs no header or row of the program's; the program links the
+// layers' objects whole, so no registrar is left out. A layer in another
+// library registers the same entry with registerLayer.
 //
 // A layer made at start is made when the sky view starts; any other at the
 // first view its rule lets it draw in, so a layer that is off costs nothing.
@@ -112,6 +118,18 @@ class OVSkyLayers {
   // Registers (or, with an empty factory, empties) the layer of a call order,
   // with its ahead work.
   static void registerLayer(OVSkyLayerSlot order, Entry entry);
+
+  // A layer's own registration line, at file scope of its .cpp: kept apart
+  // from the registry (a reset keeps it) until registerBuiltIns.
+  struct Registrar {
+    Registrar(OVSkyLayerSlot order, Entry entry);
+  };
+  // Registers every registrar's layer, as registerLayer does; two registrars
+  // of one call order are a fault.
+  static void registerBuiltIns();
+  // The call orders the registrars name, in call order (an order named twice
+  // is there twice).
+  static std::vector<OVSkyLayerSlot> builtInSlots();
   // Another factory at a call order, keeping the name, rule and start
   // registered there (tests put layers of their own under the real rules);
   // the ahead work registered there goes, as it made the layer replaced.

@@ -5,13 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "ShellHarness.h"
+#include "app/OVManagerMakers.h"
 #include "core/OVPrefs.h"
 #include "gfx/OVFrameRequest.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -35,6 +42,52 @@ class NamedLayer : public OVSkyLayer {
 };
 
 }  // namespace
+
+// The program's start registers every layer at its call order, and every
+// layer of src/layers that registers from its own object file (a registrar
+// in its .cpp) is there too: the program links those objects whole, or their
+// registrars are dropped.
+TEST(SkyLayerRules, TheProgramRegistersEveryLayerOnceAtItsCallOrder) {
+  using S = OVSkyLayerSlot;
+  OVSkyLayers::resetForTesting();
+  registerSkyLayers();
+  std::map<S, std::pair<std::string, bool>> registered;
+  for (const auto& [slot, entry] : OVSkyLayers::entries()) {
+    EXPECT_TRUE(entry.make) << entry.name;
+    registered[slot] = {entry.name, entry.madeAtStart};
+  }
+  const std::tuple<S, std::string, bool> places[] = {{S::StarEngine, "star engine", true},
+                                                     {S::DeepSky, "deep sky", false},
+                                                     {S::Markers, "markers", true},
+                                                     {S::SolarSystem, "solar system", true},
+                                                     {S::ShadowMap, "shadow map", true},
+                                                     {S::Comets, "comets", false},
+                                                     {S::TraceMarker, "trace marker", false},
+                                                     {S::TelescopeArray, "telescope array", false},
+                                                     {S::PickHighlight, "pick highlight", false},
+                                                     {S::Ground, "ground", false},
+                                                     {S::Airglow, "airglow", false},
+                                                     {S::NightVision, "night vision", false}};
+  for (const auto& [slot, name, madeAtStart] : places)
+    EXPECT_EQ(registered[slot], std::pair(name, madeAtStart)) << name;
+
+  // One registrar a call order, and as many registered as src/layers declares.
+  const std::vector<S> own = OVSkyLayers::builtInSlots();
+  EXPECT_EQ(std::adjacent_find(own.begin(), own.end()), own.end()) << "two registrars at one call order";
+  for (S slot : own) EXPECT_TRUE(registered.count(slot)) << static_cast<int>(slot);
+  const std::regex declaration(R"(OVSkyLayers::Registrar\s+\w+\s*\()");
+  size_t declared = 0;
+  const std::filesystem::path layers = std::filesystem::path(OV_RESOURCES_DIR).parent_path() / "src" / "layers";
+  for (const auto& file : std::filesystem::directory_iterator(layers)) {
+    if (file.path().extension() != ".cpp") continue;
+    std::ifstream in(file.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    declared += std::distance(std::sregex_iterator(text.begin(), text.end(), declaration), std::sregex_iterator());
+  }
+  EXPECT_GE(declared, 6u);
+  EXPECT_EQ(own.size(), declared) << "a registrar of src/layers was not linked";
+  OVSkyLayers::resetForTesting();
+}
 
 TEST(SkyLayerRules, EachViewDrawsTheLayersTheirOwnRulesLetIn) {
   using S = OVSkyLayerSlot;
