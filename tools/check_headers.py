@@ -30,7 +30,6 @@ ALLOWED = {
     "src/astro/OVTime.h": "to split after the astronomy-as-functions work lands",
     "src/gfx/CGLOpenGLManager.h": "to split after the GL calls move behind src/gfx",
     "src/info/OVCatalogLists.h": "to split after the typed-record work lands",
-    "src/info/OVDataFan.h": "to split after the typed-record work lands",
     "src/info/OVDataPaneBase.h": "to split after the typed-record work lands",
     "src/info/OVDataPaneExoplanet.h": "to split after the typed-record work lands",
     "src/info/OVDataPaneObjects.h": "to split after the typed-record work lands",

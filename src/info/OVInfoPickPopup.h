@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "catalogue/SkyObject.h"
-#include "info/OVDataFan.h"
+#include "info/OVDataFanViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Button.h"
 #include "skyview/OVPickHighlightCursor.h"
