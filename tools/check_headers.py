@@ -40,7 +40,6 @@ ALLOWED = {
     "src/info/OVMiniWhatsUpLegend.h": "to split after the typed-record work lands",
     "src/info/OVMiniWhatsUpModels.h": "to split after the typed-record work lands",
     "src/info/OVMiniWhatsUpStarView.h": "to split after the typed-record work lands",
-    "src/info/OVMiniWhatsUpViewController.h": "to split after the typed-record work lands",
     "src/info/OVMonthlyGuide.h": "to split after the typed-record work lands",
     "src/info/OVObjectListBase.h": "to split after the typed-record work lands",
     "src/info/OVObjectListSimple.h": "to split after the typed-record work lands",

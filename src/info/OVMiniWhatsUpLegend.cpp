@@ -10,7 +10,7 @@
 #include "core/OVState.h"
 #include "core/OVUtilsUI.h"
 #include "info/OVMiniWhatsUpView.h"
-#include "info/OVMiniWhatsUpViewController.h"
+#include "info/OVHostedViewController.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/kit/Appearance.h"
 #include "platform/kit/ImageView.h"
