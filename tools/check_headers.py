@@ -39,7 +39,6 @@ ALLOWED = {
     "src/info/OVListCells.h": "to split after the typed-record work lands",
     "src/info/OVMiniWhatsUpLegend.h": "to split after the typed-record work lands",
     "src/info/OVMiniWhatsUpModels.h": "to split after the typed-record work lands",
-    "src/info/OVMiniWhatsUpStarView.h": "to split after the typed-record work lands",
     "src/info/OVMonthlyGuide.h": "to split after the typed-record work lands",
     "src/info/OVObjectListBase.h": "to split after the typed-record work lands",
     "src/info/OVObjectListSimple.h": "to split after the typed-record work lands",
