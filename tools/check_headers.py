@@ -35,7 +35,6 @@ ALLOWED = {
     "src/info/OVDataPaneObjects.h": "to split after the typed-record work lands",
     "src/info/OVFavoritesDropdown.h": "to split after the typed-record work lands",
     "src/info/OVFindMenu.h": "to split after the typed-record work lands",
-    "src/info/OVInfoSummaryStrip.h": "to split after the typed-record work lands",
     "src/info/OVListCells.h": "to split after the typed-record work lands",
     "src/info/OVMiniWhatsUpLegend.h": "to split after the typed-record work lands",
     "src/info/OVMiniWhatsUpModels.h": "to split after the typed-record work lands",

@@ -6,7 +6,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "info/OVInfoStyle.h"
-#include "info/OVInfoSummaryStrip.h"
+#include "info/OVSummmaryStripViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"

@@ -25,7 +25,7 @@
 #include "info/OVFavoritesList.h"
 #include "info/OVFindMenu.h"
 #include "info/OVInfoStyle.h"
-#include "info/OVInfoSummaryStrip.h"
+#include "info/OVSummmaryStripViewController.h"
 #include "info/OVListCells.h"
 #include "info/OVMonthlyGuide.h"
 #include "info/OVObjectListSimple.h"
