@@ -27,7 +27,6 @@ import sys
 
 # Headers that break the rule for now, each with why.
 ALLOWED = {
-    "src/astro/OVTime.h": "to split after the astronomy-as-functions work lands",
     "src/gfx/CGLOpenGLManager.h": "to split after the GL calls move behind src/gfx",
     "src/info/OVCatalogLists.h": "to split after the typed-record work lands",
     "src/info/OVDataPaneBase.h": "to split after the typed-record work lands",

@@ -1,0 +1,12 @@
+#include "astro/OVUtilsTime.h"
+
+#include "astro/OVTime.h"
+#include "astro/OVTimeManager.h"
+
+ov::Date OVUtilsTime::getTime(int hour, int minutes, int seconds) {  // offered
+  return makeNSDateToday(hour, minutes, seconds);
+}
+
+ov::Date OVUtilsTime::getDateAndTime(int year, int month, int day, int hour, int minutes, int seconds) {  // offered
+  return makeNSDate(year, month, day, hour, minutes, seconds);
+}
