@@ -27,7 +27,6 @@ import sys
 
 # Headers that break the rule for now, each with why.
 ALLOWED = {
-    "src/gfx/CGLOpenGLManager.h": "to split after the GL calls move behind src/gfx",
     "src/info/OVCatalogLists.h": "to split after the typed-record work lands",
     "src/info/OVDataPaneBase.h": "to split after the typed-record work lands",
     "src/info/OVDataPaneExoplanet.h": "to split after the typed-record work lands",
