@@ -29,7 +29,7 @@
 #include "info/OVListCells.h"
 #include "info/OVMonthlyGuide.h"
 #include "info/OVObjectListSimple.h"
-#include "info/OVPlanetList.h"
+#include "info/OVPlanetSelectorViewController.h"
 #include "platform/gl/GLSurface.h"
 #include "platform/kit/IndexedCollation.h"
 #include "ui/OVButton.h"
