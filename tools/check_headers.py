@@ -34,7 +34,6 @@ ALLOWED = {
     "src/info/OVFavoritesDropdown.h": "to split after the typed-record work lands",
     "src/info/OVFindMenu.h": "to split after the typed-record work lands",
     "src/info/OVListCells.h": "to split after the typed-record work lands",
-    "src/info/OVMiniWhatsUpLegend.h": "to split after the typed-record work lands",
     "src/info/OVMiniWhatsUpModels.h": "to split after the typed-record work lands",
     "src/info/OVMonthlyGuide.h": "to split after the typed-record work lands",
     "src/info/OVObjectListBase.h": "to split after the typed-record work lands",

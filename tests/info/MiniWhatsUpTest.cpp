@@ -13,6 +13,7 @@
 
 #include "core/OVNotificationName.h"
 #include "info/OVMiniWhatsUpStarView.h"
+#include "info/OVMiniWhatsUpLegendView.h"
 #include "info/OVMiniWhatsUpStarViewController.h"
 #include "info/OVMiniWhatsUpView.h"
 #include "info/WhatsUpFixture.h"
