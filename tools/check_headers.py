@@ -36,7 +36,6 @@ ALLOWED = {
     "src/info/OVListCells.h": "to split after the typed-record work lands",
     "src/info/OVMiniWhatsUpModels.h": "to split after the typed-record work lands",
     "src/info/OVMonthlyGuide.h": "to split after the typed-record work lands",
-    "src/info/OVObjectListBase.h": "to split after the typed-record work lands",
     "src/info/OVObjectListSimple.h": "to split after the typed-record work lands",
     "src/online/OVAboutViewController.h": "not yet renamed after its class OVInfoViewController",
     "src/online/OVInboxViewController.h": "not yet renamed after its class CustomInboxViewController",
