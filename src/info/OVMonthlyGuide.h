@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "catalogue/ObjectRecord.h"
-#include "info/OVObjectListSimple.h"
+#include "info/OVSearchCenterCustomCell.h"
+#include "info/OVSimpleListViewController1.h"
 
 class OVMonthlySkyLightsData {
  public:
