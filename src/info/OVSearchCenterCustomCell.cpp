@@ -161,7 +161,7 @@ void OVSearchCenterCustomCell::registerDictionary(const ObjectRecord& r) {
   layoutCell();
 }
 
-void OVSearchCenterCustomCell::setMainTextColor(Color color) {  // offered
+void OVSearchCenterCustomCell::setMainTextColor(Color color) {
   m_TextColor = color;
   m_Item->setTextColor(color);
 }

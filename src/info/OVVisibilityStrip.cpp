@@ -1,9 +1,10 @@
+// offered file: nothing in the program calls into this file yet.
 #include "info/OVVisibilityStrip.h"
 
 using ov::kit::Bitmap;
 using ov::kit::Rect;
 
-OVVisibilityStrip::OVVisibilityStrip(Rect frame, int size) : View(frame) {  // offered
+OVVisibilityStrip::OVVisibilityStrip(Rect frame, int size) : View(frame) {
   if (size != 16 && size != 32) return;
   const float ys16[3] = {0, 20, 40}, ys32[3] = {0, 36, 64};
   const char* names[3] = {"eyeball", "binoculars", "telescope"};
@@ -16,12 +17,12 @@ OVVisibilityStrip::OVVisibilityStrip(Rect frame, int size) : View(frame) {  // o
   }
 }
 
-void OVVisibilityStrip::setIcons(int bits) {  // offered
+void OVVisibilityStrip::setIcons(int bits) {
   for (int i = 0; i < 3; ++i)
     if (m_Icons[i]) m_Icons[i]->setAlpha(bits & (1 << i) ? 0.55f : 0.2f);
 }
 
-void OVVisibilityStrip::setIcons(const std::string* code, float magnitude) {  // offered
+void OVVisibilityStrip::setIcons(const std::string* code, float magnitude) {
   std::string c;
   if (code) {
     c = *code;
