@@ -161,7 +161,7 @@ void OVSearchCenterCustomCell::registerDictionary(const ObjectRecord& r) {
   layoutCell();
 }
 
-void OVSearchCenterCustomCell::setMainTextColor(Color color) {
+void OVSearchCenterCustomCell::setMainTextColor(Color color) {  // offered
   m_TextColor = color;
   m_Item->setTextColor(color);
 }
