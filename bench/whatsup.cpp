@@ -18,6 +18,7 @@
 #include "core/OVSupervisor.h"
 #include "info/OVMiniWhatsUp.h"
 #include "info/OVMiniWhatsUpStarView.h"
+#include "info/OVMiniWhatsUpStarViewController.h"
 #include "info/OVMiniWhatsUpView.h"
 #include "info/OVWhatsUpView.h"
 #include "info/OVWhatsUpViewController.h"

@@ -132,14 +132,6 @@ ov::Date makeNSDate(int year, int month, int day, int hour, int minute, int seco
 
 bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }  // offered
 
-ov::Date OVUtilsTime::getTime(int hour, int minutes, int seconds) {  // offered
-  return makeNSDateToday(hour, minutes, seconds);
-}
-
-ov::Date OVUtilsTime::getDateAndTime(int year, int month, int day, int hour, int minutes, int seconds) {  // offered
-  return makeNSDate(year, month, day, hour, minutes, seconds);
-}
-
 double getGreenwichSiderealTime(const Date_str& record, double ut) {
   double B = 0, N = 0;
   siderealTerms(record, B, N);

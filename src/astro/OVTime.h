@@ -53,13 +53,6 @@ ov::Date dateStrToNSDate(const Date_str& record);
 ov::Date makeNSDate(int year, int month, int day, int hour, int minute, int second);
 bool isLeapYear(int year);
 
-class OVUtilsTime {
- public:
-  // makeNSDateToday (OVTimeManager.h).
-  static ov::Date getTime(int hour, int minutes, int seconds);
-  static ov::Date getDateAndTime(int year, int month, int day, int hour, int minutes, int seconds);
-};
-
 // ---- Sidereal time
 
 // Greenwich sidereal time, radians, for the record's date at `ut` hours UT.

@@ -7,11 +7,6 @@ CGLOpenGLManager& CGLOpenGLManager::getObject() {
   return shared;
 }
 
-CGLGraphicsManager& CGLGraphicsManager::getObject() {  // offered
-  static CGLGraphicsManager shared;
-  return shared;
-}
-
 void CGLOpenGLManager::setView(ov::GLSurface* view) {  // offered
   m_GLKView = view;
   m_Context = view;

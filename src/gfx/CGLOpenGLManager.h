@@ -33,14 +33,3 @@ class CGLOpenGLManager {
   ov::GLSurface* m_Context = nullptr;
   std::shared_ptr<CGLESProtocol> m_GLESSupport;
 };
-
-// Process-wide holder of the context holder.
-class CGLGraphicsManager {
- public:
-  static CGLGraphicsManager& getObject();
-  CGLOpenGLManager* getOpenGLManager() const { return m_OpenGLManager; }
-
- private:
-  CGLGraphicsManager() : m_OpenGLManager(&CGLOpenGLManager::getObject()) {}
-  CGLOpenGLManager* m_OpenGLManager;
-};

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "info/OVObjectListBase.h"
-#include "info/OVObjectListSimple.h"
+#include "info/OVSimpleListViewController1.h"
 
 class CGLDSOCollection;
 

@@ -9,7 +9,7 @@
 
 #include "catalogue/ObjectRecord.h"
 #include "info/OVDataFan.h"
-#include "info/OVInfoSummaryStrip.h"
+#include "info/OVVisibilityStrip.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"

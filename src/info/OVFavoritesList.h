@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "info/OVObjectListBase.h"
-#include "info/OVPlanetList.h"
+#include "info/OVPlanetActionMenus.h"
 
 class OVFavoritesListViewController : public OVObjectListParentFindViewController {
  public:

@@ -12,7 +12,7 @@
 #include "info/OVFavoritesList.h"
 #include "info/OVInfoStyle.h"
 #include "info/OVMonthlyGuide.h"
-#include "info/OVPlanetList.h"
+#include "info/OVPlanetSelectorViewController.h"
 #include "layers/OVDSOManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"

@@ -5,7 +5,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "info/OVInfoStyle.h"
-#include "info/OVObjectListSimple.h"
+#include "info/OVSearchCenterCustomCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Bitmap.h"
 

@@ -3,7 +3,7 @@
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
 #include "core/OVUtilsUI.h"
-#include "info/OVMiniWhatsUpStarView.h"
+#include "info/OVMiniWhatsUpStarViewController.h"
 #include "info/OVMiniWhatsUpView.h"
 #include "info/OVMiniWhatsUpViewController.h"
 #include "platform/foundation/Singleton.h"

@@ -16,22 +16,6 @@
 #include "platform/kit/ViewController.h"
 #include "ui/OVDraggable.h"
 
-class OVMiniWhatsUpLegendView : public ov::kit::View {
- public:
-  OVMiniWhatsUpLegendView();
-  void draw(cairo_t* cr) const override;
-  bool drawsContent() const override { return true; }
-  const std::shared_ptr<ov::kit::Button>& closeButton() const { return m_CloseButton; }
-
- private:
-  std::shared_ptr<ov::kit::Button> m_CloseButton;
-};
-
-class OVMiniWhatsUpLegendViewController {
- public:
-  std::shared_ptr<ov::kit::ViewController> loadHostedViewWithWindowWidth(double width, double height);
-};
-
 class OVMiniWhatsUpLegend final : public OVDraggableViewDelegate {
  public:
   static constexpr double kFadeInDuration = 0.25;

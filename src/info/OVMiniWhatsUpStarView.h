@@ -45,8 +45,3 @@ class OVMiniWhatsUpStarView : public ov::kit::View {
   bool m_LastCheckMoved = false;
   ov::ObserverToken m_Observer;
 };
-
-class OVMiniWhatsUpStarViewController : public ov::kit::ViewController {
- public:
-  void loadView() override;
-};

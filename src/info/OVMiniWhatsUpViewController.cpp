@@ -1,5 +1,6 @@
 #include "info/OVMiniWhatsUpViewController.h"
 
+#include "info/OVHostedViewController.h"
 #include "info/OVMiniWhatsUpView.h"
 
 std::shared_ptr<ov::kit::ViewController> OVMiniWhatsUpViewController::loadHostedViewWithWindowWidth(double width,

@@ -13,13 +13,8 @@
 
 namespace {
 
-// The hooks live to the end of the process: their owners clear them from
-// destructors that may run at exit.
-OVPickDataPopup::Factory& popupFactory() {
-  static auto* factory = new OVPickDataPopup::Factory;
-  return *factory;
-}
-
+// The hook lives to the end of the process: its owner clears it from a
+// destructor that may run at exit.
 OVPickHighlightCursor::BodyLocator& bodyLocator() {
   static auto* locator = new OVPickHighlightCursor::BodyLocator;
   return *locator;
@@ -44,10 +39,6 @@ int64_t OVNextPickWindowID() {
   static std::atomic<int64_t> next{0};
   return ++next;
 }
-
-void OVPickDataPopup::setFactory(Factory factory) { popupFactory() = std::move(factory); }
-
-std::unique_ptr<OVPickDataPopup> OVPickDataPopup::make() { return popupFactory() ? popupFactory()() : nullptr; }
 
 void OVPickHighlightCursor::setBodyLocator(BodyLocator locator) { bodyLocator() = std::move(locator); }
 

@@ -382,14 +382,3 @@ void OVPickManager::drawPickHighlight() {
   m_ShapeLayer->setLineWidth(5);
   m_ShapeLayer->setPath(m_ConnectingPath);
 }
-
-void OVPickHighlightLayer::draw(const Visual& visual, const OVSkyPass& pass) {
-  OVPickManager* manager = OVPickManager::existing();
-  if (!manager) return;
-  if (pass.displayType != 1) {  // an eye of the stereo pair: the marks hide
-    if (OVPrefs::getObject().isOnUnlessCleared(OVPrefFlag::VRSplitView)) manager->drawPickHighlight();
-    return;
-  }
-  manager->setMainVisual(visual);
-  manager->drawPickHighlight();
-}

@@ -137,11 +137,5 @@ class OVPickManager {
   ov::ObserverToken m_Observer;
 };
 
-// The sky view's pick highlight slot: in the main view (display type 1) it
-// keeps the frame's Visual for picks and re-places the cursors.
-class OVPickHighlightLayer : public OVSkyLayer {
- public:
-  // The main view and the eyes; not the picture-in-picture.
-  static bool drawsIn(const OVSkyPass& pass) { return pass.displayType != 4; }
-  void draw(const Visual& visual, const OVSkyPass& pass) override;
-};
+// The pick highlight slot, for the callers that made it from here.
+#include "skyview/OVPickHighlightLayer.h"

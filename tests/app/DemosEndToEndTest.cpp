@@ -24,7 +24,7 @@
 #include "core/OVUtilsMisc.h"
 #include "info/OVFindMenu.h"
 #include "info/OVObjectListBase.h"
-#include "info/OVPlanetList.h"
+#include "info/OVPlanetSelectorViewController.h"
 #include "platform/kit/Screen.h"
 #include "skyview/OVViewpointManager.h"
 #include "skyview/Visual.h"

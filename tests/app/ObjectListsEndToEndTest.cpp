@@ -21,7 +21,7 @@
 #include "info/OVDataPaneManager.h"
 #include "info/OVFavoritesList.h"
 #include "info/OVFindMenu.h"
-#include "info/OVInfoSummaryStrip.h"
+#include "info/OVSummmaryStripViewController.h"
 #include "platform/kit/Screen.h"
 #include "skyview/OVViewpointManager.h"
 #include "ui/OVDisplayManager.h"

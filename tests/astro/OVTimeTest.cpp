@@ -1,5 +1,6 @@
 #include "astro/OVTime.h"
 #include "astro/OVTimeManager.h"
+#include "astro/OVUtilsTime.h"
 
 #include <erfa.h>
 #include <gtest/gtest.h>

@@ -36,7 +36,7 @@
 #include "core/OVPrefs.h"
 #include "info/OVFavoritesDropdown.h"
 #include "info/OVInfoPickPopup.h"
-#include "info/OVInfoSummaryStrip.h"
+#include "info/OVSummmaryStripViewController.h"
 #include "info/OVFavoritesList.h"
 #include "platform/foundation/RunLoop.h"
 #include "ui/OVDisplayManager.h"

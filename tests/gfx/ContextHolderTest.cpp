@@ -1,6 +1,7 @@
 #include "GLFixture.h"
 #include "gfx/CGLES1Support.h"
 #include "gfx/CGLES2Support.h"
+#include "gfx/CGLGraphicsManager.h"
 #include "gfx/CGLOpenGLManager.h"
 
 using ContextHolder = GLTest;

@@ -13,6 +13,8 @@
 
 #include "core/OVNotificationName.h"
 #include "info/OVMiniWhatsUpStarView.h"
+#include "info/OVMiniWhatsUpLegendView.h"
+#include "info/OVMiniWhatsUpStarViewController.h"
 #include "info/OVMiniWhatsUpView.h"
 #include "info/WhatsUpFixture.h"
 #include "platform/kit/Appearance.h"

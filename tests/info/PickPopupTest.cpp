@@ -8,7 +8,8 @@
 #include "core/OVState.h"
 #include "info/OVInfoPickPopup.h"
 #include "info/OVDataSummaryView.h"
-#include "info/OVInfoSummaryStrip.h"
+#include "info/OVSummmaryStripViewController.h"
+#include "info/OVVisibilityStrip.h"
 
 namespace N = OVNotificationName;
 

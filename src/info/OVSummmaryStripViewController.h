@@ -1,8 +1,7 @@
 #pragma once
 // The summary strip of a list cell: viewed, favourite and lock buttons that
 // show the user's marks of the cell's object and turn a tap into an
-// attribute change or a lock request. And the visibility strip: eye,
-// binoculars and telescope, lit by what the object needs. Main thread only.
+// attribute change or a lock request. Main thread only.
 
 #include <memory>
 
@@ -45,19 +44,4 @@ class OVSummmaryStripViewController : public ov::kit::ViewController {
   std::shared_ptr<ov::kit::Button> m_FavoriteButton, m_LockButton, m_ViewedButton;
   ov::kit::Bitmap::Ptr m_FavoritesOutline, m_FavoritesSolid;
   ov::ObserverToken m_Observer;
-};
-
-class OVVisibilityStrip : public ov::kit::View {
- public:
-  // Icon size 16 or 32 (any other: no icons).
-  OVVisibilityStrip(ov::kit::Rect frame, int size);
-  // Bits: 1 eye, 2 binoculars, 4 telescope.
-  void setIcons(int bits);
-  // From a code of "e", "b", "t" letters, or from the magnitude when there
-  // is none (-10: unknown).
-  void setIcons(const std::string* code, float magnitude);
-  ov::kit::ImageView* icon(int i) const { return m_Icons[i].get(); }
-
- private:
-  std::shared_ptr<ov::kit::ImageView> m_Icons[3];
 };
