@@ -398,6 +398,11 @@ void CouchDatabase::setBeforeWriteHook(std::function<void()> hook) {
   m_BeforeWrite = std::move(hook);
 }
 
+void CouchDatabase::setAfterWriteHook(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(m_InjectLock);
+  m_AfterWrite = std::move(hook);
+}
+
 void CouchDatabase::cancelAll() {
   m_Cancelled = true;
   stopWatching();
@@ -643,6 +648,22 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
   if (hook) hook();
 
   // The writes, one _bulk_docs a database; what the server took, by name.
+  // Until this save has noted its revisions, the live change worker waits
+  // before it tells of a revision it does not know.
+  struct InFlight {
+    CouchDatabase& cloud;
+    explicit InFlight(CouchDatabase& c) : cloud(c) {
+      std::lock_guard<std::mutex> lock(cloud.m_OwnLock);
+      ++cloud.m_WritesInFlight;
+    }
+    ~InFlight() {
+      {
+        std::lock_guard<std::mutex> lock(cloud.m_OwnLock);
+        --cloud.m_WritesInFlight;
+      }
+      cloud.m_OwnSettled.notify_all();
+    }
+  } inFlight(*this);
   std::map<std::string, std::map<std::string, std::string>> written;  // database, name -> new rev
   std::vector<std::string> refused;
   for (const auto& [db, zone] : zones) {
@@ -674,6 +695,11 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
           std::find(refused.begin(), refused.end(), doc["_id"].get<std::string>()) == refused.end())
         refused.push_back(doc["_id"].get<std::string>());
   }
+  {
+    std::lock_guard<std::mutex> lock(m_InjectLock);
+    hook = m_AfterWrite;
+  }
+  if (hook) hook();
   if (!error && refused.empty()) {
     {
       std::lock_guard<std::mutex> lock(m_OwnLock);
@@ -818,7 +844,7 @@ void CouchDatabase::watch(std::string db) {
         fine = true;
         since = body["last_seq"].is_string() ? body["last_seq"].get<std::string>() : body["last_seq"].dump();
         // A change of a record, not one this database wrote itself.
-        bool elsewhere = false;
+        std::vector<std::string> unknown;
         for (const json& row : body["results"]) {
           if (!row.is_object() || !row.contains("id") || !row["id"].is_string()) continue;
           const std::string id = row["id"].get<std::string>();
@@ -827,8 +853,15 @@ void CouchDatabase::watch(std::string db) {
           if (auto c = row.find("changes"); c != row.end() && c->is_array() && !c->empty() && (*c)[0].is_object() &&
                                             (*c)[0].contains("rev") && (*c)[0]["rev"].is_string())
             rev = (*c)[0]["rev"].get<std::string>();
-          std::lock_guard<std::mutex> lock(m_OwnLock);
-          if (m_OwnRevisions.erase(db + "/" + id + "@" + rev) == 0) elsewhere = true;
+          unknown.push_back(db + "/" + id + "@" + rev);
+        }
+        bool elsewhere = false;
+        if (!unknown.empty()) {
+          // A save of this database may have written it and not yet noted it.
+          std::unique_lock<std::mutex> lock(m_OwnLock);
+          m_OwnSettled.wait_for(lock, std::chrono::seconds(30), [this] { return m_WritesInFlight == 0; });
+          for (const std::string& key : unknown)
+            if (m_OwnRevisions.erase(key) == 0) elsewhere = true;
         }
         if (elsewhere) {
           std::lock_guard<std::mutex> lock(m_WatchLock);

@@ -92,6 +92,9 @@ class CouchDatabase final : public CloudDatabase {
   int operationCount(Operation operation) const;
   // Runs after a save has read the server's revisions and before it writes.
   void setBeforeWriteHook(std::function<void()> hook);
+  // Runs after the server has answered a save's writes and before the save
+  // takes note of the revisions it wrote.
+  void setAfterWriteHook(std::function<void()> hook);
   SerialQueue& operationQueue() { return m_Queue; }
 
  private:
@@ -126,11 +129,17 @@ class CouchDatabase final : public CloudDatabase {
   int m_FailAfterRecords = -1;
   int m_FailAfterCode = 0;
   std::function<void()> m_BeforeWrite;
+  std::function<void()> m_AfterWrite;
 
   // Revisions this database wrote ("database/name@rev"): the live change
   // worker does not tell of them.
   std::mutex m_OwnLock;
   std::set<std::string> m_OwnRevisions;
+  // Saves between their writes and noting the revisions they wrote: the
+  // worker waits for them before it takes a revision it does not know for
+  // another device's.
+  int m_WritesInFlight = 0;
+  std::condition_variable m_OwnSettled;
 
   // The live change worker.
   std::mutex m_WatchLock;

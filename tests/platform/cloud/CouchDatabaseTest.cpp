@@ -221,6 +221,21 @@ TEST_F(CouchDatabaseTest, DocumentsOfTheWrongShapeAreSkipped) {
   EXPECT_FALSE(save(*m_Cloud, {record("odd2", {{"m_Favorite", 1}})}).error);
 }
 
+// The changes feed can answer before the save that wrote the change has
+// noted its revision: the worker waits for the save rather than take its own
+// change for another device's.
+TEST_F(CouchDatabaseTest, TheLiveChangeWorkerWaitsForItsOwnSaveToBeNoted) {
+  std::atomic<bool> told{false};
+  m_Cloud->subscribe(kZone, [&] { told = true; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the poll is waiting
+  m_Cloud->setAfterWriteHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); });
+  ASSERT_FALSE(save(*m_Cloud, {record("ATTR6", {{"m_Favorite", 1}})}).error);
+  m_Cloud->setAfterWriteHook(nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(told.load()) << "told of its own save";
+  m_Cloud->cancelAll();
+}
+
 // A live change: a worker polls the changes feed and tells at once when
 // another device changed the zone (not when this one did); stopping it ends
 // it at once.
