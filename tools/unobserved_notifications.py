@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Lists the notification names that the program's code posts but nothing
-observes: names of the vocabulary (src/core/OVNotificationName.h) used in
-src/ and named in no list handed to observe() anywhere.
+observes: names of the vocabulary used in src/ and named in no list handed to
+observe() anywhere. The vocabulary is every constant of namespace
+OVNotificationName in any header: the general names of
+src/core/OVNotificationName.h and the names each online feed declares in its
+own header.
 
     tools/unobserved_notifications.py [SRC_DIR] [--check]
 
@@ -9,7 +12,10 @@ With --check (the CTest test `unobserved_notifications`) it exits 1 on a name
 nothing hears that HEARD_BY_NONE below does not list with its reason, and on a
 listed name that has come to be observed or is no longer posted: a control
 wired to a name nobody hears does nothing, so a new one is a fault until said
-otherwise here.
+otherwise here. It exits 1 too on a name the code can post but the lists
+that tests and listeners read do not hold: a general name missing from
+OVNotificationName::all, a feed's name that no row of
+src/online/OVOnlineFeeds.cpp lists, or a name declared twice.
 
 A name in a braced list of names, in a file that calls observe(), is
 observed; any other use of a name (a post, a
@@ -40,47 +46,99 @@ HEARD_BY_NONE = {
     "showStatus": "the empty host view is loaded; the sky view announces its status itself as it changes",
 }
 
-args = [a for a in sys.argv[1:] if a != "--check"]
-check = "--check" in sys.argv[1:]
-src = pathlib.Path(args[0] if args else pathlib.Path(__file__).resolve().parent.parent / "src")
-header = src / "core" / "OVNotificationName.h"
-vocabulary = set(re.findall(r"inline constexpr char (\w+)\[\]", header.read_text()))
-token = re.compile(r"\b(?:OVNotificationName|N)::(\w+)")
+TOKEN = re.compile(r"\b(?:OVNotificationName|N)::(\w+)")
+CORE_HEADER = pathlib.Path("core") / "OVNotificationName.h"
+FEED_TABLE = pathlib.Path("online") / "OVOnlineFeeds.cpp"
 
-observed, posted = set(), {}
-for path in sorted(src.rglob("*.cpp")) + sorted(src.rglob("*.h")):
-    if path == header:
-        continue
-    text = path.read_text(errors="replace")
-    # The braced name lists handed to observe(...).
-    # The arguments of every observe(...) call, and in a file that observes,
-    # every braced list of nothing but names (a named list handed to it).
-    spans = []
-    for m in re.finditer(r"\bobserve\s*\(", text):
-        depth, end = 1, m.end()
-        while depth and end < len(text):
-            depth += {"(": 1, ")": -1}.get(text[end], 0)
-            end += 1
-        spans.append((m.end(), end))
-    if spans:
-        for m in re.finditer(r"\{((?:\s*(?:OVNotificationName|N)::\w+\s*,?)+)\s*\}", text):
-            spans.append((m.start(), m.end()))
-    for a, b in spans:
-        observed.update(token.findall(text[a:b]))
-    for m in token.finditer(text):
-        if any(a <= m.start() < b for a, b in spans):
+
+def closing(text, start, pair):
+    """Where the bracket opened just before `start` closes (one past it); `pair` is "()" or "{}"."""
+    depth, end = 1, start
+    while depth and end < len(text):
+        depth += {pair[0]: 1, pair[1]: -1}.get(text[end], 0)
+        end += 1
+    return end
+
+
+def declared_names(text):
+    """The constants declared in the text's `namespace OVNotificationName { ... }` blocks."""
+    names = []
+    for m in re.finditer(r"\bnamespace\s+OVNotificationName\s*\{", text):
+        block = text[m.end():closing(text, m.end(), "{}")]
+        names += re.findall(r"inline\s+constexpr\s+char\s+(\w+)\s*\[\]", block)
+    return names
+
+
+def unlisted_names(src, declared):
+    """Faults of the lists that hold the vocabulary: a name declared twice, a general name missing
+    from OVNotificationName::all, a feed's name that no row of the feed table lists."""
+    core = str(CORE_HEADER)
+    all_list = re.search(r"\ball\s*=\s*\{([^}]*)\}", (src / CORE_HEADER).read_text())
+    in_all = set(re.findall(r"\w+", all_list.group(1))) if all_list else set()
+    table = src / FEED_TABLE
+    in_rows = set(TOKEN.findall(table.read_text(errors="replace"))) if table.exists() else set()
+    faults = [f"{name}: declared twice ({', '.join(where)})" for name, where in sorted(declared.items())
+              if len(where) > 1]
+    faults += [f"{name}: declared in {core} but not in its `all` list" for name, where in sorted(declared.items())
+               if where == [core] and name not in in_all]
+    faults += [f"{name}: declared in {where[0]} but no row of {FEED_TABLE} lists it in the names its feed posts"
+               for name, where in sorted(declared.items()) if where[0] != core and name not in in_rows]
+    return faults
+
+
+def scan(src):
+    """(the names posted that nothing observes, each with the files that post it; the list faults)."""
+    declared = {}
+    for path in sorted(src.rglob("*.h")):
+        for name in declared_names(path.read_text(errors="replace")):
+            declared.setdefault(name, []).append(str(path.relative_to(src)))
+    observed, posted = set(), {}
+    for path in sorted(src.rglob("*.cpp")) + sorted(src.rglob("*.h")):
+        # The lists themselves post nothing.
+        if path in (src / CORE_HEADER, src / FEED_TABLE):
             continue
-        posted.setdefault(m.group(1), set()).add(str(path.relative_to(src)))
+        text = path.read_text(errors="replace")
+        # The arguments of every observe(...) call, and in a file that observes,
+        # every braced list of nothing but names (a named list handed to it).
+        spans = []
+        for m in re.finditer(r"\bobserve\s*\(", text):
+            spans.append((m.end(), closing(text, m.end(), "()")))
+        if spans:
+            for m in re.finditer(r"\{((?:\s*(?:OVNotificationName|N)::\w+\s*,?)+)\s*\}", text):
+                spans.append((m.start(), m.end()))
+        for a, b in spans:
+            observed.update(TOKEN.findall(text[a:b]))
+        for m in TOKEN.finditer(text):
+            if any(a <= m.start() < b for a, b in spans):
+                continue
+            posted.setdefault(m.group(1), set()).add(str(path.relative_to(src)))
+    unheard = {n: sorted(files) for n, files in sorted(posted.items()) if n in declared and n not in observed}
+    return unheard, unlisted_names(src, declared)
 
-unheard = sorted(n for n in posted if n in vocabulary and n not in observed)
-if not check:
-    for name in unheard:
-        print(f"{name}\t{', '.join(sorted(posted[name]))}")
-    sys.exit(0)
-problems = [f"{name}: posted ({', '.join(sorted(posted[name]))}) and heard by nothing; wire its listener, "
-            f"or say in HEARD_BY_NONE why none is needed" for name in unheard if name not in HEARD_BY_NONE]
-problems += [f"{name}: listed in HEARD_BY_NONE but now heard or no longer posted: take it off the list"
-             for name in sorted(HEARD_BY_NONE) if name not in unheard]
-for line in problems:
-    print(line)
-sys.exit(1 if problems else 0)
+
+def check(src, heard_by_none=HEARD_BY_NONE):
+    """One line a fault; none when every posted name is heard or said to need no listener."""
+    unheard, problems = scan(src)
+    problems += [f"{name}: posted ({', '.join(files)}) and heard by nothing; wire its listener, "
+                 f"or say in HEARD_BY_NONE why none is needed" for name, files in unheard.items()
+                 if name not in heard_by_none]
+    problems += [f"{name}: listed in HEARD_BY_NONE but now heard or no longer posted: take it off the list"
+                 for name in sorted(heard_by_none) if name not in unheard]
+    return problems
+
+
+def main(argv):
+    args = [a for a in argv if a != "--check"]
+    src = pathlib.Path(args[0] if args else pathlib.Path(__file__).resolve().parent.parent / "src")
+    if "--check" not in argv:
+        for name, files in scan(src)[0].items():
+            print(f"{name}\t{', '.join(files)}")
+        return 0
+    problems = check(src)
+    for line in problems:
+        print(line)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,6 +1,9 @@
 #pragma once
 // The names of the notifications the subsystems announce to each other, and
-// the keys of their user-info payloads. A class listens with one handler for
+// the keys of their user-info payloads. An online feed declares the names it
+// posts itself, in this namespace in its own header, and its row of
+// OVOnlineFeeds lists them: the vocabulary is `all` below and those rows'
+// names (OVOnlineFeeds::postedNames()). A class listens with one handler for
 // a list of names and dispatches on the name, in a fixed order:
 //
 //   m_Observer.observe({OVNotificationName::timeChanged, OVNotificationName::quitApp},
@@ -123,21 +126,14 @@ inline constexpr char showComets[] = "showComets";
 inline constexpr char starColorUpdated[] = "starColorUpdated";
 inline constexpr char nightvision[] = "nightvision";
 inline constexpr char updatedARMode[] = "updatedARMode";
-inline constexpr char ATAStatus[] = "ATAStatus";
-inline constexpr char ATAStatusDataReady[] = "ATAStatusDataReady";
-inline constexpr char beaconDataReady[] = "beaconDataReady";
 inline constexpr char commandURL[] = "commandURL";
 inline constexpr char deleteMessage[] = "deleteMessage";
-inline constexpr char exoplaneteDataReady[] = "exoplaneteDataReady";
 inline constexpr char fetchNSNData[] = "fetchNSNData";
 inline constexpr char geocoderError[] = "geocoderError";
 inline constexpr char hideSpinner[] = "hideSpinner";
 inline constexpr char newsItemSelected[] = "newsItemSelected";
 inline constexpr char notInUS[] = "notInUS";
-inline constexpr char NSNDataReady[] = "NSNDataReady";
-inline constexpr char NSNerror[] = "NSNerror";
 inline constexpr char refreshMessages[] = "refreshMessages";
-inline constexpr char refreshRSS[] = "refreshRSS";
 inline constexpr char showOnboarding[] = "showOnboarding";
 inline constexpr char showSpinner[] = "showSpinner";
 inline constexpr char showSupportdesk[] = "showSupportdesk";
@@ -197,8 +193,8 @@ inline constexpr char userChangedViewed[] = "userChangedViewed";
 inline constexpr char vexoCommand[] = "vexoCommand";
 inline constexpr char viewedUpdated[] = "viewedUpdated";
 
-// Every name of the vocabulary.
-inline constexpr std::array<std::string_view, 180> all = {
+// Every name of the vocabulary but the online feeds' own.
+inline constexpr std::array<std::string_view, 173> all = {
     clearskies,
     cloudmapready,
     dismissPopover,
@@ -306,21 +302,14 @@ inline constexpr std::array<std::string_view, 180> all = {
     starColorUpdated,
     nightvision,
     updatedARMode,
-    ATAStatus,
-    ATAStatusDataReady,
-    beaconDataReady,
     commandURL,
     deleteMessage,
-    exoplaneteDataReady,
     fetchNSNData,
     geocoderError,
     hideSpinner,
     newsItemSelected,
     notInUS,
-    NSNDataReady,
-    NSNerror,
     refreshMessages,
-    refreshRSS,
     showOnboarding,
     showSpinner,
     showSupportdesk,

@@ -29,6 +29,13 @@
 #include "platform/kit/Bitmap.h"
 #include "platform/kit/Geometry.h"
 
+// What the feed posts, declared here as its own part of the notification
+// vocabulary (core/OVNotificationName.h); its row of OVOnlineFeeds lists them.
+namespace OVNotificationName {
+// The feed's parse ended, well or not, on the main thread.
+inline constexpr char refreshRSS[] = "refreshRSS";
+}  // namespace OVNotificationName
+
 class OVAllNewsSources final : public OVUrlServices {
  public:
   static constexpr char kSourceList[] = "tickerdataVaverUvi";

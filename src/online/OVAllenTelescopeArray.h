@@ -17,6 +17,15 @@
 #include "platform/foundation/RunLoop.h"
 #include "skyview/OVTelescopeArrayStatus.h"
 
+// What the feed posts, declared here as its own part of the notification
+// vocabulary (core/OVNotificationName.h); its row of OVOnlineFeeds lists them.
+namespace OVNotificationName {
+// Each parsed status, on the main thread.
+inline constexpr char ATAStatus[] = "ATAStatus";
+// A parsed status of an observing array, just before "ATAStatus".
+inline constexpr char ATAStatusDataReady[] = "ATAStatusDataReady";
+}  // namespace OVNotificationName
+
 struct OVBeamRecord {
   std::map<std::string, std::string> fields;  // the beam's attributes and children's texts
   std::string koiID;                          // first field of the target name ("Data error" for "null")

@@ -16,6 +16,13 @@
 #include "online/OVUrlServices.h"
 #include "platform/foundation/Value.h"
 
+// What the feed posts, declared here as its own part of the notification
+// vocabulary (core/OVNotificationName.h); its row of OVOnlineFeeds lists them.
+namespace OVNotificationName {
+// An answer parsed and handed over, on the main thread.
+inline constexpr char exoplaneteDataReady[] = "exoplaneteDataReady";
+}  // namespace OVNotificationName
+
 class OVExoplanets final : public OVUrlServices {
  public:
   static constexpr char kServerKey[] = "exoplanetArchiveServer";

@@ -10,6 +10,7 @@
 #include "core/OVUtilsUI.h"
 #include "online/OVHtmlText.h"
 #include "online/OVNSNMapViewController.h"
+#include "online/OVNightSkyNetwork.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"

@@ -19,6 +19,15 @@
 
 // One event: the event element's attributes under "nsnEventDictKey", the
 // club id under "eventClub", and each child's text under its name.
+// What the feed posts, declared here as its own part of the notification
+// vocabulary (core/OVNotificationName.h); its row of OVOnlineFeeds lists them.
+namespace OVNotificationName {
+// A whole good answer's events swapped in, on the main thread.
+inline constexpr char NSNDataReady[] = "NSNDataReady";
+// Any failure, after its alert, on the main thread.
+inline constexpr char NSNerror[] = "NSNerror";
+}  // namespace OVNotificationName
+
 using OVNSNEventRecord = ov::Dict;
 
 class OVNightSkyNetwork final : public OVUrlServices {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "online/OVAllNewsSources.h"
 #include "online/OVAllenTelescopeArray.h"
 #include "online/OVExoplanets.h"
 #include "online/OVNSNScreens.h"
@@ -16,19 +17,24 @@ namespace {
 constexpr std::array kFeeds = {
     // The camera's telescope-array status; the client is made by the first "centerSETI".
     OVOnlineFeed{"telescope array", OVAllenTelescopeArray::registerProvider,
-                 [](const void* d, size_t n) { return OVAllenTelescopeArray::parseStatus(d, n) != nullptr; }},
+                 [](const void* d, size_t n) { return OVAllenTelescopeArray::parseStatus(d, n) != nullptr; },
+                 {OVNotificationName::ATAStatus, OVNotificationName::ATAStatusDataReady}},
     // Asked for the array's targets while it observes.
     OVOnlineFeed{"exoplanet archive", nullptr,
-                 [](const void* d, size_t n) { return OVExoplanets::parseTable(d, n).has_value(); }},
+                 [](const void* d, size_t n) { return OVExoplanets::parseTable(d, n).has_value(); },
+                 {OVNotificationName::exoplaneteDataReady}},
     // The beacon calls of start-up, the sensors and the display manager.
     OVOnlineFeed{"user beacon", OVUserBeacons::registerProvider,
-                 [](const void* d, size_t n) { return OVUserBeacons::parseList(d, n).has_value(); }},
+                 [](const void* d, size_t n) { return OVUserBeacons::parseList(d, n).has_value(); },
+                 {OVNotificationName::beaconDataReady}},
     // The display manager's club-event list.
     OVOnlineFeed{"club events", OVNewsManager::registerSlots,
-                 [](const void* d, size_t n) { return OVNightSkyNetwork::parseEvents(d, n).has_value(); }},
+                 [](const void* d, size_t n) { return OVNightSkyNetwork::parseEvents(d, n).has_value(); },
+                 {OVNotificationName::NSNDataReady, OVNotificationName::NSNerror}},
     // The news ticker of the host's showTicker.
     OVOnlineFeed{"news ticker", OVTickerView::registerProvider,
-                 [](const void* d, size_t n) { return OVNewsFeedParser::parse(d, n).ok; }},
+                 [](const void* d, size_t n) { return OVNewsFeedParser::parse(d, n).ok; },
+                 {OVNotificationName::refreshRSS}},
 };
 // clang-format on
 
@@ -39,4 +45,12 @@ std::span<const OVOnlineFeed> OVOnlineFeeds::rows() { return kFeeds; }  // offer
 void OVOnlineFeeds::registerAtStart() {
   for (const OVOnlineFeed& feed : kFeeds)
     if (feed.atStart) feed.atStart();
+}
+
+std::vector<std::string_view> OVOnlineFeeds::postedNames() {  // offered
+  std::vector<std::string_view> names;
+  for (const OVOnlineFeed& feed : kFeeds)
+    for (std::string_view name : feed.posts)
+      if (!name.empty()) names.push_back(name);
+  return names;
 }

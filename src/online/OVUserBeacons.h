@@ -18,6 +18,13 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 
+// What the feed posts, declared here as its own part of the notification
+// vocabulary (core/OVNotificationName.h); its row of OVOnlineFeeds lists them.
+namespace OVNotificationName {
+// A parsed list swapped in, on the main thread.
+inline constexpr char beaconDataReady[] = "beaconDataReady";
+}  // namespace OVNotificationName
+
 using OVBeaconRecord = ov::Dict;
 
 class OVUserBeacons final : public OVUrlServices {

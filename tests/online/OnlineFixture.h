@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/OVNotificationName.h"
 #include "online/OVAllenTelescopeArray.h"
 #include "online/OVExoplanets.h"
+#include "online/OVOnlineFeeds.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -102,7 +104,9 @@ class OnlineTest : public ::testing::Test {
     m_Clock = std::make_shared<ov::VirtualClock>();
     ov::Clock::install(m_Clock);
     ov::RunLoop::main().reset();
+    // Every name of the vocabulary: the general ones and the feeds' own.
     std::vector<std::string> names(OVNotificationName::all.begin(), OVNotificationName::all.end());
+    for (std::string_view name : OVOnlineFeeds::postedNames()) names.emplace_back(name);
     m_Observer.observe(names, [this](const ov::Notification& n) {
       std::lock_guard<std::mutex> lock(m_PostedLock);
       m_Posted.emplace_back(n.name);
