@@ -5,6 +5,6 @@
 void registerManagerMakers();
 
 // Fills the sky view's layer slots (skyview/OVSkyLayer.h) with the layers of
-// this build, each of which says itself in its own registrar, and the VR
+// this build, each of which registers itself (its registrar), and the VR
 // split's stereo renderer. Runs once, before the sky view is made.
 void registerSkyLayers();
