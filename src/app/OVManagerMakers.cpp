@@ -23,19 +23,13 @@
 #include "online/OVHelpManager.h"
 #include "online/OVOnboardingManager.h"
 #include "online/OVTutorial.h"
-#include "layers/CGLStarEngine.h"
-#include "layers/OVDSOManager.h"
 #include "online/OVOnlineFeeds.h"
-#include "online/OVTelescopeArrayOverlay.h"
 #include "settings/OVSettingsScreens.h"
 #include "skyview/OVGestureManager.h"
-#include "skyview/OVPickManager.h"
 #include "skyview/OVSensorManager.h"
 #include "skyview/OVSkyLayer.h"
 #include "skyview/OVSpaceflightManager.h"
 #include "skyview/OVViewpointManager.h"
-#include "solar3d/CGLShadowManager.h"
-#include "solar3d/CGLSolarSystemVR.h"
 #include "solar3d/CGLStereoView.h"
 #include "ui/OVDisplayManager.h"
 
@@ -87,23 +81,10 @@ void registerManagerMakers() {
 }
 
 void registerSkyLayers() {
-  // One line a layer, in any order: the sky view calls them in their call
-  // order, each in the views its rule names (OVSkyLayer.h). The layers of
-  // src/layers that register themselves (their registrars) first.
+  // Every layer registers itself in its own .cpp (a registrar, which the
+  // program links: src/app/CMakeLists.txt); the sky view calls them in their
+  // call order, each in the views its rule names (OVSkyLayer.h).
   OVSkyLayers::registerBuiltIns();
-  using L = OVSkyLayerSlot;
-  // Made at start, with what they make ahead while the splash shows.
-  OVSkyLayers::registerLayer(L::StarEngine,
-                             {"star engine", CGLStarEngine::makeSkyLayer, nullptr, true, CGLStarEngine::makeAhead});
-  OVSkyLayers::registerLayer(L::DeepSky, {"deep sky", OVDSOManager::makeSkyLayer});
-  OVSkyLayers::registerLayer(
-      L::SolarSystem, {"solar system", CGLSolarSystemVR::makeSkyLayer, nullptr, true, CGLSolarSystemVR::makeAhead});
-  OVSkyLayers::registerLayer(L::ShadowMap, {"shadow map", CGLShadowManager::makeSkyLayer, nullptr, true,
-                                            [] { CGLShadowManager::getObject(true); }});
+  // The VR split's two eyes.
   OVSkyLayers::registerStereoRenderer(CGLStereoView::makeStereoRenderer);
-  OVSkyLayers::registerLayer(L::PickHighlight,
-                             {"pick highlight", [](OVSkyviewES2&) { return std::make_shared<OVPickHighlightLayer>(); },
-                              OVPickHighlightLayer::drawsIn});
-  OVSkyLayers::registerLayer(
-      L::TelescopeArray, {"telescope array", OVTelescopeArrayOverlay::makeSkyLayer, OVTelescopeArrayOverlay::drawsIn});
 }

@@ -5,5 +5,6 @@
 void registerManagerMakers();
 
 // Fills the sky view's layer slots (skyview/OVSkyLayer.h) with the layers of
-// this build: one line a layer. Runs once, before the sky view is made.
+// this build, each of which registers itself (its registrar), and the VR
+// split's stereo renderer. Runs once, before the sky view is made.
 void registerSkyLayers();

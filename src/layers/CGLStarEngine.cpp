@@ -14,6 +14,7 @@
 #include "layers/CGLMiscSkyObjects.h"
 #include "layers/StarInfoBuilder.h"
 #include "platform/foundation/Singleton.h"
+#include "skyview/OVSkyLayer.h"
 #include "skyview/Visual.h"
 
 namespace {
@@ -27,22 +28,29 @@ class StarSlot : public OVSkyLayer {
   CGLStarEngine& m_Engine;
 };
 
+// The engine and the layers of its passes, made before the sky view (the
+// slot's ahead work); again, nothing.
+void makeStarEngineAhead() {
+  CGLStarEngine* engine = CGLStarEngine::getObject(true);
+  // The layers the engine draws in its passes.
+  CGLConstellations::attachToStarEngine(engine->engine());
+}
+
+// The sky view's star slot, made at its start (with the GL context): makes
+// the engine and draws it with each pass's record, first in every view.
+const OVSkyLayers::Registrar starEngineLayer(OVSkyLayerSlot::StarEngine,
+                                             {"star engine",
+                                              [](OVSkyviewES2&) {
+                                                makeStarEngineAhead();
+                                                return std::make_shared<StarSlot>(*CGLStarEngine::getObject(true));
+                                              },
+                                              nullptr, true, makeStarEngineAhead});
+
 }  // namespace
 
 CGLStarEngine* CGLStarEngine::getObject(bool create) {
   using Instance = ov::Singleton<CGLStarEngine>;
   return create ? &Instance::get([] { return new CGLStarEngine(); }) : Instance::existing();
-}
-
-void CGLStarEngine::makeAhead() {
-  CGLStarEngine* engine = getObject(true);
-  // The layers the engine draws in its passes.
-  CGLConstellations::attachToStarEngine(engine->engine());
-}
-
-std::shared_ptr<OVSkyLayer> CGLStarEngine::makeSkyLayer(OVSkyviewES2&) {
-  makeAhead();
-  return std::make_shared<StarSlot>(*getObject(true));
 }
 
 void CGLStarEngine::resetForTesting() {

@@ -12,9 +12,7 @@
 #include "layers/StarEngine.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "skyview/OVPickDataManager.h"
-#include "skyview/OVSkyLayer.h"
 
-class OVSkyviewES2;
 struct Visual;
 
 // A pick source: it registers on "pickManagerReady" (or, made after it, at once).
@@ -26,12 +24,6 @@ class CGLStarEngine : public OVPickDelegate {
   // Tests: drop the engine, the layers that draw in its passes
   // (constellations, asterisms, sky images) and their GL objects (GL context current).
   static void resetForTesting();
-  // The sky view's star slot (made at its start, with the GL context): makes
-  // the engine and draws it with each pass's record, first in every view.
-  static std::shared_ptr<OVSkyLayer> makeSkyLayer(OVSkyviewES2& skyview);
-  // The engine and the layers of its passes, made before the sky view (the
-  // slot's ahead work); again, nothing.
-  static void makeAhead();
 
   ~CGLStarEngine() override;
   CGLStarEngine(const CGLStarEngine&) = delete;

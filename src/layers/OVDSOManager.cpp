@@ -20,6 +20,7 @@
 #include "platform/kit/Animation.h"
 #include "platform/kit/Bitmap.h"
 #include "platform/kit/ImageView.h"
+#include "skyview/OVSkyLayer.h"
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/Visual.h"
 
@@ -42,6 +43,17 @@ class DeepSkyLayer : public OVSkyLayer {
  private:
   OVDSOManager& m_Manager;
 };
+
+// The deep-sky slot of the sky view, made on its first pass: makes the
+// manager, starts reading the collections' records on a worker thread, hangs
+// the legend on the sky view, and draws the collections with each pass's
+// record once they are made.
+const OVSkyLayers::Registrar deepSkyLayer(OVSkyLayerSlot::DeepSky,
+                                          {"deep sky", [](OVSkyviewES2& skyview) {
+                                             OVDSOManager& manager = OVDSOManager::getObjectLoading();
+                                             manager.registerParentView(skyview.shared_from_this());
+                                             return std::make_shared<DeepSkyLayer>(manager);
+                                           }});
 
 }  // namespace
 
@@ -69,12 +81,6 @@ void OVDSOManager::waitForReading() {
 }
 
 void OVDSOManager::resetForTesting() { ov::Singleton<OVDSOManager>::reset(); }
-
-std::shared_ptr<OVSkyLayer> OVDSOManager::makeSkyLayer(OVSkyviewES2& skyview) {
-  OVDSOManager& manager = getObjectLoading();
-  manager.registerParentView(skyview.shared_from_this());
-  return std::make_shared<DeepSkyLayer>(manager);
-}
 
 void OVDSOManager::setFindListFactory(FindListFactory factory) { findListFactory() = std::move(factory); }
 

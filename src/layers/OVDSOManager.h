@@ -23,10 +23,8 @@
 #include "layers/CGLDSOCollection.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "skyview/OVPickDataManager.h"
-#include "skyview/OVSkyLayer.h"
 
 class OVBaseViewController;
-class OVSkyviewES2;
 struct Visual;
 
 namespace ov::kit {
@@ -61,11 +59,6 @@ class OVDSOManager : public OVPickDelegate {
   static void waitForReading();
   // Tests: forget it (the GL context must be current).
   static void resetForTesting();
-  // The deep-sky slot of the sky view (made on its first pass): makes the
-  // manager, starts reading the collections' records on a worker thread,
-  // hangs the legend on the sky view, and draws the collections with each
-  // pass's record once they are made.
-  static std::shared_ptr<OVSkyLayer> makeSkyLayer(OVSkyviewES2& skyview);
 
   OVDSOManager(const OVDSOManager&) = delete;
   OVDSOManager& operator=(const OVDSOManager&) = delete;

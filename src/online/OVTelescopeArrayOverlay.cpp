@@ -65,6 +65,12 @@ std::shared_ptr<OVSkyLayer> OVTelescopeArrayOverlay::makeSkyLayer(OVSkyviewES2&)
   return std::make_shared<OVTelescopeArrayOverlay>();
 }
 
+namespace {
+const OVSkyLayers::Registrar telescopeArrayLayer(OVSkyLayerSlot::TelescopeArray,
+                                                 {"telescope array", OVTelescopeArrayOverlay::makeSkyLayer,
+                                                  OVTelescopeArrayOverlay::drawsIn});
+}  // namespace
+
 OVTelescopeArrayOverlay::OVTelescopeArrayOverlay() {
   for (auto& p : m_ATAGlyphLocationCache) p = {-1000, -1000};
 }

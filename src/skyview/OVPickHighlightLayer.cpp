@@ -1,7 +1,16 @@
 #include "skyview/OVPickHighlightLayer.h"
 
+#include <memory>
+
 #include "core/OVPrefs.h"
 #include "skyview/OVPickManager.h"
+
+namespace {
+const OVSkyLayers::Registrar pickHighlightLayer(OVSkyLayerSlot::PickHighlight,
+                                                {"pick highlight",
+                                                 [](OVSkyviewES2&) { return std::make_shared<OVPickHighlightLayer>(); },
+                                                 OVPickHighlightLayer::drawsIn});
+}  // namespace
 
 void OVPickHighlightLayer::draw(const Visual& visual, const OVSkyPass& pass) {
   OVPickManager* manager = OVPickManager::existing();

@@ -1,11 +1,12 @@
 #pragma once
 // What the sky view draws: the sky layers, each behind one small interface,
 // and the stereo renderer that shows the two eyes of a VR split. The layers
-// live above the sky view (src/layers, src/solar3d, src/app) and the sky view
-// knows none by its class. Each registers once, before the sky view starts,
-// in one line of its own: its call order, its name, how it is made, the rule
-// that says which views draw it, and whether it is made at start. A layer in
-// src/layers says it in its own .cpp, with a registrar at file scope:
+// live above the sky view (src/layers, src/solar3d, src/online) or beside it
+// (the pick highlight) and the sky view knows none by its class. Each
+// registers once, before the sky view starts, in one line of its own: its
+// call order, its name, how it is made, the rule that says which views draw
+// it, and whether it is made at start. A layer says it in its own .cpp, with
+// a registrar at file scope:
 //
 //   const OVSkyLayers::Registrar registrar(OVSkyLayerSlot::Comets,
 //                                          {"comets", [](OVSkyviewES2&) { return CGLCometCollection::getShared(); },
@@ -13,8 +14,9 @@
 //
 // and the program's start registers every such line (registerBuiltIns), so
 // the layer needs no header or row of the program's; the program links the
-// layers' objects whole, so no registrar is left out. A layer in another
-// library registers the same entry with registerLayer.
+// objects that hold the registrars themselves (all of src/layers', and the
+// one file of each layer elsewhere, listed in src/app/CMakeLists.txt), so no
+// registrar is left out.
 //
 // A layer made at start is made when the sky view starts; any other at the
 // first view its rule lets it draw in, so a layer that is off costs nothing.

@@ -65,6 +65,12 @@ std::shared_ptr<OVSkyLayer> CGLShadowManager::makeSkyLayer(OVSkyviewES2&) {
   return std::make_shared<ShadowMapSlot>();
 }
 
+namespace {
+const OVSkyLayers::Registrar shadowMapLayer(OVSkyLayerSlot::ShadowMap,
+                                            {"shadow map", CGLShadowManager::makeSkyLayer, nullptr, true,
+                                             [] { CGLShadowManager::getObject(true); }});
+}  // namespace
+
 CGLShadowManager* CGLShadowManager::getObject(bool create) {
   return create ? &ov::Singleton<CGLShadowManager>::get() : ov::Singleton<CGLShadowManager>::existing();
 }

@@ -66,6 +66,12 @@ void CGLSolarSystemVR::makeAhead() {
     if (CGLMoonVR* moon = earth->getMoon()) moon->makeFeatureLayersAhead();
 }
 
+namespace {
+const OVSkyLayers::Registrar solarSystemLayer(OVSkyLayerSlot::SolarSystem,
+                                              {"solar system", CGLSolarSystemVR::makeSkyLayer, nullptr, true,
+                                               CGLSolarSystemVR::makeAhead});
+}  // namespace
+
 void CGLSolarSystemVR::resetForTesting() {
   OVSolarSystemQueries::registerProvider(nullptr);
   ov::Singleton<CGLSolarSystemVR>::reset();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,9 +46,9 @@ class NamedLayer : public OVSkyLayer {
 }  // namespace
 
 // The program's start registers every layer at its call order, and every
-// layer of src/layers that registers from its own object file (a registrar
-// in its .cpp) is there too: the program links those objects whole, or their
-// registrars are dropped.
+// layer registers from its own object file (a registrar in its .cpp, in
+// src/layers or in the library whose data it draws): the program links those
+// objects themselves, or their registrars are dropped.
 TEST(SkyLayerRules, TheProgramRegistersEveryLayerOnceAtItsCallOrder) {
   using S = OVSkyLayerSlot;
   OVSkyLayers::resetForTesting();
@@ -71,21 +73,45 @@ TEST(SkyLayerRules, TheProgramRegistersEveryLayerOnceAtItsCallOrder) {
   for (const auto& [slot, name, madeAtStart] : places)
     EXPECT_EQ(registered[slot], std::pair(name, madeAtStart)) << name;
 
-  // One registrar a call order, and as many registered as src/layers declares.
+  // One registrar a call order, every layer registered by one, and as many
+  // registered as the folders that hold layers declare.
   const std::vector<S> own = OVSkyLayers::builtInSlots();
   EXPECT_EQ(std::adjacent_find(own.begin(), own.end()), own.end()) << "two registrars at one call order";
   for (S slot : own) EXPECT_TRUE(registered.count(slot)) << static_cast<int>(slot);
-  const std::regex declaration(R"(OVSkyLayers::Registrar\s+\w+\s*\()");
+  for (const auto& [slot, layer] : registered)
+    EXPECT_TRUE(std::binary_search(own.begin(), own.end(), slot)) << layer.first << " has no registrar";
+  // The registrars the sources declare, by name.
+  const std::regex declaration(R"(OVSkyLayers::Registrar\s+(\w+)\s*\()");
+  std::map<std::string, size_t> names;
   size_t declared = 0;
-  const std::filesystem::path layers = std::filesystem::path(OV_RESOURCES_DIR).parent_path() / "src" / "layers";
-  for (const auto& file : std::filesystem::directory_iterator(layers)) {
-    if (file.path().extension() != ".cpp") continue;
-    std::ifstream in(file.path());
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    declared += std::distance(std::sregex_iterator(text.begin(), text.end(), declaration), std::sregex_iterator());
-  }
+  const std::filesystem::path src = std::filesystem::path(OV_RESOURCES_DIR).parent_path() / "src";
+  for (const char* folder : {"layers", "solar3d", "skyview", "online"})
+    for (const auto& file : std::filesystem::directory_iterator(src / folder)) {
+      if (file.path().extension() != ".cpp") continue;
+      std::ifstream in(file.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (auto it = std::sregex_iterator(text.begin(), text.end(), declaration); it != std::sregex_iterator(); ++it) {
+        ++names[(*it)[1]];
+        ++declared;
+      }
+    }
   EXPECT_GE(declared, 6u);
-  EXPECT_EQ(own.size(), declared) << "a registrar of src/layers was not linked";
+  EXPECT_EQ(own.size(), declared) << "a layer's registrar was not linked";
+  // The program itself holds each of them (this test's own code may pull a
+  // layer's object in where the program's link would leave it out).
+  std::map<std::string, size_t> linked;
+  const std::string nm = std::string("nm -C --defined-only ") + OV_ORVANE_BINARY;
+  FILE* symbols = popen(nm.c_str(), "r");
+  ASSERT_NE(symbols, nullptr);
+  const std::regex object(R"(^[0-9a-f]+ [bBdD] (?:\(anonymous namespace\)::)?(\w+)$)");
+  char line[1024];
+  while (std::fgets(line, sizeof line, symbols)) {
+    const std::string text(line, std::strcspn(line, "\n"));
+    std::smatch m;
+    if (std::regex_match(text, m, object) && names.count(m[1])) ++linked[m[1]];
+  }
+  EXPECT_EQ(pclose(symbols), 0) << nm;
+  EXPECT_EQ(linked, names) << "a layer's registrar is not in the program";
   OVSkyLayers::resetForTesting();
 }
 
