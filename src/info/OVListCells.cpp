@@ -1,6 +1,7 @@
 // offered file: row cells for lists this build does not have.
 #include "info/OVListCells.h"
 
+#include "catalogue/SkyObject.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -44,12 +45,10 @@ std::shared_ptr<Button> addDisclosure(ov::kit::TableViewCell& cell, Rect frame, 
   return button;
 }
 
-std::string text(const ObjectRecord& r, const char* key) { return ov::getString(r, key).value_or(""); }
-
 // The row's shown name, else its catalogue name.
-std::string nameOf(const ObjectRecord& r) {
+std::string nameOf(const ObjectRecord& r, const SkyObject& object) {
   std::string name = OVSearchCenterCustomCell::nameOf(r);
-  return name.empty() ? text(r, "bestname") : name;
+  return name.empty() ? object.names.best.value_or("") : name;
 }
 
 }  // namespace
@@ -81,8 +80,9 @@ OVPlanetFindCell::OVPlanetFindCell(Rect frame, std::string reuseIdentifier, OVLi
 
 void OVPlanetFindCell::registerDictionary(const ObjectRecord& record) {
   m_Record = &record;
-  m_Name->setText(nameOf(record));
-  m_Second->setText(text(record, "displaytype"));
+  const SkyObject object = SkyObject::fromRecord(record);
+  m_Name->setText(nameOf(record, object));
+  m_Second->setText(object.typeText.value_or(""));
 }
 
 void OVPlanetFindCell::setExtraButton(Button& button, const std::string& mainImage, const std::string& nvImage) {
@@ -123,8 +123,9 @@ OVConstCenterCustomCell::OVConstCenterCustomCell(Rect frame, std::string reuseId
 
 void OVConstCenterCustomCell::registerDictionary(const ObjectRecord& record) {
   m_Record = &record;
-  m_Name->setText(nameOf(record));
-  m_Desc->setText(text(record, "shortdesc"));
+  const SkyObject object = SkyObject::fromRecord(record);
+  m_Name->setText(nameOf(record, object));
+  m_Desc->setText(object.shortDescription.value_or(""));
 }
 
 // ------------------------------------------------------------ two lines
