@@ -4,7 +4,7 @@
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
-#include "info/OVFavoritesDropdown.h"
+#include "info/OVObjectDropdown.h"
 #include "ui/OVScreenSlots.h"
 
 namespace N = OVNotificationName;

@@ -1,4 +1,4 @@
-#include "info/OVFavoritesDropdown.h"
+#include "info/OVObjectDropdown.h"
 
 #include <algorithm>
 #include <cctype>
@@ -335,24 +335,10 @@ void OVObjectDropdown::doneDragging(Rect frame) {
   adjustScrollFramesToMatchDeployedState();
 }
 
-namespace {
-
-// The thumbnail under the folder of the first catalogue that numbers the
-// object (an ID stored as 0 numbers nothing).
-std::optional<std::string> dsoThumbnail(const SkyObject& o) {
-  if (!o.thumbnail) return std::nullopt;
-  if (o.numbers.caldwell != 0) return "DSOData/Caldwell/thumbnails/" + *o.thumbnail;
-  if (o.numbers.messier != 0) return "DSOData/Messier/thumbnails/" + *o.thumbnail;
-  if (o.numbers.ngc != 0) return "DSOData/HCNGC/thumbnails/" + *o.thumbnail;
-  return std::nullopt;
-}
-
-}  // namespace
-
 std::string OVObjectDropdown::getThumbnail(const ObjectRecord& r) {
   const SkyObject o = SkyObject::fromRecord(r);
   if (o.kind == OVDataTypeDSO) {
-    if (o.thumbnail) return dsoThumbnail(o).value_or(kNothing);
+    if (o.thumbnail) return getDSOThumbnail(r).value_or(kNothing);
     const uint64_t code = CGLDSOCollection::getSubclassCode(o.factsOr<DeepSkyFacts>().classCode.value_or(""));
     return "DSOData/" + getDSOGlyph(code);
   }
@@ -362,7 +348,14 @@ std::string OVObjectDropdown::getThumbnail(const ObjectRecord& r) {
 }
 
 std::optional<std::string> OVObjectDropdown::getDSOThumbnail(const ObjectRecord& r) {
-  return dsoThumbnail(SkyObject::fromRecord(r));
+  // Under the folder of the first catalogue that numbers the object (an ID
+  // stored as 0 numbers nothing).
+  const SkyObject o = SkyObject::fromRecord(r);
+  if (!o.thumbnail) return std::nullopt;
+  if (o.numbers.caldwell != 0) return "DSOData/Caldwell/thumbnails/" + *o.thumbnail;
+  if (o.numbers.messier != 0) return "DSOData/Messier/thumbnails/" + *o.thumbnail;
+  if (o.numbers.ngc != 0) return "DSOData/HCNGC/thumbnails/" + *o.thumbnail;
+  return std::nullopt;
 }
 
 std::string OVObjectDropdown::getDSOGlyph(uint64_t code) {
