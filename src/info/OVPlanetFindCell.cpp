@@ -11,10 +11,7 @@
 using ov::kit::Button;
 using ov::kit::Color;
 using ov::kit::Rect;
-using OVListCellParts::addDisclosure;
-using OVListCellParts::addLabel;
-using OVListCellParts::nameOf;
-using OVListCellParts::nightVision;
+namespace parts = OVListCellParts;
 
 OVPlanetFindCell::OVPlanetFindCell(Rect frame, std::string reuseIdentifier, OVListDelegate* delegate, int kind)
     : TableViewCell(ov::kit::TableViewCellStyle::Default, std::move(reuseIdentifier)),
@@ -22,8 +19,8 @@ OVPlanetFindCell::OVPlanetFindCell(Rect frame, std::string reuseIdentifier, OVLi
       m_Delegate(delegate) {
   setFrame(frame);
   const float w = frame.width > 0 ? frame.width : OVSearchCenterCustomCell::layoutWidth();
-  m_Name = addLabel(contentView(), {7, 10, w - 64, 21}, "Helvetica", 15);
-  m_Second = addLabel(contentView(), {32, 32, w - 89, 15}, "Helvetica-Oblique", 11);
+  m_Name = parts::addLabel(contentView(), {7, 10, w - 64, 21}, "Helvetica", 15);
+  m_Second = parts::addLabel(contentView(), {32, 32, w - 89, 15}, "Helvetica-Oblique", 11);
   m_Second->setTextColor(OVInfoStyle::ui(14, Color::white(0.7f)));
   float right = w;
   if (getAppType() != 1) {
@@ -36,18 +33,18 @@ OVPlanetFindCell::OVPlanetFindCell(Rect frame, std::string reuseIdentifier, OVLi
     });
     contentView().addSubview(m_Hamburger);
   }
-  if (m_Kind == 3) m_Disclosure = addDisclosure(*this, {right - 32, 8, 32, 32}, m_Delegate, m_Record);
+  if (m_Kind == 3) m_Disclosure = parts::addDisclosure(*this, {right - 32, 8, 32, 32}, m_Delegate, m_Record);
 }
 
 void OVPlanetFindCell::registerDictionary(const ObjectRecord& record) {
   m_Record = &record;
   const SkyObject object = SkyObject::fromRecord(record);
-  m_Name->setText(nameOf(record, object));
+  m_Name->setText(parts::nameOf(record, object));
   m_Second->setText(object.typeText.value_or(""));
 }
 
 void OVPlanetFindCell::setExtraButton(Button& button, const std::string& mainImage, const std::string& nvImage) {
-  button.setImage(ov::kit::Bitmap::named(nightVision() ? nvImage : mainImage));
+  button.setImage(ov::kit::Bitmap::named(parts::nightVision() ? nvImage : mainImage));
   button.setAlpha(kButtonAlpha);
   button.addTarget(ov::kit::ControlEvent::TouchUpInside,
                    [this](ov::kit::Control& sender) { selectExtraButton(static_cast<const Button&>(sender)); });
