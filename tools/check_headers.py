@@ -28,12 +28,8 @@ import sys
 # Headers that break the rule for now, each with why.
 ALLOWED = {
     "src/info/OVCatalogLists.h": "to split after the typed-record work lands",
-    "src/info/OVDataPaneBase.h": "to split after the typed-record work lands",
     "src/info/OVDataPaneExoplanet.h": "to split after the typed-record work lands",
     "src/info/OVDataPaneObjects.h": "to split after the typed-record work lands",
-    "src/info/OVFavoritesDropdown.h": "to split after the typed-record work lands",
-    "src/info/OVFindMenu.h": "to split after the typed-record work lands",
-    "src/info/OVListCells.h": "to split after the typed-record work lands",
     "src/info/OVMiniWhatsUpModels.h": "to split after the typed-record work lands",
     "src/online/OVAboutViewController.h": "not yet renamed after its class OVInfoViewController",
     "src/online/OVInboxViewController.h": "not yet renamed after its class CustomInboxViewController",

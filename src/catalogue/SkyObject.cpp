@@ -14,6 +14,8 @@ std::optional<double> number(const ObjectRecord& r, std::string_view key) { retu
 
 bool has(const ObjectRecord& r, std::string_view key) { return ov::find(r, key) != nullptr; }
 
+int64_t integer(const ObjectRecord& r, std::string_view key) { return ov::getInt(r, key).value_or(0); }
+
 SkyReading reading(const ObjectRecord& r, std::string_view key) { return {skyTextOf(r, key), number(r, key)}; }
 
 // The place as held: "raRads"/"decRads", then "RA_Radians"/"DEC_Radians"
@@ -148,7 +150,7 @@ bool SkyObject::isOfDate(const ObjectRecord& record) {
 
 SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVDataType> as) {
   SkyObject o;
-  o.uuid = ov::getInt(record, "uuid").value_or(0);
+  o.uuid = uuidIn(record).value_or(0);
   if (const auto kind = ov::getInt(record, "datatype")) o.kind = static_cast<OVDataType>(*kind);
   o.listType = ov::getInt(record, "type");
   const ov::Value* type = ov::find(record, "type");
@@ -183,12 +185,16 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
   o.shortDescription = skyTextOf(record, "shortdesc");
   o.typeText = skyTextOf(record, "displaytype");
   o.favorite = ov::getInt(record, "favorite").value_or(0) != 0;
-  for (auto [flag, key] : {std::pair{&o.viewed, "viewed"}, std::pair{&o.moonRow, "moon"}})
+  for (auto [flag, key] : {std::pair{&o.viewed, "viewed"}, std::pair{&o.locked, "locked"}})
     if (const ov::Value* v = ov::find(record, key)) *flag = v->toBool();
+  if (const ov::Value* v = ov::find(record, "moon")) o.moonRow = v->toBool();
+  o.preparedPlace = J2000RaDec{number(record, "raRads").value_or(0), number(record, "decRads").value_or(0)};
   o.picture = skyTextOf(record, "mediumGeneralImage");
   o.inMessier = has(record, "messierID");
   o.inCaldwell = has(record, "caldwellID");
   o.inNGC = has(record, "ngcID");
+  o.numbers = {integer(record, "messierID"), integer(record, "caldwellID"), integer(record, "ngcID")};
+  o.thumbnail = skyTextOf(record, "thumbnail");
   switch (factsIndex(factsKind)) {
     case kDeepSky: o.facts = deepSkyFacts(record); break;
     case kStar: o.facts = starFacts(record); break;
@@ -200,6 +206,8 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
   o.row = record;
   return o;
 }
+
+std::optional<int64_t> SkyObject::uuidIn(const ObjectRecord& record) { return ov::getInt(record, "uuid"); }
 
 SkyObject SkyObject::picked(ObjectRecord row, J2000RaDec place, double pickX, double pickY) {
   row["raRads"] = place.ra;

@@ -232,7 +232,7 @@ inline constexpr SkyTextKey<ExoplanetFacts> kExoplanetTextKeys[] = {
 using SkyFacts = std::variant<GeneralFacts, DeepSkyFacts, StarFacts, BodyFacts, ConstellationFacts, ExoplanetFacts>;
 
 struct SkyObject {
-  int64_t uuid = 0;
+  int64_t uuid = 0;   // 0 where the record names none (see uuidIn)
   OVDataType kind{};  // "datatype"; 0 where the record names none
   // The kind code a list, a guide or a summary gives the object ("type"):
   // nothing where the record has none.
@@ -267,12 +267,27 @@ struct SkyObject {
   SkyText typeText;                     // "displaytype": the kind as a list names it ("Spiral galaxy")
   bool favorite = false;                // the user's mark
   bool viewed = false;                  // the user has looked at it
-  bool moonRow = false;                 // "moon": the planet list shows it indented under its planet
+  bool locked = false;                  // the sky follows it ("locked")
+  // "moon": the planet list shows it indented under its planet; nothing
+  // where the record does not say (the list then marks it from its parent).
+  std::optional<bool> moonRow;
+
+  // "raRads"/"decRads" alone, each 0 where absent: the place a prepared row
+  // or a pick wrote (no fallback to the other keys; a star's catalogue row
+  // has neither). The favourites column colours its names by it.
+  J2000RaDec preparedPlace;
 
   // The catalogue picture: a file name under the folder of the first
   // catalogue the object is listed in (Messier, Caldwell, then the NGC).
   SkyText picture;
   bool inMessier = false, inCaldwell = false, inNGC = false;
+  // The numbers it has in those catalogues: 0 where it has none, also where
+  // the row stores 0 (the catalogue's "caldwellID" of an object not listed).
+  struct CatalogueNumbers {
+    int64_t messier = 0, caldwell = 0, ngc = 0;
+  } numbers;
+  // The small picture a favourites tile shows ("thumbnail"), a file name.
+  SkyText thumbnail;
 
   SkyFacts facts;
   template <class F>
@@ -316,4 +331,7 @@ struct SkyObject {
   ObjectRecord aimRecord(OVDataType kind) const;
   // Whether a record's place is of date rather than J2000 (the rule the aims follow).
   static bool isOfDate(const ObjectRecord& record);
+  // The record's identifier ("uuid") alone, nothing where it names none: for
+  // the lists that key or index every row (no full reading, no copy).
+  static std::optional<int64_t> uuidIn(const ObjectRecord& record);
 };

@@ -16,15 +16,6 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Singleton.h"
 
-namespace {
-
-int64_t integer(const ObjectRecord& r, const char* key) {
-  const ov::Value* v = ov::find(r, key);
-  return v ? v->toInt() : 0;
-}
-
-}  // namespace
-
 std::shared_ptr<OVFavoritesListViewController> OVFavoritesListViewController::getObject() {
   return ov::Singleton<OVFavoritesListViewController>::getShared();
 }
@@ -57,11 +48,11 @@ void OVFavoritesListViewController::getConsolidatedArray() {
   std::unordered_set<int64_t> taken;
   int64_t unnamed = 0;
   for (auto& row : *rows) {
-    const ov::Value* favorite = ov::find(row, "favorite");
-    if (!favorite || !favorite->toBool()) continue;
+    // The attribute table stores the mark as a number.
+    if (!SkyObject::fromRecord(row).favorite) continue;
     // Rows without an identifier (or sharing one) take places of their own
     // below zero, in the order they come.
-    int64_t key = integer(row, "uuid");
+    int64_t key = SkyObject::uuidIn(row).value_or(0);
     if (key <= 0 || !taken.insert(key).second) key = --unnamed;
     std::unique_ptr<ObjectRecord>& record = m_Store[key];
     if (!record) record = std::make_unique<ObjectRecord>();
@@ -93,16 +84,16 @@ ov::kit::TableViewCell::Ptr OVFavoritesListViewController::cellForRow(ov::kit::T
 void OVFavoritesListViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {
   const ObjectRecord* r = recordAt(p);
   if (!r) return;
-  if (integer(*r, "datatype") == OVDataTypeDSO) OVUtilsMisc::turnOnObjectsByClass(OVDataTypeDSO);
+  if (SkyObject::fromRecord(*r).kind == OVDataTypeDSO) OVUtilsMisc::turnOnObjectsByClass(OVDataTypeDSO);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::centerWithUUID, *r);
 }
 
 void OVFavoritesListViewController::selectAccessory(const ObjectRecord& record, ov::kit::TableViewCell&) {
-  const int64_t uuid = integer(record, "uuid");
+  const int64_t uuid = SkyObject::uuidIn(record).value_or(0);
   OVDatabaseManager* db = OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename);
   std::optional<ObjectRecord> full = db && uuid != 0 ? db->getDataWithUUID(uuid) : std::nullopt;
   if (!full) return;
-  auto pane = OVDataPaneManager::getObject().getDataPane(static_cast<int>(integer(*full, "datatype")), true);
+  auto pane = OVDataPaneManager::getObject().getDataPane(SkyObject::fromRecord(*full).kind, true);
   if (!pane) return;
   pane->registerDictionary(*full);
   push(pane);
@@ -134,7 +125,7 @@ std::string OVFavoritesListViewController::bestName(const ObjectRecord& row) {
 
 void OVFavoritesListViewController::setDSOCell(ObjectRecord& row) {  // offered
   if (OVDSOUtilities* dso = OVDSOUtilities::getObject(true)) dso->massageData(row);
-  const std::string kind = ov::getString(row, "objClass").value_or("");
+  const std::string kind = SkyObject::fromRecord(row, OVDataTypeDSO).factsOr<DeepSkyFacts>().objectClass.value_or("");
   prepare(row, kind.empty() ? ov::localized("Deep-sky object") : kind);
 }
 

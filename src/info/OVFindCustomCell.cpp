@@ -19,7 +19,7 @@ using ov::kit::Rect;
 
 namespace {
 
-constexpr float kDefaultWidth = 320;
+constexpr float kDefaultWidth = OVObjectListParentFindViewController::kDefaultWidth;
 
 bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision); }
 
@@ -157,7 +157,7 @@ void OVFindCustomCell::setValues(const std::string& name, const std::string* des
 void OVFindCustomCell::layoutCell(const SkyObject& object) {
   setViewedStateIndicator(object.viewed);
   setToColorMode();
-  const float x = object.moonRow ? kMoonNameX : kNameX;
+  const float x = object.moonRow.value_or(false) ? kMoonNameX : kNameX;
   Rect n = m_Name->frame(), d = m_Desc->frame();
   const float right = n.x + n.width;
   m_Name->setFrame({x, n.y, right - x, n.height});

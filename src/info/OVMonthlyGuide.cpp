@@ -24,8 +24,6 @@ using ov::kit::Color;
 
 namespace {
 
-int64_t integer(const ov::Dict& d, const char* key) { return ov::getInt(d, key).value_or(0); }
-
 // Counts an item type under its section.
 int sectionOfType(int64_t type) {
   switch (type) {
@@ -66,7 +64,7 @@ void OVMonthlyGuideViewController::registerArray(const ov::Array& items, const s
   std::array<std::vector<ov::Dict>, kSectionCount> bySection;
   for (const ov::Value& v : items) {
     const ov::Dict* d = v.dict();
-    const int s = d ? sectionOfType(integer(*d, "type")) : -1;
+    const int s = d ? sectionOfType(ov::getInt(*d, "type").value_or(0)) : -1;
     if (s < 0) continue;
     bySection[s].push_back(*d);
     ++m_Counts[s];
@@ -120,10 +118,11 @@ ov::kit::TableViewCell::Ptr OVMonthlyGuideViewController::cellForRow(  // offere
 void OVMonthlyGuideViewController::didSelectRow(ov::kit::TableView&, ov::kit::IndexPath p) {  // offered
   const ov::Dict* item = itemAt(p);
   if (!item) return;
-  const int type = static_cast<int>(integer(*item, "type"));
+  const int type = static_cast<int>(ov::getInt(*item, "type").value_or(0));
   const int catalog = ov::getString(*item, "catalog").value_or("") == "caldwell" ? OVCatalogLookup::kCaldwell
                                                                                  : OVCatalogLookup::kMessier;
-  std::optional<ObjectRecord> full = OVMonthlySkyLightsData::getFullDataForItem(type, integer(*item, "id"), catalog);
+  std::optional<ObjectRecord> full =
+      OVMonthlySkyLightsData::getFullDataForItem(type, ov::getInt(*item, "id").value_or(0), catalog);
   if (!full) {
     OVError::alert(ov::localized("Hey! Stop that!"), ov::localized("OK"));
     return;
@@ -135,7 +134,7 @@ void OVMonthlyGuideViewController::didSelectRow(ov::kit::TableView&, ov::kit::In
 void OVMonthlyGuideViewController::selectAccessory(const ObjectRecord& item, ov::kit::TableViewCell&) {  // offered
   const std::string catalog = ov::getString(item, "catalog").value_or("");
   const int catalogID = catalog == "messier" ? 1 : catalog == "caldwell" ? 3 : 0;
-  auto pane = OVDataPaneManager::getObject().getDataPaneForItem(static_cast<int>(integer(item, "type")), catalogID,
-                                                                integer(item, "id"), false);
+  auto pane = OVDataPaneManager::getObject().getDataPaneForItem(static_cast<int>(ov::getInt(item, "type").value_or(0)),
+                                                                catalogID, ov::getInt(item, "id").value_or(0), false);
   if (pane && navigationController()) navigationController()->pushViewController(pane, true);
 }

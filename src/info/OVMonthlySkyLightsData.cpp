@@ -38,8 +38,6 @@ std::vector<ov::Dict> readDicts(const char* name) {
   return out;
 }
 
-int64_t integer(const ov::Dict& d, const char* key) { return ov::getInt(d, key).value_or(0); }
-
 std::optional<ObjectRecord> copyOf(const ObjectRecord* r) { return r ? std::optional<ObjectRecord>(*r) : std::nullopt; }
 
 }  // namespace
@@ -117,11 +115,11 @@ void OVMonthlySkyLightsData::addPlanets() {  // offered
   const double sunSet = sun ? ov::getDouble(*sun, "setvalue").value_or(0) : 0;
   size_t at = 0;
   for (const ov::Value& v : items)
-    if (const ov::Dict* d = v.dict(); d && integer(*d, "type") == OVDataTypeMeteorShower) ++at;
+    if (const ov::Dict* d = v.dict(); d && ov::getInt(*d, "type").value_or(0) == OVDataTypeMeteorShower) ++at;
   // Each planet item names its body by uuid; every one is inserted at the
   // same place, so they stand in reverse order right after the showers.
   for (const ov::Dict& planet : m_PlanetArray) {
-    const int64_t uuid = integer(planet, "id");
+    const int64_t uuid = ov::getInt(planet, "id").value_or(0);
     const ObjectRecord* row = table.getRowWithUUID(static_cast<int32_t>(uuid));
     const double rise = row ? ov::getDouble(*row, "risevalue").value_or(0) : 0;
     const double set = row ? ov::getDouble(*row, "setvalue").value_or(0) : 0;

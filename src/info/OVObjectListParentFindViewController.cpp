@@ -2,6 +2,7 @@
 
 #include "catalogue/OVAttributedObjectsManager.h"
 #include "catalogue/OVDSOUtilities.h"
+#include "catalogue/SkyObject.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -17,26 +18,16 @@
 using ov::kit::Color;
 using ov::kit::Rect;
 
-namespace {
-
-constexpr float kDefaultWidth = 320;
-
-int64_t integer(const ObjectRecord& r, const char* key) {
-  const ov::Value* v = ov::find(r, key);
-  return v ? v->toInt() : 0;
-}
-
-}  // namespace
-
 // ------------------------------------------------------------ wrapper (OVObjectListBase.h)
 
 OVDataWrapper::OVDataWrapper(ObjectRecord& record) : info(&record) {
-  if (const ov::Value* v = ov::find(record, "bestname"))
-    name = v->toString();
-  else if (const ov::Value* n = ov::find(record, "name"))
-    name = n->toString();
+  const SkyObject object = SkyObject::fromRecord(record);
+  if (object.names.best)
+    name = *object.names.best;
+  else if (object.names.name)
+    name = *object.names.name;
   else
-    OV_LOG_ERROR("info: no name for object %lld in an indexed list", static_cast<long long>(integer(record, "uuid")));
+    OV_LOG_ERROR("info: no name for object %lld in an indexed list", static_cast<long long>(object.uuid));
 }
 
 // ------------------------------------------------------------ list base
@@ -107,7 +98,7 @@ float OVObjectListParentFindViewController::heightForRow(ov::kit::TableView&, ov
 std::optional<int64_t> OVObjectListParentFindViewController::recordUUID(ov::kit::IndexPath p) const {
   const ObjectRecord* r = recordAt(p);
   if (!r) return std::nullopt;
-  return integer(*r, "uuid");
+  return SkyObject::uuidIn(*r).value_or(0);
 }
 
 ov::kit::TableViewCell::Ptr OVObjectListParentFindViewController::cellForRow(ov::kit::TableView& table,
@@ -117,13 +108,15 @@ ov::kit::TableViewCell::Ptr OVObjectListParentFindViewController::cellForRow(ov:
   if (m_TrayStyle == 2) cell->setForViewedOnly();
   const ObjectRecord* r = recordAt(p);
   if (!r) return cell;
-  const int64_t uuid = integer(*r, "uuid");
+  // Read for its class code as a deep-sky object, whatever its kind: any row
+  // that names a class colours its description by it.
+  const SkyObject object = SkyObject::fromRecord(*r, OVDataTypeDSO);
   // The tray state first, so an open row fills its strip as it registers.
-  cell->setTrayCaretOpen(m_OpenedObjectUUID != 0 && uuid == m_OpenedObjectUUID);
+  cell->setTrayCaretOpen(m_OpenedObjectUUID != 0 && object.uuid == m_OpenedObjectUUID);
   cell->registerDictionary(*r);
   const ov::Dict& config = OVDSOUtilities::getObject(true)->configuration();
-  const ov::Value* subClass = ov::find(*r, "subClass");
-  const ov::Value* entry = subClass ? ov::find(config, subClass->toString()) : nullptr;
+  const SkyText& subClass = object.factsOr<DeepSkyFacts>().classCode;
+  const ov::Value* entry = subClass ? ov::find(config, *subClass) : nullptr;
   if (const ov::Dict* e = entry ? entry->dict() : nullptr) {
     auto part = [&](const char* key) {
       return static_cast<float>(ov::getDouble(*e, key).value_or(0)) * kDescColorScale;
@@ -132,7 +125,7 @@ ov::kit::TableViewCell::Ptr OVObjectListParentFindViewController::cellForRow(ov:
   } else {
     cell->setDescTextColor(OVInfoStyle::theme(28));
   }
-  cell->showHamburger(shouldShowHamburger(integer(*r, "datatype")));
+  cell->showHamburger(shouldShowHamburger(object.kind));
   cell->setDelegate(this);
   return cell;
 }
@@ -166,12 +159,12 @@ std::optional<std::vector<ObjectRecord>> OVObjectListParentFindViewController::g
 OVAttributeIndex OVObjectListParentFindViewController::indexAttributes(const std::vector<ObjectRecord>& rows) {
   OVAttributeIndex index;
   index.reserve(rows.size());
-  for (const ObjectRecord& row : rows) index.insert_or_assign(integer(row, "uuid"), &row);
+  for (const ObjectRecord& row : rows) index.insert_or_assign(SkyObject::uuidIn(row).value_or(0), &row);
   return index;
 }
 
 void OVObjectListParentFindViewController::mergeWithAttributes(ObjectRecord& record, const OVAttributeIndex& index) {
-  auto it = index.find(integer(record, "uuid"));
+  auto it = index.find(SkyObject::uuidIn(record).value_or(0));
   if (it == index.end()) return;
   for (const char* key : {"favorite", "viewed"}) {
     if (const ov::Value* v = ov::find(*it->second, key))

@@ -17,6 +17,8 @@ class OVObjectListParentFindViewController : public OVParentTableViewController,
                                              public OVListDelegate {
  public:
   static constexpr float kRowHeight = 47, kOpenRowHeight = 96;
+  // The width a list and its rows lay out at until the popover gives one.
+  static constexpr float kDefaultWidth = 320;
   static constexpr float kDescColorScale = 1;  // the class colour itself (at 0.75 H II regions read at 3.5:1)
 
   OVObjectListParentFindViewController();

@@ -28,8 +28,8 @@ void OVPlanetSelectorViewController::viewDidLoad() {
   for (auto& r : rows) {
     // The table names each body's parent: a body that circles a planet is
     // a moon, shown indented under it.
-    if (!ov::find(r, "moon")) {
-      const std::string parent = ov::getString(r, "parent").value_or("");
+    if (const SkyObject body = SkyObject::fromRecord(r, OVDataTypePlanet); !body.moonRow) {
+      const std::string& parent = body.factsOr<BodyFacts>().parent;
       r["moon"] = !parent.empty() && parent != "<none>" && parent != "sun" && parent != "Sun";
     }
     m_ContentArray.push_back(&r);

@@ -1,5 +1,6 @@
 #include "info/OVSearchCenterCustomCell.h"
 
+#include "catalogue/SkyObject.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -38,10 +39,7 @@ float labelTop(int kind) {
   }
 }
 
-const std::string* stringOf(const ObjectRecord& r, const char* key) {
-  const ov::Value* v = ov::find(r, key);
-  return v ? v->string() : nullptr;
-}
+const std::string* textOf(const SkyText& text) { return text ? &*text : nullptr; }
 
 }  // namespace
 
@@ -150,9 +148,9 @@ void OVSearchCenterCustomCell::registerDictionary(const ObjectRecord& r) {
   const ov::Value* idValue = ov::find(r, "id");
   const int64_t id = idValue ? idValue->toInt() : 0;
   switch (m_Type) {
-    case 2: setValues(name, stringOf(r, "displaytype"), 0); break;
+    case 2: setValues(name, textOf(SkyObject::fromRecord(r).typeText), 0); break;
     case 3: setValues(name, nullptr, ov::getInt(r, "type").value_or(0)); break;
-    case 4: setValues(name, stringOf(r, "shortdesc"), 0); break;
+    case 4: setValues(name, textOf(SkyObject::fromRecord(r).shortDescription), 0); break;
     case 8: setValues(ov::getString(r, "monthname").value_or(""), nullptr, 0); break;
     case 10: setValues(exoplanetLine(r), nullptr, 0); break;
     default: setValues(name, nullptr, 0); break;

@@ -29,11 +29,6 @@ Bitmap::Ptr eyePicture() {
   });
 }
 
-bool flag(const ObjectRecord& r, const char* key) {
-  const ov::Value* v = ov::find(r, key);
-  return v && v->toBool();
-}
-
 }  // namespace
 
 OVSummmaryStripViewController::OVSummmaryStripViewController() {
@@ -65,11 +60,10 @@ void OVSummmaryStripViewController::registerDictionary(const ObjectRecord& recor
 }
 
 void OVSummmaryStripViewController::setControlsStates() {
-  const ObjectRecord none;
-  const ObjectRecord& r = m_ObjectDictionary ? *m_ObjectDictionary : none;
-  setViewed(flag(r, "viewed"));
-  setFavorite(flag(r, "favorite"));
-  setLock(flag(r, "locked"));
+  const SkyObject object = m_ObjectDictionary ? SkyObject::fromRecord(*m_ObjectDictionary) : SkyObject{};
+  setViewed(object.viewed);
+  setFavorite(object.favorite);
+  setLock(object.locked);
 }
 
 void OVSummmaryStripViewController::setViewed(bool on) {

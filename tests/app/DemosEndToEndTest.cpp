@@ -22,7 +22,7 @@
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVUtilsMisc.h"
-#include "info/OVFindMenu.h"
+#include "info/OVFindViewController.h"
 #include "info/OVObjectListBase.h"
 #include "info/OVPlanetSelectorViewController.h"
 #include "platform/kit/Screen.h"

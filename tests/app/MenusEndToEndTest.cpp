@@ -18,7 +18,7 @@
 #include "core/OVNotificationName.h"
 #include "core/RNCloseButton.h"
 #include "core/RNBlurModalView.h"
-#include "info/OVFavoritesDropdown.h"
+#include "info/OVObjectDropdown.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "platform/foundation/NotificationCenter.h"

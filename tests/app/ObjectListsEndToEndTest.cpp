@@ -20,7 +20,7 @@
 #include "info/OVCatalogLists.h"
 #include "info/OVDataPaneManager.h"
 #include "info/OVFavoritesList.h"
-#include "info/OVFindMenu.h"
+#include "info/OVFindViewController.h"
 #include "info/OVSummmaryStripViewController.h"
 #include "platform/kit/Screen.h"
 #include "skyview/OVViewpointManager.h"

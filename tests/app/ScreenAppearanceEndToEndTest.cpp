@@ -24,7 +24,7 @@
 #include "info/OVDataPaneManager.h"
 #include "info/OVInfoPickPopup.h"
 #include "catalogue/OVFindManager.h"
-#include "info/OVFindMenu.h"
+#include "info/OVFindViewController.h"
 #include "online/OVAboutViewController.h"
 #include "online/OVHelpManager.h"
 #include "online/OVHelpTopicViewController.h"

@@ -32,7 +32,7 @@
 #include "core/FlatPillButton.h"
 #include "core/RNBlurModalView.h"
 #include "catalogue/OVFindManager.h"
-#include "info/OVFindMenu.h"
+#include "info/OVFindViewController.h"
 #include "online/OVHelpManager.h"
 #include "online/OVOnboardingManager.h"
 #include "online/OVOnboardingPager.h"

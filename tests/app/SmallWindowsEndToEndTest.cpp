@@ -24,7 +24,7 @@
 #include "catalogue/OVFindManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
-#include "info/OVFindMenu.h"
+#include "info/OVFindViewController.h"
 #include "info/OVWhatsUpView.h"
 #include "info/OVWhatsUpViewController.h"
 #include "platform/kit/Font.h"

@@ -34,7 +34,7 @@
 #include "catalogue/OVFavoritesManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
-#include "info/OVFavoritesDropdown.h"
+#include "info/OVObjectDropdown.h"
 #include "info/OVInfoPickPopup.h"
 #include "info/OVSummmaryStripViewController.h"
 #include "info/OVFavoritesList.h"

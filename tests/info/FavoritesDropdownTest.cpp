@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "InfoFixture.h"
+#include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
-#include "info/OVFavoritesDropdown.h"
+#include "info/OVObjectDropdown.h"
 #include "ui/OVScreenSlots.h"
 
 namespace N = OVNotificationName;
@@ -157,4 +158,13 @@ TEST_F(Dropdown, TheDisplayManagersSlotMakesTheDropdown) {
   EXPECT_EQ(slot->objectCount(), 5u);
   EXPECT_EQ(dd->count(), 5);
   OVScreenSlots::resetForTesting();
+}
+
+// The shipped M31 row stores a Caldwell number of 0: its thumbnail lies under
+// the Messier folder, the first catalogue that numbers it.
+TEST_F(Dropdown, AThumbnailLiesUnderTheFirstCatalogueThatNumbersTheObject) {
+  auto m31 = OVDatabaseManager::getObject().getDataWithUUID(10224);
+  ASSERT_TRUE(m31);
+  (*m31)["thumbnail"] = "m31.png";
+  EXPECT_EQ(OVObjectDropdown::getThumbnail(*m31), "DSOData/Messier/thumbnails/m31.png");
 }

@@ -93,3 +93,55 @@ TEST_F(InfoTest, AnArchiveRecordsDegreesBecomeRadians) {
   // Text that is no number gives no place.
   EXPECT_FALSE(SkyObject::fromRecord({{"datatype", 10}, {"ra", "289.2"}, {"dec", 47.9}}).j2000);
 }
+
+// What the lists and the favourites column read beside the shown facts, each
+// as stored: the catalogue numbers (M31's row stores a Caldwell number of 0,
+// which numbers nothing though the column is there), the place a prepared row
+// or a pick wrote under "raRads"/"decRads" alone (not "RA_Radians"), the
+// user's marks, whether a row marks itself a moon, and the identifier.
+TEST_F(InfoTest, TheListsReadCatalogueNumbersPreparedPlaceAndMarksAsStored) {
+  auto& db = OVDatabaseManager::getObject();
+  const auto m31 = db.getDataWithUUID(10224);
+  ASSERT_TRUE(m31);
+  const SkyObject galaxy = SkyObject::fromRecord(*m31);
+  EXPECT_TRUE(galaxy.inCaldwell) << "the row has the column";
+  EXPECT_EQ(galaxy.numbers.messier, 31);
+  EXPECT_EQ(galaxy.numbers.caldwell, 0);
+  EXPECT_EQ(galaxy.numbers.ngc, 224);
+
+  const auto stars = db.loadDataFromDB("SELECT * FROM ICStars WHERE uuid=100675");  // Alpheratz
+  ASSERT_TRUE(stars && stars->size() == 1);
+  // The row as the cloud's attribute records carry a place: its
+  // "RA_Radians"/"DEC_Radians" alone, without the keys the query adds.
+  ObjectRecord alpheratz = stars->front();
+  for (const char* key : {"raRads", "decRads", "ra", "dec"}) alpheratz.erase(key);
+  const SkyObject star = SkyObject::fromRecord(alpheratz);
+  ASSERT_TRUE(star.j2000);
+  EXPECT_NE(star.j2000->ra, 0);
+  EXPECT_EQ(star.preparedPlace.ra, 0) << "no fallback to the catalogue's place";
+  EXPECT_EQ(star.preparedPlace.dec, 0);
+  const SkyObject picked = SkyObject::picked(alpheratz, *star.j2000, 10, 20);
+  EXPECT_EQ(picked.preparedPlace.ra, star.j2000->ra);
+  EXPECT_EQ(picked.preparedPlace.dec, star.j2000->dec);
+
+  struct MoonCase {
+    ObjectRecord record;
+    std::optional<bool> moonRow;
+  };
+  const MoonCase moons[] = {
+      {{{"uuid", 401}, {"parent", "mars"}}, std::nullopt},
+      {{{"uuid", 401}, {"moon", true}}, true},
+      {{{"uuid", 499}, {"moon", false}}, false},
+  };
+  for (const MoonCase& c : moons) EXPECT_EQ(SkyObject::fromRecord(c.record).moonRow, c.moonRow);
+
+  // The user's marks as the attribute table's rows hold them: text.
+  const SkyObject marked = SkyObject::fromRecord({{"favorite", "1"}, {"viewed", "0"}, {"locked", "1"}});
+  EXPECT_TRUE(marked.favorite);
+  EXPECT_FALSE(marked.viewed);
+  EXPECT_TRUE(marked.locked);
+
+  EXPECT_EQ(SkyObject::uuidIn(*m31), 10224);
+  EXPECT_EQ(SkyObject::uuidIn({{"uuid", 0}}), 0);
+  EXPECT_EQ(SkyObject::uuidIn({{"bestname", "M31"}}), std::nullopt);
+}

@@ -1,4 +1,4 @@
-#include "info/OVFindMenu.h"
+#include "info/OVFindViewController.h"
 
 #include <algorithm>
 

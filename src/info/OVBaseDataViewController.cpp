@@ -1,60 +1,14 @@
-#include "info/OVDataPaneBase.h"
+#include "info/OVBaseDataViewController.h"
 
 #include <sys/stat.h>
 
-#include <cstdio>
-
-#include "core/OVNotificationName.h"
-#include "core/OVUtilsMisc.h"
-#include "info/OVInfoPosition.h"
-#include "info/OVInfoTexts.h"
+#include "info/OVDataViewCell.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "ui/OVScreenSlots.h"
 
 using ov::kit::Color;
 using ov::kit::Rect;
-
-// ---- OVDataViewCell ----
-
-OVDataViewCell::OVDataViewCell() : TableViewCell(ov::kit::TableViewCellStyle::Default, kIdentifier) {
-  m_Title = View::make<ov::kit::Label>();
-  m_Title->setFont(ov::kit::Font::boldSystem(13));
-  m_Title->setAdjustsFontSizeToFitWidth(true, 0.5f);
-  m_Data = View::make<ov::kit::Label>();
-  m_Data->setFont(ov::kit::Font::system(13));
-  m_Data->setAdjustsFontSizeToFitWidth(true, 0.5f);
-  contentView().addSubview(m_Title);
-  contentView().addSubview(m_Data);
-  layoutSubviews();
-}
-
-void OVDataViewCell::set(const std::string& title, const std::string& value) {
-  if (m_Title->text() != title) m_Title->setText(title);
-  if (m_Data->text() != value) m_Data->setText(value);
-}
-
-void OVDataViewCell::layoutSubviews() {
-  TableViewCell::layoutSubviews();
-  const float w = width(), h = height();
-  if (!m_Title) return;
-  m_Title->setFrame({10, 0, 130, h});
-  m_Data->setFrame({148, 0, std::max(0.0f, w - 156), h});
-}
-
-std::shared_ptr<OVDataViewCell> OVDataViewCell::dequeue(ov::kit::TableView& table) {
-  auto cell = std::dynamic_pointer_cast<OVDataViewCell>(table.dequeueReusableCell(kIdentifier));
-  if (!cell) {
-    cell = View::make<OVDataViewCell>();
-    cell->setBackgroundColor(OVInfoStyle::ui(45, Color::rgba(0.06f, 0.07f, 0.12f)));
-    cell->title().setTextColor(OVInfoStyle::ui(21, Color::white(0.7f)));
-    cell->data().setTextColor(OVInfoStyle::ui(20, Color::white(0.95f)));
-  }
-  return cell;
-}
-
-// ---- OVBaseDataViewController ----
 
 OVBaseDataViewController::OVBaseDataViewController() {
   m_RightButton = OVInfoStyle::makeHeaderButton(ov::localized("More"), Rect{260, 0, 60, 25});
@@ -202,75 +156,4 @@ ov::kit::TableViewCell::Ptr OVBaseDataViewController::cellForRow(ov::kit::TableV
   const Content c = rowContent(p);
   cell->set(c.title, c.value);
   return cell;
-}
-
-// ---- OVDataViewController1 ----
-
-void OVDataViewController1::show(const SkyObject& object) {
-  keep(object);
-  m_RiseSet = OVInfoPosition::riseSet(m_Object);
-  // The record handed on (the aim) carries them as it always has.
-  m_Object.row["rise"] = m_RiseSet->rise;
-  m_Object.row["set"] = m_RiseSet->set;
-  view();
-  m_DescView->scrollToTop();
-  tableView().reloadData();
-  setTitle(m_Object.names.display.value_or(""));
-}
-
-void OVDataViewController1::center() {
-  // The layer that shows the kind comes on: the record's layer class, else its kind.
-  if (m_Object.layerClass) OVUtilsMisc::turnOnObjectsByClass(*m_Object.layerClass);
-  ov::NotificationCenter::defaultCenter().post(OVNotificationName::aimRADecl, m_Object.row);
-}
-
-namespace {
-// A general fact's row value: its text, empty when absent.
-std::function<std::string()> textOf(const SkyText& t) {
-  return [&t] { return t.value_or(""); };
-}
-}  // namespace
-
-std::vector<OVBaseDataViewController::DetailRow> OVDataViewController1::detailRows() const {
-  const GeneralFacts& f = facts<GeneralFacts>();
-  std::vector<DetailRow> out = {{ov::localized("Name"), textOf(m_Object.names.display)},
-                                {ov::localized("Constellation"), textOf(f.constellation)}};
-  if (m_RiseSet) {
-    out.push_back({ov::localized("Rise"), [this] { return rise(); }});
-    out.push_back({ov::localized("Set"), [this] { return set(); }});
-  }
-  if (f.magnitude.text) out.push_back({ov::localized("Magnitude"), textOf(f.magnitude.text)});
-  if (f.zenithHourlyRate) out.push_back({ov::localized("Peak Rate"), [&f] { return OVInfoTexts::peakRate(f); }});
-  if (f.peakDate) out.push_back({ov::localized("Peak Date"), textOf(f.peakDate)});
-  if (f.source) out.push_back({ov::localized("Source"), textOf(f.source)});
-  return out;
-}
-
-std::shared_ptr<ov::kit::View> OVDataViewController1::viewForHeader(ov::kit::TableView&, int section) {
-  return sectionHeader(section, ov::localized("Details"), ov::localized("Description"));
-}
-
-std::vector<OVBaseDataViewController::DetailRow> OVMeteorDataPaneViewController::detailRows() const {
-  const GeneralFacts& f = facts<GeneralFacts>();
-  return {{ov::localized("Name"), textOf(m_Object.names.display)},
-          {ov::localized("Constellation "), textOf(f.constellation)},
-          {ov::localized("Rise"), [this] { return rise(); }},
-          {ov::localized("Set"), [this] { return set(); }},
-          {ov::localized("Peak Rate"), [&f] { return OVInfoTexts::peakRate(f); }},
-          {ov::localized("Peak Date"), textOf(f.peakDate)},
-          {ov::localized("Source"), textOf(f.source)}};
-}
-
-std::vector<OVBaseDataViewController::DetailRow> OVNamedStarDataViewController::detailRows() const {
-  const GeneralFacts& f = facts<GeneralFacts>();
-  return {{"Name", textOf(m_Object.names.display)},
-          {"Location", textOf(f.location)},
-          {"Magnitude",
-           [&f] {
-             char magnitude[32] = "";
-             if (f.magnitude.number) std::snprintf(magnitude, sizeof magnitude, "%4.2f", *f.magnitude.number);
-             return std::string(magnitude);
-           }},
-          {"Rise", [this] { return rise(); }},
-          {"Set", [this] { return set(); }}};
 }

@@ -8,7 +8,6 @@
 // it on the shell's navigation. Main thread only.
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,12 +55,4 @@ class OVFindViewController : public OVParentTableViewController,
 
  private:
   std::vector<ov::Dict> m_Array;
-};
-
-// Finding by name or number through this object finds nothing: the find
-// screens and the find manager do the finding.
-class OVFind {
- public:
-  std::optional<ObjectRecord> findByName(const std::string&) const { return std::nullopt; }
-  std::optional<ObjectRecord> findByID(int64_t) const { return std::nullopt; }
 };

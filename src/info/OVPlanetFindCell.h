@@ -1,7 +1,6 @@
 #pragma once
-// Three more list row cells, offered for lists that show a planet's row with
-// its menu and extra buttons, a constellation row beside the index bar, or
-// a plain two-line row. No list of this build makes them. Main thread only.
+// A planet's list row with its menu and extra buttons, offered for lists to
+// come: no list of this build makes it. Main thread only.
 
 #include <memory>
 #include <string>
@@ -43,41 +42,4 @@ class OVPlanetFindCell : public ov::kit::TableViewCell {
   const ObjectRecord* m_Record = nullptr;
   std::shared_ptr<ov::kit::Label> m_Name, m_Second;
   std::shared_ptr<ov::kit::Button> m_Disclosure, m_Hamburger, m_GotoButton, m_LockButton;
-};
-
-// A constellation row: name and italic description, and outside the light
-// and observatory editions a disclosure that stands 30 points further left
-// when the table shows an index bar.
-class OVConstCenterCustomCell : public ov::kit::TableViewCell {
- public:
-  static constexpr float kIndexShift = 30;
-  OVConstCenterCustomCell(ov::kit::Rect frame, std::string reuseIdentifier, OVListDelegate* delegate, bool withIndex);
-  void registerDictionary(const ObjectRecord& record);
-  ov::kit::Label& nameLabel() { return *m_Name; }
-  ov::kit::Label& descLabel() { return *m_Desc; }
-  ov::kit::Button* disclosureButton() { return m_Disclosure.get(); }
-
- private:
-  OVListDelegate* m_Delegate;
-  const ObjectRecord* m_Record = nullptr;
-  std::shared_ptr<ov::kit::Label> m_Name, m_Desc;
-  std::shared_ptr<ov::kit::Button> m_Disclosure;
-};
-
-// A plain two-line row with a faint accessory picture.
-class OVTwoLineCell : public ov::kit::TableViewCell {
- public:
-  static constexpr const char* kIdentifier = "OVTwoLineCell";
-  static constexpr float kAccessoryAlpha = 0.5f;
-  explicit OVTwoLineCell(int accessoryKind = 0);
-  void setValues(const std::string& name, const std::string& desc);
-  ov::kit::Label& nameLabel() { return *m_Name; }
-  ov::kit::Label& descLabel() { return *m_Desc; }
-  // The accessory's picture ("detail_disclosure_red.png" for kind 3 in night
-  // vision, the blue one otherwise); none for other kinds.
-  ov::kit::Button* accessory() { return m_Accessory.get(); }
-
- private:
-  std::shared_ptr<ov::kit::Label> m_Name, m_Desc;
-  std::shared_ptr<ov::kit::Button> m_Accessory;
 };

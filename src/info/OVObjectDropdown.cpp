@@ -1,4 +1,4 @@
-#include "info/OVFavoritesDropdown.h"
+#include "info/OVObjectDropdown.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,11 +30,6 @@ std::optional<ObjectRecord> lookUp(int64_t uuid) {
   if (recordSource()) return recordSource()(uuid);
   OVDatabaseManager* db = OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename);
   return db ? db->getDataWithUUID(uuid) : std::nullopt;
-}
-
-bool nonZero(const ObjectRecord& r, const char* key) {
-  const ov::Value* v = ov::find(r, key);
-  return v && v->toInt() != 0;
 }
 
 std::string capitalised(std::string s) {
@@ -135,8 +130,8 @@ void OVObjectDropdown::loadObjects(const std::vector<ObjectRecord>& rows) {
   m_Deployed = false;
   std::vector<ObjectRecord> records;
   for (const ObjectRecord& row : rows) {
-    if (!nonZero(row, "favorite")) continue;
-    const auto uuid = ov::getInt(row, "uuid");
+    if (!SkyObject::fromRecord(row).favorite) continue;
+    const auto uuid = SkyObject::uuidIn(row);
     if (!uuid) continue;  // a row without an identifier (outside data) names nothing
     std::optional<ObjectRecord> full = lookUp(*uuid);
     if (!full) continue;
@@ -158,7 +153,7 @@ void OVObjectDropdown::loadTiles(const std::vector<ObjectRecord>& records, float
     if (type != 1 && type != 3 && type != 4 && type != 6 && type != 7 && type != 20) continue;
     const int k = static_cast<int>(m_TileArray.size());
     auto tile = View::make<OVButton>();
-    tile->setImage(ov::kit::Bitmap::named(ov::getString(r, "thumbnail").value_or(kNothing)));
+    tile->setImage(ov::kit::Bitmap::named(object.thumbnail.value_or(kNothing)));
     tile->setDelegate(this);
     tile->setFrame({0, 0, s, s});
     tile->setAlpha(0);
@@ -191,11 +186,11 @@ void OVObjectDropdown::loadTiles(const std::vector<ObjectRecord>& records, float
 
 void OVObjectDropdown::recolourNames() {
   for (size_t i = 0; i < m_TileArray.size(); ++i) {
-    const ObjectRecord& r = m_Records[i].row;
+    // The place a prepared row or a pick wrote, not the catalogue's: a star's
+    // row has none, and its name takes the colour of (0, 0).
+    const J2000RaDec place = m_Records[i].preparedPlace;
     double az = 0, el = 0;
-    const bool above =
-        OVUtilsAngle::getAzEl(ov::getDouble(r, "raRads").value_or(0), ov::getDouble(r, "decRads").value_or(0), az, el,
-                              getSkyLST(), currentObserver().latitude);
+    const bool above = OVUtilsAngle::getAzEl(place.ra, place.dec, az, el, getSkyLST(), currentObserver().latitude);
     if (const auto& label = m_TileArray[i]->label())
       label->setTextColor(OVInfoStyle::ui(
           above ? 56 : 57, above ? ov::kit::Color::rgba(0.6f, 1, 0.6f) : ov::kit::Color::rgba(1, 0.5f, 0.5f)));
@@ -341,23 +336,25 @@ void OVObjectDropdown::doneDragging(Rect frame) {
 }
 
 std::string OVObjectDropdown::getThumbnail(const ObjectRecord& r) {
-  const int type = static_cast<int>(ov::getInt(r, "datatype").value_or(0));
-  if (type == 1) {
-    if (ov::find(r, "thumbnail")) return getDSOThumbnail(r).value_or(kNothing);
-    const uint64_t code = CGLDSOCollection::getSubclassCode(ov::getString(r, "subClass").value_or(""));
+  const SkyObject o = SkyObject::fromRecord(r);
+  if (o.kind == OVDataTypeDSO) {
+    if (o.thumbnail) return getDSOThumbnail(r).value_or(kNothing);
+    const uint64_t code = CGLDSOCollection::getSubclassCode(o.factsOr<DeepSkyFacts>().classCode.value_or(""));
     return "DSOData/" + getDSOGlyph(code);
   }
-  if (type == 3) return "favStar.3.64x64.png";
-  if (type == 7) return "favAsterism.64x64.png";
-  return ov::getString(r, "thumbnail").value_or(kNothing);
+  if (o.kind == OVDataTypeStar) return "favStar.3.64x64.png";
+  if (o.kind == OVDataTypeAsterism) return "favAsterism.64x64.png";
+  return o.thumbnail.value_or(kNothing);
 }
 
 std::optional<std::string> OVObjectDropdown::getDSOThumbnail(const ObjectRecord& r) {
-  const auto thumb = ov::getString(r, "thumbnail");
-  if (!thumb) return std::nullopt;
-  if (nonZero(r, "caldwellID")) return "DSOData/Caldwell/thumbnails/" + *thumb;
-  if (nonZero(r, "messierID")) return "DSOData/Messier/thumbnails/" + *thumb;
-  if (nonZero(r, "ngcID")) return "DSOData/HCNGC/thumbnails/" + *thumb;
+  // Under the folder of the first catalogue that numbers the object (an ID
+  // stored as 0 numbers nothing).
+  const SkyObject o = SkyObject::fromRecord(r);
+  if (!o.thumbnail) return std::nullopt;
+  if (o.numbers.caldwell != 0) return "DSOData/Caldwell/thumbnails/" + *o.thumbnail;
+  if (o.numbers.messier != 0) return "DSOData/Messier/thumbnails/" + *o.thumbnail;
+  if (o.numbers.ngc != 0) return "DSOData/HCNGC/thumbnails/" + *o.thumbnail;
   return std::nullopt;
 }
 
