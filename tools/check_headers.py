@@ -55,7 +55,6 @@ ALLOWED = {
     "src/platform/net/XmlEvents.h": "not yet renamed after its class XmlAttributes",
     "src/settings/OVLocationViewController.h": "not split yet: OVLocationDomainPanelViewController, OVLocationViewController",
     "src/settings/OVPrefsCell2.h": "not split yet: OVCustomPrefsCell2ViewController is only a static factory of the cell; to fold into OVPrefsCell2 with its callers",
-    "src/skyview/OVSkyLayer.h": "to split after the typed-record work lands",
     "src/ui/OVDraggable.h": "not split yet: OVDraggable, OVDataPaneDraggable",
     "src/ui/OVHUDManager.h": "not split yet: OVVRStatusViewController shares the source's mode, azimuth and label helpers with OVHUDManager",
     "src/ui/OVHostViewControllers.h": "not split yet: OVAnchorViewController, OVEmptyViewController, OVParentTableViewController",
