@@ -12,8 +12,8 @@
 
 #include "catalogue/SkyObject.h"
 #include "info/OVDataPaneBase.h"
-#include "info/OVDataPaneExoplanet.h"
 #include "info/OVDataPaneObjects.h"
+#include "info/OVExoplanetSystemDataViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 
 class OVDataPaneDraggable;
