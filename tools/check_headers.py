@@ -29,7 +29,6 @@ import sys
 ALLOWED = {
     "src/info/OVCatalogLists.h": "to split after the typed-record work lands",
     "src/info/OVDataPaneBase.h": "to split after the typed-record work lands",
-    "src/info/OVDataPaneObjects.h": "to split after the typed-record work lands",
     "src/info/OVFavoritesDropdown.h": "to split after the typed-record work lands",
     "src/info/OVFindMenu.h": "to split after the typed-record work lands",
     "src/info/OVListCells.h": "to split after the typed-record work lands",
