@@ -27,7 +27,6 @@ import sys
 
 # Headers that break the rule for now, each with why.
 ALLOWED = {
-    "src/info/OVCatalogLists.h": "to split after the typed-record work lands",
     "src/info/OVDataPaneBase.h": "to split after the typed-record work lands",
     "src/info/OVFavoritesDropdown.h": "to split after the typed-record work lands",
     "src/info/OVFindMenu.h": "to split after the typed-record work lands",
