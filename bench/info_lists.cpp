@@ -20,7 +20,7 @@
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVState.h"
 #include "gfx/OVFontManager.h"
-#include "info/OVCatalogLists.h"
+#include "info/OVDSOFindViewController.h"
 #include "layers/CGLDSOCollection.h"
 #include "layers/OVDSOManager.h"
 #include "platform/foundation/Clock.h"

@@ -27,10 +27,6 @@ import sys
 
 # Headers that break the rule for now, each with why.
 ALLOWED = {
-    "src/info/OVCatalogLists.h": "to split after the typed-record work lands",
-    "src/info/OVDataPaneExoplanet.h": "to split after the typed-record work lands",
-    "src/info/OVDataPaneObjects.h": "to split after the typed-record work lands",
-    "src/info/OVMiniWhatsUpModels.h": "to split after the typed-record work lands",
     "src/online/OVAboutViewController.h": "not yet renamed after its class OVInfoViewController",
     "src/online/OVInboxViewController.h": "not yet renamed after its class CustomInboxViewController",
     "src/online/OVNSNScreens.h": "not split yet: the event page, the event list and OVNewsManager share the source's record readers; those go to a helper of their own first",
@@ -51,7 +47,6 @@ ALLOWED = {
     "src/platform/net/XmlEvents.h": "not yet renamed after its class XmlAttributes",
     "src/settings/OVLocationViewController.h": "not split yet: OVLocationDomainPanelViewController, OVLocationViewController",
     "src/settings/OVPrefsCell2.h": "not split yet: OVCustomPrefsCell2ViewController is only a static factory of the cell; to fold into OVPrefsCell2 with its callers",
-    "src/skyview/OVSkyLayer.h": "to split after the typed-record work lands",
     "src/ui/OVDraggable.h": "not split yet: OVDraggable, OVDataPaneDraggable",
     "src/ui/OVHUDManager.h": "not split yet: OVVRStatusViewController shares the source's mode, azimuth and label helpers with OVHUDManager",
     "src/ui/OVHostViewControllers.h": "not split yet: OVAnchorViewController, OVEmptyViewController, OVParentTableViewController",

@@ -13,7 +13,7 @@
 #include "devtools/OVDSOSkyImagePlacementToolViewController.h"
 #include "devtools/OVTest.h"
 #include "info/OVObjectDropdown.h"
-#include "info/OVCatalogLists.h"
+#include "info/OVDSOFindViewController.h"
 #include "info/OVDataPaneManager.h"
 #include "info/OVFavoritesList.h"
 #include "info/OVFindViewController.h"

@@ -11,9 +11,12 @@
 #include <string>
 
 #include "catalogue/SkyObject.h"
+#include "info/OVConstDataViewController.h"
+#include "info/OVDSODataViewController.h"
 #include "info/OVDataPaneBase.h"
-#include "info/OVDataPaneExoplanet.h"
-#include "info/OVDataPaneObjects.h"
+#include "info/OVExoplanetSystemDataViewController.h"
+#include "info/OVPlanetDataViewController.h"
+#include "info/OVStarPIDataViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 
 class OVDataPaneDraggable;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/OVNotificationName.h"
+#include "info/OVMiniWhatsUpModels.h"
 #include "info/OVViewpointManagerBridge.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -17,7 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "info/OVMiniWhatsUpModels.h"
+#include "info/LookAngleModel.h"
+#include "info/SolarSystem.h"
+#include "info/UserData.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/View.h"
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/foundation/Log.h"
+#include "skyview/OVStereoRenderer.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the sky view draws: the sky layers, each behind one small interface,
-// and the stereo renderer that shows the two eyes of a VR split. The layers
+// and their registry (the stereo renderer that shows the two eyes of a VR
+// split is registered here too; it is in OVStereoRenderer.h). The layers
 // live above the sky view (src/layers, src/solar3d, src/online) or beside it
 // (the pick highlight) and the sky view knows none by its class. Each
 // registers once, before the sky view starts, in one line of its own: its
@@ -38,11 +39,10 @@
 #include <utility>
 #include <vector>
 
-#include "astro/MATRIXD.h"
-#include "skyview/OVViewMatrixBuilder.h"
 #include "skyview/Visual.h"
 
 class OVSkyviewES2;
+class OVStereoRenderer;
 
 // The call order of the layers. The values leave room: a layer drawn between
 // two of these takes a value between theirs (OVSkyLayerSlot{650}).
@@ -86,18 +86,6 @@ class OVSkyLayer {
   virtual void prepare(const Visual& visual, const OVSkyPass& pass) {}
   // Draws into the bound target with the record's matrices.
   virtual void draw(const Visual& visual, const OVSkyPass& pass) = 0;
-};
-
-// Draws the eyes of a VR split: each eye is drawn into a target of its own,
-// then both are shown side by side on the screen. Its OVStereoEyes side gives
-// each eye's translation, projection and viewport to the matrix builder.
-class OVStereoRenderer : public OVStereoEyes {
- public:
-  // Binds the eye's target before the layers draw (frame 1 right, 2 left).
-  virtual void setFrameToUpdate(int vrFrameToUpdate) = 0;
-  // Shows the eye on the bound screen: `modelview` places it (translated by
-  // the eye offset), `projection` is the orthographic one of the screen.
-  virtual void draw(const MATRIXD& modelview, int vrFrameToUpdate, const MATRIXD& projection) = 0;
 };
 
 class OVSkyLayers {

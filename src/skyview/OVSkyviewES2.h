@@ -26,6 +26,7 @@
 #include "skyview/OVFrameDriver.h"
 #include "skyview/OVGestures.h"
 #include "skyview/OVSkyLayer.h"
+#include "skyview/OVStereoRenderer.h"
 #include "skyview/OVViewMatrixBuilder.h"
 #include "skyview/Visual.h"
 

@@ -9,9 +9,10 @@
 
 #include <memory>
 
-#include "skyview/OVSkyLayer.h"
+#include "skyview/OVStereoRenderer.h"
 
 class CGLFrameBufferObject;
+class OVSkyviewES2;
 
 class CGLStereoView : public OVStereoRenderer {
  public:

@@ -17,7 +17,7 @@
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVUtilsMisc.h"
-#include "info/OVCatalogLists.h"
+#include "info/OVDSOFindViewController.h"
 #include "info/OVDataPaneManager.h"
 #include "info/OVFavoritesList.h"
 #include "info/OVFindViewController.h"

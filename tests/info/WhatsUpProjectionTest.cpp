@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "info/LookAngleModel.h"
 #include "info/OVWhatsUpProjection.h"
+#include "info/UserData.h"
 #include "info/WhatsUpFixture.h"
 
 using namespace wutest;

@@ -17,6 +17,7 @@
 #include "skyview/OVSkyLayer.h"
 #include "skyview/OVPIPManager.h"
 #include "skyview/OVSkyManager.h"
+#include "skyview/OVStereoRenderer.h"
 #include "skyview/OVSkyviewES2.h"
 
 namespace skytest {
