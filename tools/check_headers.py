@@ -35,8 +35,6 @@ ALLOWED = {
     "src/info/OVFindMenu.h": "to split after the typed-record work lands",
     "src/info/OVListCells.h": "to split after the typed-record work lands",
     "src/info/OVMiniWhatsUpModels.h": "to split after the typed-record work lands",
-    "src/online/OVAboutViewController.h": "not yet renamed after its class OVInfoViewController",
-    "src/online/OVInboxViewController.h": "not yet renamed after its class CustomInboxViewController",
     "src/online/OVNSNScreens.h": "not split yet: the event page, the event list and OVNewsManager share the source's record readers; those go to a helper of their own first",
     "src/online/OVOnboardingPager.h": "not split yet: OVStillVideoPlayer, OnboardingContentViewController, OnboardingViewController",
     "src/online/OVTellAFriend.h": "not split yet: OVCommManager, OVTextBoxViewController",

@@ -3,7 +3,7 @@
 #include "core/OVState.h"
 #include "core/OVUtilsUI.h"
 #include "info/OVInfoStyle.h"
-#include "online/OVInboxViewController.h"
+#include "online/CustomInboxViewController.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"

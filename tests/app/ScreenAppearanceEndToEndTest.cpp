@@ -25,7 +25,7 @@
 #include "info/OVInfoPickPopup.h"
 #include "catalogue/OVFindManager.h"
 #include "info/OVFindMenu.h"
-#include "online/OVAboutViewController.h"
+#include "online/OVInfoViewController.h"
 #include "online/OVHelpManager.h"
 #include "online/OVHelpTopicViewController.h"
 #include "platform/foundation/UserDefaults.h"

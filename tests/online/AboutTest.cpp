@@ -6,7 +6,7 @@
 #include "HelpFixture.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
-#include "online/OVAboutViewController.h"
+#include "online/OVInfoViewController.h"
 #include "online/OVHelpTopicViewController.h"
 #include "online/OVTellAFriend.h"
 #include "platform/foundation/DateTime.h"

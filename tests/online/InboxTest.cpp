@@ -14,7 +14,7 @@
 #include "core/OVState.h"
 #include "online/OVAPNManager.h"
 #include "online/OVHelpViewController.h"
-#include "online/OVInboxViewController.h"
+#include "online/CustomInboxViewController.h"
 #include "online/OVTellAFriend.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/DateTime.h"

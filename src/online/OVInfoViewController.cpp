@@ -1,5 +1,5 @@
 #include "astro/OVAstroLib.h"
-#include "online/OVAboutViewController.h"
+#include "online/OVInfoViewController.h"
 
 #include <cmath>
 #include <cstdio>
