@@ -37,7 +37,6 @@ ALLOWED = {
     "src/info/OVMiniWhatsUpModels.h": "to split after the typed-record work lands",
     "src/online/OVNSNScreens.h": "not split yet: the event page, the event list and OVNewsManager share the source's record readers; those go to a helper of their own first",
     "src/online/OVOnboardingPager.h": "not split yet: OVStillVideoPlayer, OnboardingContentViewController, OnboardingViewController",
-    "src/online/OVTellAFriend.h": "not split yet: OVCommManager, OVTextBoxViewController",
     "src/online/OVTickerView.h": "not split yet: OVTickerItemView shares the source's colour reader with OVTickerView",
     "src/online/OVTutorial.h": "not split yet: OVTutorialManager shares the screen's local screenBounds with OVTutorialViewController",
     "src/online/OVVexo.h": "not split yet: OVTwitterFeedController, OVVexoViewController, OVVexoManager",

@@ -10,7 +10,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "info/OVInfoStyle.h"
-#include "online/OVTellAFriend.h"
+#include "online/OVCommManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Localization.h"

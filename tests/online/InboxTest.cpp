@@ -15,7 +15,7 @@
 #include "online/OVAPNManager.h"
 #include "online/OVHelpViewController.h"
 #include "online/CustomInboxViewController.h"
-#include "online/OVTellAFriend.h"
+#include "online/OVCommManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/kit/Application.h"
