@@ -11,6 +11,7 @@
 
 #include "ShellHarness.h"
 #include "online/OVAllNewsSources.h"
+#include "online/OVTickerItemView.h"
 #include "online/OVTickerView.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/UserDefaults.h"
