@@ -9,7 +9,7 @@
 #include "online/OVHelpViewController.h"
 #include "online/CustomInboxViewController.h"
 #include "online/OVOnboardingManager.h"
-#include "online/OVTutorial.h"
+#include "online/OVTutorialManager.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/kit/HtmlView.h"
 #include "platform/foundation/Log.h"
