@@ -4,7 +4,7 @@
 
 #include "online/OVAllenTelescopeArray.h"
 #include "online/OVExoplanets.h"
-#include "online/OVNSNScreens.h"
+#include "online/OVNewsManager.h"
 #include "online/OVNewsFeedParser.h"
 #include "online/OVNightSkyNetwork.h"
 #include "online/OVTickerView.h"
