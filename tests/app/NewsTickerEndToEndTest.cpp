@@ -17,7 +17,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "support/LoopbackServer.h"
 #include "ui/OVDisplayManager.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVEmptyViewController.h"
 
 namespace {
 

@@ -42,7 +42,7 @@
 #include "ui/OVDisplayManager.h"
 #include "ui/OVDraggable.h"
 #include "ui/OVDraggableView.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVEmptyViewController.h"
 #include "ui/OVToolbarManager.h"
 
 namespace {
