@@ -187,7 +187,7 @@ ov::kit::TableViewCell::Ptr OVNSNEventListViewController::cellForRow(ov::kit::Ta
                                                                      ov::kit::IndexPath path) {
   auto cell = std::dynamic_pointer_cast<OVPrefsCell2>(table.dequeueReusableCell("nsnCell"));
   if (!cell) {
-    cell = OVCustomPrefsCell2ViewController::makeCell("nsnCell");
+    cell = OVPrefsCell2::makeCell("nsnCell");
     cell->contentView().setBackgroundColor(ov::kit::Color::clear());
     cell->setBackgroundColor(ov::kit::Color::clear());
     cell->setAccessory(OVPrefsCell2::kChevron);
