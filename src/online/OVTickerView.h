@@ -17,7 +17,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/ScrollView.h"
 #include "ui/OVScreenSlots.h"
-#include "ui/OVTopBarView.h"
+#include "ui/OVNewToolbarView.h"
 
 class OVAllNewsSources;
 class OVTickerItemView;
