@@ -35,7 +35,6 @@ ALLOWED = {
     "src/info/OVFindMenu.h": "to split after the typed-record work lands",
     "src/info/OVListCells.h": "to split after the typed-record work lands",
     "src/info/OVMiniWhatsUpModels.h": "to split after the typed-record work lands",
-    "src/online/OVVexo.h": "not split yet: OVTwitterFeedController, OVVexoViewController, OVVexoManager",
     "src/platform/cloud/CloudDatabase.h": "not split yet: CloudDatabase, CloudOff",
     "src/platform/cloud/SqliteHandle.h": "not split yet: SqliteDb, SqliteStmt",
     "src/platform/foundation/Clock.h": "not split yet: Clock, SystemClock, VirtualClock",
@@ -46,14 +45,7 @@ ALLOWED = {
     "src/platform/kit/ShapeView.h": "not split yet: Path, ShapeView",
     "src/platform/kit/ViewController.h": "not split yet: ViewController, NavigationController",
     "src/platform/net/XmlEvents.h": "not yet renamed after its class XmlAttributes",
-    "src/settings/OVLocationViewController.h": "not split yet: OVLocationDomainPanelViewController, OVLocationViewController",
-    "src/settings/OVPrefsCell2.h": "not split yet: OVCustomPrefsCell2ViewController is only a static factory of the cell; to fold into OVPrefsCell2 with its callers",
     "src/skyview/OVSkyLayer.h": "to split after the typed-record work lands",
-    "src/ui/OVDraggable.h": "not split yet: OVDraggable, OVDataPaneDraggable",
-    "src/ui/OVHUDManager.h": "not split yet: OVVRStatusViewController shares the source's mode, azimuth and label helpers with OVHUDManager",
-    "src/ui/OVHostViewControllers.h": "not split yet: OVAnchorViewController, OVEmptyViewController, OVParentTableViewController",
-    "src/ui/OVSplashManager.h": "not split yet: OVSplashViewController, OVSplashManager",
-    "src/ui/OVTopBarView.h": "not split yet: OVNewToolbarView, OVTopBarView",
 }
 
 
