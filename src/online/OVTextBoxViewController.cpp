@@ -1,3 +1,4 @@
+// offered file: the tappable text panel; no screen of this build shows it.
 #include "online/OVTextBoxViewController.h"
 
 #include "info/OVInfoStyle.h"
@@ -6,7 +7,7 @@
 #include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/TextView.h"
 
-void OVTextBoxViewController::loadView() {  // offered
+void OVTextBoxViewController::loadView() {
   m_View = ov::kit::View::make(ov::kit::Rect{0, 0, 320, 120});
   m_BodyView = ov::kit::View::make<ov::kit::TextView>(m_View->bounds());
   m_BodyView->setAutoresizingMask(ov::kit::FlexibleSize);
@@ -20,19 +21,18 @@ void OVTextBoxViewController::loadView() {  // offered
   }));
 }
 
-ov::kit::TextView& OVTextBoxViewController::bodyView() {  // offered
+ov::kit::TextView& OVTextBoxViewController::bodyView() {
   view();
   return *m_BodyView;
 }
 
-void OVTextBoxViewController::tapped() {  // offered
+void OVTextBoxViewController::tapped() {
   if (!m_SelectedMessage.empty()) ov::NotificationCenter::defaultCenter().post(m_SelectedMessage);
 }
 
-void OVTextBoxViewController::setBody(const std::string& text) { bodyView().setText(text); }  // offered
+void OVTextBoxViewController::setBody(const std::string& text) { bodyView().setText(text); }
 
-void OVTextBoxViewController::setBody(const std::string& text, const ov::kit::Color* color,
-                                      const ov::kit::Font* font) {  // offered
+void OVTextBoxViewController::setBody(const std::string& text, const ov::kit::Color* color, const ov::kit::Font* font) {
   setStyle(color, font);
   bodyView().setText(text);
   m_BodyView->setBackgroundColor(ov::kit::Color::clear());
@@ -40,14 +40,14 @@ void OVTextBoxViewController::setBody(const std::string& text, const ov::kit::Co
   m_View->setHidden(false);
 }
 
-std::string OVTextBoxViewController::getBody() { return bodyView().text(); }  // offered
+std::string OVTextBoxViewController::getBody() { return bodyView().text(); }
 
-void OVTextBoxViewController::setStyle(const ov::kit::Color* color, const ov::kit::Font* font) {  // offered
+void OVTextBoxViewController::setStyle(const ov::kit::Color* color, const ov::kit::Font* font) {
   if (color) bodyView().setTextColor(*color);
   if (font) bodyView().setFont(*font);
 }
 
-void OVTextBoxViewController::setFrame(ov::kit::Rect frame) {  // offered
+void OVTextBoxViewController::setFrame(ov::kit::Rect frame) {
   view()->setFrame(frame);
   m_BodyView->setFrame({0, 0, frame.width, frame.height});
 }
