@@ -20,5 +20,5 @@ endif()
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(OV_BUILD_EPOCH $ENV{SOURCE_DATE_EPOCH})
 endif()
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/online/OVAboutViewController.cpp PROPERTIES COMPILE_DEFINITIONS
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/online/OVInfoViewController.cpp PROPERTIES COMPILE_DEFINITIONS
   "OV_VERSION=\"${PROJECT_VERSION}\";OV_BUILD_NUMBER=\"${OV_BUILD_NUMBER}\";OV_BUILD_EPOCH=${OV_BUILD_EPOCH}")

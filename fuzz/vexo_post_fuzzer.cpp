@@ -6,7 +6,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "online/OVVexo.h"
+#include "online/OVTwitterFeedController.h"
+#include "online/OVVexoViewController.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ovfuzz::setUp();

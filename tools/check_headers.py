@@ -27,14 +27,6 @@ import sys
 
 # Headers that break the rule for now, each with why.
 ALLOWED = {
-    "src/online/OVAboutViewController.h": "not yet renamed after its class OVInfoViewController",
-    "src/online/OVInboxViewController.h": "not yet renamed after its class CustomInboxViewController",
-    "src/online/OVNSNScreens.h": "not split yet: the event page, the event list and OVNewsManager share the source's record readers; those go to a helper of their own first",
-    "src/online/OVOnboardingPager.h": "not split yet: OVStillVideoPlayer, OnboardingContentViewController, OnboardingViewController",
-    "src/online/OVTellAFriend.h": "not split yet: OVCommManager, OVTextBoxViewController",
-    "src/online/OVTickerView.h": "not split yet: OVTickerItemView shares the source's colour reader with OVTickerView",
-    "src/online/OVTutorial.h": "not split yet: OVTutorialManager shares the screen's local screenBounds with OVTutorialViewController",
-    "src/online/OVVexo.h": "not split yet: OVTwitterFeedController, OVVexoViewController, OVVexoManager",
     "src/platform/cloud/CloudDatabase.h": "not split yet: CloudDatabase, CloudOff",
     "src/platform/cloud/SqliteHandle.h": "not split yet: SqliteDb, SqliteStmt",
     "src/platform/foundation/Clock.h": "not split yet: Clock, SystemClock, VirtualClock",
@@ -45,13 +37,6 @@ ALLOWED = {
     "src/platform/kit/ShapeView.h": "not split yet: Path, ShapeView",
     "src/platform/kit/ViewController.h": "not split yet: ViewController, NavigationController",
     "src/platform/net/XmlEvents.h": "not yet renamed after its class XmlAttributes",
-    "src/settings/OVLocationViewController.h": "not split yet: OVLocationDomainPanelViewController, OVLocationViewController",
-    "src/settings/OVPrefsCell2.h": "not split yet: OVCustomPrefsCell2ViewController is only a static factory of the cell; to fold into OVPrefsCell2 with its callers",
-    "src/ui/OVDraggable.h": "not split yet: OVDraggable, OVDataPaneDraggable",
-    "src/ui/OVHUDManager.h": "not split yet: OVVRStatusViewController shares the source's mode, azimuth and label helpers with OVHUDManager",
-    "src/ui/OVHostViewControllers.h": "not split yet: OVAnchorViewController, OVEmptyViewController, OVParentTableViewController",
-    "src/ui/OVSplashManager.h": "not split yet: OVSplashViewController, OVSplashManager",
-    "src/ui/OVTopBarView.h": "not split yet: OVNewToolbarView, OVTopBarView",
 }
 
 

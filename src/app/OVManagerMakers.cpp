@@ -22,7 +22,7 @@
 #include "online/OVAPNManager.h"
 #include "online/OVHelpManager.h"
 #include "online/OVOnboardingManager.h"
-#include "online/OVTutorial.h"
+#include "online/OVTutorialManager.h"
 #include "online/OVOnlineFeeds.h"
 #include "settings/OVSettingsScreens.h"
 #include "skyview/OVGestureManager.h"

@@ -52,7 +52,7 @@
 #include "skyview/OVSkyviewES2.h"
 #include "ui/OVPopupMenu.h"
 #include "ui/OVDisplayManager.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVEmptyViewController.h"
 #include "ui/OVNightVisionFilter.h"
 #include "ui/OVScreenSlots.h"
 

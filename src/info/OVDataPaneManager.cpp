@@ -19,6 +19,7 @@
 #include "platform/kit/Animation.h"
 #include "platform/kit/Screen.h"
 #include "ui/OVDisplayManager.h"
+#include "ui/OVDataPaneDraggable.h"
 #include "ui/OVDraggable.h"
 #include "ui/OVScreenSlots.h"
 

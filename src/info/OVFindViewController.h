@@ -14,7 +14,7 @@
 #include "catalogue/ObjectRecord.h"
 #include "platform/kit/TableView.h"
 #include "ui/OVDraggableView.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVParentTableViewController.h"
 
 class OVFindViewController : public OVParentTableViewController,
                              public ov::kit::TableViewDataSource,

@@ -23,7 +23,7 @@
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/TableView.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVParentTableViewController.h"
 
 namespace ov::kit {
 class IndexedCollation;

@@ -9,7 +9,7 @@
 #include "info/OVObjectListBase.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/TableView.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVParentTableViewController.h"
 
 class OVObjectListParentFindViewController : public OVParentTableViewController,
                                              public ov::kit::TableViewDataSource,

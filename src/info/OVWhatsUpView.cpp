@@ -24,7 +24,7 @@
 #include "skyview/OVSensorManager.h"
 #include "ui/OVLabelFit.h"
 #include "ui/OVStatusManager.h"
-#include "ui/OVTopBarView.h"
+#include "ui/OVNewToolbarView.h"
 #include "ui/OVTimeWidgetView.h"
 
 namespace {

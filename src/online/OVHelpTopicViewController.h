@@ -11,7 +11,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/kit/TableView.h"
 #include "ui/OVDraggableView.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVParentTableViewController.h"
 
 class OVHelpTopicViewController : public OVParentTableViewController,
                                   public ov::kit::TableViewDataSource,

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "online/OVOnboardingPager.h"
+#include "online/OnboardingViewController.h"
 
 namespace ov::kit {
 class NavigationController;

@@ -5,7 +5,7 @@
 #include "online/OVAllNewsSources.h"
 #include "online/OVAllenTelescopeArray.h"
 #include "online/OVExoplanets.h"
-#include "online/OVNSNScreens.h"
+#include "online/OVNewsManager.h"
 #include "online/OVNewsFeedParser.h"
 #include "online/OVNightSkyNetwork.h"
 #include "online/OVTickerView.h"

@@ -15,50 +15,12 @@
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/kit/Bitmap.h"
-#include "platform/kit/Control.h"
-#include "platform/kit/Font.h"
 #include "platform/kit/ScrollView.h"
 #include "ui/OVScreenSlots.h"
-#include "ui/OVTopBarView.h"
+#include "ui/OVNewToolbarView.h"
 
 class OVAllNewsSources;
-
-// One entry: the separator picture and the title, in the font all entries
-// share (system 15, bold 15 from the first header on). A tap posts
-// "newsItemSelected" {"newsfeedTitle", "URL" when it has a link}.
-class OVTickerItemView final : public ov::kit::Control {
- public:
-  static constexpr float kHeight = 26;
-  static constexpr float kTitleX = 18;
-  static constexpr float kExtraWidth = 28;
-
-  explicit OVTickerItemView(ov::kit::Rect frame = {});
-  // Stores the three and takes the frame (0, 0, entry width, 26).
-  void setTitle(const std::string& title, const std::optional<std::string>& url, ov::kit::Bitmap::Ptr image);
-  void setColor(ov::kit::Color color);
-  // Every entry is drawn and measured in bold from now on.
-  static void setFontToBold();
-  static const ov::kit::Font& font();
-  static void resetFontForTesting();
-  // The title's width in the shared font, and that plus 28.
-  float getTitleWidth() const;
-  float getWidth() const { return getTitleWidth() + kExtraWidth; }
-  void clickedOnItem();
-
-  const std::string& title() const { return m_Title; }
-  const std::optional<std::string>& url() const { return m_URL; }
-  ov::kit::Color color() const { return m_HeadlineColor; }
-
-  bool drawsContent() const override { return true; }
-  void draw(cairo_t* cr) const override;
-
- private:
-  std::string m_Title;
-  std::optional<std::string> m_URL;
-  ov::kit::Bitmap::Ptr m_Image;
-  ov::kit::Color m_HeadlineColor;
-};
+class OVTickerItemView;
 
 class OVTickerView final : public OVNewToolbarView, public OVTickerSlot {
  public:

@@ -13,7 +13,7 @@
 #include "core/Date_str.h"
 #include "platform/kit/PickerView.h"
 #include "platform/kit/ViewController.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVParentTableViewController.h"
 
 namespace ov::kit {
 class Label;

@@ -8,7 +8,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/ViewController.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVParentTableViewController.h"
 
 class OVImageListController : public OVParentTableViewController,
                               public ov::kit::TableViewDataSource,

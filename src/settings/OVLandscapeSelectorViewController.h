@@ -7,7 +7,7 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/kit/TableView.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVParentTableViewController.h"
 
 class OVLandscapeSelectorViewController : public OVParentTableViewController,
                                           public ov::kit::TableViewDataSource,

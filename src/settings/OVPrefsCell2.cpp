@@ -94,7 +94,7 @@ void OVPrefsCell2::setHighlighted(bool highlighted, bool animated) {
   m_DescLabel->setAlpha(alpha);
 }
 
-std::shared_ptr<OVPrefsCell2> OVCustomPrefsCell2ViewController::makeCell(const std::string& reuseIdentifier) {
+std::shared_ptr<OVPrefsCell2> OVPrefsCell2::makeCell(const std::string& reuseIdentifier) {
   auto cell = View::make<OVPrefsCell2>(reuseIdentifier);
   cell->init();
   return cell;

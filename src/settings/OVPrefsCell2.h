@@ -3,7 +3,7 @@
 // accessory mark at the right (check, chevron, detail disclosure or none)
 // tinted with the theme so it turns red under night vision. A disabled row's
 // labels dim when highlighted; rows never show a selected look.
-// OVCustomPrefsCell2ViewController makes it with its colours applied.
+// makeCell makes one with its colours applied.
 
 #include <memory>
 #include <string>
@@ -18,6 +18,8 @@ class OVPrefsCell2 : public ov::kit::TableViewCell {
   enum Accessory : int { kCheck = 1, kChevron = 2, kDetailDisclosure = 3, kNone = 4 };
 
   explicit OVPrefsCell2(std::string reuseIdentifier = kReuseIdentifier);
+  // A new cell with its colours applied (init), reused under the given name.
+  static std::shared_ptr<OVPrefsCell2> makeCell(const std::string& reuseIdentifier = kReuseIdentifier);
 
   // Colours from the preference store (background 33, title 18,
   // description 14, highlighted text 17), enabled, no accessory.
@@ -43,10 +45,4 @@ class OVPrefsCell2 : public ov::kit::TableViewCell {
   ov::kit::Color m_TitleColor, m_DescColor, m_HighlightColor;
   bool m_Enabled = true;
   int m_Kind = kNone;
-};
-
-class OVCustomPrefsCell2ViewController {
- public:
-  // A new cell with its colours applied (init), reused under the given name.
-  static std::shared_ptr<OVPrefsCell2> makeCell(const std::string& reuseIdentifier = OVPrefsCell2::kReuseIdentifier);
 };

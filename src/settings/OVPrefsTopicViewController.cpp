@@ -109,7 +109,7 @@ void OVPrefsTopicViewController::viewWillAppear(bool animated) {
 
 TableViewCell::Ptr OVPrefsTopicViewController::cellForRow(TableView& table, IndexPath path) {
   auto cell = std::dynamic_pointer_cast<OVPrefsCell2>(table.dequeueReusableCell(OVPrefsCell2::kReuseIdentifier));
-  if (!cell) cell = OVCustomPrefsCell2ViewController::makeCell();
+  if (!cell) cell = OVPrefsCell2::makeCell();
   if (path.row < 0 || path.row >= static_cast<int>(m_Array.size())) return cell;
   const Topic& t = m_Array[static_cast<size_t>(path.row)];
   cell->init();

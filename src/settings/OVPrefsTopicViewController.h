@@ -11,7 +11,7 @@
 
 #include "platform/kit/TableView.h"
 #include "ui/OVDraggableView.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVParentTableViewController.h"
 
 class OVPrefsTopicViewController : public OVParentTableViewController,
                                    public ov::kit::TableViewDataSource,

@@ -78,7 +78,7 @@ void OVPrefsViewController::viewWillAppear(bool animated) {
 TableViewCell::Ptr OVPrefsViewController::cellForRow(TableView& table, IndexPath path) {
   std::shared_ptr<OVPrefsCell2> cell =
       std::dynamic_pointer_cast<OVPrefsCell2>(table.dequeueReusableCell(OVPrefsCell2::kReuseIdentifier));
-  if (!cell) cell = OVCustomPrefsCell2ViewController::makeCell();
+  if (!cell) cell = OVPrefsCell2::makeCell();
   if (path.row >= 0 && path.row < static_cast<int>(m_MenuList.size()))
     configureCell(*cell, m_MenuList[static_cast<size_t>(path.row)]);
   return cell;

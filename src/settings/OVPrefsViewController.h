@@ -17,7 +17,7 @@
 #include "platform/kit/TableView.h"
 #include "settings/OVPrefsCell2.h"
 #include "settings/PrefsMenuEntry.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVParentTableViewController.h"
 
 class OVPrefsViewController : public OVParentTableViewController,
                               public ov::kit::TableViewDataSource,

@@ -17,7 +17,7 @@ namespace {
 void offerTheRowCell() {
   OVPrefsCellSlot::setFactory(
       [](const std::string& reuseIdentifier) -> ov::kit::TableViewCell::Ptr {
-        return OVCustomPrefsCell2ViewController::makeCell(reuseIdentifier);
+        return OVPrefsCell2::makeCell(reuseIdentifier);
       },
       [](ov::kit::TableViewCell& cell, const OVPrefsCellSlot::Row& row) {
         auto* prefsCell = dynamic_cast<OVPrefsCell2*>(&cell);

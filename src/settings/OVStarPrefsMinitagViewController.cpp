@@ -68,7 +68,7 @@ void OVStarPrefsMinitagViewController::viewWillAppear(bool animated) {
 
 TableViewCell::Ptr OVStarPrefsMinitagViewController::cellForRow(TableView& table, IndexPath path) {
   auto cell = std::dynamic_pointer_cast<OVPrefsCell2>(table.dequeueReusableCell(OVPrefsCell2::kReuseIdentifier));
-  if (!cell) cell = OVCustomPrefsCell2ViewController::makeCell();
+  if (!cell) cell = OVPrefsCell2::makeCell();
   if (path.row < 0 || path.row >= static_cast<int>(m_MenuList.size())) return cell;
   const Row& row = m_MenuList[static_cast<size_t>(path.row)];
   cell->init();

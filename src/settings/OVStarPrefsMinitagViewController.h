@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/kit/TableView.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVParentTableViewController.h"
 
 class OVStarPrefsMinitagViewController : public OVParentTableViewController,
                                          public ov::kit::TableViewDataSource,

@@ -15,7 +15,7 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/ScrollView.h"
 #include "platform/kit/Slider.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVParentTableViewController.h"
 
 class STSegmentedControl;
 namespace ov::kit {

@@ -195,11 +195,3 @@ void OVDraggable::setDraggableSizeForIPhone() {
   if (to.y > screenH) to.y = screenH - 90;
   if (to != w.frame()) ov::kit::animate(kRefitDuration, [&] { w.setFrame(to); });
 }
-
-OVDataPaneDraggable::OVDataPaneDraggable(std::shared_ptr<ov::kit::ViewController> pane)
-    : OVDraggable(pane), m_BaseDVC(pane) {}
-
-void OVDataPaneDraggable::useViewController(std::shared_ptr<ov::kit::ViewController> pane) {
-  m_BaseDVC = pane;
-  OVDraggable::useViewController(std::move(pane));
-}

@@ -65,15 +65,3 @@ class OVDraggable : public OVFadable {
   uint64_t m_Type;
   ov::ObserverToken m_Observer;
 };
-
-// The one window the data-pane manager reuses for every object pane; it
-// keeps the pane last put into it alive.
-class OVDataPaneDraggable : public OVDraggable {
- public:
-  explicit OVDataPaneDraggable(std::shared_ptr<ov::kit::ViewController> pane);
-  void useViewController(std::shared_ptr<ov::kit::ViewController> pane) override;
-  const std::shared_ptr<ov::kit::ViewController>& baseDataViewController() const { return m_BaseDVC; }
-
- private:
-  std::shared_ptr<ov::kit::ViewController> m_BaseDVC;
-};

@@ -1,59 +1,19 @@
 #pragma once
-// - OVNewToolbarView: a horizontal strip that clips its subviews, with a
-//   stretched background picture and a glint that sweeps across it now and
-//   then; touches on it stop there.
-// - OVTopBarView: the top bar of the sky, 55 points high and as wide as the
-//   screen: the product and the viewing mode on its title line, the status
-//   line under it in the colour the status packet asks for, a coloured glint
-//   running along its lower edge at random intervals over a resting glint
-//   line. It slides partly off the top and dims for a clearer sky (Clear on
-//   a phone, translucent windows on a tablet) and vanishes in VR.
-// Main thread only; the glints' waits come from a replaceable random source.
+// The top bar of the sky, 55 points high and as wide as the screen: the
+// product and the viewing mode on its title line, the status line under it
+// in the colour the status packet asks for, a coloured glint running along
+// its lower edge at random intervals over a resting glint line. It slides
+// partly off the top and dims for a clearer sky (Clear on a phone,
+// translucent windows on a tablet) and vanishes in VR. Main thread only.
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
-#include "platform/kit/View.h"
-
-class OVFadable;
-
-class OVNewToolbarView : public ov::kit::View {
- public:
-  static constexpr double kFirstReflection = 30;
-
-  // An empty name: no background picture.
-  OVNewToolbarView(ov::kit::Rect frame, const std::string& background);
-  ~OVNewToolbarView() override;
-  // The strip glint: waits beyond the left edge; every run sweeps it across.
-  void initAndStartReflections();
-  void show(double, bool) {}
-  const std::shared_ptr<ov::kit::ImageView>& backgroundStrip() const { return m_BackgroundStrip; }
-  const std::shared_ptr<ov::kit::ImageView>& reflection() const { return m_Reflection; }
-
-  void touchesBegan(const ov::kit::Touch&) override {}
-  void touchesMoved(const ov::kit::Touch&) override {}
-  void touchesEnded(const ov::kit::Touch&) override {}
-  void touchesCancelled(const ov::kit::Touch&) override {}
-
-  // Random integers for the glints (tests replace it; empty: the default).
-  static void setRandomSource(std::function<uint32_t()> source);
-  static uint32_t random();
-
- protected:
-  std::shared_ptr<ov::kit::ImageView> m_BackgroundStrip;
-  std::shared_ptr<ov::kit::ImageView> m_Reflection;
-  ov::TimerHandle m_ReflectionTimer;
-  std::unique_ptr<OVFadable> m_Fadable;
-
- private:
-  void reflect();
-};
+#include "ui/OVNewToolbarView.h"
 
 class OVTopBarView : public OVNewToolbarView {
  public:

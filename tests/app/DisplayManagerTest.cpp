@@ -22,7 +22,7 @@
 #include "skyview/OVViewpointManager.h"
 #include "support/LogCapture.h"
 #include "ui/OVDisplayManager.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVParentTableViewController.h"
 #include "ui/OVScreenSlots.h"
 #include "ui/OVTimeWidgetView.h"
 #include "ui/OVToolbarManager.h"

@@ -25,7 +25,7 @@
 #include "skyview/OVPickManager.h"
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
-#include "ui/OVDraggable.h"
+#include "ui/OVDataPaneDraggable.h"
 
 using menurows::menus;
 

@@ -15,7 +15,7 @@
 #include "online/OVHelpManager.h"
 #include "online/OVHelpTopicViewController.h"
 #include "online/OVOnboardingManager.h"
-#include "online/OVTutorial.h"
+#include "online/OVTutorialViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"

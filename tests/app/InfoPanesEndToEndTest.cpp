@@ -26,7 +26,7 @@
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
 #include "ui/OVDisplayManager.h"
-#include "ui/OVDraggable.h"
+#include "ui/OVDataPaneDraggable.h"
 #include "ui/OVToolbarManager.h"
 
 namespace {

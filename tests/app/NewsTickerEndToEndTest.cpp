@@ -11,12 +11,13 @@
 
 #include "ShellHarness.h"
 #include "online/OVAllNewsSources.h"
+#include "online/OVTickerItemView.h"
 #include "online/OVTickerView.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/LoopbackServer.h"
 #include "ui/OVDisplayManager.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVEmptyViewController.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 
 #include "ShellHarness.h"
 #include "core/OVNotificationName.h"
-#include "online/OVVexo.h"
+#include "online/OVTwitterFeedController.h"
+#include "online/OVVexoManager.h"
+#include "online/OVVexoViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Screen.h"
 

@@ -23,7 +23,7 @@
 #include "platform/kit/HtmlView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
-#include "ui/OVDraggable.h"
+#include "ui/OVDataPaneDraggable.h"
 
 namespace {
 

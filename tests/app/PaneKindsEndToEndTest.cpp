@@ -29,7 +29,7 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
 #include "support/LoopbackServer.h"
-#include "ui/OVDraggable.h"
+#include "ui/OVDataPaneDraggable.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "skyview/OVViewpointManager.h"
 #include "skyview/OVViewpointNew.h"
 #include "ui/OVDisplayManager.h"
-#include "ui/OVDraggable.h"
+#include "ui/OVDataPaneDraggable.h"
 #include "ui/OVStatusManager.h"
 #include "ui/OVStatusStateViewController.h"
 

@@ -25,7 +25,7 @@
 #include "info/OVInfoPickPopup.h"
 #include "catalogue/OVFindManager.h"
 #include "info/OVFindViewController.h"
-#include "online/OVAboutViewController.h"
+#include "online/OVInfoViewController.h"
 #include "online/OVHelpManager.h"
 #include "online/OVHelpTopicViewController.h"
 #include "platform/foundation/UserDefaults.h"
@@ -42,7 +42,7 @@
 #include "ui/OVDisplayManager.h"
 #include "ui/OVDraggable.h"
 #include "ui/OVDraggableView.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVEmptyViewController.h"
 #include "ui/OVToolbarManager.h"
 
 namespace {

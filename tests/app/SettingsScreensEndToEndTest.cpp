@@ -32,7 +32,7 @@
 #include "settings/OVMarkerPrefsViewController.h"
 #include "settings/OVCityViewController.h"
 #include "settings/OVLocationViewController.h"
-#include "online/OVAboutViewController.h"
+#include "online/OVInfoViewController.h"
 #include "online/OVHelpManager.h"
 #include "online/OVHelpTopicViewController.h"
 #include "ui/OVDraggable.h"

@@ -11,7 +11,7 @@
 #include "info/OVInfoTexts.h"
 #include "platform/foundation/Paths.h"
 #include "platform/kit/Button.h"
-#include "ui/OVDraggable.h"
+#include "ui/OVDataPaneDraggable.h"
 #include "ui/OVScreenSlots.h"
 
 namespace N = OVNotificationName;

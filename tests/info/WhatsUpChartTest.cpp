@@ -18,7 +18,7 @@
 #include "info/WhatsUpFixture.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
-#include "ui/OVTopBarView.h"
+#include "ui/OVNewToolbarView.h"
 
 using namespace wutest;
 namespace N = OVNotificationName;

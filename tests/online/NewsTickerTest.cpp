@@ -12,6 +12,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVThemeManager.h"
 #include "online/OVAllNewsSources.h"
+#include "online/OVTickerItemView.h"
 #include "online/OVTickerView.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Paths.h"

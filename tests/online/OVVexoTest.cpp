@@ -1,7 +1,9 @@
 // The observatory edition: the status-post grammar, the panel's merge of
 // updates and what it shows, the instrument pages, and the commands.
 
-#include "online/OVVexo.h"
+#include "online/OVTwitterFeedController.h"
+#include "online/OVVexoManager.h"
+#include "online/OVVexoViewController.h"
 
 #include <gtest/gtest.h>
 

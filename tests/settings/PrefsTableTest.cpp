@@ -187,7 +187,7 @@ TEST_F(SettingsTest, AChangeIsInTheSavedSettingsAtOnceSoACrashKeepsIt) {
 }
 
 TEST_F(SettingsTest, TheCellsMarkFollowsItsKindWhenTheTableReusesIt) {
-  auto cell = OVCustomPrefsCell2ViewController::makeCell();
+  auto cell = OVPrefsCell2::makeCell();
   cell->setAccessory(OVPrefsCell2::kChevron);
   auto chevron = cell->accessoryImageView()->image();
   cell->setAccessory(OVPrefsCell2::kNone);

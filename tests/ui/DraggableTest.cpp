@@ -8,6 +8,7 @@
 #include "core/OVBaseViewController.h"
 #include "core/OVNotificationName.h"
 #include "platform/kit/Animation.h"
+#include "ui/OVDataPaneDraggable.h"
 #include "ui/OVDraggable.h"
 #include "ui/OVDraggableView.h"
 

@@ -2,9 +2,8 @@
 // The quick-start tutorial: a full-window slide show of picture pages
 // (welcome, What's Up, observatory controls, navigation, find, favourites,
 // VR, end) stepped with Previous and Next or by swiping, with a page counter
-// and a Close button. The manager shows it (the first start's "Yes", the
-// help topic "overview") and turns its closing ("tutorialClosed") into
-// "startLocationServices". Main thread only.
+// and a Close button. OVTutorialManager shows it (the first start's "Yes",
+// the help topic "overview"). Main thread only.
 //
 // A page's picture is "tutorial/<folder>/<filename>" of the page's entry in
 // the edition's and device's script; pictures are loaded when a page is
@@ -14,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/kit/ViewController.h"
 
@@ -33,6 +31,8 @@ class OVTutorialViewController : public ov::kit::ViewController {
   // The shared controller; an existing one is reset first.
   static std::shared_ptr<OVTutorialViewController> getObject();
   static void resetForTesting();
+  // The whole screen, where the tutorial lies.
+  static ov::kit::Rect screenBounds();
 
   void loadView() override;
   // Reads the page script (an array of {"filename"}); a missing one leaves the pages without pictures.
@@ -66,24 +66,4 @@ class OVTutorialViewController : public ov::kit::ViewController {
   std::shared_ptr<ov::kit::Button> m_PrevButton, m_NextButton, m_CloseButton;
   std::shared_ptr<ov::kit::View> m_NavButtons;
   std::shared_ptr<ov::kit::Label> m_PageIndicator;
-};
-
-class OVTutorialManager {
- public:
-  static OVTutorialManager& getObject();
-  static void resetForTesting();
-  // Fills the display manager's tutorial slot; the manager is made at start
-  // so that it hears "tutorialClosed".
-  static void registerSlots();
-
-  OVTutorialManager();
-  // "overview" shows the tutorial; any other topic is ignored.
-  void showTutorial(const std::string& topic);
-  void showTutorial();
-  // The script and picture folder of an edition on a device (empty script: none).
-  static void scriptFor(int edition, bool tablet, std::string& script, std::string& folder);
-
- private:
-  std::shared_ptr<OVTutorialViewController> m_QuickStart;
-  ov::ObserverToken m_Observer;
 };

@@ -1,17 +1,14 @@
 #pragma once
 // Messages to other people: tell-a-friend recommends the program by mail
-// (a "mailto:" address handed to the desktop's mail program), a floating
-// window holds the message inbox, and the text box is a small panel that
-// shows a text and posts a notification when tapped. Main thread only.
+// (a "mailto:" address handed to the desktop's mail program), and a floating
+// window holds the message inbox. Main thread only.
 
 #include <memory>
 #include <string>
 
-#include "platform/kit/Font.h"
 #include "platform/kit/ViewController.h"
 
 namespace ov::kit {
-class TextView;
 class View;
 }  // namespace ov::kit
 class CustomInboxViewController;
@@ -45,26 +42,4 @@ class OVCommManager {
   ov::kit::ViewController* m_HostVC = nullptr;
   std::shared_ptr<CustomInboxViewController> m_InboxViewController;
   std::unique_ptr<OVDraggable> m_Draggable;
-};
-
-// A text panel ("standby, fetching news..." until filled) whose tap posts
-// the notification named by selectedMessageID (nothing while none is set).
-class OVTextBoxViewController : public ov::kit::ViewController {
- public:
-  void loadView() override;
-  void setBody(const std::string& text);
-  void setBody(const std::string& text, const ov::kit::Color* color, const ov::kit::Font* font);
-  std::string getBody();
-  void setStyle(const ov::kit::Color* color, const ov::kit::Font* font);
-  void setFrame(ov::kit::Rect frame);
-  void setURL(const std::string& url) { m_BodyURL = url; }
-  void selectedMessageID(const std::string& name) { m_SelectedMessage = name; }
-  ov::kit::TextView& bodyView();
-  // What a tap does.
-  void tapped();
-
- private:
-  std::shared_ptr<ov::kit::TextView> m_BodyView;
-  std::string m_BodyURL;
-  std::string m_SelectedMessage;
 };

@@ -8,7 +8,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/TableView.h"
-#include "ui/OVHostViewControllers.h"
+#include "ui/OVParentTableViewController.h"
 
 namespace ov::kit {
 class Button;

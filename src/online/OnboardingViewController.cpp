@@ -1,4 +1,4 @@
-#include "online/OVOnboardingPager.h"
+#include "online/OnboardingViewController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "core/OVState.h"
+#include "online/OVAspectImageView.h"
+#include "online/OVLayoutView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -17,274 +19,6 @@
 #include "platform/kit/PageControl.h"
 
 using ov::kit::Rect;
-
-namespace {
-
-// A view that hands its layout to its owner.
-class LayoutView : public ov::kit::View {
- public:
-  explicit LayoutView(Rect frame) : View(frame) {}
-  std::function<void()> onLayout;
-  void layoutSubviews() override {
-    if (onLayout) onLayout();
-  }
-};
-
-// A picture kept to its proportions: inside the bounds, or filling them.
-class AspectImageView : public ov::kit::View {
- public:
-  AspectImageView(ov::kit::Bitmap::Ptr image, bool fill) : m_Image(std::move(image)), m_Fill(fill) {
-    setClipsToBounds(true);
-    setUserInteractionEnabled(false);
-  }
-  bool drawsContent() const override { return m_Image != nullptr || View::drawsContent(); }
-  void draw(cairo_t* cr) const override {
-    if (!m_Image || m_Image->size().width <= 0 || m_Image->size().height <= 0) return;
-    const ov::kit::Size s = m_Image->size();
-    const float fit =
-        m_Fill ? std::max(width() / s.width, height() / s.height) : std::min(width() / s.width, height() / s.height);
-    const float w = s.width * fit, h = s.height * fit;
-    ov::kit::drawBitmap(cr, *m_Image, {(width() - w) / 2, (height() - h) / 2, w, h});
-  }
-
- private:
-  ov::kit::Bitmap::Ptr m_Image;
-  bool m_Fill;
-};
-
-// The largest rectangle of the picture's proportions inside the area, centred.
-Rect fitted(ov::kit::Size picture, Rect area) {
-  if (picture.width <= 0 || picture.height <= 0) return area;
-  const float scale = std::min(area.width / picture.width, area.height / picture.height);
-  const float w = picture.width * scale, h = picture.height * scale;
-  return {area.x + (area.width - w) / 2, area.y + (area.height - h) / 2, w, h};
-}
-
-ov::kit::Font lightFont(float size) { return ov::kit::Font::named("Helvetica-Light", size); }
-
-std::string pathOfURL(const std::string& url) {
-  constexpr std::string_view scheme = "file://";
-  return url.starts_with(scheme) ? url.substr(scheme.size()) : url;
-}
-
-}  // namespace
-
-// ------------------------------------------------------------ the still player
-
-OVStillVideoPlayer::OVStillVideoPlayer(std::string videoURL) : m_URL(std::move(videoURL)) {
-  const std::string still = stillPath(m_URL);
-  if (!still.empty()) {
-    if (auto image = ov::Image::load(still)) m_Still = ov::kit::Bitmap::fromImage(*image);
-  }
-  if (!m_Still) OV_LOG_WARN("video %s has no still to show", m_URL.c_str());
-}
-
-std::string OVStillVideoPlayer::stillPath(const std::string& videoURL) {
-  if (videoURL.empty()) return {};
-  std::filesystem::path base(pathOfURL(videoURL));
-  for (const char* ext : {".jpg", ".png"}) {
-    std::filesystem::path still = base;
-    still.replace_extension(ext);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(still, ec)) return still.string();
-  }
-  return {};
-}
-
-void OVStillVideoPlayer::play() {
-  if (hasError() || m_Rate != 0) return;
-  m_Rate = 1;
-  m_PlayedFrom = ov::Clock::current().monotonic();
-  ++m_Starts;
-}
-
-void OVStillVideoPlayer::pause() {
-  m_Time = currentTime();
-  m_Rate = 0;
-}
-
-void OVStillVideoPlayer::seekTo(double seconds) {
-  m_Time = std::max(seconds, 0.0);
-  m_PlayedFrom = ov::Clock::current().monotonic();
-}
-
-double OVStillVideoPlayer::currentTime() const {
-  return m_Rate == 0 ? m_Time : m_Time + (ov::Clock::current().monotonic() - m_PlayedFrom) * m_Rate;
-}
-
-// ------------------------------------------------------------ a page
-
-OnboardingContentViewController::Ptr OnboardingContentViewController::contentWithImage(const std::string& title,
-                                                                                       const std::string& body,
-                                                                                       ov::kit::Bitmap::Ptr image,
-                                                                                       const std::string& buttonText,
-                                                                                       ActionBlock action) {
-  return std::make_shared<OnboardingContentViewController>(title, body, std::move(image), "", buttonText,
-                                                           std::move(action));
-}
-
-OnboardingContentViewController::Ptr OnboardingContentViewController::contentWithVideo(const std::string& title,
-                                                                                       const std::string& body,
-                                                                                       const std::string& videoURL,
-                                                                                       const std::string& buttonText,
-                                                                                       ActionBlock action) {
-  return std::make_shared<OnboardingContentViewController>(title, body, nullptr, videoURL, buttonText,
-                                                           std::move(action));
-}
-
-OnboardingContentViewController::ActionBlock OnboardingContentViewController::action(Block block) {
-  return [block = std::move(block)](OnboardingViewController*) {
-    if (block) block();
-  };
-}
-
-OnboardingContentViewController::OnboardingContentViewController(const std::string& title, const std::string& body,
-                                                                 ov::kit::Bitmap::Ptr image, const std::string& video,
-                                                                 const std::string& buttonText, ActionBlock action)
-    : buttonActionHandler(action ? std::move(action) : ActionBlock([](OnboardingViewController*) {})),
-      videoURL(image ? std::string() : video),
-      m_Title(title),
-      m_Body(body),
-      m_ButtonText(buttonText),
-      m_Image(std::move(image)) {
-  if (m_Image) {
-    iconWidth = m_Image->size().width;
-    iconHeight = m_Image->size().height;
-  }
-  const Block nothing = [] {};
-  viewWillAppearBlock = viewDidAppearBlock = viewWillDisappearBlock = viewDidDisappearBlock = nothing;
-}
-
-OnboardingContentViewController::~OnboardingContentViewController() = default;
-
-void OnboardingContentViewController::makeControls() {
-  if (m_Icon) return;
-  m_Icon = ov::kit::View::make<ov::kit::ImageView>(m_Image);
-  m_TitleLabel = ov::kit::View::make<ov::kit::Label>();
-  m_BodyLabel = ov::kit::View::make<ov::kit::Label>();
-  for (auto& [label, text, size] : {std::tuple{m_TitleLabel, m_Title, 38.0f}, std::tuple{m_BodyLabel, m_Body, 28.0f}}) {
-    label->setText(text);
-    label->setTextColor(ov::kit::Color::white(1));
-    label->setFont(lightFont(size));
-    label->setAlignment(ov::kit::TextAlignment::Center);
-    label->setNumberOfLines(0);
-  }
-  m_Button = ov::kit::View::make<ov::kit::Button>();
-  m_Button->setTitle(m_ButtonText);
-  m_Button->setTitleColor(ov::kit::Color::white(1));
-  m_Button->setFont(lightFont(24));
-  m_Button->addTarget(ov::kit::ControlEvent::TouchUpInside, [this](ov::kit::Control&) { handleButtonPressed(); });
-}
-
-void OnboardingContentViewController::loadView() {
-  auto view = ov::kit::View::make<LayoutView>(Rect{0, 0, 320, 480});
-  view->onLayout = [this] { layout(); };
-  m_View = view;
-  m_Observer.observe({ov::kit::Application::didBecomeActiveNotification},
-                     [this](const ov::Notification&) { becameActive(); });
-  view->setBackgroundColor(ov::kit::Color::clear());
-  if (!videoURL.empty()) {
-    player = std::make_unique<OVStillVideoPlayer>(videoURL);
-    m_VideoView = std::make_shared<AspectImageView>(player->still(), false);
-    view->addSubview(m_VideoView);
-  }
-  makeControls();
-  view->addSubview(m_Icon);
-  view->addSubview(m_TitleLabel);
-  view->addSubview(m_BodyLabel);
-  view->addSubview(m_Button);
-  layout();
-}
-
-void OnboardingContentViewController::becameActive() {
-  if (player && wasPreviouslyVisible) player->play();
-}
-
-void OnboardingContentViewController::layout() {
-  if (!m_View) return;
-  const auto w = static_cast<double>(m_View->width());
-  const auto xMax = static_cast<double>(m_View->width()), yMax = static_cast<double>(m_View->height());
-  auto f = [](double v) { return static_cast<float>(v); };
-  const double buttonTop = yMax - underPageControlPadding - 35 - 50 - bottomPadding;
-  // The video above the button, kept to its proportions: the button, the
-  // page control and the pager's buttons along the foot never lie over it.
-  if (m_VideoView) {
-    const Rect area{0, 0, f(xMax), f(std::max(0.0, buttonTop))};
-    const ov::kit::Bitmap::Ptr& still = player ? player->still() : nullptr;
-    m_VideoView->setFrame(still ? fitted(still->size(), area) : area);
-  }
-  m_Icon->setFrame({f(w / 2 - iconWidth / 2), f(topPadding), f(iconWidth), f(iconHeight)});
-  m_TitleLabel->setFrame({f(0.05 * w), f(m_Icon->bottom() + underIconPadding), f(0.9 * w), 0});
-  m_TitleLabel->autoHeight();
-  m_BodyLabel->setFrame({f(0.05 * w), f(m_TitleLabel->bottom() + underTitlePadding), f(0.9 * w), 0});
-  m_BodyLabel->autoHeight();
-  m_Button->setFrame({f(xMax / 2 - 0.45 * w), f(buttonTop), f(0.9 * w), 50});
-}
-
-ov::kit::ImageView& OnboardingContentViewController::iconImageView() {  // offered
-  makeControls();
-  return *m_Icon;
-}
-ov::kit::Label& OnboardingContentViewController::titleLabel() {  // offered
-  makeControls();
-  return *m_TitleLabel;
-}
-ov::kit::Label& OnboardingContentViewController::bodyLabel() {  // offered
-  makeControls();
-  return *m_BodyLabel;
-}
-ov::kit::Button& OnboardingContentViewController::actionButton() {  // offered
-  makeControls();
-  return *m_Button;
-}
-
-void OnboardingContentViewController::updateAlphas(float alpha) {
-  makeControls();
-  m_Icon->setAlpha(alpha);
-  m_TitleLabel->setAlpha(alpha);
-  m_BodyLabel->setAlpha(alpha);
-  m_Button->setAlpha(alpha);
-}
-
-void OnboardingContentViewController::replayVideo() {
-  if (!player) return;
-  player->pause();
-  player->seekTo(0);
-  player->play();
-}
-
-void OnboardingContentViewController::handleButtonPressed() {
-  if (movesToNextViewController && delegate) delegate->moveNextPage();
-  if (buttonActionHandler) buttonActionHandler(dynamic_cast<OnboardingViewController*>(delegate));
-}
-
-void OnboardingContentViewController::runLater(const Block& block) {
-  if (block) ov::dispatchMain(block);
-}
-
-void OnboardingContentViewController::pageWillAppear() {
-  if (delegate) delegate->setNextPage(this);
-  if (player) player->play();
-  runLater(viewWillAppearBlock);
-  wasPreviouslyVisible = true;
-}
-
-void OnboardingContentViewController::pageDidAppear() {
-  if (delegate) delegate->setCurrentPage(this);
-  runLater(viewDidAppearBlock);
-}
-
-void OnboardingContentViewController::pageWillDisappear() {
-  runLater(viewWillDisappearBlock);
-  wasPreviouslyVisible = false;
-}
-
-void OnboardingContentViewController::pageDidDisappear() {
-  runLater(viewDidDisappearBlock);
-  if (player && player->rate() != 0 && !player->hasError()) player->pause();
-}
-
-// ------------------------------------------------------------ the pager
 
 std::shared_ptr<OnboardingViewController> OnboardingViewController::onboardWithBackgroundImage(
     ov::kit::Bitmap::Ptr image, Pages contents) {
@@ -329,7 +63,7 @@ OnboardingViewController::~OnboardingViewController() {
 }
 
 void OnboardingViewController::loadView() {
-  auto view = ov::kit::View::make<LayoutView>(Rect{0, 0, 320, 480});
+  auto view = ov::kit::View::make<OVLayoutView>(Rect{0, 0, 320, 480});
   view->setAutoresizingMask(ov::kit::FlexibleSize);
   view->onLayout = [this] { layout(); };
   m_View = view;
@@ -347,7 +81,7 @@ void OnboardingViewController::loadView() {
 
   if (shouldBlurBackground) blurBackground();
   if (m_BackgroundImage) {
-    m_BackgroundView = std::make_shared<AspectImageView>(m_BackgroundImage, true);
+    m_BackgroundView = std::make_shared<OVAspectImageView>(m_BackgroundImage, true);
     m_BackgroundView->setFrame(view->bounds());
     view->addSubview(m_BackgroundView);
   }
@@ -374,7 +108,7 @@ void OnboardingViewController::loadView() {
     view->sendSubviewToBack(m_BackgroundView.get());
   } else if (!m_VideoURL.empty()) {
     m_Player = std::make_unique<OVStillVideoPlayer>(m_VideoURL);
-    m_VideoView = std::make_shared<AspectImageView>(m_Player->still(), false);
+    m_VideoView = std::make_shared<OVAspectImageView>(m_Player->still(), false);
     pageView.addSubview(m_VideoView);
     pageView.sendSubviewToBack(m_VideoView.get());
   }

@@ -1,15 +1,15 @@
-#include "online/OVTutorial.h"
+#include "online/OVTutorialViewController.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
+#include "online/OVLayoutView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Paths.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/kit/Animation.h"
@@ -19,14 +19,9 @@
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
-#include "ui/OVScreenSlots.h"
 
 namespace {
 namespace N = OVNotificationName;
-ov::kit::Rect screenBounds() {
-  const ov::kit::Size s = ov::kit::Screen::main().size();
-  return {0, 0, s.width, s.height};
-}
 
 // The page counter's band along the top and the button bar along the foot;
 // the pictures lie between them, so neither covers a picture's own bars.
@@ -43,16 +38,6 @@ ov::kit::Rect fitted(ov::kit::Size picture, ov::kit::Rect area) {
   const float w = picture.width * scale, h = picture.height * scale;
   return {area.x + (area.width - w) / 2, area.y + (area.height - h) / 2, w, h};
 }
-
-// The tutorial's view: fits the pictures again whenever its size changes.
-class TutorialView : public ov::kit::View {
- public:
-  using View::View;
-  std::function<void()> onLayout;
-  void layoutSubviews() override {
-    if (onLayout) onLayout();
-  }
-};
 
 ov::kit::ImageView& pictureOf(const ov::kit::View& page) {
   return static_cast<ov::kit::ImageView&>(*page.subviews().front());
@@ -88,9 +73,15 @@ std::shared_ptr<OVTutorialViewController> OVTutorialViewController::getObject() 
 
 void OVTutorialViewController::resetForTesting() { ov::Singleton<OVTutorialViewController>::reset(); }
 
+ov::kit::Rect OVTutorialViewController::screenBounds() {
+  const ov::kit::Size s = ov::kit::Screen::main().size();
+  return {0, 0, s.width, s.height};
+}
+
 void OVTutorialViewController::loadView() {
   const ov::kit::Rect bounds = screenBounds();
-  auto root = ov::kit::View::make<TutorialView>(bounds);
+  // The tutorial's view: fits the pictures again whenever its size changes.
+  auto root = ov::kit::View::make<OVLayoutView>(bounds);
   root->onLayout = [this] {
     for (const auto& page : m_TutorialPages) fitPicture(*page);
   };
@@ -261,53 +252,4 @@ void OVTutorialViewController::closeTutorial() {
         if (auto s = self.lock()) s->view()->removeFromSuperview();
         ov::NotificationCenter::defaultCenter().post(N::tutorialClosed);
       });
-}
-
-// ------------------------------------------------------------ manager
-
-OVTutorialManager& OVTutorialManager::getObject() { return ov::Singleton<OVTutorialManager>::get(); }
-
-void OVTutorialManager::resetForTesting() {
-  ov::Singleton<OVTutorialManager>::reset();
-  OVTutorialViewController::resetForTesting();
-}
-
-void OVTutorialManager::registerSlots() {
-  OVScreenSlots::setTutorial([] { OVTutorialManager::getObject().showTutorial(); });
-  OVScreenSlots::addMadeAtStart([] { OVTutorialManager::getObject(); });
-}
-
-OVTutorialManager::OVTutorialManager() {
-  m_Observer.observe({N::tutorialClosed}, [](const ov::Notification&) {
-    ov::NotificationCenter::defaultCenter().post(N::startLocationServices);
-  });
-}
-
-void OVTutorialManager::scriptFor(int edition, bool tablet, std::string& script, std::string& folder) {
-  folder = tablet ? "ipadTutorial" : "iphone5Tutorial";
-  script.clear();
-  if (edition == 3) script = tablet ? "OVP.Quickstart.Tutorial.iPad" : "OVP.Quickstart.Tutorial.iPhone5";
-  if (edition == 6) script = tablet ? "OVVR.Quickstart.Tutorial.iPad" : "OVVR.Quickstart.Tutorial.iPhone5";
-}
-
-void OVTutorialManager::showTutorial(const std::string& topic) {
-  if (topic == "overview") showTutorial();
-}
-
-void OVTutorialManager::showTutorial() {
-  if (!m_QuickStart) {
-    m_QuickStart = OVTutorialViewController::getObject();
-    std::string script, folder;
-    scriptFor(getAppType(), isIPad(), script, folder);
-    m_QuickStart->loadTutorial(
-        script.empty() ? std::string() : ov::Paths::resourcePath("tutorial/" + folder + "/" + script, "plist"), folder);
-  } else {
-    m_QuickStart->reset();
-  }
-  const auto& view = m_QuickStart->view();
-  view->setAlpha(0);
-  view->setFrame(screenBounds());
-  if (const auto& root = ov::kit::Screen::main().rootView()) root->addSubview(view);
-  m_QuickStart->showFirstPage();
-  ov::kit::animate(1.0, [&] { view->setAlpha(1); });
 }

@@ -1,5 +1,5 @@
 #include "astro/OVAstroLib.h"
-#include "online/OVAboutViewController.h"
+#include "online/OVInfoViewController.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "info/OVInfoStyle.h"
-#include "online/OVTellAFriend.h"
+#include "online/OVCommManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/Localization.h"

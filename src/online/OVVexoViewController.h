@@ -1,65 +1,16 @@
 #pragma once
-// The observatory edition's front (edition 5, "Vexoscope"): status posts of
-// the observatory's two telescopes ("vexo1obs", "vexo2obs") parsed into
-// status records, the status panel they update through "vexoStatusUpdate",
-// and the handler of the edition's menu commands ("vexoCommand"). The social
-// network itself is not reached: the adapter's fetches do nothing, so status
-// arrives only as "vexoStatusUpdate" (the test harness posts one).
+// The observatory edition's status panel, updated through "vexoStatusUpdate".
 
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "online/OVTwitterFeedController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/kit/BadgeView.h"
-#include "platform/kit/Bitmap.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/ViewController.h"
-
-using OVVexoStatusRecord = ov::Dict;
-
-// The account adapter: keeps the account it follows; fetches nothing.
-class TwitterAdapter {
- public:
-  explicit TwitterAdapter(std::string followName) : m_FollowName(std::move(followName)) {}
-  const std::string& followName() const { return m_FollowName; }
-  void refreshTwitterFeedWithCompletion(const std::function<void(const std::vector<ov::Dict>&)>&) {}
-
- private:
-  std::string m_FollowName;
-};
-
-struct TwitterProfile {
-  std::string name, screenName, url, profileImageUrl, profileBannerUrl;
-  double followerCount = 0, followingCount = 0;
-  static TwitterProfile fromJSON(const ov::Dict& json, double screenScale);
-};
-
-class OVTwitterFeedController {
- public:
-  static OVTwitterFeedController& getObject();
-  static void resetForTesting();
-  OVTwitterFeedController();
-
-  // The status in a post's text for an account.
-  static OVVexoStatusRecord parseVexoStatus(const std::string& text, const std::string& account);
-  // {screen_name, name, text} of a post ({"user": {"screen_name", "name"}, "text"}),
-  // with the parsed status under "status" for the observatory's accounts.
-  OVVexoStatusRecord grabImportantStuff(const ov::Dict& post);
-  const std::vector<std::string>& feedNames() const { return m_FeedNames; }
-  void startTwitterUpdatesWithInterval(double seconds);
-  void stopTwitterUpdates();
-
- private:
-  void loadTwitterData();
-  std::vector<std::string> m_FeedNames;
-  std::vector<OVVexoStatusRecord> m_ParsedArray;
-  ov::TimerHandle m_TwitterUpdateTimer;
-  ov::ObserverToken m_Observer;
-};
 
 // The status panel: for each telescope a button showing the observatory
 // (outline: offline; opened: shutter open; filled: ready or calibrating),
@@ -110,19 +61,5 @@ class OVVexoViewController : public ov::kit::ViewController {
 
   Telescope m_Vexo1, m_Vexo2;
   ov::Dict m_VexoInstrumentXref;
-  ov::ObserverToken m_Observer;
-};
-
-class OVVexoManager {
- public:
-  static OVVexoManager& getObject();
-  static void resetForTesting();
-  OVVexoManager();
-  void addToView(const std::shared_ptr<ov::kit::View>& view);
-  void setCurrentState() {}
-
- private:
-  void handleNotifications(const ov::Notification& n);
-  std::shared_ptr<ov::kit::View> m_ParentView;
   ov::ObserverToken m_Observer;
 };

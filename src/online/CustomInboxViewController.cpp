@@ -1,4 +1,4 @@
-#include "online/OVInboxViewController.h"
+#include "online/CustomInboxViewController.h"
 
 #include <cmath>
 

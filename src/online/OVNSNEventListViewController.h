@@ -1,10 +1,10 @@
 #pragma once
-// The astronomy-club event screens: the news manager presents the event list
-// for "showNSNList" (pushed on the phone's navigation controller, in a
-// floating window otherwise); the list groups the feed's events by day under
-// headers of weekday and date; a row opens the event page, whose "Event page"
-// button hands the event's web address (http or https only) to the desktop.
-// The page's map button stays hidden; gotoMapPage is its action.
+// The astronomy-club event list: the feed's events grouped by day under
+// headers of weekday and date; a row opens the event page
+// (OVNSNEventViewController).
+// Its colour numbers are the preference store's interface colours, as for
+// the settings screens (through the theme table the texts would be olive at
+// 40% on steel blue). Main thread only.
 
 #include <memory>
 #include <string>
@@ -16,13 +16,10 @@
 #include "platform/kit/Label.h"
 #include "platform/kit/TableView.h"
 
-class OVDraggable;
+class OVNSNEventViewController;
 namespace ov::kit {
 class ActivityIndicator;
-class Button;
-class NavigationController;
-class ScrollView;
-}  // namespace ov::kit
+}
 
 // A day's header: the weekday on the left, the date on the right.
 class OVTableHeader : public ov::kit::ImageView {
@@ -35,30 +32,6 @@ class OVTableHeader : public ov::kit::ImageView {
 
  private:
   std::shared_ptr<ov::kit::Label> m_LeftLabel, m_RightLabel;
-};
-
-class OVNSNEventViewController : public ov::kit::ViewController {
- public:
-  OVNSNEventViewController();
-  void loadView() override;
-  void registerEvent(const OVNSNEventRecord& event);
-  void refreshData();
-  // Opens the event's web address; false (nothing opened) for anything but http(s).
-  bool gotoEventWebPage();
-  // Pushes the map page for the event's address; without an address an
-  // alert says there is no map. Needs a navigation controller.
-  void gotoMapPage();
-
-  // What the page shows, for tests.
-  std::string titleText() const;
-  std::string cityStateText() const;
-  std::string descriptionText() const;
-
- private:
-  OVNSNEventRecord m_Event;
-  std::shared_ptr<ov::kit::Label> m_TitleLabel, m_LocationNameContentLabel, m_OrgLabel, m_AddressContentLabel,
-      m_CityStateContentLabel, m_DateContentLabel, m_TimeContentLabel, m_DescriptionLabel;
-  std::shared_ptr<ov::kit::Button> m_EventMapButton, m_EventPageButton;
 };
 
 class OVNSNEventListViewController : public ov::kit::TableViewController {
@@ -104,30 +77,5 @@ class OVNSNEventListViewController : public ov::kit::TableViewController {
   std::shared_ptr<OVNSNEventViewController> m_EventViewController;
   std::shared_ptr<ov::kit::ActivityIndicator> m_ActivitySpinner;
   std::shared_ptr<ov::kit::Label> m_ServiceOffLabel;
-  ov::ObserverToken m_Observer;
-};
-
-class OVNewsManager {
- public:
-  static OVNewsManager& getObject();
-  // Fills the display manager's news slot.
-  static void registerSlots();
-  static void resetForTesting();
-
-  OVNewsManager();
-  ~OVNewsManager();
-  void showNSNNews(const std::shared_ptr<ov::kit::View>& parent, ov::kit::NavigationController* nav);
-  const std::shared_ptr<OVNSNEventListViewController>& list() const { return m_NSNViewController; }
-  // The floating window of the tablet layout (nothing before its first showing).
-  OVDraggable* draggable() const { return m_Draggable.get(); }
-  std::shared_ptr<ov::kit::View> getBestView();
-
- private:
-  void initRootController();
-  void handleNotifications(const ov::Notification& n);
-
-  std::shared_ptr<OVNSNEventListViewController> m_NSNViewController;
-  std::unique_ptr<OVDraggable> m_Draggable;
-  bool m_FadedDueToClearWindows = false;
   ov::ObserverToken m_Observer;
 };

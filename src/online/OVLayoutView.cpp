@@ -1,0 +1,5 @@
+#include "online/OVLayoutView.h"
+
+void OVLayoutView::layoutSubviews() {
+  if (onLayout) onLayout();
+}
