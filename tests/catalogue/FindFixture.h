@@ -23,6 +23,7 @@
 #include "platform/kit/Animation.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
+#include "support/VirtualTime.h"
 
 class FindTest : public CatalogueTest {
  protected:
@@ -55,9 +56,7 @@ class FindTest : public CatalogueTest {
     OVThemeManager::getObject();
     setenv("ORVANE_RESOURCES", m_Bundle.c_str(), 1);
 
-    m_Clock = std::make_shared<ov::VirtualClock>();
-    ov::Clock::install(m_Clock);
-    ov::RunLoop::main().reset();
+    m_Clock = ovtest::startVirtualTime();
     ov::kit::Screen::resetForTesting();
     ov::kit::Screen::main().setSize({1024, 768});
     m_Recorder.observe({"centerWithUUID", "centerSolarSystemObject", "refreshStatusbar", "aimRADecl"},

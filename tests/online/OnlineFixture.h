@@ -26,6 +26,7 @@
 #include "platform/net/UrlService.h"
 #include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
+#include "support/VirtualTime.h"
 
 namespace onlinetest {
 
@@ -99,9 +100,7 @@ class OnlineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ovtest::isolateUserFolders();
-    m_Clock = std::make_shared<ov::VirtualClock>();
-    ov::Clock::install(m_Clock);
-    ov::RunLoop::main().reset();
+    m_Clock = ovtest::startVirtualTime();
     std::vector<std::string> names(OVNotificationName::all.begin(), OVNotificationName::all.end());
     m_Observer.observe(names, [this](const ov::Notification& n) {
       std::lock_guard<std::mutex> lock(m_PostedLock);

@@ -37,6 +37,7 @@
 #include "skyview/OVSpaceflightManager.h"
 #include "skyview/OVTelescopeArrayStatus.h"
 #include "skyview/OVViewpointManager.h"
+#include "support/VirtualTime.h"
 
 namespace skytest {
 
@@ -171,9 +172,7 @@ class SkyviewTest : public CatalogueTest {
         [this](const ov::SoundPlayer::Event& e) { m_Heard.push_back(std::filesystem::path(e.path).stem().string()); });
     OVSounds::getObject();
     setenv("ORVANE_RESOURCES", m_Bundle.c_str(), 1);
-    m_Clock = std::make_shared<ov::VirtualClock>();
-    ov::Clock::install(m_Clock);
-    ov::RunLoop::main().reset();
+    m_Clock = ovtest::startVirtualTime();
     ov::kit::Screen::resetForTesting();
     ov::kit::Screen::main().setSize({1024, 768});
 

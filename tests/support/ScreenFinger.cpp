@@ -6,6 +6,7 @@
 #include "platform/kit/Screen.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/View.h"
+#include "support/VirtualTime.h"
 
 namespace ovtest {
 
@@ -103,12 +104,7 @@ ScreenFinger virtualTimeFinger(const std::shared_ptr<ov::VirtualClock>& clock, d
         stamped.timestamp = clock->monotonic();
         ov::kit::Screen::main().handleSurfaceEvent(stamped);
       },
-      [clock, step](double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += step) {
-          clock->advance(std::min(step, seconds - t));
-          ov::RunLoop::main().runOnce();
-        }
-      });
+      [clock, step](double seconds) { advanceVirtualTime(*clock, seconds, step); });
 }
 
 }  // namespace ovtest
