@@ -84,8 +84,10 @@ bool ScreenFinger::tapRow(ov::kit::TableView& table, ov::kit::IndexPath path) {
     const ov::kit::Rect row = table.rectForRow(path), shown = table.bounds();
     const bool whole = row.y >= shown.y - 0.5f && row.maxY() <= shown.maxY() + 0.5f;
     if (whole) {
-      tapAt(table.convertToWindow({row.midX(), row.midY()}));
-      return true;
+      const Point at = table.convertToWindow({row.midX(), row.midY()});
+      const ov::kit::View* hit = viewAt(at);
+      tapAt(at);
+      return hit && hit->isDescendantOf(&table);
     }
     if (attempt == 8 || !table.isScrollEnabled()) return false;
     // At most a little less than half the visible height a drag, so that the

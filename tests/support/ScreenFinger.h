@@ -64,7 +64,10 @@ class ScreenFinger {
   // visible part is first dragged there as a user would: the table's middle
   // moved by what brings the row to it, held still before the finger lifts
   // so that it does not glide, a few times at most. False when the row never
-  // came whole into view (the tap is not given then).
+  // came whole into view (the tap is not given then), and when the kit's hit
+  // test at the row's middle finds no view of the table: the table is not on
+  // the screen, or something covers the row (the tap is given, as tap()
+  // gives it).
   bool tapRow(ov::kit::TableView& table, ov::kit::IndexPath row);
   // One event of touch 0 (the mouse) at a window point, then a frame.
   void press(ov::SurfaceEvent::Kind kind, ov::kit::Point at);
