@@ -16,6 +16,7 @@
 #include "platform/kit/Screen.h"
 #include "platform/media/SoundPlayer.h"
 #include "support/ScreenFinger.h"
+#include "support/ShownScreens.h"
 #include "support/VirtualTime.h"
 
 class UiTest : public CoreTest {
