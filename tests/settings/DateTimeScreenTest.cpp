@@ -23,6 +23,7 @@
 #include "settings/OVDateTimeViewController.h"
 #include "settings/OVDateTimeWheels.h"
 #include "ui/STSegmentedControl.h"
+#include "WheelTurns.h"
 
 namespace W = OVDateTimeWheels;
 
@@ -47,11 +48,12 @@ class DateTimeScreenLocal : public InterfaceTest {
   std::shared_ptr<OVDateTimeViewController> open() {
     screen = OVDateTimeViewController::getObject();
     screen->view()->setFrame({0, 0, 400, 700});
+    root().addSubview(screen->view());
     return screen;
   }
+  // Turns one wheel of a picker to a row with the finger.
   void turn(ov::kit::PickerView& picker, int component, int row) {
-    picker.selectRow(row, component, false);
-    screen->didSelectRow(picker, row, component);
+    ASSERT_TRUE(settingstest::turnWheel(finger(), picker, component, row));
   }
   std::string engineJD() {
     Date_str ut;

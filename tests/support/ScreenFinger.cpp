@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/kit/PickerView.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/View.h"
@@ -97,6 +98,46 @@ bool ScreenFinger::tapRow(ov::kit::TableView& table, ov::kit::IndexPath path) {
     dragAt(centreOf(table), {0, by}, 8, 0.25);
     m_Pass(0.5);  // a spring-back at an edge settles
   }
+}
+
+bool ScreenFinger::turnWheel(ov::kit::PickerView& picker, int component, int row) {
+  picker.layoutIfNeeded();
+  const ov::kit::Rect column = picker.componentRect(component);
+  const float height = picker.height(), rowHeight = picker.rowHeight();
+  const auto at = [&](float y) { return picker.convertToWindow({column.midX(), y}); };
+  const auto reached = [&](float y) {
+    const ov::kit::View* hit = viewAt(at(y));
+    return hit && hit->isDescendantOf(&picker);
+  };
+  // The wheel's glide onto a row; a wheel still gliding is let come to rest
+  // first, as the user sees it do.
+  const float settle = 0.3;
+  m_Pass(settle);
+  if (picker.selectedRow(component) == row) {
+    const bool onPicker = reached(height / 2);
+    tapAt(at(height / 2));
+    m_Pass(settle);
+    return onPicker;
+  }
+  const float windowHeight = ov::kit::Screen::main().size().height;
+  while (picker.selectedRow(component) != row) {
+    const int from = picker.selectedRow(component);
+    // The finger moving up brings the later rows into the band: it sets down
+    // half a row inside the picker's lower edge and may go on up to half a
+    // row inside the window's upper edge (the other way round for earlier
+    // rows), in whole rows.
+    const float start = row > from ? height - rowHeight / 2 : rowHeight / 2;
+    const float startY = at(start).y;
+    const float reach = row > from ? startY - rowHeight / 2 : windowHeight - rowHeight / 2 - startY;
+    const int most = std::max(1, static_cast<int>(reach / rowHeight));
+    const int rows = std::clamp(row - from, -most, most);
+    const bool onPicker = reached(start);
+    dragAt(at(start), {0, -static_cast<float>(rows) * rowHeight}, 8, 0.1);
+    m_Pass(settle);
+    if (!onPicker) return false;
+    if (picker.selectedRow(component) != from + rows) break;
+  }
+  return true;
 }
 
 ScreenFinger virtualTimeFinger(const std::shared_ptr<ov::VirtualClock>& clock, double step) {

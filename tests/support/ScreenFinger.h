@@ -22,6 +22,7 @@
 #include "platform/kit/Geometry.h"
 
 namespace ov::kit {
+class PickerView;
 class TableView;
 class View;
 struct IndexPath;
@@ -69,6 +70,15 @@ class ScreenFinger {
   // the screen, or something covers the row (the tap is given, as tap()
   // gives it).
   bool tapRow(ov::kit::TableView& table, ov::kit::IndexPath row);
+  // Turns a picker's wheel to a row as a user does: once the wheel has come
+  // to rest, drags begun on the wheel up or down the window, each held still
+  // before the finger lifts, so each release settles the wheel on a row (and
+  // the picker reports that row); the wheel's own row is tapped in the band.
+  // A turn ends early when a release settles elsewhere than the drag aimed
+  // (the screen put the wheel back). False when the kit's hit test at the
+  // wheel finds no view of the picker (off the screen, or covered) before a
+  // touch; that touch is given all the same, and the turn ends.
+  bool turnWheel(ov::kit::PickerView& picker, int component, int row);
   // One event of touch 0 (the mouse) at a window point, then a frame.
   void press(ov::SurfaceEvent::Kind kind, ov::kit::Point at);
 

@@ -112,6 +112,42 @@ TEST_F(KitTest, AWheelPickerSettlesDragsTapsAndWheelStepsOnARowAndReportsThem) {
   }
 }
 
+// The tests' finger turns a wheel by drags begun on it, each reported, lets a
+// gliding wheel come to rest first, and says when the wheel is out of reach.
+TEST_F(KitTest, TheFingerTurnsAWheelByDragsAndTellsWhenTheWheelIsOutOfReach) {
+  screen().setSize({320, 400});
+  Wheels wheels;
+  auto picker = View::make<PickerView>(Rect{0, 100, 300, 160});
+  root().addSubview(picker);
+  picker->setDelegate(&wheels);
+  picker->selectRow(700, 0, true);  // still gliding there
+  auto finger = this->finger();
+  ASSERT_TRUE(finger.turnWheel(*picker, 0, 640));
+  EXPECT_EQ(picker->selectedRow(0), 640);
+  EXPECT_FLOAT_EQ(picker->wheelOffset(0), 640 * 32.f);
+  // 60 rows back: a drag from half a row inside the picker's top (y 116) down
+  // to half a row inside the window's bottom (384) turns 8 rows at most.
+  ASSERT_EQ(wheels.selected.size(), 8u);
+  EXPECT_EQ(wheels.selected.back(), std::make_pair(640, 0));
+  for (const auto& [row, component] : wheels.selected) EXPECT_EQ(component, 0);
+  ASSERT_TRUE(finger.turnWheel(*picker, 1, 20));
+  EXPECT_EQ(wheels.selected.back(), std::make_pair(20, 1));
+  // The row it has: a tap in the band reports it again.
+  ASSERT_TRUE(finger.turnWheel(*picker, 1, 20));
+  EXPECT_EQ(wheels.selected.back(), std::make_pair(20, 1));
+
+  wheels.selected.clear();
+  auto cover = View::make(Rect{0, 0, 320, 400});
+  cover->setBackgroundColor(Color::white(1, 0.5f));
+  root().addSubview(cover);
+  EXPECT_FALSE(finger.turnWheel(*picker, 0, 650));
+  cover->removeFromSuperview();
+  picker->setHidden(true);
+  EXPECT_FALSE(finger.turnWheel(*picker, 0, 650));
+  EXPECT_TRUE(wheels.selected.empty());
+  EXPECT_EQ(picker->selectedRow(0), 640);
+}
+
 TEST_F(KitTest, ASliderTracksTheTouchShowsItsPopUpAndSendsTheEventsInOrder) {
   screen().setSize({320, 240});
   auto slider = View::make<Slider>(Rect{20, 100, 222, 30});  // 200 points of travel
