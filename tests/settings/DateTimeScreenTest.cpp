@@ -45,9 +45,13 @@ class DateTimeScreenLocal : public InterfaceTest {
     OVDateTimeViewController::resetForTesting();
     InterfaceTest::TearDown();
   }
+  // The chooser where its popover shows it on a portrait tablet: in the
+  // middle of the window, so that one drag up or down the window turns a
+  // wheel by up to 9 rows.
   std::shared_ptr<OVDateTimeViewController> open() {
+    ov::kit::Screen::main().setSize({768, 1024});
     screen = OVDateTimeViewController::getObject();
-    screen->view()->setFrame({0, 0, 400, 700});
+    screen->view()->setFrame({184, 162, 400, 700});
     root().addSubview(screen->view());
     return screen;
   }
