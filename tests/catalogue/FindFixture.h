@@ -45,15 +45,7 @@ class FindTest : public CatalogueTest {
         "RA_Radians REAL, DEC_Radians REAL);"
         "INSERT INTO MeteorShowers VALUES (9902, 'April Lyrids', 'LYR', 8, 4.7, 0.58);");
     // The preferences and the theme want the real bundle's images.
-    setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
-    OVPrefs::resetForTesting();
-    resetAppStateForTesting();
-    ov::Device::setIdiom(ov::Device::Idiom::Tablet);
-    ov::Device::setScreen(1024, 768, 2.0f);
-    initAppState();
-    setAppType(3);
-    OVPrefs::getObject();
-    OVThemeManager::getObject();
+    startTabletCoreWithRealImages();
     setenv("ORVANE_RESOURCES", m_Bundle.c_str(), 1);
 
     m_Clock = ovtest::startVirtualTime();

@@ -156,15 +156,7 @@ class SkyviewTest : public CatalogueTest {
                          "INSERT INTO ICStars VALUES (1000001, 128513, 48915, 32349, 'Sirius', 1.7674, -0.2917);");
     resetManagers();
     // The preferences want the real bundle's images; the catalogue is the fixture's.
-    setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
-    OVPrefs::resetForTesting();
-    resetAppStateForTesting();
-    ov::Device::setIdiom(ov::Device::Idiom::Tablet);
-    ov::Device::setScreen(1024, 768, 2.0f);
-    initAppState();
-    setAppType(3);
-    OVPrefs::getObject();
-    OVThemeManager::getObject();
+    startTabletCoreWithRealImages();
     prefs().turnOn(OVPrefFlag::SoundEffects);  // sounds, heard through the player's recorder
     ov::SoundPlayer::resetForTesting();
     ov::SoundPlayer::shared().setOutputEnabled(false);

@@ -42,14 +42,20 @@ struct Wheels : PickerViewDelegate {
   void didSelectRow(PickerView&, int row, int c) override { selected.emplace_back(row, c); }
 };
 
+// A picker of the wheels at `frame` on the main screen, made this size.
+std::shared_ptr<PickerView> pickerOnScreen(Wheels& wheels, Size screenSize, Rect frame) {
+  Screen::main().setSize(screenSize);
+  auto picker = View::make<PickerView>(frame);
+  Screen::main().rootView()->addSubview(picker);
+  picker->setDelegate(&wheels);
+  return picker;
+}
+
 }  // namespace
 
 TEST_F(KitTest, AWheelPickerOfManyRowsAsksOnlyForTheRowsThatShow) {
-  screen().setSize({320, 320});
   Wheels wheels;
-  auto picker = View::make<PickerView>(Rect{0, 0, 300, 216});
-  root().addSubview(picker);
-  picker->setDelegate(&wheels);
+  auto picker = pickerOnScreen(wheels, {320, 320}, {0, 0, 300, 216});
   picker->selectRow(1000, 0, false);
   ASSERT_EQ(picker->selectedRow(0), 1000);
   (void)screen().snapshot(1);  // draws the picture
@@ -68,11 +74,8 @@ TEST_F(KitTest, AWheelPickerOfManyRowsAsksOnlyForTheRowsThatShow) {
 }
 
 TEST_F(KitTest, AWheelPickerSettlesDragsTapsAndWheelStepsOnARowAndReportsThem) {
-  screen().setSize({320, 700});
   Wheels wheels;
-  auto picker = View::make<PickerView>(Rect{0, 0, 300, 216});
-  root().addSubview(picker);
-  picker->setDelegate(&wheels);
+  auto picker = pickerOnScreen(wheels, {320, 700}, {0, 0, 300, 216});
   const Rect hours = picker->componentRect(1);
   const float x = hours.midX(), mid = 108;
   picker->selectRow(10, 1, false);
@@ -115,11 +118,8 @@ TEST_F(KitTest, AWheelPickerSettlesDragsTapsAndWheelStepsOnARowAndReportsThem) {
 // The tests' finger turns a wheel by drags begun on it, each reported, lets a
 // gliding wheel come to rest first, and says when the wheel is out of reach.
 TEST_F(KitTest, TheFingerTurnsAWheelByDragsAndTellsWhenTheWheelIsOutOfReach) {
-  screen().setSize({320, 400});
   Wheels wheels;
-  auto picker = View::make<PickerView>(Rect{0, 100, 300, 160});
-  root().addSubview(picker);
-  picker->setDelegate(&wheels);
+  auto picker = pickerOnScreen(wheels, {320, 400}, {0, 100, 300, 160});
   picker->selectRow(700, 0, true);  // still gliding there
   auto finger = this->finger();
   ASSERT_TRUE(finger.turnWheel(*picker, 0, 640));
