@@ -84,7 +84,7 @@ TEST_F(SettingsTest, ATopicOpensItsScreenOnTheSameStackAndKeepsIt) {
   ASSERT_TRUE(finger().tapRow(topics->tableView(), {0, 2}));
   EXPECT_EQ(nav().topViewController(), OVStarPrefsViewController::getObject());
   nav().popViewController(false);
-  // No row 12 shows to be tapped: the table's own report of it.
+  // No row 12 shows to be tapped, so the list is asked for it directly.
   topics->didSelectRow(topics->tableView(), {0, 12});
   EXPECT_EQ(nav().viewControllers().size(), 1u) << "a row past the table opens nothing";
 }
