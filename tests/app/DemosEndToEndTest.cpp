@@ -196,19 +196,14 @@ void expectLabelByItsBody(ShellHarness& shell, const std::string& name, const st
                       << e.radius;
 }
 
-struct DemoWindow {
-  int width, height;
-  bool phone;
-  const char* tag;
-};
-const DemoWindow kDemoWindows[] = {{390, 844, true, "phone"}, {1024, 768, false, "1024x768"}};
+const WindowKind kWindowKinds[] = {{"phone", 390, 844, true}, {"1024x768", 1024, 768, false}};
 
 }  // namespace
 
 // Each window in a test of its own, so that the test shards share them.
-class DemosEndToEnd : public ::testing::TestWithParam<DemoWindow> {};
-INSTANTIATE_TEST_SUITE_P(Windows, DemosEndToEnd, ::testing::ValuesIn(kDemoWindows),
-                         [](const ::testing::TestParamInfo<DemoWindow>& info) {
+class DemosEndToEnd : public ::testing::TestWithParam<WindowKind> {};
+INSTANTIATE_TEST_SUITE_P(Windows, DemosEndToEnd, ::testing::ValuesIn(kWindowKinds),
+                         [](const ::testing::TestParamInfo<WindowKind>& info) {
                            return std::string(info.param.phone ? "Phone" : "Wide");
                          });
 
@@ -222,7 +217,7 @@ TEST_P(DemosEndToEnd, EachDemoShowsItsBodyLitAndOutOfTheSun) {
                         {"Saturn Hover", "saturn", 1},
                         {"Jupiter's Shadow", "jupiter", 3},
                         {"Mars Flyby", "mars", 2}};
-  const DemoWindow& w = GetParam();
+  const WindowKind& w = GetParam();
   ShellHarness shell(w.width, w.height, {}, w.phone);
   shell.showToolbar();
   ASSERT_TRUE(shell.start());
@@ -230,10 +225,10 @@ TEST_P(DemosEndToEnd, EachDemoShowsItsBodyLitAndOutOfTheSun) {
   setDate(shell, "year=2025&month=3&day=6&hour=21&min=0");
   // One after another, as a user plays them: each starts from the last.
   for (const Demo& d : demos) {
-    const std::string what = std::string(d.label) + " in " + w.tag;
+    const std::string what = std::string(d.label) + " in " + w.what;
     playDemo(shell, d.label);
     EXPECT_EQ(OVViewpointManager::getObject().getViewpointIdiom(0), d.idiom) << what;
-    expectBodyShown(shell, d.body, what, w.width, w.height, std::string("demo-") + d.body + "-" + w.tag + ".png");
+    expectBodyShown(shell, d.body, what, w.width, w.height, std::string("demo-") + d.body + "-" + w.what + ".png");
     const Expected e = expected(d.body, w.width, w.height);
     // It opens on the lit side: most of what the camera sees of it is in
     // sunlight, and the Sun is behind the camera, not in the view.
@@ -253,7 +248,7 @@ TEST_P(DemosEndToEnd, EachDemoShowsItsBodyLitAndOutOfTheSun) {
 // half-plane across space), and Phobos, a pixel across, shows as its point
 // of light beside its name where the screen holds it.
 TEST_P(DemosEndToEnd, MarsFlybyShowsTheFiguresAsLineArtAndPhobosAsALight) {
-  const DemoWindow& w = GetParam();
+  const WindowKind& w = GetParam();
   ShellHarness shell(w.width, w.height, {}, w.phone);
   shell.showToolbar();
   ASSERT_TRUE(shell.start());
@@ -262,7 +257,7 @@ TEST_P(DemosEndToEnd, MarsFlybyShowsTheFiguresAsLineArtAndPhobosAsALight) {
   prefs.turnOn(OVPrefFlag::ConstellationFigures);
   playDemo(shell, "Mars Flyby");
   const ov::Image figures = shell.picture();
-  keepPicture(figures, std::string("mars-figures-") + w.tag + ".png");
+  keepPicture(figures, std::string("mars-figures-") + w.what + ".png");
   prefs.turnOff(OVPrefFlag::ConstellationFigures);
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::prefsChanged);
   shell.frames(3);
@@ -286,13 +281,13 @@ TEST_P(DemosEndToEnd, MarsFlybyShowsTheFiguresAsLineArtAndPhobosAsALight) {
 }
 
 TEST_P(DemosEndToEnd, SaturnsFlyByAndFixedFlightFromTheFindMenuShowSaturn) {
-  const DemoWindow& w = GetParam();
+  const WindowKind& w = GetParam();
   ShellHarness shell(w.width, w.height, {}, w.phone);
   shell.showToolbar();
   ASSERT_TRUE(shell.start());
   setDate(shell, "year=2025&month=3&day=6&hour=21&min=0");
   for (const char* action : {"flybyTarget", "fixedFlight"}) {
-    const std::string what = std::string("Saturn's ") + action + " in " + w.tag;
+    const std::string what = std::string("Saturn's ") + action + " in " + w.what;
     // Menu > Find > Planets > Saturn's menu button > the action, by taps.
     ASSERT_TRUE(menurows::tapMenuPath(shell, {"Find"})) << what;
     auto find = OVFindViewController::getObject();
@@ -332,6 +327,6 @@ TEST_P(DemosEndToEnd, SaturnsFlyByAndFixedFlightFromTheFindMenuShowSaturn) {
     // 3r) from the body, that evening on its night side: a crescent, lit
     // dimly toward its terminator.
     expectBodyShown(shell, "saturn", what, w.width, w.height,
-                    std::string("find-saturn-") + action + "-" + w.tag + ".png", 8, 0.5);
+                    std::string("find-saturn-") + action + "-" + w.what + ".png", 8, 0.5);
   }
 }

@@ -6,14 +6,13 @@
 #include "platform/kit/Animation.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/View.h"
+#include "support/VirtualTime.h"
 
 // The window loop asks the pacer after each turn; it draws only when
 // something that shows has changed, and no sooner than a display period
 // after the last frame.
 TEST(FramePacer, DrawsOnlyWhatChangedAtMostOnceADisplayPeriod) {
-  auto clock = std::make_shared<ov::VirtualClock>();
-  ov::Clock::install(clock);
-  ov::RunLoop::main().reset();
+  auto clock = ovtest::startVirtualTime();
   ov::kit::Animator::shared().resetForTesting();
   OVFramePacer pacer(1.0 / 50);
   EXPECT_TRUE(pacer.frameNeeded()) << "the first frame";

@@ -92,19 +92,14 @@ int flareSprites(ShellHarness& shell, int frames = 5) {
   return count;
 }
 
-struct FlareWindow {
-  int width, height;
-  bool phone;
-  const char* tag;
-};
-const FlareWindow kFlareWindows[] = {{1024, 768, false, "1024x768"}, {390, 844, true, "phone"}};
+const WindowKind kWindowKinds[] = {{"1024x768", 1024, 768, false}, {"phone", 390, 844, true}};
 
 }  // namespace
 
 TEST(LensFlareEndToEnd, ASunBelowTheGroundOrFarOutOfViewCastsNoFlare) {
   const Evening evening = tenDegreesDown();
   ASSERT_NEAR(evening.sunAltitude, -10, 0.5);
-  for (const FlareWindow& w : kFlareWindows) {
+  for (const WindowKind& w : kWindowKinds) {
     ShellHarness shell(w.width, w.height, {}, w.phone);
     startAt(shell, evening.hour, evening.minute);
     OVPrefs& prefs = OVPrefs::getObject();
@@ -113,9 +108,9 @@ TEST(LensFlareEndToEnd, ASunBelowTheGroundOrFarOutOfViewCastsNoFlare) {
     centreOnBody(shell, "sun");
     // The ground hides the Sun: no flare, and the picture is the one
     // without the flare.
-    EXPECT_EQ(flareSprites(shell), 0) << w.tag;
+    EXPECT_EQ(flareSprites(shell), 0) << w.what;
     const ov::Image withFlare = shell.picture();
-    keepPicture(withFlare, std::string("flare-sun-down-ground-") + w.tag + ".png");
+    keepPicture(withFlare, std::string("flare-sun-down-ground-") + w.what + ".png");
     prefs.turnOff(OVPrefFlag::LensFlare);
     shell.frames(2);
     const ov::Image without = shell.picture();
@@ -123,22 +118,22 @@ TEST(LensFlareEndToEnd, ASunBelowTheGroundOrFarOutOfViewCastsNoFlare) {
     for (int y = 0; y < without.height; ++y)
       for (int x = 0; x < without.width; ++x)
         if (std::memcmp(withFlare.pixel(x, y), without.pixel(x, y), 3) != 0) ++differ;
-    EXPECT_LT(differ, without.width * without.height / 200) << w.tag;
+    EXPECT_LT(differ, without.width * without.height / 200) << w.what;
     prefs.turnOn(OVPrefFlag::LensFlare);
     // Without the ground the Sun shows, and its flare with it.
     prefs.turnOff(OVPrefFlag::Ground);
-    EXPECT_GT(flareSprites(shell), 0) << w.tag;
-    keepPicture(shell.picture(), std::string("flare-sun-down-no-ground-") + w.tag + ".png");
+    EXPECT_GT(flareSprites(shell), 0) << w.what;
+    keepPicture(shell.picture(), std::string("flare-sun-down-no-ground-") + w.what + ".png");
     // Jupiter, 80 degrees from the Sun that evening: the Sun is far out of
     // the view and casts nothing into it.
     centreOnBody(shell, "jupiter");
-    EXPECT_EQ(flareSprites(shell), 0) << w.tag;
-    keepPicture(shell.picture(), std::string("flare-jupiter-") + w.tag + ".png");
+    EXPECT_EQ(flareSprites(shell), 0) << w.what;
+    keepPicture(shell.picture(), std::string("flare-jupiter-") + w.what + ".png");
   }
 }
 
 TEST(LensFlareEndToEnd, ASunInTheMiddleOfTheViewLeavesTheSkyReadable) {
-  for (const FlareWindow& w : kFlareWindows) {
+  for (const WindowKind& w : kWindowKinds) {
     ShellHarness shell(w.width, w.height, {}, w.phone);
     // Noon: the Sun high; large Sun and Moon, as at a first start.
     startAt(shell, 12, 0);
@@ -146,9 +141,9 @@ TEST(LensFlareEndToEnd, ASunInTheMiddleOfTheViewLeavesTheSkyReadable) {
     prefs.turnOn(OVPrefFlag::LensFlare);
     prefs.turnOn(OVPrefFlag::LargeSunAndMoon);
     centreOnBody(shell, "sun");
-    ASSERT_GT(flareSprites(shell), 0) << w.tag;
+    ASSERT_GT(flareSprites(shell), 0) << w.what;
     const ov::Image p = shell.picture();
-    keepPicture(p, std::string("flare-noon-") + w.tag + ".png");
+    keepPicture(p, std::string("flare-noon-") + w.what + ".png");
     // Readable: away from the Sun's glare (beyond 40% of the half-diagonal
     // from it, in the middle) most of the sky stays darker than mid-grey.
     std::vector<double> outer;
@@ -161,7 +156,7 @@ TEST(LensFlareEndToEnd, ASunInTheMiddleOfTheViewLeavesTheSkyReadable) {
       }
     ASSERT_FALSE(outer.empty());
     std::nth_element(outer.begin(), outer.begin() + outer.size() / 2, outer.end());
-    EXPECT_LT(outer[outer.size() / 2], 128) << w.tag << ": the median light away from the Sun";
+    EXPECT_LT(outer[outer.size() / 2], 128) << w.what << ": the median light away from the Sun";
   }
 }
 

@@ -20,6 +20,7 @@
 #include "settings/OVCityViewController.h"
 #include "settings/OVDateTimeViewController.h"
 #include "settings/OVLocationViewController.h"
+#include "support/ShownScreens.h"
 
 namespace {
 
@@ -59,21 +60,23 @@ TEST(SettingsEndToEnd, ACityFoundBySearchMovesTheSkyAndIsSaved) {
     const ov::Image london = shell.picture();
 
     auto chooser = std::make_shared<OVCityViewController>();
-    chooser->view();
+    ovtest::showOnScreen(*chooser, {0, 0, 320, kSettingsH});
     chooser->searchField().setText("sydney au");
     chooser->setFilterText("sydney au");
     int row = -1;  // in the Pacific section
     for (int r = 0; r < chooser->numberOfRows(chooser->tableView(), 4); ++r)
       if (ov::TownList::builtIn().displayName(chooser->placeAt({4, r})) == "Sydney, AU") row = r;
     ASSERT_GE(row, 0);
-    chooser->didSelectRow(chooser->tableView(), {4, row});
-    shell.frames(30);
+    ASSERT_TRUE(shell.tapRow(chooser->tableView(), {4, row}, 30));
     RNBlurModalView* alert = topAlert();
     ASSERT_NE(alert, nullptr) << "the chooser asks first";
     const ov::kit::Rect yes = alert->button1()->frame();
     const ov::kit::Point at = alert->button1()->superview()->convertToWindow({yes.midX(), yes.midY()});
     shell.click({at.x, at.y});
     shell.frames(30);
+    // The popover that held the chooser closes.
+    chooser->view()->removeFromSuperview();
+    shell.frames(4);
     float lat = 0, lon = 0;
     prefs.getLatLong(OVLocationCurrent, lat, lon, nullptr);
     EXPECT_NEAR(lat * kDegreesPerRadian, -33.87, 0.01);

@@ -24,6 +24,10 @@
 #include "catalogue/OVOtherData.h"
 #include "catalogue/OVStoreNotice.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
+#include "core/OVPrefs.h"
+#include "core/OVState.h"
+#include "core/OVThemeManager.h"
+#include "platform/device/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
@@ -133,6 +137,21 @@ class CatalogueTest : public ::testing::Test {
     // interface images for the alert).
     OVStoreNotice::resetForTesting();
     OVStoreNotice::setPresenter([this](const std::string& message) { m_StoreNotices.push_back(message); });
+  }
+
+  // A tablet's first start (1024 x 768 points at twice the pixels, the full
+  // edition) whose preferences and theme are made with the real bundle's
+  // images; the resources stay pointed at the real bundle.
+  static void startTabletCoreWithRealImages() {
+    setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
+    OVPrefs::resetForTesting();
+    resetAppStateForTesting();
+    ov::Device::setIdiom(ov::Device::Idiom::Tablet);
+    ov::Device::setScreen(1024, 768, 2.0f);
+    initAppState();
+    setAppType(3);
+    OVPrefs::getObject();
+    OVThemeManager::getObject();
   }
 
   void TearDown() override {

@@ -22,14 +22,13 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/VirtualTime.h"
 
 class CloudStackTest : public CatalogueTest {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
-    m_Clock = std::make_shared<ov::VirtualClock>(1.7e9);
-    ov::Clock::install(m_Clock);
-    ov::RunLoop::main().reset();
+    m_Clock = ovtest::startVirtualTime(1.7e9);
     ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
     m_CloudUser = ovtest::uniqueUser("stack");
     OVCloudSyncManager::setAccountAlertPresenter([this] { ++m_AccountAlerts; });

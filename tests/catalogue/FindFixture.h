@@ -23,6 +23,7 @@
 #include "platform/kit/Animation.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
+#include "support/VirtualTime.h"
 
 class FindTest : public CatalogueTest {
  protected:
@@ -44,20 +45,10 @@ class FindTest : public CatalogueTest {
         "RA_Radians REAL, DEC_Radians REAL);"
         "INSERT INTO MeteorShowers VALUES (9902, 'April Lyrids', 'LYR', 8, 4.7, 0.58);");
     // The preferences and the theme want the real bundle's images.
-    setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
-    OVPrefs::resetForTesting();
-    resetAppStateForTesting();
-    ov::Device::setIdiom(ov::Device::Idiom::Tablet);
-    ov::Device::setScreen(1024, 768, 2.0f);
-    initAppState();
-    setAppType(3);
-    OVPrefs::getObject();
-    OVThemeManager::getObject();
+    startTabletCoreWithRealImages();
     setenv("ORVANE_RESOURCES", m_Bundle.c_str(), 1);
 
-    m_Clock = std::make_shared<ov::VirtualClock>();
-    ov::Clock::install(m_Clock);
-    ov::RunLoop::main().reset();
+    m_Clock = ovtest::startVirtualTime();
     ov::kit::Screen::resetForTesting();
     ov::kit::Screen::main().setSize({1024, 768});
     m_Recorder.observe({"centerWithUUID", "centerSolarSystemObject", "refreshStatusbar", "aimRADecl"},

@@ -13,14 +13,13 @@
 #include "platform/kit/Animation.h"
 #include "platform/kit/Screen.h"
 #include "support/ScreenFinger.h"
+#include "support/VirtualTime.h"
 
 class InterfaceTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    m_Clock = std::make_shared<ov::VirtualClock>();
-    ov::Clock::install(m_Clock);
-    ov::RunLoop::main().reset();
+    m_Clock = ovtest::startVirtualTime();
     resetInterface();
     ov::kit::Screen::main().setSize({1024, 768});
   }
@@ -37,12 +36,7 @@ class InterfaceTest : public CoreTest {
     OVError::resetForTesting();
     RNCloseButton::resetForTesting();
   }
-  void advance(double seconds, double step = 1.0 / 60) {
-    for (double t = 0; t < seconds - 1e-9; t += step) {
-      m_Clock->advance(std::min(step, seconds - t));
-      ov::RunLoop::main().runOnce();
-    }
-  }
+  void advance(double seconds, double step = 1.0 / 60) { ovtest::advanceVirtualTime(*m_Clock, seconds, step); }
   ov::kit::View& root() { return *ov::kit::Screen::main().rootView(); }
   // A tap at a view's centre, through the screen as the mouse would give it.
   bool tap(const ov::kit::View& v) {

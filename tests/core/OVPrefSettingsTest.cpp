@@ -13,6 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedSettings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/VirtualTime.h"
 
 using PrefSettingsTest = CoreTest;
 
@@ -187,9 +188,7 @@ TEST_F(PrefSettingsTest, ALaterSaveKeepsTheOtherInstancesChanges) {
 // main loop once the lock is free, or at quit after a short wait without
 // the lock. Nothing is lost either way.
 TEST_F(PrefSettingsTest, SavesUnderALockHeldElsewhereKeepTheirChangesAndArriveLater) {
-  auto clock = std::make_shared<ov::VirtualClock>();
-  ov::Clock::install(clock);
-  ov::RunLoop::main().reset();
+  auto clock = ovtest::startVirtualTime();
   const std::string defaultsPath = ovtest::makeTempDir("defaults") + "/defaults.plist";
   OVPrefSettings flags("held");
   ov::UserDefaults defaults(defaultsPath);

@@ -18,6 +18,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/Application.h"
+#include "support/VirtualTime.h"
 
 // Records the aims as text: "aim <viewpoint> <az> <el> <fov>" in degrees,
 // "aimRADec <context> <ra h> <dec deg> <fov deg> <spinner> <remove>", "home".
@@ -63,9 +64,7 @@ class SupervisorTest : public CoreTest {
 
   void SetUp() override {
     CoreTest::SetUp();
-    ov::RunLoop::main().reset();
-    clock = std::make_shared<ov::VirtualClock>(kStart);
-    ov::Clock::install(clock);
+    clock = ovtest::startVirtualTime(kStart);
     OVSupervisor::resetForTesting();
     ov::kit::Application::resetForTesting();
     OVViewpointActions::registerProvider(std::make_shared<RecordingViewpoint>(log));

@@ -13,6 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/Animation.h"
 #include "platform/kit/Screen.h"
+#include "support/VirtualTime.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ class ZoomViewTest : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    ov::Clock::install(std::make_shared<ov::VirtualClock>());
-    ov::RunLoop::main().reset();
+    ovtest::startVirtualTime();
     ov::kit::Animator::shared().resetForTesting();
     ov::kit::Screen::resetForTesting();
     ov::kit::Screen::main().setSize({kSize, kSize});

@@ -10,6 +10,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Image.h"
 #include "support/TestSupport.h"
+#include "support/VirtualTime.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ class Quad : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    clock = std::make_shared<ov::VirtualClock>();
-    ov::Clock::install(clock);
-    ov::RunLoop::main().reset();
+    clock = ovtest::startVirtualTime();
     const std::vector<uint8_t> white(4 * 4 * 4, 255);
     glGenTextures(1, &whiteTexture);
     glBindTexture(GL_TEXTURE_2D, whiteTexture);

@@ -21,6 +21,7 @@
 #include "core/OVPrefs.h"
 #include "core/RNBlurModalView.h"
 #include "info/OVAsterismFindViewController.h"
+#include "core/RNCloseButton.h"
 #include "info/OVCatalogLists.h"
 #include "info/OVConstFindViewController.h"
 #include "info/OVDSOFindViewController.h"
@@ -150,17 +151,19 @@ class ObjectLists : public InfoTest {
       EXPECT_FALSE(value.empty() || value == "-none-") << what << ": " << row;
     }
   }
-  int alertsShown() {
-    int n = 0;
+  // The alerts on the screen, outermost first.
+  std::vector<RNBlurModalView*> alerts() {
+    std::vector<RNBlurModalView*> found;
     std::function<void(const ov::kit::View&)> walk = [&](const ov::kit::View& v) {
       for (auto& s : v.subviews()) {
-        n += dynamic_cast<RNBlurModalView*>(s.get()) != nullptr;
+        if (auto* alert = dynamic_cast<RNBlurModalView*>(s.get())) found.push_back(alert);
         walk(*s);
       }
     };
     walk(root());
-    return n;
+    return found;
   }
+  int alertsShown() { return static_cast<int>(alerts().size()); }
 };
 
 ObjectRecord rec(int64_t uuid, const char* best, int64_t type = 1) {
@@ -467,7 +470,7 @@ TEST_F(ObjectLists, TheDisclosureIs92WideAtWMinus16AfterAnyReloadAndHiddenForIDM
     EXPECT_TRUE(b->rightMostButton().isHidden());
   }
   recordInfos({N::aimRADecl});
-  list->didSelectRow(list->tableView(), {0, 1});
+  ASSERT_TRUE(finger().tapRow(list->tableView(), {0, 1}));
   EXPECT_EQ(ov::getString(lastInfo(N::aimRADecl), "name"), "B");
 }
 
@@ -480,9 +483,10 @@ TEST_F(ObjectLists, RowTapsTurnTheirKindOnAndAimInTheRightOrder) {
 
   std::vector<ObjectRecord> messier = {rec(10224, "M31")};
   auto dso = std::make_shared<FixtureDSOList>();
-  dso->view();
+  auto dsoNav = host(dso);
   dso->use({&messier[0]});
-  dso->didSelectRow(dso->tableView(), {0, 0});
+  dso->tableView().reloadData();
+  ASSERT_TRUE(finger().tapRow(dso->tableView(), {0, 0}));
   ASSERT_GE(order.size(), 2u);
   const auto clear = std::find(order.begin(), order.end(), N::clearskies);
   const auto aim = std::find(order.begin(), order.end(), N::aimRADecl);
@@ -497,13 +501,13 @@ TEST_F(ObjectLists, RowTapsTurnTheirKindOnAndAimInTheRightOrder) {
   p.turnOff(OVPrefFlag::OtherObjects);
   order.clear();
   auto other = OVOtherStuffViewController::getObject();
-  other->view();
+  auto otherNav = host(other);
   ASSERT_FALSE(other->records().empty());
   bool aimedWithFlagOff = false;
   ov::ObserverToken watch;
   watch.observe({N::aimRADecl},
                 [&](const ov::Notification&) { aimedWithFlagOff = !p.isOnIgnoringClear(OVPrefFlag::OtherObjects); });
-  other->didSelectRow(other->tableView(), {0, 0});
+  ASSERT_TRUE(finger().tapRow(other->tableView(), {0, 0}));
   EXPECT_TRUE(aimedWithFlagOff);
   EXPECT_TRUE(p.isOnIgnoringClear(OVPrefFlag::OtherObjects));
   EXPECT_EQ(order, std::vector<std::string>{N::aimRADecl});
@@ -861,21 +865,24 @@ TEST_F(ObjectLists, WithoutFavouritesTheFindMenuAlertsAndPushesNothing) {
   });
   ASSERT_NE(favorites, menu->entries().end());
   const int row = static_cast<int>(favorites - menu->entries().begin());
-  menu->didSelectRow(menu->tableView(), {0, row});
+  ASSERT_TRUE(finger().tapRow(menu->tableView(), {0, row}));
   advance(0.5);
   EXPECT_EQ(alertsShown(), 1);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
+  // The user closes the alert with its cross.
+  ASSERT_TRUE(finger().tap(*alerts().front()->dismissButton()));
+  advance(0.5);
 
   // With one, the list is pushed; a tap on a deep-sky row turns the layer on before centring.
   OVDatabaseManager::getObject().setAttributes(
       10224, {{"uuid", 10224}, {"favorite", 1}, {"datatype", 1}, {"bestname", "M31"}});
   recordInfos({N::centerWithUUID, "prefsChanged"});
-  menu->didSelectRow(menu->tableView(), {0, row});
+  ASSERT_TRUE(finger().tapRow(menu->tableView(), {0, row}));
   auto list = OVFavoritesListViewController::getObject();
   ASSERT_EQ(nav->topViewController(), list);
   ASSERT_EQ(list->records().size(), 1u);
   prefs().turnOff(OVPrefFlag::DeepSky);
-  list->didSelectRow(list->tableView(), {0, 0});
+  ASSERT_TRUE(finger().tapRow(list->tableView(), {0, 0}));
   EXPECT_TRUE(prefs().isOnIgnoringClear(OVPrefFlag::DeepSky));
   EXPECT_EQ(ov::getInt(lastInfo(N::centerWithUUID), "uuid"), 10224);
 
@@ -1087,7 +1094,7 @@ TEST_F(ObjectLists, EveryMonthlyItemOpensItsRecordAndAStarItemIsServed) {
   recordInfos({N::aimRADecl});
   for (int s = 0; s < guide->numberOfSections(guide->tableView()); ++s)
     for (int r = 0; r < guide->numberOfRows(guide->tableView(), s); ++r)
-      guide->didSelectRow(guide->tableView(), {s, r});
+      ASSERT_TRUE(finger().tapRow(guide->tableView(), {s, r})) << s << "/" << r;
   advance(0.5);
   EXPECT_EQ(alertsShown(), 0);
   EXPECT_EQ(order.size(), static_cast<size_t>(ov::find(months[0], "objects")->array()->size()));

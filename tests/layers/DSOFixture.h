@@ -28,6 +28,7 @@
 #include "platform/kit/Animation.h"
 #include "platform/media/Image.h"
 #include "skyview/Visual.h"
+#include "support/VirtualTime.h"
 
 namespace dsotest {
 
@@ -148,9 +149,7 @@ class DSOTest : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    m_Clock = std::make_shared<ov::VirtualClock>();
-    ov::Clock::install(m_Clock);
-    ov::RunLoop::main().reset();
+    m_Clock = ovtest::startVirtualTime();
     ov::kit::Animator::shared().resetForTesting();
     cattest::resetCatalogueSingletons();
     if (const char* old = std::getenv("ORVANE_RESOURCES")) m_OldResources = old;

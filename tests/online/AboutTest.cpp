@@ -114,10 +114,7 @@ TEST_F(HelpTest, AboutShowsTheSkyAndThePlace) {
 TEST_F(HelpTest, AboutRowOfTheTopicListPushesTheAboutScreen) {
   // The list on a navigation on the screen; a tap on its About row.
   auto list = OVHelpTopicViewController::getObject();
-  auto nav = std::make_shared<ov::kit::NavigationController>(list);
-  nav->view()->setFrame({0, 0, 320, 480});
-  root().addSubview(nav->view());
-  nav->appear(false);
+  auto nav = ovtest::showInNavigation(list, {0, 0, 320, 480});
   const auto& topics = list->topics();
   int row = -1;
   for (size_t i = 0; i < topics.size(); ++i)

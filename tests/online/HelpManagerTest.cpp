@@ -74,8 +74,7 @@ TEST_F(HelpTest, PageAddressOfATopic) {
 TEST_F(HelpTest, RowsOpenPagesAndTheSupportFAQ) {
   OVHelpManager::getObject();  // made at start
   auto list = OVHelpTopicViewController::getObject();
-  auto nav = std::make_shared<ov::kit::NavigationController>(list);
-  nav->view();
+  auto nav = ovtest::showInNavigation(list, {0, 0, 320, 480});
   record({OVNotificationName::showSupportdesk});
   const auto& rows = list->topics();
   ASSERT_GE(rows.size(), 3u);
@@ -91,13 +90,13 @@ TEST_F(HelpTest, RowsOpenPagesAndTheSupportFAQ) {
   auto& table = list->tableView();
   EXPECT_EQ(list->cellForRow(table, {0, static_cast<int>(rows.size())}), nullptr);
 
-  list->didSelectRow(table, {0, manual});
+  ASSERT_TRUE(finger().tapRow(table, {0, manual}));
   ASSERT_EQ(nav->topViewController(), OVHelpViewController::getObject());
   EXPECT_NE(OVHelpViewController::getObject()->url().find("/help/manual.htm"), std::string::npos);
   EXPECT_EQ(OVHelpViewController::getObject()->loadCount(), 1);
   nav->popViewController(false);
 
-  list->didSelectRow(table, {0, support});
+  ASSERT_TRUE(finger().tapRow(table, {0, support}));
   EXPECT_EQ(postNames(), (std::vector<std::string>{OVNotificationName::showSupportdesk}));
   const OVSupportKit& kit = OVHelpManager::getObject().supportKit();
   EXPECT_EQ(kit.faqShown, 1);

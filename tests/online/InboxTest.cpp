@@ -158,9 +158,8 @@ TEST_F(InboxTest, OpeningAPageMessagePushesThePageAndMarksItRead) {
       {ov::Dict{{"title", "New"}, {"URL", "help/whatsnew.htm"}, {"eventtype", 0}}, ov::Dict{{"title", "Other"}}});
   ASSERT_EQ(badge(), 2);
   auto inbox = std::make_shared<CustomInboxViewController>();
-  auto nav = std::make_shared<ov::kit::NavigationController>(inbox);
-  nav->view();
-  inbox->didSelectRow(inbox->tableView(), {0, 0});
+  auto nav = ovtest::showInNavigation(inbox, {0, 0, 320, 480});
+  ASSERT_TRUE(finger().tapRow(inbox->tableView(), {0, 0}));
   EXPECT_EQ(nav->topViewController(), OVHelpViewController::getObject());
   EXPECT_NE(OVHelpViewController::getObject()->url().find("/help/whatsnew.htm"), std::string::npos);
   EXPECT_EQ(badge(), 1);
@@ -213,13 +212,14 @@ TEST_F(InboxTest, CommandMessagesReachTheCommandManager) {
 TEST_F(InboxTest, DeletingRows) {
   OVAPNManager& store = storeWith({ov::Dict{{"title", "only"}}});
   auto inbox = std::make_shared<CustomInboxViewController>();
+  auto nav = ovtest::showInNavigation(inbox, {0, 0, 320, 480});
   auto& table = inbox->tableView();
   EXPECT_EQ(table.numberOfRows(0), 1);
   ov::NotificationCenter::defaultCenter().post(N::deleteMessage, ov::Dict{{OVNotificationKey::whichRow, 5}});
   EXPECT_EQ(store.getMessageArray().size(), 1u) << "a row outside the list removes nothing";
-  inbox->toggleEditing();
+  EXPECT_TRUE(finger().tap(*inbox->editButton()));
   EXPECT_EQ(inbox->editButton()->currentTitle(), "Cancel");
-  inbox->didSelectRow(table, {0, 0});
+  ASSERT_TRUE(finger().tapRow(table, {0, 0}));
   EXPECT_EQ(table.numberOfRows(0), 0);
   EXPECT_TRUE(savedRecords().empty());
   EXPECT_TRUE(std::filesystem::exists(storeFile())) << "an empty list is written";

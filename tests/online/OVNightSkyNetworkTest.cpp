@@ -17,6 +17,10 @@
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sensors/SensorProvider.h"
+#include "platform/kit/Animation.h"
+#include "platform/kit/Screen.h"
+#include "support/ScreenFinger.h"
+#include "support/ShownScreens.h"
 
 namespace {
 
@@ -37,12 +41,19 @@ class ClubEventTest : public onlinetest::OnlineTest {
     Date_str date{};
     date.year = 2026, date.month = 3, date.day = 7;
     setSkyDateStr(date);
+    ov::kit::Animator::shared().resetForTesting();
+    ov::kit::Screen::resetForTesting();
+    ov::kit::Screen::main().setSize({375, 667});  // a phone
   }
   void TearDown() override {
     OVNewsManager::resetForTesting();
     OVNightSkyNetwork::resetForTesting();
+    ov::kit::Animator::shared().resetForTesting();
+    ov::kit::Screen::resetForTesting();
     OnlineTest::TearDown();
   }
+  // Taps at the places views show, in virtual time.
+  ovtest::ScreenFinger finger() { return ovtest::virtualTimeFinger(m_Clock); }
   void serveEvents(const std::string& doc) {
     web.serve("/nsn/event-calendar-xml.cfm", doc);
     ov::UserDefaults::standard().set(OVNightSkyNetwork::kServerKey, web.url("/nsn"));
@@ -168,8 +179,8 @@ TEST_F(ClubEventTest, FromTheFeedToTheEventPage) {
       event("2", "2026-03-07", "Moon walk") + event("3", "2026-03-08", "Talk", "21") +
       event("4", "2026-03-08", "Lecture", "9", "<locationcity>LA</locationcity><locationstate>CA</locationstate>")));
   auto list = std::make_shared<OVNSNEventListViewController>();
-  ov::kit::NavigationController nav(list);
-  nav.view();
+  const auto shown = ovtest::showInNavigation(list, {0, 0, 375, 667});
+  ov::kit::NavigationController& nav = *shown;
   list->loadNSNinfo();
   EXPECT_TRUE(list->isSpinning());
   ASSERT_TRUE(waitFor([this] { return posted("NSNDataReady"); }));
@@ -190,7 +201,7 @@ TEST_F(ClubEventTest, FromTheFeedToTheEventPage) {
     launched = argv;
     return true;
   });
-  list->didSelectRow(list->tableView(), {0, 0});
+  ASSERT_TRUE(finger().tapRow(list->tableView(), {0, 0}));
   ASSERT_EQ(nav.topViewController(), list->eventPage());
   OVNSNEventViewController& page = *list->eventPage();
   page.view();
@@ -199,7 +210,9 @@ TEST_F(ClubEventTest, FromTheFeedToTheEventPage) {
   EXPECT_EQ(page.descriptionText(), "Bring a chair");
   EXPECT_TRUE(page.gotoEventWebPage());
   EXPECT_EQ(launched, (std::vector<std::string>{"xdg-open", "https://example.org/e/1"}));
-  list->didSelectRow(list->tableView(), {1, 0});
+  // Back to the list for the next day's event.
+  nav.popViewController(false);
+  ASSERT_TRUE(finger().tapRow(list->tableView(), {1, 0}));
   EXPECT_EQ(page.cityStateText(), "LA, CA");
   EXPECT_FALSE(page.gotoEventWebPage()) << "no address";
   // Web pages only, one argument: no other scheme, no blanks.

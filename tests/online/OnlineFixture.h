@@ -28,6 +28,7 @@
 #include "platform/net/UrlService.h"
 #include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
+#include "support/VirtualTime.h"
 
 namespace onlinetest {
 
@@ -101,9 +102,7 @@ class OnlineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ovtest::isolateUserFolders();
-    m_Clock = std::make_shared<ov::VirtualClock>();
-    ov::Clock::install(m_Clock);
-    ov::RunLoop::main().reset();
+    m_Clock = ovtest::startVirtualTime();
     // Every name of the vocabulary: the general ones and the feeds' own.
     std::vector<std::string> names(OVNotificationName::all.begin(), OVNotificationName::all.end());
     for (std::string_view name : OVOnlineFeeds::postedNames()) names.emplace_back(name);

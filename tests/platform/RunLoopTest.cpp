@@ -9,16 +9,13 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "support/AllocationCounter.h"
+#include "support/VirtualTime.h"
 
 using namespace ov;
 
 class RunLoopVirtualTime : public ::testing::Test {
  protected:
-  void SetUp() override {
-    clock = std::make_shared<VirtualClock>();
-    Clock::install(clock);
-    RunLoop::main().reset();
-  }
+  void SetUp() override { clock = ovtest::startVirtualTime(); }
   void TearDown() override {
     RunLoop::main().reset();
     Clock::install(nullptr);

@@ -48,7 +48,7 @@ class CityChooserTest : public InterfaceTest {
     auto& table = chooser->tableView();
     for (int s = 0; s < OVCityViewController::kSections; ++s) {
       if (chooser->numberOfRows(table, s) == 0) continue;
-      chooser->didSelectRow(table, {s, 0});
+      ASSERT_TRUE(finger().tapRow(table, {s, 0})) << query;
       break;
     }
     advance(0.5);

@@ -23,6 +23,7 @@
 #include "settings/OVDateTimeViewController.h"
 #include "settings/OVDateTimeWheels.h"
 #include "ui/STSegmentedControl.h"
+#include "WheelTurns.h"
 
 namespace W = OVDateTimeWheels;
 
@@ -44,14 +45,19 @@ class DateTimeScreenLocal : public InterfaceTest {
     OVDateTimeViewController::resetForTesting();
     InterfaceTest::TearDown();
   }
+  // The chooser where its popover shows it on a portrait tablet: in the
+  // middle of the window, so that one drag up or down the window turns a
+  // wheel by up to 9 rows.
   std::shared_ptr<OVDateTimeViewController> open() {
+    ov::kit::Screen::main().setSize({768, 1024});
     screen = OVDateTimeViewController::getObject();
-    screen->view()->setFrame({0, 0, 400, 700});
+    screen->view()->setFrame({184, 162, 400, 700});
+    root().addSubview(screen->view());
     return screen;
   }
+  // Turns one wheel of a picker to a row with the finger.
   void turn(ov::kit::PickerView& picker, int component, int row) {
-    picker.selectRow(row, component, false);
-    screen->didSelectRow(picker, row, component);
+    ASSERT_TRUE(settingstest::turnWheel(finger(), picker, component, row));
   }
   std::string engineJD() {
     Date_str ut;

@@ -12,6 +12,7 @@
 #include "settings/OVImageWithCheckCell.h"
 #include "settings/OVLandscapeSelectorViewController.h"
 #include "settings/OVLensFlareSelectorViewController.h"
+#include "support/ShownScreens.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ TEST_F(ImageListChooserTest, TheLensFlareListShowsEveryStyleWithACheckOnTheOneIn
 
 TEST_F(ImageListChooserTest, ChoosingAStyleTellsTheLayerThenReturnsToTheFirstScreen) {
   auto chooser = std::make_shared<OVLensFlareSelectorViewController>();
-  chooser->view();
+  ovtest::showOnScreen(*chooser, {0, 0, 400, 768});
   CGLLensFlare::getObject();
-  chooser->didSelectRow(chooser->tableView(), {0, 5});
+  ASSERT_TRUE(finger().tapRow(chooser->tableView(), {0, 5}));
   EXPECT_EQ(posted, (std::vector<std::string>{"lensFlareChanged", "popToFront"}));
   ASSERT_EQ(infos.size(), 1u);
   EXPECT_EQ(ov::getInt(infos[0], "id"), 6);
@@ -84,7 +85,7 @@ TEST_F(ImageListChooserTest, ChoosingAStyleTellsTheLayerThenReturnsToTheFirstScr
 
 TEST_F(ImageListChooserTest, TheLandscapeListStoresTheChosenPanorama) {
   auto chooser = std::make_shared<OVLandscapeSelectorViewController>();
-  chooser->view();
+  ovtest::showOnScreen(*chooser, {0, 0, 400, 768});
   auto& table = chooser->tableView();
   ASSERT_EQ(chooser->numberOfRows(table, 0), 3);
   auto checks = [&] {
@@ -95,7 +96,7 @@ TEST_F(ImageListChooserTest, TheLandscapeListStoresTheChosenPanorama) {
   };
   EXPECT_EQ(checks(), (std::vector<bool>{true, false, false})) << "the default panorama";
   prefs().newLandscape();
-  chooser->didSelectRow(table, {0, 2});
+  ASSERT_TRUE(finger().tapRow(table, {0, 2}));
   EXPECT_EQ(prefs().getLandscapeFile(), "horizon_peaks_1024x512.png");
   EXPECT_TRUE(prefs().newLandscape()) << "the horizon reloads its picture";
   EXPECT_EQ(checks(), (std::vector<bool>{false, false, true}));

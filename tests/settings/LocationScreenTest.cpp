@@ -13,6 +13,8 @@
 #include "platform/kit/ViewController.h"
 #include "settings/OVLocationViewController.h"
 #include "settings/OVLocationWheels.h"
+#include "support/ShownScreens.h"
+#include "WheelTurns.h"
 
 namespace {
 
@@ -29,10 +31,9 @@ class LocationScreenTest : public InterfaceTest {
     OVLocationViewController::resetForTesting();
     InterfaceTest::TearDown();
   }
-  // Turns one wheel of a picker to a row, as the user's turn reports it.
+  // Turns one wheel of a picker to a row with the finger.
   void turn(ov::kit::PickerView& picker, int component, int row) {
-    picker.selectRow(row, component, false);
-    screen->didSelectRow(picker, row, component);
+    ASSERT_TRUE(settingstest::turnWheel(finger(), picker, component, row));
   }
   void storedFixed(double& lat, double& lon) {
     float la = 0, lo = 0;
@@ -49,10 +50,7 @@ class LocationScreenTest : public InterfaceTest {
   // Pushed over a settings list on a navigation on the screen, as the
   // settings open it.
   std::shared_ptr<OVLocationViewController> openPushed() {
-    nav = std::make_shared<ov::kit::NavigationController>(std::make_shared<ov::kit::ViewController>());
-    nav->view()->setFrame({0, 0, 400, 700});
-    root().addSubview(nav->view());
-    nav->appear(false);
+    nav = ovtest::showInNavigation(std::make_shared<ov::kit::ViewController>(), {0, 0, 400, 700});
     screen = OVLocationViewController::getObject();
     nav->pushViewController(screen, true);
     advance(0.5);

@@ -132,6 +132,7 @@ TEST_F(SettingsTest, ARowThatOpensAScreenPushesItAndLeavesItsFlag) {
 
   changes.clear();
   screen->target = nullptr;
+  nav().popViewController(false);  // back to the rows: the chooser covered them
   tapRow(*screen, "nothing");
   EXPECT_TRUE(changes.empty()) << "a negative flag neither switches nor announces";
 

@@ -60,10 +60,7 @@ class SettingsTest : public UiTest {
   // tells it (and every screen pushed later) that it appears.
   template <class T>
   std::shared_ptr<T> show(std::shared_ptr<T> screen) {
-    m_Nav = std::make_shared<ov::kit::NavigationController>(screen);
-    m_Nav->view()->setFrame({0, 0, 320, 600});
-    root().addSubview(m_Nav->view());
-    m_Nav->appear(false);
+    m_Nav = ovtest::showInNavigation(screen, {0, 0, 320, 600});
     return screen;
   }
   ov::kit::NavigationController& nav() { return *m_Nav; }

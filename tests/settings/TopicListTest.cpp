@@ -74,16 +74,17 @@ TEST_F(SettingsTest, ATopicOpensItsScreenOnTheSameStackAndKeepsIt) {
 
   std::shared_ptr<ov::kit::ViewController> first;
   for (int visit = 0; visit < 2; ++visit) {
-    topics->didSelectRow(topics->tableView(), {0, 4});
+    ASSERT_TRUE(finger().tapRow(topics->tableView(), {0, 4}));
     ASSERT_EQ(nav().viewControllers().size(), 2u);
     if (!first) first = nav().topViewController();
     EXPECT_EQ(nav().topViewController(), first) << "the same markers screen";
     EXPECT_EQ(nav().topViewController()->title(), "Markers");
     nav().popViewController(false);
   }
-  topics->didSelectRow(topics->tableView(), {0, 2});
+  ASSERT_TRUE(finger().tapRow(topics->tableView(), {0, 2}));
   EXPECT_EQ(nav().topViewController(), OVStarPrefsViewController::getObject());
   nav().popViewController(false);
+  // No row 12 shows to be tapped, so the list is asked for it directly.
   topics->didSelectRow(topics->tableView(), {0, 12});
   EXPECT_EQ(nav().viewControllers().size(), 1u) << "a row past the table opens nothing";
 }
@@ -101,7 +102,8 @@ TEST_F(SettingsTest, ThePreferencesManagerFloatsTheWindowOnATabletAndPushesTheLi
   usePhone(375);
   prefs().turnOff(OVPrefFlag::LargeScreenInterface);  // the phone layout
   auto main = std::make_shared<ov::kit::NavigationController>(std::make_shared<ov::kit::ViewController>());
-  main->view();
+  main->view()->setFrame({0, 0, 375, 667});
+  root().addSubview(main->view());
   main->setNavigationBarHidden(true, false);
   OVPrefsManager::getObject().showView(host, main.get());
   EXPECT_EQ(main->topViewController()->title(), "Preferences");
@@ -111,7 +113,7 @@ TEST_F(SettingsTest, ThePreferencesManagerFloatsTheWindowOnATabletAndPushesTheLi
   // the settings are saved.
   auto* list = dynamic_cast<OVPrefsTopicViewController*>(OVPrefsManager::getObject().getBestViewController());
   ASSERT_NE(list, nullptr);
-  list->didSelectRow(list->tableView(), {0, 4});
+  ASSERT_TRUE(finger().tapRow(list->tableView(), {0, 4}));
   advance(0.5);
   EXPECT_FALSE(main->isNavigationBarHidden());
   main->popViewController(false);

@@ -37,6 +37,7 @@
 #include "skyview/OVSpaceflightManager.h"
 #include "skyview/OVTelescopeArrayStatus.h"
 #include "skyview/OVViewpointManager.h"
+#include "support/VirtualTime.h"
 
 namespace skytest {
 
@@ -155,15 +156,7 @@ class SkyviewTest : public CatalogueTest {
                          "INSERT INTO ICStars VALUES (1000001, 128513, 48915, 32349, 'Sirius', 1.7674, -0.2917);");
     resetManagers();
     // The preferences want the real bundle's images; the catalogue is the fixture's.
-    setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
-    OVPrefs::resetForTesting();
-    resetAppStateForTesting();
-    ov::Device::setIdiom(ov::Device::Idiom::Tablet);
-    ov::Device::setScreen(1024, 768, 2.0f);
-    initAppState();
-    setAppType(3);
-    OVPrefs::getObject();
-    OVThemeManager::getObject();
+    startTabletCoreWithRealImages();
     prefs().turnOn(OVPrefFlag::SoundEffects);  // sounds, heard through the player's recorder
     ov::SoundPlayer::resetForTesting();
     ov::SoundPlayer::shared().setOutputEnabled(false);
@@ -171,9 +164,7 @@ class SkyviewTest : public CatalogueTest {
         [this](const ov::SoundPlayer::Event& e) { m_Heard.push_back(std::filesystem::path(e.path).stem().string()); });
     OVSounds::getObject();
     setenv("ORVANE_RESOURCES", m_Bundle.c_str(), 1);
-    m_Clock = std::make_shared<ov::VirtualClock>();
-    ov::Clock::install(m_Clock);
-    ov::RunLoop::main().reset();
+    m_Clock = ovtest::startVirtualTime();
     ov::kit::Screen::resetForTesting();
     ov::kit::Screen::main().setSize({1024, 768});
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/kit/PickerView.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/View.h"
+#include "support/VirtualTime.h"
 
 namespace ovtest {
 
@@ -83,8 +85,10 @@ bool ScreenFinger::tapRow(ov::kit::TableView& table, ov::kit::IndexPath path) {
     const ov::kit::Rect row = table.rectForRow(path), shown = table.bounds();
     const bool whole = row.y >= shown.y - 0.5f && row.maxY() <= shown.maxY() + 0.5f;
     if (whole) {
-      tapAt(table.convertToWindow({row.midX(), row.midY()}));
-      return true;
+      const Point at = table.convertToWindow({row.midX(), row.midY()});
+      const ov::kit::View* hit = viewAt(at);
+      tapAt(at);
+      return hit && hit->isDescendantOf(&table);
     }
     if (attempt == 8 || !table.isScrollEnabled()) return false;
     // At most a little less than half the visible height a drag, so that the
@@ -96,6 +100,46 @@ bool ScreenFinger::tapRow(ov::kit::TableView& table, ov::kit::IndexPath path) {
   }
 }
 
+bool ScreenFinger::turnWheel(ov::kit::PickerView& picker, int component, int row) {
+  picker.layoutIfNeeded();
+  const ov::kit::Rect column = picker.componentRect(component);
+  const float height = picker.height(), rowHeight = picker.rowHeight();
+  const auto at = [&](float y) { return picker.convertToWindow({column.midX(), y}); };
+  const auto reached = [&](float y) {
+    const ov::kit::View* hit = viewAt(at(y));
+    return hit && hit->isDescendantOf(&picker);
+  };
+  // The wheel's glide onto a row; a wheel still gliding is let come to rest
+  // first, as the user sees it do.
+  const float settle = 0.3;
+  m_Pass(settle);
+  if (picker.selectedRow(component) == row) {
+    const bool onPicker = reached(height / 2);
+    tapAt(at(height / 2));
+    m_Pass(settle);
+    return onPicker;
+  }
+  const float windowHeight = ov::kit::Screen::main().size().height;
+  while (picker.selectedRow(component) != row) {
+    const int from = picker.selectedRow(component);
+    // The finger moving up brings the later rows into the band: it sets down
+    // half a row inside the picker's lower edge and may go on up to half a
+    // row inside the window's upper edge (the other way round for earlier
+    // rows), in whole rows.
+    const float start = row > from ? height - rowHeight / 2 : rowHeight / 2;
+    const float startY = at(start).y;
+    const float reach = row > from ? startY - rowHeight / 2 : windowHeight - rowHeight / 2 - startY;
+    const int most = std::max(1, static_cast<int>(reach / rowHeight));
+    const int rows = std::clamp(row - from, -most, most);
+    const bool onPicker = reached(start);
+    dragAt(at(start), {0, -static_cast<float>(rows) * rowHeight}, 8, 0.1);
+    m_Pass(settle);
+    if (!onPicker) return false;
+    if (picker.selectedRow(component) != from + rows) break;
+  }
+  return true;
+}
+
 ScreenFinger virtualTimeFinger(const std::shared_ptr<ov::VirtualClock>& clock, double step) {
   return ScreenFinger(
       [clock](const ov::SurfaceEvent& e) {
@@ -103,12 +147,7 @@ ScreenFinger virtualTimeFinger(const std::shared_ptr<ov::VirtualClock>& clock, d
         stamped.timestamp = clock->monotonic();
         ov::kit::Screen::main().handleSurfaceEvent(stamped);
       },
-      [clock, step](double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += step) {
-          clock->advance(std::min(step, seconds - t));
-          ov::RunLoop::main().runOnce();
-        }
-      });
+      [clock, step](double seconds) { advanceVirtualTime(*clock, seconds, step); });
 }
 
 }  // namespace ovtest

@@ -22,6 +22,7 @@
 #include "platform/kit/Geometry.h"
 
 namespace ov::kit {
+class PickerView;
 class TableView;
 class View;
 struct IndexPath;
@@ -64,8 +65,20 @@ class ScreenFinger {
   // visible part is first dragged there as a user would: the table's middle
   // moved by what brings the row to it, held still before the finger lifts
   // so that it does not glide, a few times at most. False when the row never
-  // came whole into view (the tap is not given then).
+  // came whole into view (the tap is not given then), and when the kit's hit
+  // test at the row's middle finds no view of the table: the table is not on
+  // the screen, or something covers the row (the tap is given, as tap()
+  // gives it).
   bool tapRow(ov::kit::TableView& table, ov::kit::IndexPath row);
+  // Turns a picker's wheel to a row as a user does: once the wheel has come
+  // to rest, drags begun on the wheel up or down the window, each held still
+  // before the finger lifts, so each release settles the wheel on a row (and
+  // the picker reports that row); the wheel's own row is tapped in the band.
+  // A turn ends early when a release settles elsewhere than the drag aimed
+  // (the screen put the wheel back). False when the kit's hit test at the
+  // wheel finds no view of the picker (off the screen, or covered) before a
+  // touch; that touch is given all the same, and the turn ends.
+  bool turnWheel(ov::kit::PickerView& picker, int component, int row);
   // One event of touch 0 (the mouse) at a window point, then a frame.
   void press(ov::SurfaceEvent::Kind kind, ov::kit::Point at);
 

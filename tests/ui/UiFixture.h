@@ -16,6 +16,8 @@
 #include "platform/kit/Screen.h"
 #include "platform/media/SoundPlayer.h"
 #include "support/ScreenFinger.h"
+#include "support/ShownScreens.h"
+#include "support/VirtualTime.h"
 
 class UiTest : public CoreTest {
  protected:
@@ -42,9 +44,7 @@ class UiTest : public CoreTest {
     startKit(width, height);
   }
   void startKit(float w, float h) {
-    m_Clock = std::make_shared<ov::VirtualClock>();
-    ov::Clock::install(m_Clock);
-    ov::RunLoop::main().reset();
+    m_Clock = ovtest::startVirtualTime();
     ov::kit::Animator::shared().resetForTesting();
     ov::kit::Screen::resetForTesting();
     screen().setSize({w, h});
@@ -57,7 +57,7 @@ class UiTest : public CoreTest {
   }
   ov::kit::Screen& screen() { return ov::kit::Screen::main(); }
   ov::kit::View& root() { return *screen().rootView(); }
-  void advance(double seconds, double step = 1.0 / 120) { advanceVirtualTime(*m_Clock, seconds, step); }
+  void advance(double seconds, double step = 1.0 / 120) { ovtest::advanceVirtualTime(*m_Clock, seconds, step); }
   // Records the posts of these names (name, object) from now on.
   struct Post {
     std::string name;

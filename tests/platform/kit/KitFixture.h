@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "platform/foundation/Clock.h"
@@ -11,21 +10,12 @@
 #include "platform/kit/Animation.h"
 #include "platform/kit/Screen.h"
 #include "support/ScreenFinger.h"
-
-// Moves virtual time on in small steps, turning the main loop.
-inline void advanceVirtualTime(ov::VirtualClock& clock, double seconds, double step = 1.0 / 120) {
-  for (double t = 0; t < seconds - 1e-9; t += step) {
-    clock.advance(std::min(step, seconds - t));
-    ov::RunLoop::main().runOnce();
-  }
-}
+#include "support/VirtualTime.h"
 
 class KitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_Clock = std::make_shared<ov::VirtualClock>();
-    ov::Clock::install(m_Clock);
-    ov::RunLoop::main().reset();
+    m_Clock = ovtest::startVirtualTime();
     ov::kit::Animator::shared().resetForTesting();
     ov::kit::Screen::resetForTesting();
     screen().setSize({320, 240});
@@ -38,7 +28,7 @@ class KitTest : public ::testing::Test {
   }
   ov::kit::Screen& screen() { return ov::kit::Screen::main(); }
   ov::kit::View& root() { return *screen().rootView(); }
-  void advance(double seconds, double step = 1.0 / 120) { advanceVirtualTime(*m_Clock, seconds, step); }
+  void advance(double seconds, double step = 1.0 / 120) { ovtest::advanceVirtualTime(*m_Clock, seconds, step); }
   // Taps, long presses and drags at a view's centre through the screen's
   // event path, in virtual time.
   ovtest::ScreenFinger finger() { return ovtest::virtualTimeFinger(m_Clock); }

@@ -42,14 +42,20 @@ struct Wheels : PickerViewDelegate {
   void didSelectRow(PickerView&, int row, int c) override { selected.emplace_back(row, c); }
 };
 
+// A picker of the wheels at `frame` on the main screen, made this size.
+std::shared_ptr<PickerView> pickerOnScreen(Wheels& wheels, Size screenSize, Rect frame) {
+  Screen::main().setSize(screenSize);
+  auto picker = View::make<PickerView>(frame);
+  Screen::main().rootView()->addSubview(picker);
+  picker->setDelegate(&wheels);
+  return picker;
+}
+
 }  // namespace
 
 TEST_F(KitTest, AWheelPickerOfManyRowsAsksOnlyForTheRowsThatShow) {
-  screen().setSize({320, 320});
   Wheels wheels;
-  auto picker = View::make<PickerView>(Rect{0, 0, 300, 216});
-  root().addSubview(picker);
-  picker->setDelegate(&wheels);
+  auto picker = pickerOnScreen(wheels, {320, 320}, {0, 0, 300, 216});
   picker->selectRow(1000, 0, false);
   ASSERT_EQ(picker->selectedRow(0), 1000);
   (void)screen().snapshot(1);  // draws the picture
@@ -68,11 +74,8 @@ TEST_F(KitTest, AWheelPickerOfManyRowsAsksOnlyForTheRowsThatShow) {
 }
 
 TEST_F(KitTest, AWheelPickerSettlesDragsTapsAndWheelStepsOnARowAndReportsThem) {
-  screen().setSize({320, 700});
   Wheels wheels;
-  auto picker = View::make<PickerView>(Rect{0, 0, 300, 216});
-  root().addSubview(picker);
-  picker->setDelegate(&wheels);
+  auto picker = pickerOnScreen(wheels, {320, 700}, {0, 0, 300, 216});
   const Rect hours = picker->componentRect(1);
   const float x = hours.midX(), mid = 108;
   picker->selectRow(10, 1, false);
@@ -110,6 +113,39 @@ TEST_F(KitTest, AWheelPickerSettlesDragsTapsAndWheelStepsOnARowAndReportsThem) {
     EXPECT_EQ(wheels.selected.back(), std::make_pair(c.expected, 1)) << c.what;
     EXPECT_FLOAT_EQ(picker->wheelOffset(1), c.expected * 32.f) << c.what << ": the wheel glides onto the row";
   }
+}
+
+// The tests' finger turns a wheel by drags begun on it, each reported, lets a
+// gliding wheel come to rest first, and says when the wheel is out of reach.
+TEST_F(KitTest, TheFingerTurnsAWheelByDragsAndTellsWhenTheWheelIsOutOfReach) {
+  Wheels wheels;
+  auto picker = pickerOnScreen(wheels, {320, 400}, {0, 100, 300, 160});
+  picker->selectRow(700, 0, true);  // still gliding there
+  auto finger = this->finger();
+  ASSERT_TRUE(finger.turnWheel(*picker, 0, 640));
+  EXPECT_EQ(picker->selectedRow(0), 640);
+  EXPECT_FLOAT_EQ(picker->wheelOffset(0), 640 * 32.f);
+  // 60 rows back: a drag from half a row inside the picker's top (y 116) down
+  // to half a row inside the window's bottom (384) turns 8 rows at most.
+  ASSERT_EQ(wheels.selected.size(), 8u);
+  EXPECT_EQ(wheels.selected.back(), std::make_pair(640, 0));
+  for (const auto& [row, component] : wheels.selected) EXPECT_EQ(component, 0);
+  ASSERT_TRUE(finger.turnWheel(*picker, 1, 20));
+  EXPECT_EQ(wheels.selected.back(), std::make_pair(20, 1));
+  // The row it has: a tap in the band reports it again.
+  ASSERT_TRUE(finger.turnWheel(*picker, 1, 20));
+  EXPECT_EQ(wheels.selected.back(), std::make_pair(20, 1));
+
+  wheels.selected.clear();
+  auto cover = View::make(Rect{0, 0, 320, 400});
+  cover->setBackgroundColor(Color::white(1, 0.5f));
+  root().addSubview(cover);
+  EXPECT_FALSE(finger.turnWheel(*picker, 0, 650));
+  cover->removeFromSuperview();
+  picker->setHidden(true);
+  EXPECT_FALSE(finger.turnWheel(*picker, 0, 650));
+  EXPECT_TRUE(wheels.selected.empty());
+  EXPECT_EQ(picker->selectedRow(0), 640);
 }
 
 TEST_F(KitTest, ASliderTracksTheTouchShowsItsPopUpAndSendsTheEventsInOrder) {

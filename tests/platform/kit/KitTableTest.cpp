@@ -174,6 +174,28 @@ TEST_F(KitTable, TapsSelectRowsAndTheDetailButtonReportsItsRowInstead) {
   EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{-1, -1}));
 }
 
+// The tests' finger taps a row where it shows, dragging the table to it
+// first, and says when the tap could not reach the row.
+TEST_F(KitTable, TheFingerTapsARowWhereItShowsAndTellsWhenTheRowIsOutOfReach) {
+  source.rows = {40};
+  table->reloadData();
+  auto finger = this->finger();
+  ASSERT_TRUE(finger.tapRow(*table, {0, 12}));  // dragged into view first
+  ASSERT_EQ(source.selected.size(), 1u);
+  EXPECT_EQ(source.selected[0], (IndexPath{0, 12}));
+
+  // Covered by a view that takes touches: the tap lands on the cover.
+  auto cover = View::make(Rect{0, 0, 320, 240});
+  cover->setBackgroundColor(Color::white(1, 0.5f));
+  root().addSubview(cover);
+  EXPECT_FALSE(finger.tapRow(*table, {0, 12}));
+  cover->removeFromSuperview();
+  // Off the screen: nothing to tap.
+  table->removeFromSuperview();
+  EXPECT_FALSE(finger.tapRow(*table, {0, 13}));
+  EXPECT_EQ(source.selected.size(), 1u);
+}
+
 TEST_F(KitTable, ReloadKeepsTheOffsetUnlessTheContentGotShorter) {
   table->reloadData();
   table->setContentOffset({0, 1000});
