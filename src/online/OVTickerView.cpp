@@ -10,7 +10,7 @@
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsUI.h"
 #include "online/OVAllNewsSources.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Application.h"
 
 namespace {

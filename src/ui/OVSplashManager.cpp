@@ -9,7 +9,7 @@
 #include "platform/device/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Font.h"
 #include "platform/kit/Label.h"
