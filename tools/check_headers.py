@@ -43,7 +43,6 @@ ALLOWED = {
     "src/online/OVTickerView.h": "not split yet: OVTickerItemView shares the source's colour reader with OVTickerView",
     "src/online/OVTutorial.h": "not split yet: OVTutorialManager shares the screen's local screenBounds with OVTutorialViewController",
     "src/online/OVVexo.h": "not split yet: OVTwitterFeedController, OVVexoViewController, OVVexoManager",
-    "src/platform/net/XmlEvents.h": "not yet renamed after its class XmlAttributes",
     "src/settings/OVLocationViewController.h": "not split yet: OVLocationDomainPanelViewController, OVLocationViewController",
     "src/settings/OVPrefsCell2.h": "not split yet: OVCustomPrefsCell2ViewController is only a static factory of the cell; to fold into OVPrefsCell2 with its callers",
     "src/skyview/OVSkyLayer.h": "to split after the typed-record work lands",
