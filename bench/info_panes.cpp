@@ -21,7 +21,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gl/GLSurface.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/TableView.h"

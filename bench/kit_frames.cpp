@@ -25,7 +25,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gl/GLSurface.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/Compositor.h"
 #include "platform/kit/Label.h"

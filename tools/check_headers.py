@@ -27,16 +27,6 @@ import sys
 
 # Headers that break the rule for now, each with why.
 ALLOWED = {
-    "src/platform/cloud/CloudDatabase.h": "not split yet: CloudDatabase, CloudOff",
-    "src/platform/cloud/SqliteHandle.h": "not split yet: SqliteDb, SqliteStmt",
-    "src/platform/foundation/Clock.h": "not split yet: Clock, SystemClock, VirtualClock",
-    "src/platform/foundation/NotificationCenter.h": "not split yet: NotificationCenter, ObserverToken",
-    "src/platform/foundation/RunLoop.h": "not split yet: Timer, RunLoop, SerialQueue",
-    "src/platform/foundation/Singleton.h": "not split yet: Singletons, Singleton",
-    "src/platform/kit/Animation.h": "not yet renamed after its class Animator",
-    "src/platform/kit/ShapeView.h": "not split yet: Path, ShapeView",
-    "src/platform/kit/ViewController.h": "not split yet: ViewController, NavigationController",
-    "src/platform/net/XmlEvents.h": "not yet renamed after its class XmlAttributes",
 }
 
 

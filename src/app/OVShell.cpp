@@ -40,7 +40,7 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/SharedSettings.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Application.h"
 #include "platform/kit/Compositor.h"
 #include "platform/kit/Screen.h"

@@ -9,7 +9,7 @@
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsUI.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/View.h"
 #include "platform/kit/ViewController.h"
 

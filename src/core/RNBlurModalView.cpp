@@ -6,7 +6,7 @@
 #include "core/OVThemeManager.h"
 #include "core/RNBlurView.h"
 #include "core/RNCloseButton.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
 

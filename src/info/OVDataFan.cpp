@@ -12,7 +12,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 
 using ov::kit::Rect;
 

@@ -16,7 +16,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Screen.h"
 #include "ui/OVDisplayManager.h"
 #include "ui/OVDataPaneDraggable.h"

@@ -6,7 +6,7 @@
 #include "core/OVState.h"
 #include "info/OVDataPaneManager.h"
 #include "info/OVInfoStyle.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 
 using ov::kit::Color;
 using ov::kit::Rect;

@@ -10,7 +10,7 @@
 #include "core/OVState.h"
 #include "core/OVUtilsUI.h"
 #include "info/OVInfoStyle.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/GestureRecognizer.h"
 
 using ov::kit::Color;

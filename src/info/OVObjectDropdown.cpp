@@ -10,7 +10,7 @@
 #include "core/OVUtilsUI.h"
 #include "info/OVInfoStyle.h"
 #include "layers/CGLDSOCollection.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Bitmap.h"
 #include "ui/OVScreenSlots.h"
 

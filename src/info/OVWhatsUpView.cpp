@@ -19,7 +19,7 @@
 #include "info/OVWhatsUpPlanetIcons.h"
 #include "info/OVWhatsUpProjection.h"
 #include "platform/foundation/Localization.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Font.h"
 #include "skyview/OVSensorManager.h"
 #include "ui/OVLabelFit.h"

@@ -17,7 +17,7 @@
 #include "layers/CGLNGCCollection.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Bitmap.h"
 #include "platform/kit/ImageView.h"
 #include "skyview/OVSkyLayer.h"

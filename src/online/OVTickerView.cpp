@@ -7,7 +7,7 @@
 #include "core/OVUtilsUI.h"
 #include "online/OVAllNewsSources.h"
 #include "online/OVTickerItemView.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Application.h"
 
 OVTickerView::OVTickerView(ov::kit::Rect frame) : OVNewToolbarView(frame, "") {

@@ -5,7 +5,7 @@
 #include "online/OVTutorialViewController.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Screen.h"
 #include "ui/OVScreenSlots.h"
 

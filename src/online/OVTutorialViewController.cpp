@@ -12,7 +12,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Bitmap.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/GestureRecognizer.h"

@@ -8,7 +8,7 @@
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "gfx/MATRIX.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "skyview/Visual.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/OVUtilsUI.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "skyview/OVPickDataManager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/OVPrefs.h"
 #include "platform/foundation/Log.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "ui/KxMenu.h"

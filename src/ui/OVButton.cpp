@@ -7,7 +7,7 @@
 #include "core/OVThemeManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "ui/OVFadable.h"
 #include "ui/OVTintedImage.h"
 

@@ -20,7 +20,7 @@
 #include "layers/CGLLensFlare.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Screen.h"
 #include "skyview/OVDemoManager.h"
 #include "skyview/OVPickManager.h"

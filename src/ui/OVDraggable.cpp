@@ -7,7 +7,7 @@
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 
 using ov::kit::Color;
 using ov::kit::Rect;

@@ -8,7 +8,7 @@
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "core/OVUtilsUI.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "ui/OVTintedImage.h"
 
 using ov::kit::Color;

@@ -1,7 +1,7 @@
 #include "ui/OVFadable.h"
 
 #include "core/OVNotificationName.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/View.h"
 
 void OVFadable::registerFadableView(const std::shared_ptr<ov::kit::View>& view) {

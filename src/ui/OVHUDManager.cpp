@@ -6,7 +6,7 @@
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "skyview/OVViewpointManager.h"
 #include "skyview/OVViewpointNew.h"
 #include "ui/OVHUDViewpoint.h"

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "ui/OVFadable.h"
 
 namespace {

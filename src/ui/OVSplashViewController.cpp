@@ -8,7 +8,7 @@
 #include "core/OVThemeManager.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/Localization.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 
 namespace {
 

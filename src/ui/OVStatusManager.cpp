@@ -11,7 +11,7 @@
 #include "core/OVUtilsUI.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "skyview/OVViewpointManager.h"
 #include "skyview/OVViewpointNew.h"
 #include "ui/OVStatusStateViewController.h"

@@ -9,7 +9,7 @@
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 
 using ov::kit::Rect;
 

@@ -7,7 +7,7 @@
 #include "core/OVState.h"
 #include "core/OVThemeManager.h"
 #include "platform/foundation/Localization.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "skyview/OVViewpointManager.h"
 #include "ui/OVFadable.h"
 #include "ui/OVLabelFit.h"

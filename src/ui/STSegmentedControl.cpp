@@ -4,7 +4,7 @@
 
 #include "core/OVPrefs.h"
 #include "core/OVThemeManager.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 
 using ov::kit::Bitmap;
 

@@ -3,7 +3,7 @@
 #include "app/OVFramePacer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/View.h"
 #include "support/VirtualTime.h"

@@ -7,7 +7,7 @@
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "core/RNBlurModalView.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Screen.h"
 
 namespace N = OVNotificationName;

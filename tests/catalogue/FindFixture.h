@@ -20,7 +20,7 @@
 #include "platform/device/Device.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
 #include "support/VirtualTime.h"

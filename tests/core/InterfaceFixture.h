@@ -10,7 +10,7 @@
 #include "core/RNCloseButton.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Screen.h"
 #include "support/ScreenFinger.h"
 #include "support/VirtualTime.h"

@@ -11,7 +11,7 @@
 #include "gfx/GLFixture.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Screen.h"
 #include "support/VirtualTime.h"
 

@@ -25,7 +25,7 @@
 #include "layers/OVDSOManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/media/Image.h"
 #include "skyview/Visual.h"
 #include "support/VirtualTime.h"

@@ -18,7 +18,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Application.h"
 #include "support/AllocationCounter.h"
 #include "support/LogCapture.h"

@@ -17,7 +17,7 @@
 #include "platform/device/UrlOpener.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sensors/SensorProvider.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Screen.h"
 #include "support/ScreenFinger.h"
 #include "support/ShownScreens.h"

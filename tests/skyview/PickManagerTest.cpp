@@ -12,7 +12,7 @@
 #include "SkyviewFixture.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Screen.h"
 #include "skyview/OVPickDataManager.h"
 #include "skyview/OVPickHighlightCursor.h"

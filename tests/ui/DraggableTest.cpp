@@ -7,7 +7,7 @@
 #include "UiFixture.h"
 #include "core/OVBaseViewController.h"
 #include "core/OVNotificationName.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "ui/OVDataPaneDraggable.h"
 #include "ui/OVDraggable.h"
 #include "ui/OVDraggableView.h"

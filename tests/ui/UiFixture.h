@@ -11,7 +11,7 @@
 #include "core/OVThemeManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/KitFixture.h"
 #include "platform/kit/Screen.h"
 #include "platform/media/SoundPlayer.h"

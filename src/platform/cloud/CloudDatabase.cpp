@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/cloud/CloudOff.h"
 #include "platform/cloud/CloudPassword.h"
 #include "platform/cloud/CouchDatabase.h"
 #include "platform/foundation/Log.h"
@@ -12,8 +13,6 @@ namespace {
 
 std::mutex g_SharedLock;
 std::shared_ptr<CloudDatabase> g_Shared;
-
-CloudError offError() { return CloudError::make(kNetworkUnavailable, "the cloud is off"); }
 
 }  // namespace
 
@@ -45,19 +44,5 @@ void CloudDatabase::setShared(std::shared_ptr<CloudDatabase> database) {
     g_Shared = std::move(database);
   }
 }
-
-void CloudOff::modifyRecordZones(std::vector<ZoneID>, std::vector<ZoneID>, ZonesCompletion done) {
-  done({}, {}, offError());
-}
-
-void CloudOff::fetchRecordChanges(const ZoneID&, std::optional<ChangeToken>, FetchChangesHandlers handlers) {
-  handlers.completion(std::nullopt, false, offError());
-}
-
-void CloudOff::modifyRecords(std::vector<CloudRecord>, std::vector<RecordID>, RecordsCompletion done) {
-  done({}, {}, offError());
-}
-
-void CloudOff::fetchRecords(std::vector<RecordID>, FetchCompletion done) { done({}, offError()); }
 
 }  // namespace ov::cloud

@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/cloud/SqliteStmt.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 

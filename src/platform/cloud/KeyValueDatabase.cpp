@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/cloud/SqliteCopy.h"
+#include "platform/cloud/SqliteStmt.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"

@@ -32,7 +32,7 @@
 
 #include "platform/cloud/KeyValueConnection.h"
 #include "platform/cloud/ReadWriteTransaction.h"
-#include "platform/cloud/SqliteHandle.h"
+#include "platform/cloud/SqliteDb.h"
 #include "platform/cloud/StoreObject.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"

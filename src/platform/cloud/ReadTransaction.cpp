@@ -1,6 +1,7 @@
 #include "platform/cloud/ReadTransaction.h"
 
 #include "platform/cloud/KeyValueDatabase.h"
+#include "platform/cloud/SqliteStmt.h"
 
 namespace ov::cloud {
 

@@ -1,6 +1,7 @@
 #include "platform/cloud/ReadWriteTransaction.h"
 
 #include "platform/cloud/KeyValueDatabase.h"
+#include "platform/cloud/SqliteStmt.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 

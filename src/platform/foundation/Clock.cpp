@@ -1,9 +1,11 @@
 #include "platform/foundation/Clock.h"
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <mutex>
 #include <vector>
+
+#include "platform/foundation/SystemClock.h"
 
 namespace ov {
 namespace {
@@ -39,16 +41,6 @@ void Clock::install(std::shared_ptr<Clock> clock) {
   auto& kept = everInstalled();
   if (clock && std::find(kept.begin(), kept.end(), clock) == kept.end()) kept.push_back(std::move(clock));
   g_Installed.store(raw, std::memory_order_release);
-}
-
-double SystemClock::monotonic() const {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-double SystemClock::wallTime() const {
-  using namespace std::chrono;
-  return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace ov

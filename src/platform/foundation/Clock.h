@@ -2,7 +2,6 @@
 // The clock everything that waits or animates reads. The program uses the
 // system clock; tests install a virtual one and step it.
 
-#include <atomic>
 #include <memory>
 
 namespace ov {
@@ -23,23 +22,8 @@ class Clock {
   static void install(std::shared_ptr<Clock> clock);
 };
 
-class SystemClock final : public Clock {
- public:
-  double monotonic() const override;
-  double wallTime() const override;
-};
-
-class VirtualClock final : public Clock {
- public:
-  explicit VirtualClock(double wallStart = 1.7e9) : m_Wall(wallStart) {}
-  double monotonic() const override { return m_Mono.load(); }
-  double wallTime() const override { return m_Wall.load() + m_Mono.load(); }
-  void advance(double seconds) { m_Mono = m_Mono.load() + seconds; }
-  void setWallTime(double seconds) { m_Wall = seconds - m_Mono.load(); }
-
- private:
-  std::atomic<double> m_Mono{0};
-  std::atomic<double> m_Wall;
-};
-
 }  // namespace ov
+
+// The system clock and the virtual one, for those that take them from here.
+#include "platform/foundation/SystemClock.h"
+#include "platform/foundation/VirtualClock.h"

@@ -89,21 +89,7 @@ class NotificationCenter {
   std::condition_variable m_Finished;
 };
 
-// Registration that ends with its owner: keep one as a member and the
-// observer is dropped when the object is destroyed.
-class ObserverToken {
- public:
-  ObserverToken() = default;
-  ObserverToken(const ObserverToken&) = delete;
-  ObserverToken& operator=(const ObserverToken&) = delete;
-  ~ObserverToken() { reset(); }
-
-  void observe(const std::vector<std::string>& names, NotificationHandler handler,
-               NotificationCenter& center = NotificationCenter::defaultCenter());
-  void reset();
-
- private:
-  NotificationCenter* m_Center = nullptr;
-};
-
 }  // namespace ov
+
+// The token that ends a registration with its owner, for those that take it from here.
+#include "platform/foundation/ObserverToken.h"

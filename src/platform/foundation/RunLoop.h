@@ -4,44 +4,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Timer.h"
+
 namespace ov {
-
-class RunLoop;
-
-// A scheduled timer. Invalidating it stops it for good; a one-shot timer is
-// invalid once it has fired.
-class Timer {
- public:
-  void invalidate();
-  bool isValid() const;
-  double interval() const { return m_Interval; }
-  // A quiet timer's work shows on screen only through what the window loop
-  // watches before each frame anyway (views, the sky's date and aim), so its
-  // firing alone asks for no frame (the clock's tick, a sensor's poll).
-  void setQuiet(bool quiet) { m_Quiet = quiet; }
-  bool isQuiet() const { return m_Quiet; }
-
- private:
-  friend class RunLoop;
-  double m_Interval = 0;
-  bool m_Quiet = false;
-  double m_FireAt = 0;
-  bool m_Repeats = false;
-  bool m_Valid = true;
-  bool m_Listed = false;  // in the loop's list (an invalid timer leaves it at the next turn)
-  uint64_t m_Order = 0;
-  std::function<void(Timer&)> m_Action;
-  mutable std::mutex* m_Lock = nullptr;
-};
-
-using TimerHandle = std::shared_ptr<Timer>;
 
 class RunLoop {
  public:
@@ -98,41 +68,10 @@ class RunLoop {
 // Shortcut for RunLoop::main().dispatch.
 void dispatchMain(std::function<void()> work);
 
-// Work that runs one item at a time, in order, on a thread of its own.
-class SerialQueue {
- public:
-  explicit SerialQueue(std::string name);
-  // Finishes the queued work, then joins; work held back by a suspension is
-  // dropped.
-  ~SerialQueue();
-  void async(std::function<void()> work);
-  // Blocks until nothing is running and nothing queued can run (the queue is
-  // empty, or suspended).
-  void drain();
-
-  // Holds back queued work: the item running goes on, the next starts only
-  // when every suspend has been matched by a resume. Safe from any thread,
-  // also from the queue's own work.
-  void suspend();
-  void resume();
-  bool isSuspended() const;
-  // Items run to the end so far (tests watch it to see work settle).
-  uint64_t completedCount() const;
-
- private:
-  void run();
-  std::string m_Name;
-  mutable std::mutex m_Lock;
-  std::condition_variable m_Cond;
-  std::deque<std::function<void()>> m_Work;
-  bool m_Stop = false;
-  int m_Busy = 0;
-  int m_Suspended = 0;
-  uint64_t m_Completed = 0;
-  std::thread m_Thread;
-};
-
 // Starts work on a detached thread.
 void detachThread(std::function<void()> work);
 
 }  // namespace ov
+
+// The serial queue, for those that take it from here.
+#include "platform/foundation/SerialQueue.h"

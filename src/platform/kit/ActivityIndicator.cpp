@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 
 namespace ov::kit {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Clock.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/GestureRecognizer.h"
 
 namespace ov::kit {

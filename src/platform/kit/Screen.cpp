@@ -11,7 +11,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/gl/GLSurface.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Compositor.h"
 #include "platform/kit/Control.h"
 #include "platform/kit/GestureRecognizer.h"

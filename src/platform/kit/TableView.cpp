@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Button.h"
 #include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/ImageView.h"

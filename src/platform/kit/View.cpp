@@ -8,7 +8,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Appearance.h"
 #include "platform/kit/GestureRecognizer.h"
 #include "platform/kit/Screen.h"

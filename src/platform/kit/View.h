@@ -5,7 +5,7 @@
 // centre, and ordered subviews (the last one on top). Views draw their own
 // content with Cairo; the screen composites the tree over the GL frame.
 //
-// Frame, alpha and scale can be animated (see Animation.h): a setter inside an
+// Frame, alpha and scale can be animated (see Animator.h): a setter inside an
 // animation block changes the model value at once and lets the presented value
 // follow over time. Hit-testing uses model values, drawing presented ones.
 

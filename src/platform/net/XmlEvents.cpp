@@ -50,17 +50,6 @@ XmlWalkResult walk(const void* data, size_t size, XmlEventHandler& handler, size
 
 }  // namespace
 
-std::optional<std::string_view> XmlAttributes::get(std::string_view name) const {
-  for (pugi::xml_attribute a = m_Node.first_attribute(); a; a = a.next_attribute()) {
-    if (name == a.name()) return std::string_view(a.value());
-  }
-  return std::nullopt;
-}
-
-void XmlAttributes::forEach(const std::function<void(std::string_view, std::string_view)>& visit) const {
-  for (pugi::xml_attribute a = m_Node.first_attribute(); a; a = a.next_attribute()) visit(a.name(), a.value());
-}
-
 XmlWalkResult walkXml(const void* data, size_t size, XmlEventHandler& handler, size_t maxDepth) {
   return walk(data, size, handler, maxDepth, false);
 }

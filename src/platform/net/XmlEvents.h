@@ -9,26 +9,13 @@
 // The walk is iterative: no input can exhaust the stack.
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace pugi {
-class xml_node;
-}
+#include "platform/net/XmlAttributes.h"
 
 namespace ov {
-
-class XmlAttributes {
- public:
-  explicit XmlAttributes(const pugi::xml_node& node) : m_Node(node) {}
-  std::optional<std::string_view> get(std::string_view name) const;
-  void forEach(const std::function<void(std::string_view name, std::string_view value)>& visit) const;
-
- private:
-  const pugi::xml_node& m_Node;
-};
 
 class XmlEventHandler {
  public:

@@ -7,7 +7,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Screen.h"
 #include "support/ScreenFinger.h"
 #include "support/VirtualTime.h"

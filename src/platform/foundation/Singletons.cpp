@@ -1,10 +1,11 @@
-#include "platform/foundation/Singleton.h"
+#include "platform/foundation/Singletons.h"
 
 #include <cxxabi.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/foundation/Log.h"
 

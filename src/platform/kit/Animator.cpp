@@ -1,4 +1,4 @@
-#include "platform/kit/Animation.h"
+#include "platform/kit/Animator.h"
 
 #include <algorithm>
 #include <cmath>
