@@ -25,9 +25,9 @@ import pathlib
 import re
 import sys
 
-# Headers that break the rule for now, each with why.
-ALLOWED = {
-}
+# Headers that may break the rule, each with why: none today. An entry is a
+# debt with its reason, never a way round the rule.
+ALLOWED = {}
 
 
 def strip(text):
