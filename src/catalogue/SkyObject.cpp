@@ -184,7 +184,7 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
   o.description = skyTextOf(record, "longdesc");
   o.shortDescription = skyTextOf(record, "shortdesc");
   o.typeText = skyTextOf(record, "displaytype");
-  o.favorite = ov::getInt(record, "favorite").value_or(0) != 0;
+  o.favorite = favoriteIn(record);
   for (auto [flag, key] : {std::pair{&o.viewed, "viewed"}, std::pair{&o.locked, "locked"}})
     if (const ov::Value* v = ov::find(record, key)) *flag = v->toBool();
   if (const ov::Value* v = ov::find(record, "moon")) o.moonRow = v->toBool();
@@ -208,6 +208,8 @@ SkyObject SkyObject::fromRecord(const ObjectRecord& record, std::optional<OVData
 }
 
 std::optional<int64_t> SkyObject::uuidIn(const ObjectRecord& record) { return ov::getInt(record, "uuid"); }
+
+bool SkyObject::favoriteIn(const ObjectRecord& record) { return ov::getInt(record, "favorite").value_or(0) != 0; }
 
 SkyObject SkyObject::picked(ObjectRecord row, J2000RaDec place, double pickX, double pickY) {
   row["raRads"] = place.ra;

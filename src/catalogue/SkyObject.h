@@ -334,4 +334,7 @@ struct SkyObject {
   // The record's identifier ("uuid") alone, nothing where it names none: for
   // the lists that key or index every row (no full reading, no copy).
   static std::optional<int64_t> uuidIn(const ObjectRecord& record);
+  // The user's favourite mark alone (a number, non-zero), for the lists that
+  // sift every row by it.
+  static bool favoriteIn(const ObjectRecord& record);
 };

@@ -49,7 +49,7 @@ void OVFavoritesListViewController::getConsolidatedArray() {
   int64_t unnamed = 0;
   for (auto& row : *rows) {
     // The attribute table stores the mark as a number.
-    if (!SkyObject::fromRecord(row).favorite) continue;
+    if (!SkyObject::favoriteIn(row)) continue;
     // Rows without an identifier (or sharing one) take places of their own
     // below zero, in the order they come.
     int64_t key = SkyObject::uuidIn(row).value_or(0);

@@ -130,7 +130,7 @@ void OVObjectDropdown::loadObjects(const std::vector<ObjectRecord>& rows) {
   m_Deployed = false;
   std::vector<ObjectRecord> records;
   for (const ObjectRecord& row : rows) {
-    if (!SkyObject::fromRecord(row).favorite) continue;
+    if (!SkyObject::favoriteIn(row)) continue;
     const auto uuid = SkyObject::uuidIn(row);
     if (!uuid) continue;  // a row without an identifier (outside data) names nothing
     std::optional<ObjectRecord> full = lookUp(*uuid);
