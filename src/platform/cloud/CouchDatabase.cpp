@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -18,7 +19,6 @@ using json = nlohmann::json;
 namespace {
 
 constexpr char kInstanceDoc[] = "_local/orvane-instance";
-constexpr double kWatchPollSeconds = 25;
 
 std::string hex(const uint8_t* bytes, size_t n) {
   static const char digits[] = "0123456789abcdef";
@@ -213,6 +213,122 @@ std::string mendSurrogates(const Bytes& in) {
   return out;
 }
 
+// Whether JSON text keeps within the answer bounds: arrays and objects are
+// counted outside strings, and the values as containers plus separators (a
+// text that is not JSON is left to the parser to refuse).
+bool withinBounds(const std::string& text) {
+  size_t depth = 0, values = 1;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    switch (c) {
+      case '"': inString = true; break;
+      case '[':
+      case '{':
+        if (++depth > static_cast<size_t>(CouchDatabase::kMaxAnswerDepth)) return false;
+        [[fallthrough]];
+      case ',':
+        if (++values > CouchDatabase::kMaxAnswerValues) return false;
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+// An answer's JSON; discarded when it is not JSON or out of bounds (then
+// `outOfBounds` says which): a deep answer would run a recursive walk (a
+// dump, a copy) off its thread's stack, a dense one make gigabytes of a few
+// megabytes.
+template <class Bytes>
+json parseAnswer(const Bytes& bytes, bool* outOfBounds = nullptr) {
+  const std::string text = mendSurrogates(bytes);
+  const bool within = withinBounds(text);
+  if (outOfBounds) *outOfBounds = !within;
+  if (!within) return json(json::value_t::discarded);
+  return json::parse(text, nullptr, false);
+}
+
+// A sequence as a request sends it back ("since"): a string as it is, a
+// number as written; nothing for any other value.
+std::optional<std::string> seqText(const json& seq) {
+  if (seq.is_string()) return seq.get<std::string>();
+  if (seq.is_number_unsigned()) return seq.dump();
+  return std::nullopt;
+}
+
+std::optional<CouchChanges> changesFromJson(const json& body, const ZoneID& zone) {
+  if (!body.is_object()) return std::nullopt;
+  auto results = body.find("results");
+  auto last = body.find("last_seq");
+  if (results == body.end() || !results->is_array() || last == body.end()) return std::nullopt;
+  auto seq = seqText(*last);
+  if (!seq) return std::nullopt;
+  CouchChanges out;
+  out.lastSeq = *seq;
+  out.lastSeqJson = last->dump();
+  if (auto pending = body.find("pending"); pending != body.end() && pending->is_number())
+    out.pending = pending->get<double>();
+  out.rows.reserve(results->size());
+  for (const json& row : *results) {
+    CouchChange c;
+    if (row.is_object()) {
+      if (auto id = row.find("id"); id != row.end() && id->is_string() && isText(Value(id->get<std::string>())))
+        c.id = id->get<std::string>();
+      if (auto ch = row.find("changes"); ch != row.end() && ch->is_array() && !ch->empty() && (*ch)[0].is_object())
+        if (auto rev = (*ch)[0].find("rev"); rev != (*ch)[0].end() && rev->is_string()) c.rev = rev->get<std::string>();
+      if (auto deleted = row.find("deleted"); deleted != row.end() && deleted->is_boolean())
+        c.deleted = deleted->get<bool>();
+      if (auto doc = row.find("doc"); !c.deleted && doc != row.end()) c.record = recordFromJson(*doc, zone);
+    }
+    out.rows.push_back(std::move(c));
+  }
+  return out;
+}
+
+// The records of an _all_docs answer; `skipped` counts the documents that
+// are not records of ours.
+std::optional<std::vector<CloudRecord>> documentsFromJson(const json& body, const ZoneID& zone,
+                                                          int* skipped = nullptr) {
+  auto rows = body.is_object() ? body.find("rows") : body.end();
+  if (rows == body.end() || !rows->is_array()) return std::nullopt;
+  std::vector<CloudRecord> out;
+  for (const json& row : *rows) {
+    auto doc = row.is_object() ? row.find("doc") : row.end();
+    if (doc == row.end() || doc->is_null()) continue;
+    if (auto r = recordFromJson(*doc, zone))
+      out.push_back(std::move(*r));
+    else if (skipped)
+      ++*skipped;
+  }
+  return out;
+}
+
+std::optional<CouchWrites> writesFromJson(const json& body) {
+  if (!body.is_array()) return std::nullopt;
+  CouchWrites out;
+  for (const json& row : body) {
+    if (!row.is_object() || !row.contains("id") || !row["id"].is_string()) continue;
+    const std::string name = row["id"].get<std::string>();
+    if (row.contains("rev") && row["rev"].is_string() && !row.contains("error"))
+      out.written[name] = row["rev"].get<std::string>();
+    else
+      out.refused.push_back(name);
+  }
+  return out;
+}
+
 bool isLoopback(const std::string& host) {
   if (host == "localhost" || host == "::1" || host == "[::1]") return true;
   return host.rfind("127.", 0) == 0 && host.find_first_not_of("0123456789.") == std::string::npos;
@@ -221,21 +337,33 @@ bool isLoopback(const std::string& host) {
 }  // namespace
 
 std::optional<CloudRecord> recordFromDocument(const std::string& text, const ZoneID& zone) {
-  json doc = json::parse(mendSurrogates(text), nullptr, false);
+  json doc = parseAnswer(text);
   if (doc.is_discarded()) return std::nullopt;
   return recordFromJson(doc, zone);
 }
 
+bool isCouchAnswer(const std::string& answer) { return !parseAnswer(answer).is_discarded(); }
+
+std::optional<CouchChanges> readCouchChanges(const std::string& answer, const ZoneID& zone) {
+  return changesFromJson(parseAnswer(answer), zone);
+}
+
+std::optional<std::vector<CloudRecord>> readCouchDocuments(const std::string& answer, const ZoneID& zone) {
+  return documentsFromJson(parseAnswer(answer), zone);
+}
+
+std::optional<CouchWrites> readCouchWrites(const std::string& answer) { return writesFromJson(parseAnswer(answer)); }
+
 std::string documentOf(const CloudRecord& record) { return documentJson(record).dump(); }
 
 ChangeToken makeCouchToken(const std::string& instance, const std::string& seqJson) {
-  json seq = json::parse(seqJson, nullptr, false);
+  json seq = parseAnswer(seqJson);
   const std::string text = json{{"instance", instance}, {"seq", seq.is_discarded() ? json() : seq}}.dump();
   return ChangeToken(text.begin(), text.end());
 }
 
 bool readCouchToken(const ChangeToken& token, std::string& instance, std::string& seqJson) {
-  json t = json::parse(token.begin(), token.end(), nullptr, false);
+  json t = parseAnswer(token);
   if (!t.is_object()) return false;
   auto i = t.find("instance");
   auto s = t.find("seq");
@@ -344,10 +472,14 @@ CouchDatabase::Answer CouchDatabase::call(const std::string& method, const std::
     a.error = CloudError::make(kServiceUnavailable, "the cloud server failed (HTTP " + std::to_string(a.status) + ")");
     return a;
   }
-  a.body = json::parse(mendSurrogates(response.body), nullptr, false);
+  bool outOfBounds = false;
+  a.body = parseAnswer(response.body, &outOfBounds);
   if (a.body.is_discarded()) {
-    a.error = CloudError::make(kServiceUnavailable,
-                               "the cloud server's answer is not JSON (HTTP " + std::to_string(a.status) + ")");
+    a.error =
+        CloudError::make(kServiceUnavailable, std::string(outOfBounds ? "the cloud server's answer nests too deep "
+                                                                        "or holds too many values"
+                                                                      : "the cloud server's answer is not JSON") +
+                                                  " (HTTP " + std::to_string(a.status) + ")");
     return a;
   }
   if (a.status >= 400 && a.status != 404 && a.status != 409 && a.status != 412) {
@@ -487,7 +619,7 @@ void CouchDatabase::runFetchChanges(const ZoneID& zone, const std::optional<Chan
     std::string tokenInstance;
     if (!readCouchToken(*previous, tokenInstance, since) || tokenInstance != *instance)
       return h.completion(std::nullopt, false, CloudError::make(kChangeTokenExpired, "change token expired"));
-    if (json s = json::parse(since, nullptr, false); s.is_string()) since = s.get<std::string>();
+    if (json s = parseAnswer(since); s.is_string()) since = s.get<std::string>();
   }
   const int page = m_PageSize.load();
   Answer a =
@@ -495,42 +627,40 @@ void CouchDatabase::runFetchChanges(const ZoneID& zone, const std::optional<Chan
   if (a.error) return h.completion(std::nullopt, false, a.error);
   if (a.status == 404)
     return h.completion(std::nullopt, false, CloudError::make(kZoneNotFound, "the cloud database went"));
-  const json& body = a.body;
-  if (!body.is_object() || !body.contains("results") || !body["results"].is_array() || !body.contains("last_seq") ||
-      !(body["last_seq"].is_string() || body["last_seq"].is_number_unsigned()))
+  auto changes = changesFromJson(a.body, zone);
+  if (!changes)
     return h.completion(std::nullopt, false,
                         CloudError::make(kServiceUnavailable, "the cloud server's changes are of the wrong shape"));
-  const json& results = body["results"];
   int delivered = 0;
-  for (const json& row : results) {
+  for (CouchChange& row : changes->rows) {
     if (delivered == failAfter)
       return h.completion(std::nullopt, false, CloudError::make(failCode, "injected after records"));
     ++delivered;
-    auto id = row.is_object() ? row.find("id") : row.end();
-    if (id == row.end() || !id->is_string() || !isText(Value(id->get<std::string>()))) {
+    if (row.id.empty()) {
       OV_LOG_WARN("cloud: a change from the server without a document name; skipped");
       continue;
     }
-    const std::string name = id->get<std::string>();
-    if (name.rfind("_design/", 0) == 0) continue;
-    auto deleted = row.find("deleted");
-    if (deleted != row.end() && deleted->is_boolean() && deleted->get<bool>()) {
-      if (h.recordDeleted) h.recordDeleted(RecordID{name, zone});
+    if (row.id.rfind("_design/", 0) == 0) continue;
+    if (row.deleted) {
+      if (h.recordDeleted) h.recordDeleted(RecordID{row.id, zone});
       continue;
     }
-    auto doc = row.find("doc");
-    auto record = doc == row.end() ? std::nullopt : recordFromJson(*doc, zone);
-    if (!record) {
-      OV_LOG_WARN("cloud: document %s on the server is not a record of ours; skipped", name.c_str());
+    if (!row.record) {
+      OV_LOG_WARN("cloud: document %s on the server is not a record of ours; skipped", row.id.c_str());
       continue;
     }
-    if (h.recordChanged) h.recordChanged(std::move(*record));
+    if (h.recordChanged) h.recordChanged(std::move(*row.record));
   }
   if (delivered == failAfter && failAfter >= 0)
     return h.completion(std::nullopt, false, CloudError::make(failCode, "injected after records"));
-  bool more = static_cast<int>(results.size()) >= page;
-  if (auto pending = body.find("pending"); pending != body.end() && pending->is_number()) more = *pending > 0;
-  h.completion(makeCouchToken(*instance, body["last_seq"].dump()), more, {});
+  bool more = static_cast<int>(changes->rows.size()) >= page;
+  if (changes->pending) more = *changes->pending > 0;
+  // More to come from where this page began: asked again, the server would
+  // answer the same page for ever.
+  if (more && changes->lastSeq == since)
+    return h.completion(std::nullopt, false,
+                        CloudError::make(kServiceUnavailable, "the cloud server's changes do not move on"));
+  h.completion(makeCouchToken(*instance, changes->lastSeqJson), more, {});
 }
 
 // ==================================================================== saves
@@ -672,7 +802,8 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
       if (d == db) docs.push_back(doc);
     if (docs.empty()) continue;
     Answer a = call("POST", db + "/_bulk_docs", json{{"docs", docs}}.dump());
-    if (!a.error && (a.status == 404 || !a.body.is_array()))
+    auto writes = a.error || a.status == 404 ? std::nullopt : writesFromJson(a.body);
+    if (!a.error && !writes)
       a.error = a.status == 404
                     ? CloudError::make(kZoneNotFound, zone.zoneName)
                     : CloudError::make(kServiceUnavailable, "the cloud server's answer to a save is not a list");
@@ -682,14 +813,8 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
       error = a.error;
       break;
     }
-    for (const json& row : a.body) {
-      if (!row.is_object() || !row.contains("id") || !row["id"].is_string()) continue;
-      const std::string name = row["id"].get<std::string>();
-      if (row.contains("rev") && row["rev"].is_string() && !row.contains("error"))
-        written[db][name] = row["rev"].get<std::string>();
-      else
-        refused.push_back(name);
-    }
+    for (auto& [name, rev] : writes->written) written[db][name] = rev;
+    refused.insert(refused.end(), writes->refused.begin(), writes->refused.end());
     for (const json& doc : docs)
       if (!written[db].count(doc["_id"].get<std::string>()) &&
           std::find(refused.begin(), refused.end(), doc["_id"].get<std::string>()) == refused.end())
@@ -743,10 +868,9 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
       if (id.zone == zone) keys.push_back(id.recordName);
     if (keys.empty()) continue;
     Answer a = call("POST", db + "/_all_docs?include_docs=true", json{{"keys", keys}}.dump());
-    if (a.error || !a.body.is_object() || !a.body.contains("rows") || !a.body["rows"].is_array()) continue;
-    for (const json& row : a.body["rows"])
-      if (row.is_object() && row.contains("doc"))
-        if (auto r = recordFromJson(row["doc"], zone)) serverRecords[r->recordID.recordName] = std::move(*r);
+    if (a.error) continue;
+    if (auto records = documentsFromJson(a.body, zone))
+      for (auto& r : *records) serverRecords[r.recordID.recordName] = std::move(r);
   }
   for (const auto& r : toSave) {
     const std::string& name = r.recordID.recordName;
@@ -777,15 +901,12 @@ void CouchDatabase::fetchRecords(std::vector<RecordID> ids, FetchCompletion done
       Answer a = call("POST", db + "/_all_docs?include_docs=true", json{{"keys", keys}}.dump());
       if (a.error) return done({}, a.error);
       if (a.status == 404) return done({}, CloudError::make(kZoneNotFound, zone.zoneName));
-      if (!a.body.is_object() || !a.body.contains("rows") || !a.body["rows"].is_array())
+      int skipped = 0;
+      auto records = documentsFromJson(a.body, zone, &skipped);
+      if (!records)
         return done({}, CloudError::make(kServiceUnavailable, "the cloud server's documents are of the wrong shape"));
-      for (const json& row : a.body["rows"]) {
-        if (!row.is_object() || !row.contains("doc") || row["doc"].is_null()) continue;
-        if (auto r = recordFromJson(row["doc"], zone))
-          found.push_back(std::move(*r));
-        else
-          OV_LOG_WARN("cloud: a document on the server is not a record of ours; skipped");
-      }
+      for (int i = 0; i < skipped; ++i) OV_LOG_WARN("cloud: a document on the server is not a record of ours; skipped");
+      found.insert(found.end(), std::make_move_iterator(records->begin()), std::make_move_iterator(records->end()));
     }
     done(std::move(found), {});
   });
@@ -817,6 +938,7 @@ void CouchDatabase::stopWatching() {
 }
 
 void CouchDatabase::watch(std::string db) {
+  using Clock = std::chrono::steady_clock;
   HttpClient http;
   {
     std::lock_guard<std::mutex> lock(m_WatchLock);
@@ -826,35 +948,105 @@ void CouchDatabase::watch(std::string db) {
   std::optional<std::string> credentials;
   if (m_PasswordSource)
     if (auto password = m_PasswordSource(m_Server, m_User)) credentials = m_User + ":" + *password;
-  std::string since = "now";
-  double wait = 1;
-  for (;;) {
+  const double pollSeconds = std::max(0.1, m_LivePollSeconds.load());
+  // The worker's own cut of a poll: a server (or a proxy) may hold the answer
+  // open past the time-out it was asked for.
+  const double cut = pollSeconds + std::clamp(pollSeconds / 5, 1.0, 5.0);
+
+  // One request: its status (0: none came), its JSON when a whole answer
+  // came, and whether it ran to the worker's cut.
+  struct Reply {
+    long status = 0;
+    json body = json(json::value_t::discarded);
+    bool ranOut = false;
+  };
+  auto ask = [&](const std::string& path, double seconds) {
     HttpRequest request;
-    request.url = m_Server + "/" + db + "/_changes?feed=longpoll&limit=50&timeout=" +
-                  std::to_string(static_cast<int>(kWatchPollSeconds * 1000)) + "&since=" + escapeURL(since);
-    request.connectTimeout = m_ConnectTimeout.load();
-    request.totalTimeout = kWatchPollSeconds + 10;
+    request.url = m_Server + "/" + path;
+    request.method = "GET";
+    request.connectTimeout = std::min(m_ConnectTimeout.load(), seconds / 2);
+    request.totalTimeout = seconds;
     request.maxBytes = kMaxAnswerBytes;
     if (credentials) request.userPassword = *credentials;
+    const auto start = Clock::now();
     HttpResponse response = http.send(request);
-    bool fine = false;
-    if (response.ok && response.status == 200) {
-      json body = json::parse(response.body.begin(), response.body.end(), nullptr, false);
-      if (body.is_object() && body.contains("last_seq") && body.contains("results") && body["results"].is_array()) {
-        fine = true;
-        since = body["last_seq"].is_string() ? body["last_seq"].get<std::string>() : body["last_seq"].dump();
+    Reply r;
+    r.status = response.status;
+    if (response.ok)
+      r.body = parseAnswer(response.body);
+    else
+      r.ranOut = response.error.find("timed out") != std::string::npos &&
+                 Clock::now() - start >= std::chrono::duration<double>(seconds * 0.9);
+    return r;
+  };
+  auto stopped = [this] {
+    std::lock_guard<std::mutex> lock(m_WatchLock);
+    return m_StopWatching;
+  };
+  auto tell = [this] {
+    std::lock_guard<std::mutex> lock(m_WatchLock);
+    if (!m_StopWatching && m_Changed) m_Changed();
+  };
+
+  std::optional<std::string> since;  // the last sequence known
+  std::string instance;              // the identity of the database `since` is of
+  bool recheck = false;              // after a fault: whether it is still that database
+  bool tellOnAnchor = false;         // changes may have come while no sequence was known
+  double pause = 1;
+  Clock::time_point lastPoll = Clock::now() - std::chrono::hours(1);
+  for (;;) {
+    bool fault = false, unreachable = false;
+    if (!since || recheck) {
+      // Where the feed stands: the database's identity and sequence.
+      const double seconds = std::max(2.0, m_TotalTimeout.load());
+      Reply marker = ask(db + "/" + kInstanceDoc, seconds);
+      Reply info = marker.status == 0 ? Reply() : ask(db, seconds);
+      std::optional<std::string> seq;
+      if (info.status == 200 && info.body.is_object())
+        if (auto s = info.body.find("update_seq"); s != info.body.end()) seq = seqText(*s);
+      if (seq && (marker.status == 200 || marker.status == 404)) {
+        std::string current;
+        if (marker.status == 200 && marker.body.is_object())
+          if (auto i = marker.body.find("instance"); i != marker.body.end() && i->is_string())
+            current = i->get<std::string>();
+        if (!since || current != instance) {
+          // The database is new to the worker (or was made again meanwhile):
+          // what it holds may be news the worker could not see.
+          if (since) tellOnAnchor = true;
+          since = *seq;
+          instance = current;
+        }
+        recheck = false;
+        if (tellOnAnchor) tell();
+        tellOnAnchor = false;
+      } else {
+        fault = true;
+        unreachable = marker.status == 0;
+        if (!since) tellOnAnchor = true;
+      }
+    }
+    if (!fault) {
+      {
+        // Polls start at least kMinLivePollGap apart, whatever the server answers.
+        std::unique_lock<std::mutex> lock(m_WatchLock);
+        m_WatchWake.wait_until(
+            lock,
+            lastPoll + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kMinLivePollGap)),
+            [this] { return m_StopWatching; });
+        if (m_StopWatching) break;
+      }
+      lastPoll = Clock::now();
+      Reply poll =
+          ask(db + "/_changes?feed=longpoll&limit=50&timeout=" + std::to_string(static_cast<long>(pollSeconds * 1000)) +
+                  "&since=" + escapeURL(*since),
+              cut);
+      auto changes = poll.status == 200 ? changesFromJson(poll.body, ZoneID{}) : std::nullopt;
+      if (changes && changes->lastSeq != *since) {
+        since = changes->lastSeq;
         // A change of a record, not one this database wrote itself.
         std::vector<std::string> unknown;
-        for (const json& row : body["results"]) {
-          if (!row.is_object() || !row.contains("id") || !row["id"].is_string()) continue;
-          const std::string id = row["id"].get<std::string>();
-          if (id.rfind("_design/", 0) == 0) continue;
-          std::string rev;
-          if (auto c = row.find("changes"); c != row.end() && c->is_array() && !c->empty() && (*c)[0].is_object() &&
-                                            (*c)[0].contains("rev") && (*c)[0]["rev"].is_string())
-            rev = (*c)[0]["rev"].get<std::string>();
-          unknown.push_back(db + "/" + id + "@" + rev);
-        }
+        for (const CouchChange& row : changes->rows)
+          if (!row.id.empty() && row.id.rfind("_design/", 0) != 0) unknown.push_back(db + "/" + row.id + "@" + row.rev);
         bool elsewhere = false;
         if (!unknown.empty()) {
           // A save of this database may have written it and not yet noted it.
@@ -863,23 +1055,28 @@ void CouchDatabase::watch(std::string db) {
           for (const std::string& key : unknown)
             if (m_OwnRevisions.erase(key) == 0) elsewhere = true;
         }
-        if (elsewhere) {
-          std::lock_guard<std::mutex> lock(m_WatchLock);
-          if (!m_StopWatching && m_Changed) m_Changed();
-        }
+        if (elsewhere) tell();
+      } else if (!changes && !poll.ranOut) {
+        // Down, refusing, gone (404) or answering nonsense.
+        fault = true;
+        unreachable = poll.status == 0;
       }
-    } else if (response.ok == false && response.status == 0 && response.error.find("timed out") != std::string::npos) {
-      fine = true;  // the poll ran out with nothing new: ask again
+      // Otherwise the poll ended with nothing new: the server's time-out, or
+      // the worker's cut of an answer held open.
     }
-    std::unique_lock<std::mutex> lock(m_WatchLock);
-    if (m_StopWatching) break;
-    if (fine) {
-      wait = 1;
+    if (stopped()) break;
+    if (!fault) {
+      pause = 1;
       continue;
     }
-    // Down, refusing or answering nonsense: again after a pause that grows.
-    m_WatchWake.wait_for(lock, std::chrono::duration<double>(wait), [this] { return m_StopWatching; });
-    wait = std::min(wait * 2, 60.0);
+    // Again after a pause that grows: to a minute for a server that answers
+    // faults, less for one that does not answer at all, so the worker sees
+    // it come back soon. It then checks it is the same database and catches
+    // up from the last sequence it knows.
+    recheck = since.has_value();
+    std::unique_lock<std::mutex> lock(m_WatchLock);
+    m_WatchWake.wait_for(lock, std::chrono::duration<double>(pause), [this] { return m_StopWatching; });
+    pause = std::min(pause * 2, unreachable ? 8.0 : 60.0);
     if (m_StopWatching) break;
   }
   std::lock_guard<std::mutex> lock(m_WatchLock);

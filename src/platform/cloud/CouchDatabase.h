@@ -21,8 +21,17 @@
 //
 // Every operation runs on the database's queue, one at a time; the main
 // thread never waits on the network. Answers are outside input: a document
-// of the wrong shape is skipped and logged, an answer that is not JSON or
-// not of the expected shape fails the operation.
+// of the wrong shape is skipped and logged, an answer that is not JSON, not
+// of the expected shape, nested deeper than kMaxAnswerDepth or holding more
+// than kMaxAnswerValues values fails the operation; a changes page that asks
+// for more without moving its sequence on fails the fetch.
+//
+// The live change worker takes the database's sequence when it starts and
+// polls the changes feed from the last sequence it knows: a poll that ends
+// with nothing new (the server's time-out, or the worker's own cut of a
+// server that holds the answer open) is no fault, polls start at least
+// kMinLivePollGap apart, and after a fault it catches up from that sequence
+// (or tells of a change when the database was made again meanwhile).
 //
 // Plain http is used only for a server on this machine (loopback); any other
 // host needs https, whose certificate is verified.
@@ -36,6 +45,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/cloud/CloudDatabase.h"
 #include "platform/foundation/RunLoop.h"
@@ -48,6 +58,15 @@ class CouchDatabase final : public CloudDatabase {
   static constexpr int kDefaultPageSize = 500;
   // The largest answer read; a longer one fails the operation.
   static constexpr size_t kMaxAnswerBytes = 32u << 20;
+  // The deepest nesting of arrays and objects read in an answer, and the most
+  // values (containers and items); a deeper or larger answer fails the
+  // operation (a page of records holds some tens of thousands).
+  static constexpr int kMaxAnswerDepth = 128;
+  static constexpr size_t kMaxAnswerValues = 1u << 20;
+  // Seconds the server is asked to hold a live-change poll open, and the
+  // least time between the starts of two polls.
+  static constexpr double kLivePollSeconds = 25;
+  static constexpr double kMinLivePollGap = 1;
 
   // The password of `user` on `server`, asked on the database's queue the
   // first time a request needs it; nothing: no authentication.
@@ -78,6 +97,9 @@ class CouchDatabase final : public CloudDatabase {
   void setPageSize(int records);
   // Seconds to reach the server and for a whole answer.
   void setTimeouts(double connect, double total);
+  // Seconds the server is asked to hold a live-change poll open; the worker
+  // cuts a poll itself a little later. Set before subscribing.
+  void setLivePollSeconds(double seconds) { m_LivePollSeconds = seconds; }
   // HTTP requests sent so far (the live change worker's are not counted).
   int requestCount() const { return m_Requests.load(); }
 
@@ -119,6 +141,7 @@ class CouchDatabase final : public CloudDatabase {
   HttpClient m_Http;
   std::atomic<double> m_ConnectTimeout{10};
   std::atomic<double> m_TotalTimeout{60};
+  std::atomic<double> m_LivePollSeconds{kLivePollSeconds};
   std::atomic<int> m_Requests{0};
   std::atomic<int> m_PageSize{kDefaultPageSize};
   std::atomic<bool> m_Cancelled{false};
@@ -159,5 +182,36 @@ std::optional<CloudRecord> recordFromDocument(const std::string& json, const Zon
 std::string documentOf(const CloudRecord& record);
 ChangeToken makeCouchToken(const std::string& instance, const std::string& seqJson);
 bool readCouchToken(const ChangeToken& token, std::string& instance, std::string& seqJson);
+
+// Server answers as the back end reads them, for the back end and its fuzz
+// harness; each answers nothing for an answer that is not JSON, is out of
+// bounds (kMaxAnswerDepth, kMaxAnswerValues) or not of its shape.
+// Whether an answer is JSON within the bounds.
+bool isCouchAnswer(const std::string& answer);
+// One row of a changes page or live-change answer: no id when the row has
+// none (or not text); the record when the row carries a document of ours.
+struct CouchChange {
+  std::string id;
+  std::string rev;
+  bool deleted = false;
+  std::optional<CloudRecord> record;
+};
+struct CouchChanges {
+  std::string lastSeq;      // as a later request's "since" sends it
+  std::string lastSeqJson;  // as the server wrote it
+  std::vector<CouchChange> rows;
+  std::optional<double> pending;
+};
+std::optional<CouchChanges> readCouchChanges(const std::string& answer, const ZoneID& zone);
+// The records of an _all_docs answer with documents (rows without one, or
+// with a document of another shape, left out).
+std::optional<std::vector<CloudRecord>> readCouchDocuments(const std::string& answer, const ZoneID& zone);
+// A _bulk_docs answer: the new revision of each document written, by name,
+// and the names of those refused.
+struct CouchWrites {
+  std::map<std::string, std::string> written;
+  std::vector<std::string> refused;
+};
+std::optional<CouchWrites> readCouchWrites(const std::string& answer);
 
 }  // namespace ov::cloud
