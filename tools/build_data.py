@@ -395,6 +395,11 @@ KSTARS_CLASS = {  # KStars object type -> (subClass, objClass text)
 # (NGC 6705, M11, is listed first as "Amas de l'Ecu de Sobieski").
 ENGLISH_NAMES = {"NGC 6705": "Wild Duck Cluster"}
 
+
+def messier_names():
+    """Messier number -> common name, from the authored table of names OpenNGC lacks."""
+    return {int(r["messier"]): r["name"] for r in read_tsv(os.path.join(AUTHORED, "messier_names.tsv"))}
+
 LIGHT_YEARS_PER_PARSEC = 3.26156
 
 
@@ -498,13 +503,16 @@ def build_dso(cons):
 
     # Messier refinements and names
     messier = {}
+    names = messier_names()
     for o in objects:
         if o["messier"]:
             if o["messier"] in messier:
                 sys.exit("build: Messier %d twice" % o["messier"])
             messier[o["messier"]] = o
             o["sub"] = MESSIER_CLASS.get(o["messier"], o["sub"])
-    log(f"dso: {len(messier)} Messier objects found in OpenNGC (by name or cross-identifier)")
+            o["propername"] = names.get(o["messier"], o["propername"])
+    log(f"dso: {len(messier)} Messier objects found in OpenNGC (by name or cross-identifier); "
+        f"{len(names)} common names from messier_names.tsv")
 
     # Caldwell
     cald = read_tsv(os.path.join(INPUTS, "caldwell.tsv"))
@@ -1093,6 +1101,29 @@ def catalogue_list(rows, key, cons):
     return out
 
 
+def update_dso_names(out):
+    """Gives the catalogue's Messier rows and messier.plist the names of the authored table, in
+    place (needs no download cache); the full build gives the same names through build_dso."""
+    names = messier_names()
+    path = os.path.join(out, "OV_CONSOLIDATED_DATA.sql")
+    db = sqlite3.connect(path)
+    for number, name in sorted(names.items()):
+        if db.execute("UPDATE DSO SET propername=?, safepropername=? WHERE messierID=?",
+                      (name, name.replace("'", ""), number)).rowcount != 1:
+            sys.exit("build: no single DSO row of M%d in the catalogue" % number)
+    db.commit()
+    db.execute("VACUUM")
+    db.close()
+    plist = os.path.join(out, "messier.plist")
+    with open(plist, "rb") as f:
+        rows = plistlib.load(f)
+    for r in rows:
+        if r["catnum"] in names:
+            r["propername"] = names[r["catnum"]]
+    write_plist(plist, rows)
+    log(f"dso names: {len(names)} Messier names written to the catalogue and messier.plist")
+
+
 def build_plists(out, cons, stars, dso_rows):
     messier = catalogue_list(dso_rows, "messierID", cons)
     caldwell = catalogue_list(dso_rows, "caldwellID", cons)
@@ -1417,6 +1448,9 @@ def main():
     ap.add_argument("--meteor-showers", action="store_true",
                     help="only the catalogue's MeteorShowers table and version, in place, and the radiant "
                     "table (needs no cache)")
+    ap.add_argument("--dso-names", action="store_true",
+                    help="only the Messier objects' common names of tools/authored/messier_names.tsv, in "
+                    "the catalogue and messier.plist, in place (needs no cache)")
     ap.add_argument("--planets-and-moons", action="store_true",
                     help="only the catalogue's PlanetsAndMoons table and version, in place (needs no cache)")
     args = ap.parse_args()
@@ -1432,6 +1466,9 @@ def main():
         names = catalogue_constellation_names(catalogue)
         update_table(catalogue, "MeteorShowers", lambda db: fill_meteor_showers(db, names))
         build_meteor_showers(os.path.join(args.out, "sky"))
+        return
+    if args.dso_names:
+        update_dso_names(args.out)
         return
     if args.planets_and_moons:
         update_table(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"), "PlanetsAndMoons", fill_planets_and_moons)

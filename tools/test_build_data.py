@@ -108,5 +108,27 @@ class ShippedStarNames(unittest.TestCase):
                 self.assertLess(separation(ra, dec, bsc[hd]["ra"], bsc[hd]["dec"]), 0.05)
 
 
+class ShippedMessierNames(unittest.TestCase):
+    """The authored Messier names are in the shipped catalogue and list, and each names one object
+    (the name search answers with one)."""
+
+    def test_catalogue_and_list_carry_each_name_once(self):
+        import plistlib
+        import sqlite3
+        resources = os.path.join(os.path.dirname(HERE), "resources")
+        names = build_data.messier_names()
+        self.assertIn(1, names)
+        db = sqlite3.connect(os.path.join(resources, "OV_CONSOLIDATED_DATA.sql"))
+        with open(os.path.join(resources, "messier.plist"), "rb") as f:
+            listed = {r["catnum"]: r.get("propername") for r in plistlib.load(f)}
+        for number, name in names.items():
+            rows = db.execute("SELECT messierID FROM DSO WHERE upper(replace(propername, ' ', '')) = ? "
+                              "OR upper(replace(bestname, ' ', '')) = ?",
+                              (name.replace(" ", "").upper(),) * 2).fetchall()
+            self.assertEqual(rows, [(number,)], name)
+            self.assertEqual(listed[number], name)
+        db.close()
+
+
 if __name__ == "__main__":
     unittest.main()

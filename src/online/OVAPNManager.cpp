@@ -129,7 +129,7 @@ int OVAPNManager::getUnreadMessageCount() const {
 
 bool OVAPNManager::saveMessages() const {
   if (m_FileUnreadable) return false;
-  return ov::PropertyList::writeFile(storePath(), ov::Value(m_MessageArray), ov::PropertyList::Format::Xml);
+  return ov::SettingsFile::write(storePath(), ov::Value(m_MessageArray), ov::PropertyList::Format::Xml);
 }
 
 void OVAPNManager::updateBadge() const { ov::kit::Application::shared().setBadgeNumber(getUnreadMessageCount()); }

@@ -13,6 +13,7 @@
 #include "ShellHarness.h"
 #include "SkyOracle.h"
 #include "catalogue/OVFavoritesManager.h"
+#include "catalogue/OVFindByNameController.h"
 #include "catalogue/OVFindManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -22,7 +23,9 @@
 #include "info/OVFavoritesList.h"
 #include "info/OVFindViewController.h"
 #include "info/OVSummmaryStripViewController.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/kit/Screen.h"
+#include "platform/kit/TextField.h"
 #include "skyview/OVViewpointManager.h"
 #include "ui/OVDisplayManager.h"
 
@@ -242,5 +245,100 @@ TEST(ObjectListsEndToEnd, TheFindMenuShowsOverAHostControllerInBothLayouts) {
     auto messier = std::dynamic_pointer_cast<OVDSOFindViewController>(nav->topViewController());
     ASSERT_NE(messier, nullptr);
     EXPECT_EQ(messier->title(), "Messier");
+  }
+}
+
+// The common names of famous deep-sky objects, typed into Find by name and
+// centred with its Center button, find their objects (M1, the Crab Nebula,
+// and M101, the Pinwheel Galaxy, had no name and found nothing), and the
+// Messier list names M1 instead of giving only its class; in a wide window
+// and on a portrait phone. The objects' NGC numbers are the published
+// cross-identifications, not read from our catalogue.
+TEST(ObjectListsEndToEnd, CommonNamesTypedIntoFindByNameFindTheirObjectsAndNameTheirRows) {
+  struct NameCase {
+    const char* typed;
+    const char* messier;
+    int ngc;
+  };
+  static constexpr NameCase kNames[] = {
+      {"Crab Nebula", "M1", 1952},          {"pinwheel galaxy", "M101", 5457},
+      {"Phantom Galaxy", "M74", 628},       {"Cetus A", "M77", 1068},
+      {"Sagittarius Cluster", "M22", 6656}, {"Lagoon Nebula", "M8", 6523},
+      {"Dumbbell Nebula", "M27", 6853},     {"Ring Nebula", "M57", 6720},
+      {"Whirlpool Galaxy", "M51", 5194},    {"Hercules Globular Cluster", "M13", 6205},
+  };
+  for (const WindowKind& w : {WindowKind{"1024x768", 1024, 768, false}, WindowKind{"portrait phone", 390, 844, true}}) {
+    SCOPED_TRACE(w.what);
+    ShellHarness shell(w.width, w.height, {}, w.phone);
+    ASSERT_TRUE(shell.start());
+    std::vector<ObjectRecord> centred;
+    ov::ObserverToken token;
+    token.observe({OVNotificationName::centerWithUUID},
+                  [&](const ov::Notification& n) { centred.push_back(n.userInfo.value_or(ObjectRecord{})); });
+    ovtest::ScreenFinger finger = shell.finger();
+    std::shared_ptr<OVFindViewController> menu;
+    // The Find menu from its menu item, then its "by name" row, by taps.
+    auto openByName = [&]() -> std::shared_ptr<OVFindByNameController> {
+      ov::NotificationCenter::defaultCenter().post(OVNotificationName::showFindDialog);
+      shell.frames(40);
+      menu = OVFindViewController::getObject();
+      if (!menu->navigationController()) return nullptr;
+      if (!shell.tapRow(menu->tableView(), {0, entryTagged(*menu, "byName")})) return nullptr;
+      auto byName = OVFindByNameController::getShared();
+      return menu->navigationController() && menu->navigationController()->topViewController() == byName ? byName
+                                                                                                         : nullptr;
+    };
+    for (const NameCase& c : kNames) {
+      SCOPED_TRACE(c.typed);
+      // The screen stays after a search in the Find window; on a phone it
+      // gives the sky back and is opened again.
+      auto byName = OVFindByNameController::getShared();
+      ov::kit::NavigationController* nav = byName->navigationController();
+      if (!nav || nav->topViewController() != byName ||
+          !byName->view()->isDescendantOf(ov::kit::Screen::main().rootView().get()))
+        byName = openByName();
+      ASSERT_NE(byName, nullptr) << "Find by name opens";
+      ov::kit::TextField& field = *byName->textField();
+      EXPECT_TRUE(finger.tap(field)) << "the text field";
+      shell.frames(5);
+      if (!field.text().empty()) {  // what the last search left: its clear button
+        const ov::kit::Rect clear = field.clearButtonRect();
+        const ov::kit::Point at = field.convertToWindow({clear.midX(), clear.midY()});
+        shell.click({at.x, at.y});
+      }
+      ASSERT_EQ(field.text(), "");
+      shell.type(c.typed);
+      EXPECT_EQ(field.text(), c.typed);
+      centred.clear();
+      EXPECT_TRUE(finger.tap(*byName->centerButtonView())) << "Center";
+      shell.frames(30);
+      ASSERT_EQ(centred.size(), 1u) << "found nothing";
+      EXPECT_EQ(ov::getString(centred[0], "bestname").value_or(""), c.messier);
+      EXPECT_EQ(ov::getInt(centred[0], "uuid").value_or(-1), 10000 + c.ngc) << "NGC " << c.ngc;
+    }
+
+    // The Messier list: M1's row carries its name.
+    auto byName = OVFindByNameController::getShared();
+    if (byName->navigationController() && byName->navigationController()->topViewController() == byName) {
+      ASSERT_TRUE(finger.tap(byName->navigationController()->backButton()));
+    } else {
+      ov::NotificationCenter::defaultCenter().post(OVNotificationName::showFindDialog);
+    }
+    shell.frames(40);
+    menu = OVFindViewController::getObject();
+    ASSERT_NE(menu->navigationController(), nullptr);
+    ASSERT_EQ(menu->navigationController()->topViewController(), menu);
+    ASSERT_TRUE(shell.tapRow(menu->tableView(), {0, entryTagged(*menu, "messier")}));
+    auto messier =
+        std::dynamic_pointer_cast<OVDSOFindViewController>(menu->navigationController()->topViewController());
+    ASSERT_NE(messier, nullptr);
+    const int m1 = rowNamed(*messier, "M1");
+    ASSERT_GE(m1, 0);
+    OVFindCustomCell* cell = cellOf(*messier, m1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_NE(cell->nameLabel().text().find("Crab Nebula"), std::string::npos)
+        << cell->nameLabel().text() << " / " << cell->descLabel().text();
+    if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR"))
+      shell.picture().savePNG(std::string(dir) + "/messier_m1_" + (w.phone ? "phone" : "1024x768") + ".png");
   }
 }

@@ -652,3 +652,61 @@ TEST(UserDefaults, OneUnreadableValueCostsOnlyItself) {
       EXPECT_EQ(e.path(), path);
     }
 }
+
+// The settings are never written larger than a start reads them: a store
+// whose file would be over the limit, even by a few bytes, is refused with a
+// message and the file there stays readable with every setting it held; one
+// exactly at the limit is written and read back.
+TEST(UserDefaults, AFileLargerThanAStartReadsIsNeverWritten) {
+  const std::string path = ovtest::makeTempDir("defaults") + "/defaults.plist";
+  {
+    UserDefaults d(path);
+    d.set("city", "Lisbon");
+    ASSERT_TRUE(d.synchronize());
+  }
+  const auto before = AtomicFile::read(path);
+  ASSERT_TRUE(before);
+  // The shortest data that makes the whole file at least `total` bytes long
+  // (the offsets widen with the file, so not every length can be had).
+  auto blobFor = [](size_t total) {
+    auto sizeWith = [](size_t n) {
+      return PropertyList::serialize(Value(Dict{{"city", "Lisbon"}, {"blob", Data(n)}}), PropertyList::Format::Binary)
+          .size();
+    };
+    size_t n = total / 2;
+    for (int step = 0; step < 8 && sizeWith(n) != total; ++step) n = n + total - sizeWith(n);
+    while (sizeWith(n) > total) --n;
+    while (sizeWith(n) < total) ++n;
+    EXPECT_LT(sizeWith(n), total + 16);
+    return Data(n);
+  };
+  for (size_t over : {size_t{1}, size_t{50}}) {
+    SCOPED_TRACE(over);
+    static int refusals;
+    refusals = 0;
+    setLogSink([](LogLevel level, const std::string& line) {
+      refusals += level == LogLevel::Error && line.find("not written") != std::string::npos;
+    });
+    UserDefaults d(path);
+    d.set("blob", blobFor(SettingsFile::kMaxBytes + over));
+    EXPECT_FALSE(d.synchronize());
+    setLogSink(nullptr);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(AtomicFile::read(path), before) << "the file there is kept";
+    UserDefaults next(path);
+    EXPECT_EQ(next.fileRead().outcome, SettingsFile::Outcome::Read);
+    EXPECT_EQ(next.getString("city"), "Lisbon");
+  }
+  {
+    UserDefaults d(path);
+    d.set("blob", blobFor(SettingsFile::kMaxBytes));
+    ASSERT_TRUE(d.synchronize());
+  }
+  EXPECT_EQ(std::filesystem::file_size(path), SettingsFile::kMaxBytes);
+  UserDefaults next(path);
+  EXPECT_EQ(next.fileRead().outcome, SettingsFile::Outcome::Read);
+  EXPECT_EQ(next.getString("city"), "Lisbon");
+  const std::optional<Value> blob = next.get("blob");
+  ASSERT_TRUE(blob && blob->data());
+  EXPECT_GT(blob->data()->size(), SettingsFile::kMaxBytes - 100);
+}

@@ -1,11 +1,6 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
@@ -14,51 +9,9 @@
 #include <vector>
 
 #include "platform/gl/GLSurface.h"
+#include "support/XServer.h"
 
 namespace {
-
-// An X server of its own (Xvfb on a free display) for the windows of a test.
-class XServer {
- public:
-  XServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    m_Pid = fork();
-    if (m_Pid == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      // -noreset: the server would reset when the first case's window goes, and the next case
-      // could find no server while it does.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // The server writes its display number and then, in a second write, a newline; it dies if
-    // either finds the pipe closed, so read up to the newline. A signal may cut a read short.
-    std::string number;
-    char c = 0;
-    while (m_Pid > 0) {
-      const ssize_t got = read(fds[0], &c, 1);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (c == '\n' && !number.empty()) m_Display = ":" + number;
-  }
-  ~XServer() {
-    if (m_Pid > 0) {
-      kill(m_Pid, SIGTERM);
-      waitpid(m_Pid, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return m_Display; }
-
- private:
-  pid_t m_Pid = -1;
-  std::string m_Display;
-};
 
 // Variables set (nullptr: unset) for a scope, as they were afterwards.
 class EnvironmentFor {
@@ -84,8 +37,6 @@ class EnvironmentFor {
   std::vector<std::pair<std::string, std::optional<std::string>>> m_Old;
 };
 
-bool haveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
-
 }  // namespace
 
 // On an X server with Mesa's software renderer a window's OpenGL ES context
@@ -93,9 +44,8 @@ bool haveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 // each frame is copied down the X server's socket. SDL's own variable still
 // chooses EGL when the user sets it.
 TEST(WindowSurface, OnXTheContextComesThroughGLXUnlessEGLIsAskedFor) {
-  if (!haveXvfb()) GTEST_SKIP() << "no Xvfb to open a window on";
-  XServer server;
-  ASSERT_FALSE(server.display().empty());
+  ovtest::XServer server;
+  ASSERT_TRUE(server.running()) << server.error();
   EnvironmentFor environment{{"DISPLAY", server.display().c_str()},
                              {"WAYLAND_DISPLAY", nullptr},
                              {"LIBGL_ALWAYS_SOFTWARE", "1"},

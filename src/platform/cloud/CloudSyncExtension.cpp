@@ -364,16 +364,18 @@ void CloudSyncExtension::didRemoveObject(ReadWriteTransaction& tx, const std::st
 }
 
 void CloudSyncExtension::willCommit(ReadWriteTransaction& tx) {
-  if (m_TxSaves.empty() && m_TxDeletes.empty()) return;
+  // What this transaction kept ends here, under the database's lock: once
+  // the lock is let go another transaction fills it from its first write.
   ChangeSet set;
-  set.uuid = makeUUID();
   set.saves = std::move(m_TxSaves);
   set.deletes = std::move(m_TxDeletes);
+  clearTransactionState();
+  if (set.saves.empty() && set.deletes.empty()) return;
+  set.uuid = makeUUID();
   const std::string bytes = encodeChangeSet(set);
   m_QueueCache.reset();
   SqliteStmt s(tx.sqlite(), "INSERT INTO cloud_queue (uuid, revision, data) VALUES (?1, 0, ?2)");
   if (!s.bind(1, set.uuid).bindBlob(2, bytes.data(), bytes.size()).run()) tx.fail();
-  clearTransactionState();
 }
 
 void CloudSyncExtension::clearTransactionState() {
@@ -384,7 +386,8 @@ void CloudSyncExtension::clearTransactionState() {
 }
 
 void CloudSyncExtension::didCommit() {
-  clearTransactionState();
+  // After the lock: the next transaction may be under way, and the state
+  // is its own (willCommit ended this one's).
   kick();
 }
 

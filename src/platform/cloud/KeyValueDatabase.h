@@ -58,10 +58,15 @@ class KeyValueExtension {
   virtual void didSetObject(ReadWriteTransaction&, const std::string& collection, const std::string& key,
                             StoreObject& object) {}
   virtual void didRemoveObject(ReadWriteTransaction&, const std::string& collection, const std::string& key) {}
-  // Last writes of the transaction, before the commit.
+  // Last writes of the transaction, before the commit. The transaction ends
+  // here or in didRollback, both under the database's lock: what the
+  // extension keeps for one transaction is dropped in one of them.
   virtual void willCommit(ReadWriteTransaction&) {}
-  // After the commit, or after a rollback.
+  // After the commit, once the lock is let go: the next transaction may
+  // already be under way on another thread, so nothing of a transaction is
+  // touched here.
   virtual void didCommit() {}
+  // After a rollback, under the lock.
   virtual void didRollback() {}
 };
 

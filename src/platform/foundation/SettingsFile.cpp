@@ -43,4 +43,15 @@ SettingsFile::Read SettingsFile::read(const std::string& path, const std::functi
   return out;
 }
 
+bool SettingsFile::write(const std::string& path, const Value& value, PropertyList::Format format) {
+  const std::string bytes = PropertyList::serialize(value, format);
+  if (bytes.empty()) return false;
+  if (bytes.size() > kMaxBytes) {
+    OV_LOG_ERROR("%s is not written: its %zu bytes are over the %zu a settings file may hold; the file there is kept",
+                 path.c_str(), bytes.size(), kMaxBytes);
+    return false;
+  }
+  return AtomicFile::write(path, bytes);
+}
+
 }  // namespace ov

@@ -13,18 +13,23 @@
 //    it is left as it is and the caller uses the defaults for this run
 //    without writing over it.
 // Each case but the first two is logged once here; the caller tells the user.
+//
+// write() is the one way these files are written: it never writes what read()
+// would refuse as too large.
 
 #include <cstddef>
 #include <functional>
 #include <string>
 
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
 
 namespace ov {
 
 class SettingsFile {
  public:
-  // Settings are kilobytes; a file above this is not one of ours.
+  // Settings are kilobytes; a file above this is not one of ours. The limit
+  // of both reading and writing.
   static constexpr size_t kMaxBytes = size_t{16} << 20;
 
   enum class Outcome { Missing, Read, SetAside, Unreadable };
@@ -38,6 +43,12 @@ class SettingsFile {
   // `fits` answers whether a property list read from the file has the shape
   // its reader needs (a dictionary, a list of records...).
   static Read read(const std::string& path, const std::function<bool(const Value&)>& fits);
+
+  // Writes the value's property list over the file atomically. False when it
+  // cannot be written, or would be larger than kMaxBytes (logged): the next
+  // start would refuse it and lose every setting, so the file there is kept.
+  static bool write(const std::string& path, const Value& value,
+                    PropertyList::Format format = PropertyList::Format::Binary);
 };
 
 }  // namespace ov

@@ -107,7 +107,7 @@ SharedSettings::Outcome SharedSettings::update(const std::string& path,
     if (now.outcome == SettingsFile::Outcome::Unreadable) return Outcome::Failed;
     if (now.outcome == SettingsFile::Outcome::Read) onDisk = std::move(*now.value.dict());
   }
-  return PropertyList::writeFile(path, Value(merge(std::move(onDisk)))) ? Outcome::Written : Outcome::Failed;
+  return SettingsFile::write(path, Value(merge(std::move(onDisk)))) ? Outcome::Written : Outcome::Failed;
 }
 
 Dict SharedSettings::changedKeysOver(const Dict& base, const Dict& now, Dict onDisk) {

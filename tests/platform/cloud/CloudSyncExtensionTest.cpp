@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CloudTestSupport.h"
@@ -261,6 +264,65 @@ TEST_F(CloudSyncExtensionTest, WithTheCloudOffChangesStayPending) {
   put("n1", {{"a", 1}}, {});
   m_Ext->uploadQueue().drain();
   EXPECT_EQ(m_Ext->pendingChangeSets().size(), 1u);
+  EXPECT_TRUE(m_Errors.empty());
+}
+
+// A fetch of a page of 10,000 records from the server, stored in one
+// transaction as the sync manager stores it (each record tied to its key
+// and stored, nothing sent), again and again while the user marks objects on
+// other threads: every mark goes up. What the extension keeps for a
+// transaction is that transaction's alone: dropping it after the store's
+// lock was let go emptied the next transaction's under way (a mark stored
+// and never sent) or freed it under its hands (a crash).
+TEST_F(CloudSyncExtensionTest, EveryMarkMadeDuringALargeFetchGoesUp) {
+  constexpr int kPage = 10000, kChunk = 1000, kFetches = 4, kMarkers = 3, kMostMarks = 300;
+  for (int first = 0; first < kPage; first += kChunk) {
+    std::vector<CloudRecord> chunk;
+    for (int i = first; i < first + kChunk; ++i) chunk.push_back(record("page" + std::to_string(i), {{"fav", i % 2}}));
+    ASSERT_FALSE(save(*m_Cloud, std::move(chunk)).error);
+  }
+  m_Cloud->setPageSize(kPage + kMarkers * kMostMarks);
+  const Page page = fetchPage(*m_Cloud, ZoneID{"orvane"}, std::nullopt);
+  ASSERT_FALSE(page.error);
+  ASSERT_EQ(page.changed.size(), size_t{kPage});
+
+  std::atomic<bool> fetching{true};
+  std::vector<std::vector<std::string>> marks(kMarkers);
+  std::vector<std::thread> markers;
+  for (int t = 0; t < kMarkers; ++t)
+    markers.emplace_back([&, t] {
+      KeyValueConnection& mine = m_Db->newConnection("marker" + std::to_string(t));
+      for (int i = 0; i < kMostMarks && (fetching || i < 20); ++i) {
+        const std::string key = "mark" + std::to_string(t) + "-" + std::to_string(i);
+        auto item = std::make_shared<Item>(ov::Dict{{"fav", 1}});
+        if (mine.readWrite([&](ReadWriteTransaction& tx) { tx.setObject(item, key, "Items"); }))
+          marks[t].push_back(key);
+      }
+    });
+  KeyValueConnection& fetch = m_Db->newConnection("fetch");
+  for (int f = 0; f < kFetches; ++f)
+    EXPECT_TRUE(fetch.readWrite([&](ReadWriteTransaction& tx) {
+      for (const CloudRecord& r : page.changed) {
+        m_Ext->attachRecord(tx, r, r.recordID.recordName, "Items");
+        tx.setObject(std::make_shared<Item>(r.fields), r.recordID.recordName, "Items");
+      }
+    }));
+  fetching = false;
+  for (auto& t : markers) t.join();
+  settle();
+
+  EXPECT_TRUE(m_Ext->pendingChangeSets().empty());
+  std::set<std::string> inTheCloud;
+  for (const CloudRecord& r : fetchPage(*m_Cloud, ZoneID{"orvane"}, std::nullopt).changed)
+    inTheCloud.insert(r.recordID.recordName);
+  size_t made = 0, missing = 0;
+  for (const auto& mine : marks)
+    for (const std::string& key : mine) {
+      ++made;
+      missing += !inTheCloud.count(key);
+    }
+  EXPECT_EQ(missing, 0u) << "of " << made << " marks";
+  EXPECT_EQ(inTheCloud.size(), kPage + made) << "the page went nowhere: it came from the cloud";
   EXPECT_TRUE(m_Errors.empty());
 }
 
