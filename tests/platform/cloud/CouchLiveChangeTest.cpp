@@ -183,7 +183,7 @@ TEST(CouchLiveChange, AnIdleWatcherTellsOfAChangeWithinSeconds) {
     watcher->setLivePollSeconds(1);  // cut after 2 s
     Told told;
     watcher->subscribe(kLiveZone, told.callback());
-    std::this_thread::sleep_for(std::chrono::seconds(7));  // idle through three cuts
+    std::this_thread::sleep_for(std::chrono::seconds(10));  // idle through several cuts
     ASSERT_FALSE(save(*other, {record("ATTR1", {{"m_Favorite", 1}})}).error);
     EXPECT_TRUE(told.beyond(0, 6)) << "the change was not told";
     watcher->cancelAll();
