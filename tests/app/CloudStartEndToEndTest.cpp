@@ -1,7 +1,8 @@
 // The real program reaches the cloud server at every start: in a window on an
 // X server of the test's own (a tablet window, a portrait phone) as well as
-// headless. Before each start the user's folders hold a favourite made with
-// the cloud off, pending in the user database; the start counts once that
+// headless, and when another program holds the user database locked while it
+// starts. Before each start the user's folders hold a favourite made with the
+// cloud off, pending in the user database; the start counts once that
 // favourite is on the server.
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,8 +111,8 @@ class WindowStartProgram {
   int m_Status = 0;
 };
 
-// The favourite of M42 as the server holds it for `user`.
-bool serverHoldsFavourite(const std::string& user) {
+// Whether the server holds M42 for `user` with `mark` ("m_Favorite", "m_Viewed") set.
+bool serverHoldsMark(const std::string& user, const char* mark) {
   ov::HttpClient http;
   ov::HttpRequest get;
   get.url = ovtest::CouchServer::shared().url() + "/orvane-" + user + "-orvane/ATTR" + kWindowStartM42;
@@ -121,8 +123,8 @@ bool serverHoldsFavourite(const std::string& user) {
   const auto doc = nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
   if (doc.is_discarded()) return false;
   const auto& fields = doc.value("fields", nlohmann::json::object());
-  if (!fields.contains("m_Favorite")) return false;
-  const auto& value = fields["m_Favorite"].value("value", nlohmann::json());
+  if (!fields.contains(mark)) return false;
+  const auto& value = fields[mark].value("value", nlohmann::json());
   return value == "1" || value == 1;
 }
 
@@ -137,6 +139,43 @@ std::string foldersWithPendingFavourite(const std::string& home) {
   chooseCloud(home, user);
   return user;
 }
+
+bool serverHoldsFavourite(const std::string& user) { return serverHoldsMark(user, "m_Favorite"); }
+
+// Another process that holds `path` locked (BEGIN EXCLUSIVE) for `seconds`;
+// the constructor returns once it holds the lock.
+class StoreLocker {
+ public:
+  StoreLocker(const std::string& path, int seconds) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    m_Pid = ::fork();
+    if (m_Pid == 0) {
+      ::close(fds[0]);
+      sqlite3* db = nullptr;
+      if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+          sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        ::_exit(1);
+      if (::write(fds[1], "L", 1) != 1) ::_exit(1);
+      ::sleep(static_cast<unsigned>(seconds));
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    char c = 0;
+    m_Locked = m_Pid > 0 && ::read(fds[0], &c, 1) == 1;
+    ::close(fds[0]);
+  }
+  ~StoreLocker() {
+    if (m_Pid > 0) ::waitpid(m_Pid, nullptr, 0);
+  }
+  bool locked() const { return m_Locked; }
+
+ private:
+  pid_t m_Pid = -1;
+  bool m_Locked = false;
+};
 
 struct WindowStartCase {
   const char* name;
@@ -181,4 +220,34 @@ TEST(CloudWindowStart, EveryStartUploadsTheFavouriteStoredBeforeIt) {
     EXPECT_EQ(program.stop(), 0) << readWhole(home + "/err.txt");
     EXPECT_TRUE(std::filesystem::exists(home + "/data/orvane/UserInfo.sqlite"));
   }
+}
+
+// Another program holds the user database locked (BEGIN EXCLUSIVE) beyond the
+// store's busy time while the program starts, then lets go. The favourite
+// stored before the start and a mark made later in the run both reach the
+// server, and the user database keeps both.
+TEST(CloudWindowStart, AStoreLockedAtStartSynchronisesOnceItIsFree) {
+  ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
+  const std::string home = ovtest::makeTempDir("lockedstart");
+  const std::string user = foldersWithPendingFavourite(home);
+  const std::string store = home + "/data/orvane/UserInfo.sqlite";
+  ASSERT_TRUE(std::filesystem::exists(store));
+  {
+    StoreLocker locker(store, 12);
+    ASSERT_TRUE(locker.locked());
+    // Marks M42 viewed once it has launched and synchronised, then quits.
+    WindowStartProgram driver(OV_CLOUD_DRIVER, home, "", {kWindowStartM42, "viewed"});
+    EXPECT_EQ(driver.stop(false, 120), 0) << readWhole(home + "/err.txt");
+  }
+  EXPECT_NE(readWhole(home + "/err.txt").find("is kept out"), std::string::npos)
+      << "the lock was gone before the program opened the store: " << readWhole(home + "/err.txt");
+  EXPECT_TRUE(serverHoldsMark(user, "m_Favorite")) << readWhole(home + "/err.txt");
+  EXPECT_TRUE(serverHoldsMark(user, "m_Viewed")) << readWhole(home + "/err.txt");
+  // Started again, the store holds both marks.
+  WindowStartProgram again(OV_CLOUD_DRIVER, home, "", {kWindowStartM42});
+  EXPECT_EQ(again.stop(false, 120), 0);
+  const std::string out = readWhole(home + "/out.txt");
+  const size_t last = out.rfind("store ");
+  ASSERT_NE(last, std::string::npos) << out;
+  EXPECT_EQ(out.substr(last, out.find('\n', last) - last), "store favorite=1 viewed=1") << out;
 }
