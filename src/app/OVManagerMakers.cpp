@@ -48,7 +48,8 @@ void registerManagerMakers() {
   OVSupervisor::registerManagerMaker(Slot::SpaceflightManager, [] { OVSpaceflightManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::GestureManager, [] { OVGestureManager::getObject(); });
   OVSupervisor::registerManagerMaker(Slot::FavoritesManager, [] { OVFavoritesManager::getObject(true); });
-  // Made before the catalogue, which then starts the cloud manager as it opens.
+  // Made before the catalogue, which then starts the cloud manager as it opens; a catalogue the
+  // splash's layers opened ahead starts it when this manager is made.
   OVSupervisor::registerManagerMaker(Slot::AttributedObjectsManager,
                                      [] { OVAttributedObjectsManager::getObject(true); });
   // The cloud synchronisation asks the supervisor's monitor whether the network is there.

@@ -1,16 +1,25 @@
 #include "catalogue/DatabaseManager.h"
 
+#include <algorithm>
+
 #include "catalogue/OVAttributedObject.h"
 #include "catalogue/OVCloudSyncManager.h"
 #include "catalogue/OVStoreNotice.h"
 #include "core/OVNotificationName.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singleton.h"
 
 namespace {
+
+// The first retry of a cloud extension kept out comes after this; each
+// failed one doubles it, up to the longest.
+constexpr double kFirstAttachRetrySeconds = 2;
+constexpr double kLongestAttachRetrySeconds = 60;
 
 OVDatabaseRootObject* asRecord(ov::cloud::StoreObject& object) { return dynamic_cast<OVDatabaseRootObject*>(&object); }
 
@@ -32,6 +41,10 @@ DatabaseManager::DatabaseManager(const std::set<std::string>& collections) {
 }
 
 DatabaseManager::~DatabaseManager() {
+  m_Alive->store(false);
+  if (m_AttachRetry) m_AttachRetry->invalidate();
+  // A retry queued on the connection ends before the extension goes.
+  if (m_BGConnection) m_BGConnection->queue().drain();
   m_CloudExtension->stop();
   m_Database->setModifiedHandler(nullptr);
 }
@@ -49,12 +62,63 @@ void DatabaseManager::setupDatabase(const std::set<std::string>& collections) {
   m_BGConnection = &m_Database->newConnection("userdb.bg");
   m_UIConnection->beginLongLivedReadTransaction();
   m_Database->setModifiedHandler([this](const ov::Value& n) { databaseModified(n); });
+  if (!m_Attached) {
+    OV_LOG_ERROR("store: the cloud extension of %s is kept out (another program may hold the file); tried again",
+                 databasePath().c_str());
+    if (ov::RunLoop::main().isMainThread()) {
+      retryAttachingAfter(kFirstAttachRetrySeconds);
+    } else {
+      ov::dispatchMain([this, alive = m_Alive] {
+        if (alive->load()) retryAttachingAfter(kFirstAttachRetrySeconds);
+      });
+    }
+  }
 }
 
 void DatabaseManager::setupCloudExtension(const std::set<std::string>& collections) {
   m_CloudExtension = std::make_shared<ov::cloud::CloudSyncExtension>(recordHandler, mergeHandler, operationErrorHandler,
                                                                      "1", collections, m_Cloud);
-  m_Database->registerExtension(m_CloudExtension, kExtensionName);
+  m_Attached = m_Database->registerExtension(m_CloudExtension, kExtensionName);
+}
+
+bool DatabaseManager::attachCloudExtension() {
+  std::function<void()> later;
+  {
+    std::lock_guard<std::mutex> lock(m_AttachLock);
+    if (m_Attached) return true;
+    if (!m_Database->registerExtension(m_CloudExtension, kExtensionName)) return false;
+    m_Attached = true;
+    later = std::move(m_WhenAttached);
+  }
+  OV_LOG_INFO("store: the cloud extension of %s is set up now", databasePath().c_str());
+  // A commit starts the uploads of the change sets queued in the file.
+  m_BGConnection->readWrite([](ov::cloud::ReadWriteTransaction&) {});
+  if (later) ov::dispatchMain(std::move(later));
+  return true;
+}
+
+bool DatabaseManager::cloudExtensionAttachedOr(std::function<void()> later) {
+  std::lock_guard<std::mutex> lock(m_AttachLock);
+  if (m_Attached) return true;
+  m_WhenAttached = std::move(later);
+  return false;
+}
+
+void DatabaseManager::retryAttachingAfter(double seconds) {
+  if (m_AttachRetry) m_AttachRetry->invalidate();
+  m_AttachRetry = ov::RunLoop::main().scheduleTimer(seconds, false, [this, seconds, alive = m_Alive](ov::Timer&) {
+    if (!alive->load() || m_Attached) return;
+    // The try waits up to the busy time: on the connection's queue, not here.
+    m_BGConnection->queue().async([this, seconds, alive] {
+      if (!alive->load() || attachCloudExtension()) return;
+      if (m_Cloud->isAvailable())
+        OVStoreNotice::report(OVStoreNotice::Kind::NotSynchronised, databasePath(),
+                              ov::localized("another program holds it"));
+      ov::dispatchMain([this, seconds, alive] {
+        if (alive->load()) retryAttachingAfter(std::min(seconds * 2, kLongestAttachRetrySeconds));
+      });
+    });
+  });
 }
 
 // ==================================================================== hooks

@@ -13,12 +13,16 @@
 // first beats a pending local change of the same field; local changes of
 // other fields survive and are sent again.
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 
 #include "platform/cloud/CloudSyncExtension.h"
 #include "platform/cloud/KeyValueDatabase.h"
+#include "platform/foundation/Timer.h"
 
 class DatabaseManager {
  public:
@@ -53,6 +57,19 @@ class DatabaseManager {
   ov::cloud::KeyValueConnection& bgDatabaseConnection() { return *m_BGConnection; }
   const std::shared_ptr<ov::cloud::CloudDatabase>& cloud() const { return m_Cloud; }
 
+  // Whether the cloud extension watches the database's writes. Another
+  // program that holds the file locked beyond the busy time at opening keeps
+  // it out, and changes stored then would never go up: attaching is tried
+  // again before each user change (attachCloudExtension) and by itself after
+  // a growing delay; a retry that fails tells the user once. Attached late,
+  // the change sets queued in the file go up.
+  bool cloudExtensionAttached() const { return m_Attached.load(); }
+  // Attaches it if it is not (waiting up to the busy time); true once attached.
+  bool attachCloudExtension();
+  // True when attached; else false, and `later` runs on the main thread once
+  // the extension is attached.
+  bool cloudExtensionAttachedOr(std::function<void()> later);
+
   // The four hooks of the database.
   static ov::cloud::KeyValueHooks hooks();
 
@@ -71,10 +88,19 @@ class DatabaseManager {
  private:
   void setupDatabase(const std::set<std::string>& collections);
   void setupCloudExtension(const std::set<std::string>& collections);
+  // Main thread: tries to attach the extension again after `seconds`.
+  void retryAttachingAfter(double seconds);
 
   std::shared_ptr<ov::cloud::CloudDatabase> m_Cloud;
   std::unique_ptr<ov::cloud::KeyValueDatabase> m_Database;
   std::shared_ptr<ov::cloud::CloudSyncExtension> m_CloudExtension;
   ov::cloud::KeyValueConnection* m_UIConnection = nullptr;
   ov::cloud::KeyValueConnection* m_BGConnection = nullptr;
+
+  std::mutex m_AttachLock;
+  std::atomic<bool> m_Attached{false};
+  std::function<void()> m_WhenAttached;
+  ov::TimerHandle m_AttachRetry;  // main thread only
+  // Cleared when the manager goes: work queued for it does nothing then.
+  std::shared_ptr<std::atomic<bool>> m_Alive = std::make_shared<std::atomic<bool>>(true);
 };

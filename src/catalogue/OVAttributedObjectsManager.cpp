@@ -31,13 +31,16 @@ int64_t uuidOfRecordName(const std::string& name) {
 
 OVAttributedObjectsManager* OVAttributedObjectsManager::getObject(bool create) {
   using Instance = ov::Singleton<OVAttributedObjectsManager>;
-  return create ? &Instance::get([] { return new OVAttributedObjectsManager; }) : Instance::existing();
+  if (!create) return Instance::existing();
+  // The cloud manager is plugged into the catalogue once this manager hears
+  // the cloud's records: a catalogue opened before starts the cloud then.
+  return &Instance::get([] { return new OVAttributedObjectsManager; },
+                        [](OVAttributedObjectsManager&) { OVCloudManager::plugIntoCatalogue(); });
 }
 
 void OVAttributedObjectsManager::resetForTesting() { ov::Singleton<OVAttributedObjectsManager>::reset(); }
 
 OVAttributedObjectsManager::OVAttributedObjectsManager() {
-  OVCloudManager::plugIntoCatalogue();
   namespace N = OVNotificationName;
   m_Observer.observe({N::setFavorite, N::unsetFavorite, N::setAsViewed, N::unsetViewed, N::userChangedAttributes,
                       N::cloudRecordsChanged, N::viewedUpdated},

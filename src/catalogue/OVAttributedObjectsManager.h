@@ -18,7 +18,8 @@
 class OVAttributedObjectsManager {
  public:
   // The one manager, created on the first call with `create`; creating it
-  // lets the catalogue start the cloud manager when it opens.
+  // lets the catalogue start the cloud manager when it opens, or at once
+  // when the catalogue opened before (OVCloudManagerLink).
   static OVAttributedObjectsManager* getObject(bool create);
   static void resetForTesting();
 

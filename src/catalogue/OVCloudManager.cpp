@@ -49,6 +49,16 @@ void refillAttributeTable() {
   if (!records.empty()) OV_LOG_INFO("catalogue: %zu attribute rows made again from the user database", records.size());
 }
 
+// The user database's cloud extension came in after the start: the
+// synchronisation starts now, unless the program has ended its cloud work.
+void startSynchronisingLate() {
+  std::lock_guard<std::mutex> lock(g_CloudManagerLock);
+  DatabaseManager* db = DatabaseManager::sharedInstance();
+  if (!ov::Singleton<OVCloudManager>::existing() || !db || !db->cloudExtensionAttached()) return;
+  OV_LOG_INFO("cloud: the synchronisation starts now that the user database can be synchronised");
+  OVCloudSyncManager::initialize();
+}
+
 }  // namespace
 
 OVCloudManager* OVCloudManager::getObject(bool create) {
@@ -60,7 +70,11 @@ OVCloudManager* OVCloudManager::getObject(bool create) {
     // The synchronisation takes the user database's connection: this order.
     DatabaseManager::initialize({DatabaseManager::kFavoriteCollection, DatabaseManager::kAttributedObjectCollection});
     refillAttributeTable();
-    OVCloudSyncManager::initialize();
+    // A user database whose cloud extension is kept out (another program
+    // holds the file) synchronises nothing until the extension is in: what
+    // the cloud brings could not be tied to its records.
+    if (DatabaseManager::sharedInstance()->cloudExtensionAttachedOr(startSynchronisingLate))
+      OVCloudSyncManager::initialize();
     return manager;
   });
 }
@@ -122,6 +136,9 @@ void OVCloudManager::setAttributedObjectWith(const ov::Dict& record, const ov::D
   // with; a resume after the commit could release that hold and send the
   // same change set again before the conflict is merged.
   db->cloudExtension().resume();
+  // Kept out at start, the extension must watch this change, or it is
+  // stored and never sent.
+  const bool watched = db->attachCloudExtension();
   const bool stored = db->bgDatabaseConnection().readWrite([&](ov::cloud::ReadWriteTransaction& tx) {
     std::shared_ptr<OVAttributedObject> next;
     if (auto stored = std::dynamic_pointer_cast<OVAttributedObject>(
@@ -143,6 +160,9 @@ void OVCloudManager::setAttributedObjectWith(const ov::Dict& record, const ov::D
   if (!stored)
     OVStoreNotice::report(OVStoreNotice::Kind::NotStored, DatabaseManager::databasePath(),
                           ov::localized("it could not be written"));
+  else if (!watched && db->cloud()->isAvailable())
+    OVStoreNotice::report(OVStoreNotice::Kind::NotSynchronised, DatabaseManager::databasePath(),
+                          ov::localized("another program holds it"));
 }
 
 void OVCloudManager::removeAttributedObjectWith(const ov::Dict& record) {  // offered

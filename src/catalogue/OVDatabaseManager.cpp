@@ -70,6 +70,7 @@ void OVDatabaseManager::resetForTesting() {
     entry = std::exchange(databaseManagersEntry(), 0);
   }
   if (entry) ov::Singletons::noteGone(entry);
+  OVCloudManagerLink::forgetStart();
 }
 
 OVDatabaseManager::OVDatabaseManager(const std::string& filename)

@@ -48,7 +48,8 @@ class OVDatabaseManager {
   using Params = ov::catalogue::Params;
 
   // The manager of a catalogue file, created on the first request for the
-  // name; creating it starts the cloud manager (OVCloudManagerLink). The
+  // name; creating it starts the cloud manager (OVCloudManagerLink), or, when
+  // the cloud manager is not plugged in yet, has it start when it is. The
   // system uses only kCatalogueFilename.
   static OVDatabaseManager* getObjectFactory(const std::string& filename);
   // The manager of "OV_CONSOLIDATED_DATA.sql". The program calls it once at

@@ -39,6 +39,12 @@ std::string messageFor(OVStoreNotice::Kind kind, const std::string& file, const 
              ov::localized(
                  "They are kept on this computer and sent when the server answers again; this is tried again "
                  "by itself.");
+    case OVStoreNotice::Kind::NotSynchronised:
+      return ov::localized("Your favourites and marks cannot be sent to the cloud server for now") + " (" +
+             fileName(file) + ": " + detail + "). " +
+             ov::localized(
+                 "They are kept on this computer and sent once the file is free; this is tried again by "
+                 "itself.");
   }
   return {};
 }

@@ -12,10 +12,11 @@
 class OVStoreNotice {
  public:
   enum class Kind {
-    SetAside,    // damaged: kept aside under `detail`, a new one in use
-    InMemory,    // cannot be used now (`detail` says why): left as it is, this run keeps nothing
-    NotStored,   // a change was not written (`detail` says why)
-    CloudFailed  // the cloud server failed (`file` is its address; `detail` says how): changes wait here
+    SetAside,        // damaged: kept aside under `detail`, a new one in use
+    InMemory,        // cannot be used now (`detail` says why): left as it is, this run keeps nothing
+    NotStored,       // a change was not written (`detail` says why)
+    CloudFailed,     // the cloud server failed (`file` is its address; `detail` says how): changes wait here
+    NotSynchronised  // the store's changes cannot be sent for now (`detail` says why): kept, sent later
   };
   // `file` is the store's path; the message names its file name.
   static void report(Kind kind, const std::string& file, const std::string& detail);

@@ -295,6 +295,29 @@ TEST_F(CatalogueTest, OpeningTheCatalogueStartsTheCloudManagerOnce) {
   EXPECT_EQ(attr(workingCopy(), 10224, "favorite"), "1");
 }
 
+// A window's splash makes sky layers ahead, and they open the catalogue
+// before the launch step plugs the cloud manager in: the start they asked
+// for runs when the starter comes, once; a catalogue gone forgets it.
+TEST_F(CatalogueTest, ACatalogueOpenedBeforeTheStarterStartsTheCloudManagerWhenItComes) {
+  int starts = 0;
+  auto counting = [&] { ++starts; };
+  db();
+  EXPECT_EQ(starts, 0);
+  OVCloudManagerLink::setStarter(counting);
+  EXPECT_EQ(starts, 1);
+  OVCloudManagerLink::setStarter(counting);
+  db();
+  EXPECT_EQ(starts, 1);
+
+  OVCloudManagerLink::setStarter(nullptr);
+  OVDatabaseManager::resetForTesting();
+  db();
+  OVDatabaseManager::resetForTesting();
+  OVCloudManagerLink::setStarter(counting);
+  OVCloudManagerLink::setStarter(nullptr);
+  EXPECT_EQ(starts, 1) << "a start asked for by a catalogue that is gone";
+}
+
 // ---------------------------------------------------------------- threads
 
 // A write that arrives while another connection reads waits for the reader

@@ -18,6 +18,8 @@
 // with status 4.
 //
 // The cloud is whatever the user defaults choose ("cloudServer", "cloudUser").
+// With the cloud off the driver waits only for the mark to be stored: it stays
+// pending in the user database for a later start with a server.
 // Exit status: the program's, or 3 when the cloud never settled.
 
 #include <chrono>
@@ -34,6 +36,7 @@
 #include "catalogue/OVFavoritesManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
+#include "platform/cloud/CloudDatabase.h"
 #include "info/OVObjectDropdown.h"
 #include "info/OVInfoPickPopup.h"
 #include "info/OVSummmaryStripViewController.h"
@@ -44,8 +47,14 @@
 
 namespace {
 
+// No server chosen: nothing is sent and the synchronisation never settles.
+bool cloudOff() {
+  return std::dynamic_pointer_cast<ov::cloud::CloudOff>(ov::cloud::CloudDatabase::shared()) != nullptr;
+}
+
 // The launch fetch is over: the attribute table shows what the cloud had.
 bool launched() {
+  if (cloudOff()) return DatabaseManager::sharedInstance() != nullptr;
   OVCloudSyncManager* sync = OVCloudSyncManager::sharedInstance();
   return sync && !sync->needsCreateZone() && !sync->needsFetchRecordChangesAfterAppLaunch() &&
          !sync->fetchQueue().isSuspended();
@@ -91,6 +100,7 @@ bool settled() {
   OVCloudSyncManager* sync = OVCloudSyncManager::sharedInstance();
   DatabaseManager* db = DatabaseManager::sharedInstance();
   if (!sync || !db) return false;
+  if (cloudOff()) return true;
   return !sync->needsCreateZone() && !sync->needsFetchRecordChangesAfterAppLaunch() &&
          !sync->needsFetchRecordChanges() && !sync->needsRefetchMissedRecordIDs() && !sync->needsResume() &&
          !sync->fetchQueue().isSuspended() && db->cloudExtension().pendingChangeSets().empty();

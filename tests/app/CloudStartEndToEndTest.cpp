@@ -1,0 +1,253 @@
+// The real program reaches the cloud server at every start: in a window on an
+// X server of the test's own (a tablet window, a portrait phone) as well as
+// headless, and when another program holds the user database locked while it
+// starts. Before each start the user's folders hold a favourite made with the
+// cloud off, pending in the user database; the start counts once that
+// favourite is on the server.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/PropertyList.h"
+#include "platform/net/HttpClient.h"
+#include "support/CouchServer.h"
+#include "support/TestSupport.h"
+#include "support/XServer.h"
+
+namespace {
+
+constexpr char kWindowStartM42[] = "11976";
+
+// A cloud user of the test's own whose database name needs no escaping.
+std::string windowStartUser() {
+  static int next = 0;
+  return "winstart" + std::to_string(::getpid()) + "n" + std::to_string(next++);
+}
+
+// Writes the user's settings: the cloud on the test server as `user`, or off.
+void chooseCloud(const std::string& home, const std::string& user) {
+  std::filesystem::create_directories(home + "/config/orvane");
+  ov::Dict defaults;
+  if (!user.empty()) {
+    defaults["cloudServer"] = ovtest::CouchServer::shared().url();
+    defaults["cloudUser"] = user;
+  }
+  ASSERT_TRUE(ov::PropertyList::writeFile(home + "/config/orvane/defaults.plist", defaults));
+}
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The program (or the cloud driver) running in `home`'s folders, its output in
+// out.txt and err.txt there; `display` empty: no X server.
+class WindowStartProgram {
+ public:
+  WindowStartProgram(const std::string& binary, const std::string& home, const std::string& display,
+                     const std::vector<std::string>& args) {
+    m_Pid = ::fork();
+    if (m_Pid != 0) return;
+    if (!std::freopen((home + "/out.txt").c_str(), "a", stdout) ||
+        !std::freopen((home + "/err.txt").c_str(), "a", stderr))
+      ::_exit(126);
+    ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    if (display.empty()) {
+      ::unsetenv("DISPLAY");
+    } else {
+      ::setenv("DISPLAY", display.c_str(), 1);
+      ::setenv("SDL_VIDEODRIVER", "x11", 1);
+      ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    }
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(binary.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ~WindowStartProgram() { stop(); }
+
+  bool running() {
+    if (m_Pid <= 0) return false;
+    if (::waitpid(m_Pid, &m_Status, WNOHANG) == 0) return true;
+    m_Pid = -1;
+    return false;
+  }
+  // Waits for the end (SIGTERM first when `ask`); the exit status, -1 when it
+  // had to be killed.
+  int stop(bool ask = true, int seconds = 20) {
+    if (m_Pid <= 0) return exitStatus();
+    if (ask) ::kill(m_Pid, SIGTERM);
+    for (int i = 0; i < seconds * 20 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (running()) {
+      ::kill(m_Pid, SIGKILL);
+      ::waitpid(m_Pid, &m_Status, 0);
+      m_Pid = -1;
+      return -1;
+    }
+    return exitStatus();
+  }
+
+ private:
+  int exitStatus() const { return WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1; }
+  pid_t m_Pid = -1;
+  int m_Status = 0;
+};
+
+// Whether the server holds M42 for `user` with `mark` ("m_Favorite", "m_Viewed") set.
+bool serverHoldsMark(const std::string& user, const char* mark) {
+  ov::HttpClient http;
+  ov::HttpRequest get;
+  get.url = ovtest::CouchServer::shared().url() + "/orvane-" + user + "-orvane/ATTR" + kWindowStartM42;
+  get.connectTimeout = 2;
+  get.totalTimeout = 5;
+  const ov::HttpResponse answer = http.get(get);
+  if (!answer.ok) return false;
+  const auto doc = nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+  if (doc.is_discarded()) return false;
+  const auto& fields = doc.value("fields", nlohmann::json::object());
+  if (!fields.contains(mark)) return false;
+  const auto& value = fields[mark].value("value", nlohmann::json());
+  return value == "1" || value == 1;
+}
+
+// User folders holding a favourite of M42 made with the cloud off, then
+// pointed at the test server as a user of their own (the user's name).
+std::string foldersWithPendingFavourite(const std::string& home) {
+  chooseCloud(home, "");
+  WindowStartProgram driver(OV_CLOUD_DRIVER, home, "", {kWindowStartM42, "favorite"});
+  EXPECT_EQ(driver.stop(false, 120), 0) << readWhole(home + "/err.txt");
+  EXPECT_NE(readWhole(home + "/out.txt").find("store favorite=1"), std::string::npos) << readWhole(home + "/out.txt");
+  const std::string user = windowStartUser();
+  chooseCloud(home, user);
+  return user;
+}
+
+bool serverHoldsFavourite(const std::string& user) { return serverHoldsMark(user, "m_Favorite"); }
+
+// Another process that holds `path` locked (BEGIN EXCLUSIVE) for `seconds`;
+// the constructor returns once it holds the lock.
+class StoreLocker {
+ public:
+  StoreLocker(const std::string& path, int seconds) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    m_Pid = ::fork();
+    if (m_Pid == 0) {
+      ::close(fds[0]);
+      sqlite3* db = nullptr;
+      if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+          sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        ::_exit(1);
+      if (::write(fds[1], "L", 1) != 1) ::_exit(1);
+      ::sleep(static_cast<unsigned>(seconds));
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    char c = 0;
+    m_Locked = m_Pid > 0 && ::read(fds[0], &c, 1) == 1;
+    ::close(fds[0]);
+  }
+  ~StoreLocker() {
+    if (m_Pid > 0) ::waitpid(m_Pid, nullptr, 0);
+  }
+  bool locked() const { return m_Locked; }
+
+ private:
+  pid_t m_Pid = -1;
+  bool m_Locked = false;
+};
+
+struct WindowStartCase {
+  const char* name;
+  bool window;
+  std::vector<std::string> args;
+};
+
+}  // namespace
+
+// Every start reaches the server: the favourite stored before it goes up
+// within a bounded wait, in a tablet window, a portrait phone window and
+// headless. A window makes sky layers ahead while its splash shows, and they
+// open the catalogue before the launch step plugs the cloud in; the cloud
+// must start all the same.
+TEST(CloudWindowStart, EveryStartUploadsTheFavouriteStoredBeforeIt) {
+  ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
+  ovtest::XServer x("1280x1024x24");
+  ASSERT_TRUE(x.running()) << x.error();
+  // clang-format off
+  const std::vector<WindowStartCase> cases = {
+      {"tablet window 1", true, {"--size", "1024x768"}},
+      {"tablet window 2", true, {"--size", "1024x768"}},
+      {"tablet window 3", true, {"--size", "1024x768"}},
+      {"phone window",    true, {"--device", "phone", "--size", "390x844"}},
+      {"headless",        false, {"--headless", "--frames", "1000000", "--size", "64x48"}},
+  };
+  // clang-format on
+  for (const WindowStartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string home = ovtest::makeTempDir("windowstart");
+    const std::string user = foldersWithPendingFavourite(home);
+    ASSERT_FALSE(serverHoldsFavourite(user));
+    WindowStartProgram program(OV_ORVANE_BINARY, home, c.window ? x.display() : "", c.args);
+    bool uploaded = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!uploaded && program.running() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      uploaded = serverHoldsFavourite(user);
+    }
+    EXPECT_TRUE(uploaded) << "the start never reached the server; its log:\n" << readWhole(home + "/err.txt");
+    EXPECT_TRUE(program.running()) << readWhole(home + "/err.txt");
+    EXPECT_EQ(program.stop(), 0) << readWhole(home + "/err.txt");
+    EXPECT_TRUE(std::filesystem::exists(home + "/data/orvane/UserInfo.sqlite"));
+  }
+}
+
+// Another program holds the user database locked (BEGIN EXCLUSIVE) beyond the
+// store's busy time while the program starts, then lets go. The favourite
+// stored before the start and a mark made later in the run both reach the
+// server, and the user database keeps both.
+TEST(CloudWindowStart, AStoreLockedAtStartSynchronisesOnceItIsFree) {
+  ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
+  const std::string home = ovtest::makeTempDir("lockedstart");
+  const std::string user = foldersWithPendingFavourite(home);
+  const std::string store = home + "/data/orvane/UserInfo.sqlite";
+  ASSERT_TRUE(std::filesystem::exists(store));
+  {
+    StoreLocker locker(store, 12);
+    ASSERT_TRUE(locker.locked());
+    // Marks M42 viewed once it has launched and synchronised, then quits.
+    WindowStartProgram driver(OV_CLOUD_DRIVER, home, "", {kWindowStartM42, "viewed"});
+    EXPECT_EQ(driver.stop(false, 120), 0) << readWhole(home + "/err.txt");
+  }
+  EXPECT_NE(readWhole(home + "/err.txt").find("is kept out"), std::string::npos)
+      << "the lock was gone before the program opened the store: " << readWhole(home + "/err.txt");
+  EXPECT_TRUE(serverHoldsMark(user, "m_Favorite")) << readWhole(home + "/err.txt");
+  EXPECT_TRUE(serverHoldsMark(user, "m_Viewed")) << readWhole(home + "/err.txt");
+  // Started again, the store holds both marks.
+  WindowStartProgram again(OV_CLOUD_DRIVER, home, "", {kWindowStartM42});
+  EXPECT_EQ(again.stop(false, 120), 0);
+  const std::string out = readWhole(home + "/out.txt");
+  const size_t last = out.rfind("store ");
+  ASSERT_NE(last, std::string::npos) << out;
+  EXPECT_EQ(out.substr(last, out.find('\n', last) - last), "store favorite=1 viewed=1") << out;
+}
