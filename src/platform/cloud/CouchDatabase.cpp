@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/foundation/Log.h"
+#include "platform/net/LoggedAddress.h"
 
 namespace ov::cloud {
 
@@ -272,10 +273,10 @@ std::string CouchDatabase::refusalOf(const std::string& server) {
   if (curl_url_set(url, CURLUPART_URL, server.c_str(), 0) != CURLUE_OK ||
       curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
       curl_url_get(url, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
-    refusal = "the cloud server's address \"" + server + "\" is not an address";
+    refusal = "the cloud server's address \"" + loggedAddress(server) + "\" is not an address";
   } else if (std::string(scheme) == "http") {
     if (!isLoopback(host))
-      refusal = "the cloud server " + std::string(host) + " must be reached over https: plain http is refused";
+      refusal = "the cloud server " + loggedAddress(host) + " must be reached over https: plain http is refused";
   } else if (std::string(scheme) != "https") {
     refusal = "the cloud server's address must start with https://";
   }
@@ -336,6 +337,7 @@ CouchDatabase::Answer CouchDatabase::call(const std::string& method, const std::
     return a;
   }
   if (a.status == 401 || a.status == 403) {
+    m_CredentialsRead = false;  // read again before the next request: the user may have mended it
     a.error = CloudError::make(kNotAuthenticated, "the cloud server refused the user \"" + m_User + "\" (HTTP " +
                                                       std::to_string(a.status) + ")");
     return a;
@@ -824,11 +826,15 @@ void CouchDatabase::watch(std::string db) {
     m_WatchHttp = &http;
   }
   std::optional<std::string> credentials;
-  if (m_PasswordSource)
-    if (auto password = m_PasswordSource(m_Server, m_User)) credentials = m_User + ":" + *password;
+  bool readCredentials = true;  // again after a refusal
   std::string since = "now";
   double wait = 1;
   for (;;) {
+    if (readCredentials && m_PasswordSource) {
+      auto password = m_PasswordSource(m_Server, m_User);
+      credentials = password ? std::optional<std::string>(m_User + ":" + *password) : std::nullopt;
+    }
+    readCredentials = false;
     HttpRequest request;
     request.url = m_Server + "/" + db + "/_changes?feed=longpoll&limit=50&timeout=" +
                   std::to_string(static_cast<int>(kWatchPollSeconds * 1000)) + "&since=" + escapeURL(since);
@@ -870,6 +876,11 @@ void CouchDatabase::watch(std::string db) {
       }
     } else if (response.ok == false && response.status == 0 && response.error.find("timed out") != std::string::npos) {
       fine = true;  // the poll ran out with nothing new: ask again
+    } else if (response.status == 401 || response.status == 403) {
+      // Refused: the flow's fetch meets the refusal too and tells the user.
+      readCredentials = true;
+      std::lock_guard<std::mutex> lock(m_WatchLock);
+      if (!m_StopWatching && m_Changed) m_Changed();
     }
     std::unique_lock<std::mutex> lock(m_WatchLock);
     if (m_StopWatching) break;
