@@ -10,10 +10,12 @@
 #include "catalogue/OVStoreNotice.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
+#include "platform/cloud/CouchDatabase.h"
 #include "platform/kit/Application.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/UserDefaults.h"
 
 using namespace ov::cloud;
 
@@ -102,7 +104,15 @@ OVCloudSyncManager::OVCloudSyncManager() {
   // With the cloud off there is no flow: the user's data stays local and its
   // changes stay pending in the file.
   m_Enabled = m_Cloud->isAvailable();
-  if (!m_Enabled) return;
+  if (!m_Enabled) {
+    // A server address the back end refuses leaves the cloud off; the user
+    // hears why, not only the log.
+    const std::string server = ov::UserDefaults::standard().getString(CloudDatabase::kServerKey);
+    if (!server.empty())
+      if (const std::string refusal = CouchDatabase::refusalOf(server); !refusal.empty())
+        OVStoreNotice::report(OVStoreNotice::Kind::CloudRefused, {}, refusal);
+    return;
+  }
   namespace N = OVNotificationName;
   m_Observer.observe(
       {ov::kit::Application::didEnterBackgroundNotification, ov::kit::Application::willEnterForegroundNotification,
@@ -188,7 +198,9 @@ void OVCloudSyncManager::_createZone() {
       });
       continueCloudFlow();
     } else if (error.hasCode(kNotAuthenticated)) {
+      // Tried again later: the user may store the right password meanwhile.
       warnAboutAccount();
+      retryLater();
     } else {
       OV_LOG_INFO("cloud: the zone could not be made (error %d); tried again later", error.code);
     }
@@ -406,6 +418,10 @@ void OVCloudSyncManager::handleNetworkError() {
 }
 
 void OVCloudSyncManager::tellOfFailure(const CloudError& error) {
+  if (error.code == kNotAuthenticated) {
+    if (OVCloudSyncManager* sync = sharedInstance()) sync->warnAboutAccount();
+    return;
+  }
   switch (error.code) {
     case kNetworkFailure:
     case kServiceUnavailable:
@@ -438,9 +454,12 @@ void OVCloudSyncManager::handlePartialFailure() {
 void OVCloudSyncManager::handleNotAuthenticated() {
   m_NeedsResume = true;
   warnAboutAccount();
+  // The back end reads the password again before the next try.
+  retryLater();
 }
 
 void OVCloudSyncManager::warnAboutAccount() {
+  if (m_AccountTold.exchange(true)) return;
   ov::dispatchMain([] {
     std::function<void()> presenter;
     {
@@ -448,8 +467,11 @@ void OVCloudSyncManager::warnAboutAccount() {
       presenter = g_AccountAlert;
     }
     if (presenter) return presenter();
-    OVError::alert(ov::localized("You're not signed in to your cloud account."),
-                   ov::localized("You must be signed in for syncing to work."), ov::localized("OK"));
+    OVError::alertAfterOthers(
+        ov::localized("Cloud sign-in refused"),
+        ov::localized("The cloud server refused your user name or password, so your favourites and marks "
+                      "are not synchronised. They are kept on this computer; once the right password is "
+                      "in your keyring they are sent by themselves."));
   });
 }
 

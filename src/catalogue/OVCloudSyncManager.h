@@ -13,7 +13,10 @@
 // The flow runs one step at a time (continueCloudFlow): zone, fetch after
 // launch, refetch of missed records, fetch, resume. Cloud work runs on two
 // serial queues and the cloud database's threads, never on the main thread;
-// only the account alert goes to the main thread. Failed steps (fetches,
+// only the account alert goes to the main thread. The account alert (the
+// server refused the user name or password, whichever step met it) is shown
+// once a run, after any other alert on the screen; the step is tried again
+// after the retry delay, with the password read again. Failed steps (fetches,
 // uploads held for the network) are retried by continuing the whole flow
 // after a delay that doubles up to a bound. With the cloud off nothing runs.
 
@@ -72,9 +75,10 @@ class OVCloudSyncManager {
   void handleZoneNotFound();
   // Tells the user once a run, through the store notice, of a failure of the
   // server (down, refusing, failing, answering nonsense, the database gone);
-  // their changes wait here.
+  // their changes wait here. A refused user or password is the account alert.
   static void tellOfFailure(const ov::cloud::CloudError& error);
   void handleNotAuthenticated();
+  // The account alert, once a run.
   void warnAboutAccount();
   // Posts "cloudRecordsChanged" {"cloudRecordsChangedOrAdded", "cloudRecordsDeleted"}.
   void updateSQL(const std::optional<ov::Array>& changed, const std::optional<ov::Array>& deleted);
@@ -131,6 +135,7 @@ class OVCloudSyncManager {
   std::atomic<bool> m_NeedsFetchRecordChanges{false};
   std::atomic<bool> m_NeedsRefetchMissedRecordIDs{false};
   std::atomic<bool> m_LastFetchWasNoData{false};
+  std::atomic<bool> m_AccountTold{false};
 
   mutable std::mutex m_Lock;  // lastChangeSetUUID, the retry timer
   std::string m_LastChangeSetUUID;

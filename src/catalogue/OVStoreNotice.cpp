@@ -45,11 +45,18 @@ std::string messageFor(OVStoreNotice::Kind kind, const std::string& file, const 
              ov::localized(
                  "They are kept on this computer and sent once the file is free; this is tried again by "
                  "itself.");
+    case OVStoreNotice::Kind::CloudRefused:
+      return ov::localized(
+                 "Your favourites and marks are not synchronised: the cloud server's address cannot be used") +
+             " (" + detail + "). " +
+             ov::localized(
+                 "They are kept on this computer; correct the cloudServer setting and start again to synchronise "
+                 "them.");
   }
   return {};
 }
 
-void present(const std::string& message) {
+void present(OVStoreNotice::Kind kind, const std::string& message) {
   std::function<void(const std::string&)> presenter;
   {
     std::lock_guard<std::mutex> lock(g_Lock);
@@ -57,6 +64,8 @@ void present(const std::string& message) {
   }
   if (presenter)
     presenter(message);
+  else if (kind == OVStoreNotice::Kind::CloudFailed || kind == OVStoreNotice::Kind::CloudRefused)
+    OVError::alertAfterOthers(std::nullopt, message);
   else
     OVError::alert(std::nullopt, message, ov::localized("OK"));
 }
@@ -68,15 +77,15 @@ void OVStoreNotice::report(Kind kind, const std::string& file, const std::string
     std::lock_guard<std::mutex> lock(g_Lock);
     // A change not stored is told once a run, whichever store refused it.
     // So is a cloud failure, whatever failed.
-    const bool once = kind == Kind::NotStored || kind == Kind::CloudFailed;
+    const bool once = kind == Kind::NotStored || kind == Kind::CloudFailed || kind == Kind::CloudRefused;
     if (!g_Told.emplace(static_cast<int>(kind), once ? std::string() : file).second) return;
   }
   std::string message = messageFor(kind, file, detail);
   // The alert is a view: it is made on the main thread.
   if (ov::RunLoop::main().isMainThread())
-    present(message);
+    present(kind, message);
   else
-    ov::dispatchMain([message = std::move(message)] { present(message); });
+    ov::dispatchMain([kind, message = std::move(message)] { present(kind, message); });
 }
 
 void OVStoreNotice::setPresenter(std::function<void(const std::string&)> presenter) {  // offered

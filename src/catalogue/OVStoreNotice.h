@@ -4,7 +4,8 @@
 // was damaged and set aside, it could not be used now and the run keeps its
 // data in memory, or a change could not be written (a full disk). Each kind
 // is told once a run for each file, a change not written once a run; the
-// stores log every case.
+// stores log every case. The cloud's notices wait while another alert is up
+// (the first-run question, say) and show after it.
 
 #include <functional>
 #include <string>
@@ -12,11 +13,12 @@
 class OVStoreNotice {
  public:
   enum class Kind {
-    SetAside,        // damaged: kept aside under `detail`, a new one in use
-    InMemory,        // cannot be used now (`detail` says why): left as it is, this run keeps nothing
-    NotStored,       // a change was not written (`detail` says why)
-    CloudFailed,     // the cloud server failed (`file` is its address; `detail` says how): changes wait here
-    NotSynchronised  // the store's changes cannot be sent for now (`detail` says why): kept, sent later
+    SetAside,         // damaged: kept aside under `detail`, a new one in use
+    InMemory,         // cannot be used now (`detail` says why): left as it is, this run keeps nothing
+    NotStored,        // a change was not written (`detail` says why)
+    CloudFailed,      // the cloud server failed (`file` is its address; `detail` says how): changes wait here
+    NotSynchronised,  // the store's changes cannot be sent for now (`detail` says why): kept, sent later
+    CloudRefused      // the cloud server's address cannot be used (`detail` says why): the cloud stays off this run
   };
   // `file` is the store's path; the message names its file name.
   static void report(Kind kind, const std::string& file, const std::string& detail);

@@ -1,5 +1,10 @@
 #include "core/OVError.h"
 
+#include <deque>
+
+#include "core/OVAppDelegate.h"
+#include "platform/foundation/RunLoop.h"
+
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -20,7 +25,41 @@ Kept& kept() {
   return k;
 }
 
+// Alerts waiting for their turn (main thread only).
+struct Waiting {
+  std::deque<std::pair<std::optional<std::string>, std::string>> alerts;
+  ov::TimerHandle timer;
+};
+Waiting& waiting() {
+  static Waiting w;
+  return w;
+}
+
+bool mustWait() {
+  if (const OVAppDelegate* delegate = OVAppDelegate::delegate(); delegate && !delegate->hasLaunched()) return true;
+  return RNBlurModalView::anyUp();
+}
+
+void showWaiting() {
+  Waiting& w = waiting();
+  while (!w.alerts.empty() && !mustWait()) {
+    auto [title, message] = std::move(w.alerts.front());
+    w.alerts.pop_front();
+    OVError::alert(title, message, ov::localized("OK"));
+  }
+  if (w.alerts.empty() || (w.timer && w.timer->isValid())) return;
+  w.timer = ov::RunLoop::main().scheduleTimer(0.25, false, [](ov::Timer&) {
+    waiting().timer.reset();
+    showWaiting();
+  });
+}
+
 }  // namespace
+
+void OVError::alertAfterOthers(const std::optional<std::string>& title, const std::string& message) {
+  waiting().alerts.emplace_back(title, message);
+  showWaiting();
+}
 
 std::shared_ptr<RNBlurModalView> OVError::alert(const std::optional<std::string>& title, const std::string& message,
                                                 const std::string& cancelButtonTitle) {
@@ -77,4 +116,9 @@ std::shared_ptr<RNBlurModalView> OVError::alertWithRestart(OVPrefFlag flag) {  /
                          });
 }
 
-void OVError::resetForTesting() { kept() = Kept{}; }
+void OVError::resetForTesting() {
+  kept() = Kept{};
+  Waiting& w = waiting();
+  if (w.timer) w.timer->invalidate();
+  w = Waiting{};
+}

@@ -24,6 +24,11 @@ class OVError {
                                                 const std::string& cancelButtonTitle);
   // A box titled with the edition's name; the button text is not shown.
   static std::shared_ptr<RNBlurModalView> alert(const std::string& message, const std::string& buttonText);
+  // The same, shown once no other alert is up or on its way and the launch
+  // step has run (which may ask the first-run question): a notice that comes
+  // while the user is asked something waits its turn, in the order they came.
+  // Main thread.
+  static void alertAfterOthers(const std::optional<std::string>& title, const std::string& message);
   static std::shared_ptr<RNBlurModalView> clearAlert();
   // A kept box, shown again on every call with the texts of that call.
   static std::shared_ptr<RNBlurModalView> alertCustom(ov::kit::ViewController* controller, const std::string& title,

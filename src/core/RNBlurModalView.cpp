@@ -1,5 +1,7 @@
 #include "core/RNBlurModalView.h"
 
+#include <set>
+
 #include "core/FlatPillButton.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
@@ -43,6 +45,12 @@ std::shared_ptr<Label> makeLabel(const std::string& text, const char* font, int 
   return label;
 }
 
+// The layers asked to show and not hidden since (main thread only).
+std::set<const RNBlurModalView*>& asked() {
+  static std::set<const RNBlurModalView*> layers;
+  return layers;
+}
+
 }  // namespace
 
 RNBlurModalView::RNBlurModalView(Rect frame) : View(frame) {
@@ -60,7 +68,13 @@ RNBlurModalView::RNBlurModalView(Rect frame) : View(frame) {
                      });
 }
 
-RNBlurModalView::~RNBlurModalView() = default;
+RNBlurModalView::~RNBlurModalView() { asked().erase(this); }
+
+bool RNBlurModalView::anyUp() {
+  for (const RNBlurModalView* layer : asked())
+    if (layer->m_ShowPending || (layer->superview() && !layer->isHidden())) return true;
+  return false;
+}
 
 std::shared_ptr<View> RNBlurModalView::generateModalViewWithTitle(const std::string& title,
                                                                   const std::string& message) {
@@ -173,11 +187,14 @@ void RNBlurModalView::showWithDuration(double duration, double delay, unsigned o
   m_AnimationDelay = delay;
   m_AnimationOptions = options;
   m_Completion = std::move(completion);
+  asked().insert(this);
+  m_ShowPending = true;
   auto self = std::static_pointer_cast<RNBlurModalView>(shared_from_this());
   performAfterDelay(0.125, [self] { self->delayedShow(); });
 }
 
 void RNBlurModalView::delayedShow() {
+  m_ShowPending = false;
   if (m_IsVisible) return;
   auto host = m_ParentView.lock();
   if (!superview() && host) {
@@ -225,6 +242,7 @@ void RNBlurModalView::hideWithDuration(double duration, double delay, unsigned o
         if (self->m_BlurView) self->m_BlurView->removeFromSuperview();
         self->removeFromSuperview();
         self->m_IsVisible = false;
+        asked().erase(self.get());
         if (completion && hasSender) completion(title);
       });
 }

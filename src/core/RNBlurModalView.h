@@ -53,6 +53,10 @@ class RNBlurModalView : public ov::kit::View {
   void button1Clicked();
   void button2Clicked();
 
+  // Whether any alert is on the screen, or asked to show and about to: an
+  // alert that must not cover another waits while this holds.
+  static bool anyUp();
+
   bool isVisible() const { return m_IsVisible; }
   void setIsVisible(bool v) { m_IsVisible = v; }
   double animationDuration() const { return m_AnimationDuration; }
@@ -86,6 +90,7 @@ class RNBlurModalView : public ov::kit::View {
   std::shared_ptr<RNBlurView> m_BlurView;
   Completion m_Completion;
   bool m_IsVisible = false;
+  bool m_ShowPending = false;  // asked to show, not on the screen yet
   double m_AnimationDuration = 0.2, m_AnimationDelay = 0;
   unsigned m_AnimationOptions = 0;
   ov::ObserverToken m_Observer;

@@ -6,6 +6,7 @@
 #include "platform/cloud/CloudPassword.h"
 #include "platform/cloud/CouchDatabase.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/LoggedAddress.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace ov::cloud {
@@ -26,7 +27,7 @@ std::shared_ptr<CloudDatabase> CloudDatabase::shared() {
         g_Shared = std::make_shared<CloudOff>();
       } else {
         const std::string user = UserDefaults::standard().getString(kUserKey);
-        OV_LOG_INFO("cloud: the server %s as \"%s\"", server.c_str(), user.c_str());
+        OV_LOG_INFO("cloud: the server %s as \"%s\"", loggedAddress(server).c_str(), user.c_str());
         g_Shared = std::make_shared<CouchDatabase>(server, user.empty() ? "user" : user, lookUpCloudPassword);
       }
     } else {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/Log.h"
+#include "platform/net/LoggedAddress.h"
 
 namespace ov::cloud {
 namespace {
@@ -54,7 +55,7 @@ std::optional<std::string> lookUpCloudPassword(const std::string& server, const 
     return std::nullopt;
   }
   if (!password) {
-    OV_LOG_INFO("cloud: no password stored for \"%s\" on %s", user.c_str(), server.c_str());
+    OV_LOG_INFO("cloud: no password stored for \"%s\" on %s", user.c_str(), loggedAddress(server).c_str());
     return std::nullopt;
   }
   std::string out(password);

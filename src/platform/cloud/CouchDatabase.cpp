@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/foundation/Log.h"
+#include "platform/net/LoggedAddress.h"
 
 namespace ov::cloud {
 
@@ -400,10 +401,10 @@ std::string CouchDatabase::refusalOf(const std::string& server) {
   if (curl_url_set(url, CURLUPART_URL, server.c_str(), 0) != CURLUE_OK ||
       curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
       curl_url_get(url, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
-    refusal = "the cloud server's address \"" + server + "\" is not an address";
+    refusal = "the cloud server's address \"" + loggedAddress(server) + "\" is not an address";
   } else if (std::string(scheme) == "http") {
     if (!isLoopback(host))
-      refusal = "the cloud server " + std::string(host) + " must be reached over https: plain http is refused";
+      refusal = "the cloud server " + loggedAddress(host) + " must be reached over https: plain http is refused";
   } else if (std::string(scheme) != "https") {
     refusal = "the cloud server's address must start with https://";
   }
@@ -464,6 +465,7 @@ CouchDatabase::Answer CouchDatabase::call(const std::string& method, const std::
     return a;
   }
   if (a.status == 401 || a.status == 403) {
+    m_CredentialsRead = false;  // read again before the next request: the user may have mended it
     a.error = CloudError::make(kNotAuthenticated, "the cloud server refused the user \"" + m_User + "\" (HTTP " +
                                                       std::to_string(a.status) + ")");
     return a;
@@ -946,8 +948,8 @@ void CouchDatabase::watch(std::string db) {
     m_WatchHttp = &http;
   }
   std::optional<std::string> credentials;
-  if (m_PasswordSource)
-    if (auto password = m_PasswordSource(m_Server, m_User)) credentials = m_User + ":" + *password;
+  bool readCredentials = true;  // again after a refusal: the user may have mended the password
+  bool refused = false;         // the last request was refused (401, 403)
   const double pollSeconds = std::max(0.1, m_LivePollSeconds.load());
   // The worker's own cut of a poll: a server (or a proxy) may hold the answer
   // open past the time-out it was asked for.
@@ -972,6 +974,7 @@ void CouchDatabase::watch(std::string db) {
     HttpResponse response = http.send(request);
     Reply r;
     r.status = response.status;
+    refused = response.status == 401 || response.status == 403;
     if (response.ok)
       r.body = parseAnswer(response.body);
     else
@@ -995,6 +998,11 @@ void CouchDatabase::watch(std::string db) {
   double pause = 1;
   Clock::time_point lastPoll = Clock::now() - std::chrono::hours(1);
   for (;;) {
+    if (readCredentials && m_PasswordSource) {
+      auto password = m_PasswordSource(m_Server, m_User);
+      credentials = password ? std::optional<std::string>(m_User + ":" + *password) : std::nullopt;
+    }
+    readCredentials = false;
     bool fault = false, unreachable = false;
     if (!since || recheck) {
       // Where the feed stands: the database's identity and sequence.
@@ -1068,6 +1076,12 @@ void CouchDatabase::watch(std::string db) {
     if (!fault) {
       pause = 1;
       continue;
+    }
+    if (refused) {
+      // The flow's fetch meets the refusal too and tells the user; the
+      // password is read again before the next try.
+      readCredentials = true;
+      tell();
     }
     // Again after a pause that grows: to a minute for a server that answers
     // faults, less for one that does not answer at all, so the worker sees
