@@ -23,7 +23,9 @@
 #include "CloudStackFixture.h"
 #include "catalogue/OVStoreNotice.h"
 #include "core/OVNotificationName.h"
+#include "platform/cloud/CloudOff.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
 #include "support/FullDisk.h"
 #include "support/SettingsConditions.h"
 
@@ -218,6 +220,62 @@ TEST_F(StoreTest, ANewWorkingCopyGetsTheUsersMarksBackFromTheUserDatabase) {
     EXPECT_EQ(attributeRow(10224), "1/0");
     stopInstance();
   }
+}
+
+// A run that ended between the two writes of a mark (the user database's
+// first, then the attribute table's row), with the cloud off so that no
+// fetch brings the record back: the next start writes the table's rows from
+// the user database, which holds. A mark made and one taken away both show;
+// a row the user database has no record of stays; a start with the two in
+// step writes nothing.
+TEST_F(StoreTest, AStartBringsTheAttributeTableInStepWithTheUserDatabase) {
+  firstRunWithAFavourite();  // M31
+  auto startWithTheCloudOff = [&] {
+    ov::cloud::CloudDatabase::setShared(std::make_shared<ov::cloud::CloudOff>());
+    startInstance();
+    settle();
+  };
+  startWithTheCloudOff();
+  // The user database's write of a change alone, as a kill between the writes leaves it.
+  auto inTheUserDatabaseOnly = [&](int64_t uuid, int favourite) {
+    auto record = db().getDataWithUUID(uuid);
+    ASSERT_TRUE(record);
+    db().mergeWithAttributes(*record);
+    (*record)["favorite"] = favourite;
+    auto portable = OVFavoritesManager::createPortableDictionary(*record);
+    ASSERT_TRUE(portable);
+    OVCloudManager::getObject(true)->setAttributedObjectWith(*portable, *portable);
+  };
+  inTheUserDatabaseOnly(10300, 1);
+  inTheUserDatabaseOnly(10224, 0);
+  db().setAttributes(10400, ObjectRecord{{"favorite", 1}});  // a row from elsewhere
+  settle();
+  ASSERT_EQ(attributeRow(10300), "-");
+  ASSERT_TRUE(listedAsFavourite(10224));
+  ASSERT_TRUE(stored(10300) && stored(10224));
+  ASSERT_EQ(stored(10300)->favorite(), 1u);
+  ASSERT_EQ(stored(10224)->favorite(), 0u);
+  stopInstance();
+
+  startWithTheCloudOff();
+  EXPECT_TRUE(listedAsFavourite(10300));
+  EXPECT_FALSE(listedAsFavourite(10224));
+  EXPECT_TRUE(listedAsFavourite(10400)) << "kept: the user database has no record of it";
+  EXPECT_EQ(attributeRow(10300), "1/0");
+  EXPECT_EQ(attributeRow(10224), "0/0");
+  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT bestname FROM [attributed objects] WHERE uuid = 10300"),
+            ov::getString(*db().getDataWithUUID(10300), "bestname").value_or("?"));
+  stopInstance();
+
+  static int mended;
+  mended = 0;
+  ov::setLogSink(
+      [](ov::LogLevel, const std::string& line) { mended += line.find("attribute rows") != std::string::npos; });
+  startWithTheCloudOff();
+  ov::setLogSink(nullptr);
+  EXPECT_EQ(mended, 0) << "nothing to mend, nothing written";
+  EXPECT_TRUE(listedAsFavourite(10300));
+  EXPECT_FALSE(listedAsFavourite(10224));
 }
 
 // Changes that cannot be written (a full disk) are told once with the
