@@ -26,14 +26,18 @@ std::mutex g_CloudManagerLock;
 // database holding: a working copy made new this run has no rows of the
 // user's at all, and a run that ended between the two writes of one mark (the
 // user database's comes first) left the row as it was, for good when no
-// cloud change brings the record again. Only rows whose marks differ from the
-// user's records are written, so that a start with nothing to mend writes
-// nothing; rows of objects the user database holds no record of are kept.
+// cloud change brings the record again. Such a run did not end cleanly: after
+// a clean end nothing is read here. Only rows whose marks differ from the
+// user's records are written; rows of objects the user database holds no
+// record of are kept. The table is read before the user database: another
+// instance writing a mark meanwhile writes the user database first, so a
+// newer mark is never written over with an older one.
 void reconcileAttributeTable() {
   OVDatabaseManager* catalogue = OVDatabaseManager::existing();
   DatabaseManager* db = DatabaseManager::sharedInstance();
   if (!catalogue || !db) return;
   const bool madeNew = catalogue->takeNewAttributeTable();
+  if (!madeNew && catalogue->lastRunEndedCleanly()) return;
   using Marks = std::array<bool, 3>;  // favourite, viewed, locked
   std::unordered_map<int64_t, Marks> shown;
   if (!madeNew) {

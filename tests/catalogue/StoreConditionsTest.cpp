@@ -259,7 +259,8 @@ TEST_F(StoreTest, AStartBringsTheAttributeTableInStepWithTheUserDatabase) {
   ASSERT_TRUE(stored(10300) && stored(10224));
   ASSERT_EQ(stored(10300)->favorite(), 1u);
   ASSERT_EQ(stored(10224)->favorite(), 0u);
-  stopInstance();
+  stopInstance();  // as a kill leaves it: the working copy still marked in use
+  ASSERT_TRUE(fs::exists(workingCopy() + ".in-use"));
 
   startWithTheCloudOff();
   EXPECT_TRUE(listedAsFavourite(10300));
