@@ -343,7 +343,11 @@ void StoreTest::expectTheFavouriteShownReadOnly(
     const auto record = stored(10224);
     if (!listed) fail(1, "the list does not show the favourite");
     if (!record || record->favorite() != 1) fail(1, "the user database does not hold the favourite");
-    if (m_StoreNotices.empty()) fail(1, "the user is not told that changes cannot be kept");
+    bool told = false;
+    for (const std::string& notice : m_StoreNotices)
+      told |= notice.find("its folder cannot be written") != std::string::npos &&
+              notice.find("changes are not stored") != std::string::npos;
+    if (!told) fail(1, "the user is not told that the folder cannot be written and changes are not kept");
     ::_exit(0);
   }
   int status = 0;

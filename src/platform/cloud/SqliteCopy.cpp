@@ -1,5 +1,8 @@
 #include "platform/cloud/SqliteCopy.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/foundation/Log.h"
@@ -24,6 +27,12 @@ int copyFrom(const std::string& name, int flags, sqlite3* into) {
 }
 
 }  // namespace
+
+std::string unusableBecause(const std::string& path, const std::string& error) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  return ::access(folder.c_str(), W_OK) != 0 && errno != ENOENT ? "its folder cannot be written" : error;
+}
 
 std::string sqliteFileUri(const std::string& path, const std::string& query) {
   static const char kHex[] = "0123456789ABCDEF";

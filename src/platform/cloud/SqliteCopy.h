@@ -19,6 +19,12 @@ namespace ov::cloud {
 // have left and which is named in the log when there is one.
 int copyDatabaseFile(const std::string& path, sqlite3* into);
 
+// Why the database file at `path` cannot be used now, in the user's words:
+// "its folder cannot be written" where that is so (SQLite says only that the
+// database is read-only, or cannot be opened, when it cannot make its
+// companion files there), else `error` as it is.
+std::string unusableBecause(const std::string& path, const std::string& error);
+
 // The SQLite URI of a path ("file:" and the path, '%', '?' and '#' escaped),
 // with `query` after a '?' when not empty.
 std::string sqliteFileUri(const std::string& path, const std::string& query = {});
