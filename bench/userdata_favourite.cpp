@@ -87,4 +87,32 @@ void BM_FavouriteChangeWithServer(benchmark::State& state) {
 }
 BENCHMARK(BM_FavouriteChangeWithServer)->Unit(benchmark::kMillisecond);
 
+// A start of the user's stores (the catalogue's working copy, the user
+// database, the cloud off) in a folder whose user database holds 500 marked
+// objects, the attribute table in step with it. After a run that did not end
+// cleanly the start compares every record's marks with the table's rows and
+// writes none; after a clean end it reads neither.
+void BM_StartWithMarks(benchmark::State& state) {
+  ownFolder();
+  start(std::make_shared<ov::cloud::CloudOff>());
+  auto rows = OVDatabaseManager::getObject().loadDataFromDB("SELECT uuid FROM DSO LIMIT 500");
+  if (!rows || rows->size() < 500) return state.SkipWithError("the catalogue has too few objects");
+  for (const auto& row : *rows) {
+    auto record = OVDatabaseManager::getObject().getDataWithUUID(ov::getInt(row, "uuid").value_or(0));
+    if (!record) continue;
+    (*record)["favorite"] = 1;
+    ov::NotificationCenter::defaultCenter().post(OVNotificationName::userChangedAttributes,
+                                                 *OVFavoritesManager::createPortableDictionary(*record));
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (state.range(0) == 1) OVDatabaseManager::endRunCleanly();
+    state.ResumeTiming();
+    start(std::make_shared<ov::cloud::CloudOff>());
+  }
+  OVCloudManager::shutdown();
+}
+// 1: after a clean end; 0: after a run that did not end cleanly.
+BENCHMARK(BM_StartWithMarks)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,7 +1,10 @@
 #include "catalogue/OVCloudManager.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "catalogue/DatabaseManager.h"
 #include "catalogue/OVAttributedObject.h"
@@ -19,13 +22,33 @@ namespace {
 // runs into the other.
 std::mutex g_CloudManagerLock;
 
-// A working copy of the catalogue made new this run has no attribute rows:
-// the user's records give them back, so that the lists, the pick sidebar and
-// the favourites show the user's marks again.
-void refillAttributeTable() {
+// The attribute table agrees with the user database at start, the user
+// database holding: a working copy made new this run has no rows of the
+// user's at all, and a run that ended between the two writes of one mark (the
+// user database's comes first) left the row as it was, for good when no
+// cloud change brings the record again. Such a run did not end cleanly: after
+// a clean end nothing is read here. Only rows whose marks differ from the
+// user's records are written; rows of objects the user database holds no
+// record of are kept. The table is read before the user database: another
+// instance writing a mark meanwhile writes the user database first, so a
+// newer mark is never written over with an older one.
+void reconcileAttributeTable() {
   OVDatabaseManager* catalogue = OVDatabaseManager::existing();
   DatabaseManager* db = DatabaseManager::sharedInstance();
-  if (!catalogue || !db || !catalogue->takeNewAttributeTable()) return;
+  if (!catalogue || !db) return;
+  const bool madeNew = catalogue->takeNewAttributeTable();
+  if (!madeNew && catalogue->lastRunEndedCleanly()) return;
+  using Marks = std::array<bool, 3>;  // favourite, viewed, locked
+  std::unordered_map<int64_t, Marks> shown;
+  if (!madeNew) {
+    auto rows =
+        catalogue->loadDataFromDB("SELECT uuid, favorite, viewed, locked FROM [attributed objects] WHERE uuid > 0");
+    if (!rows) return;  // logged; the table is not written blind
+    for (const auto& row : *rows) {
+      auto mark = [&](const char* key) { return ov::getInt(row, key).value_or(0) != 0; };
+      shown[ov::getInt(row, "uuid").value_or(0)] = Marks{mark("favorite"), mark("viewed"), mark("locked")};
+    }
+  }
   std::vector<std::shared_ptr<OVAttributedObject>> records;
   db->bgDatabaseConnection().read([&](ov::cloud::ReadTransaction& tx) {
     for (const std::string& key : tx.keys(DatabaseManager::kAttributedObjectCollection))
@@ -33,7 +56,11 @@ void refillAttributeTable() {
               tx.object(key, DatabaseManager::kAttributedObjectCollection)))
         records.push_back(std::move(o));
   });
+  size_t written = 0;
   for (const auto& o : records) {
+    const auto uuid = static_cast<int64_t>(o->getObjectUUID());
+    const Marks marks{o->favorite() != 0, o->viewed() != 0, o->locked() != 0};
+    if (auto row = shown.find(uuid); row != shown.end() && row->second == marks) continue;
     ObjectRecord row{{"favorite", static_cast<int64_t>(o->favorite())},
                      {"viewed", static_cast<int64_t>(o->viewed())},
                      {"locked", static_cast<int64_t>(o->locked())},
@@ -44,9 +71,12 @@ void refillAttributeTable() {
     if (o->subclass()) row["subClass"] = *o->subclass();
     if (o->getShortDesc()) row["shortdesc"] = *o->getShortDesc();
     if (o->comboName()) row["comboname"] = *o->comboName();
-    catalogue->setAttributes(static_cast<int64_t>(o->getObjectUUID()), row);
+    catalogue->setAttributes(uuid, row);
+    ++written;
   }
-  if (!records.empty()) OV_LOG_INFO("catalogue: %zu attribute rows made again from the user database", records.size());
+  if (written > 0)
+    OV_LOG_INFO("catalogue: %zu attribute rows %s from the user database", written,
+                madeNew ? "made again" : "brought in step");
 }
 
 // The user database's cloud extension came in after the start: the
@@ -69,7 +99,7 @@ OVCloudManager* OVCloudManager::getObject(bool create) {
     auto manager = std::unique_ptr<OVCloudManager>(new OVCloudManager);
     // The synchronisation takes the user database's connection: this order.
     DatabaseManager::initialize({DatabaseManager::kFavoriteCollection, DatabaseManager::kAttributedObjectCollection});
-    refillAttributeTable();
+    reconcileAttributeTable();
     // A user database whose cloud extension is kept out (another program
     // holds the file) synchronises nothing until the extension is in: what
     // the cloud brings could not be tied to its records.

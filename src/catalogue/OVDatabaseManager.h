@@ -149,6 +149,8 @@ class OVDatabaseManager {
   // start, a damaged copy replaced, a copy in memory of the bundle's), so that
   // its attribute table holds none of the user's rows; answered once.
   bool takeNewAttributeTable() { return m_WorkingCopy.takeNewAttributeTable(); }
+  // Whether the last run over the working copy ended cleanly (see inUseMarkerPath).
+  bool lastRunEndedCleanly() const { return m_WorkingCopy.lastRunEndedCleanly(); }
 
   // "attributed objects" for star identifiers, "DSO" for deep-sky ones; any
   // other identifier is a programming error.

@@ -128,8 +128,9 @@ void WorkingCopy::copyDatabaseIntoDocumentsDirectory() {
   // may still be running; otherwise its outline is checked here and every
   // page once the first frame is on screen (checkThroughInBackground).
   const bool endedCleanly = !fs::exists(inUseMarkerPath(), ec) && !ec;
+  m_LastRunEndedCleanly = endedCleanly;
   const CatalogueFacts here = inspectCatalogue(working, true, endedCleanly ? Check::Outline : Check::Through);
-  if (!here.usable && !here.damaged) return useCopyInMemory(bundle, here.problem);
+  if (!here.usable && !here.damaged) return useCopyInMemory(bundle, ov::cloud::unusableBecause(working, here.problem));
   if (!here.usable && !alone) {
     // Damaged, but another instance has it open: it is set aside at a start
     // that has it alone; this run works on a copy in memory.

@@ -41,6 +41,9 @@ class WorkingCopy {
   void endRun();
   // Whether this run's copy was made new from the bundle; answered once.
   bool takeNewAttributeTable();
+  // Whether the run that used the working copy last ended cleanly (its
+  // marker was gone at this start); false when not known.
+  bool lastRunEndedCleanly() const { return m_LastRunEndedCleanly; }
 
  private:
   std::string m_DocumentsDirectory;
@@ -48,6 +51,7 @@ class WorkingCopy {
   sqlite3* m_Keeper = nullptr;  // held open: see keepWorkingCopyOpen
   std::string m_SessionUri;     // this run's copy in memory, when the working copy cannot be used
   bool m_NewAttributeTable = false;
+  bool m_LastRunEndedCleanly = false;
   bool m_MarkedInUse = false;
   WorkingCopyCheck m_Check;  // the background check (checkThroughInBackground)
 

@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +24,9 @@
 #include "CloudStackFixture.h"
 #include "catalogue/OVStoreNotice.h"
 #include "core/OVNotificationName.h"
+#include "platform/cloud/CloudOff.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
 #include "support/FullDisk.h"
 #include "support/SettingsConditions.h"
 
@@ -82,6 +85,9 @@ class StoreTest : public CloudStackTest {
     startInstance();
     settle();
   }
+
+  void expectTheFavouriteShownReadOnly(
+      const std::function<std::optional<std::string>(const std::string& folder)>& readOnly);
 };
 
 class StoreConditionsTest : public StoreTest, public ::testing::WithParamInterface<Row> {
@@ -220,6 +226,63 @@ TEST_F(StoreTest, ANewWorkingCopyGetsTheUsersMarksBackFromTheUserDatabase) {
   }
 }
 
+// A run that ended between the two writes of a mark (the user database's
+// first, then the attribute table's row), with the cloud off so that no
+// fetch brings the record back: the next start writes the table's rows from
+// the user database, which holds. A mark made and one taken away both show;
+// a row the user database has no record of stays; a start with the two in
+// step writes nothing.
+TEST_F(StoreTest, AStartBringsTheAttributeTableInStepWithTheUserDatabase) {
+  firstRunWithAFavourite();  // M31
+  auto startWithTheCloudOff = [&] {
+    ov::cloud::CloudDatabase::setShared(std::make_shared<ov::cloud::CloudOff>());
+    startInstance();
+    settle();
+  };
+  startWithTheCloudOff();
+  // The user database's write of a change alone, as a kill between the writes leaves it.
+  auto inTheUserDatabaseOnly = [&](int64_t uuid, int favourite) {
+    auto record = db().getDataWithUUID(uuid);
+    ASSERT_TRUE(record);
+    db().mergeWithAttributes(*record);
+    (*record)["favorite"] = favourite;
+    auto portable = OVFavoritesManager::createPortableDictionary(*record);
+    ASSERT_TRUE(portable);
+    OVCloudManager::getObject(true)->setAttributedObjectWith(*portable, *portable);
+  };
+  inTheUserDatabaseOnly(10300, 1);
+  inTheUserDatabaseOnly(10224, 0);
+  db().setAttributes(10400, ObjectRecord{{"favorite", 1}});  // a row from elsewhere
+  settle();
+  ASSERT_EQ(attributeRow(10300), "-");
+  ASSERT_TRUE(listedAsFavourite(10224));
+  ASSERT_TRUE(stored(10300) && stored(10224));
+  ASSERT_EQ(stored(10300)->favorite(), 1u);
+  ASSERT_EQ(stored(10224)->favorite(), 0u);
+  stopInstance();  // as a kill leaves it: the working copy still marked in use
+  ASSERT_TRUE(fs::exists(workingCopy() + ".in-use"));
+
+  startWithTheCloudOff();
+  EXPECT_TRUE(listedAsFavourite(10300));
+  EXPECT_FALSE(listedAsFavourite(10224));
+  EXPECT_TRUE(listedAsFavourite(10400)) << "kept: the user database has no record of it";
+  EXPECT_EQ(attributeRow(10300), "1/0");
+  EXPECT_EQ(attributeRow(10224), "0/0");
+  EXPECT_EQ(cattest::scalar(workingCopy(), "SELECT bestname FROM [attributed objects] WHERE uuid = 10300"),
+            ov::getString(*db().getDataWithUUID(10300), "bestname").value_or("?"));
+  stopInstance();
+
+  static int mended;
+  mended = 0;
+  ov::setLogSink(
+      [](ov::LogLevel, const std::string& line) { mended += line.find("attribute rows") != std::string::npos; });
+  startWithTheCloudOff();
+  ov::setLogSink(nullptr);
+  EXPECT_EQ(mended, 0) << "nothing to mend, nothing written";
+  EXPECT_TRUE(listedAsFavourite(10300));
+  EXPECT_FALSE(listedAsFavourite(10224));
+}
+
 // Changes that cannot be written (a full disk) are told once with the
 // standard alert; what was stored before stays, and nothing is set aside.
 TEST_F(StoreTest, AChangeThatCannotBeWrittenIsToldOnceAndNothingStoredIsLost) {
@@ -244,6 +307,57 @@ TEST_F(StoreTest, AChangeThatCannotBeWrittenIsToldOnceAndNothingStoredIsLost) {
   EXPECT_EQ(ovtest::setAsideCount(DatabaseManager::databasePath()), 0);
 }
 
+// In a child process with the user's data folder made read-only by
+// `readOnly` (which answers why it could not, or nothing), a start shows the
+// favourite the stores hold and the user database holds it. The child has
+// only the thread that forks: no thread of the stack may be left to join
+// there. The user database's file is as it was afterwards.
+void StoreTest::expectTheFavouriteShownReadOnly(
+    const std::function<std::optional<std::string>(const std::string& folder)>& readOnly) {
+  const std::string folder = fs::path(workingCopy()).parent_path().string();
+  for (const std::string& store : {workingCopy(), DatabaseManager::databasePath()}) {
+    ASSERT_TRUE(fs::exists(store));
+    ASSERT_FALSE(fs::exists(store + "-shm")) << "a clean quit leaves none";
+  }
+  const auto userDatabaseBefore = ov::AtomicFile::read(DatabaseManager::databasePath());
+  m_Cloud.reset();
+  ov::cloud::CloudDatabase::setShared(nullptr);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(120);  // a child that hangs ends, and the test fails
+    auto fail = [](int code, const std::string& what) {
+      std::fprintf(stderr, "child: %s (%s)\n", what.c_str(), std::strerror(errno));
+      std::fflush(stderr);
+      ::_exit(code);
+    };
+    if (auto why = readOnly(folder)) fail(2, *why);
+    const std::string probe = folder + "/probe";
+    if (::open(probe.c_str(), O_WRONLY | O_CREAT, 0600) >= 0) fail(2, "the folder is writable");
+    // A cloud that holds nothing: what shows is what the folder holds.
+    m_CloudUser = ovtest::uniqueUser("empty-cloud");
+    m_StoreNotices.clear();
+    restart();
+    const bool listed = listedAsFavourite(10224);
+    const auto record = stored(10224);
+    if (!listed) fail(1, "the list does not show the favourite");
+    if (!record || record->favorite() != 1) fail(1, "the user database does not hold the favourite");
+    bool told = false;
+    for (const std::string& notice : m_StoreNotices)
+      told |= notice.find("its folder cannot be written") != std::string::npos &&
+              notice.find("changes are not stored") != std::string::npos;
+    if (!told) fail(1, "the user is not told that the folder cannot be written and changes are not kept");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  ASSERT_NE(WEXITSTATUS(status), 2) << "the read-only folder could not be made (see the child's message)";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's message";
+  EXPECT_EQ(ov::AtomicFile::read(DatabaseManager::databasePath()), userDatabaseBefore);
+}
+
 // The user's data folder is read-only (a disk mounted so, a folder shared
 // read-only): the stores cannot be written and, as a clean quit leaves them,
 // have no shared-memory file beside them, which SQLite must make to read a
@@ -254,47 +368,47 @@ TEST_F(StoreTest, AChangeThatCannotBeWrittenIsToldOnceAndNothingStoredIsLost) {
 // read-only disk does.
 TEST_F(StoreTest, AReadOnlyDataFolderStillShowsTheStoredFavourites) {
   firstRunWithAFavourite();
-  const std::string folder = fs::path(workingCopy()).parent_path().string();
-  for (const std::string& store : {workingCopy(), DatabaseManager::databasePath()}) {
-    ASSERT_TRUE(fs::exists(store));
-    ASSERT_FALSE(fs::exists(store + "-shm")) << "a clean quit leaves none";
-  }
-  const auto userDatabaseBefore = ov::AtomicFile::read(DatabaseManager::databasePath());
-
-  // The child has only the thread that forks: no thread of the stack may be
-  // left to join there.
-  m_Cloud.reset();
-  ov::cloud::CloudDatabase::setShared(nullptr);
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::alarm(120);  // a child that hangs ends, and the test fails
-    auto fail = [](int code, const char* what) {
-      std::fprintf(stderr, "child: %s (%s)\n", what, std::strerror(errno));
-      std::fflush(stderr);
-      ::_exit(code);
-    };
-    if (::unshare(CLONE_NEWNS) != 0) fail(2, "no mount namespace");
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail(2, "mounts not made private");
-    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) fail(2, "no bind mount");
+  expectTheFavouriteShownReadOnly([](const std::string& folder) -> std::optional<std::string> {
+    if (::unshare(CLONE_NEWNS) != 0) return "no mount namespace";
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "mounts not made private";
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return "no bind mount";
     if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-      fail(2, "not remounted read-only");
-    const std::string probe = folder + "/probe";
-    if (::open(probe.c_str(), O_WRONLY | O_CREAT, 0600) >= 0 || errno != EROFS) fail(2, "the folder is writable");
-    // A cloud that holds nothing: what shows is what the folder holds.
-    m_CloudUser = ovtest::uniqueUser("empty-cloud");
-    restart();
-    const bool listed = listedAsFavourite(10224);
-    const auto record = stored(10224);
-    if (!listed) fail(1, "the list does not show the favourite");
-    if (!record || record->favorite() != 1) fail(1, "the user database does not hold the favourite");
-    ::_exit(0);
+      return "not remounted read-only";
+    return std::nullopt;
+  });
+}
+
+// The data folder is read-only by its permissions (mode 0555) for the user
+// who runs the program, not root: the folder the user's own or root's, the
+// stores the user's (private to them). SQLite cannot make the stores'
+// shared-memory files there and calls them read-only, not unopenable as on
+// a read-only disk: the run started empty. It shows the stored favourites
+// and tells that changes cannot be kept. Run as root, the child takes the
+// user "nobody" (65534) first.
+TEST_F(StoreTest, ADataFolderTheUserMayNotWriteStillShowsTheStoredFavourites) {
+  for (const bool theUsers : {true, false}) {
+    SCOPED_TRACE(theUsers ? "the user's folder" : "root's folder");
+    useServer();
+    firstRunWithAFavourite();
+    const bool root = ::geteuid() == 0;
+    const std::string home = fs::path(std::getenv("HOME")).string();
+    const std::string folder = fs::path(workingCopy()).parent_path().string();
+    if (root) {
+      // The user's home is theirs; every folder above it lets them through.
+      for (fs::path up = home; up.has_relative_path(); up = up.parent_path()) ::chmod(up.c_str(), 0755);
+      for (const auto& e : fs::recursive_directory_iterator(home))
+        ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+      ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+      if (!theUsers) ASSERT_EQ(::chown(folder.c_str(), 0, 0), 0);
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    expectTheFavouriteShownReadOnly([root](const std::string&) -> std::optional<std::string> {
+      if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        return "the user nobody cannot be taken";
+      return std::nullopt;
+    });
+    ::chmod(folder.c_str(), 0755);
+    if (root) ASSERT_EQ(::chown(home.c_str(), 0, 0), 0);
+    stopInstance();
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-  ASSERT_NE(WEXITSTATUS(status), 2) << "the read-only folder could not be made (see the child's message)";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's message";
-  EXPECT_EQ(ov::AtomicFile::read(DatabaseManager::databasePath()), userDatabaseBefore);
 }

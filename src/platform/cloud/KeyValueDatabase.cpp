@@ -131,6 +131,7 @@ void KeyValueDatabase::open() {
     m_Sqlite.close();
   }
   m_Opening = Opening::InMemory;
+  if (found == Found::Unusable && m_RegularFile) m_Problem = unusableBecause(m_Path, m_Problem);
   OV_LOG_ERROR(
       "store: %s cannot be used now (%s); it is left as it is and the user's data is kept in memory "
       "for this run",

@@ -1,5 +1,8 @@
 #include "platform/cloud/SqliteCopy.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/foundation/Log.h"
@@ -25,6 +28,12 @@ int copyFrom(const std::string& name, int flags, sqlite3* into) {
 
 }  // namespace
 
+std::string unusableBecause(const std::string& path, const std::string& error) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  return ::access(folder.c_str(), W_OK) != 0 && errno != ENOENT ? "its folder cannot be written" : error;
+}
+
 std::string sqliteFileUri(const std::string& path, const std::string& query) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string uri = "file:";
@@ -43,9 +52,11 @@ std::string sqliteFileUri(const std::string& path, const std::string& query) {
 
 int copyDatabaseFile(const std::string& path, sqlite3* into) {
   const int rc = copyFrom(path, SQLITE_OPEN_READONLY, into);
-  if ((rc & 0xff) != SQLITE_CANTOPEN) return rc;
+  if ((rc & 0xff) != SQLITE_CANTOPEN && (rc & 0xff) != SQLITE_READONLY) return rc;
   // The file opens but its shared-memory file cannot be made: it is in a
-  // folder nobody can write now, so nobody changes it while it is read.
+  // folder nobody can write now (a read-only disk: "cannot open"; a folder
+  // the user may not write, the file theirs or not: "read-only"), so nobody
+  // changes it while it is read.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return rc;
   const int immutable = copyFrom(sqliteFileUri(path, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, into);
