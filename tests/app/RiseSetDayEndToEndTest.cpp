@@ -125,8 +125,9 @@ TEST(RiseSetDayEndToEnd, PanesGiveTheRiseAndSetOfTheUsersOwnDay) {
       if (minutes < 0) return;  // none that day
       const std::optional<double> shown = clockMinutes(text);
       ASSERT_TRUE(shown) << what << ": " << text;
-      EXPECT_LE(minutesApart(*shown, minutes), tolerance)
-          << what << " shows " << text << ", the oracle " << int(minutes) / 60 << ":" << int(minutes) % 60;
+      char oracle[16];
+      std::snprintf(oracle, sizeof oracle, "%d:%02d", int(minutes) / 60, int(minutes) % 60);
+      EXPECT_LE(minutesApart(*shown, minutes), tolerance) << what << " shows " << text << ", the oracle " << oracle;
     };
 
     // The Sun and the Moon in their panes: "rise / set". Our times are for

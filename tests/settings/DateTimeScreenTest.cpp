@@ -276,7 +276,7 @@ TEST_F(DateTimeScreenLocal, SunriseAndSunsetAreThoseOfTheUsersOwnDay) {
       ASSERT_TRUE(tap(*screen->jumpControl().segmentButton(segment)));
       advance(0.5);
       const double expected = segment == 0 ? day.sunrise : day.sunset;
-      EXPECT_LT(std::fabs(getSkyDate().seconds - expected), 30)
+      EXPECT_LT(std::fabs(getSkyDate().seconds - expected), 20)
           << (segment == 0 ? "sunrise " : "sunset ") << (getSkyDate().seconds - day.midnight) / 3600
           << " h after local midnight, the oracle's " << (expected - day.midnight) / 3600;
     }
