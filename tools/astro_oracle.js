@@ -72,6 +72,56 @@ if (process.argv.includes('--sunriseset')) {
   process.exit(0);
 }
 
+// With --localday the rise and set of the user's own calendar day: at four
+// cities east and west of Greenwich, in the morning and in the evening of
+// their clocks, the first rise and set after the local midnight of that day
+// (its zone's clock, as tzdata has it) of the Sun and the Moon (upper limb,
+// 34' of refraction) and of Sirius (34'):
+//   NODE_PATH=/tmp/oracle/node_modules node tools/astro_oracle.js --localday > tests/app/data/local_day_riseset.tsv
+// Rows: localday zone moment_unix lat_deg lon_deg midnight_unix, then for
+// each body  event body rise_unix set_unix  ("none" for an event the day lacks).
+if (process.argv.includes('--localday')) {
+  const offsetMinutes = (zone, ms) => {
+    const text = new Intl.DateTimeFormat('en-US', {timeZone: zone, timeZoneName: 'shortOffset'}).format(new Date(ms));
+    const m = /GMT([+-])(\d+)(?::(\d+))?/.exec(text);
+    return m ? (m[1] === '-' ? -1 : 1) * (Number(m[2]) * 60 + Number(m[3] || 0)) : 0;
+  };
+  const localMidnight = (zone, ms) => {
+    const local = ms + offsetMinutes(zone, ms) * 60000;
+    const midnightLocal = Math.floor(local / 86400000) * 86400000;
+    let start = midnightLocal - offsetMinutes(zone, ms) * 60000;
+    return midnightLocal - offsetMinutes(zone, start) * 60000;
+  };
+  A.DefineStar(A.Body.Star1, 6.752477, -16.716117, 8.6);  // Sirius, J2000
+  const cases = [
+    // zone, local clock time, the city
+    ['Asia/Tokyo', Date.UTC(2012, 4, 20, 22, 30), 35.6895, 139.6917],       // 2012-05-21 07:30 JST
+    ['Asia/Tokyo', Date.UTC(2012, 4, 21, 12, 0), 35.6895, 139.6917],        // 21:00 JST
+    ['Australia/Sydney', Date.UTC(2012, 4, 20, 21, 30), -33.8688, 151.2093], // 2012-05-21 07:30 AEST
+    ['Australia/Sydney', Date.UTC(2012, 4, 21, 11, 0), -33.8688, 151.2093],  // 21:00 AEST
+    ['America/New_York', Date.UTC(2012, 4, 21, 11, 30), 40.7128, -74.006],  // 07:30 EDT
+    ['America/New_York', Date.UTC(2012, 4, 22, 1, 0), 40.7128, -74.006],    // 21:00 EDT
+    ['America/Los_Angeles', Date.UTC(2012, 4, 21, 14, 30), 34.0522, -118.2437], // 07:30 PDT
+    ['America/Los_Angeles', Date.UTC(2012, 4, 22, 4, 0), 34.0522, -118.2437],   // 21:00 PDT
+  ];
+  const rows = [];
+  for (const [zone, ms, lat, lon] of cases) {
+    const midnight = localMidnight(zone, ms);
+    rows.push(['localday', zone, ms / 1000, lat.toFixed(4), lon.toFixed(4), midnight / 1000].join('\t'));
+    const obs = new A.Observer(lat, lon, 0);
+    const t0 = A.MakeTime(new Date(midnight));
+    for (const [name, body] of [['sun', A.Body.Sun], ['moon', A.Body.Moon], ['sirius', A.Body.Star1]]) {
+      const when = (dir) => {
+        const t = A.SearchRiseSet(body, obs, dir, t0, 1);
+        return t && t.date.getTime() < midnight + 86400000 ? (t.date.getTime() / 1000).toFixed(0) : 'none';
+      };
+      rows.push(['event', name, when(+1), when(-1)].join('\t'));
+    }
+  }
+  process.stdout.write('# Made by tools/astro_oracle.js --localday with astronomy-engine\n' + rows.join('\n') + '\n');
+  process.exit(0);
+}
+
 if (process.argv.includes('--riseset2000')) {
   const J2000_ = 2451545.0;
   const t = (jd) => A.MakeTime(jd - J2000_);

@@ -24,6 +24,24 @@
 //
 //   NODE_PATH=/tmp/oracle/node_modules node tools/whatsup_oracle.js quarters > tests/info/data/moon_quarters.tsv
 //
+// With the argument "quarteryear" it writes the Moon's quarters through the
+// year 2041 (tests/info/data/moon_quarters_2041.tsv), each a row
+//   quarter n jd_ut phase_2d_before_deg phase_2d_after_deg
+// the last two the Moon's phase angle (ecliptic longitude less the Sun's,
+// geocentric) two days before and after.
+//
+//   NODE_PATH=/tmp/oracle/node_modules node tools/whatsup_oracle.js quarteryear > tests/info/data/moon_quarters_2041.tsv
+//
+// With the argument "firststart" it writes the places of the bodies at a
+// first start in three time zones (tests/app/data/first_sky_oracle.tsv): each
+// zone's principal city (its place in tzdata's zone1970.tab) at an evening
+// moment, a row
+//   start   case zone unix_seconds lat_deg lon_deg
+// followed by the bodies there
+//   body    case name az_deg el_deg
+//
+//   NODE_PATH=/tmp/oracle/node_modules node tools/whatsup_oracle.js firststart > tests/app/data/first_sky_oracle.tsv
+//
 // Every Julian date is taken as universal time, as the program does; the
 // observer stands at height 0. Azimuth (from north through east) and
 // elevation are geometric: no refraction. Rows, tab-separated:
@@ -85,6 +103,36 @@ if (process.argv[2] === 'quarters') {
     let q = A.SearchMoonQuarter(A.MakeTime(new Date(Date.UTC(year, 0, 1))));
     for (let i = 0; i < 8; ++i, q = A.NextMoonQuarter(q)) row('quarter', q.quarter, fmt(q.time.ut + J2000, 6));
   }
+  process.stdout.write(out.join('\n') + '\n');
+  process.exit(0);
+}
+
+if (process.argv[2] === 'quarteryear') {
+  let q = A.SearchMoonQuarter(A.MakeTime(new Date(Date.UTC(2041, 0, 1))));
+  for (; q.time.date.getUTCFullYear() === 2041; q = A.NextMoonQuarter(q))
+    row('quarter', q.quarter, fmt(q.time.ut + J2000, 6), fmt(A.MoonPhase(q.time.AddDays(-2)), 3),
+        fmt(A.MoonPhase(q.time.AddDays(2)), 3));
+  process.stdout.write(out.join('\n') + '\n');
+  process.exit(0);
+}
+
+if (process.argv[2] === 'firststart') {
+  const dms = (d, m, s) => d + m / 60 + s / 3600;
+  const starts = [
+    // zone, moment (UT), the zone's city as zone1970.tab places it
+    ['Asia/Tokyo', Date.UTC(2026, 11, 17, 11, 21), dms(35, 39, 16), dms(139, 44, 41)],       // 20:21 JST
+    ['America/New_York', Date.UTC(2026, 11, 18, 2, 0), dms(40, 42, 51), -dms(74, 0, 23)],     // 21:00 EST
+    ['Pacific/Auckland', Date.UTC(2026, 11, 17, 9, 30), -dms(36, 52, 0), dms(174, 46, 0)],   // 22:30 NZDT
+  ];
+  starts.forEach(([zone, ms, lat, lon], c) => {
+    row('start', c, zone, ms / 1000, fmt(lat, 6), fmt(lon, 6));
+    const observer = new A.Observer(lat, lon, 0);
+    const t = A.MakeTime(new Date(ms));
+    for (const b of bodies) {
+      const [, hor] = bodyPlace(b, t, observer);
+      row('body', c, b.toLowerCase(), fmt(hor.azimuth), fmt(hor.altitude));
+    }
+  });
   process.stdout.write(out.join('\n') + '\n');
   process.exit(0);
 }

@@ -10,9 +10,29 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 
+namespace {
+
+constexpr double kJDUnixEpochDay = 2440587.5;  // 1970 January 1, 0h UT
+
+// Into [0, 24) hours.
+double hourOfDay(double hours) { return hours - 24 * std::floor(hours / 24); }
+
+}  // namespace
+
 double riseAltitudeOf(std::string_view body) { return body == "sun" ? kSunRiseAltitude : kStarRiseAltitude; }
 
-bool getRiseSet(const Date_str& date, double& rise, double& set, double& riseAzimuth, double& setAzimuth, double lat,
+double localDayStart(double jd) {
+  auto offsetDays = [](double moment) { return getTimeZoneOffsetHours((moment - kJDUnixEpochDay) * 86400.0) / 24; };
+  // The local calendar day as a count of days whose whole numbers fall on
+  // local midnights (Julian dates of the local clock, less a half day).
+  const double localMidnight = std::floor(jd + offsetDays(jd) + 0.5) - 0.5;
+  // The offset of the moment, then the offset in force at that midnight (a
+  // change of daylight saving between them).
+  const double start = localMidnight - offsetDays(jd);
+  return localMidnight - offsetDays(start);
+}
+
+bool getRiseSet(double dayStart, double& rise, double& set, double& riseAzimuth, double& setAzimuth, double lat,
                 double longitude, double ra, double dec, double altitude) {
   rise = 1;
   set = 0;
@@ -37,14 +57,22 @@ bool getRiseSet(const Date_str& date, double& rise, double& set, double& riseAzi
   const double raHours = ra * kDegreesPerRadian / 15;
   auto day = [](double h) { return h - 24 * std::floor(h / 24); };
   const double lstRise = day(raHours - hours), lstSet = day(raHours + hours);
-  rise = localSiderealToUniversalTime(date, lstRise * kRadiansPerHour, -longitude);
-  set = localSiderealToUniversalTime(date, lstSet * kRadiansPerHour, -longitude);
-  rise = truncatedRemainder(rise, 24);
-  set = truncatedRemainder(set, 24);
+  // The Greenwich sidereal time at the day's start: the first moments after
+  // it at which the local sidereal time reaches the rise's and the set's.
+  Date_str start{};
+  fillDateStrGMT(start, (dayStart - kJDUnixEpochDay) * 86400.0);
+  const double startGST = hourOfDay(getGreenwichSiderealTime(start, start.gmt) * 24 / kTwoPiSingle);  // hours
+  auto after = [&](double lst) {
+    double gst = lst - longitude;
+    wrapAngle(gst);
+    return 0.99727 * hourOfDay(gst / kRadiansPerHour - startGST);  // sidereal hours to solar hours
+  };
+  rise = truncatedRemainder(after(lstRise * kRadiansPerHour), 24);
+  set = truncatedRemainder(after(lstSet * kRadiansPerHour), 24);
   return rise != 0;
 }
 
-void OVUtilsAngle::getRiseSetFormatted(const Date_str& date, const OVObserver& observer, double ra, double dec,
+void OVUtilsAngle::getRiseSetFormatted(double dayStart, const OVObserver& observer, double ra, double dec,
                                        std::string& riseString, std::string& setString, float* riseTime, float* setTime,
                                        double altitude) {
   // The wording is fixed for the run: looked up once (the clock asks every tick).
@@ -52,33 +80,28 @@ void OVUtilsAngle::getRiseSetFormatted(const Date_str& date, const OVObserver& o
   static const std::string never = ov::localized("Object never visible");
   static const std::string notApplicable = ov::localized("n/a");
   double rise = 0, set = 0, riseAz = 0, setAz = 0;
-  getRiseSet(date, rise, set, riseAz, setAz, observer.latitude, observer.longitude, ra, dec, altitude);
+  getRiseSet(dayStart, rise, set, riseAz, setAz, observer.latitude, observer.longitude, ra, dec, altitude);
   if (rise == kRiseAlwaysVisible || rise == kRiseNeverVisible) {
     riseString = rise == kRiseAlwaysVisible ? always : never;
     setString = notApplicable;
     return;
   }
 
-  // Local clock times, with the zone's offset on that day (daylight saving
-  // may differ from today's).
-  Date_str midnight{};
-  midnight.year = date.year;
-  midnight.month = date.month;
-  midnight.day = date.day;
-  const double unixMidnight = (getJulianDate(midnight) - 2440587.5) * 86400.0;
-  rise += getTimeZoneOffsetHours(unixMidnight + rise * 3600);
-  set += getTimeZoneOffsetHours(unixMidnight + set * 3600);
-  if (rise < 24) rise += 24;
-  if (set < 24) set += 24;
-  rise = truncatedRemainder(rise, 24);
-  set = truncatedRemainder(set, 24);
+  // Local clock times, with the zone's offset at each event (daylight saving
+  // may differ from today's, or change during the day).
+  const double unixStart = (dayStart - kJDUnixEpochDay) * 86400.0;
+  const double startHours = hourOfDay(unixStart / 3600);  // UT hours of the day's start
+  rise += startHours + getTimeZoneOffsetHours(unixStart + rise * 3600);
+  set += startHours + getTimeZoneOffsetHours(unixStart + set * 3600);
+  rise = hourOfDay(rise);
+  set = hourOfDay(set);
   if (riseTime) *riseTime = static_cast<float>(rise);
   if (setTime) *setTime = static_cast<float>(set);
   riseString = formatTimeOfDay(rise);
   setString = formatTimeOfDay(set);
 }
 
-void OVUtilsAngle::getRiseSetFormatted(ov::Dict& record, const Date_str& date,  // offered
+void OVUtilsAngle::getRiseSetFormatted(ov::Dict& record, double dayStart,  // offered
                                        const OVObserver& observer) {
   const std::optional<double> ra = ov::getDouble(record, "ra");
   const std::optional<double> dec = ov::getDouble(record, "dec");
@@ -87,7 +110,7 @@ void OVUtilsAngle::getRiseSetFormatted(ov::Dict& record, const Date_str& date,  
     return;
   }
   std::string riseText, setText;
-  getRiseSetFormatted(date, observer, static_cast<float>(*ra), static_cast<float>(*dec), riseText, setText, nullptr,
+  getRiseSetFormatted(dayStart, observer, static_cast<float>(*ra), static_cast<float>(*dec), riseText, setText, nullptr,
                       nullptr);
   record["rise_set_formatted"] = riseSetText(riseText, setText);
 }

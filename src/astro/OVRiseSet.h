@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "astro/Units.h"
-#include "core/Date_str.h"
 
 // A point of light rises and sets with 34' of refraction at the horizon; the
 // Sun's centre is 0.833 degree down when its upper limb touches the horizon
@@ -22,11 +21,22 @@ double riseAltitudeOf(std::string_view body);
 inline constexpr double kRiseAlwaysVisible = 1000.0;
 inline constexpr double kRiseNeverVisible = -1000.0;
 
-// Rise and set in hours of universal time in [0, 24) on the record's date and
-// their azimuths (radians, north through east), for latitude `lat` and
-// longitude `longitude` (radians, east positive). A direction that does not
-// cross the horizon gives rise = kRiseAlwaysVisible or kRiseNeverVisible with
-// set and azimuths 0. `altitude` is the standard altitude (radians) of the
-// direction at its rise and set. True when the rise is not 0.
-bool getRiseSet(const Date_str& date, double& rise, double& set, double& riseAzimuth, double& setAzimuth, double lat,
+// The start of the calendar day that holds the moment `jd` (a Julian date of
+// universal time) on the clocks of the program's time zone: that day's local
+// midnight as a Julian date of universal time, with the offset in force then
+// (a midnight that a clock change skips starts the day at the time after the
+// jump). Rise and set are given for this day: the events a user reads as
+// today's.
+double localDayStart(double jd);
+
+// Rise and set in hours after `dayStart` (a Julian date of universal time: the
+// day's start, such as localDayStart's, or 0h UT for a day of universal time)
+// in [0, 24): the first times after it that the direction stands at
+// `altitude`, and their azimuths (radians, north through east), for latitude
+// `lat` and longitude `longitude` (radians, east positive). A direction that
+// does not cross the horizon gives rise = kRiseAlwaysVisible or
+// kRiseNeverVisible with set and azimuths 0. `altitude` is the standard
+// altitude (radians) of the direction at its rise and set. True when the rise
+// is not 0.
+bool getRiseSet(double dayStart, double& rise, double& set, double& riseAzimuth, double& setAzimuth, double lat,
                 double longitude, double ra, double dec, double altitude = kStarRiseAltitude);

@@ -123,6 +123,51 @@ double sumMoonTerms(const MoonTerm (&terms)[N], bool sine, double D, double M, d
   return sum;
 }
 
+// The lunar series at `jde` (dynamical time): the Moon's geocentric apparent
+// ecliptic longitude and latitude (radians, true equinox of date) and its
+// distance in kilometres.
+struct MoonSeries {
+  double T = 0;  // Julian centuries from 1900.0
+  double lambda = 0, beta = 0, distanceKm = 0;
+};
+
+MoonSeries moonSeries(double jde) {
+  MoonSeries m;
+  const double T = m.T = (jde - 2415020.0) / 36525.0;
+  const double T2 = T * T;
+  const double d = jde - 2415020.0;
+
+  const double a1 = sinDeg(51.2 + 20.2 * T);
+  const double Om = 259.183275 - 360 * frac(d / 6798.363307) + (0.002078 + 0.0000022 * T) * T2;
+  const double a2 = 0.003964 * sinDeg(346.56 + 132.87 * T - 0.0091731 * T2);
+  const double a3 = Om + 275.05 - 2.3 * T;
+  const double sinOm = sinDeg(Om);
+
+  const double Lp = 270.434164 + 360 * frac(d / 27.32158213) - (0.001133 - 0.0000019 * T) * T2 + 0.000233 * a1 + a2 +
+                    0.001964 * sinOm;
+  const double M = 358.475833 + 360 * frac(d / 365.2596407) - (0.00015 + 0.0000033 * T) * T2 - 0.001778 * a1;
+  const double Mp = 296.104608 + 360 * frac(d / 27.55455094) + (0.009192 + 0.0000144 * T) * T2 + 0.000817 * a1 + a2 +
+                    0.002541 * sinOm;
+  const double D = 350.737486 + 360 * frac(d / 29.53058868) - (0.001436 - 0.0000019 * T) * T2 + 0.002011 * a1 + a2 +
+                   0.001964 * sinOm;
+  const double F = 11.250889 + 360 * frac(d / 27.21222039) - (0.003211 + 0.0000003 * T) * T2 + a2 - 0.024691 * sinOm -
+                   0.004328 * sinDeg(a3);
+  const double E = 1 - 0.002495 * T - 0.00000752 * T2;
+
+  // The apparent longitude: the series gives the mean equinox of date, and
+  // the obliquity below is the true one, so the nutation in longitude (up to
+  // 17") is added.
+  double nutationInObliquity = 0, nutationInLongitude = 0;
+  getNutation(nutationInObliquity, nutationInLongitude, T);
+  m.lambda =
+      reduceTurns((Lp + sumMoonTerms(kLongitude, true, D, M, Mp, F, E)) / kDegreesPerRadian + nutationInLongitude);
+  m.beta = sumMoonTerms(kLatitude, true, D, M, Mp, F, E) * (1 - 0.0004664 * cosDeg(Om) - 0.0000754 * cosDeg(a3)) /
+           kDegreesPerRadian;
+  const double parallax = 0.950724 + sumMoonTerms(kParallax, false, D, M, Mp, F, E);
+  m.distanceKm = 6378.14 / sinDeg(parallax);
+  return m;
+}
+
 }  // namespace
 
 void solveKeplerEquation(double& trueAnomaly, double& eccentricAnomaly, double M, double e) {
@@ -194,39 +239,8 @@ void getMoonLocation(double& x, double& y, double& z, double& rotation, double& 
                      const OVObserver& observer) {
   // The theory runs in dynamical time: the Moon moves half an arcsecond in a
   // second, so Delta T (a minute now, minutes by 2100) is far from small.
-  const double jde = dynamicalJulianDate(jd);
-  const double T = (jde - 2415020.0) / 36525.0;
-  const double T2 = T * T;
-  const double d = jde - 2415020.0;
-
-  const double a1 = sinDeg(51.2 + 20.2 * T);
-  const double Om = 259.183275 - 360 * frac(d / 6798.363307) + (0.002078 + 0.0000022 * T) * T2;
-  const double a2 = 0.003964 * sinDeg(346.56 + 132.87 * T - 0.0091731 * T2);
-  const double a3 = Om + 275.05 - 2.3 * T;
-  const double sinOm = sinDeg(Om);
-
-  const double Lp = 270.434164 + 360 * frac(d / 27.32158213) - (0.001133 - 0.0000019 * T) * T2 + 0.000233 * a1 + a2 +
-                    0.001964 * sinOm;
-  const double M = 358.475833 + 360 * frac(d / 365.2596407) - (0.00015 + 0.0000033 * T) * T2 - 0.001778 * a1;
-  const double Mp = 296.104608 + 360 * frac(d / 27.55455094) + (0.009192 + 0.0000144 * T) * T2 + 0.000817 * a1 + a2 +
-                    0.002541 * sinOm;
-  const double D = 350.737486 + 360 * frac(d / 29.53058868) - (0.001436 - 0.0000019 * T) * T2 + 0.002011 * a1 + a2 +
-                   0.001964 * sinOm;
-  const double F = 11.250889 + 360 * frac(d / 27.21222039) - (0.003211 + 0.0000003 * T) * T2 + a2 - 0.024691 * sinOm -
-                   0.004328 * sinDeg(a3);
-  const double E = 1 - 0.002495 * T - 0.00000752 * T2;
-
-  // The apparent longitude: the series gives the mean equinox of date, and
-  // the obliquity below is the true one, so the nutation in longitude (up to
-  // 17") is added.
-  double nutationInObliquity = 0, nutationInLongitude = 0;
-  getNutation(nutationInObliquity, nutationInLongitude, T);
-  const double lambda =
-      reduceTurns((Lp + sumMoonTerms(kLongitude, true, D, M, Mp, F, E)) / kDegreesPerRadian + nutationInLongitude);
-  const double beta = sumMoonTerms(kLatitude, true, D, M, Mp, F, E) *
-                      (1 - 0.0004664 * cosDeg(Om) - 0.0000754 * cosDeg(a3)) / kDegreesPerRadian;
-  const double parallax = 0.950724 + sumMoonTerms(kParallax, false, D, M, Mp, F, E);
-  const double distanceKm = 6378.14 / sinDeg(parallax);
+  const MoonSeries m = moonSeries(dynamicalJulianDate(jd));
+  const double T = m.T, lambda = m.lambda, beta = m.beta, distanceKm = m.distanceKm;
 
   double alpha = 0, delta = 0;
   eclipticToEquatorial(alpha, delta, T, beta, lambda);
@@ -246,4 +260,18 @@ void getMoonLocation(double& x, double& y, double& z, double& rotation, double& 
   x = distanceKm * std::cos(dec) * std::cos(ra);
   y = distanceKm * std::sin(dec);
   z = -distanceKm * std::cos(dec) * std::sin(ra);
+}
+
+double moonPhaseAngle(double jd) {
+  const double jde = dynamicalJulianDate(jd);
+  const MoonSeries moon = moonSeries(jde);
+  // The Sun's apparent longitude: the Earth's heliocentric one turned half
+  // a turn, with the nutation the Moon's longitude holds and the annual
+  // aberration (20.4898" at one astronomical unit).
+  double earthLongitude = 0, radius = 0;
+  getSunLocation(earthLongitude, radius, jde);
+  double nutationInObliquity = 0, nutationInLongitude = 0;
+  getNutation(nutationInObliquity, nutationInLongitude, moon.T);
+  const double sun = earthLongitude + M_PI + nutationInLongitude - 20.4898 / 3600 / kDegreesPerRadian / radius;
+  return reduceTurns(moon.lambda - sun);
 }

@@ -32,3 +32,9 @@ void getNutation(double& nutationInObliquity, double& nutationInLongitude, doubl
 
 // Mean obliquity of the ecliptic (radians), the J2000 polynomial.
 double eclipticObliquity(double jd);
+
+// The Moon's phase at `jd` (UT) as an angle in [0, 2pi): its geocentric
+// apparent ecliptic longitude less the Sun's, so 0 at new Moon, pi/2 at the
+// first quarter, pi at full Moon and 3pi/2 at the last quarter, the moments
+// the quarters are defined by.
+double moonPhaseAngle(double jd);

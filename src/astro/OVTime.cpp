@@ -149,7 +149,7 @@ double getLocalSiderealTime(const Date_str& record, double longitude) {
   return lst;
 }
 
-double siderealToUniversalTime(const Date_str& record, double gst) {
+double siderealToUniversalTime(const Date_str& record, double gst) {  // offered
   double B = 0, N = 0;
   siderealTerms(record, B, N);
   double T0 = N * 0.0657098 - B;
@@ -159,7 +159,7 @@ double siderealToUniversalTime(const Date_str& record, double gst) {
   return 0.99727 * H;
 }
 
-double localSiderealToUniversalTime(const Date_str& record, double lst, double minusLongitude) {
+double localSiderealToUniversalTime(const Date_str& record, double lst, double minusLongitude) {  // offered
   double gst = lst + minusLongitude;
   wrapAngle(gst);
   return siderealToUniversalTime(record, gst);

@@ -51,17 +51,18 @@ class OVUtilsAngle {
   // is written without a viewpoint.
   static void getLookAngle(double& az, double& el, double& ra, double& dec);
 
-  // Rise and set texts (local clock times) on the calendar date `date` for
-  // `observer` (its latitude and longitude) of the direction (ra, dec) of date
-  // in radians; defined with the rise and set computation. `altitude`: the
+  // Rise and set texts (local clock times) of the day starting at `dayStart`
+  // (a Julian date of universal time; the user's day is localDayStart's of the
+  // sky date) for `observer` (its latitude and longitude) of the direction
+  // (ra, dec) of date in radians; defined with the rise and set computation. `altitude`: the
   // standard altitude (radians) at the rise and set, a star's (-34') unless
   // given (the Sun's: kSunRiseAltitude).
-  static void getRiseSetFormatted(const Date_str& date, const OVObserver& observer, double ra, double dec,
+  static void getRiseSetFormatted(double dayStart, const OVObserver& observer, double ra, double dec,
                                   std::string& riseString, std::string& setString, float* riseTime, float* setTime,
                                   double altitude = kStarRiseAltitude);
   // The same for the record's "ra" and "dec" (radians of date), written to its
   // "rise_set_formatted".
-  static void getRiseSetFormatted(ov::Dict& record, const Date_str& date, const OVObserver& observer);
+  static void getRiseSetFormatted(ov::Dict& record, double dayStart, const OVObserver& observer);
   // The one rise-and-set text of the screens: "rise / set", or the rise text
   // alone when the set is "n/a" (the rise then says always or never visible).
   static std::string riseSetText(const std::string& rise, const std::string& set);

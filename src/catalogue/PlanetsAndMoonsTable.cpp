@@ -107,25 +107,20 @@ void PlanetsAndMoonsTable::putText(size_t index, Written key, std::string_view t
   ::putText(written(index, key), text);
 }
 
-void PlanetsAndMoonsTable::placeAtEvent(const Date_str& date, double lat, double longitude, const std::string& name,
+void PlanetsAndMoonsTable::placeAtEvent(double dayStart, double lat, double longitude, const std::string& name,
                                         const std::string& parent, bool rising, double& ra, double& dec) {
-  Date_str midnight{};
-  midnight.year = date.year;
-  midnight.month = date.month;
-  midnight.day = date.day;
-  const double day = getJulianDate(midnight);
   const OVObserver observer{lat, longitude, 0.0};
   double last = -1;
   // Each step moves the time by a few per cent of the last step's change.
   for (int step = 0; step < 4; ++step) {
     double rise = 0, set = 0, riseAzimuth = 0, setAzimuth = 0;
-    getRiseSet(date, rise, set, riseAzimuth, setAzimuth, lat, longitude, ra, dec, riseAltitudeOf(name));
+    getRiseSet(dayStart, rise, set, riseAzimuth, setAzimuth, lat, longitude, ra, dec, riseAltitudeOf(name));
     if (rise == kRiseAlwaysVisible || rise == kRiseNeverVisible) break;
     const double hours = rising ? rise : set;
     if (std::fabs(hours - last) < 1.0 / 3600) break;
     last = hours;
     double r = ra, d = dec;
-    if (!getEquLocation(name, parent, r, d, day + hours / 24, observer)) break;
+    if (!getEquLocation(name, parent, r, d, dayStart + hours / 24, observer)) break;
     ra = r;
     dec = d;
   }
@@ -160,8 +155,6 @@ void PlanetsAndMoonsTable::writeDistanceKeys(ObjectRecord& r, bool isMoon, doubl
 }
 
 void PlanetsAndMoonsTable::update() {
-  Date_str date;
-  getSkyDateStr(date);
   // Distances come from the 3-D scene: without a main viewpoint, a scene or
   // its Earth no record gets per-date keys (and positions are not worth
   // computing).
@@ -173,12 +166,17 @@ void PlanetsAndMoonsTable::update() {
     // The sky's date and the user's place, read once for every row.
     const double jd = getAstroJulianDate();
     const OVObserver observer = currentObserver();
-    const RiseSetKey key{true,
-                         date.year,
-                         date.month,
-                         date.day,
-                         static_cast<float>(observer.latitude),
-                         static_cast<float>(observer.longitude)};
+    // The user's day of the clock's calendar date record.
+    Date_str date;
+    getSkyDateStr(date);
+    const double moment = getJulianDate(date) + date.sec / 86400.0;
+    if (!(moment >= m_DayStart && moment < m_DayEnd)) {
+      // The next day starts within 26 hours whatever daylight saving does.
+      m_DayStart = localDayStart(moment);
+      m_DayEnd = localDayStart(m_DayStart + 26.0 / 24);
+    }
+    const double dayStart = m_DayStart;
+    const RiseSetKey key{true, dayStart, static_cast<float>(observer.latitude), static_cast<float>(observer.longitude)};
     for (size_t index = 0; index < m_Rows.size(); ++index) {
       RowFacts& facts = m_Facts[index];
       const std::string& name = facts.name;
@@ -204,16 +202,17 @@ void PlanetsAndMoonsTable::update() {
         float riseTime = 0, setTime = 0;
         if (!facts.fromScene) {
           double riseRA = ra, riseDec = dec, setRA = ra, setDec = dec;
-          placeAtEvent(date, key.lat, key.longitude, name, facts.parent, true, riseRA, riseDec);
-          placeAtEvent(date, key.lat, key.longitude, name, facts.parent, false, setRA, setDec);
+          placeAtEvent(dayStart, key.lat, key.longitude, name, facts.parent, true, riseRA, riseDec);
+          placeAtEvent(dayStart, key.lat, key.longitude, name, facts.parent, false, setRA, setDec);
           const double altitude = riseAltitudeOf(name);
-          OVUtilsAngle::getRiseSetFormatted(date, observer, riseRA, riseDec, m_Rise, m_Set, &riseTime, &setTime,
+          OVUtilsAngle::getRiseSetFormatted(dayStart, observer, riseRA, riseDec, m_Rise, m_Set, &riseTime, &setTime,
                                             altitude);
           float unused = 0;
-          OVUtilsAngle::getRiseSetFormatted(date, observer, setRA, setDec, m_Other, m_Set, &unused, &setTime, altitude);
+          OVUtilsAngle::getRiseSetFormatted(dayStart, observer, setRA, setDec, m_Other, m_Set, &unused, &setTime,
+                                            altitude);
           facts.riseSet = key;
         } else {
-          OVUtilsAngle::getRiseSetFormatted(date, observer, ra, dec, m_Rise, m_Set, &riseTime, &setTime);
+          OVUtilsAngle::getRiseSetFormatted(dayStart, observer, ra, dec, m_Rise, m_Set, &riseTime, &setTime);
         }
         m_Joined.assign(m_Rise).append(" / ").append(m_Set);
         putText(index, kRiseSet, m_Joined);

@@ -44,13 +44,14 @@ class PlanetsAndMoonsTable {
   static void writeDistanceKeys(ObjectRecord& record, bool isMoon, double distance, uint64_t tick);
 
   // The engine's place (right ascension and declination of date, radians)
-  // of a body at its rise (rising) or set on the date, for latitude and
+  // of a body at its rise (rising) or set on the day starting at `dayStart`
+  // (a Julian date of universal time, as getRiseSet takes it), for latitude and
   // longitude in radians (east positive): the time the place now gives is
   // refined with the place at that time, until it settles (the Moon moves
   // half a degree an hour). The place is left as given when the body does
   // not cross the horizon. The Moon is seen from that place (topocentric). The
   // sky's date is neither read nor moved.
-  static void placeAtEvent(const Date_str& date, double lat, double longitude, const std::string& name,
+  static void placeAtEvent(double dayStart, double lat, double longitude, const std::string& name,
                            const std::string& parent, bool rising, double& ra, double& dec);
 
  private:
@@ -82,11 +83,11 @@ class PlanetsAndMoonsTable {
     kWrittenCount
   };
   static const std::array<std::string_view, kWrittenCount> kWrittenKeys;
-  // A day and place (rise and set of the bodies the engine places change
-  // only with those).
+  // A day (its start, a Julian date of universal time) and place (rise and
+  // set of the bodies the engine places change only with those).
   struct RiseSetKey {
     bool computed = false;
-    int year = 0, month = 0, day = 0;
+    double dayStart = 0;
     float lat = 0, longitude = 0;
     bool operator==(const RiseSetKey&) const = default;
   };
@@ -113,6 +114,9 @@ class PlanetsAndMoonsTable {
   ov::Value& written(size_t index, Written key);
   void putText(size_t index, Written key, std::string_view text);
   uint64_t m_Tick = 0;
+  // The user's local day that holds the sky date, [start, end) in Julian
+  // dates of universal time: found again only when the date leaves it.
+  double m_DayStart = 0, m_DayEnd = 0;
   // Texts of the refresh, kept so that their buffers are reused each tick.
   std::string m_Rise, m_Set, m_Other, m_Joined;
 };

@@ -7,6 +7,7 @@
 #include "core/OVCommandManager.h"
 #include "core/OVDisplayManagerLink.h"
 #include "core/OVNotificationName.h"
+#include "core/OVDefaultPlace.h"
 #include "core/OVPrefs.h"
 #include "core/OVPrefsManager.h"
 #include "core/OVState.h"
@@ -145,7 +146,10 @@ void OVSupervisor::initEverything() {
   // The sky's date before anything is made or drawn: until the first tick
   // the engine would still hold whatever date it had (its placeholder, or
   // an earlier start's in the same process), and a picture drawn at launch
-  // would be taken for one of that date.
+  // would be taken for one of that date. The place comes first: the sidereal
+  // time placed with the date is that of the place, and at a first start the
+  // time zone's city is stored only now.
+  storeDefaultPlace();
   placeSkyDate();
   stopClock();
   m_DateUpdateInterval = 0.03;

@@ -22,22 +22,22 @@ std::optional<OVInfoPosition::Place> OVInfoPosition::placeOfDate(const SkyObject
   return p;
 }
 
-OVInfoPosition::RiseSet OVInfoPosition::riseSet(const SkyObject& object, const Date_str& date) {
+OVInfoPosition::RiseSet OVInfoPosition::riseSet(const SkyObject& object, double jd) {
   RiseSet rs;
-  const auto p = placeOfDate(object, getJulianDate(date));
+  const auto p = placeOfDate(object, jd);
   rs.hasPosition = p.has_value();
-  OVUtilsAngle::getRiseSetFormatted(date, currentObserver(), p ? p->ra : 0.0, p ? p->dec : 0.0, rs.rise, rs.set,
-                                    nullptr, nullptr);
+  OVUtilsAngle::getRiseSetFormatted(localDayStart(jd), currentObserver(), p ? p->ra : 0.0, p ? p->dec : 0.0, rs.rise,
+                                    rs.set, nullptr, nullptr);
   return rs;
 }
 
-OVInfoPosition::RiseSetHours OVInfoPosition::riseSetHours(const SkyObject& object, const Date_str& date,  // offered
+OVInfoPosition::RiseSetHours OVInfoPosition::riseSetHours(const SkyObject& object, double dayStart,  // offered
                                                           double lat, double lon) {
   RiseSetHours h;
-  const auto p = placeOfDate(object, getJulianDate(date));
+  const auto p = placeOfDate(object, dayStart);
   h.hasPosition = p.has_value();
   double riseAz = 0, setAz = 0;
-  getRiseSet(date, h.rise, h.set, riseAz, setAz, lat, lon, p ? p->ra : 0.0, p ? p->dec : 0.0);
+  getRiseSet(dayStart, h.rise, h.set, riseAz, setAz, lat, lon, p ? p->ra : 0.0, p ? p->dec : 0.0);
   if (h.rise == kRiseAlwaysVisible) h.state = 1;
   if (h.rise == kRiseNeverVisible) h.state = 2;
   return h;
@@ -46,7 +46,7 @@ OVInfoPosition::RiseSetHours OVInfoPosition::riseSetHours(const SkyObject& objec
 OVInfoPosition::RiseSet OVInfoPosition::riseSet(const SkyObject& object) {
   Date_str date;
   getSkyDateStr(date);
-  return riseSet(object, date);
+  return riseSet(object, getJulianDate(date));
 }
 
 std::string OVInfoPosition::riseSetText(const RiseSet& rs) { return OVUtilsAngle::riseSetText(rs.rise, rs.set); }

@@ -29,18 +29,20 @@ class OVInfoPosition {
     std::string rise, set;  // set is "n/a" (localised) when the object never rises or sets
     bool hasPosition = false;
   };
-  // Rise and set at the user's place on the date (Universal Time calendar
-  // date), of the object's place on that date. A record without a position
-  // gives the formatter's texts for RA 0, Dec 0.
-  static RiseSet riseSet(const SkyObject& object, const Date_str& date);
-  // The same as hours of Universal Time after 0h of the date at a place
-  // (radians, east positive); state 0 rises and sets, 1 always up, 2 never up.
+  // Rise and set at the user's place on the user's calendar day that holds
+  // the moment `jd` (UT; the day of the program's time zone, localDayStart),
+  // of the object's place at that moment, as local clock times. A record
+  // without a position gives the formatter's texts for RA 0, Dec 0.
+  static RiseSet riseSet(const SkyObject& object, double jd);
+  // The same as hours after `dayStart` (a Julian date of universal time, the
+  // day's start) at a place (radians, east positive), of the object's place
+  // then; state 0 rises and sets, 1 always up, 2 never up.
   struct RiseSetHours {
     bool hasPosition = false;
     int state = 0;
     double rise = 0, set = 0;
   };
-  static RiseSetHours riseSetHours(const SkyObject& object, const Date_str& date, double lat, double lon);
+  static RiseSetHours riseSetHours(const SkyObject& object, double dayStart, double lat, double lon);
   // The same for the shared sky date.
   static RiseSet riseSet(const SkyObject& object);
   // "rise / set", or the rise text alone when it stands for always or never visible.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "astro/OVAstroLib.h"
+#include "astro/OVSunMoon.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -49,8 +50,8 @@ OVLunarPhaseView::OVLunarPhaseView(ov::kit::Rect frame, double fontSize) : ov::k
   setUserInteractionEnabled(true);
 }
 
-float OVLunarPhaseView::phaseFraction(double moonRA, double sunRA) {
-  float f = static_cast<float>((moonRA - sunRA) / 6.2831854820251465);
+float OVLunarPhaseView::phaseFraction(double moonLongitude, double sunLongitude) {
+  float f = static_cast<float>((moonLongitude - sunLongitude) / 6.2831854820251465);
   if (f > 1) {
     f -= 1;
   } else if (f < 0) {
@@ -110,10 +111,9 @@ bool OVLunarPhaseView::observerInSouth() {
 }
 
 void OVLunarPhaseView::setCurrentPhase() {
-  double moonRA = 0, moonDec = 0, sunRA = 0, sunDec = 0;
-  getEquLocation("moon", "", moonRA, moonDec, getAstroJulianDate(), currentObserver());
-  getEquLocation("sun", "", sunRA, sunDec, getAstroJulianDate(), currentObserver());
-  const float f = phaseFraction(moonRA, sunRA);
+  // The elongation in ecliptic longitude, as the quarters are defined (a
+  // difference of right ascensions runs up to 0.02 of a turn off it).
+  const float f = phaseFraction(moonPhaseAngle(getAstroJulianDate()), 0.0);
   const int i = phaseIndex(f);
   const bool south = observerInSouth();
   // The names' edges do not fall on the pictures' edges: a new name shows

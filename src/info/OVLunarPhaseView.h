@@ -1,8 +1,9 @@
 #pragma once
 // The moon-phase widget of the What's Up chart (one per process): the Moon's
 // picture for the phase of the sky date, the line "phase: 0.42" under it and
-// the phase's name. The phase fraction f is the Moon's right ascension less
-// the Sun's over a whole turn (0 new, 0.5 full); the picture of index
+// the phase's name. The phase fraction f is the Moon's geocentric ecliptic
+// longitude less the Sun's over a whole turn (0 new, 0.25 first quarter, 0.5
+// full, 0.75 last quarter: astro's moonPhaseAngle); the picture of index
 // f × 59 is shown, as the observer sees the Moon: the pictures are drawn
 // for the northern hemisphere, and south of the equator the picture is
 // turned half a turn (the lit side of a waxing Moon on the left). Follows
@@ -26,9 +27,10 @@ class OVLunarPhaseView : public ov::kit::ImageView {
 
   OVLunarPhaseView(ov::kit::Rect frame, double fontSize);
 
-  // The phase fraction of two right ascensions (radians), in single
-  // precision as the widget computes it, and the picture index it shows.
-  static float phaseFraction(double moonRA, double sunRA);
+  // The phase fraction of the Moon's and the Sun's ecliptic longitudes
+  // (radians), in single precision as the widget computes it, and the
+  // picture index it shows.
+  static float phaseFraction(double moonLongitude, double sunLongitude);
   static int phaseIndex(float f);  // -1 for a fraction that is not finite
   static const char* phaseName(float f);
 

@@ -141,6 +141,7 @@ void OVWhatsUpView::convertRADecToScreenCoords(double ra, double dec, float& x, 
 
 void OVWhatsUpView::draw(cairo_t* cr) const {
   m_DrawnSkyJD = getAstroJulianDate();
+  m_DrawnPlace = currentObserver();
   m_Record.bodies.clear();
   m_Record.namedStars.clear();
   m_Record.outlineSegments = m_Record.seamLifts = m_Record.starDots = m_Record.starNames = m_Record.constellationNames =
@@ -551,9 +552,14 @@ void OVWhatsUpView::handleNotifications(const ov::Notification& note) {
     // full circle of azimuth across the screen): a tick redraws it once the
     // date has moved that far from the one drawn, or back, not every second
     // for a picture that would not change. The caption follows every tick.
-    // (Less a rounding step of a Julian date held in a double.)
+    // (Less a rounding step of a Julian date held in a double.) A new place
+    // (a fix, a place chosen) redraws at the first tick that placed its
+    // sidereal time.
     constexpr double kRedrawSeconds = 10 - 0.01;
-    if (std::fabs(getAstroJulianDate() - m_DrawnSkyJD) * 86400.0 >= kRedrawSeconds) setNeedsDisplay();
+    const OVObserver here = currentObserver();
+    if (std::fabs(getAstroJulianDate() - m_DrawnSkyJD) * 86400.0 >= kRedrawSeconds ||
+        here.latitude != m_DrawnPlace.latitude || here.longitude != m_DrawnPlace.longitude)
+      setNeedsDisplay();
     setTime();
   } else if (name == N::timeChangedManually || name == N::timeToNow) {
     setNeedsDisplay();

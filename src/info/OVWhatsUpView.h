@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/OVObserver.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/ImageView.h"
@@ -132,6 +133,8 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
   // The sky date (Julian days) the chart was last drawn for: the clock's
   // ticks redraw it only once the date has moved enough to show.
   mutable double m_DrawnSkyJD = -1e9;
+  // The place the last draw showed the sky of (radians).
+  mutable OVObserver m_DrawnPlace{};
   struct Glint {
     ov::kit::Rect rect;
     int which;  // 100 the Sun, 101 the Moon

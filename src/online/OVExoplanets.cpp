@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "astro/OVTime.h"
 #include "astro/OVUtilsAngle.h"
 #include "astro/Units.h"
 #include "core/OVNotificationName.h"
@@ -274,7 +275,8 @@ void OVExoplanets::postParseProcessing(std::vector<ov::Dict>& records) {
       Date_str date;
       getSkyDateStr(date);
       std::string rise, set;
-      OVUtilsAngle::getRiseSetFormatted(date, currentObserver(), ra, dec, rise, set, nullptr, nullptr);
+      OVUtilsAngle::getRiseSetFormatted(localDayStart(getJulianDate(date)), currentObserver(), ra, dec, rise, set,
+                                        nullptr, nullptr);
       r["rise_set_formatted"] = OVUtilsAngle::riseSetText(rise, set);
       r["ra_dec_formatted"] = OVUtilsAngle::RARADSToString(static_cast<float>(ra), true) + "/" +
                               OVUtilsAngle::radsToDDMMSS(static_cast<float>(dec));

@@ -162,16 +162,18 @@ void OVDateTimeViewController::sunRiseSunsetSegmentAction(int segment) {
       // The Sun where it stands now, then where it stands at its rise and
       // at its set, its upper limb on the horizon.
       const OVObserver here = currentObserver();
+      // The user's day, which the wheels show: its sunrise and sunset.
+      const double day = localDayStart(getJulianDate(sky));
       double ra = 0, dec = 0;
       getEquLocation("sun", "", ra, dec, getJulianDate(sky), here);
       double riseRA = ra, riseDec = dec, setRA = ra, setDec = dec;
-      PlanetsAndMoonsTable::placeAtEvent(sky, here.latitude, here.longitude, "sun", "", true, riseRA, riseDec);
-      PlanetsAndMoonsTable::placeAtEvent(sky, here.latitude, here.longitude, "sun", "", false, setRA, setDec);
+      PlanetsAndMoonsTable::placeAtEvent(day, here.latitude, here.longitude, "sun", "", true, riseRA, riseDec);
+      PlanetsAndMoonsTable::placeAtEvent(day, here.latitude, here.longitude, "sun", "", false, setRA, setDec);
       std::string riseText, setText;
       float rise = -1, set = -1, unused = -1;
-      OVUtilsAngle::getRiseSetFormatted(sky, here, riseRA, riseDec, riseText, setText, &rise, &unused,
+      OVUtilsAngle::getRiseSetFormatted(day, here, riseRA, riseDec, riseText, setText, &rise, &unused,
                                         kSunRiseAltitude);
-      OVUtilsAngle::getRiseSetFormatted(sky, here, setRA, setDec, riseText, setText, &unused, &set, kSunRiseAltitude);
+      OVUtilsAngle::getRiseSetFormatted(day, here, setRA, setDec, riseText, setText, &unused, &set, kSunRiseAltitude);
       if (rise < 0 || set < 0) {
         // Polar day or night: nothing to jump to.
         OVError::alert(ov::localized("The Sun does not rise or set here today."), ov::localized("OK"));

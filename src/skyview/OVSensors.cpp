@@ -5,16 +5,14 @@
 
 #include "astro/OVAstroTransforms.h"
 #include "astro/Units.h"
+#include "core/OVDefaultPlace.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
 #include "core/OVOnlineServices.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/sensors/TimeZonePlace.h"
 #include "skyview/OVViewpointManager.h"
 
 namespace {
@@ -42,7 +40,7 @@ OVSensors::OVSensors()
     : m_Provider(ov::SensorProvider::current()), m_BeaconQueue(std::make_unique<ov::SerialQueue>("beacons")) {
   m_Observer.observe({OVNotificationName::prefsChanged}, [](const ov::Notification&) {});
   m_Provider->startDeviceMotionUpdates(1.0 / 60.0);
-  storeDefaultPlace();
+  storeDefaultPlace();  // a start that makes the sensors alone has its place too
   OVPrefs& prefs = OVPrefs::getObject();
   // Without a location service the stored place stands: no empty fix and no
   // "services off" alert at every start.
@@ -56,17 +54,6 @@ OVSensors::~OVSensors() {
   stopDisplayLink();
   if (m_Provider->delegate() == this) m_Provider->setDelegate(nullptr);
   m_BeaconQueue.reset();  // finishes the beacon work already queued
-}
-
-void OVSensors::storeDefaultPlace() {
-  ov::UserDefaults& defaults = ov::UserDefaults::standard();
-  for (const char* key : {"homeLat", "awayLat", "lastGPSLat"})
-    if (defaults.get(key)) return;
-  const ov::TimeZonePlace place = ov::TimeZonePlace::current();
-  OV_LOG_INFO("location: no place stored; starting at %s (%s)", place.name.c_str(),
-              place.zone.empty() ? "UTC" : place.zone.c_str());
-  OVPrefs::getObject().setLatLong(OVLocationHome, static_cast<float>(place.latitude / kDegreesPerRadian),
-                                  static_cast<float>(place.longitude / kDegreesPerRadian), place.name);
 }
 
 // ------------------------------------------------------------------ position

@@ -82,9 +82,6 @@ class OVSensors final : public ov::LocationDelegate {
   void drainBeaconWork();
 
  private:
-  // The place stored once when none is, so a machine without a fix starts
-  // under its own sky: the time zone's principal city.
-  void storeDefaultPlace();
   void copyAttitude(const ov::DeviceMotion& motion);
   void aimView(const ov::DeviceMotion& motion);
   void aimView(double heading, double elevation);

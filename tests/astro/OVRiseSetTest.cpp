@@ -8,36 +8,32 @@
 #include <string>
 
 #include "AstroOracle.h"
+#include "astro/OVTime.h"
 #include "astro/OVUtilsAngle.h"
 #include "core/CoreFixture.h"
 #include "core/OVState.h"
+#include "support/TimeZoneFor.h"
 
 namespace {
 
-Date_str dateRecord(int year, int month, int day) {
+// The start of a day of universal time (its 0h), as a Julian date.
+double dateRecord(int year, int month, int day) {
   Date_str d{};
   d.year = static_cast<int16_t>(year);
   d.month = static_cast<int16_t>(month);
   d.day = static_cast<int16_t>(day);
-  return d;
-}
-
-// The oracle's dates (0h UT) as records.
-Date_str recordOf(double jd0) {
-  static const std::map<double, Date_str> dates = {{2451544.5, dateRecord(2000, 1, 1)},
-                                                   {2460389.5, dateRecord(2024, 3, 20)},
-                                                   {2469320.5, dateRecord(2050, 9, 1)},
-                                                   {2433447.5, dateRecord(1950, 6, 15)}};
-  return dates.at(jd0);
+  return getJulianDate(d);
 }
 
 double hoursApart(double a, double b) { return std::fabs(std::remainder(a - b, 24.0)); }
 
-// The clock's calendar date, as the panes pass it.
-Date_str skyDate() {
+// The start of the clock's calendar day of universal time.
+double skyDate() {
   Date_str date;
   getSkyDateStr(date);
-  return date;
+  date.hour = date.min = 0;
+  date.sec = 0;
+  return getJulianDate(date);
 }
 
 class RiseSet : public CoreTest {};
@@ -57,7 +53,7 @@ TEST_F(RiseSet, MatchesReferenceAtThreeKindsOfLatitude) {
     const double lat = row.value(0) / kDegreesPerRadian, lon = row.value(1) / kDegreesPerRadian;
     const double ra = row.value(2) * 15 / kDegreesPerRadian, dec = row.value(3) / kDegreesPerRadian;
     double rise = 0, set = 0, riseAz = 0, setAz = 0;
-    const bool ok = getRiseSet(recordOf(row.jd), rise, set, riseAz, setAz, lat, lon, ra, dec);
+    const bool ok = getRiseSet(row.jd, rise, set, riseAz, setAz, lat, lon, ra, dec);
     SCOPED_TRACE(std::to_string(row.jd) + " lat " + row.fields[0] + " dec " + row.fields[3]);
     EXPECT_TRUE(ok);
     if (row.fields[4] == "always" || row.fields[4] == "never") {
@@ -160,5 +156,32 @@ TEST_F(RiseSetLocal, ClockTimesStayWithinTheDay) {
     getRiseSet(dateRecord(2024, 7, 1), rise, set, a, b, 40.0 / kDegreesPerRadian, -105.0 / kDegreesPerRadian, ra, 0.3);
     const double offset = getTimeZoneOffsetHours(1719792000.0 + rise * 3600);  // 2024-07-01 0h UT
     EXPECT_NEAR(hoursApart(riseTime, rise + offset), 0, 1e-4) << ra;
+  }
+}
+
+// The day rise and set are given for starts at the local midnight of the
+// program's zone: east and west of Greenwich, at half-hour offsets, under
+// daylight saving, and on a night whose midnight the clock change skips
+// (São Paulo, 2018 November 4: 00:00 became 01:00, so the day began at
+// 03:00 UT).
+TEST_F(RiseSet, TheLocalDayStartsAtTheZonesMidnight) {
+  struct Case {
+    const char* zone;
+    double moment, start;  // Unix seconds
+  };
+  const Case cases[] = {
+      {"Asia/Tokyo", 1337553000, 1337526000},           // 2012-05-21 07:30 JST: from 2012-05-20 15:00 UT
+      {"Asia/Tokyo", 1337598000, 1337526000},           // 21:00 JST the same day
+      {"America/New_York", 1337648400, 1337572800},     // 2012-05-21 21:00 EDT: from 04:00 UT
+      {"America/Los_Angeles", 1337610600, 1337583600},  // 2012-05-21 07:30 PDT: from 07:00 UT
+      {"Asia/Kolkata", 1717272000, 1717266600},         // 2024-06-02 01:30 IST: from 2024-06-01 18:30 UT
+      {"Australia/Lord_Howe", 1717243200, 1717162200},  // 2024-06-01 22:30 (+10:30): from 2024-05-31 13:30 UT
+      {"America/Sao_Paulo", 1541332800, 1541300400},    // 2018-11-04 10:00 BRST: from 03:00 UT
+      {"UTC", 1337553000, 1337472000},                  // 2012-05-20 22:30 UT: from 0h UT
+  };
+  for (const Case& c : cases) {
+    TimeZoneFor zone(c.zone);
+    const double jd = c.moment / 86400.0 + 2440587.5;
+    EXPECT_NEAR((localDayStart(jd) - 2440587.5) * 86400.0, c.start, 0.01) << c.zone << " " << c.moment;
   }
 }

@@ -349,15 +349,13 @@ TEST_F(PlanetsAndMoonsTableTest, PlaceAtEventIsForTheSiteGivenAndLeavesTheSkyDat
     const double jd0 = std::stod(f[2]), lat = std::stod(f[3]) / kDegreesPerRadian,
                  lon = std::stod(f[4]) / kDegreesPerRadian;
     SCOPED_TRACE(f[2] + " at " + f[3] + ", " + f[4]);
-    Date_str date{};
-    getGMTDateStr(date, ov::Date{(jd0 - 2440587.5) * 86400.0});
     double ra = 0, dec = 0;
     ASSERT_TRUE(getEquLocation("moon", "earth", ra, dec, jd0 + 0.5, OVObserver{lat, lon, 0.0}));
     for (int event = 0; event < 2; ++event) {
       double r = ra, d = dec;
-      PlanetsAndMoonsTable::placeAtEvent(date, lat, lon, "moon", "earth", event == 0, r, d);
+      PlanetsAndMoonsTable::placeAtEvent(jd0, lat, lon, "moon", "earth", event == 0, r, d);
       double rise = 0, set = 0, riseAz = 0, setAz = 0;
-      getRiseSet(date, rise, set, riseAz, setAz, lat, lon, r, d);
+      getRiseSet(jd0, rise, set, riseAz, setAz, lat, lon, r, d);
       const double hours = event == 0 ? rise : set;
       // Our times are for the disc's centre, the oracle's for its upper limb.
       EXPECT_LE(std::fabs(std::remainder(hours - std::stod(f[7 + event]), 24.0)), 3.0 / 60) << hours;

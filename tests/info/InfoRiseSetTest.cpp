@@ -52,17 +52,6 @@ std::vector<OracleRow> riseSetOracle() {
   return rows;
 }
 
-Date_str dateOf(double jd0) {
-  static const std::map<double, std::array<int, 3>> dates = {
-      {2433447.5, {1950, 6, 15}}, {2460676.5, {2025, 1, 1}}, {2460842.5, {2025, 6, 16}}};
-  const auto& d = dates.at(jd0);
-  Date_str r{};
-  r.year = static_cast<int16_t>(d[0]);
-  r.month = static_cast<int16_t>(d[1]);
-  r.day = static_cast<int16_t>(d[2]);
-  return r;
-}
-
 double hoursApart(double a, double b) { return std::fabs(std::remainder(a - b, 24.0)); }
 
 // Our times are for the centre of a disc (the oracle's for its upper limb):
@@ -106,15 +95,14 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
       setJulianDate(row.jd0 + 0.5);
       double ra = 0, dec = 0;
       ASSERT_TRUE(getEquLocation(name, parent, ra, dec, getAstroJulianDate(), currentObserver()));
-      const Date_str date = dateOf(row.jd0);
       double hours[2] = {0, 0};
       for (int event = 0; event < 2; ++event) {
         double r = ra, d = dec;
-        PlanetsAndMoonsTable::placeAtEvent(date, row.lat / kDegreesPerRadian, row.lon / kDegreesPerRadian, name, parent,
-                                           event == 0, r, d);
+        PlanetsAndMoonsTable::placeAtEvent(row.jd0, row.lat / kDegreesPerRadian, row.lon / kDegreesPerRadian, name,
+                                           parent, event == 0, r, d);
         ObjectRecord body{{"datatype", 4}, {"uuid", name == "sun" ? 100 : name == "moon" ? 101 : 499}};
         setPositionRadians(body, r, d);
-        const auto h = OVInfoPosition::riseSetHours(SkyObject::fromRecord(body), date, row.lat / kDegreesPerRadian,
+        const auto h = OVInfoPosition::riseSetHours(SkyObject::fromRecord(body), row.jd0, row.lat / kDegreesPerRadian,
                                                     row.lon / kDegreesPerRadian);
         ASSERT_EQ(h.state, 0);
         hours[event] = event == 0 ? h.rise : h.set;
@@ -132,8 +120,8 @@ TEST_F(InfoRiseSet, CatalogueObjectsAndBodiesRiseAndSetWhereTheOracleSays) {
     } else {
       record = star(row.ra2000h, row.dec2000);
     }
-    const auto h = OVInfoPosition::riseSetHours(SkyObject::fromRecord(record), dateOf(row.jd0),
-                                                row.lat / kDegreesPerRadian, row.lon / kDegreesPerRadian);
+    const auto h = OVInfoPosition::riseSetHours(SkyObject::fromRecord(record), row.jd0, row.lat / kDegreesPerRadian,
+                                                row.lon / kDegreesPerRadian);
     ASSERT_TRUE(h.hasPosition);
     if (row.result[0] == "always" || row.result[0] == "never") {
       EXPECT_EQ(h.state, row.result[0] == "always" ? 1 : 2);

@@ -317,6 +317,65 @@ TEST_F(WhatsUpChartTest, PhaseNamesFallOnTheOraclesQuarters) {
   }
 }
 
+// Every quarter of 2041 by astronomy-engine (tests/info/data/moon_quarters_2041.tsv,
+// tools/whatsup_oracle.js quarteryear), read from the widget's text at four
+// places north, south, east and west of Greenwich: a few minutes either side
+// of the quarter the caption is the quarter's fraction (0.25 first quarter,
+// 0.50 full, 0.75 last quarter, 0.00 or 1.00 new) and the name the quarter's;
+// two days before and after, the crescent and gibbous names on either side.
+// (The first quarter of 2041 May 8, 03:55 UT read 0.27 "waxing gibbous" at
+// Sydney and Tokyo while the fraction was a difference of right ascensions.)
+TEST_F(WhatsUpChartTest, PhaseTextsAtEveryQuarterOfAYearAtFourPlaces) {
+  auto widget = chart().lunarPhaseView();
+  std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "info" / "data" / "moon_quarters_2041.tsv");
+  ASSERT_TRUE(in.good());
+  struct Row {
+    int n;
+    double jd, phaseBefore, phaseAfter;
+  };
+  std::vector<Row> rows;
+  std::string kind;
+  Row r{};
+  while (in >> kind >> r.n >> r.jd >> r.phaseBefore >> r.phaseAfter) rows.push_back(r);
+  ASSERT_GE(rows.size(), 48u);
+  struct Place {
+    const char* name;
+    double lat, lon;
+  };
+  const Place places[] = {
+      {"Tokyo", 35.65, 139.74}, {"Sydney", -33.87, 151.21}, {"New York", 40.71, -74.01}, {"Santiago", -33.45, -70.67}};
+  static const char* const kBefore[4] = {"waning crescent", "waxing crescent", "waxing gibbous", "waning gibbous"};
+  static const char* const kAt[4] = {"new", "first quarter", "full-ish", "last quarter"};
+  static const char* const kAfter[4] = {"waxing crescent", "waxing gibbous", "waning gibbous", "waning crescent"};
+  static const char* const kFraction[4] = {"phase: 0.00", "phase: 0.25", "phase: 0.50", "phase: 0.75"};
+  constexpr double kMinute = 1.0 / 1440;
+  int checked = 0;
+  for (const Row& q : rows) {
+    for (const Place& place : places) {
+      const std::string where = std::to_string(q.jd) + " at " + place.name;
+      auto textsAt = [&](double jd) {
+        setSky(place.lat, place.lon, jd);
+        tick();
+        return std::make_pair(widget->captionLabel()->text(), widget->phaseLabel()->text());
+      };
+      for (double minutes : {-4.0, 4.0}) {
+        const auto [caption, name] = textsAt(q.jd + minutes * kMinute);
+        if (q.n == 0) {
+          EXPECT_TRUE(name == "new-ish" || name == "new-sorta") << where << ": " << name;
+          EXPECT_TRUE(caption == "phase: 0.00" || caption == "phase: 1.00") << where << ": " << caption;
+        } else {
+          EXPECT_EQ(name, kAt[q.n]) << where << " " << minutes << " min: " << caption;
+          EXPECT_EQ(caption, kFraction[q.n]) << where << " " << minutes << " min";
+        }
+      }
+      EXPECT_EQ(textsAt(q.jd - 2).second, kBefore[q.n]) << where << " (oracle " << q.phaseBefore << " deg)";
+      EXPECT_EQ(textsAt(q.jd + 2).second, kAfter[q.n]) << where << " (oracle " << q.phaseAfter << " deg)";
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, static_cast<int>(rows.size()) * 4);
+}
+
 // The widget as drawn at the first and last quarters: the lit half on the
 // right of a waxing Moon seen from the north, on the left seen from the
 // south (the Moon stands the other way up there), and the other way round

@@ -24,6 +24,7 @@
 #include "settings/OVDateTimeWheels.h"
 #include "ui/STSegmentedControl.h"
 #include "WheelTurns.h"
+#include "support/TimeZoneFor.h"
 
 namespace W = OVDateTimeWheels;
 
@@ -178,26 +179,6 @@ std::vector<SunRow> sunOracle() {
   return rows;
 }
 
-// The process's zone for one test.
-class ZoneFor {
- public:
-  explicit ZoneFor(const char* zone) {
-    if (const char* tz = std::getenv("TZ")) m_Saved = tz;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneFor() {
-    if (m_Saved)
-      setenv("TZ", m_Saved->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> m_Saved;
-};
-
 }  // namespace
 
 // Tapping Sunrise and Sunset puts the sky where astronomy-engine has the
@@ -205,7 +186,7 @@ class ZoneFor {
 // Greenwich in December, Cape Town at the equinox and Tromsø in March; in
 // Tromsø's polar day neither moves the sky.
 TEST_F(DateTimeScreenLocal, SunriseAndSunsetAreWhenTheSunsLimbMeetsTheHorizon) {
-  ZoneFor utc("UTC");
+  TimeZoneFor utc("UTC");
   const auto rows = sunOracle();
   ASSERT_EQ(rows.size(), 4u);
   prefs().turnOff(OVPrefFlag::UseDevicePosition);
@@ -251,6 +232,56 @@ TEST_F(DateTimeScreenLocal, SunriseAndSunsetAreWhenTheSunsLimbMeetsTheHorizon) {
   }
   EXPECT_EQ(crossings, 6);
   EXPECT_EQ(polar, 2);
+}
+
+// Sunrise and Sunset jump to the Sun's rise and set of the user's own day
+// (from the local midnight of the program's zone), east and west of
+// Greenwich, tapped in the morning and in the evening: at Tokyo and Sydney
+// the day of universal time began the evening before. Against
+// astronomy-engine's first rise and set after that midnight
+// (tests/app/data/local_day_riseset.tsv, tools/astro_oracle.js --localday).
+TEST_F(DateTimeScreenLocal, SunriseAndSunsetAreThoseOfTheUsersOwnDay) {
+  std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "app" / "data" / "local_day_riseset.tsv");
+  ASSERT_TRUE(in.good());
+  struct Day {
+    std::string zone;
+    double moment = 0, lat = 0, lon = 0, midnight = 0, sunrise = 0, sunset = 0;
+  };
+  std::vector<Day> days;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream f(line);
+    std::string kind, body, rise, set;
+    f >> kind;
+    if (kind == "localday") {
+      Day d;
+      f >> d.zone >> d.moment >> d.lat >> d.lon >> d.midnight;
+      days.push_back(d);
+    } else if (kind == "event" && (f >> body >> rise >> set) && body == "sun") {
+      days.back().sunrise = std::stod(rise);
+      days.back().sunset = std::stod(set);
+    }
+  }
+  ASSERT_EQ(days.size(), 8u);
+  prefs().turnOff(OVPrefFlag::UseDevicePosition);
+  for (const Day& day : days) {
+    SCOPED_TRACE(day.zone + " at " + std::to_string((day.moment - day.midnight) / 3600) + " h");
+    TimeZoneFor zone(day.zone);
+    prefs().setLatLong(OVLocationAway, static_cast<float>(day.lat / 57.29577951308232),
+                       static_cast<float>(day.lon / 57.29577951308232), std::nullopt);
+    m_Clock->setWallTime(day.moment);
+    prefs().setTimeState(OVTimeStateRealTime);
+    open();
+    screen->view()->layoutIfNeeded();
+    for (int segment : {0, 1}) {
+      ASSERT_TRUE(tap(*screen->jumpControl().segmentButton(segment)));
+      advance(0.5);
+      const double expected = segment == 0 ? day.sunrise : day.sunset;
+      EXPECT_LT(std::fabs(getSkyDate().seconds - expected), 20)
+          << (segment == 0 ? "sunrise " : "sunset ") << (getSkyDate().seconds - day.midnight) / 3600
+          << " h after local midnight, the oracle's " << (expected - day.midnight) / 3600;
+    }
+    screen->view()->removeFromSuperview();
+  }
 }
 
 // The day wheel marks the days the month of its date lacks in colour 29:
