@@ -31,11 +31,23 @@ Color pillColour() {
   return c ? OVThemeManager::toKit(*c) : Color::black();
 }
 
+// The box hides what lies under it (settings rows, the sky): a see-through
+// box let them show among its texts. Night vision's is a red-black.
+bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision); }
+
+Color boxColour() { return nightVision() ? Color{0.04f, 0, 0, 1} : Color::white(0.1f, 1); }
+
+// A text's colour: the theme's, but in night vision the full red (the
+// theme's dim night reds read at 1.4:1 and 2.3:1 on the box).
+Color textColour(int themeColour) {
+  return nightVision() ? Color{1, 0, 0, 1} : OVThemeManager::getObject().getColorForTheme(themeColour);
+}
+
 std::shared_ptr<Label> makeLabel(const std::string& text, const char* font, int color, int lines) {
   auto label = std::make_shared<Label>(Rect{10, 0, 260, 0});
   label->setText(text);
   label->setFont(Font::named(font, 17));
-  label->setTextColor(OVThemeManager::getObject().getColorForTheme(color));
+  label->setTextColor(textColour(color));
   label->setTag(color);  // the theme colour it takes again when the theme changes
   label->setShadow(Color::black(), {0, -1});
   label->setAlignment(TextAlignment::Center);
@@ -80,7 +92,7 @@ std::shared_ptr<View> RNBlurModalView::generateModalViewWithTitle(const std::str
                                                                   const std::string& message) {
   OVThemeManager& theme = OVThemeManager::getObject();
   auto box = std::make_shared<View>(Rect{0, 0, 280, 0});
-  box->setBackgroundColor(Color::white(0.1f, 0.7f));
+  box->setBackgroundColor(boxColour());
   box->setBorderColor(theme.getColorForTheme(23));
   box->setBorderWidth(2);
   box->setCornerRadius(10);
@@ -160,9 +172,10 @@ void RNBlurModalView::applyTheme() {
   if (!m_ContentView) return;
   OVThemeManager& theme = OVThemeManager::getObject();
   m_ContentView->setBorderColor(theme.getColorForTheme(23));
+  m_ContentView->setBackgroundColor(boxColour());
   for (const auto& sub : m_ContentView->subviews())
     if (auto* label = dynamic_cast<Label*>(sub.get()); label && label->tag() > 0)
-      label->setTextColor(theme.getColorForTheme(label->tag()));
+      label->setTextColor(textColour(label->tag()));
   for (const auto& pill : {m_Button1, m_Button2})
     if (pill) pill->setTitleColor(pillColour());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The modal layer of the themed alerts: a transparent view over the whole
-// host that takes every touch while it is up, holding a dark rounded box with
-// a title, a message and either the round close button or one or two pill
-// buttons. It pops in with a scale animation and reports to its completion
+// host that takes every touch while it is up, holding an opaque dark rounded
+// box with a title, a message and either the round close button or one or two
+// pill buttons. It pops in with a scale animation and reports to its completion
 // "didShow" once shown and the pressed button's title once hidden.
 
 #include <functional>

@@ -4,7 +4,6 @@
 #include "core/OVState.h"
 #include "core/OVUtilsUI.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/Singleton.h"
@@ -30,6 +29,11 @@ std::string OVOnboardingManager::videoURL(const std::string& name) {
 }
 
 void OVOnboardingManager::testWithVideoInsert() {
+  buildSample();
+  ov::NotificationCenter::defaultCenter().post(N::showOnboarding);
+}
+
+void OVOnboardingManager::buildSample() {
   auto photoPage = OnboardingContentViewController::contentWithImage(
       ov::localized("What A Beautiful Photo"), ov::localized("This evening sky was drawn by Orvane itself."),
       ov::kit::Bitmap::named("onboarding/onboarding_photo@2x.jpg"), ov::localized("Enable Location Services"),
@@ -52,7 +56,11 @@ void OVOnboardingManager::testWithVideoInsert() {
     if (auto p = weak.lock()) p->replayVideo();
   };
   m_OnboardingVC = pager;
-  ov::NotificationCenter::defaultCenter().post(N::showOnboarding);
+  m_Shown = false;
+}
+
+bool OVOnboardingManager::isShowing() const {
+  return m_OnboardingVC && (m_OnboardingVC->navigationController() || m_OnboardingVC->view()->superview());
 }
 
 void OVOnboardingManager::testWithVideoBackground() {  // offered
@@ -98,10 +106,10 @@ void OVOnboardingManager::dismiss(const std::shared_ptr<OnboardingViewController
 }
 
 void OVOnboardingManager::showView(const std::shared_ptr<ov::kit::View>& view, ov::kit::NavigationController* nav) {
-  if (!m_OnboardingVC) {
-    OV_LOG_INFO("showOnboarding: no onboarding has been built");
-    return;
-  }
+  // The Quick Tour row asks before anything built the tour, and again after
+  // its Cancel: the tour is built (afresh, from its first page) then.
+  if (!m_OnboardingVC || (m_Shown && !isShowing())) buildSample();
+  m_Shown = true;
   if (getLayoutClass(false) == OVDeviceClassPhone) {
     if (!nav || m_OnboardingVC->navigationController()) return;
     nav->setNavigationBarHidden(false, false);

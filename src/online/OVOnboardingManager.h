@@ -1,8 +1,8 @@
 #pragma once
-// Builds the sample onboarding (the help topic "onboardingTest"): a photo
-// page and a page with a video, cross-fading as they move, with Cancel and
-// Replay; it then posts "showOnboarding", which the display manager hands
-// back to showView. Main thread only.
+// Builds the sample onboarding (the help topic "onboardingTest", and the
+// Quick Tour of Extras): a photo page and a page with a video, cross-fading
+// as they move, with Cancel and Replay; "showOnboarding", which the display
+// manager hands to showView, shows it. Main thread only.
 
 #include <memory>
 #include <string>
@@ -28,10 +28,15 @@ class OVOnboardingManager {
 
   // Builds the sample (replacing the pager built before) and posts "showOnboarding".
   void testWithVideoInsert();
+  // Builds the sample tour (a photo page and a video page, with Cancel and
+  // Replay), replacing the pager built before.
+  void buildSample();
   // A pager over the background video with two photo pages (nothing calls it).
   void testWithVideoBackground();
   // Layout class 3: the pager pushed on the navigation controller, bar
-  // shown; otherwise its view added to `view`, fading in.
+  // shown; otherwise its view added to `view`, fading in. With no pager
+  // built, or the one built shown before and closed since, the sample tour
+  // is built first, so Extras > Quick Tour shows it every time.
   void showView(const std::shared_ptr<ov::kit::View>& view, ov::kit::NavigationController* nav);
   // The Cancel handlers: the pager leaves (popped when it was pushed).
   void handleOnboardingCompletion();
@@ -44,5 +49,9 @@ class OVOnboardingManager {
  private:
   void dismiss(const std::shared_ptr<OnboardingViewController>& pager);
 
+  // Whether the pager is pushed or in a view now.
+  bool isShowing() const;
+
   std::shared_ptr<OnboardingViewController> m_OnboardingVC;
+  bool m_Shown = false;  // the pager built last has been shown
 };

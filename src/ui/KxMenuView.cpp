@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/OVPrefs.h"
+#include "core/OVState.h"
 #include "platform/foundation/Log.h"
 #include "platform/kit/Animator.h"
 #include "platform/kit/ImageView.h"
@@ -184,13 +185,25 @@ float KxMenuView::rowHeight() const { return m_MenuItems.empty() ? kMinRowHeight
 
 namespace {
 
-float clampEdge(float v, float length, float limit) {
+// A panel's edge along one axis of a host `limit` long, the panel lying from
+// `lo` (its first point may be there) to the host's end less the margin.
+float clampEdge(float v, float length, float limit, float lo = KxMenuView::kMargin) {
   // Longer than the room: its start shows, the rest is scrolled to (a wheel
   // or a drag moves the panel).
-  if (length + 2 * KxMenuView::kMargin > limit) return KxMenuView::kMargin;
-  if (v < KxMenuView::kMargin) v = KxMenuView::kMargin;
+  if (lo + length + KxMenuView::kMargin > limit) return lo;
+  if (v < lo) v = lo;
   if (v + length + KxMenuView::kMargin > limit) v = limit - length - KxMenuView::kMargin;
   return v;
+}
+
+// The highest a panel's top may lie in the host: below the top bar, which lies
+// over the sky view and takes the touches on it, so a menu's title row and
+// its close cross stay where a tap reaches them. A host too short to hold the
+// bar and a row below it keeps the row inside.
+float topLimit(const View& host) {
+  const float barFoot = static_cast<float>(getToolbarHeight()) - host.convertToWindow({0, 0}).y;
+  const float room = host.bounds().height - KxMenuView::kTopPad - KxMenuView::kMinRowHeight - KxMenuView::kMargin;
+  return std::max(KxMenuView::kMargin, std::min(barFoot + KxMenuView::kMargin, room));
 }
 
 }  // namespace
@@ -208,11 +221,11 @@ bool KxMenuView::placeAboveOrBelow(const View& host, Rect r) {
   const Size c = m_ContentView ? m_ContentView->frame().size() : Size{};
   const float vw = host.bounds().width, vh = host.bounds().height, mx = r.x + r.width / 2;
   const float x0 = clampEdge(mx - c.width / 2, c.width, vw);
-  if (c.height + kArrowSize < vh - r.maxY()) {
+  if (c.height + kArrowSize < vh - r.maxY() && r.maxY() >= topLimit(host)) {
     place(kArrowUp, {x0, r.maxY(), c.width, c.height + kArrowSize}, mx - x0, {0, kArrowSize});
     return true;
   }
-  if (c.height + kArrowSize < r.y) {
+  if (c.height + kArrowSize < r.y - topLimit(host)) {
     place(kArrowDown, {x0, r.y - c.height - kArrowSize, c.width, c.height + kArrowSize}, mx - x0, {0, 0});
     return true;
   }
@@ -223,8 +236,8 @@ void KxMenuView::placeCentred(const View& host) {
   const Size c = m_ContentView ? m_ContentView->frame().size() : Size{};
   const Rect b = host.bounds();
   place(kArrowNone,
-        {clampEdge((b.width - c.width) / 2, c.width, b.width), clampEdge((b.height - c.height) / 2, c.height, b.height),
-         c.width, c.height},
+        {clampEdge((b.width - c.width) / 2, c.width, b.width),
+         clampEdge((b.height - c.height) / 2, c.height, b.height, topLimit(host)), c.width, c.height},
         0, {0, 0});
 }
 
@@ -232,9 +245,9 @@ void KxMenuView::setupFrameInView(const View& host, Rect r) {
   const Size c = m_ContentView ? m_ContentView->frame().size() : Size{};
   const float pw = c.width, ph = c.height, vw = host.bounds().width, vh = host.bounds().height;
   const float my = r.y + r.height / 2;
-  const float y0 = clampEdge(my - ph / 2, ph, vh);
+  const float y0 = clampEdge(my - ph / 2, ph, vh, topLimit(host));
   if (!m_ShowArrow) {
-    const float top = clampEdge(my, ph, vh);
+    const float top = clampEdge(my, ph, vh, topLimit(host));
     place(kArrowNone, {r.x - pw / 4, top, pw, ph}, my - top, {0, 0});
     return;
   }
@@ -254,7 +267,7 @@ void KxMenuView::setupSubmenuFrameInView(const View& host, Rect r) {
   const float pw = c.width, ph = c.height, vh = host.bounds().height;
   const float my = r.y + r.height / 2;
   if (pw + kArrowSize < r.maxX()) {
-    const float y0 = clampEdge(my - ph / 2, ph, vh);
+    const float y0 = clampEdge(my - ph / 2, ph, vh, topLimit(host));
     place(kArrowRight, {r.x - pw + kArrowSize, y0, pw + kArrowSize, ph}, my - y0, {0, 0});
   } else if (!placeAboveOrBelow(host, r)) {
     placeCentred(host);
@@ -486,26 +499,28 @@ void KxMenuView::handlePan(ov::kit::PanGestureRecognizer& pan) {
 void KxMenuView::keepReachable() {
   const View* host = superview();
   if (!host) return;
-  // Along each axis a panel that fits stays inside the host; a longer one
-  // covers it from end to end, so each of its rows can be brought in.
-  auto within = [](float v, float length, float limit) {
+  // Along each axis a panel that fits stays inside the host (its top below
+  // the top bar); a longer one covers it from end to end, so each of its
+  // rows can be brought in, the title row among them.
+  auto within = [](float v, float length, float limit, float lo) {
     const float low = limit - length - kMargin;
-    return length + 2 * kMargin > limit ? std::clamp(v, low, kMargin) : std::clamp(v, kMargin, low);
+    return lo + length + kMargin > limit ? std::clamp(v, low, lo) : std::clamp(v, lo, low);
   };
   Rect f = frame();
-  f.x = within(f.x, f.width, host->bounds().width);
-  f.y = within(f.y, f.height, host->bounds().height);
+  f.x = within(f.x, f.width, host->bounds().width, kMargin);
+  f.y = within(f.y, f.height, host->bounds().height, topLimit(*host));
   if (f != frame()) setFrame(f);
 }
 
 bool KxMenuView::wheelScrolled(const ov::kit::WheelEvent& event) {
   const View* host = superview();
   if (!host || event.delta == 0) return true;
-  const float vh = host->bounds().height;
-  if (height() <= vh) return true;
-  // Away from the user shows the rows above: the panel moves down.
+  const float vh = host->bounds().height, lo = topLimit(*host);
+  if (lo + height() + kMargin <= vh) return true;
+  // Away from the user shows the rows above: the panel moves down, until its
+  // title row lies below the top bar.
   const float step = (rowHeight() + kRowGap) * (event.delta > 0 ? 1.0f : -1.0f);
-  const float y = std::clamp(top() + step, vh - height() - kMargin, kMargin);
+  const float y = std::clamp(top() + step, std::min(lo, vh - height() - kMargin), lo);
   setTop(y);
   return true;
 }

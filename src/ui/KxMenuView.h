@@ -41,7 +41,8 @@ class KxMenuView : public ov::kit::View {
   ~KxMenuView() override;
 
   // Shows the rows in the host view anchored at the rectangle (host
-  // coordinates). The delegate (not owned) hears about drags.
+  // coordinates), the panel's top below the top bar (getToolbarHeight) where
+  // the host has room for a row there. The delegate (not owned) hears about drags.
   void showMenuInView(const std::shared_ptr<ov::kit::View>& host, const ov::kit::View* afterView, Rect fromRect,
                       Items items, bool isSubmenu, bool showArrow, bool showGradient, bool centerInRect,
                       OVDraggableDelegate* delegate);
@@ -60,15 +61,17 @@ class KxMenuView : public ov::kit::View {
   void setDraggableDelegate(OVDraggableDelegate* delegate) { m_DraggableDelegate = delegate; }
 
   void handlePan(ov::kit::PanGestureRecognizer& pan);
-  // Brings a panel dragged out of its host back in (one longer than the host
-  // covers it from end to end); runs when a drag ends.
+  // Brings a panel dragged out of its host back in, its top below the top
+  // bar (one longer than that room covers it from the bar's foot to the
+  // host's); runs when a drag ends.
   void keepReachable();
   void performActionTouchDown(ov::kit::Control& button);
   void performActionTouchUp(ov::kit::Control& button);
   // Escape acts as the title row's cross: the menu closes.
   bool closeOnEscape() override;
-  // A wheel notch over a panel taller than its host moves it a row; over one
-  // that fits it is taken and changes nothing.
+  // A wheel notch over a panel taller than the room between the top bar and
+  // the host's foot moves it a row (never its title row above the bar's
+  // foot); over one that fits it is taken and changes nothing.
   bool wheelScrolled(const ov::kit::WheelEvent& event) override;
   void layoutSubviews() override;
 

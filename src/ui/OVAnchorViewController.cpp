@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "skyview/OVSkyManager.h"
 #include "skyview/OVSkyviewES2.h"
+#include "ui/OVDisplayManager.h"
 #include "ui/OVSplashManager.h"
 
 namespace {
@@ -21,6 +22,12 @@ class WindowFillingView : public ov::kit::View {
   }
   void didMoveToSuperview() override {
     if (superview()) setFrame(superview()->bounds());
+  }
+  // Asked last, when no popup, menu, window or alert took the Escape key: a
+  // phone's pushed screen (a pane, the settings, help) goes back one screen.
+  bool closeOnEscape() override {
+    OVDisplayManager* display = OVDisplayManager::existing();
+    return display && display->goBackOnEscape();
   }
 };
 

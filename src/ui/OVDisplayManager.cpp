@@ -293,6 +293,15 @@ void OVDisplayManager::showViewController(std::shared_ptr<ov::kit::ViewControlle
   m_MainViewNavController->pushViewController(std::move(controller), true);
 }
 
+bool OVDisplayManager::goBackOnEscape() {
+  ov::kit::NavigationController* nav = m_MainViewNavController.get();
+  if (!nav || nav->viewControllers().size() < 2 || nav->isNavigationBarHidden()) return false;
+  ov::kit::Button& back = nav->backButton();
+  if (back.isHidden()) return false;
+  back.sendActions(ov::kit::ControlEvent::TouchUpInside);
+  return true;
+}
+
 void OVDisplayManager::showTutorial() { OVScreenSlots::showTutorial(); }
 
 void OVDisplayManager::clickedOnAnimatedButton(OVButton& button) {

@@ -56,6 +56,10 @@ class OVDisplayManager : public OVButtonDelegate {
 
   // Shows the navigation bar and pushes the controller (class 3).
   void showViewController(std::shared_ptr<ov::kit::ViewController> controller, bool push);
+  // The Escape key nothing on the screen closed: in class 3 with a screen
+  // pushed over the sky, one screen back, as the bar's Back does. Answers
+  // whether it went back.
+  bool goBackOnEscape();
   void showViewController(std::shared_ptr<ov::kit::ViewController>, void*, ov::kit::Rect, bool) {}
   // The end of start-up: the toolbar menu with flag 129, the favourites drop-down with 130.
   void finalizeDisplay(bool flag);

@@ -1,7 +1,9 @@
 // The Escape key, pressed on the window as SDL gives it, closes the topmost
 // popup, menu or window as its own close control does: a pick popup, the
 // main menu, a floating window over a popup (the window first, then the
-// popup), and an alert. In a wide window and on a portrait phone.
+// popup), an alert and the settings window. In a wide window and on a
+// portrait phone, where a pane or the settings are pushed screens and
+// Escape goes back one screen, as the navigation bar's Back does.
 
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
@@ -25,7 +27,11 @@
 #include "skyview/OVPickManager.h"
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
+#include "core/OVPrefsManager.h"
+#include "platform/kit/NavigationController.h"
+#include "settings/OVPrefsTopicViewController.h"
 #include "ui/OVDataPaneDraggable.h"
+#include "ui/OVDisplayManager.h"
 
 using menurows::menus;
 
@@ -106,23 +112,60 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     EXPECT_FALSE(onScreen(*alert)) << "the alert closed";
 
     // A window over a popup: the pane the popup's info button opens (a
-    // window on the tablet; the phone pushes it on its navigation).
-    if (c.phone) continue;
+    // window on the tablet; the phone pushes it on its navigation, and
+    // Escape goes back one screen as the bar's Back does).
     popup = pickM42(shell);
     ASSERT_NE(popup, nullptr);
     popupView = popup->getView();
     EXPECT_TRUE(shell.finger().tap(popup->sidebar().infoButton()));
     shell.frames(40);
-    OVDataPaneManager* panes = OVDataPaneManager::existing();
-    ASSERT_TRUE(panes && panes->sharedWindow());
-    const std::shared_ptr<OVDraggableView> window = panes->sharedWindow()->getDraggableView();
-    ASSERT_TRUE(onScreen(*window));
+    ov::kit::NavigationController* nav = OVDisplayManager::getObject().navController();
+    std::shared_ptr<ov::kit::View> pane;
+    if (c.phone) {
+      ASSERT_TRUE(nav && nav->viewControllers().size() == 2) << "the pane is pushed";
+      pane = nav->topViewController()->view();
+    } else {
+      OVDataPaneManager* panes = OVDataPaneManager::existing();
+      ASSERT_TRUE(panes && panes->sharedWindow());
+      pane = panes->sharedWindow()->getDraggableView();
+    }
+    ASSERT_TRUE(onScreen(*pane));
     pressKey(shell, SDLK_ESCAPE);
     shell.frames(60);
-    EXPECT_FALSE(onScreen(*window)) << "the window closed first";
+    EXPECT_FALSE(onScreen(*pane)) << "the pane closed first";
+    if (c.phone) EXPECT_EQ(nav->viewControllers().size(), 1u) << "back on the sky";
     EXPECT_TRUE(onScreen(*popupView)) << "the popup under it stays";
     pressKey(shell, SDLK_ESCAPE);
     shell.frames(60);
     EXPECT_FALSE(onScreen(*popupView)) << "then the popup";
+
+    // Settings > Display, opened from the menu: the phone goes back a screen
+    // at each Escape, to the topics and then to the sky; the tablet's window
+    // closes at once.
+    ASSERT_TRUE(menurows::tapMenuPath(shell, {"Settings"}));
+    auto* topics = dynamic_cast<OVPrefsTopicViewController*>(OVPrefsManager::getObject().getBestViewController());
+    ASSERT_NE(topics, nullptr);
+    int display = -1;
+    for (size_t i = 0; i < topics->topics().size(); ++i)
+      if (topics->topics()[i].topic == "Display") display = static_cast<int>(i);
+    ASSERT_TRUE(shell.tapRow(topics->tableView(), {0, display}));
+    ov::kit::NavigationController* settings = topics->navigationController();
+    ASSERT_TRUE(settings && settings->viewControllers().size() >= 2) << "Display is pushed over the topics";
+    const std::shared_ptr<ov::kit::View> displayScreen = settings->topViewController()->view();
+    ASSERT_TRUE(onScreen(*displayScreen));
+    keepPicture(shell.picture(), std::string("escape-settings-display-") + (c.phone ? "phone" : "wide") + ".png");
+    pressKey(shell, SDLK_ESCAPE);
+    shell.frames(60);
+    keepPicture(shell.picture(), std::string("escape-settings-after-") + (c.phone ? "phone" : "wide") + ".png");
+    EXPECT_FALSE(onScreen(*displayScreen)) << "Display left";
+    if (c.phone) {
+      EXPECT_EQ(settings->topViewController().get(), topics) << "one screen back: the topics";
+      EXPECT_TRUE(onScreen(*topics->view()));
+      pressKey(shell, SDLK_ESCAPE);
+      shell.frames(60);
+      EXPECT_EQ(nav->viewControllers().size(), 1u) << "then the sky";
+    }
+    EXPECT_FALSE(onScreen(*topics->view())) << "the settings closed";
+    EXPECT_TRUE(OVDisplayManager::getObject().isSkyOnScreen());
   }
 }
