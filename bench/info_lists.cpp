@@ -4,6 +4,10 @@
 //   Opening the list: cold (the collection's records unpacked on the way)
 //   and warm (a new list over records already unpacked); goal 150 ms.
 //   Merging 1,000 attribute rows into the list's records; goal 20 ms.
+//   The favourites list over 2,500 favourite marks another device wrote
+//   (identifiers alone, each row named from the catalogue): opening it
+//   (each record looked up) and a refresh (the records kept); goal 150 ms
+//   and 20 ms.
 //   A fling of 600 frames: the table's own work a frame and its heap
 //   allocations, and the allocations and rasters of the whole frame
 //   (composite included), as bench_info_panes reports them.
@@ -13,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -21,6 +26,7 @@
 #include "core/OVState.h"
 #include "gfx/OVFontManager.h"
 #include "info/OVDSOFindViewController.h"
+#include "info/OVFavoritesList.h"
 #include "layers/CGLDSOCollection.h"
 #include "layers/OVDSOManager.h"
 #include "platform/foundation/Clock.h"
@@ -103,6 +109,51 @@ void BM_MergeThousandAttributeRows(benchmark::State& state) {
   state.counters["rows"] = double(n);
 }
 BENCHMARK(BM_MergeThousandAttributeRows)->Unit(benchmark::kMillisecond);
+
+// 2,500 favourite marks of NGC objects by identifier alone, as another
+// device's sync writes them, in the attribute table (once).
+void writeForeignFavourites() {
+  static const bool written = [] {
+    CGLDSOCollection* ngc = OVDSOManager::getObject().getCollection("NGC");
+    const size_t n = ngc->recordCount();
+    std::string sql = "INSERT OR REPLACE INTO [attributed objects] (uuid, favorite, viewed, locked) VALUES ";
+    for (size_t i = 0; i < 2500; ++i) {
+      const int64_t uuid = ngc->recordNumber(i * n / 2500, "uuid").value_or(0);
+      sql += (i ? ", (" : "(") + std::to_string(uuid) + ", 1, 0, 0)";
+    }
+    OVDatabaseManager::getObject().executeQuery(sql);
+    return true;
+  }();
+  (void)written;
+}
+
+void BM_FavouritesListOfForeignMarks(benchmark::State& state) {
+  if (!setUp()) {
+    state.SkipWithError("no off-screen GL context");
+    return;
+  }
+  writeForeignFavourites();
+  const bool refresh = state.range(0) == 1;
+  size_t rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    OVFavoritesListViewController::resetForTesting();
+    auto list = OVFavoritesListViewController::getObject();
+    if (refresh) list->view();
+    state.ResumeTiming();
+    if (refresh)
+      list->getConsolidatedArray();
+    else
+      list->view();
+    rows = list->records().size();
+    state.PauseTiming();
+    list.reset();
+    OVFavoritesListViewController::resetForTesting();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_FavouritesListOfForeignMarks)->Arg(0)->Arg(1)->ArgName("refresh")->Unit(benchmark::kMillisecond);
 
 void BM_NGCListFling(benchmark::State& state) {
   ov::GLSurface* surface = setUp();

@@ -143,6 +143,10 @@ bool OVDatabaseManager::insertRow(const std::string& sql, const Params& params) 
 
 std::optional<ObjectRecord> OVDatabaseManager::getDataWithUUID(int64_t uuid) { return m_Records.getDataWithUUID(uuid); }
 
+std::unordered_map<int64_t, ObjectRecord> OVDatabaseManager::getDataWithUUIDs(const std::vector<int64_t>& uuids) {
+  return m_Records.getDataWithUUIDs(uuids);
+}
+
 std::string OVDatabaseManager::getSQLTable(int64_t uuid) {  // offered
   return ov::catalogue::RecordLookup::getSQLTable(uuid);
 }

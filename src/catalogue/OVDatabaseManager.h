@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue/AttributeTable.h"
@@ -133,6 +134,9 @@ class OVDatabaseManager {
   // (10000..99999, prepared), stars (100000..19999999, from the star engine
   // while it exists); nothing otherwise.
   std::optional<ObjectRecord> getDataWithUUID(int64_t uuid);
+  // The records of many objects at once (those of them the catalogue holds),
+  // keyed by identifier; far quicker than one getDataWithUUID each.
+  std::unordered_map<int64_t, ObjectRecord> getDataWithUUIDs(const std::vector<int64_t>& uuids);
 
   // Copies the user's stored "favorite" and "viewed" into the record and, when
   // a stored row exists, writes its "ra"/"dec" (radians) under all six

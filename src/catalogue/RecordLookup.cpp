@@ -1,5 +1,6 @@
 #include "catalogue/RecordLookup.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "catalogue/CatalogueQueries.h"
@@ -65,6 +66,43 @@ std::optional<ObjectRecord> RecordLookup::getDataWithUUID(int64_t uuid) {
     if (source) return source(uuid);
   }
   return std::nullopt;
+}
+
+std::unordered_map<int64_t, ObjectRecord> RecordLookup::getDataWithUUIDs(const std::vector<int64_t>& uuids) {
+  using namespace OVObjectID;
+  std::unordered_map<int64_t, ObjectRecord> out;
+  std::vector<int64_t> deepSky;
+  for (int64_t uuid : uuids) {
+    if (uuid >= kDSOFirst && uuid <= kDSOLast) {
+      deepSky.push_back(uuid);
+    } else if (auto record = getDataWithUUID(uuid)) {
+      out.insert_or_assign(uuid, std::move(*record));
+    }
+  }
+  // One query a few hundred identifiers: a query a record opens the catalogue
+  // each time, which for thousands of objects takes most of a second.
+  constexpr size_t kBatch = 400;
+  OVDSOUtilities* dso = deepSky.empty() ? nullptr : OVDSOUtilities::getObject(true);
+  for (size_t from = 0; from < deepSky.size(); from += kBatch) {
+    const size_t to = std::min(deepSky.size(), from + kBatch);
+    std::string sql = "SELECT * FROM DSO WHERE uuid IN (";
+    Params params;
+    for (size_t i = from; i < to; ++i) {
+      sql += (i == from ? "?" : ", ?") + std::to_string(i - from + 1);
+      params.push_back(deepSky[i]);
+    }
+    sql += ")";
+    auto rows = m_Queries.loadDataFromDB(sql, params);
+    if (!rows) continue;
+    for (ObjectRecord& record : *rows) {
+      const ov::Value* uuid = ov::find(record, "uuid");
+      if (!uuid) continue;
+      const int64_t id = uuid->toInt();
+      dso->massageData(record);
+      out.insert_or_assign(id, std::move(record));
+    }
+  }
+  return out;
 }
 
 std::string RecordLookup::getSQLTable(int64_t uuid) {  // offered

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "catalogue/ObjectRecord.h"
 
@@ -20,6 +22,9 @@ class RecordLookup {
   RecordLookup& operator=(const RecordLookup&) = delete;
 
   std::optional<ObjectRecord> getDataWithUUID(int64_t uuid);
+  // The records of many objects at once, by identifier: those the catalogue
+  // holds (the deep-sky ones read a few hundred a query).
+  std::unordered_map<int64_t, ObjectRecord> getDataWithUUIDs(const std::vector<int64_t>& uuids);
   static std::string getSQLTable(int64_t uuid);
 
   // Star records are built by the star engine from the star catalogue; it

@@ -277,6 +277,12 @@ int OVDataFan::rowsWithValue() const {  // offered
   return n;
 }
 
+int OVDataFan::rowsInUse() const {
+  for (int i = kRows; i > 0; --i)
+    if (!m_TitleLabelArray[i - 1]->text().empty() || !m_DataLabelArray[i - 1]->text().empty()) return i;
+  return 0;
+}
+
 void OVDataFan::killTimers() {
   if (m_ScrollTimer) m_ScrollTimer->invalidate();
   m_ScrollTimer.reset();

@@ -57,6 +57,10 @@ class OVDataFan {
   void showObjectCalloutLabel(const std::string& text, ov::kit::Point origin, int offset);
   ov::kit::Label& calloutLabel() { return *m_ObjectCalloutLabel; }
 
+  // The rows down to the last one with a title or a value (the fan's height
+  // in rows).
+  int rowsInUse() const;
+
   ov::kit::Label& title(int row) { return *m_TitleLabelArray[row]; }
   ov::kit::Label& value(int row) { return *m_DataLabelArray[row]; }
   float lineHeight() const { return m_LineHeight; }

@@ -45,19 +45,40 @@ void OVFavoritesListViewController::getConsolidatedArray() {
   m_ContentArray.clear();
   std::optional<std::vector<ObjectRecord>> rows = getAttributedObjectsFromSQL();
   if (!rows) return;
+  // The marked rows in the table's order, one an object.
+  std::vector<const ObjectRecord*> marked;
   std::unordered_set<int64_t> taken;
-  int64_t unnamed = 0;
-  for (auto& row : *rows) {
+  std::vector<int64_t> unread;
+  for (const ObjectRecord& row : *rows) {
     // The attribute table stores the mark as a number.
     if (!SkyObject::favoriteIn(row)) continue;
-    // Rows without an identifier (or sharing one) take places of their own
-    // below zero, in the order they come.
-    int64_t key = SkyObject::uuidIn(row).value_or(0);
-    if (key <= 0 || !taken.insert(key).second) key = --unnamed;
-    std::unique_ptr<ObjectRecord>& record = m_Store[key];
-    if (!record) record = std::make_unique<ObjectRecord>();
-    *record = std::move(row);
-    m_ContentArray.push_back(record.get());
+    const int64_t uuid = SkyObject::uuidIn(row).value_or(0);
+    if (uuid <= 0 || !taken.insert(uuid).second) continue;
+    marked.push_back(&row);
+    if (!m_Store.count(uuid)) unread.push_back(uuid);
+  }
+  // A row shows the catalogue's record of its object, named as the catalogue
+  // names it: another device's mark may carry no name, or none this
+  // catalogue knows. A mark of an object the catalogue does not hold is left
+  // out of the list (its row stays stored as it is). A record, once read, is
+  // kept for the life of the list; a refresh only writes the marks over it.
+  if (!unread.empty()) {
+    OVDatabaseManager* catalogue = OVDatabaseManager::getObjectFactory(OVDatabaseManager::kCatalogueFilename);
+    if (catalogue)
+      for (auto& [uuid, record] : catalogue->getDataWithUUIDs(unread))
+        m_Store[uuid] = std::make_unique<ObjectRecord>(std::move(record));
+  }
+  for (const ObjectRecord* row : marked) {
+    auto it = m_Store.find(SkyObject::uuidIn(*row).value_or(0));
+    if (it == m_Store.end()) continue;
+    ObjectRecord& record = *it->second;
+    for (const char* key : {"favorite", "viewed", "locked"}) {
+      if (const ov::Value* v = ov::find(*row, key))
+        record[key] = *v;
+      else if (auto found = record.find(key); found != record.end())
+        record.erase(found);
+    }
+    m_ContentArray.push_back(&record);
   }
 }
 

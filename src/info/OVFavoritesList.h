@@ -1,7 +1,9 @@
 #pragma once
 // The favourites list: every object the user marked as a favourite, of any
 // kind, read from the attribute table (in its order) when the view loads and
-// again on every "refreshAttributeDisplays". A tap centres the object
+// again on every "refreshAttributeDisplays"; each row shows the catalogue's
+// record of its object with the row's marks, and a mark of an object the
+// catalogue does not hold is left out. A tap centres the object
 // ("centerWithUUID"), the disclosure pushes the pane of its kind with the
 // catalogue's full record, and a solar-system row's menu button opens the
 // planet action menu. Main thread only.
@@ -52,10 +54,11 @@ class OVFavoritesListViewController : public OVObjectListParentFindViewControlle
   void refreshAttributes() override;
 
  private:
-  // The rows' records, each at one address for the life of the list: a
-  // refresh writes a row's new values over its record (keyed by identifier),
-  // so a cell still holding an earlier row never holds freed memory. A row
-  // that left the favourites keeps its record until the list goes.
+  // The rows' records (the catalogue's, keyed by identifier), each at one
+  // address for the life of the list: a refresh writes a row's new marks over
+  // its record, so a cell still holding an earlier row never holds freed
+  // memory. A row that left the favourites keeps its record until the list
+  // goes.
   std::unordered_map<int64_t, std::unique_ptr<ObjectRecord>> m_Store;
   OVPlanetActionMenus m_PlanetActionMenuDict;
 };

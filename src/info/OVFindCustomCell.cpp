@@ -103,7 +103,8 @@ OVFindCustomCell::~OVFindCustomCell() = default;
 void OVFindCustomCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   if (!m_SummaryTemplate) return;  // still being built
-  const float w = width();
+  // The content's width: the row ends left of its table's index bar.
+  const float w = contentView().width();
   m_DisclosureButton->setFrame({w - 44, 1.5f, 44, 44});
   m_HamburgerButton->setFrame({w - 88, 1.5f, 44, 44});
   m_ButtonParentView->setFrame({w - 116, 0, 24, 47});

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "catalogue/OVAttributedObjectsManager.h"
@@ -41,7 +42,9 @@ void OVInfoPickPopup::createDraggablePopupWindow() {
   const bool translucent = OVPrefs::getObject().isOn(OVPrefFlag::TranslucentWindows);
   const float w = m_FanSize.width, h = m_FanSize.height;
   const bool tablet = isIPad();
-  m_FanHolder = ov::kit::View::make(tablet ? Rect{30, 15, w, h} : Rect{15, 7, w, h});
+  // The fan starts right of the sidebar's icons (26 points from x = 1), so
+  // no icon lies over a title.
+  m_FanHolder = ov::kit::View::make(tablet ? Rect{30, 15, w, h} : Rect{30, 7, w, h});
   m_FanHolder->setClipsToBounds(false);
   m_FanHolder->setAutoresizingMask(ov::kit::FlexibleHeight);
   const std::shared_ptr<ov::kit::View>& fan = m_PickDataFanVC->view();
@@ -68,13 +71,19 @@ void OVInfoPickPopup::createDraggablePopupWindow() {
 }
 
 void OVInfoPickPopup::show(const SkyObject& object) {
-  const float w = m_FanSize.width, h = m_FanSize.height;
+  m_PickDataFanVC->waterfall(object.kind, object, 0.175f, 0.25f, OVDataFan::kTapForMore);
+  // Tall enough for every row the fan fills, with the margin above the fan
+  // below it too: a star's or an exoplanet's rows, "Tap here for more..."
+  // last, do not fit the plain height.
+  const OVDataFan& fan = m_PickDataFanVC->fan();
+  const float margin = m_FanHolder->frame().y;
+  const float w = m_FanSize.width;
+  const float h = std::max(m_FanSize.height, std::ceil(2 * margin + fan.rowsInUse() * fan.lineHeight()));
   m_View->setFrame({0, 0, w, h});
   if (!m_FanHolder->isDescendantOf(m_View.get())) m_View->addSubview(m_FanHolder);
   m_View->setFrame({0, 0, 0, h});
   ov::kit::animate(1.0, [this, w, h] { m_View->setFrame({0, 0, w, h}); });
   OVUtilsUI::fadeIntoView(*m_View, 0.6);
-  m_PickDataFanVC->waterfall(object.kind, object, 0.175f, 0.25f, OVDataFan::kTapForMore);
   m_PickSidebarViewController->show(object);
 }
 

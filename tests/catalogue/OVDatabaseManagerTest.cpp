@@ -125,6 +125,32 @@ TEST_F(CatalogueTest, IdentifiersRouteToTheirTables) {
   EXPECT_FALSE(db().getDataWithUUID(9800));
 }
 
+// Many at once: the same records as one at a time, for identifiers of every
+// range, deep-sky ones more than one query takes, and the unknown left out.
+TEST_F(CatalogueTest, ManyRecordsAtOnceAreTheRecordsOneAtATime) {
+  db().executeQuery(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+      "INSERT INTO DSO (uuid, bestname, datatype, RA_HHMMSS, DEC_DDMMSS) "
+      "SELECT 50000 + i, 'X' || i, 1, '01h 00m 00.0s', '+10d 00m 00s' FROM n");
+  auto some = db().loadDataFromDB("SELECT uuid FROM DSO ORDER BY uuid");
+  ASSERT_TRUE(some);
+  ASSERT_GT(some->size(), 800u);
+  std::vector<int64_t> uuids = {100, 101, 9700, 9805, 99, 9999, 10001, 99999, 20000000};
+  for (const ObjectRecord& row : *some) uuids.push_back(static_cast<int64_t>(num(row, "uuid")));
+  const auto many = db().getDataWithUUIDs(uuids);
+  size_t found = 0;
+  for (int64_t uuid : uuids) {
+    const std::optional<ObjectRecord> one = db().getDataWithUUID(uuid);
+    const auto it = many.find(uuid);
+    ASSERT_EQ(it != many.end(), one.has_value()) << uuid;
+    if (!one) continue;
+    ++found;
+    EXPECT_EQ(it->second, *one) << uuid;
+  }
+  EXPECT_EQ(many.size(), found);
+  EXPECT_EQ(found, some->size() + 4);
+}
+
 TEST_F(CatalogueTest, StarIdentifiersAskTheStarEngineWhileItExists) {
   OVDatabaseManager::setStarRecordSource([](int64_t uuid) -> std::optional<ObjectRecord> {
     if (uuid == 100007) return ObjectRecord{{"uuid", uuid}, {"datatype", 3}};

@@ -981,24 +981,30 @@ TEST_F(ObjectLists, RefreshingTheFavouritesWithATrayOpenKeepsCellsOnLiveRecords)
   cellsOnLiveRecords("the open row cleared");
 }
 
-TEST_F(ObjectLists, AFavouriteFromTheCloudWithoutANameHasNoMenuAndAnUnknownOneOpensNothing) {
+// A favourite from the cloud without a name is named from the catalogue (a
+// planet's row gets its menu); one of an object the catalogue does not hold
+// is left out of the list, its stored row untouched.
+TEST_F(ObjectLists, AFavouriteFromTheCloudWithoutANameIsNamedFromTheCatalogueAndAnUnknownOneIsLeftOut) {
   OVDatabaseManager::getObject().setAttributes(499, {{"uuid", 499}, {"favorite", 1}, {"datatype", 4}});
   OVDatabaseManager::getObject().setAttributes(
       77777777, {{"uuid", 77777777}, {"favorite", 1}, {"datatype", 42}, {"bestname", "Mystery"}});
   auto list = OVFavoritesListViewController::getObject();
   auto nav = host(list);
-  ASSERT_EQ(list->records().size(), 2u);
-  for (int r = 0; r < 2; ++r) {
-    OVFindCustomCell* cell = findCell(list->tableView(), {0, r});
-    ASSERT_NE(cell, nullptr);
-    const int64_t uuid = cell->getRegisteredObjectUUID();
-    if (uuid == 499) {
-      EXPECT_TRUE(cell->getHamburgerButton().isHidden()) << "a planet without bestname";
-    }
-    const size_t before = nav->viewControllers().size();
-    cell->selectAccessory();
-    EXPECT_EQ(nav->viewControllers().size(), before + (uuid == 499 ? 1 : 0)) << "no record, no pane: " << uuid;
-  }
+  ASSERT_EQ(list->records().size(), 1u);
+  OVFindCustomCell* cell = findCell(list->tableView(), {0, 0});
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->getRegisteredObjectUUID(), 499);
+  EXPECT_EQ(cell->nameLabel().text(), "Mars");
+  EXPECT_FALSE(cell->getHamburgerButton().isHidden()) << "a planet named from the catalogue has its menu";
+  const size_t before = nav->viewControllers().size();
+  EXPECT_TRUE(finger().tap(cell->disclosureButton()));
+  advance(0.5);
+  EXPECT_EQ(nav->viewControllers().size(), before + 1) << "the disclosure opens Mars's pane";
+  auto kept = OVDatabaseManager::getObject().loadDataFromDB(
+      "SELECT favorite, bestname FROM [attributed objects] WHERE uuid = 77777777");
+  ASSERT_TRUE(kept && kept->size() == 1);
+  EXPECT_EQ(ov::getString(kept->front(), "bestname"), "Mystery");
+  EXPECT_EQ(ov::getString(kept->front(), "favorite"), "1");
 }
 
 // ------------------------------------------------------------ monthly guide

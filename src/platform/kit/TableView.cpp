@@ -330,6 +330,12 @@ void TableView::tile() {
     cell->m_Table = this;
     cell->m_IndexPath = p;
     cell->setFrame(rectForRow(p));
+    // A cell laid out for a table with another index bar (or none) is laid
+    // out again: setFrame lays out only when the size changes.
+    if (cell->m_IndexRoom != indexBarRoom()) {
+      cell->setNeedsLayout();
+      cell->layoutIfNeeded();
+    }
     cell->setSeparator(m_SeparatorColor, m_SeparatorInset);
     cell->setSelected(p == m_Selected, false);
     cell->setHighlighted(p == m_Highlighted, false);

@@ -102,6 +102,9 @@ class TableView : public ScrollView {
   // to the section of its index'th title, as a touch on the bar does.
   static constexpr float kIndexBarWidth = 16;
   View* sectionIndexBar() const;
+  // The width the rows keep free at their right for the index bar (0 while
+  // the bar is hidden).
+  float indexBarRoom() const { return sectionIndexBar() ? kIndexBarWidth : 0; }
   void jumpToSectionIndex(int index);
   Color sectionIndexColor() const { return m_IndexColor; }
   void setSectionIndexColor(Color c);

@@ -113,7 +113,8 @@ void TableViewCell::setFrame(Rect frame) {
 }
 
 void TableViewCell::layoutSubviews() {
-  const float w = width(), h = height();
+  m_IndexRoom = m_Table ? m_Table->indexBarRoom() : 0;
+  const float w = std::max(0.0f, width() - m_IndexRoom), h = height();
   float right = w;
   if (m_AccessoryView) {
     const Size s = m_AccessoryView->size();

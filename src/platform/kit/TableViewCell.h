@@ -30,7 +30,9 @@ class TableViewCell : public View {
 
   const std::string& reuseIdentifier() const { return m_Identifier; }
   TableViewCellStyle style() const { return m_Style; }
-  // Subviews of a cell go here; it fills the cell but for the accessory.
+  // Subviews of a cell go here; it fills the cell but for the accessory and,
+  // while its table shows an index bar, the bar's width at the right: the
+  // accessory stands left of the bar, so the bar covers nothing of the row.
   View& contentView() { return *m_Content; }
   // Made on first ask; the default style has no detail label.
   Label& textLabel();
@@ -78,6 +80,8 @@ class TableViewCell : public View {
   float m_SeparatorInset = 0;
   IndexPath m_IndexPath;
   TableView* m_Table = nullptr;
+  // The width kept free for the table's index bar at the last layout.
+  float m_IndexRoom = 0;
 };
 
 }  // namespace ov::kit
