@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +36,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/QuitSignals.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/SharedSettings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -57,28 +57,6 @@
 #include "ui/OVScreenSlots.h"
 
 namespace {
-
-// A headless run has no window whose close the system's request to end
-// (SIGTERM, or SIGINT from a terminal) could become: the signal asks for the
-// quit, which the loop takes at its next turn, with the quit's saves.
-volatile std::sig_atomic_t g_QuitSignal = 0;
-struct sigaction g_PreviousQuitActions[2];
-constexpr int kQuitSignals[2] = {SIGTERM, SIGINT};
-
-void noteQuitSignal(int) { g_QuitSignal = 1; }
-
-void catchQuitSignals() {
-  g_QuitSignal = 0;
-  struct sigaction action {};
-  action.sa_handler = &noteQuitSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int i = 0; i < 2; ++i) sigaction(kQuitSignals[i], &action, &g_PreviousQuitActions[i]);
-}
-
-void releaseQuitSignals() {
-  for (int i = 0; i < 2; ++i) sigaction(kQuitSignals[i], &g_PreviousQuitActions[i], nullptr);
-}
 
 std::string picturesAheadFile() { return ov::Paths::documentsDir() + "/start-pictures.list"; }
 
@@ -107,7 +85,7 @@ OVShell::~OVShell() {
   m_Skyview.reset();
   if (m_FrameClock) ov::Clock::install(nullptr);
   ov::kit::Application::shared().setDelegate(nullptr);
-  if (m_CatchesQuitSignals) releaseQuitSignals();
+  if (m_CatchesQuitSignals) ov::releaseQuitSignals();
 }
 
 bool OVShell::start() {
@@ -134,9 +112,14 @@ bool OVShell::start() {
   }
   ov::Device::setKeyWindow(m_Surface.get());
   recordScreen();
+  // The system's request to end the run (SIGTERM, or SIGINT from a
+  // terminal) quits as a window's close does, with the quit's saves; a start
+  // waiting for another instance gives up its wait for it. In a window this
+  // takes the place of SDL's handler, whose quit event the loop would read
+  // only once the start is done.
+  m_CatchesQuitSignals = true;
+  ov::catchQuitSignals();
   if (m_Surface->isHeadless()) {
-    m_CatchesQuitSignals = true;
-    catchQuitSignals();
     // Nobody watches or listens: animations advance one display frame per
     // drawn frame, so a snapshot after N frames shows the same picture on
     // every machine, and sounds stay silent.
@@ -491,7 +474,7 @@ void OVShell::dropKeptPictures() {
 bool OVShell::turn() {
   ov::RunLoop& loop = ov::RunLoop::main();
   const ov::kit::Application& app = ov::kit::Application::shared();
-  if (m_CatchesQuitSignals && g_QuitSignal) m_Quit = true;
+  if (m_CatchesQuitSignals && ov::quitSignalled()) m_Quit = true;
   if (m_Quit || app.quitRequested()) return false;
   m_Surface->pollEvents([this](const ov::SurfaceEvent& e) { handleEvent(e); });
   if (m_FrameClock) m_FrameClock->advance(1.0 / 60.0);

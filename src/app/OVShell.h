@@ -104,7 +104,7 @@ class OVShell {
   std::shared_ptr<ov::VirtualClock> m_FrameClock;  // headless runs: one 1/60 s step a frame
   OVFramePacer m_Pacer;
   bool m_Quit = false;
-  bool m_CatchesQuitSignals = false;  // headless: SIGTERM and SIGINT quit as a window's close does
+  bool m_CatchesQuitSignals = false;  // SIGTERM and SIGINT quit as a window's close does
   bool m_PendingResize = false;
   long m_FrameCounter = 0;
   bool m_FrameAsked = false;  // a layer asked for another frame

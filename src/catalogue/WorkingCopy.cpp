@@ -60,7 +60,7 @@ std::string WorkingCopy::databasePath() const { return m_DocumentsDirectory + "/
 
 std::string WorkingCopy::openPath() const { return m_SessionUri.empty() ? databasePath() : m_SessionUri; }
 
-void WorkingCopy::useCopyInMemory(const std::string& bundle, const std::string& problem) {
+void WorkingCopy::useCopyInMemory(const std::string& bundle, const std::string& problem, bool quitting) {
   m_SessionUri =
       "file:orvane-catalogue-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "?mode=memory&cache=shared";
   // The copy lives while a connection holds it: the keeper holds it for the run.
@@ -75,9 +75,13 @@ void WorkingCopy::useCopyInMemory(const std::string& bundle, const std::string& 
     return ov::cloud::copyDatabaseFile(path, m_Keeper) == SQLITE_DONE && inspectCatalogue(m_SessionUri, false).usable;
   };
   std::error_code ec;
-  const bool fromWorkingCopy = fs::is_regular_file(databasePath(), ec) && copyFrom(databasePath());
+  const bool fromWorkingCopy = !quitting && fs::is_regular_file(databasePath(), ec) && copyFrom(databasePath());
   if (!fromWorkingCopy && !copyFrom(bundle)) ov::builtInResourceFailed(bundle, "the built-in catalogue cannot be read");
   if (!fromWorkingCopy) m_NewAttributeTable = true;
+  if (quitting) {
+    OV_LOG_INFO("catalogue: asked to end while waiting for %s; it is left as it is", databasePath().c_str());
+    return;
+  }
   OV_LOG_ERROR("catalogue: the working copy %s %s; it is left as it is, and this run works on a copy in memory of %s",
                databasePath().c_str(), problem.c_str(), fromWorkingCopy ? "it" : "the built-in catalogue");
   OVStoreNotice::report(OVStoreNotice::Kind::InMemory, databasePath(), problem);
@@ -99,6 +103,7 @@ void WorkingCopy::copyDatabaseIntoDocumentsDirectory() {
   const std::string working = databasePath();
   // Another instance may have the copy open, or be making it right now.
   const CopyLock copyLock = lockWorkingCopy(working);
+  if (copyLock == CopyLock::QuitAsked) return useCopyInMemory(bundle, {}, true);
   if (copyLock == CopyLock::HeldElsewhere) {
     // Stopped or hung while it held the copy alone: this run neither waits
     // longer nor touches the copy under it.

@@ -59,7 +59,9 @@ class WorkingCopy {
   void markInUse();
   // The working copy cannot be used now (and is not damaged): it is left as
   // it is and the run works on a copy in memory of it (or of the bundle's).
-  void useCopyInMemory(const std::string& bundle, const std::string& problem);
+  // A run asked to end while it waited for the copy (`quitting`) takes the
+  // bundle's at once and tells nothing: it only ends.
+  void useCopyInMemory(const std::string& bundle, const std::string& problem, bool quitting = false);
 };
 
 }  // namespace ov::catalogue

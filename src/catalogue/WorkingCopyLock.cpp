@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "platform/foundation/FileLock.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/QuitSignals.h"
 
 namespace fs = std::filesystem;
 
@@ -32,8 +34,9 @@ std::map<std::string, InstanceLock>& instanceLocks() {
 }
 
 // Waits to share the lock that another instance holds alone, as long as its
-// heartbeat goes on (within kInstallPatience). Nothing when it gave up.
-std::unique_ptr<ov::FileLock> waitToShare(const std::string& working) {
+// heartbeat goes on (within kInstallPatience) and no quit is asked for.
+// Nothing when it gave up (`quit` says whether for a quit).
+std::unique_ptr<ov::FileLock> waitToShare(const std::string& working, bool& quit) {
   using Steady = std::chrono::steady_clock;
   const std::string lockFile = ov::FileLock::lockPathFor(working);
   auto beatOf = [&] {
@@ -43,9 +46,11 @@ std::unique_ptr<ov::FileLock> waitToShare(const std::string& working) {
   auto lastBeat = beatOf();
   const auto start = Steady::now();
   auto heard = start;
+  OV_LOG_INFO("start: another instance is making or updating %s; waiting for it", working.c_str());
   for (;;) {
     auto shared = std::make_unique<ov::FileLock>(working, ov::FileLock::Mode::Shared, 0.0, true);
     if (shared->held() || !shared->busy()) return shared;
+    if ((quit = ov::quitSignalled())) return nullptr;
     const auto now = Steady::now();
     if (const auto beat = beatOf(); beat != lastBeat) {
       lastBeat = beat;
@@ -69,8 +74,9 @@ CopyLock lockWorkingCopy(const std::string& working) {
     return CopyLock::Alone;
   }
   if (!alone->busy()) return CopyLock::Alone;
-  auto shared = waitToShare(working);
-  if (!shared) return CopyLock::HeldElsewhere;
+  bool quit = false;
+  auto shared = waitToShare(working, quit);
+  if (!shared) return quit ? CopyLock::QuitAsked : CopyLock::HeldElsewhere;
   std::lock_guard<std::mutex> lock(instanceLocksLock());
   instanceLocks()[working] = InstanceLock{std::move(shared), nullptr};
   return CopyLock::Shared;

@@ -21,11 +21,13 @@ enum class CopyLock {
   Alone,          // no other instance has the copy (or no lock can be had at all)
   Shared,         // other instances use it too
   HeldElsewhere,  // another instance holds it alone and shows no sign of work
+  QuitAsked,      // the program was asked to end while it waited (nothing held)
 };
 
 // Takes the working copy's lock: alone when no other instance holds it,
 // shared otherwise, once another instance that holds it alone (making,
-// checking or updating the copy) is done. With no lock to be had at all (a
+// checking or updating the copy) is done; a quit asked for meanwhile
+// (ov::quitSignalled) ends the wait at once. With no lock to be had at all (a
 // folder that takes no lock file) this instance goes on as the only one.
 // The lock is this process's until unlockWorkingCopy.
 CopyLock lockWorkingCopy(const std::string& working);

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -467,6 +469,109 @@ TEST(ShellHeadless, AnInstanceStoppedWhileHoldingTheLocksHoldsNothingUp) {
   EXPECT_EQ(ov::AtomicFile::read(copy), copyBefore) << "the copy is not touched";
   EXPECT_EQ(ov::UserDefaults(home + "/config/orvane/defaults.plist").getInt("sessionNumber"), sessions + 1)
       << "the launch's count arrived at the quit";
+}
+
+// Another instance is making or updating the catalogue copy (it holds the
+// copy's lock alone and its heartbeat goes on): a start waits for it, up to a
+// minute. A SIGTERM meanwhile ends the start within moments (before, it was
+// noted and taken only once the wait was over, 57 s later), with status 0 and
+// the quit's saves, and the copy the other instance holds is not touched.
+TEST(ShellHeadless, ASigtermWhileAStartWaitsForAnotherInstancesCatalogueEndsItAtOnce) {
+  const std::string home = homeWithDarkSky();
+  ASSERT_TRUE(runHeadless(home, 2, "64x48")) << readText(home + "/out.txt");  // the copy is made
+  const std::string documents = home + "/data/orvane";
+  const std::string copy = documents + "/" + OVDatabaseManager::kCatalogueFilename;
+  const auto copyBefore = ov::AtomicFile::read(copy);
+  ASSERT_TRUE(copyBefore);
+  const int64_t sessions = ov::UserDefaults(home + "/config/orvane/defaults.plist").getInt("sessionNumber");
+  ASSERT_EQ(sessions, 1);
+
+  // The other instance: the copy's lock alone, its file touched four times a second.
+  const std::string lockFile = copy + ".lock";
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) ::_exit(2);
+    for (;;) {
+      ::futimens(fd, nullptr);
+      ::usleep(250000);
+    }
+  }
+  struct EndOther {
+    pid_t pid;
+    ~EndOther() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } endOther{other};
+  // Its lock is taken once a second try of ours finds it busy.
+  bool taken = false;
+  for (int i = 0; i < 100 && !taken; ++i) {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    taken = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    if (fd >= 0) ::close(fd);
+    if (!taken) ::usleep(20000);
+  }
+  ASSERT_TRUE(taken) << "the other instance took the lock";
+
+  const std::string binary = OV_ORVANE_BINARY, out = home + "/out.txt";
+  std::vector<std::string> envText = {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + home + "/no-bus",
+                                      "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
+                                      "HOME=" + home, "TZ=UTC"};
+  for (const char* name : {"ORVANE_RESOURCES", "PATH", "LD_LIBRARY_PATH"})
+    if (const char* value = std::getenv(name)) envText.push_back(std::string(name) + "=" + value);
+  std::vector<char*> env;
+  for (std::string& e : envText) env.push_back(e.data());
+  env.push_back(nullptr);
+  std::string a0 = binary, a1 = "--headless", a2 = "--frames", a3 = "1000000", a4 = "--size", a5 = "320x240";
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), nullptr};
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+    }
+    ::execve(binary.c_str(), argv, env.data());
+    ::_exit(127);
+  }
+  // It says when it starts to wait.
+  bool waiting = false;
+  for (int i = 0; i < 600 && !waiting; ++i) {
+    waiting = readText(out).find("waiting for it") != std::string::npos;
+    if (!waiting) ::usleep(100000);
+  }
+  int status = 0;
+  if (!waiting) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    FAIL() << "the start never waited for the other instance: " << readText(out);
+  }
+  ::usleep(500000);  // well into its wait
+  const auto signalled = std::chrono::steady_clock::now();
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  pid_t ended = 0;
+  while (ended == 0 && std::chrono::steady_clock::now() - signalled < std::chrono::seconds(90)) {
+    ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == 0) ::usleep(50000);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  RecordProperty("secondsAfterSigterm", std::to_string(seconds));
+  EXPECT_LT(seconds, 10.0) << "the program ended " << seconds << " s after SIGTERM";
+  EXPECT_TRUE(ended != 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status)) : "status") << "\n"
+      << readText(out);
+  EXPECT_EQ(ov::UserDefaults(home + "/config/orvane/defaults.plist").getInt("sessionNumber"), sessions + 1)
+      << "the launch's count was saved at the quit";
+  EXPECT_TRUE(ov::UserDefaults(home + "/config/orvane/defaults.plist").get("azimuth")) << "the look angle was saved";
+  EXPECT_EQ(ov::AtomicFile::read(copy), copyBefore) << "the copy the other instance holds is not touched";
+  EXPECT_EQ(readText(out).find("does not answer"), std::string::npos) << readText(out);
 }
 
 // A command URL as the first argument is applied once the program has
