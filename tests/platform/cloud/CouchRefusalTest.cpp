@@ -63,16 +63,23 @@ TEST(CouchRefusal, TheLiveChangeReadsThePasswordAgainAfterARefusal) {
   ovtest::LoopbackServer server;
   const std::string db = "/" + CouchDatabase::databaseName("me", "orvane");
   std::atomic<int> refusals{0}, accepted{0};
-  server.get(db + "/_changes", [&](const ovtest::WebRequest& r) {
-    if (r.header("Authorization") != kRight) {
-      ++refusals;
-      return refused();
-    }
-    ++accepted;
-    // Nothing new: the worker asks again (a moment later, so that it does not spin).
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return ovtest::WebAnswer::content(R"({"results":[],"last_seq":"7"})", "application/json");
-  });
+  // The worker first asks where the feed stands (the database's identity and
+  // sequence), then polls the changes: every one of them checks the password.
+  auto answer = [&](const char* body) {
+    return [&, body](const ovtest::WebRequest& r) {
+      if (r.header("Authorization") != kRight) {
+        ++refusals;
+        return refused();
+      }
+      ++accepted;
+      // Nothing new: the worker asks again (a moment later, so that it does not spin).
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return ovtest::WebAnswer::content(body, "application/json");
+    };
+  };
+  server.get(db + "/_local/orvane-instance", answer(R"({"_id":"_local/orvane-instance","instance":"abc"})"));
+  server.get(db, answer(R"({"db_name":"x","update_seq":"7"})"));
+  server.get(db + "/_changes", answer(R"({"results":[],"last_seq":"7"})"));
   Keyring keyring;
   CouchDatabase cloud(server.url(), "me", keyring.source());
   std::atomic<int> told{0};
