@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +27,51 @@ CloudRecord attributes(int64_t uuid, ov::Dict fields) {
   return CloudRecord{
       "AttributedObject", RecordID{OVAttributedObject::cloudUUIDFor(uuid), kFlowZone}, {}, std::move(fields)};
 }
+
+// Another process holds a store locked (BEGIN EXCLUSIVE) until release() or
+// the end of the scope.
+class HeldStoreLock {
+ public:
+  explicit HeldStoreLock(const std::string& path) {
+    if (::pipe(m_To) != 0 || ::pipe(m_From) != 0) return;
+    m_Pid = ::fork();
+    if (m_Pid == 0) {
+      ::close(m_To[1]);
+      ::close(m_From[0]);
+      sqlite3* other = nullptr;
+      if (sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+          sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        ::_exit(1);
+      char c = 'L';
+      if (::write(m_From[1], &c, 1) != 1) ::_exit(1);
+      // Until told, or until the test process ends (the pipe closes).
+      [[maybe_unused]] ssize_t told = ::read(m_To[0], &c, 1);
+      sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+      ::_exit(0);
+    }
+    ::close(m_To[0]);
+    ::close(m_From[1]);
+    char c = 0;
+    m_Locked = m_Pid > 0 && ::read(m_From[0], &c, 1) == 1;
+  }
+  ~HeldStoreLock() {
+    release();
+    ::close(m_From[0]);
+  }
+  bool locked() const { return m_Locked; }
+  void release() {
+    if (m_Pid <= 0) return;
+    ::close(m_To[1]);
+    ::waitpid(m_Pid, nullptr, 0);
+    m_Pid = -1;
+  }
+
+ private:
+  int m_To[2] = {-1, -1};
+  int m_From[2] = {-1, -1};
+  pid_t m_Pid = -1;
+  bool m_Locked = false;
+};
 
 class CloudSyncFlowTest : public CloudStackTest {
  protected:
@@ -535,4 +583,40 @@ TEST_F(CloudSyncFlowTest, TheServerDownKeepsTheChangeAndSendsItOnceBack) {
   OVStoreNotice::setPresenter(nullptr);
   ASSERT_EQ(told.size(), 1u) << "told once, however often it failed";
   EXPECT_NE(told[0].find("cloud server"), std::string::npos) << told[0];
+}
+
+// Another program holds the user database locked (BEGIN EXCLUSIVE) while the
+// stack starts: the cloud extension is kept out and nothing is synchronised
+// (what the cloud brings could not be tied to records). A retry while the
+// lock lasts tells the user once; the first retry after it is gone takes the
+// extension in, the synchronisation starts, and a mark goes up.
+TEST_F(CloudSyncFlowTest, AStoreLockedAtStartIsTakenAgainOnceFreeAndSaysSoMeanwhile) {
+  startInstance();
+  settle();
+  stopInstance();
+  HeldStoreLock held(DatabaseManager::databasePath());
+  ASSERT_TRUE(held.locked());
+
+  useServer();
+  startInstance();
+  settle();
+  EXPECT_FALSE(userDB().cloudExtensionAttached());
+  EXPECT_EQ(OVCloudSyncManager::sharedInstance(), nullptr);
+  EXPECT_TRUE(m_StoreNotices.empty());
+  advance(3);  // the first retry: still locked
+  ASSERT_EQ(m_StoreNotices.size(), 1u);
+  EXPECT_NE(m_StoreNotices[0].find("cannot be sent to the cloud server for now (UserInfo.sqlite"), std::string::npos)
+      << m_StoreNotices[0];
+
+  held.release();
+  advance(5);  // the next retry
+  EXPECT_TRUE(userDB().cloudExtensionAttached());
+  ASSERT_NE(OVCloudSyncManager::sharedInstance(), nullptr);
+  EXPECT_FALSE(sync().needsFetchRecordChangesAfterAppLaunch());
+  userSets(10224, "favorite", 1);
+  settle();
+  EXPECT_EQ(pending(), 0u);
+  ASSERT_TRUE(inCloud(10224));
+  EXPECT_EQ(inCloud(10224)->fields["m_Favorite"], ov::Value(1));
+  EXPECT_EQ(m_StoreNotices.size(), 1u) << "told once";
 }
