@@ -25,14 +25,15 @@ Kept& kept() {
   return k;
 }
 
-// Alerts waiting for their turn (main thread only).
+// Alerts waiting for their turn (main thread only). Never freed: its timer
+// must not go at exit after the run loop.
 struct Waiting {
   std::deque<std::pair<std::optional<std::string>, std::string>> alerts;
   ov::TimerHandle timer;
 };
 Waiting& waiting() {
-  static Waiting w;
-  return w;
+  static auto* w = new Waiting;
+  return *w;
 }
 
 bool mustWait() {

@@ -57,10 +57,11 @@ std::shared_ptr<Label> makeLabel(const std::string& text, const char* font, int 
   return label;
 }
 
-// The layers asked to show and not hidden since (main thread only).
+// The layers asked to show and not hidden since (main thread only). Never
+// freed: a layer kept by a static may go at exit after the statics of this file.
 std::set<const RNBlurModalView*>& asked() {
-  static std::set<const RNBlurModalView*> layers;
-  return layers;
+  static auto* layers = new std::set<const RNBlurModalView*>;
+  return *layers;
 }
 
 }  // namespace
