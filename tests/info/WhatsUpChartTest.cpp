@@ -476,6 +476,21 @@ TEST_F(WhatsUpChartTest, TimeChangesRedrawOnlyWhileShownAndOnceTheDateMovedEnoug
   EXPECT_GT(view.contentVersion(), manual) << "a date set by hand";
 }
 
+// A new place (a fix arriving, a place chosen, the first start's city) is
+// drawn at the first tick after it, not once the date has moved ten seconds:
+// the tick placed the new place's sidereal time.
+TEST_F(WhatsUpChartTest, ANewPlaceRedrawsAtTheNextTick) {
+  OVWhatsUpView& view = chart();
+  root().addSubview(view.shared_from_this());
+  Picture paris(view);
+  const uint64_t drawn = view.contentVersion();
+  tick();
+  EXPECT_EQ(view.contentVersion(), drawn) << "the same place and date";
+  setSky(35.65, 139.74, getAstroJulianDate());  // Tokyo at the same moment
+  tick();
+  EXPECT_GT(view.contentVersion(), drawn) << "another place";
+}
+
 // Shown at launch (before the clock starts at its full rate), the chart asks
 // for the slow rate again when launching is done; not shown, it asks nothing.
 TEST_F(WhatsUpChartTest, SlowRateAgainAfterLaunching) {
