@@ -145,9 +145,8 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     ASSERT_TRUE(menurows::tapMenuPath(shell, {"Settings"}));
     auto* topics = dynamic_cast<OVPrefsTopicViewController*>(OVPrefsManager::getObject().getBestViewController());
     ASSERT_NE(topics, nullptr);
-    int display = -1;
-    for (size_t i = 0; i < topics->topics().size(); ++i)
-      if (topics->topics()[i].topic == "Display") display = static_cast<int>(i);
+    const int display = topicRow(*topics, "Display");
+    ASSERT_GE(display, 0);
     ASSERT_TRUE(shell.tapRow(topics->tableView(), {0, display}));
     ov::kit::NavigationController* settings = topics->navigationController();
     ASSERT_TRUE(settings && settings->viewControllers().size() >= 2) << "Display is pushed over the topics";
