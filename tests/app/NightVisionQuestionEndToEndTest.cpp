@@ -161,12 +161,8 @@ TEST(NightVisionQuestionEndToEnd, EveryTextOfTheRestartQuestionReadsOnAnOpaqueBo
     OVPrefs::getObject().turnOff(OVPrefFlag::NightVision);
 
     // Main menu > Settings > Display.
-    ASSERT_TRUE(menurows::tapMenuPath(shell, {"Settings"}));
-    auto* topics = dynamic_cast<OVPrefsTopicViewController*>(OVPrefsManager::getObject().getBestViewController());
+    OVPrefsTopicViewController* topics = menurows::openSettingsTopic(shell, "Display");
     ASSERT_NE(topics, nullptr);
-    const int display = topicRow(*topics, "Display");
-    ASSERT_GE(display, 0);
-    ASSERT_TRUE(shell.tapRow(topics->tableView(), {0, display}));
     ov::kit::NavigationController* nav = topics->navigationController();
     ASSERT_NE(nav, nullptr);
     auto screen = std::dynamic_pointer_cast<OVDisplayPrefsViewController>(nav->topViewController());
