@@ -31,11 +31,15 @@ Color pillColour() {
   return c ? OVThemeManager::toKit(*c) : Color::black();
 }
 
-// The box hides what lies under it (settings rows, the sky): a see-through
-// box let them show among its texts. Night vision's is a red-black.
 bool nightVision() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision); }
 
-Color boxColour() { return nightVision() ? Color{0.04f, 0, 0, 1} : Color::white(0.1f, 1); }
+// An alert's box is a dark glass over the sky. A question's (buttons of its
+// own) hides what lies under it: it is asked over the settings rows, which
+// showed among its texts. Night vision's is a red-black.
+Color boxColour(bool question) {
+  if (!question) return Color::white(0.1f, 0.7f);
+  return nightVision() ? Color{0.04f, 0, 0, 1} : Color::white(0.1f, 1);
+}
 
 // A text's colour: the theme's, but in night vision the full red (the
 // theme's dim night reds read at 1.4:1 and 2.3:1 on the box).
@@ -93,7 +97,7 @@ std::shared_ptr<View> RNBlurModalView::generateModalViewWithTitle(const std::str
                                                                   const std::string& message) {
   OVThemeManager& theme = OVThemeManager::getObject();
   auto box = std::make_shared<View>(Rect{0, 0, 280, 0});
-  box->setBackgroundColor(boxColour());
+  box->setBackgroundColor(boxColour(false));
   box->setBorderColor(theme.getColorForTheme(23));
   box->setBorderWidth(2);
   box->setCornerRadius(10);
@@ -155,8 +159,12 @@ std::shared_ptr<RNBlurModalView> RNBlurModalView::initWithTitle(const std::strin
   } else if (two) {
     b2 = makePill(button2text, (w - 120) / 2);
   }
-  if (b1 || b2) box->setHeight(h + 40);
+  if (b1 || b2) {
+    box->setHeight(h + 40);
+    box->setBackgroundColor(boxColour(true));
+  }
   auto layer = initWithView(box);
+  layer->m_Question = b1 || b2;
   if (b1 || b2) layer->m_DismissButton->removeFromSuperview();
   layer->m_Button1 = b1;
   layer->m_Button2 = b2;
@@ -173,7 +181,7 @@ void RNBlurModalView::applyTheme() {
   if (!m_ContentView) return;
   OVThemeManager& theme = OVThemeManager::getObject();
   m_ContentView->setBorderColor(theme.getColorForTheme(23));
-  m_ContentView->setBackgroundColor(boxColour());
+  if (m_Question) m_ContentView->setBackgroundColor(boxColour(true));
   for (const auto& sub : m_ContentView->subviews())
     if (auto* label = dynamic_cast<Label*>(sub.get()); label && label->tag() > 0)
       label->setTextColor(textColour(label->tag()));

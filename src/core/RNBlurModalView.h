@@ -1,8 +1,8 @@
 #pragma once
 // The modal layer of the themed alerts: a transparent view over the whole
-// host that takes every touch while it is up, holding an opaque dark rounded
-// box with a title, a message and either the round close button or one or two
-// pill buttons. It pops in with a scale animation and reports to its completion
+// host that takes every touch while it is up, holding a dark rounded box
+// (translucent; opaque for a question) with a title, a message and either
+// the round close button or one or two pill buttons. It pops in with a scale animation and reports to its completion
 // "didShow" once shown and the pressed button's title once hidden.
 
 #include <functional>
@@ -35,7 +35,8 @@ class RNBlurModalView : public ov::kit::View {
   // The same over the screen's root view.
   static std::shared_ptr<RNBlurModalView> initWithView(const std::shared_ptr<ov::kit::View>& box);
   static std::shared_ptr<RNBlurModalView> initWithTitle(const std::string& title, const std::string& message);
-  // Up to two pill buttons (an empty text is no button); with any the close button goes.
+  // Up to two pill buttons (an empty text is no button); with any the close
+  // button goes and the box is opaque (a question).
   static std::shared_ptr<RNBlurModalView> initWithTitle(const std::string& title, const std::string& message,
                                                         const std::string& button1text, const std::string& button2text);
 
@@ -91,6 +92,7 @@ class RNBlurModalView : public ov::kit::View {
   Completion m_Completion;
   bool m_IsVisible = false;
   bool m_ShowPending = false;  // asked to show, not on the screen yet
+  bool m_Question = false;  // buttons of its own: an opaque box
   double m_AnimationDuration = 0.2, m_AnimationDelay = 0;
   unsigned m_AnimationOptions = 0;
   ov::ObserverToken m_Observer;

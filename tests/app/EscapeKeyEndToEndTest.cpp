@@ -142,13 +142,8 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     // Settings > Display, opened from the menu: the phone goes back a screen
     // at each Escape, to the topics and then to the sky; the tablet's window
     // closes at once.
-    ASSERT_TRUE(menurows::tapMenuPath(shell, {"Settings"}));
-    auto* topics = dynamic_cast<OVPrefsTopicViewController*>(OVPrefsManager::getObject().getBestViewController());
+    OVPrefsTopicViewController* topics = menurows::openSettingsTopic(shell, "Display");
     ASSERT_NE(topics, nullptr);
-    int display = -1;
-    for (size_t i = 0; i < topics->topics().size(); ++i)
-      if (topics->topics()[i].topic == "Display") display = static_cast<int>(i);
-    ASSERT_TRUE(shell.tapRow(topics->tableView(), {0, display}));
     ov::kit::NavigationController* settings = topics->navigationController();
     ASSERT_TRUE(settings && settings->viewControllers().size() >= 2) << "Display is pushed over the topics";
     const std::shared_ptr<ov::kit::View> displayScreen = settings->topViewController()->view();

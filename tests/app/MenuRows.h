@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "ShellHarness.h"
+#include "core/OVPrefsManager.h"
 #include "platform/kit/Screen.h"
+#include "settings/OVPrefsTopicViewController.h"
 #include "support/ScreenFinger.h"
 #include "ui/KxMenuView.h"
 #include "ui/OVPopupMainMenuManager.h"
@@ -123,6 +125,24 @@ inline std::shared_ptr<OVPopupMenu> tapMenuPath(ShellHarness& shell, const std::
     menu = row->subMenu;
   }
   return menu;
+}
+
+// Main menu > Settings, then the row of the topic list titled `topic`, tapped
+// where they show: the topic list (nothing, with a failure, when a step
+// fails). The topic's screen is on top of the list's navigation then.
+inline OVPrefsTopicViewController* openSettingsTopic(ShellHarness& shell, const std::string& topic) {
+  if (!tapMenuPath(shell, {"Settings"})) return nullptr;
+  auto* topics = dynamic_cast<OVPrefsTopicViewController*>(OVPrefsManager::getObject().getBestViewController());
+  if (!topics) {
+    ADD_FAILURE() << "Settings showed no topic list";
+    return nullptr;
+  }
+  const int row = topicRow(*topics, topic);
+  if (row < 0 || !shell.tapRow(topics->tableView(), {0, row})) {
+    ADD_FAILURE() << "the topic " << topic << " could not be tapped";
+    return nullptr;
+  }
+  return topics;
 }
 
 }  // namespace menurows

@@ -30,14 +30,8 @@
 
 namespace {
 
-struct RowsWindow {
-  const char* what;
-  int width, height;
-  bool phone;
-};
-
 // clang-format off
-constexpr RowsWindow kRowsWindows[] = {
+constexpr WindowKind kRowsWindows[] = {
     {"1024x768", 1024, 768, false},
     {"phone 390x844", 390, 844, true},
 };
@@ -80,7 +74,7 @@ std::set<std::shared_ptr<ov::kit::View>> shownViews() {
   return out;
 }
 
-bool onScreen(const ov::kit::View& v) {
+bool shownOnScreen(const ov::kit::View& v) {
   for (const ov::kit::View* p = &v; p; p = p->superview())
     if (p->isHidden() || p->presentedAlpha() <= 0.01f) return false;
   return v.isDescendantOf(ov::kit::Screen::main().rootView().get());
@@ -107,19 +101,19 @@ std::vector<std::string> rowsOf(ShellHarness& shell, const std::vector<std::stri
 
 bool timeStripShown() {
   const OVTimeWidgetView* strip = OVTimeWidgetView::existing();
-  return strip && onScreen(*strip) && frameInWindow(*strip).maxX() > 1;  // it slides out to the left
+  return strip && shownOnScreen(*strip) && frameInWindow(*strip).maxX() > 1;  // it slides out to the left
 }
 
 bool quickTourShown() {
   OVOnboardingManager* manager = OVOnboardingManager::getObject(false);
-  return manager && manager->onboardingVC() && onScreen(*manager->onboardingVC()->view());
+  return manager && manager->onboardingVC() && shownOnScreen(*manager->onboardingVC()->view());
 }
 
 }  // namespace
 
 // A window and a menu (the path of rows that opens it).
 struct MenuInWindow {
-  RowsWindow window;
+  WindowKind window;
   std::vector<std::string> path;
 };
 
@@ -132,7 +126,7 @@ class MenuRowsOpen : public testing::TestWithParam<MenuInWindow> {};
 
 TEST_P(MenuRowsOpen, EveryRowDoesWhatItNamesOnAFreshStart) {
   unsetenv("ORVANE_DEVELOPER");
-  const RowsWindow& w = GetParam().window;
+  const WindowKind& w = GetParam().window;
   const std::vector<std::string>& path = GetParam().path;
   // The menu's rows, read from a first start.
   std::vector<std::string> titles;
@@ -208,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Menus, MenuRowsOpen, testing::Values(
 // tap of its row.
 TEST(MenuRowsOpen, TheQuickTourShowsAgainAfterItsCancel) {
   unsetenv("ORVANE_DEVELOPER");
-  for (const RowsWindow& w : kRowsWindows) {
+  for (const WindowKind& w : kRowsWindows) {
     SCOPED_TRACE(w.what);
     ShellHarness shell(w.width, w.height, {}, w.phone);
     shell.showToolbar();

@@ -21,14 +21,8 @@
 
 namespace {
 
-struct TitleWindow {
-  const char* what;
-  int width, height;
-  bool phone;
-};
-
 // clang-format off
-constexpr TitleWindow kTitleWindows[] = {
+constexpr WindowKind kTitleWindows[] = {
     {"480x360", 480, 360, false},
     {"320x240", 320, 240, false},
     {"1024x768", 1024, 768, false},
@@ -80,7 +74,7 @@ void expectTitleReachable(const OVPopupMenu& menu, const std::string& what) {
 TEST(MenuTitleRowsEndToEnd, EachMenusTitleRowOpensBelowTheBarAndItsCrossCloses) {
   unsetenv("ORVANE_DEVELOPER");
   const std::vector<std::vector<std::string>> paths{{}, {"Extras"}, {"Extras", "Demos"}};
-  for (const TitleWindow& w : kTitleWindows) {
+  for (const WindowKind& w : kTitleWindows) {
     SCOPED_TRACE(w.what);
     ShellHarness shell(w.width, w.height, {}, w.phone);
     shell.showToolbar();

@@ -33,14 +33,8 @@ namespace {
 using ov::kit::Color;
 using ov::kit::Rect;
 
-struct QuestionWindow {
-  const char* what;
-  int width, height;
-  bool phone;
-};
-
 // clang-format off
-constexpr QuestionWindow kQuestionWindows[] = {
+constexpr WindowKind kQuestionWindows[] = {
     {"1024x768", 1024, 768, false},
     {"480x360", 480, 360, false},
     {"phone 390x844", 390, 844, true},
@@ -157,7 +151,7 @@ void expectReadable(const ov::Image& picture, const ov::Image& before, RNBlurMod
 
 TEST(NightVisionQuestionEndToEnd, EveryTextOfTheRestartQuestionReadsOnAnOpaqueBox) {
   unsetenv("ORVANE_DEVELOPER");
-  for (const QuestionWindow& w : kQuestionWindows) {
+  for (const WindowKind& w : kQuestionWindows) {
     SCOPED_TRACE(w.what);
     ShellHarness shell(w.width, w.height, {}, w.phone);
     shell.showToolbar();
@@ -167,14 +161,8 @@ TEST(NightVisionQuestionEndToEnd, EveryTextOfTheRestartQuestionReadsOnAnOpaqueBo
     OVPrefs::getObject().turnOff(OVPrefFlag::NightVision);
 
     // Main menu > Settings > Display.
-    ASSERT_TRUE(menurows::tapMenuPath(shell, {"Settings"}));
-    auto* topics = dynamic_cast<OVPrefsTopicViewController*>(OVPrefsManager::getObject().getBestViewController());
+    OVPrefsTopicViewController* topics = menurows::openSettingsTopic(shell, "Display");
     ASSERT_NE(topics, nullptr);
-    int display = -1;
-    for (size_t i = 0; i < topics->topics().size(); ++i)
-      if (topics->topics()[i].topic == "Display") display = static_cast<int>(i);
-    ASSERT_GE(display, 0);
-    ASSERT_TRUE(shell.tapRow(topics->tableView(), {0, display}));
     ov::kit::NavigationController* nav = topics->navigationController();
     ASSERT_NE(nav, nullptr);
     auto screen = std::dynamic_pointer_cast<OVDisplayPrefsViewController>(nav->topViewController());

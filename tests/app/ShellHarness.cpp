@@ -22,6 +22,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kit/TableView.h"
+#include "settings/OVPrefsTopicViewController.h"
 #include "settings/OVPrefsViewController.h"
 #include "skyview/OVSkyviewES2.h"
 #include "support/StartedBefore.h"
@@ -290,6 +291,13 @@ int rowOf(const OVPrefsViewController& screen, const std::string& command) {
     if (list[i].command == command) return static_cast<int>(i);
   ADD_FAILURE() << "no row " << command;
   return 0;
+}
+
+int topicRow(const OVPrefsTopicViewController& list, const std::string& topic) {
+  for (size_t i = 0; i < list.topics().size(); ++i)
+    if (list.topics()[i].topic == topic) return static_cast<int>(i);
+  ADD_FAILURE() << "no settings topic " << topic;
+  return -1;
 }
 
 ShellHarness::Point centreInWindow(const ov::kit::View& v, ov::kit::Rect r) {

@@ -29,6 +29,7 @@
 #include "skyview/OVSkyLayer.h"
 #include "support/ScreenFinger.h"
 
+class OVPrefsTopicViewController;
 class OVPrefsViewController;
 namespace ov::kit {
 class TableView;
@@ -201,6 +202,10 @@ int helpTopicRow(const std::string& type);
 // The row of a settings screen's menu that runs `command` (a failure and
 // row 0 when none does).
 int rowOf(const OVPrefsViewController& screen, const std::string& command);
+
+// The row of the settings' topic list titled `topic` ("Display", "System"...):
+// a failure and -1 when none is.
+int topicRow(const OVPrefsTopicViewController& list, const std::string& topic);
 
 // The window point of the middle of a rectangle in a view's bounds.
 ShellHarness::Point centreInWindow(const ov::kit::View& v, ov::kit::Rect r);

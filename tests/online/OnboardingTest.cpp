@@ -283,8 +283,15 @@ TEST_F(OnboardingTest, OnAPhoneTheSampleIsPushedAndCancelPopsIt) {
   nav->setNavigationBarHidden(true, false);
   OVPrefs::getObject().turnOff(OVPrefFlag::LargeScreenInterface);  // the phone layout
   OVOnboardingManager& manager = *OVOnboardingManager::getObject(true);
+  // Nothing built yet (Extras > Quick Tour on a fresh start): the tour is
+  // built and pushed, and its Cancel pops it.
   manager.showView(nullptr, nav.get());
-  EXPECT_EQ(nav->viewControllers().size(), 1u) << "nothing built yet: nothing shown";
+  ASSERT_EQ(nav->viewControllers().size(), 2u) << "nothing built yet: the tour is built and shown";
+  EXPECT_EQ(nav->topViewController(), manager.onboardingVC());
+  advance(0.5);
+  press(*manager.onboardingVC()->cancelButton());
+  advance(0.5);
+  ASSERT_EQ(nav->viewControllers().size(), 1u);
   manager.testWithVideoInsert();
   manager.showView(nullptr, nav.get());
   manager.showView(nullptr, nav.get());  // shown once
