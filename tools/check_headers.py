@@ -168,8 +168,11 @@ def kind(keyword, name, body, derived=False):
     return ("behaviour" if found else "plain"), found
 
 
-DEFINITION = re.compile(r"(?:template\s*<[^;{]*?>\s*)?\b(class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)"
-                        r"(?:\s+final)?\s*(:[^;{]*)?\{")
+# Between the keyword and the name may stand attributes: [[...]], alignas(...), __attribute__((...)).
+DEFINITION = re.compile(r"(?:template\s*<[^;{]*?>\s*)?\b(class|struct)\s+"
+                        r"(?:(?:\[\[[^\]]*\]\]|alignas\s*\([^()]*(?:\([^()]*\)[^()]*)*\)|"
+                        r"__attribute__\s*\(\([^()]*(?:\([^()]*\)[^()]*)*\)\))\s*)*"
+                        r"([A-Za-z_]\w*)(?:\s+final)?\s*(:[^;{]*)?\{")
 
 
 def classes(text):
@@ -216,7 +219,11 @@ def check(root, listing=False, allowed=None):
     faults = []
     src = root / "src"
     seen = set()
-    for path in sorted(src.rglob("*.h")):
+    headers = sorted(src.rglob("*.h"))
+    if not headers:
+        # A wrong folder would otherwise pass unchecked.
+        return [f"{src}: no headers to check; name the checkout's root (the folder holding src/)"]
+    for path in headers:
         rel = path.relative_to(root).as_posix()
         found = classes(path.read_text(errors="replace"))
         with_behaviour = [(name, line) for name, line, what in found if what == "behaviour"]

@@ -278,6 +278,24 @@ def is_destructor(mangled):
     return re.search(r"D[012]Ev$", mangled) is not None
 
 
+# The build type whose program the markers describe (the default of CMakeLists.txt and scripts/build),
+# and the exit status of --check in another one (CTest's SKIP_RETURN_CODE for offered_markers).
+MARKED_BUILD_TYPE = "RelWithDebInfo"
+NOT_CHECKED = 77
+
+
+def cmake_build_type(build):
+    """CMAKE_BUILD_TYPE of a CMake build folder; None when the folder has no cache or names none."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if line.startswith("CMAKE_BUILD_TYPE:"):
+                    return line.split("=", 1)[1].strip() or None
+    except OSError:
+        pass
+    return None
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("binary")
@@ -289,6 +307,15 @@ def main():
     ap.add_argument("--check", action="store_true",
                     help="exit 1 naming each marker that is missing or no longer true")
     args = ap.parse_args()
+    if args.check:
+        build_type = cmake_build_type(args.build)
+        if build_type not in (None, MARKED_BUILD_TYPE):
+            # Which functions the linker keeps follows the optimisation (what is inlined
+            # everywhere, what only assertions call): the markers are true of one build type.
+            print(f"offered markers: not checked in this {build_type} build; they name what the "
+                  f"{MARKED_BUILD_TYPE} build (scripts/build) never reaches, and another build type "
+                  f"inlines and keeps other functions. Check them in a {MARKED_BUILD_TYPE} build.")
+            return NOT_CHECKED
     objects = object_symbols(args.build)
     home = defining_sources(objects)
     syms = [s for s in symbols(args.binary) if s[1] > 0]

@@ -60,6 +60,12 @@ class OVOther;
 inline const char* kText = "class OVText { public: void run(); };";
 class OVThing { public: void run(); };
 """, []),
+    ("attributes before the name", "OVThing.h", """
+class OVThing { public: void run(); };
+class alignas(16) OVAligned { public: void run(); };
+struct [[nodiscard]] alignas(sizeof(double)) OVMarked { void run(); private: int m_N = 0; };
+class __attribute__((aligned(8))) OVPacked final : public OVThing { public: void walk(); };
+""", ["OVAligned", "OVMarked", "OVPacked"]),
 ]
 # clang-format on
 
@@ -81,6 +87,14 @@ def main():
                 if allowed:
                     failures += 1
                     print(f"FAIL {title}: an allowed header still faults: {allowed}")
+    # A folder without headers (a wrong root) is a fault, not a silent pass.
+    with tempfile.TemporaryDirectory() as tmp:
+        for made in ("", "src", "src/x"):
+            (pathlib.Path(tmp) / made).mkdir(parents=True, exist_ok=True)
+            (pathlib.Path(tmp) / made / "notes.txt").write_text("class OVThing { public: void run(); };")
+            if not check_headers.check(pathlib.Path(tmp), allowed={}):
+                failures += 1
+                print(f"FAIL a root with no headers below src ({made or 'no src'}) passes")
     print(f"{len(CASES) - failures} of {len(CASES)} cases hold")
     return 1 if failures else 0
 

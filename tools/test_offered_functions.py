@@ -132,6 +132,21 @@ class OfferedFunctionsTest(unittest.TestCase):
         self.assertIn("src/lib/Spare.cpp (not linked)", out)
         self.assertFalse([line for line in out if line.startswith("src/lib/Spare.cpp:")], out)
 
+    def test_check_of_another_build_type_says_it_is_not_checked(self):
+        cache = os.path.join(self.root, "build", "CMakeCache.txt")
+        try:
+            for build_type, status in (("Release", 77), ("Debug", 77), ("RelWithDebInfo", None)):
+                with open(cache, "w", encoding="utf-8") as f:
+                    f.write(f"# This is the CMakeCache file.\nCMAKE_BUILD_TYPE:STRING={build_type}\n")
+                run = self.tool("--check")
+                if status:
+                    self.assertEqual(run.returncode, status, run.stdout + run.stderr)
+                    self.assertIn(f"not checked in this {build_type} build", run.stdout)
+                else:
+                    self.assertNotIn("not checked", run.stdout)
+        finally:
+            os.remove(cache)
+
     def test_check_passes_with_the_markers_in_place_and_names_each_wrong_one(self):
         self.assertEqual(self.tool("--check").returncode, 0, self.tool("--check").stdout)
         panes = os.path.join(self.root, "src/lib/Panes.cpp")

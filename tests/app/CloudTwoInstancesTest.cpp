@@ -53,7 +53,10 @@ constexpr char kM42[] = "11976";
 // then each starts again. Answers the outputs of the two restarts.
 std::vector<Outcome> markAtOnceThenRestart(const std::string& nameA, const std::string& marksA,
                                            const std::string& nameB, const std::string& marksB) {
-  EXPECT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
+  if (!ovtest::CouchServer::shared().running()) {
+    ADD_FAILURE() << ovtest::CouchServer::shared().error();
+    return {};
+  }
   const std::string cloud = ovtest::uniqueUser("instances");
   const std::string homeA = userFolders(nameA, cloud);
   const std::string homeB = userFolders(nameB, cloud);

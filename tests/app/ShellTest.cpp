@@ -148,6 +148,35 @@ std::string readText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The real program, headless, drawing until it is told to end, in the
+// user's folders under `home`, its output in `out`; its process id (below
+// zero when it could not be started).
+pid_t startLongHeadlessRun(const std::string& home, const std::string& out) {
+  // Everything the child needs is made before the fork.
+  const std::string binary = OV_ORVANE_BINARY;
+  std::vector<std::string> envText = {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + home + "/no-bus",
+                                      "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
+                                      "HOME=" + home, "TZ=UTC"};
+  for (const char* name : {"ORVANE_RESOURCES", "PATH", "LD_LIBRARY_PATH"})
+    if (const char* value = std::getenv(name)) envText.push_back(std::string(name) + "=" + value);
+  std::vector<char*> env;
+  for (std::string& e : envText) env.push_back(e.data());
+  env.push_back(nullptr);
+  std::string a0 = binary, a1 = "--headless", a2 = "--frames", a3 = "1000000", a4 = "--size", a5 = "320x240";
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), nullptr};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+    }
+    ::execve(binary.c_str(), argv, env.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
 }  // namespace
 
 // The real program, headless: it draws, writes the last frame, and ends
@@ -515,28 +544,9 @@ TEST(ShellHeadless, ASigtermWhileAStartWaitsForAnotherInstancesCatalogueEndsItAt
   }
   ASSERT_TRUE(taken) << "the other instance took the lock";
 
-  const std::string binary = OV_ORVANE_BINARY, out = home + "/out.txt";
-  std::vector<std::string> envText = {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + home + "/no-bus",
-                                      "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
-                                      "HOME=" + home, "TZ=UTC"};
-  for (const char* name : {"ORVANE_RESOURCES", "PATH", "LD_LIBRARY_PATH"})
-    if (const char* value = std::getenv(name)) envText.push_back(std::string(name) + "=" + value);
-  std::vector<char*> env;
-  for (std::string& e : envText) env.push_back(e.data());
-  env.push_back(nullptr);
-  std::string a0 = binary, a1 = "--headless", a2 = "--frames", a3 = "1000000", a4 = "--size", a5 = "320x240";
-  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), nullptr};
-  const pid_t pid = ::fork();
+  const std::string out = home + "/out.txt";
+  const pid_t pid = startLongHeadlessRun(home, out);
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd >= 0) {
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-    }
-    ::execve(binary.c_str(), argv, env.data());
-    ::_exit(127);
-  }
   // It says when it starts to wait.
   bool waiting = false;
   for (int i = 0; i < 600 && !waiting; ++i) {
@@ -654,29 +664,9 @@ TEST(ShellHeadless, WithoutSensorsTheStoredPlaceStandsAndNoAlertShows) {
 TEST(ShellHeadless, ASigtermEndsTheRunWithTheQuitsSaves) {
   const std::string home = homeWithDarkSky();
   const std::string documents = home + "/data/orvane";
-  // Everything the child needs is made before the fork.
-  const std::string binary = OV_ORVANE_BINARY, out = home + "/out.txt";
-  std::vector<std::string> envText = {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + home + "/no-bus",
-                                      "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
-                                      "HOME=" + home, "TZ=UTC"};
-  for (const char* name : {"ORVANE_RESOURCES", "PATH", "LD_LIBRARY_PATH"})
-    if (const char* value = std::getenv(name)) envText.push_back(std::string(name) + "=" + value);
-  std::vector<char*> env;
-  for (std::string& e : envText) env.push_back(e.data());
-  env.push_back(nullptr);
-  std::string a0 = binary, a1 = "--headless", a2 = "--frames", a3 = "1000000", a4 = "--size", a5 = "320x240";
-  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), nullptr};
-  const pid_t pid = ::fork();
+  const std::string out = home + "/out.txt";
+  const pid_t pid = startLongHeadlessRun(home, out);
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd >= 0) {
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-    }
-    ::execve(binary.c_str(), argv, env.data());
-    ::_exit(127);
-  }
   // Running: its first sky frame noted the pictures it decoded.
   bool running = false;
   for (int i = 0; i < 1200 && !running; ++i) {

@@ -101,6 +101,7 @@ class AttributeManagersTest : public CloudStackTest {
  protected:
   void SetUp() override {
     CloudStackTest::SetUp();
+    if (HasFatalFailure()) return;  // no test server: the base said so
     ov::cloud::CloudDatabase::setShared(std::make_shared<ov::cloud::CloudOff>());
     startInstance();
     m_Observer.observe({N::refreshAttributeDisplays, N::setSQLViewed, N::unsetSQLViewed},

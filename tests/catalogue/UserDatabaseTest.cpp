@@ -32,6 +32,7 @@ class UserDatabaseTest : public CloudStackTest {
  protected:
   void SetUp() override {
     CloudStackTest::SetUp();
+    if (HasFatalFailure()) return;  // no test server: the base said so
     ov::cloud::CloudDatabase::setShared(std::make_shared<ov::cloud::CloudOff>());
     DatabaseManager::initialize({DatabaseManager::kAttributedObjectCollection, DatabaseManager::kFavoriteCollection});
   }

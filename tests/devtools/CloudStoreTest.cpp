@@ -22,6 +22,7 @@ class CloudStoreTest : public CloudStackTest {
  protected:
   void SetUp() override {
     CloudStackTest::SetUp();
+    if (HasFatalFailure()) return;  // no test server: the base said so
     OVTest::resetForTesting();
     startInstance();
     settle();

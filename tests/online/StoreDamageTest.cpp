@@ -77,6 +77,7 @@ class StoreDamageTest : public CloudStackTest, public ::testing::WithParamInterf
  protected:
   void SetUp() override {
     CloudStackTest::SetUp();
+    if (HasFatalFailure()) return;  // no test server: the base said so
     // The shipped catalogue, not the fixture's.
     setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
     initAppState();  // the documents folder of this test's user folders

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -18,7 +19,10 @@
 namespace ovtest {
 namespace {
 
+// The project's install, or the program ORVANE_COUCHDB_SERVER names (the
+// check of the missing-server path names one that is not there).
 std::string serverBinary() {
+  if (const char* named = std::getenv("ORVANE_COUCHDB_SERVER"); named && *named) return named;
   return (std::filesystem::path(resourcesDir()).parent_path() / "tools/couchdb-server/node_modules/.bin/pouchdb-server")
       .string();
 }

@@ -6,7 +6,11 @@
 // binary; each case keeps to databases of its own (uniqueUser()).
 //
 // A missing server fails the test that asks for it (ASSERT_TRUE(running())
-// << error()), with the line that installs it; it never skips. The
+// << error()), with the line that installs it; it never skips, and a fixture
+// deriving from one that asserts it stops its own SetUp on HasFatalFailure().
+// ORVANE_COUCHDB_SERVER names another server program (the CTest
+// missing_couchdb_server names none that exists: every binary that uses the
+// server must then fail cleanly, test by test). The
 // benchmarks start it too (no GoogleTest here).
 
 #include <string>
