@@ -80,8 +80,10 @@ bool inKeyringSession() {
       "printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 && "
       "OV_CLOUD_KEYRING_SESSION=1 '" +
       self + "' --gtest_filter=" + name;
-  const std::string command = "env HOME=" + home + " XDG_RUNTIME_DIR=" + home + " dbus-run-session -- sh -c \"" +
-                              script + "\" > " + home + "/out.txt 2>&1";
+  // The run is this one test, whichever shard of the binary this is.
+  const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX HOME=" + home +
+                              " XDG_RUNTIME_DIR=" + home + " dbus-run-session -- sh -c \"" + script + "\" > " + home +
+                              "/out.txt 2>&1";
   const int status = std::system(command.c_str());
   const std::string out = readFile(home + "/out.txt");
   const std::string tail = out.size() > 12000 ? out.substr(out.size() - 12000) : out;
