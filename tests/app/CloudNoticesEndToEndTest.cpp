@@ -42,6 +42,7 @@
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 #include "support/TestSupport.h"
+#include "support/XServer.h"
 #include "ui/OVDisplayManager.h"
 
 // A namespace of its own: the test sources are built together.
@@ -226,45 +227,6 @@ bool tableShowsFavourite(int64_t uuid) {
   return rows && !rows->empty() && ov::getString(rows->front(), "favorite").value_or("") == "1";
 }
 
-// An X server of this test's own (Xvfb on a free display), for a window.
-class Xvfb {
- public:
-  Xvfb() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    m_Pid = ::fork();
-    if (m_Pid == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    // The display number, then a newline.
-    std::string number;
-    for (char c = 0; m_Pid > 0;) {
-      const ssize_t got = ::read(fds[0], &c, 1);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0 || c == '\n') break;
-      number += c;
-    }
-    ::close(fds[0]);
-    if (!number.empty()) m_Display = ":" + number;
-  }
-  ~Xvfb() {
-    if (m_Pid <= 0) return;
-    ::kill(m_Pid, SIGTERM);
-    ::waitpid(m_Pid, nullptr, 0);
-  }
-  // Empty when the server did not start.
-  const std::string& display() const { return m_Display; }
-
- private:
-  pid_t m_Pid = -1;
-  std::string m_Display;
-};
-
 // On a fresh folder the first start asks the welcome question while the
 // zone is refused: the account notice waits until the question is answered
 // (a tap on "Later"), then shows whole.
@@ -433,8 +395,8 @@ TEST(CloudNotices, OnAFreshFolderTheAccountNoticeWaitsForTheWelcomeQuestion) {
     keepPicture(shell.picture(), "cloud-account-notice-fresh-phone");
   }
   SCOPED_TRACE("window");
-  Xvfb x;
-  ASSERT_FALSE(x.display().empty()) << "no Xvfb: apt-get install xvfb";
+  ovtest::XServer x("1280x1024x24");
+  ASSERT_TRUE(x.running()) << x.error();
   setenv("DISPLAY", x.display().c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
   ovtest::isolateUserFolders();
