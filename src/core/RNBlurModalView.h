@@ -92,7 +92,7 @@ class RNBlurModalView : public ov::kit::View {
   Completion m_Completion;
   bool m_IsVisible = false;
   bool m_ShowPending = false;  // asked to show, not on the screen yet
-  bool m_Question = false;  // buttons of its own: an opaque box
+  bool m_Question = false;     // buttons of its own: an opaque box
   double m_AnimationDuration = 0.2, m_AnimationDelay = 0;
   unsigned m_AnimationOptions = 0;
   ov::ObserverToken m_Observer;
