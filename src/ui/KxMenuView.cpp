@@ -11,6 +11,7 @@
 #include "platform/kit/Animator.h"
 #include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
+#include "platform/kit/Screen.h"
 #include "ui/KxMenu.h"
 #include "ui/OVButton.h"
 
@@ -201,7 +202,17 @@ float clampEdge(float v, float length, float limit, float lo = KxMenuView::kMarg
 // its close cross stay where a tap reaches them. A host too short to hold the
 // bar and a row below it keeps the row inside.
 float topLimit(const View& host) {
-  const float barFoot = static_cast<float>(getToolbarHeight()) - host.convertToWindow({0, 0}).y;
+  // Measured from the host's visible top (a scrolled host's bounds start at
+  // its offset).
+  const ov::kit::Point origin = host.convertToWindow(host.bounds().origin());
+  const float barFoot = static_cast<float>(getToolbarHeight()) - origin.y;
+  if (barFoot <= 0) return KxMenuView::kMargin;
+  // The bar is over the host only where a touch there reaches something
+  // outside it: a screen pushed over the sky (a phone's lists) hides the bar.
+  const View::Ptr& root = ov::kit::Screen::main().rootView();
+  const ov::kit::Point probe{origin.x + host.bounds().width / 2, static_cast<float>(getToolbarHeight()) / 2};
+  const View* hit = root ? root->hitTest(probe) : nullptr;
+  if (!hit || hit == &host || hit->isDescendantOf(&host)) return KxMenuView::kMargin;
   const float room = host.bounds().height - KxMenuView::kTopPad - KxMenuView::kMinRowHeight - KxMenuView::kMargin;
   return std::max(KxMenuView::kMargin, std::min(barFoot + KxMenuView::kMargin, room));
 }
