@@ -157,7 +157,8 @@ pid_t startLongHeadlessRun(const std::string& home, const std::string& out) {
   std::vector<std::string> envText = {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + home + "/no-bus",
                                       "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
                                       "HOME=" + home, "TZ=UTC"};
-  for (const char* name : {"ORVANE_RESOURCES", "PATH", "LD_LIBRARY_PATH"})
+  for (const char* name :
+       {"ORVANE_RESOURCES", "PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) envText.push_back(std::string(name) + "=" + value);
   std::vector<char*> env;
   for (std::string& e : envText) env.push_back(e.data());

@@ -398,7 +398,12 @@ void CloudSyncExtension::didRollback() {
 
 // ==================================================================== uploads
 
-void CloudSyncExtension::suspend() { ++m_Suspensions; }
+void CloudSyncExtension::suspend() {
+  // In this order: an upload that saw the old count of suspensions begun
+  // before it saw none in force sees the new one when it looks again.
+  ++m_Suspensions;
+  ++m_SuspensionsBegun;
+}
 
 void CloudSyncExtension::resume() {
   int n = m_Suspensions.load();
@@ -416,6 +421,7 @@ void CloudSyncExtension::kick() {
 }
 
 void CloudSyncExtension::uploadNext() {
+  const uint64_t begun = m_SuspensionsBegun.load();
   if (m_Stopped || m_Suspensions.load() > 0 || !m_Connection || !m_Cloud->isAvailable()) return;
   std::function<void(const Dict&)> announce;
   {
@@ -434,9 +440,12 @@ void CloudSyncExtension::uploadNext() {
     }
   });
   if (!next) return;
-  // A suspension that came while the queue was read holds what it read: the
-  // change set may be one written after the suspension, which must wait.
-  if (m_Suspensions.load() > 0) return;
+  // A suspension that began while the queue was read holds what it read,
+  // even one already over: the change set may be one written after the
+  // suspension, which must wait, or one its holder rewrote or dropped (a
+  // fetch's merge, a record deleted elsewhere). The resume that ended it
+  // queued a fresh look.
+  if (m_Suspensions.load() > 0 || m_SuspensionsBegun.load() != begun) return;
   {
     std::lock_guard<std::mutex> lock(m_StateLock);
     m_InFlight = next->uuid;

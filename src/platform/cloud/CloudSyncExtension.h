@@ -181,6 +181,7 @@ class CloudSyncExtension final : public KeyValueExtension, public std::enable_sh
   std::optional<std::vector<ChangeSet>> m_QueueCache;
 
   std::atomic<int> m_Suspensions{0};
+  std::atomic<uint64_t> m_SuspensionsBegun{0};  // counts every suspend(), never goes back
   std::atomic<bool> m_Stopped{false};
   std::mutex m_StateLock;
   std::string m_InFlight;  // uuid of the change set being uploaded
