@@ -316,7 +316,8 @@ TEST(CloudNotices, ACorrectedPasswordIsUsedAtTheNextTryWithoutARestart) {
 
   storePassword(server().url(), kUser, kRightPassword);
   EXPECT_TRUE(until(shell, [] { return tableShowsFavourite(kM42); })) << "the mark never arrived";
-  EXPECT_TRUE(synced());
+  // The page is stored before the fetch that brought it ends.
+  EXPECT_TRUE(until(shell, synced)) << "the synchronisation never settled";
 }
 
 // Addresses the cloud refuses leave it off, and say so on the screen, whole,
