@@ -399,8 +399,9 @@ void CloudSyncExtension::didRollback() {
 // ==================================================================== uploads
 
 void CloudSyncExtension::suspend() {
-  // In this order: an upload that saw the old count of suspensions begun
-  // before it saw none in force sees the new one when it looks again.
+  // The count in force rises first: an upload that read the count begun
+  // before this rise and then found none in force finds the count begun
+  // changed when it looks again after reading the queue.
   ++m_Suspensions;
   ++m_SuspensionsBegun;
 }
