@@ -43,7 +43,7 @@ AUTHORED = os.path.join(HERE, "authored")
 CATALOGUE_SOURCES = ("d3-celestial 0.7.35; OpenNGC 20210306 (kstars-data 3.6.2); BSC5; caldwell.tsv; "
                      "meteor_showers.tsv; moon_features.tsv (USGS Gazetteer of Planetary Nomenclature); "
                      "authored tables")
-CATALOGUE_VERSION = 10         # PRAGMA user_version and catalogue_info 'version'
+CATALOGUE_VERSION = 11         # PRAGMA user_version and catalogue_info 'version'
 DEG = 57.29577951308232
 SKY_RADIUS = 23936.0
 
@@ -487,6 +487,7 @@ def build_dso(cons):
             r"^(M|NGC|IC|PGC|UGC|MCG|ESO|CGCG|Mrk|Cr|Mel|Tr|Sh2|LBN|LDN|vdB|Ced|Collinder|Melotte|Trumpler|"
             r"B|Barnard|RCW|Gum|Abell|PK|PN|ARP|Arp|VV|KUG|UGCA|IRAS|2MASX|Hickson|HCG|Stock|Berkeley|Be|"
             r"Haffner|King|Ruprecht|Basel|Bochum|Pismis|Lynga|Dolidze|vdBH|DG|GN|C)\s*[-+]?\d", t)]
+        o["common"] = common
         if common:
             o["propername"] = common[0]
         if o["desig"] in ENGLISH_NAMES:
@@ -650,6 +651,7 @@ CREATE TABLE PlanetsAndMoons (ordering INTEGER, uuid INTEGER PRIMARY KEY, parent
   albedo TEXT, gravity_earth_rel TEXT, mass_earth_rel TEXT, rotational_period TEXT, year TEXT,
   day TEXT, diameter_miles TEXT, inclination TEXT, spectral_class TEXT, distance_ave_au TEXT,
   surface_temp TEXT, longdesc TEXT, image TEXT);
+CREATE TABLE DSOOtherNames (uuid INTEGER NOT NULL, name TEXT NOT NULL);
 CREATE TABLE SurfaceFeatures (name TEXT, englishName TEXT, type INTEGER, subtype INTEGER,
   parentObjectID INTEGER, latitude REAL, longitude REAL, size REAL, masterScale REAL);
 CREATE TABLE "attributed objects" (uuid INTEGER UNIQUE, favorite INTEGER, viewed INTEGER,
@@ -672,6 +674,54 @@ def create_name_keys(db):
     for table, column in NAME_KEYS:
         db.execute("CREATE INDEX %s_%s_key ON %s(upper(replace(%s, ' ', ''))) WHERE %s IS NOT NULL"
                    % (table, column, table, column, column))
+
+
+# The further common names of the deep-sky objects: every common name OpenNGC gives an object
+# besides the one in its propername ("Orion Nebula" of M42, whose first is "Great Orion Nebula";
+# OpenNGC's own where the authored or Caldwell table names the object). The find-by-name search
+# asks this table when nothing else answers, so a name that already finds an object (another's
+# name, a planet's) or that two objects share is left out: the search gives one answer.
+def dso_other_names(objects):
+    """(uuid, name) of each further common name of the objects, before the uniqueness check."""
+    names = []
+    for o in objects:
+        for name in o.get("common", []):
+            # "UGC A 366" is a designation that OpenNGC writes with blanks, not a common name
+            if re.match(r"^UGC\s*A\s*\d", name):
+                continue
+            if name != o["propername"] and (o["uuid"], name) not in names:
+                names.append((o["uuid"], name))
+    return names
+
+
+def fill_dso_other_names(db, candidates):
+    key = "upper(replace(%s, ' ', ''))"
+    taken = {}
+    for table, column in NAME_KEYS + [("PlanetsAndMoons", "bestname")]:
+        for k, u in db.execute("SELECT %s, uuid FROM %s WHERE %s IS NOT NULL" % (key % column, table, column)):
+            taken.setdefault(k, set()).add(u)
+    keyed = [(u, n, db.execute("SELECT " + key % "?", (n,)).fetchone()[0]) for u, n in candidates]
+    owners = {}
+    for u, _, k in keyed:
+        owners.setdefault(k, set()).add(u)
+    kept, shadowed, shared = [], [], []
+    for u, n, k in keyed:
+        if k in taken:
+            if taken[k] != {u}:
+                shadowed.append(n)
+        elif len(owners[k]) > 1:
+            shared.append(n)
+        else:
+            kept.append((u, n))
+    for u, n in sorted(kept):
+        insert(db, "DSOOtherNames", {"uuid": u, "name": n})
+    db.execute("CREATE INDEX DSOOtherNames_name_key ON DSOOtherNames(%s)" % (key % "name"))
+    log(f"catalogue: DSOOtherNames: {len(kept)} further common names of {len({u for u, _ in kept})} objects; "
+        f"left out {len(shadowed)} that name another object ({', '.join(sorted(set(shadowed)))}) and "
+        f"{len(shared)} that several objects share ({', '.join(sorted(set(shared)))})")
+    messier = db.execute("SELECT DSO.messierID, DSOOtherNames.name FROM DSOOtherNames JOIN DSO USING (uuid) "
+                         "WHERE DSO.messierID IS NOT NULL ORDER BY DSO.messierID, DSOOtherNames.name").fetchall()
+    log("catalogue: further names of Messier objects: " + "; ".join("M%d %s" % r for r in messier))
 
 
 def insert(db, table, row):
@@ -931,7 +981,7 @@ def fill_constellations(db, cons, stars, dso):
 
 
 
-def build_catalogue(path, cons, stars, dso_rows):
+def build_catalogue(path, cons, stars, dso_rows, dso_names):
     if os.path.exists(path):
         os.remove(path)
     db = sqlite3.connect(path)
@@ -978,6 +1028,7 @@ def build_catalogue(path, cons, stars, dso_rows):
 
     create_name_keys(db)
     log(f"catalogue: {len(NAME_KEYS)} name-key indexes for the find-by-name search")
+    fill_dso_other_names(db, dso_names)
 
     info = {"version": str(CATALOGUE_VERSION), "format": "Orvane built-in catalogue",
             "star_order": "Hipparcos number ascending; star uuid = 100000 + index",
@@ -1502,7 +1553,8 @@ def main():
     star_files.verify(args.out, stars, log)
     layout, deep = guide_stars.build(args.out, stars, os.path.join(CACHE, guide_stars.FITS_FILE), log)
     guide_stars.verify(args.out, layout, deep, log)
-    build_catalogue(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"), cons, stars, dso_rows)
+    build_catalogue(os.path.join(args.out, "OV_CONSOLIDATED_DATA.sql"), cons, stars, dso_rows,
+                    dso_other_names(objects))
     build_labels(args.out, cons, stars)
     build_plists(args.out, cons, stars, dso_rows)
     build_constellation_files(args.out, cons, stars)

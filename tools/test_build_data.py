@@ -130,5 +130,63 @@ class ShippedMessierNames(unittest.TestCase):
         db.close()
 
 
+class FurtherDeepSkyNames(unittest.TestCase):
+    """An object's further common names go to the catalogue unless another object has the name or
+    shares it: the name search answers with one object."""
+
+    def setUp(self):
+        build_data.LOG.clear()
+
+    def catalogue(self):
+        import sqlite3
+        db = sqlite3.connect(":memory:")
+        for table in build_data.SCHEMA.split(";"):
+            if "CREATE TABLE" in table and "catalogue_info" not in table:
+                db.execute(table)
+        build_data.insert(db, "DSO", {"uuid": 11976, "bestname": "M42", "propername": "Great Orion Nebula"})
+        build_data.insert(db, "DSO", {"uuid": 16611, "bestname": "M16", "propername": "Eagle Nebula"})
+        build_data.insert(db, "PlanetsAndMoons", {"uuid": 599, "bestname": "Jupiter"})
+        build_data.insert(db, "SimpleStarlikeObjects", {"uuid": 132000, "bestname": "Vega", "propername": "Vega"})
+        return db
+
+    def test_names_kept_and_left_out(self):
+        db = self.catalogue()
+        objects = [
+            {"uuid": 11976, "propername": "Great Orion Nebula", "common": ["Great Orion Nebula", "Orion Nebula"]},
+            {"uuid": 16611, "propername": "Eagle Nebula", "common": ["Eagle Nebula", "Star Queen", "Twin"]},
+            {"uuid": 24703, "propername": "Other", "common": ["Other", "eagle nebula", "Jupiter", "VEGA",
+                                                              "Twin", "UGC A 293"]},
+        ]
+        build_data.fill_dso_other_names(db, build_data.dso_other_names(objects))
+        kept = db.execute("SELECT uuid, name FROM DSOOtherNames ORDER BY uuid, name").fetchall()
+        self.assertEqual(kept, [(11976, "Orion Nebula"), (16611, "Star Queen")])
+        # found through the index's expression, as the program asks
+        found = db.execute("SELECT uuid FROM DSOOtherNames WHERE upper(replace(name, ' ', '')) = ?",
+                           ("ORIONNEBULA",)).fetchall()
+        self.assertEqual(found, [(11976,)])
+
+
+class ShippedFurtherNames(unittest.TestCase):
+    """Each further name of the shipped catalogue names its object alone, and M42's "Orion Nebula"
+    is among them."""
+
+    def test_each_name_one_object(self):
+        import sqlite3
+        resources = os.path.join(os.path.dirname(HERE), "resources")
+        db = sqlite3.connect(os.path.join(resources, "OV_CONSOLIDATED_DATA.sql"))
+        rows = db.execute("SELECT n.uuid, n.name, d.messierID FROM DSOOtherNames n JOIN DSO d USING (uuid)").fetchall()
+        self.assertIn((11976, "Orion Nebula", 42), rows)
+        key = "upper(replace(%s, ' ', ''))"
+        for uuid, name, _ in rows:
+            with self.subTest(name):
+                others = db.execute("SELECT count(*) FROM DSOOtherNames WHERE %s = %s AND uuid <> ?"
+                                    % (key % "name", key % "?"), (name, uuid)).fetchone()[0]
+                for table, column in build_data.NAME_KEYS + [("PlanetsAndMoons", "bestname")]:
+                    others += db.execute("SELECT count(*) FROM %s WHERE %s = %s"
+                                         % (table, key % column, key % "?"), (name,)).fetchone()[0]
+                self.assertEqual(others, 0)
+        db.close()
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -40,6 +40,14 @@ constexpr char kNameSearch[] =
 #undef OV_NAME_BRANCH
 #undef OV_NAME_KEY_MATCH
 
+// The deep-sky objects' further common names, compared as the index
+// DSOOtherNames_name_key spells the name; the answer has the name search's
+// columns.
+constexpr char kOtherNameSearch[] =
+    "SELECT DSO.RA_Radians, DSO.DEC_Radians, DSO.bestname, DSO.propername, DSO.uuid, DSO.datatype, NULL AS hdnum"
+    " FROM DSOOtherNames JOIN DSO ON DSO.uuid = DSOOtherNames.uuid"
+    " WHERE upper(replace(DSOOtherNames.name, ' ', '')) = ?1 ORDER BY DSO.uuid LIMIT 1";
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The decimal number a whole text of digits spells; nothing for an empty
@@ -116,7 +124,8 @@ std::optional<ObjectRecord> OVFindByNameController::searchFor(const std::string&
   if (key.empty()) return std::nullopt;
   if (auto found = searchNames(key)) return found;
   if (auto found = searchCatalogNumber(key)) return found;
-  return searchForPlanet(key);
+  if (auto found = searchForPlanet(key)) return found;
+  return searchOtherNames(key);
 }
 
 std::optional<ObjectRecord> OVFindByNameController::searchNames(const std::string& key) {
@@ -125,6 +134,12 @@ std::optional<ObjectRecord> OVFindByNameController::searchNames(const std::strin
   ObjectRecord found = std::move(rows->front());
   found.erase("branch");
   return found;
+}
+
+std::optional<ObjectRecord> OVFindByNameController::searchOtherNames(const std::string& key) {
+  auto rows = OVDatabaseManager::getObject().loadDataFromDB(kOtherNameSearch, {ov::Value(key)});
+  if (!rows || rows->empty()) return std::nullopt;
+  return std::move(rows->front());
 }
 
 std::optional<ObjectRecord> OVFindByNameController::searchCatalogNumber(const std::string& key) {

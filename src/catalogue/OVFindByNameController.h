@@ -13,7 +13,10 @@
 //   2. catalogue numbers: the text's prefix (the text without the digits at
 //      both ends) names a table and column in "searchByName.plist", checked
 //      against the catalogue's own schema, and the rest must be a number;
-//   3. the planets and moons by best name.
+//   3. the planets and moons by best name;
+//   4. the deep-sky objects' further common names (M42 is the "Great Orion
+//      Nebula" and the "Orion Nebula"), asked last so that a text that
+//      answers above keeps its answer.
 // The user's text only ever travels as a bound value. Main thread only.
 
 #include <memory>
@@ -76,6 +79,7 @@ class OVFindByNameController : public OVBaseViewController {
  private:
   std::optional<ObjectRecord> searchNames(const std::string& key);
   std::optional<ObjectRecord> searchCatalogNumber(const std::string& key);
+  std::optional<ObjectRecord> searchOtherNames(const std::string& key);
   void showAlert(const std::string& message);
 
   std::shared_ptr<ov::kit::TextField> m_TextEntryThing;

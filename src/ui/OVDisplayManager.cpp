@@ -262,8 +262,8 @@ void OVDisplayManager::tutorialWelcome() {
   const std::string yes = ov::localized("Yes"), later = ov::localized("Later");
   m_WelcomeAlert =
       OVError::alertTwoButtons(m_EmptyViewController.get(), ov::localized("Welcome to Orvane(VR)"),
-                               ov::localized("Since this is your first time, would you like the see the tutorial?"),
-                               yes, later, [this, yes, later](const std::string& pressed) {
+                               ov::localized("Since this is your first time, would you like to see the tutorial?"), yes,
+                               later, [this, yes, later](const std::string& pressed) {
                                  if (pressed == yes)
                                    showTutorial();
                                  else if (pressed == later)

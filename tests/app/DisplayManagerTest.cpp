@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ShellHarness.h"
+#include "TextAudit.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -343,8 +344,9 @@ TEST_F(DisplayManagerRouting, OpensTheFavouritesDropDownOnlyWithFavourites) {
   EXPECT_EQ(dropdown->calls, (std::vector<std::string>{"fadeOut"}));
 }
 
-// A fresh folder is a first run: the question is asked over the host; "Later"
-// posts "startLocationServices" and shows no tutorial, "Yes" shows it.
+// A fresh folder is a first run: the question is asked over the host, in
+// the words drawn in its box; "Later" posts "startLocationServices" and shows
+// no tutorial, "Yes" shows it.
 TEST(DisplayManager, AsksAFirstTimeUserAboutTheTutorial) {
   for (const bool yes : {false, true}) {
     SCOPED_TRACE(yes ? "Yes" : "Later");
@@ -358,6 +360,13 @@ TEST(DisplayManager, AsksAFirstTimeUserAboutTheTutorial) {
     ASSERT_TRUE(alert);
     ASSERT_TRUE(alert->button1() && alert->button2());
     shell.frames(30);
+    texttest::Walk drawn;
+    ov::kit::View& root = *ov::kit::Screen::main().rootView();
+    drawn.visit(*alert, 1, texttest::windowRect(root, root.bounds()));
+    std::string texts = "\n";
+    for (const texttest::Text& t : drawn.texts) texts += t.text + "\n";
+    EXPECT_NE(texts.find("\nSince this is your first time, would you like to see the tutorial?\n"), std::string::npos)
+        << texts;
     if (yes)
       alert->button1Clicked();
     else

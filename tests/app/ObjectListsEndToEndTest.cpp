@@ -252,20 +252,50 @@ TEST(ObjectListsEndToEnd, TheFindMenuShowsOverAHostControllerInBothLayouts) {
 // centred with its Center button, find their objects (M1, the Crab Nebula,
 // and M101, the Pinwheel Galaxy, had no name and found nothing), and the
 // Messier list names M1 instead of giving only its class; in a wide window
-// and on a portrait phone. The objects' NGC numbers are the published
-// cross-identifications, not read from our catalogue.
+// and on a portrait phone. An object with several common names is found by
+// each ("Orion Nebula" found nothing, only "Great Orion Nebula" found M42),
+// and the name it was found by before still finds it. The objects' NGC
+// numbers are the published cross-identifications, not read from our
+// catalogue.
 TEST(ObjectListsEndToEnd, CommonNamesTypedIntoFindByNameFindTheirObjectsAndNameTheirRows) {
   struct NameCase {
     const char* typed;
-    const char* messier;
+    const char* bestname;
     int ngc;
   };
   static constexpr NameCase kNames[] = {
-      {"Crab Nebula", "M1", 1952},          {"pinwheel galaxy", "M101", 5457},
-      {"Phantom Galaxy", "M74", 628},       {"Cetus A", "M77", 1068},
-      {"Sagittarius Cluster", "M22", 6656}, {"Lagoon Nebula", "M8", 6523},
-      {"Dumbbell Nebula", "M27", 6853},     {"Ring Nebula", "M57", 6720},
-      {"Whirlpool Galaxy", "M51", 5194},    {"Hercules Globular Cluster", "M13", 6205},
+      {"Crab Nebula", "M1", 1952},
+      {"pinwheel galaxy", "M101", 5457},
+      {"Phantom Galaxy", "M74", 628},
+      {"Cetus A", "M77", 1068},
+      {"Sagittarius Cluster", "M22", 6656},
+      {"Lagoon Nebula", "M8", 6523},
+      {"Dumbbell Nebula", "M27", 6853},
+      {"Ring Nebula", "M57", 6720},
+      {"Whirlpool Galaxy", "M51", 5194},
+      {"Hercules Globular Cluster", "M13", 6205},
+      // Further common names of objects named otherwise, and the names
+      // that found those objects before.
+      {"Orion Nebula", "M42", 1976},
+      {"Great Orion Nebula", "M42", 1976},
+      {"M42", "M42", 1976},
+      {"Praesepe Cluster", "M44", 2632},
+      {"Beehive", "M44", 2632},
+      {"Omega Nebula", "M17", 6618},
+      {"Swan Nebula", "M17", 6618},
+      {"Lobster Nebula", "M17", 6618},
+      {"Checkmark Nebula", "M17", 6618},
+      {"Triangulum Pinwheel", "M33", 598},
+      {"Triangulum Galaxy", "M33", 598},
+      {"Evil Eye Galaxy", "M64", 4826},
+      {"Black Eye Galaxy", "M64", 4826},
+      {"Little Dumbbell Nebula", "M76", 650},
+      {"Cork Nebula", "M76", 650},
+      {"Barbell Nebula", "M76", 650},
+      {"Virgo Cluster Pinwheel", "M99", 4254},
+      {"Coma Pinwheel", "M99", 4254},
+      {"Amas de l'Ecu de Sobieski", "M11", 6705},
+      {"Wild Duck Cluster", "M11", 6705},
   };
   for (const WindowKind& w : {WindowKind{"1024x768", 1024, 768, false}, WindowKind{"portrait phone", 390, 844, true}}) {
     SCOPED_TRACE(w.what);
@@ -279,11 +309,14 @@ TEST(ObjectListsEndToEnd, CommonNamesTypedIntoFindByNameFindTheirObjectsAndNameT
     std::shared_ptr<OVFindViewController> menu;
     // The Find menu from its menu item, then its "by name" row, by taps.
     auto openByName = [&]() -> std::shared_ptr<OVFindByNameController> {
+      // Each step waits out its slide (0.3 s) and no more: the table opens
+      // the screen once per name on a phone.
+      constexpr int kSettle = 24;
       ov::NotificationCenter::defaultCenter().post(OVNotificationName::showFindDialog);
-      shell.frames(40);
+      shell.frames(kSettle);
       menu = OVFindViewController::getObject();
       if (!menu->navigationController()) return nullptr;
-      if (!shell.tapRow(menu->tableView(), {0, entryTagged(*menu, "byName")})) return nullptr;
+      if (!shell.tapRow(menu->tableView(), {0, entryTagged(*menu, "byName")}, kSettle)) return nullptr;
       auto byName = OVFindByNameController::getShared();
       return menu->navigationController() && menu->navigationController()->topViewController() == byName ? byName
                                                                                                          : nullptr;
@@ -300,7 +333,7 @@ TEST(ObjectListsEndToEnd, CommonNamesTypedIntoFindByNameFindTheirObjectsAndNameT
       ASSERT_NE(byName, nullptr) << "Find by name opens";
       ov::kit::TextField& field = *byName->textField();
       EXPECT_TRUE(finger.tap(field)) << "the text field";
-      shell.frames(5);
+      for (int i = 0; i < 5 && !field.isEditing(); ++i) shell.frames(1);
       if (!field.text().empty()) {  // what the last search left: its clear button
         const ov::kit::Rect clear = field.clearButtonRect();
         const ov::kit::Point at = field.convertToWindow({clear.midX(), clear.midY()});
@@ -311,10 +344,15 @@ TEST(ObjectListsEndToEnd, CommonNamesTypedIntoFindByNameFindTheirObjectsAndNameT
       EXPECT_EQ(field.text(), c.typed);
       centred.clear();
       EXPECT_TRUE(finger.tap(*byName->centerButtonView())) << "Center";
-      shell.frames(30);
+      for (int i = 0; i < 30 && centred.empty(); ++i) shell.frames(1);
+      shell.frames(2);
       ASSERT_EQ(centred.size(), 1u) << "found nothing";
-      EXPECT_EQ(ov::getString(centred[0], "bestname").value_or(""), c.messier);
+      EXPECT_EQ(ov::getString(centred[0], "bestname").value_or(""), c.bestname);
       EXPECT_EQ(ov::getInt(centred[0], "uuid").value_or(-1), 10000 + c.ngc) << "NGC " << c.ngc;
+      if (const char* dir = std::getenv("ORVANE_SNAPSHOT_DIR"); dir && std::string(c.typed) == "Orion Nebula") {
+        shell.frames(90);  // the sky turned to it
+        shell.picture().savePNG(std::string(dir) + "/find_orion_nebula_" + (w.phone ? "phone" : "1024x768") + ".png");
+      }
     }
 
     // The Messier list: M1's row carries its name.

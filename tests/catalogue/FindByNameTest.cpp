@@ -46,6 +46,9 @@ TEST_F(FindByName, FindsNamesDesignationsAndPlanetsAsTyped) {
       {"Bow-Tie Nebula", "10040", "1", "C2"},  // proper names with blanks, as typed
       {"47 Tucanae", "10104", "1", "C106"},
       {"Great Orion Nebula", "11976", "1", "M42"},
+      {"orion nebula", "11976", "1", "M42"},  // a further common name of the object
+      {"Omega Nebula", "16618", "1", "M17"},  // stored "omega Nebula"
+      {"Veil Nebula", "16960", "1", "C34"},
       {"April Lyrids", "9902", "8", "April Lyrids"},
       {"Orion", "9759", "6", "Orion"},
       {"boötes", "9708", "6", "Boötes"},  // upper case of ASCII letters only, on both sides
