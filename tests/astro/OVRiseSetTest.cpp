@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <tuple>
 
 #include "AstroOracle.h"
 #include "astro/OVTime.h"
@@ -184,4 +190,77 @@ TEST_F(RiseSet, TheLocalDayStartsAtTheZonesMidnight) {
     const double jd = c.moment / 86400.0 + 2440587.5;
     EXPECT_NEAR((localDayStart(jd) - 2440587.5) * 86400.0, c.start, 0.01) << c.zone << " " << c.moment;
   }
+}
+
+namespace {
+
+// Minutes after midnight of a clock text ("7:05 am", "12:30 pm", "19:01");
+// nothing for another text.
+std::optional<double> clockMinutes(const std::string& text) {
+  int h = 0, m = 0;
+  char half[3] = {};
+  const int read = std::sscanf(text.c_str(), "%d:%d %2s", &h, &m, half);
+  if (read < 2) return std::nullopt;
+  if (read == 3) {
+    if (h == 12) h = 0;
+    if (half[0] == 'p') h += 12;
+  }
+  return h * 60.0 + m;
+}
+
+}  // namespace
+
+// On a day whose clocks change, the day runs from its local midnight to the
+// next, 23 or 25 hours: 96 directions at three declinations, each with the
+// first rise and set of that day by astronomy-engine's sidereal time
+// (tests/astro/data/dst_day_directions.tsv, tools/astro_oracle.js --dstdays),
+// or "n/a" where the day has none. (New York 2026-03-08 gave times between
+// 0:00 and 0:51 of the 9th.)
+TEST_F(RiseSetLocal, ADayOfTwentyThreeOrTwentyFiveHoursGivesOnlyItsOwnTimes) {
+  std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "astro" / "data" / "dst_day_directions.tsv");
+  ASSERT_TRUE(in.good());
+  std::optional<TimeZoneFor> zone;
+  double dayStart = 0;
+  std::string where;
+  int crossings = 0, none = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    std::string kind;
+    f >> kind;
+    if (kind == "day") {
+      std::string name;
+      double lat = 0, lon = 0, midnight = 0, next = 0;
+      f >> name >> lat >> lon >> midnight >> next;
+      zone.reset();
+      zone.emplace(name);
+      prefs().setLatLong(3, static_cast<float>(lat / kDegreesPerRadian), static_cast<float>(lon / kDegreesPerRadian),
+                         std::nullopt);
+      dayStart = localDayStart((midnight + 3600) / 86400.0 + 2440587.5);
+      where = name + " from " + std::to_string(static_cast<long>(midnight));
+      EXPECT_NEAR((dayStart - 2440587.5) * 86400.0, midnight, 0.01) << where;
+      EXPECT_NEAR((localDayEnd(dayStart) - 2440587.5) * 86400.0, next, 0.01) << where;
+      continue;
+    }
+    std::string raText, decText, rise, set;
+    f >> raText >> decText >> rise >> set;
+    const double ra = std::stod(raText) * 15 / kDegreesPerRadian, dec = std::stod(decText) / kDegreesPerRadian;
+    std::string riseText, setText;
+    OVUtilsAngle::getRiseSetFormatted(dayStart, currentObserver(), ra, dec, riseText, setText, nullptr, nullptr);
+    for (const auto& [shown, oracle, what] : {std::tuple{riseText, rise, "rise"}, std::tuple{setText, set, "set"}}) {
+      const std::string trace = where + " RA " + raText + "h Dec " + decText + " " + what + ": " + shown;
+      if (oracle == "none") {
+        EXPECT_EQ(shown, "n/a") << trace;
+        ++none;
+        continue;
+      }
+      const std::optional<double> minutes = clockMinutes(shown);
+      ASSERT_TRUE(minutes) << trace;
+      // The text's minute is cut, not rounded.
+      EXPECT_NEAR(*minutes + 0.5, std::fmod(std::stod(oracle), 1440.0), 1.0) << trace << ", oracle " << oracle;
+      ++crossings;
+    }
+  }
+  EXPECT_EQ(none, 44);
+  EXPECT_EQ(crossings, 4 * 96 * 3 * 2 - 44);
 }
