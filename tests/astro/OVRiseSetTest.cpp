@@ -138,6 +138,13 @@ TEST_F(RiseSet, TextsForTheCurrentPlace) {
   const std::string both = ov::getString(record, "rise_set_formatted").value_or("");
   EXPECT_NE(both.find(" / "), std::string::npos) << both;
 
+  // The one text of a rise and set: an event the day lacks keeps its "n/a"
+  // beside the other; always or never visible stands alone.
+  EXPECT_EQ(OVUtilsAngle::riseSetText("5:10", "n/a"), "5:10 / n/a");
+  EXPECT_EQ(OVUtilsAngle::riseSetText("n/a", "20:24"), "n/a / 20:24");
+  EXPECT_EQ(OVUtilsAngle::riseSetText("Object never visible", "n/a"), "Object never visible");
+  EXPECT_EQ(OVUtilsAngle::riseSetText("Object always visible", "n/a"), "Object always visible");
+
   // A record without a position keeps what it had.
   record = {{"name", "x"}};
   OVUtilsAngle::getRiseSetFormatted(record, skyDate(), currentObserver());
