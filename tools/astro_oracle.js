@@ -30,6 +30,20 @@
 
 const A = require('astronomy-engine');
 
+// The offset of a zone's clocks from universal time at a moment (ms), minutes.
+const offsetMinutes = (zone, ms) => {
+  const text = new Intl.DateTimeFormat('en-US', {timeZone: zone, timeZoneName: 'shortOffset'}).format(new Date(ms));
+  const m = /GMT([+-])(\d+)(?::(\d+))?/.exec(text);
+  return m ? (m[1] === '-' ? -1 : 1) * (Number(m[2]) * 60 + Number(m[3] || 0)) : 0;
+};
+// The local midnight (ms) that starts the zone's calendar day holding the moment.
+const localMidnight = (zone, ms) => {
+  const local = ms + offsetMinutes(zone, ms) * 60000;
+  const midnightLocal = Math.floor(local / 86400000) * 86400000;
+  const start = midnightLocal - offsetMinutes(zone, ms) * 60000;
+  return midnightLocal - offsetMinutes(zone, start) * 60000;
+};
+
 // With --riseset2000 only the rise and set of catalogue objects (J2000 in,
 // precessed by the oracle) are written, for the information panes' tests:
 //   NODE_PATH=/tmp/oracle/node_modules node tools/astro_oracle.js --riseset2000 > tests/info/data/riseset_j2000.tsv
@@ -86,18 +100,6 @@ if (process.argv.includes('--sunriseset')) {
 // (clock minutes after that local midnight's 0:00; "none none" for an event
 // the day lacks).
 if (process.argv.includes('--localmonth')) {
-  const offsetMinutes = (zone, ms) => {
-    const text = new Intl.DateTimeFormat('en-US', {timeZone: zone, timeZoneName: 'shortOffset'}).format(new Date(ms));
-    const m = /GMT([+-])(\d+)(?::(\d+))?/.exec(text);
-    return m ? (m[1] === '-' ? -1 : 1) * (Number(m[2]) * 60 + Number(m[3] || 0)) : 0;
-  };
-  // The local midnight that starts the local day holding the moment.
-  const localMidnight = (zone, ms) => {
-    const local = ms + offsetMinutes(zone, ms) * 60000;
-    const midnightLocal = Math.floor(local / 86400000) * 86400000;
-    const start = midnightLocal - offsetMinutes(zone, ms) * 60000;
-    return midnightLocal - offsetMinutes(zone, start) * 60000;
-  };
   const bodies = [['sun', A.Body.Sun, -0.833], ['moon', A.Body.Moon, -34 / 60], ['mars', A.Body.Mars, -34 / 60]];
   const months = [
     // zone, lat, lon, year, month (1-12)
@@ -144,11 +146,6 @@ if (process.argv.includes('--localmonth')) {
 // Rows: day zone lat_deg lon_deg midnight_unix next_midnight_unix, then
 //   dir ra_h dec_deg rise_clock_min set_clock_min   ("none" for an event the day lacks)
 if (process.argv.includes('--dstdays')) {
-  const offsetMinutes = (zone, ms) => {
-    const text = new Intl.DateTimeFormat('en-US', {timeZone: zone, timeZoneName: 'shortOffset'}).format(new Date(ms));
-    const m = /GMT([+-])(\d+)(?::(\d+))?/.exec(text);
-    return m ? (m[1] === '-' ? -1 : 1) * (Number(m[2]) * 60 + Number(m[3] || 0)) : 0;
-  };
   const days = [
     // zone, lat, lon, local midnight of the day (found from its noon)
     ['America/New_York', 40.7128, -74.006, Date.UTC(2026, 2, 8, 5)],    // 23 hours
@@ -206,17 +203,6 @@ if (process.argv.includes('--dstdays')) {
 // Rows: localday zone moment_unix lat_deg lon_deg midnight_unix, then for
 // each body  event body rise_unix set_unix  ("none" for an event the day lacks).
 if (process.argv.includes('--localday')) {
-  const offsetMinutes = (zone, ms) => {
-    const text = new Intl.DateTimeFormat('en-US', {timeZone: zone, timeZoneName: 'shortOffset'}).format(new Date(ms));
-    const m = /GMT([+-])(\d+)(?::(\d+))?/.exec(text);
-    return m ? (m[1] === '-' ? -1 : 1) * (Number(m[2]) * 60 + Number(m[3] || 0)) : 0;
-  };
-  const localMidnight = (zone, ms) => {
-    const local = ms + offsetMinutes(zone, ms) * 60000;
-    const midnightLocal = Math.floor(local / 86400000) * 86400000;
-    let start = midnightLocal - offsetMinutes(zone, ms) * 60000;
-    return midnightLocal - offsetMinutes(zone, start) * 60000;
-  };
   A.DefineStar(A.Body.Star1, 6.752477, -16.716117, 8.6);  // Sirius, J2000
   const cases = [
     // zone, local clock time, the city

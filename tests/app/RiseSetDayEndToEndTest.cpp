@@ -37,6 +37,8 @@
 #include "skyview/OVPickHighlightCursor.h"
 #include "skyview/OVPickManager.h"
 #include "skyview/OVViewpointManager.h"
+#include "support/ClockMinutes.h"
+#include "support/OracleRows.h"
 #include "support/TimeZoneFor.h"
 #include "support/VirtualTime.h"
 #include "ui/OVDataPaneDraggable.h"
@@ -72,22 +74,17 @@ std::vector<LocalDay> localDays() {
   return days;
 }
 
-// Minutes after midnight of a clock text as the panes write it ("7:05 am",
-// "12:30 pm", "19:01"); nothing for another text.
-std::optional<double> clockMinutes(const std::string& text) {
-  int h = 0, m = 0;
-  char half[3] = {};
-  const int read = std::sscanf(text.c_str(), "%d:%d %2s", &h, &m, half);
-  if (read < 2) return std::nullopt;
-  if (read == 3) {
-    if (h == 12) h = 0;
-    if (half[0] == 'p') h += 12;
-  }
-  return h * 60.0 + m;
-}
-
 // Minutes apart on a clock face.
 double minutesApart(double a, double b) { return std::fabs(std::remainder(a - b, 1440.0)); }
+
+// The user at a place of their own (not the device's).
+void placeTheUser(double latDeg, double lonDeg) {
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOff(OVPrefFlag::UseDevicePosition);
+  prefs.turnOff(OVPrefFlag::FixedLocation);
+  prefs.setLatLong(OVLocationHome, static_cast<float>(latDeg * kRadiansPerDegree),
+                   static_cast<float>(lonDeg * kRadiansPerDegree), std::nullopt);
+}
 
 std::shared_ptr<OVBaseDataViewController> showPane(ShellHarness& shell, const ObjectRecord& record) {
   OVDataPaneManager& panes = OVDataPaneManager::getObject();
@@ -118,11 +115,7 @@ TEST(RiseSetDayEndToEnd, PanesGiveTheRiseAndSetOfTheUsersOwnDay) {
     ovtest::startVirtualTime(day.moment);
     ShellHarness shell(1024, 768);
     ASSERT_TRUE(shell.start());
-    OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(OVPrefFlag::UseDevicePosition);
-    prefs.turnOff(OVPrefFlag::FixedLocation);
-    prefs.setLatLong(OVLocationHome, static_cast<float>(day.latDeg * kRadiansPerDegree),
-                     static_cast<float>(day.lonDeg * kRadiansPerDegree), std::nullopt);
+    placeTheUser(day.latDeg, day.lonDeg);
     shell.frames(4);  // the clock's ticks refresh the bodies for the place
 
     // The oracle's event as minutes after the local midnight.
@@ -132,7 +125,7 @@ TEST(RiseSetDayEndToEnd, PanesGiveTheRiseAndSetOfTheUsersOwnDay) {
     };
     auto expectClock = [&](const std::string& text, double minutes, double tolerance, const std::string& what) {
       if (minutes < 0) return;  // none that day
-      const std::optional<double> shown = clockMinutes(text);
+      const std::optional<double> shown = ovtest::clockMinutes(text);
       ASSERT_TRUE(shown) << what << ": " << text;
       char oracle[16];
       std::snprintf(oracle, sizeof oracle, "%d:%02d", int(minutes) / 60, int(minutes) % 60);
@@ -192,25 +185,21 @@ TEST(RiseSetDayEndToEnd, TheMoonsPopupAndPaneGiveItsRiseAndSetOfTheLocalDay) {
       {"Anchorage 2027-08-27 23:00", "America/Anchorage", 1819436400, 61.2181, -149.9003},
   };
   // The oracle's Moon of the local day holding each moment: clock minutes or none.
-  std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "astro" / "data" /
-                   "local_month_riseset.tsv");
-  ASSERT_TRUE(in.good());
   struct Day {
     std::string zone;
     double midnight = 0, next = 0;
     std::string rise, set;
   };
   std::vector<Day> days;
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream f(line);
-    std::string kind, a, b, c, d, e;
-    f >> kind >> a >> b >> c >> d >> e;
-    if (kind == "day") days.push_back({a, std::stod(d), std::stod(e), "", ""});
-    if (kind == "event" && a == "moon" && !days.empty()) {
-      days.back().rise = c;
-      days.back().set = e;
+  for (const std::vector<std::string>& row : ovtest::oracleRows(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() /
+                                                                "astro" / "data" / "local_month_riseset.tsv")) {
+    if (row.size() == 6 && row[0] == "day") days.push_back({row[1], std::stod(row[4]), std::stod(row[5]), "", ""});
+    if (row.size() == 6 && row[0] == "event" && row[1] == "moon" && !days.empty()) {
+      days.back().rise = row[3];
+      days.back().set = row[5];
     }
   }
+  ASSERT_FALSE(days.empty());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto day = std::find_if(days.begin(), days.end(), [&c](const Day& d) {
@@ -222,11 +211,7 @@ TEST(RiseSetDayEndToEnd, TheMoonsPopupAndPaneGiveItsRiseAndSetOfTheLocalDay) {
     ShellHarness shell(kW, kH);
     shell.emptyLayersBut({OVSkyLayerSlot::SolarSystem, OVSkyLayerSlot::PickHighlight});
     ASSERT_TRUE(shell.start());
-    OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(OVPrefFlag::UseDevicePosition);
-    prefs.turnOff(OVPrefFlag::FixedLocation);
-    prefs.setLatLong(OVLocationHome, static_cast<float>(c.latDeg * kRadiansPerDegree),
-                     static_cast<float>(c.lonDeg * kRadiansPerDegree), std::nullopt);
+    placeTheUser(c.latDeg, c.lonDeg);
     shell.deepSkyChart();
     // The view looks at the Moon where the program's own ephemeris puts it
     // (its texts are under test here, not its place).
@@ -275,7 +260,7 @@ TEST(RiseSetDayEndToEnd, TheMoonsPopupAndPaneGiveItsRiseAndSetOfTheLocalDay) {
           EXPECT_EQ(shown, "n/a") << where << " " << what << ": " << text;
           continue;
         }
-        const std::optional<double> minutes = clockMinutes(shown);
+        const std::optional<double> minutes = ovtest::clockMinutes(shown);
         ASSERT_TRUE(minutes) << where << " " << what << ": " << text;
         // The text's minute is cut, not rounded.
         EXPECT_NEAR(*minutes + 0.5, std::stod(oracle), 1.0)

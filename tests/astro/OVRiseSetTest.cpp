@@ -18,6 +18,8 @@
 #include "astro/OVUtilsAngle.h"
 #include "core/CoreFixture.h"
 #include "core/OVState.h"
+#include "support/ClockMinutes.h"
+#include "support/OracleRows.h"
 #include "support/TimeZoneFor.h"
 
 namespace {
@@ -199,24 +201,6 @@ TEST_F(RiseSet, TheLocalDayStartsAtTheZonesMidnight) {
   }
 }
 
-namespace {
-
-// Minutes after midnight of a clock text ("7:05 am", "12:30 pm", "19:01");
-// nothing for another text.
-std::optional<double> clockMinutes(const std::string& text) {
-  int h = 0, m = 0;
-  char half[3] = {};
-  const int read = std::sscanf(text.c_str(), "%d:%d %2s", &h, &m, half);
-  if (read < 2) return std::nullopt;
-  if (read == 3) {
-    if (h == 12) h = 0;
-    if (half[0] == 'p') h += 12;
-  }
-  return h * 60.0 + m;
-}
-
-}  // namespace
-
 // On a day whose clocks change, the day runs from its local midnight to the
 // next, 23 or 25 hours: 96 directions at three declinations, each with the
 // first rise and set of that day by astronomy-engine's sidereal time
@@ -224,33 +208,31 @@ std::optional<double> clockMinutes(const std::string& text) {
 // or "n/a" where the day has none. (New York 2026-03-08 gave times between
 // 0:00 and 0:51 of the 9th.)
 TEST_F(RiseSetLocal, ADayOfTwentyThreeOrTwentyFiveHoursGivesOnlyItsOwnTimes) {
-  std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "astro" / "data" / "dst_day_directions.tsv");
-  ASSERT_TRUE(in.good());
+  const auto rows = ovtest::oracleRows(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "astro" / "data" /
+                                       "dst_day_directions.tsv");
+  ASSERT_EQ(rows.size(), 4u + 4 * 96 * 3);
   std::optional<TimeZoneFor> zone;
   double dayStart = 0;
   std::string where;
   int crossings = 0, none = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream f(line);
-    std::string kind;
-    f >> kind;
-    if (kind == "day") {
-      std::string name;
-      double lat = 0, lon = 0, midnight = 0, next = 0;
-      f >> name >> lat >> lon >> midnight >> next;
+  for (const std::vector<std::string>& row : rows) {
+    ASSERT_GE(row.size(), 5u);
+    if (row[0] == "day") {
+      ASSERT_EQ(row.size(), 6u);
+      const std::string& name = row[1];
+      const double lat = std::stod(row[2]), lon = std::stod(row[3]), midnight = std::stod(row[4]),
+                   next = std::stod(row[5]);
       zone.reset();
       zone.emplace(name);
       prefs().setLatLong(3, static_cast<float>(lat / kDegreesPerRadian), static_cast<float>(lon / kDegreesPerRadian),
                          std::nullopt);
       dayStart = localDayStart((midnight + 3600) / 86400.0 + 2440587.5);
-      where = name + " from " + std::to_string(static_cast<long>(midnight));
+      where = name + " from " + row[4];
       EXPECT_NEAR((dayStart - 2440587.5) * 86400.0, midnight, 0.01) << where;
       EXPECT_NEAR((localDayEnd(dayStart) - 2440587.5) * 86400.0, next, 0.01) << where;
       continue;
     }
-    std::string raText, decText, rise, set;
-    f >> raText >> decText >> rise >> set;
+    const std::string &raText = row[1], &decText = row[2], &rise = row[3], &set = row[4];
     const double ra = std::stod(raText) * 15 / kDegreesPerRadian, dec = std::stod(decText) / kDegreesPerRadian;
     std::string riseText, setText;
     OVUtilsAngle::getRiseSetFormatted(dayStart, currentObserver(), ra, dec, riseText, setText, nullptr, nullptr);
@@ -261,7 +243,7 @@ TEST_F(RiseSetLocal, ADayOfTwentyThreeOrTwentyFiveHoursGivesOnlyItsOwnTimes) {
         ++none;
         continue;
       }
-      const std::optional<double> minutes = clockMinutes(shown);
+      const std::optional<double> minutes = ovtest::clockMinutes(shown);
       ASSERT_TRUE(minutes) << trace;
       // The text's minute is cut, not rounded.
       EXPECT_NEAR(*minutes + 0.5, std::fmod(std::stod(oracle), 1440.0), 1.0) << trace << ", oracle " << oracle;

@@ -17,6 +17,8 @@
 
 #include "CatalogueFixture.h"
 #include "support/AllocationCounter.h"
+#include "support/ClockMinutes.h"
+#include "support/OracleRows.h"
 #include "support/TimeZoneFor.h"
 #include "astro/OVAstroLib.h"
 #include "astro/OVRiseSet.h"
@@ -376,20 +378,6 @@ TEST_F(PlanetsAndMoonsTableTest, PlaceAtEventIsForTheSiteGivenAndLeavesTheSkyDat
 
 namespace {
 
-// Minutes after midnight of a clock text ("7:05 am", "12:30 pm", "19:01");
-// nothing for another text.
-std::optional<double> clockMinutes(const std::string& text) {
-  int h = 0, m = 0;
-  char half[3] = {};
-  const int read = std::sscanf(text.c_str(), "%d:%d %2s", &h, &m, half);
-  if (read < 2) return std::nullopt;
-  if (read == 3) {
-    if (h == 12) h = 0;
-    if (half[0] == 'p') h += 12;
-  }
-  return h * 60.0 + m;
-}
-
 // One local day of tests/astro/data/local_month_riseset.tsv and the oracle's
 // events of each body: clock minutes after its midnight, or nothing.
 struct OracleDay {
@@ -399,24 +387,14 @@ struct OracleDay {
 };
 
 std::vector<OracleDay> oracleMonths() {
-  std::ifstream in(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "astro" / "data" /
-                   "local_month_riseset.tsv");
-  EXPECT_TRUE(in.good());
   std::vector<OracleDay> days;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream f(line);
-    std::string kind;
-    f >> kind;
-    if (kind == "day") {
-      OracleDay d;
-      f >> d.zone >> d.lat >> d.lon >> d.midnight >> d.next;
-      days.push_back(d);
-    } else if (kind == "event" && !days.empty()) {
-      std::string body, riseUnix, rise, setUnix, set;
-      f >> body >> riseUnix >> rise >> setUnix >> set;
+  for (const std::vector<std::string>& row : ovtest::oracleRows(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() /
+                                                                "astro" / "data" / "local_month_riseset.tsv")) {
+    if (row.size() == 6 && row[0] == "day") {
+      days.push_back({row[1], std::stod(row[2]), std::stod(row[3]), std::stod(row[4]), std::stod(row[5]), {}});
+    } else if (row.size() == 6 && row[0] == "event" && !days.empty()) {
       auto minutes = [](const std::string& t) { return t == "none" ? std::nullopt : std::optional(std::stod(t)); };
-      days.back().events[body] = {minutes(rise), minutes(set)};
+      days.back().events[row[1]] = {minutes(row[3]), minutes(row[5])};
     }
   }
   return days;
@@ -482,7 +460,7 @@ TEST_F(PlanetsAndMoonsTableTest, RiseAndSetAreThoseOfTheLocalDayOnEveryDayOfAMon
             ++none;
             continue;
           }
-          const std::optional<double> minutes = clockMinutes(shown);
+          const std::optional<double> minutes = ovtest::clockMinutes(shown);
           ASSERT_TRUE(minutes) << trace;
           // The text's minute is cut, not rounded.
           EXPECT_NEAR(*minutes + 0.5, *oracle, 1.0)
