@@ -30,6 +30,20 @@
 
 const A = require('astronomy-engine');
 
+// The offset of a zone's clocks from universal time at a moment (ms), minutes.
+const offsetMinutes = (zone, ms) => {
+  const text = new Intl.DateTimeFormat('en-US', {timeZone: zone, timeZoneName: 'shortOffset'}).format(new Date(ms));
+  const m = /GMT([+-])(\d+)(?::(\d+))?/.exec(text);
+  return m ? (m[1] === '-' ? -1 : 1) * (Number(m[2]) * 60 + Number(m[3] || 0)) : 0;
+};
+// The local midnight (ms) that starts the zone's calendar day holding the moment.
+const localMidnight = (zone, ms) => {
+  const local = ms + offsetMinutes(zone, ms) * 60000;
+  const midnightLocal = Math.floor(local / 86400000) * 86400000;
+  const start = midnightLocal - offsetMinutes(zone, ms) * 60000;
+  return midnightLocal - offsetMinutes(zone, start) * 60000;
+};
+
 // With --riseset2000 only the rise and set of catalogue objects (J2000 in,
 // precessed by the oracle) are written, for the information panes' tests:
 //   NODE_PATH=/tmp/oracle/node_modules node tools/astro_oracle.js --riseset2000 > tests/info/data/riseset_j2000.tsv
@@ -72,6 +86,114 @@ if (process.argv.includes('--sunriseset')) {
   process.exit(0);
 }
 
+// With --localmonth the rise and set of every local day of a month at places
+// east and west of Greenwich, north and south, across changes of daylight
+// saving (a day of 23 or 25 hours): for each day, from its local midnight (the
+// zone's clock, as tzdata has it) to the next, the first time the centre of
+// the Sun stands 0.833 degree below the horizon going up and going down, and
+// that of the Moon (seen from the place) and of Mars 34' below it: the
+// program's definitions, so that the times agree to seconds. None when that day
+// has no such event.
+//   NODE_PATH=/tmp/oracle/node_modules node tools/astro_oracle.js --localmonth > tests/astro/data/local_month_riseset.tsv
+// Rows: day zone lat_deg lon_deg midnight_unix next_midnight_unix, then for
+// each body  event body rise_unix rise_clock_min set_unix set_clock_min
+// (clock minutes after that local midnight's 0:00; "none none" for an event
+// the day lacks).
+if (process.argv.includes('--localmonth')) {
+  const bodies = [['sun', A.Body.Sun, -0.833], ['moon', A.Body.Moon, -34 / 60], ['mars', A.Body.Mars, -34 / 60]];
+  const months = [
+    // zone, lat, lon, year, month (1-12)
+    ['Asia/Kolkata', 22.5726, 88.3639, 2026, 12],          // east, north
+    ['America/Anchorage', 61.2181, -149.9003, 2027, 8],    // west, far north
+    ['America/New_York', 40.7128, -74.006, 2026, 3],       // west; 2026-03-08 has 23 hours
+    ['Pacific/Chatham', -43.9535, -176.5597, 2027, 4],     // +13:45 west of 180; 2027-04-04 has 25 hours
+    ['Australia/Hobart', -42.8821, 147.3272, 2026, 10],    // east, south; 2026-10-04 has 23 hours
+    ['America/Sao_Paulo', -23.5505, -46.6333, 2027, 6],    // west, south
+  ];
+  const rows = [];
+  for (const [zone, lat, lon, year, month] of months) {
+    const obs = new A.Observer(lat, lon, 0);
+    const days = new Date(Date.UTC(year, month, 0)).getUTCDate();
+    for (let day = 1; day <= days; ++day) {
+      const midnight = localMidnight(zone, Date.UTC(year, month - 1, day, 12) - offsetMinutes(zone, Date.UTC(year, month - 1, day, 12)) * 60000);
+      const next = localMidnight(zone, midnight + 26 * 3600000);
+      rows.push(['day', zone, lat.toFixed(4), lon.toFixed(4), midnight / 1000, next / 1000].join('\t'));
+      const t0 = A.MakeTime(new Date(midnight));
+      for (const [name, body, altitude] of bodies) {
+        const when = (dir) => {
+          const t = A.SearchAltitude(body, obs, dir, t0, (next - midnight) / 86400000, altitude);
+          if (!t || t.date.getTime() >= next) return ['none', 'none'];
+          const ms = t.date.getTime();
+          const clock = (ms + offsetMinutes(zone, ms) * 60000 - (midnight + offsetMinutes(zone, midnight) * 60000)) / 60000;
+          return [(ms / 1000).toFixed(0), clock.toFixed(2)];
+        };
+        rows.push(['event', name, ...when(+1), ...when(-1)].join('\t'));
+      }
+    }
+  }
+  process.stdout.write('# Made by tools/astro_oracle.js --localmonth with astronomy-engine\n' + rows.join('\n') + '\n');
+  process.exit(0);
+}
+
+// With --dstdays the rise and set of fixed directions of date (a point of
+// light, 34' of refraction) on days whose clocks change, from the local
+// midnight to the next (23 or 25 hours): New York 2026-03-08 and 2026-11-01,
+// Hobart 2026-10-04 and Chatham 2027-04-04; 96 right ascensions a quarter hour
+// apart at three declinations. Astronomy-engine's apparent sidereal time gives
+// the hour angle; the first crossing going up and going down in the day, none
+// when the day has none.
+//   NODE_PATH=/tmp/oracle/node_modules node tools/astro_oracle.js --dstdays > tests/astro/data/dst_day_directions.tsv
+// Rows: day zone lat_deg lon_deg midnight_unix next_midnight_unix, then
+//   dir ra_h dec_deg rise_clock_min set_clock_min   ("none" for an event the day lacks)
+if (process.argv.includes('--dstdays')) {
+  const days = [
+    // zone, lat, lon, local midnight of the day (found from its noon)
+    ['America/New_York', 40.7128, -74.006, Date.UTC(2026, 2, 8, 5)],    // 23 hours
+    ['America/New_York', 40.7128, -74.006, Date.UTC(2026, 10, 1, 4)],   // 25 hours
+    ['Australia/Hobart', -42.8821, 147.3272, Date.UTC(2026, 9, 3, 14)], // 23 hours
+    ['Pacific/Chatham', -43.9535, -176.5597, Date.UTC(2027, 3, 3, 10, 15)], // 25 hours
+  ];
+  const rows = [];
+  const sinH0 = Math.sin(-34 / 60 * Math.PI / 180);
+  for (const [zone, lat, lon, midnight] of days) {
+    const next = (() => {  // the next local midnight: the clock reads 0:00 again
+      let ms = midnight + 22 * 3600000;
+      while ((ms + offsetMinutes(zone, ms) * 60000) % 86400000 !== 0) ms += 15 * 60000;
+      return ms;
+    })();
+    if ((midnight + offsetMinutes(zone, midnight) * 60000) % 86400000 !== 0) throw new Error('not a midnight: ' + zone);
+    rows.push(['day', zone, lat.toFixed(4), lon.toFixed(4), midnight / 1000, next / 1000].join('\t'));
+    const phi = lat * Math.PI / 180;
+    const clock = (ms) => (ms + offsetMinutes(zone, ms) * 60000 - (midnight + offsetMinutes(zone, midnight) * 60000)) / 60000;
+    for (const dec of [-20, 15, 40]) {
+      const delta = dec * Math.PI / 180;
+      for (let k = 0; k < 96; ++k) {
+        const ra = k / 4;
+        const f = (t) => {
+          const ha = (A.SiderealTime(t) + lon / 15 - ra) * 15 * Math.PI / 180;
+          return Math.sin(phi) * Math.sin(delta) + Math.cos(phi) * Math.cos(delta) * Math.cos(ha) - sinH0;
+        };
+        const t0 = A.MakeTime(new Date(midnight)), span = (next - midnight) / 86400000;
+        let rise = 'none', set = 'none';
+        const step = 10 / 1440;
+        for (let d = 0; d < span && (rise === 'none' || set === 'none'); d += step) {
+          const a = t0.AddDays(d), b = t0.AddDays(Math.min(d + step, span));
+          const fa = f(a), fb = f(b);
+          if ((fa < 0) === (fb < 0)) continue;
+          const up = fa < 0;
+          const t = A.Search(up ? f : (x) => -f(x), a, b, {dt_tolerance_seconds: 0.1});
+          if (t.date.getTime() >= next) continue;
+          if (up && rise === 'none') rise = clock(t.date.getTime()).toFixed(2);
+          if (!up && set === 'none') set = clock(t.date.getTime()).toFixed(2);
+        }
+        rows.push(['dir', ra.toFixed(2), dec, rise, set].join('\t'));
+      }
+    }
+  }
+  process.stdout.write('# Made by tools/astro_oracle.js --dstdays with astronomy-engine\n' + rows.join('\n') + '\n');
+  process.exit(0);
+}
+
 // With --localday the rise and set of the user's own calendar day: at four
 // cities east and west of Greenwich, in the morning and in the evening of
 // their clocks, the first rise and set after the local midnight of that day
@@ -81,17 +203,6 @@ if (process.argv.includes('--sunriseset')) {
 // Rows: localday zone moment_unix lat_deg lon_deg midnight_unix, then for
 // each body  event body rise_unix set_unix  ("none" for an event the day lacks).
 if (process.argv.includes('--localday')) {
-  const offsetMinutes = (zone, ms) => {
-    const text = new Intl.DateTimeFormat('en-US', {timeZone: zone, timeZoneName: 'shortOffset'}).format(new Date(ms));
-    const m = /GMT([+-])(\d+)(?::(\d+))?/.exec(text);
-    return m ? (m[1] === '-' ? -1 : 1) * (Number(m[2]) * 60 + Number(m[3] || 0)) : 0;
-  };
-  const localMidnight = (zone, ms) => {
-    const local = ms + offsetMinutes(zone, ms) * 60000;
-    const midnightLocal = Math.floor(local / 86400000) * 86400000;
-    let start = midnightLocal - offsetMinutes(zone, ms) * 60000;
-    return midnightLocal - offsetMinutes(zone, start) * 60000;
-  };
   A.DefineStar(A.Body.Star1, 6.752477, -16.716117, 8.6);  // Sirius, J2000
   const cases = [
     // zone, local clock time, the city

@@ -32,6 +32,66 @@ double localDayStart(double jd) {
   return localMidnight - offsetDays(start);
 }
 
+double localDayEnd(double dayStart) {
+  // The next day starts within 26 hours whatever daylight saving does.
+  return localDayStart(dayStart + 26.0 / 24);
+}
+
+DayRiseSet getRiseSetInDay(double dayStart, double dayEnd, double lat, double longitude, double altitude,
+                           const std::function<bool(double jd, double& ra, double& dec)>& placeAt) {
+  DayRiseSet events;
+  lat = std::clamp(lat, -1.56, 1.56);
+  const double sinLat = std::sin(lat), cosLat = std::cos(lat), sinAltitude = std::sin(altitude);
+  // The sine of the altitude less the standard altitude's, at a moment: above
+  // the horizon when positive.
+  auto above = [&](double jd) -> double {
+    double ra = 0, dec = 0;
+    if (!placeAt(jd, ra, dec)) return NAN;
+    Date_str date{};
+    fillDateStrGMT(date, (jd - kJDUnixEpochDay) * 86400.0);
+    const double hourAngle = getGreenwichSiderealTime(date, date.gmt) + longitude - ra;
+    return sinLat * std::sin(dec) + cosLat * std::cos(dec) * std::cos(hourAngle) - sinAltitude;
+  };
+  const double days = dayEnd - dayStart;
+  if (!(days > 0)) return events;
+  const int steps = std::max(1, static_cast<int>(std::ceil(days * 48)));
+  double before = above(dayStart), t0 = dayStart;
+  if (std::isnan(before)) return events;
+  bool everAbove = before >= 0, everBelow = before < 0;
+  for (int i = 1; i <= steps && (std::isnan(events.rise) || std::isnan(events.set)); ++i) {
+    const double t1 = dayStart + days * i / steps;
+    const double after = above(t1);
+    if (std::isnan(after)) return DayRiseSet{};
+    everAbove |= after >= 0;
+    everBelow |= after < 0;
+    const bool rising = before < 0 && after >= 0, setting = before >= 0 && after < 0;
+    double& event = rising ? events.rise : events.set;
+    if ((rising || setting) && std::isnan(event)) {
+      // Halved to a few seconds, then the straight line between the ends.
+      double a = t0, b = t1, fa = before, fb = after;
+      while (b - a > 2.0 / 86400) {
+        const double m = (a + b) / 2, fm = above(m);
+        if (std::isnan(fm)) return DayRiseSet{};
+        if ((fm >= 0) == (fa >= 0)) {
+          a = m;
+          fa = fm;
+        } else {
+          b = m;
+          fb = fm;
+        }
+      }
+      const double t = fb != fa ? a + (b - a) * fa / (fa - fb) : a;
+      // An event at the day's very end belongs to the next day.
+      if (t < dayEnd) event = (t - dayStart) * 24;
+    }
+    before = after;
+    t0 = t1;
+  }
+  if (!everBelow) events.rise = kRiseAlwaysVisible;
+  if (!everAbove) events.rise = kRiseNeverVisible;
+  return events;
+}
+
 bool getRiseSet(double dayStart, double& rise, double& set, double& riseAzimuth, double& setAzimuth, double lat,
                 double longitude, double ra, double dec, double altitude) {
   rise = 1;
@@ -75,30 +135,51 @@ bool getRiseSet(double dayStart, double& rise, double& set, double& riseAzimuth,
 void OVUtilsAngle::getRiseSetFormatted(double dayStart, const OVObserver& observer, double ra, double dec,
                                        std::string& riseString, std::string& setString, float* riseTime, float* setTime,
                                        double altitude) {
+  double rise = 0, set = 0, riseAz = 0, setAz = 0;
+  getRiseSet(dayStart, rise, set, riseAz, setAz, observer.latitude, observer.longitude, ra, dec, altitude);
+  DayRiseSet events{rise, rise == kRiseAlwaysVisible || rise == kRiseNeverVisible ? NAN : set};
+  if (std::isnan(events.set)) {
+    getRiseSetFormatted(dayStart, events, riseString, setString, riseTime, setTime);
+    return;
+  }
+  // Only the day's own: a local day of 23 hours ends before the first
+  // crossings after its start may come (a start that is no local midnight
+  // begins a day of 24 hours).
+  const bool localDay = std::fabs(localDayStart(dayStart + 60.0 / 86400) - dayStart) < 1.0 / 86400;
+  const double dayHours = localDay ? (localDayEnd(dayStart) - dayStart) * 24 : 24;
+  if (!(events.rise < dayHours)) events.rise = NAN;
+  if (!(events.set < dayHours)) events.set = NAN;
+  getRiseSetFormatted(dayStart, events, riseString, setString, riseTime, setTime);
+}
+
+void OVUtilsAngle::getRiseSetFormatted(double dayStart, const DayRiseSet& events, std::string& riseString,
+                                       std::string& setString, float* riseTime, float* setTime) {
   // The wording is fixed for the run: looked up once (the clock asks every tick).
   static const std::string always = ov::localized("Object always visible");
   static const std::string never = ov::localized("Object never visible");
   static const std::string notApplicable = ov::localized("n/a");
-  double rise = 0, set = 0, riseAz = 0, setAz = 0;
-  getRiseSet(dayStart, rise, set, riseAz, setAz, observer.latitude, observer.longitude, ra, dec, altitude);
-  if (rise == kRiseAlwaysVisible || rise == kRiseNeverVisible) {
-    riseString = rise == kRiseAlwaysVisible ? always : never;
+  if (events.rise == kRiseAlwaysVisible || events.rise == kRiseNeverVisible) {
+    riseString = events.rise == kRiseAlwaysVisible ? always : never;
     setString = notApplicable;
     return;
   }
 
   // Local clock times, with the zone's offset at each event (daylight saving
-  // may differ from today's, or change during the day).
+  // may differ from today's, or change during the day); "n/a" for an event
+  // the day does not have.
   const double unixStart = (dayStart - kJDUnixEpochDay) * 86400.0;
   const double startHours = hourOfDay(unixStart / 3600);  // UT hours of the day's start
-  rise += startHours + getTimeZoneOffsetHours(unixStart + rise * 3600);
-  set += startHours + getTimeZoneOffsetHours(unixStart + set * 3600);
-  rise = hourOfDay(rise);
-  set = hourOfDay(set);
-  if (riseTime) *riseTime = static_cast<float>(rise);
-  if (setTime) *setTime = static_cast<float>(set);
-  riseString = formatTimeOfDay(rise);
-  setString = formatTimeOfDay(set);
+  auto clock = [&](double hours, std::string& text, float* time) {
+    if (std::isnan(hours)) {
+      text = notApplicable;
+      return;
+    }
+    hours = hourOfDay(hours + startHours + getTimeZoneOffsetHours(unixStart + hours * 3600));
+    if (time) *time = static_cast<float>(hours);
+    text = formatTimeOfDay(hours);
+  };
+  clock(events.rise, riseString, riseTime);
+  clock(events.set, setString, setTime);
 }
 
 void OVUtilsAngle::getRiseSetFormatted(ov::Dict& record, double dayStart,  // offered
@@ -116,5 +197,7 @@ void OVUtilsAngle::getRiseSetFormatted(ov::Dict& record, double dayStart,  // of
 }
 
 std::string OVUtilsAngle::riseSetText(const std::string& rise, const std::string& set) {
-  return set == ov::localized("n/a") ? rise : rise + " / " + set;
+  // A rise of the day with no set that day keeps its "/ n/a".
+  const bool crosses = rise != ov::localized("Object always visible") && rise != ov::localized("Object never visible");
+  return set == ov::localized("n/a") && !crosses ? rise : rise + " / " + set;
 }

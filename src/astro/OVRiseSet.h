@@ -4,6 +4,8 @@
 // standard altitude below the geometric horizon. The text forms live in
 // OVUtilsAngle (getRiseSetFormatted).
 
+#include <cmath>
+#include <functional>
 #include <string_view>
 
 #include "astro/Units.h"
@@ -28,6 +30,29 @@ inline constexpr double kRiseNeverVisible = -1000.0;
 // jump). Rise and set are given for this day: the events a user reads as
 // today's.
 double localDayStart(double jd);
+
+// The end of the user's day that starts at `dayStart` (localDayStart's): the
+// next local midnight, 23, 24 or 25 hours on as the zone's clocks change.
+double localDayEnd(double dayStart);
+
+// The rise and set of a day: hours after its start, each NAN when the day
+// has none (the body crosses the horizon on other days). A body that stays
+// above or below the horizon the whole day gives rise = kRiseAlwaysVisible
+// or kRiseNeverVisible and set NAN.
+struct DayRiseSet {
+  double rise = NAN, set = NAN;
+};
+
+// The first rise and the first set in [dayStart, dayEnd) (Julian dates of
+// universal time) of a body whose place of date moves: `placeAt` gives its
+// right ascension and declination (radians) at a Julian date of universal
+// time, false when it has none. The times are those at which it stands at
+// `altitude` (its standard altitude, radians) for latitude `lat` and
+// longitude `longitude` (radians, east positive), to a second. The sky is
+// looked at every half hour: a rise and set closer together than that
+// (grazing the horizon) are not seen.
+DayRiseSet getRiseSetInDay(double dayStart, double dayEnd, double lat, double longitude, double altitude,
+                           const std::function<bool(double jd, double& ra, double& dec)>& placeAt);
 
 // Rise and set in hours after `dayStart` (a Julian date of universal time: the
 // day's start, such as localDayStart's, or 0h UT for a day of universal time)

@@ -54,16 +54,23 @@ class OVUtilsAngle {
   // Rise and set texts (local clock times) of the day starting at `dayStart`
   // (a Julian date of universal time; the user's day is localDayStart's of the
   // sky date) for `observer` (its latitude and longitude) of the direction
-  // (ra, dec) of date in radians; defined with the rise and set computation. `altitude`: the
+  // (ra, dec) of date in radians; defined with the rise and set computation
+  // ("n/a" for an event after the day's end, localDayEnd). `altitude`: the
   // standard altitude (radians) at the rise and set, a star's (-34') unless
   // given (the Sun's: kSunRiseAltitude).
   static void getRiseSetFormatted(double dayStart, const OVObserver& observer, double ra, double dec,
                                   std::string& riseString, std::string& setString, float* riseTime, float* setTime,
                                   double altitude = kStarRiseAltitude);
+  // The texts of a day's rise and set (hours after `dayStart`, as
+  // getRiseSetInDay gives them): "n/a" for an event the day does not have
+  // (its time left as it was), the always or never visible text with a set of
+  // "n/a" for a body that does not cross the horizon that day.
+  static void getRiseSetFormatted(double dayStart, const DayRiseSet& events, std::string& riseString,
+                                  std::string& setString, float* riseTime, float* setTime);
   // The same for the record's "ra" and "dec" (radians of date), written to its
   // "rise_set_formatted".
   static void getRiseSetFormatted(ov::Dict& record, double dayStart, const OVObserver& observer);
   // The one rise-and-set text of the screens: "rise / set", or the rise text
-  // alone when the set is "n/a" (the rise then says always or never visible).
+  // alone when it says always or never visible (the set then "n/a").
   static std::string riseSetText(const std::string& rise, const std::string& set);
 };

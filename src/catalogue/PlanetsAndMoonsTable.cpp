@@ -171,9 +171,8 @@ void PlanetsAndMoonsTable::update() {
     getSkyDateStr(date);
     const double moment = getJulianDate(date) + date.sec / 86400.0;
     if (!(moment >= m_DayStart && moment < m_DayEnd)) {
-      // The next day starts within 26 hours whatever daylight saving does.
       m_DayStart = localDayStart(moment);
-      m_DayEnd = localDayStart(m_DayStart + 26.0 / 24);
+      m_DayEnd = localDayEnd(m_DayStart);
     }
     const double dayStart = m_DayStart;
     const RiseSetKey key{true, dayStart, static_cast<float>(observer.latitude), static_cast<float>(observer.longitude)};
@@ -201,15 +200,14 @@ void PlanetsAndMoonsTable::update() {
       if (facts.fromScene || !(facts.riseSet == key)) {
         float riseTime = 0, setTime = 0;
         if (!facts.fromScene) {
-          double riseRA = ra, riseDec = dec, setRA = ra, setDec = dec;
-          placeAtEvent(dayStart, key.lat, key.longitude, name, facts.parent, true, riseRA, riseDec);
-          placeAtEvent(dayStart, key.lat, key.longitude, name, facts.parent, false, setRA, setDec);
-          const double altitude = riseAltitudeOf(name);
-          OVUtilsAngle::getRiseSetFormatted(dayStart, observer, riseRA, riseDec, m_Rise, m_Set, &riseTime, &setTime,
-                                            altitude);
-          float unused = 0;
-          OVUtilsAngle::getRiseSetFormatted(dayStart, observer, setRA, setDec, m_Other, m_Set, &unused, &setTime,
-                                            altitude);
+          // The rise and set of the user's own day, from its local midnight
+          // to the next (23 or 25 hours on a day the clocks change): "n/a"
+          // for an event that falls on another day.
+          const DayRiseSet events = getRiseSetInDay(dayStart, m_DayEnd, observer.latitude, observer.longitude,
+                                                    riseAltitudeOf(name), [&](double when, double& r, double& d) {
+                                                      return getEquLocation(name, facts.parent, r, d, when, observer);
+                                                    });
+          OVUtilsAngle::getRiseSetFormatted(dayStart, events, m_Rise, m_Set, &riseTime, &setTime);
           facts.riseSet = key;
         } else {
           OVUtilsAngle::getRiseSetFormatted(dayStart, observer, ra, dec, m_Rise, m_Set, &riseTime, &setTime);

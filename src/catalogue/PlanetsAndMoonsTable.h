@@ -118,5 +118,5 @@ class PlanetsAndMoonsTable {
   // dates of universal time: found again only when the date leaves it.
   double m_DayStart = 0, m_DayEnd = 0;
   // Texts of the refresh, kept so that their buffers are reused each tick.
-  std::string m_Rise, m_Set, m_Other, m_Joined;
+  std::string m_Rise, m_Set, m_Joined;
 };

@@ -57,13 +57,15 @@ float OVLunarPhaseView::phaseFraction(double moonLongitude, double sunLongitude)
   } else if (f < 0) {
     f += 1;
   }
-  return f;
+  // A whole turn is the new Moon again: 0 (a fraction just below 0 rounds
+  // to 1 when the turn is added).
+  return f >= 1 ? f - 1 : f;
 }
 
 int OVLunarPhaseView::phaseIndex(float f) {
   if (!std::isfinite(f)) return -1;  // no Moon or Sun to compare: no picture
   int i = static_cast<int>(f * 59);
-  return i > 59 ? 0 : i;
+  return i >= 59 ? 0 : i;  // a whole turn is the new Moon's picture
 }
 
 const char* OVLunarPhaseView::phaseName(float f) {
@@ -76,12 +78,13 @@ const char* OVLunarPhaseView::phaseName(float f) {
   // first quarter, 1.5 for the last, 1.8 for the full Moon and 3.5 for the new.
   static constexpr Row kRows[] = {{0.06f, "new-ish"},        {0.23f, "waxing crescent"}, {0.27f, "first quarter"},
                                   {0.47f, "waxing gibbous"}, {0.53f, "full-ish"},        {0.725f, "waning gibbous"},
-                                  {0.775f, "last quarter"},  {0.94f, "waning crescent"}, {0.999999f, "new-sorta"}};
-  if (f < 0) return "";
+                                  {0.775f, "last quarter"},  {0.94f, "waning crescent"}};
+  if (!(f >= 0 && f <= 1)) return "";
   for (const Row& r : kRows) {
     if (f < r.below) return r.name;
   }
-  return "";
+  // Up to the whole turn, the new Moon itself included.
+  return "new-sorta";
 }
 
 ov::kit::Bitmap::Ptr OVLunarPhaseView::pictureAsSeen(int i, bool south) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,17 +18,27 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ShellHarness.h"
+#include "astro/OVAstroLib.h"
+#include "astro/OVAstroTransforms.h"
 #include "astro/Units.h"
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
 #include "core/OVPrefs.h"
 #include "info/OVBaseDataViewController.h"
 #include "info/OVDataPaneManager.h"
+#include "info/OVInfoPickPopup.h"
 #include "layers/CGLStarGlobeTerravue.h"
 #include "layers/StarInfoBuilder.h"
+#include "skyview/OVPickHighlightCursor.h"
+#include "skyview/OVPickManager.h"
+#include "skyview/OVViewpointManager.h"
+#include "support/ClockMinutes.h"
+#include "support/OracleRows.h"
 #include "support/TimeZoneFor.h"
 #include "support/VirtualTime.h"
 #include "ui/OVDataPaneDraggable.h"
@@ -63,22 +74,17 @@ std::vector<LocalDay> localDays() {
   return days;
 }
 
-// Minutes after midnight of a clock text as the panes write it ("7:05 am",
-// "12:30 pm", "19:01"); nothing for another text.
-std::optional<double> clockMinutes(const std::string& text) {
-  int h = 0, m = 0;
-  char half[3] = {};
-  const int read = std::sscanf(text.c_str(), "%d:%d %2s", &h, &m, half);
-  if (read < 2) return std::nullopt;
-  if (read == 3) {
-    if (h == 12) h = 0;
-    if (half[0] == 'p') h += 12;
-  }
-  return h * 60.0 + m;
-}
-
 // Minutes apart on a clock face.
 double minutesApart(double a, double b) { return std::fabs(std::remainder(a - b, 1440.0)); }
+
+// The user at a place of their own (not the device's).
+void placeTheUser(double latDeg, double lonDeg) {
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOff(OVPrefFlag::UseDevicePosition);
+  prefs.turnOff(OVPrefFlag::FixedLocation);
+  prefs.setLatLong(OVLocationHome, static_cast<float>(latDeg * kRadiansPerDegree),
+                   static_cast<float>(lonDeg * kRadiansPerDegree), std::nullopt);
+}
 
 std::shared_ptr<OVBaseDataViewController> showPane(ShellHarness& shell, const ObjectRecord& record) {
   OVDataPaneManager& panes = OVDataPaneManager::getObject();
@@ -109,11 +115,7 @@ TEST(RiseSetDayEndToEnd, PanesGiveTheRiseAndSetOfTheUsersOwnDay) {
     ovtest::startVirtualTime(day.moment);
     ShellHarness shell(1024, 768);
     ASSERT_TRUE(shell.start());
-    OVPrefs& prefs = OVPrefs::getObject();
-    prefs.turnOff(OVPrefFlag::UseDevicePosition);
-    prefs.turnOff(OVPrefFlag::FixedLocation);
-    prefs.setLatLong(OVLocationHome, static_cast<float>(day.latDeg * kRadiansPerDegree),
-                     static_cast<float>(day.lonDeg * kRadiansPerDegree), std::nullopt);
+    placeTheUser(day.latDeg, day.lonDeg);
     shell.frames(4);  // the clock's ticks refresh the bodies for the place
 
     // The oracle's event as minutes after the local midnight.
@@ -123,7 +125,7 @@ TEST(RiseSetDayEndToEnd, PanesGiveTheRiseAndSetOfTheUsersOwnDay) {
     };
     auto expectClock = [&](const std::string& text, double minutes, double tolerance, const std::string& what) {
       if (minutes < 0) return;  // none that day
-      const std::optional<double> shown = clockMinutes(text);
+      const std::optional<double> shown = ovtest::clockMinutes(text);
       ASSERT_TRUE(shown) << what << ": " << text;
       char oracle[16];
       std::snprintf(oracle, sizeof oracle, "%d:%02d", int(minutes) / 60, int(minutes) % 60);
@@ -158,5 +160,112 @@ TEST(RiseSetDayEndToEnd, PanesGiveTheRiseAndSetOfTheUsersOwnDay) {
     ASSERT_NE(star, nullptr);
     expectClock(rowTitled(*star, "Rise"), expected("sirius", true), 1.5, "Sirius rise");
     expectClock(rowTitled(*star, "Set"), expected("sirius", false), 1.5, "Sirius set");
+  }
+}
+
+// The Moon's rise and set as the user reads them after a tap on the Moon
+// where the frame draws it: in its pick popup and, from the popup's info
+// button, in its pane. Kolkata 2026-12-17 at 22:30 IST, an hour and a half
+// before the Moon sets at 23:58 (the program said 23:03, the 16th's moonset,
+// all day); Anchorage 2027-08-27, a day without a moonrise, at 06:00 and at
+// 23:00 AKDT ("Rise 23:35" the evening before's and "Rise 1:15" the next
+// day's): "n/a" for the rise. Against astronomy-engine from the local
+// midnight (tests/astro/data/local_month_riseset.tsv).
+TEST(RiseSetDayEndToEnd, TheMoonsPopupAndPaneGiveItsRiseAndSetOfTheLocalDay) {
+  constexpr int kW = 640, kH = 480;
+  struct Case {
+    const char* what;
+    const char* zone;
+    double moment;  // Unix seconds
+    double latDeg, lonDeg;
+  };
+  const Case cases[] = {
+      {"Kolkata 2026-12-17 22:30", "Asia/Kolkata", 1797526800, 22.5726, 88.3639},
+      {"Anchorage 2027-08-27 06:00", "America/Anchorage", 1819375200, 61.2181, -149.9003},
+      {"Anchorage 2027-08-27 23:00", "America/Anchorage", 1819436400, 61.2181, -149.9003},
+  };
+  // The oracle's Moon of the local day holding each moment: clock minutes or none.
+  struct Day {
+    std::string zone;
+    double midnight = 0, next = 0;
+    std::string rise, set;
+  };
+  std::vector<Day> days;
+  for (const std::vector<std::string>& row : ovtest::oracleRows(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() /
+                                                                "astro" / "data" / "local_month_riseset.tsv")) {
+    if (row.size() == 6 && row[0] == "day") days.push_back({row[1], std::stod(row[4]), std::stod(row[5]), "", ""});
+    if (row.size() == 6 && row[0] == "event" && row[1] == "moon" && !days.empty()) {
+      days.back().rise = row[3];
+      days.back().set = row[5];
+    }
+  }
+  ASSERT_FALSE(days.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto day = std::find_if(days.begin(), days.end(), [&c](const Day& d) {
+      return d.zone == c.zone && c.moment >= d.midnight && c.moment < d.next;
+    });
+    ASSERT_NE(day, days.end());
+    TimeZoneFor zone(c.zone);
+    ovtest::startVirtualTime(c.moment);
+    ShellHarness shell(kW, kH);
+    shell.emptyLayersBut({OVSkyLayerSlot::SolarSystem, OVSkyLayerSlot::PickHighlight});
+    ASSERT_TRUE(shell.start());
+    placeTheUser(c.latDeg, c.lonDeg);
+    shell.deepSkyChart();
+    // The view looks at the Moon where the program's own ephemeris puts it
+    // (its texts are under test here, not its place).
+    OVViewpointManager& viewpoints = OVViewpointManager::getObject();
+    viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 6.0 * kRadiansPerDegree);
+    double ra = 0, dec = 0;
+    ASSERT_TRUE(getEquLocation("moon", "earth", ra, dec, getAstroJulianDate(), currentObserver()));
+    viewpoints.aimAtRADec(nullptr, 0, OfDateRaDec{ra, dec}, 0, false, false);
+    shell.frames(3);
+    ovtest::ScreenFinger finger = shell.finger();
+    finger.longPressAt({kW / 2.0f, kH / 2.0f}, 0.5);
+    OVPickManager* picks = OVPickManager::existing();
+    ASSERT_TRUE(picks);
+    ASSERT_EQ(picks->getNumberOfPickedObjects(), 1) << "the press picks the Moon";
+    EXPECT_EQ(ov::getInt(picks->pickedObjects()[0]->getDictionary(), "uuid"), std::optional<int64_t>(101));
+    auto* popup = dynamic_cast<OVInfoPickPopup*>(picks->pickedObjects()[0]->popup());
+    ASSERT_NE(popup, nullptr);
+    OVDataFan& fan = popup->fanController().fan();
+    // The popup grows, then its rows come in.
+    for (int i = 0; i < 60 && fan.value(1).text().empty(); ++i) shell.frames(5);
+    EXPECT_EQ(fan.title(1).text(), "Rise/Set ");
+    const std::string popupText = fan.value(1).text();
+
+    OVDataPaneManager* panes = nullptr;
+    std::shared_ptr<OVBaseDataViewController> pane;
+    for (int i = 0; i < 30 && !pane; ++i) {
+      if (finger.tap(popup->sidebar().infoButton())) {
+        shell.frames(10);
+        panes = OVDataPaneManager::existing();
+        if (panes && panes->sharedWindow())
+          pane = std::dynamic_pointer_cast<OVBaseDataViewController>(panes->sharedWindow()->baseDataViewController());
+      } else {
+        shell.frames(5);
+      }
+    }
+    ASSERT_NE(pane, nullptr) << "info opens the Moon's pane";
+    const std::string paneText = rowTitled(*pane, "Rise/Set");
+    keepPicture(shell.picture(), std::string("moon pane ") + c.what + ".png");
+
+    for (const auto& [text, where] : {std::pair{popupText, "popup"}, std::pair{paneText, "pane"}}) {
+      const size_t slash = text.find(" / ");
+      ASSERT_NE(slash, std::string::npos) << where << ": " << text;
+      for (const auto& [shown, oracle, what] : {std::tuple{text.substr(0, slash), day->rise, "rise"},
+                                                std::tuple{text.substr(slash + 3), day->set, "set"}}) {
+        if (oracle == "none") {
+          EXPECT_EQ(shown, "n/a") << where << " " << what << ": " << text;
+          continue;
+        }
+        const std::optional<double> minutes = ovtest::clockMinutes(shown);
+        ASSERT_TRUE(minutes) << where << " " << what << ": " << text;
+        // The text's minute is cut, not rounded.
+        EXPECT_NEAR(*minutes + 0.5, std::stod(oracle), 1.0)
+            << where << " " << what << ": " << text << ", oracle " << oracle << " min";
+      }
+    }
   }
 }

@@ -3,15 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <tuple>
 
 #include "AstroOracle.h"
 #include "astro/OVTime.h"
 #include "astro/OVUtilsAngle.h"
 #include "core/CoreFixture.h"
 #include "core/OVState.h"
+#include "support/ClockMinutes.h"
+#include "support/OracleRows.h"
 #include "support/TimeZoneFor.h"
 
 namespace {
@@ -132,6 +140,13 @@ TEST_F(RiseSet, TextsForTheCurrentPlace) {
   const std::string both = ov::getString(record, "rise_set_formatted").value_or("");
   EXPECT_NE(both.find(" / "), std::string::npos) << both;
 
+  // The one text of a rise and set: an event the day lacks keeps its "n/a"
+  // beside the other; always or never visible stands alone.
+  EXPECT_EQ(OVUtilsAngle::riseSetText("5:10", "n/a"), "5:10 / n/a");
+  EXPECT_EQ(OVUtilsAngle::riseSetText("n/a", "20:24"), "n/a / 20:24");
+  EXPECT_EQ(OVUtilsAngle::riseSetText("Object never visible", "n/a"), "Object never visible");
+  EXPECT_EQ(OVUtilsAngle::riseSetText("Object always visible", "n/a"), "Object always visible");
+
   // A record without a position keeps what it had.
   record = {{"name", "x"}};
   OVUtilsAngle::getRiseSetFormatted(record, skyDate(), currentObserver());
@@ -184,4 +199,57 @@ TEST_F(RiseSet, TheLocalDayStartsAtTheZonesMidnight) {
     const double jd = c.moment / 86400.0 + 2440587.5;
     EXPECT_NEAR((localDayStart(jd) - 2440587.5) * 86400.0, c.start, 0.01) << c.zone << " " << c.moment;
   }
+}
+
+// On a day whose clocks change, the day runs from its local midnight to the
+// next, 23 or 25 hours: 96 directions at three declinations, each with the
+// first rise and set of that day by astronomy-engine's sidereal time
+// (tests/astro/data/dst_day_directions.tsv, tools/astro_oracle.js --dstdays),
+// or "n/a" where the day has none. (New York 2026-03-08 gave times between
+// 0:00 and 0:51 of the 9th.)
+TEST_F(RiseSetLocal, ADayOfTwentyThreeOrTwentyFiveHoursGivesOnlyItsOwnTimes) {
+  const auto rows = ovtest::oracleRows(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "astro" / "data" /
+                                       "dst_day_directions.tsv");
+  ASSERT_EQ(rows.size(), 4u + 4 * 96 * 3);
+  std::optional<TimeZoneFor> zone;
+  double dayStart = 0;
+  std::string where;
+  int crossings = 0, none = 0;
+  for (const std::vector<std::string>& row : rows) {
+    ASSERT_GE(row.size(), 5u);
+    if (row[0] == "day") {
+      ASSERT_EQ(row.size(), 6u);
+      const std::string& name = row[1];
+      const double lat = std::stod(row[2]), lon = std::stod(row[3]), midnight = std::stod(row[4]),
+                   next = std::stod(row[5]);
+      zone.reset();
+      zone.emplace(name);
+      prefs().setLatLong(3, static_cast<float>(lat / kDegreesPerRadian), static_cast<float>(lon / kDegreesPerRadian),
+                         std::nullopt);
+      dayStart = localDayStart((midnight + 3600) / 86400.0 + 2440587.5);
+      where = name + " from " + row[4];
+      EXPECT_NEAR((dayStart - 2440587.5) * 86400.0, midnight, 0.01) << where;
+      EXPECT_NEAR((localDayEnd(dayStart) - 2440587.5) * 86400.0, next, 0.01) << where;
+      continue;
+    }
+    const std::string &raText = row[1], &decText = row[2], &rise = row[3], &set = row[4];
+    const double ra = std::stod(raText) * 15 / kDegreesPerRadian, dec = std::stod(decText) / kDegreesPerRadian;
+    std::string riseText, setText;
+    OVUtilsAngle::getRiseSetFormatted(dayStart, currentObserver(), ra, dec, riseText, setText, nullptr, nullptr);
+    for (const auto& [shown, oracle, what] : {std::tuple{riseText, rise, "rise"}, std::tuple{setText, set, "set"}}) {
+      const std::string trace = where + " RA " + raText + "h Dec " + decText + " " + what + ": " + shown;
+      if (oracle == "none") {
+        EXPECT_EQ(shown, "n/a") << trace;
+        ++none;
+        continue;
+      }
+      const std::optional<double> minutes = ovtest::clockMinutes(shown);
+      ASSERT_TRUE(minutes) << trace;
+      // The text's minute is cut, not rounded.
+      EXPECT_NEAR(*minutes + 0.5, std::fmod(std::stod(oracle), 1440.0), 1.0) << trace << ", oracle " << oracle;
+      ++crossings;
+    }
+  }
+  EXPECT_EQ(none, 44);
+  EXPECT_EQ(crossings, 4 * 96 * 3 * 2 - 44);
 }

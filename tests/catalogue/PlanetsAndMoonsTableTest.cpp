@@ -3,13 +3,23 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "CatalogueFixture.h"
 #include "support/AllocationCounter.h"
+#include "support/ClockMinutes.h"
+#include "support/OracleRows.h"
+#include "support/TimeZoneFor.h"
 #include "astro/OVAstroLib.h"
 #include "astro/OVRiseSet.h"
 #include "astro/OVSolarSystemQueries.h"
@@ -364,4 +374,102 @@ TEST_F(PlanetsAndMoonsTableTest, PlaceAtEventIsForTheSiteGivenAndLeavesTheSkyDat
     ++checked;
   }
   EXPECT_EQ(checked, 6);
+}
+
+namespace {
+
+// One local day of tests/astro/data/local_month_riseset.tsv and the oracle's
+// events of each body: clock minutes after its midnight, or nothing.
+struct OracleDay {
+  std::string zone;
+  double lat = 0, lon = 0, midnight = 0, next = 0;  // degrees, Unix seconds
+  std::map<std::string, std::pair<std::optional<double>, std::optional<double>>> events;
+};
+
+std::vector<OracleDay> oracleMonths() {
+  std::vector<OracleDay> days;
+  for (const std::vector<std::string>& row : ovtest::oracleRows(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() /
+                                                                "astro" / "data" / "local_month_riseset.tsv")) {
+    if (row.size() == 6 && row[0] == "day") {
+      days.push_back({row[1], std::stod(row[2]), std::stod(row[3]), std::stod(row[4]), std::stod(row[5]), {}});
+    } else if (row.size() == 6 && row[0] == "event" && !days.empty()) {
+      auto minutes = [](const std::string& t) { return t == "none" ? std::nullopt : std::optional(std::stod(t)); };
+      days.back().events[row[1]] = {minutes(row[3]), minutes(row[5])};
+    }
+  }
+  return days;
+}
+
+}  // namespace
+
+// The rise and set the table writes (the Sun's, the Moon's and Mars's panes and
+// pick popups show them) are those of the user's own local day, on every day
+// of a month at places east and west of Greenwich, north and south, across a
+// change of daylight saving (New York's day of 23 hours, Chatham's of 25,
+// Hobart's of 23): the first time the body's centre stands at its standard
+// altitude going up and going down between that day's local midnight and the
+// next, by astronomy-engine, or "n/a" when that day has none; the same
+// whether the day is first reached just after its midnight or just before
+// its end. (Kolkata 2026-12-17 showed the 16th's moonset 23:03 for 23:58, the
+// 18th a moonset of 23:54 the day does not have, and Anchorage 2027-08-27
+// the evening before's moonrise at 06:00 and the next day's at 23:00.)
+TEST_F(PlanetsAndMoonsTableTest, RiseAndSetAreThoseOfTheLocalDayOnEveryDayOfAMonth) {
+  m_Scene->bodies["sun"] = {100, 20, 0};
+  showScene();
+  const std::vector<OracleDay> days = oracleMonths();
+  ASSERT_EQ(days.size(), 31u + 31 + 31 + 30 + 31 + 30);
+  PlanetsAndMoonsTable& table = PlanetsAndMoonsTable::instance();
+  auto rowNamed = [&table](const std::string& name) -> const ObjectRecord* {
+    for (const ObjectRecord& r : table.getArray())
+      if (ov::getString(r, "searchname") == name) return &r;
+    return nullptr;
+  };
+  std::optional<TimeZoneFor> zone;
+  std::string zoneName;
+  int times = 0, none = 0;
+  // Each month twice: each day reached first 20 minutes after its midnight,
+  // then each reached first 20 minutes before its end.
+  for (bool late : {false, true}) {
+    for (const OracleDay& day : days) {
+      if (day.zone != zoneName) {
+        zone.reset();
+        zone.emplace(day.zone);
+        zoneName = day.zone;
+      }
+      OVPrefs::getObject().setLatLong(3, static_cast<float>(day.lat / kDegreesPerRadian),
+                                      static_cast<float>(day.lon / kDegreesPerRadian), std::nullopt);
+      const double unix = late ? day.next - 1200 : day.midnight + 1200;
+      setJulianDate(unix / 86400.0 + 2440587.5);
+      Date_str date{};
+      getGMTDateStr(date, ov::Date{unix});
+      setSkyDateStr(date);
+      table.update();
+      for (const auto& [body, events] : day.events) {
+        const ObjectRecord* row = rowNamed(body);
+        ASSERT_NE(row, nullptr) << body;
+        const std::string rise = ov::getString(*row, "rise").value_or(""),
+                          set = ov::getString(*row, "set").value_or("");
+        EXPECT_EQ(ov::getString(*row, "rise_set_formatted"), rise + " / " + set);
+        for (const auto& [shown, oracle, what] :
+             {std::tuple{rise, events.first, "rise"}, std::tuple{set, events.second, "set"}}) {
+          char trace[160];
+          std::snprintf(trace, sizeof trace, "%s on the day from %.0f (%s), %s %s: %s", day.zone.c_str(), day.midnight,
+                        late ? "late" : "early", body.c_str(), what, shown.c_str());
+          if (!oracle) {
+            EXPECT_EQ(shown, "n/a") << trace;
+            ++none;
+            continue;
+          }
+          const std::optional<double> minutes = ovtest::clockMinutes(shown);
+          ASSERT_TRUE(minutes) << trace;
+          // The text's minute is cut, not rounded.
+          EXPECT_NEAR(*minutes + 0.5, *oracle, 1.0)
+              << trace << ", oracle " << int(*oracle) / 60 << ":" << int(*oracle) % 60;
+          ++times;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(none, 2 * 14);
+  EXPECT_EQ(times, 2 * (184 * 3 * 2 - 14));
 }

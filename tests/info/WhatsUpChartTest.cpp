@@ -8,8 +8,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include "astro/OVUtilsAngle.h"
 #include "core/OVNotificationName.h"
@@ -249,7 +252,8 @@ TEST(LunarPhase, FractionIndexAndName) {
       {1.0, 1.0 + 0.5 * turn, 0.5f, 29, "full-ish"},
       {0.05 * turn, 0, 0.05f, 2, "new-ish"},
       {1.0 - 0.015 * turn, 1.0, 0.985f, 58, "new-sorta"},
-      {1.0 - 1e-9, 1.0, 1.0f, 59, ""},
+      // Just short of a whole turn rounds to 1 in single precision: the new Moon, 0.
+      {1.0 - 1e-9, 1.0, 0.0f, 0, "new-ish"},
       {0.75 * turn, 0, 0.75f, 44, "last quarter"},
       {0.72 * turn, 0, 0.72f, 42, "waning gibbous"},
       {0.8 * turn, 0, 0.8f, 47, "waning crescent"},
@@ -259,6 +263,44 @@ TEST(LunarPhase, FractionIndexAndName) {
     EXPECT_NEAR(f, c.f, 1e-5) << c.name;
     EXPECT_EQ(OVLunarPhaseView::phaseIndex(f), c.index) << c.name;
     EXPECT_STREQ(OVLunarPhaseView::phaseName(f), c.name) << c.f;
+  }
+}
+
+// Every fraction of a turn has a name, a whole turn and the values just
+// around 0 and 1 included: each name from its lower edge up to just below its
+// upper edge. (At the new Moon of 2027 December 27, 20:12 UT the widget read
+// "phase: 1.00" with no name.)
+TEST(LunarPhase, EveryFractionOfATurnHasAName) {
+  struct Edge {
+    float at;
+    const char* below;
+    const char* from;
+  };
+  const Edge edges[] = {{0.06f, "new-ish", "waxing crescent"},       {0.23f, "waxing crescent", "first quarter"},
+                        {0.27f, "first quarter", "waxing gibbous"},  {0.47f, "waxing gibbous", "full-ish"},
+                        {0.53f, "full-ish", "waning gibbous"},       {0.725f, "waning gibbous", "last quarter"},
+                        {0.775f, "last quarter", "waning crescent"}, {0.94f, "waning crescent", "new-sorta"}};
+  for (const Edge& e : edges) {
+    EXPECT_STREQ(OVLunarPhaseView::phaseName(std::nextafter(e.at, 0.0f)), e.below) << e.at;
+    EXPECT_STREQ(OVLunarPhaseView::phaseName(e.at), e.from) << e.at;
+  }
+  const std::pair<float, const char*> ends[] = {{0.0f, "new-ish"},
+                                                {std::nextafter(0.0f, 1.0f), "new-ish"},
+                                                {0.999999f, "new-sorta"},
+                                                {std::nextafter(1.0f, 0.0f), "new-sorta"},
+                                                {1.0f, "new-sorta"}};
+  for (const auto& [f, name] : ends) EXPECT_STREQ(OVLunarPhaseView::phaseName(f), name) << f;
+  // Elongations a hair either side of a whole turn (and of none) give a
+  // fraction in [0, 1) whose picture exists and whose name is the new Moon's.
+  const double turn = 6.2831854820251465;
+  for (double moon : {0.0, 1e-12, -1e-12, 1e-7, -1e-7, 1e-5, -1e-5, turn, turn - 1e-9, turn + 1e-9}) {
+    const float f = OVLunarPhaseView::phaseFraction(moon, 0.0);
+    EXPECT_GE(f, 0.0f) << moon;
+    EXPECT_LT(f, 1.0f) << moon;
+    const int index = OVLunarPhaseView::phaseIndex(f);
+    EXPECT_TRUE(index == 0 || index == 58) << moon << ": picture " << index;
+    const std::string name = OVLunarPhaseView::phaseName(f);
+    EXPECT_TRUE(name == "new-ish" || name == "new-sorta") << moon << ": \"" << name << "\"";
   }
 }
 
@@ -315,6 +357,29 @@ TEST_F(WhatsUpChartTest, PhaseNamesFallOnTheOraclesQuarters) {
       EXPECT_EQ(nameAt(q.jd + 2.2), kAfter[q.n]) << where;
     }
   }
+}
+
+// The widget as the user reads it through the new Moon of 2027 December 27
+// (astronomy-engine: 20:12:56.3 UT), every quarter second for two minutes
+// either side: a picture, a caption and a name at every instant. (The
+// widget's own refresh of a new sky date; the chart's is not needed here.)
+TEST_F(WhatsUpChartTest, TheNewMoonHasANameAtEveryInstant) {
+  auto widget = chart().lunarPhaseView();
+  constexpr double kNewMoon = 2461767.342317927, kSecond = 1.0 / 86400;
+  setSky(22.57, 88.36, kNewMoon);
+  tick();
+  int instants = 0;
+  for (double s = -120; s <= 120; s += 0.25) {
+    setJulianDate(kNewMoon + s * kSecond);
+    widget->setCurrentPhase();
+    const std::string name = widget->phaseLabel()->text(), caption = widget->captionLabel()->text();
+    const int index = widget->shownIndex();
+    if (!(name == "new-ish" || name == "new-sorta") || !(index == 0 || index == 58) ||
+        !(caption == "phase: 0.00" || caption == "phase: 1.00"))
+      ADD_FAILURE() << s << " s from the new Moon: picture " << index << ", \"" << caption << "\", \"" << name << "\"";
+    ++instants;
+  }
+  EXPECT_EQ(instants, 961);
 }
 
 // Every quarter of 2041 by astronomy-engine (tests/info/data/moon_quarters_2041.tsv,
