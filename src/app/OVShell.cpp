@@ -507,7 +507,8 @@ bool OVShell::turn() {
   }
   // A window draws when something on screen changed, at most once a display
   // period, and otherwise sleeps until an event, dispatched work or the next
-  // timer. Off-screen every turn draws a frame.
+  // timer. Off-screen every turn draws a frame, unless a test asks for a
+  // window's frames.
   // The end of an interface animation runs its completion, which may change
   // the sky (a setting applied once a menu has closed): the sky is drawn anew.
   const bool animating = ov::kit::Animator::shared().isAnimating();
@@ -515,13 +516,15 @@ bool OVShell::turn() {
   m_WasAnimating = animating;
   const bool outsideChange = m_Pacer.outsideChange();
   const bool sky = !m_KeepsPictures || skyWanted();
-  if (window) {
+  // Off-screen, a test that asks draws the frames a window would draw, without
+  // its waiting: a turn with nothing changed on screen draws nothing.
+  if (window || m_ShowsLikeAWindow) {
     if (!frameWanted()) {
       m_Idled = true;
-      m_Surface->waitEvents(std::min(loop.secondsUntilNextTimer(), 1.0));
+      if (window) m_Surface->waitEvents(std::min(loop.secondsUntilNextTimer(), 1.0));
       return true;
     }
-    const double early = m_Pacer.secondsUntilFrameAllowed(ov::Clock::current().monotonic());
+    const double early = window ? m_Pacer.secondsUntilFrameAllowed(ov::Clock::current().monotonic()) : 0;
     if (early > 0) {
       loop.waitForWork(early);
       return true;

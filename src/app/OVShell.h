@@ -55,10 +55,13 @@ class OVShell {
   // Tests: forgets the program's singletons, so another shell can start in
   // the same process.
   static void resetForTesting();
-  // Off-screen, draws as a window does: the sky only when it changed, and of
-  // the interface only the part that changed, shown alone into a picture of
-  // the window that the surface's shownPixels reads (before start).
+  // Off-screen, draws as a window does: nothing in a turn in which nothing on
+  // the screen changed, the sky only when it changed, and of the interface
+  // only the part that changed, shown alone into a picture of the window that
+  // the surface's shownPixels reads (before start).
   void drawLikeAWindowForTesting() { m_KeepsPictures = m_ShowsLikeAWindow = true; }
+  // Off-screen, every turn draws a whole frame, as `--headless` does (before start).
+  void drawEveryTurnForTesting() { m_KeepsPictures = m_ShowsLikeAWindow = false; }
   // Off-screen, starts as a window does: the splash shows until the
   // delegate's launch timer runs the launch step (before start).
   void launchAfterTheSplashForTesting() { m_LaunchesAtOnce = false; }

@@ -64,6 +64,7 @@ TEST(CometAndMarkerEndToEnd, TheCometStandsWhereItsOrbitPutsIt) {
 
 TEST(CometAndMarkerEndToEnd, TheMarkerShowsWithFlag141OnATracedDate) {
   ShellHarness shell(kCometW, kCometH, kOctober15);
+  shell.drawEveryTurn();
   // The trace's point of 2024 October 14 (the last before the 15th, 0h).
   const double ra = (17 + 6 / 60.0 + 52.373 / 3600) * 15 * M_PI / 180;
   const double dec = -(23 + 18 / 60.0 + 34.02 / 3600) * M_PI / 180;
@@ -106,6 +107,7 @@ TEST(CometAndMarkerEndToEnd, TheCometShowsOnlyWhenBrighterThanTheFaintestStarOfT
       SCOPED_TRACE(std::string(c.date) + " at " + std::to_string(c.fov) + " degrees, " + std::to_string(win.width) +
                    "x" + std::to_string(win.height));
       ShellHarness shell(win.width, win.height, c.date, win.phone);
+      shell.drawEveryTurn();
       ASSERT_TRUE(startOnTheDate(shell));
       OVPrefs& prefs = OVPrefs::getObject();
       // Wherever the comet stands for the place, nothing of the ground covers it.

@@ -51,6 +51,7 @@ struct PlateWindow {
 TEST(ConstellationPlatesEndToEnd, APlateNeverDarkensTheSkyBehindIt) {
   for (const PlateWindow win : {PlateWindow{1024, 768, false}, PlateWindow{375, 667, true}}) {
     ShellHarness shell(win.w, win.h, "orvane://commandURL?year=2025&month=1&day=1&hour=21&min=0&GMT=1", win.phone);
+    shell.drawEveryTurn();
     ASSERT_TRUE(shell.start());
     OVPrefs& prefs = OVPrefs::getObject();
     for (OVPrefFlag f : {OVPrefFlag::Slew, OVPrefFlag::CompassAiming, OVPrefFlag::AutoZoomDuringSlews})

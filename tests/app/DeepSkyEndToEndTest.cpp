@@ -173,6 +173,7 @@ TEST(DeepSkyEndToEnd, ACommandURLShowsTheDeepSkyAndFlagsTakeItAway) {
   ShellHarness shell(kDeepSkyW, kDeepSkyH,
                      "orvane://commandURL?year=2025&month=10&day=15&hour=22&min=0&GMT=1"
                      "&class=1&ra=0.7123&dec=41.269");
+  shell.drawEveryTurn();
   ASSERT_TRUE(startWithTheDeepSkyOnly(shell));
   OVPrefs& prefs = OVPrefs::getObject();
   prefs.turnOn(OVPrefFlag::NGCObjects);

@@ -101,6 +101,7 @@ TEST(LensFlareEndToEnd, ASunBelowTheGroundOrFarOutOfViewCastsNoFlare) {
   ASSERT_NEAR(evening.sunAltitude, -10, 0.5);
   for (const WindowKind& w : kWindowKinds) {
     ShellHarness shell(w.width, w.height, {}, w.phone);
+    shell.drawEveryTurn();
     startAt(shell, evening.hour, evening.minute);
     OVPrefs& prefs = OVPrefs::getObject();
     prefs.turnOn(OVPrefFlag::LensFlare);
@@ -135,6 +136,7 @@ TEST(LensFlareEndToEnd, ASunBelowTheGroundOrFarOutOfViewCastsNoFlare) {
 TEST(LensFlareEndToEnd, ASunInTheMiddleOfTheViewLeavesTheSkyReadable) {
   for (const WindowKind& w : kWindowKinds) {
     ShellHarness shell(w.width, w.height, {}, w.phone);
+    shell.drawEveryTurn();
     // Noon: the Sun high; large Sun and Moon, as at a first start.
     startAt(shell, 12, 0);
     OVPrefs& prefs = OVPrefs::getObject();
@@ -162,6 +164,7 @@ TEST(LensFlareEndToEnd, ASunInTheMiddleOfTheViewLeavesTheSkyReadable) {
 
 TEST(LensFlareEndToEnd, TheSkyLightIsDrawnOnceAFrame) {
   ShellHarness shell(1024, 768);
+  shell.drawEveryTurn();
   startAt(shell, 12, 0);
   OVPrefs::getObject().turnOn(OVPrefFlag::SkyLight);
   struct Count {

@@ -54,6 +54,7 @@ TEST(MarkerPictureEndToEnd, ATapOnItsIconShowsTheCarAndRingWithoutTheirRectangle
     SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
     ShellHarness shell(win.w, win.h, "orvane://commandURL?year=2024&month=10&day=15&hour=0&min=0&GMT=1&fov=12",
                        win.phone);
+    shell.drawEveryTurn();
     shell.showControls();
     ASSERT_TRUE(shell.start());
     OVPrefs& prefs = OVPrefs::getObject();

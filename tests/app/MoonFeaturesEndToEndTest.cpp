@@ -42,6 +42,7 @@ size_t drawnLabels(const CGLSurfaceFeatures* layer) { return layer ? layer->last
 // show over it, and go with the flag (the landing sites need a closer Moon).
 TEST(MoonFeaturesEndToEnd, ACloseMoonCarriesCraterAndMareLabelsWhileFlag24IsOn) {
   ShellHarness shell(kMoonFeaturesW, kMoonFeaturesH);
+  shell.drawEveryTurn();
   ASSERT_TRUE(shell.start());
   OVPrefs& prefs = OVPrefs::getObject();
   for (OVPrefFlag flag :

@@ -101,8 +101,10 @@ std::optional<double> changeFromCentre(const ov::Image& before, const ov::Image&
 class ReferenceLinesEndToEnd : public testing::Test {
  protected:
   // Started at the test's date and place, in the local-horizon frame without
-  // slews, every flag of these layers off.
+  // slews, every flag of these layers off. Every turn is drawn: the flags
+  // are switched in code, with no input that would make a window draw.
   bool start() {
+    m_Shell.drawEveryTurn();
     if (!m_Shell.start()) return false;
     m_Shell.frames(2);  // the command URL's date
     stillSky(false);
@@ -257,6 +259,7 @@ TEST(ReferenceLinesNightVision, TheCelestialEquatorStaysDrawnInRed) {
   for (const WindowKind& win : kWideAndPhone) {
     SCOPED_TRACE(std::to_string(win.width) + " x " + std::to_string(win.height));
     ShellHarness shell(win.width, win.height, kEquinoxURL, win.phone);
+    shell.drawEveryTurn();
     ASSERT_TRUE(shell.start());
     shell.frames(2);
     OVPrefs& prefs = OVPrefs::getObject();

@@ -41,6 +41,10 @@ ShellHarness::ShellHarness(int width, int height, const std::string& commandURL,
   options.commandURL = commandURL;
   options.phone = phone;
   m_Shell = std::make_unique<OVShell>(options);
+  // A turn draws what a window would draw then: nothing when nothing on the
+  // screen changed, the interface's changed parts over the kept sky when only
+  // they did (drawEveryTurn before start draws every turn whole).
+  m_Shell->drawLikeAWindowForTesting();
   m_Shell->setSkyLayersHook([this] {
     if (m_EmptyAll)
       for (const auto& [slot, entry] : OVSkyLayers::entries())

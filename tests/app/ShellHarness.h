@@ -87,6 +87,9 @@ class ShellHarness {
   static constexpr int kDrawnSettleFrames = 3;
   bool start();
   void keepSplash() { m_KeepSplash = true; }
+  // Every turn draws a whole frame off-screen, as `--headless` does, rather
+  // than what a window would draw (before start).
+  void drawEveryTurn() { m_Shell->drawEveryTurnForTesting(); }
   void drawSettleFrames() { m_DrawSettleFrames = true; }
   // Keeps the display manager's controls (top bar, status icons, compass
   // dial) on the screen; without it they are taken away at start, so

@@ -77,6 +77,7 @@ void press(Tool& tool, const char* control, int segment) {
 class SkyImageToolEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_Shell.drawEveryTurn();  // the loupe reads the sky each frame
     ASSERT_TRUE(m_Shell.start());
     OVPrefs& prefs = OVPrefs::getObject();
     prefs.turnOff(OVPrefFlag::UseDevicePosition);

@@ -40,6 +40,7 @@ TEST(SkyLabelsEndToEnd, NearbyDeepSkyNumbersDoNotCoverEachOther) {
   for (const WindowKind& win : kWideAndPhone) {
     SCOPED_TRACE(std::to_string(win.width) + "x" + std::to_string(win.height));
     ShellHarness shell(win.width, win.height, {}, win.phone);
+    shell.drawEveryTurn();
     shell.emptyLayersBut({OVSkyLayerSlot::DeepSky});
     ASSERT_TRUE(shell.start());
     stillSky(std::nullopt);

@@ -160,6 +160,7 @@ TEST(SkyLayerRules, EachViewDrawsTheLayersTheirOwnRulesLetIn) {
     SCOPED_TRACE(phone ? "phone" : "1024x768");
     std::vector<std::string> draws;
     ShellHarness shell(w, h, {}, phone);
+    shell.drawEveryTurn();
     for (const auto& [slot, name] : places) shell.setLayer(slot, std::make_shared<NamedLayer>(name, draws));
     ASSERT_TRUE(shell.start());
     OVPrefs& prefs = OVPrefs::getObject();

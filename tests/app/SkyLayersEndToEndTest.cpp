@@ -113,6 +113,7 @@ const std::string kOrion = "orvane://commandURL?year=2025&month=1&day=1&hour=21&
 
 TEST(SkyLayersEndToEnd, BetelgeuseShinesWhereTheEphemerisPutsItAndItsRecordComesFromTheEngine) {
   ShellHarness shell(kSkyLayersW, kSkyLayersH);
+  shell.drawEveryTurn();
   startInParisAndSend(shell, kOrion);
   const Place betelgeuse = oracle("Betelgeuse");
   auto expected = ofDateOnScreen(betelgeuse.ra, betelgeuse.dec);
@@ -174,6 +175,7 @@ TEST(SkyLayersEndToEnd, DeepStarsAppearBelowTwelveDegreesAndTheirAbsenceStopsNot
 // ephemeris puts it, lit on the Sun's side; Venus's sprite at its place.
 TEST(SkyLayersEndToEnd, TheMoonStandsAtItsPlaceLitFromTheSunBesideVenus) {
   ShellHarness shell(kSkyLayersW, kSkyLayersH);
+  shell.drawEveryTurn();
   const Place moon = oracle("Moon"), sun = oracle("Sun"), venus = oracle("Venus");
   startInParisAndSend(shell,
                       "orvane://commandURL?year=2025&month=1&day=3&hour=18&min=0&GMT=1&ra=22.2441&dec=-14.163&class=4");
@@ -291,12 +293,14 @@ TEST(SkyLayersEndToEnd, ConstellationNamesShowInAProgramStartedWithThemOn) {
   std::string home;
   {
     ShellHarness first(kSkyLayersW, kSkyLayersH);
+    first.drawEveryTurn();
     startInParisAndSend(first, kOrion);
     OVPrefs::getObject().turnOn(OVPrefFlag::ConstellationNames);
     first.frames(2);
     home = std::getenv("HOME");
   }  // quits as the program does, saving the settings
   ShellHarness second(kSkyLayersW, kSkyLayersH);
+  second.drawEveryTurn();
   setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
   setenv("HOME", home.c_str(), 1);

@@ -49,6 +49,7 @@ TEST(SkyviewEndToEnd, TheSkyViewDrawsTheLayerInItsSlotWhereTheCameraLooks) {
 
 TEST(SkyviewEndToEnd, AStoppedSkyDrawsNothingUntilItStartsAgain) {
   ShellHarness shell(kSkyviewW, kSkyviewH);
+  shell.drawEveryTurn();
   ASSERT_TRUE(startLookingAtThePoint(shell));
   OVSkyviewES2& sky = OVSkyviewES2::getObject();
   const uint64_t drawn = sky.frameNumber();
