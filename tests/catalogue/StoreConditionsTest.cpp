@@ -412,3 +412,43 @@ TEST_F(StoreTest, ADataFolderTheUserMayNotWriteStillShowsTheStoredFavourites) {
     stopInstance();
   }
 }
+
+// The user's data folder is full: SQLite makes the stores' shared-memory
+// files there but cannot give them their first page, and answers "disk I/O
+// error" even to a reader. The run still shows the favourites the stores
+// hold, as on a read-only folder, and says that what it shows is kept in
+// memory; a mark made meanwhile shows for the run and is in neither store
+// once the disk has room again. The cloud holds nothing: what shows is what
+// the folder holds.
+TEST_F(StoreTest, AFullDataFolderStillShowsTheStoredFavourites) {
+  firstRunWithAFavourite();
+  for (const std::string& store : {workingCopy(), DatabaseManager::databasePath()})
+    ASSERT_FALSE(fs::exists(store + "-shm")) << "a run's end leaves none";
+  const auto userDatabaseBefore = ov::AtomicFile::read(DatabaseManager::databasePath());
+  m_CloudUser = ovtest::uniqueUser("empty-cloud");
+  m_StoreNotices.clear();
+  {
+    ovtest::FullDisk full;
+    restart();
+    EXPECT_TRUE(listedAsFavourite(10224)) << "the list shows the stored favourite";
+    ASSERT_TRUE(stored(10224)) << "the user database's copy holds it";
+    EXPECT_EQ(stored(10224)->favorite(), 1u);
+    userSets(10300, "favorite", 1);
+    settle();
+    EXPECT_TRUE(listedAsFavourite(10300)) << "a mark shows for the run";
+    stopInstance();
+  }
+  bool told = false;
+  for (const std::string& notice : m_StoreNotices)
+    told |= notice.find(DatabaseManager::kFilename) != std::string::npos &&
+            notice.find("what you see is kept in memory and changes are not stored") != std::string::npos;
+  EXPECT_TRUE(told) << ::testing::PrintToString(m_StoreNotices);
+  EXPECT_EQ(ov::AtomicFile::read(DatabaseManager::databasePath()), userDatabaseBefore);
+
+  restart();
+  EXPECT_TRUE(listedAsFavourite(10224));
+  EXPECT_FALSE(listedAsFavourite(10300)) << "the mark of the full disk's run was not stored";
+  EXPECT_FALSE(stored(10300));
+  EXPECT_EQ(ovtest::setAsideCount(workingCopy()), 0);
+  EXPECT_EQ(ovtest::setAsideCount(DatabaseManager::databasePath()), 0);
+}
