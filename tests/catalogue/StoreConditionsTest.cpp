@@ -452,3 +452,68 @@ TEST_F(StoreTest, AFullDataFolderStillShowsTheStoredFavourites) {
   EXPECT_EQ(ovtest::setAsideCount(workingCopy()), 0);
   EXPECT_EQ(ovtest::setAsideCount(DatabaseManager::databasePath()), 0);
 }
+
+// Something that is not a database file stands at the user database's name
+// (a folder, a FIFO, a loop of links): the run keeps the user's marks in
+// memory and says changes are not stored. A mark made and one taken away
+// show for the run; once the file is back, the attribute table (which every
+// list reads) and the user database (which uploads) agree on both objects.
+// With the cloud off, as on a computer without a server, the run stored
+// neither change in either; with the server, which the run's changes may
+// have reached, the next start agrees with what it brings.
+TEST_F(StoreTest, MarksMadeWhileTheUserDatabaseCannotBeUsedLeaveTheTwoStoresAgreeing) {
+  const ovtest::NotSettings obstacles[] = {ovtest::NotSettings::Folder, ovtest::NotSettings::Fifo,
+                                           ovtest::NotSettings::SymlinkLoop};
+  for (const bool cloud : {false, true})
+    for (const ovtest::NotSettings obstacle : obstacles) {
+      SCOPED_TRACE(std::string(ovtest::nameOf(obstacle)) + (cloud ? ", the cloud on" : ", the cloud off"));
+      m_CloudUser = ovtest::uniqueUser("obstacle");
+      auto start = [&] {
+        if (cloud)
+          useServer();
+        else
+          ov::cloud::CloudDatabase::setShared(std::make_shared<ov::cloud::CloudOff>());
+        startInstance();
+        settle();
+      };
+      start();
+      userSets(10224, "favorite", 1);  // M31
+      settle();
+      stopInstance();
+
+      const std::string path = DatabaseManager::databasePath();
+      for (const char* side : {"", "-wal", "-shm"})
+        if (fs::exists(path + side)) fs::rename(path + side, path + side + ".kept");
+      ASSERT_TRUE(ovtest::placeNotSettings(path, obstacle));
+      m_StoreNotices.clear();
+      start();
+      ASSERT_EQ(m_StoreNotices.size(), 1u);
+      EXPECT_NE(m_StoreNotices[0].find("changes are not stored"), std::string::npos) << m_StoreNotices[0];
+      userSets(10300, "favorite", 1);
+      userSets(10224, "favorite", 0);
+      settle();
+      EXPECT_TRUE(listedAsFavourite(10300)) << "shown for the run";
+      EXPECT_FALSE(listedAsFavourite(10224)) << "shown for the run";
+      stopInstance();
+
+      std::error_code ec;
+      fs::remove_all(path, ec);
+      fs::remove(path + ".loop", ec);
+      for (const char* side : {"", "-wal", "-shm"})
+        if (fs::exists(path + side + ".kept")) fs::rename(path + side + ".kept", path + side);
+      start();
+      for (const int64_t uuid : {10300, 10224}) {
+        SCOPED_TRACE(uuid);
+        const auto record = stored(uuid);
+        EXPECT_EQ(listedAsFavourite(uuid), record && record->favorite() == 1)
+            << "the lists and the user database disagree";
+      }
+      if (!cloud) {
+        EXPECT_FALSE(listedAsFavourite(10300));
+        EXPECT_TRUE(listedAsFavourite(10224));
+      }
+      stopInstance();
+      // The next case starts on empty folders.
+      ovtest::isolateUserFolders();
+    }
+}
