@@ -7,7 +7,6 @@
 // turns with it: filled, then outlined again. In a 1024x768 window and on a
 // portrait phone.
 
-#include <erfa.h>
 #include <erfam.h>
 #include <gtest/gtest.h>
 
@@ -22,6 +21,7 @@
 #include <thread>
 
 #include "ShellHarness.h"
+#include "StarOnScreen.h"
 #include "astro/OVAstroLib.h"
 #include "astro/OVAstroTransforms.h"
 #include "catalogue/OVCloudSyncManager.h"
@@ -54,32 +54,6 @@ std::string readFile(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// ERFA's place of date (precession and nutation of the ICRS direction).
-void capellaOfDate(double jd, double& ra, double& dec) {
-  double rnpb[3][3], p[3], q[3];
-  eraPnm06a(ERFA_DJ00, jd - ERFA_DJ00, rnpb);
-  eraS2c(kCapellaRA, kCapellaDec, p);
-  eraRxp(rnpb, p, q);
-  eraC2s(q, &ra, &dec);
-  ra = eraAnp(ra);
-}
-
-// The centre of the bright pixels within `radius` of a point.
-std::optional<ShellHarness::Point> litNear(const ov::Image& picture, ShellHarness::Point at, int radius) {
-  double sx = 0, sy = 0, n = 0;
-  for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y)
-    for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius; ++x) {
-      if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
-      const double v = ovtest::meanLevelOf(picture, x, y);
-      if (v <= 120) continue;
-      sx += (x + 0.5) * v;
-      sy += (y + 0.5) * v;
-      n += v;
-    }
-  if (n == 0) return std::nullopt;
-  return ShellHarness::Point{static_cast<float>(sx / n), static_cast<float>(sy / n)};
 }
 
 // The mean level of the middle of the popup's star as drawn: the filled
@@ -149,17 +123,18 @@ TEST(CloudOpenPopupEndToEnd, AnOpenPopupsStarFollowsAChangeFromAnotherComputer) 
     OVPrefs::getObject().turnOn(OVPrefFlag::QuickPickOnTap);
     shell.frames(2);
     double ra = 0, dec = 0;
-    capellaOfDate(getAstroJulianDate(), ra, dec);
+    staronscreen::placeOfDate(kCapellaRA, kCapellaDec, getAstroJulianDate(), ra, dec);
     OVViewpointManager& viewpoints = OVViewpointManager::getObject();
     viewpoints.setMainViewpointFOV(10 * ERFA_DD2R);
     viewpoints.aimAtRADec(nullptr, 0, OfDateRaDec{ra, dec}, 0, false, false);
     shell.frames(3);
-    capellaOfDate(getAstroJulianDate(), ra, dec);
+    staronscreen::placeOfDate(kCapellaRA, kCapellaDec, getAstroJulianDate(), ra, dec);
     const Visual& visual = OVSkyviewES2::getObject().visual();
     double x = 0, y = 0, z = 0, sx = 0, sy = 0, depth = 0;
     sphericalToCartesian(x, y, z, ra, dec, 23936);
     projectSkyPointToScreenD(visual.celestialModelview, visual.projection, x, y, z, sx, sy, depth);
-    const auto drawn = litNear(shell.picture(), {static_cast<float>(sx), static_cast<float>(kind.height - sy)}, 12);
+    const auto drawn =
+        staronscreen::brightNear(shell.picture(), {static_cast<float>(sx), static_cast<float>(kind.height - sy)}, 12);
     ASSERT_TRUE(drawn) << "no star drawn where ERFA puts Capella";
     shell.finger().longPressAt({drawn->x, drawn->y}, 0.5);
     shell.frames(90);  // the popup grows over a second
