@@ -79,6 +79,16 @@ void reconcileAttributeTable() {
                 madeNew ? "made again" : "brought in step");
 }
 
+// A user database that cannot be used now keeps the run's marks in memory
+// alone: so does the attribute table, or a mark made now would outlive the
+// run there only (shown as made, in no user database, never sent).
+void keepTheRunsMarksInMemoryWhenTheUserDatabaseDoes() {
+  OVDatabaseManager* catalogue = OVDatabaseManager::existing();
+  DatabaseManager* db = DatabaseManager::sharedInstance();
+  if (catalogue && db && db->database().opening() == ov::cloud::KeyValueDatabase::Opening::InMemory)
+    catalogue->keepChangesInMemory();
+}
+
 // The user database's cloud extension came in after the start: the
 // synchronisation starts now, unless the program has ended its cloud work.
 void startSynchronisingLate() {
@@ -100,6 +110,7 @@ OVCloudManager* OVCloudManager::getObject(bool create) {
     // The synchronisation takes the user database's connection: this order.
     DatabaseManager::initialize({DatabaseManager::kFavoriteCollection, DatabaseManager::kAttributedObjectCollection});
     reconcileAttributeTable();
+    keepTheRunsMarksInMemoryWhenTheUserDatabaseDoes();
     // A user database whose cloud extension is kept out (another program
     // holds the file) synchronises nothing until the extension is in: what
     // the cloud brings could not be tied to its records.

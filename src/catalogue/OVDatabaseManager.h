@@ -153,6 +153,9 @@ class OVDatabaseManager {
   // start, a damaged copy replaced, a copy in memory of the bundle's), so that
   // its attribute table holds none of the user's rows; answered once.
   bool takeNewAttributeTable() { return m_WorkingCopy.takeNewAttributeTable(); }
+  // This run's changes of the catalogue (the user's marks) are kept in memory
+  // and the working copy is left as it is (WorkingCopy::keepChangesInMemory).
+  bool keepChangesInMemory() { return m_WorkingCopy.keepChangesInMemory(); }
   // Whether the last run over the working copy ended cleanly (see inUseMarkerPath).
   bool lastRunEndedCleanly() const { return m_WorkingCopy.lastRunEndedCleanly(); }
 

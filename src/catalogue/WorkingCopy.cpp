@@ -31,6 +31,7 @@ WorkingCopy::WorkingCopy(std::string documentsDirectory, std::string filename)
 WorkingCopy::~WorkingCopy() {
   m_Check.stop();
   if (m_Keeper) sqlite3_close_v2(m_Keeper);
+  if (m_ChangesKeeper) sqlite3_close_v2(m_ChangesKeeper);
   unlockWorkingCopy(databasePath());
 }
 
@@ -58,7 +59,47 @@ void WorkingCopy::keepWorkingCopyOpen() {
 
 std::string WorkingCopy::databasePath() const { return m_DocumentsDirectory + "/" + m_DatabaseFilename; }
 
-std::string WorkingCopy::openPath() const { return m_SessionUri.empty() ? databasePath() : m_SessionUri; }
+std::string WorkingCopy::openPath() const {
+  if (!m_SessionUri.empty()) return m_SessionUri;
+  std::lock_guard<std::mutex> lock(m_PathLock);
+  return m_ChangesUri.empty() ? databasePath() : m_ChangesUri;
+}
+
+bool WorkingCopy::keepChangesInMemory() {
+  if (!m_SessionUri.empty()) return true;
+  // No write of this process reaches the working copy after the copy is read.
+  std::lock_guard<std::mutex> writing(writerLock());
+  {
+    std::lock_guard<std::mutex> lock(m_PathLock);
+    if (!m_ChangesUri.empty()) return true;
+  }
+  const std::string uri = "file:orvane-catalogue-changes-" + std::to_string(reinterpret_cast<uintptr_t>(this)) +
+                          "?mode=memory&cache=shared";
+  sqlite3* copy = nullptr;
+  int rc = sqlite3_open_v2(uri.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(copy, kBusyTimeoutMilliseconds);
+    if (m_Keeper) {
+      // Through the connection held open: its log's pages with the file's.
+      sqlite3_backup* backup = sqlite3_backup_init(copy, "main", m_Keeper, "main");
+      rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
+      if (backup && sqlite3_backup_finish(backup) != SQLITE_OK && rc == SQLITE_DONE) rc = sqlite3_errcode(copy);
+    } else {
+      rc = ov::cloud::copyDatabaseFile(databasePath(), copy);
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    OV_LOG_ERROR("catalogue: no copy in memory of %s (%s); this run's changes are written to it",
+                 databasePath().c_str(), sqlite3_errstr(rc));
+    sqlite3_close_v2(copy);
+    return false;
+  }
+  OV_LOG_INFO("catalogue: this run's changes are kept in memory; %s is left as it is", databasePath().c_str());
+  std::lock_guard<std::mutex> lock(m_PathLock);
+  m_ChangesKeeper = copy;
+  m_ChangesUri = uri;
+  return true;
+}
 
 void WorkingCopy::useCopyInMemory(const std::string& bundle, const std::string& problem, bool quitting) {
   m_SessionUri =

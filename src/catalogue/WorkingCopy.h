@@ -5,6 +5,7 @@
 // in use while the run uses it, and, when it cannot be used now, replaced
 // for the run by a copy in memory.
 
+#include <mutex>
 #include <string>
 
 #include "catalogue/WorkingCopyCheck.h"
@@ -28,7 +29,16 @@ class WorkingCopy {
   // The working copy: documents folder + file name.
   std::string databasePath() const;
   // What the connections open: the working copy, or this run's copy in memory.
+  // Any thread.
   std::string openPath() const;
+  // The user's marks of this run cannot be stored (the user database is kept
+  // in memory): from now on the connections open a copy in memory of what the
+  // working copy holds now, and the working copy is left as it is, so that
+  // no mark of this run outlives it in one of the two stores alone. The file
+  // stays this run's as before (held open, marked in use, let go at its end).
+  // Nothing when the run works on a copy in memory already; false (logged,
+  // the run goes on with the working copy) when the copy cannot be made.
+  bool keepChangesInMemory();
 
   // Makes the working copy, holds it open and marks it in use: what a
   // start does (OVDatabaseManager's constructor).
@@ -50,6 +60,11 @@ class WorkingCopy {
   std::string m_DatabaseFilename;
   sqlite3* m_Keeper = nullptr;  // held open: see keepWorkingCopyOpen
   std::string m_SessionUri;     // this run's copy in memory, when the working copy cannot be used
+  // The copy in memory the run's changes go to while the working copy is
+  // left as it is (keepChangesInMemory), and the connection that keeps it.
+  std::string m_ChangesUri;
+  sqlite3* m_ChangesKeeper = nullptr;
+  mutable std::mutex m_PathLock;  // m_ChangesUri, set while other threads open connections
   bool m_NewAttributeTable = false;
   bool m_LastRunEndedCleanly = false;
   bool m_MarkedInUse = false;

@@ -119,6 +119,7 @@ std::shared_ptr<RNBlurModalView> OVError::alertWithRestart(OVPrefFlag flag) {  /
 
 void OVError::resetForTesting() {
   kept() = Kept{};
+  RNBlurModalView::resetForTesting();
   Waiting& w = waiting();
   if (w.timer) w.timer->invalidate();
   w = Waiting{};

@@ -1,5 +1,7 @@
 #include "core/RNBlurModalView.h"
 
+#include <algorithm>
+#include <deque>
 #include <set>
 
 #include "core/FlatPillButton.h"
@@ -68,6 +70,14 @@ std::set<const RNBlurModalView*>& asked() {
   return *layers;
 }
 
+// The layers that were due to show while another was on the screen, in the
+// order they were asked, kept until they show (main thread only; never
+// freed, as above).
+std::deque<std::shared_ptr<RNBlurModalView>>& line() {
+  static auto* waiting = new std::deque<std::shared_ptr<RNBlurModalView>>;
+  return *waiting;
+}
+
 }  // namespace
 
 RNBlurModalView::RNBlurModalView(Rect frame) : View(frame) {
@@ -92,6 +102,8 @@ bool RNBlurModalView::anyUp() {
     if (layer->m_ShowPending || (layer->superview() && !layer->isHidden())) return true;
   return false;
 }
+
+void RNBlurModalView::resetForTesting() { line().clear(); }
 
 std::shared_ptr<View> RNBlurModalView::generateModalViewWithTitle(const std::string& title,
                                                                   const std::string& message) {
@@ -199,6 +211,26 @@ void RNBlurModalView::didMoveToSuperview() {
   if (View* s = superview()) {
     const Rect f = s->frame();
     setCenter({f.width / 2, f.height / 2});
+  } else if (!line().empty()) {
+    // Gone from the screen (closed, or taken away with its host): the next
+    // in line shows, once the tree is no longer being changed.
+    performAfterDelay(0, [] { showNextInLine(); });
+  }
+}
+
+bool RNBlurModalView::anotherOnScreen() const {
+  for (const RNBlurModalView* layer : asked())
+    if (layer != this && layer->superview() && !layer->isHidden()) return true;
+  return false;
+}
+
+void RNBlurModalView::showNextInLine() {
+  auto& waiting = line();
+
+  while (!waiting.empty()) {
+    std::shared_ptr<RNBlurModalView> next = waiting.front();
+    if (next->m_ShowPending) return next->delayedShow();
+    waiting.pop_front();  // shown since
   }
 }
 
@@ -216,8 +248,23 @@ void RNBlurModalView::showWithDuration(double duration, double delay, unsigned o
 }
 
 void RNBlurModalView::delayedShow() {
+  if (m_IsVisible) {
+    m_ShowPending = false;
+    return;
+  }
+  // One alert at a time, each whole: while another is on the screen (or
+  // others wait before it), this one waits its turn, and shows once the
+  // ones before it are closed. Waiting, it still counts as about to show.
+  auto& waiting = line();
+  const bool first = !waiting.empty() && waiting.front().get() == this;
+  if (anotherOnScreen() || (!waiting.empty() && !first)) {
+    const bool inLine = std::any_of(waiting.begin(), waiting.end(),
+                                    [this](const std::shared_ptr<RNBlurModalView>& w) { return w.get() == this; });
+    if (!inLine) waiting.push_back(std::static_pointer_cast<RNBlurModalView>(shared_from_this()));
+    return;
+  }
+  if (first) waiting.pop_front();
   m_ShowPending = false;
-  if (m_IsVisible) return;
   auto host = m_ParentView.lock();
   if (!superview() && host) {
     setFrame(host->bounds());

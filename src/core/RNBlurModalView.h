@@ -42,7 +42,9 @@ class RNBlurModalView : public ov::kit::View {
 
   void show();
   // Shows after 0.125 s on the main loop: the layer joins its host and scales
-  // from 0.4 to 1 over the duration. options: the animation curve in bits 16-17
+  // from 0.4 to 1 over the duration. While another alert is on the screen it
+  // waits, and alerts waiting show one at a time, in the order asked, each
+  // once the one before it is closed. options: the animation curve in bits 16-17
   // (0 ease in-out, 1 ease in, 2 ease out, 3 linear).
   void showWithDuration(double duration, double delay, unsigned options, Completion completion);
   void hide();
@@ -57,6 +59,8 @@ class RNBlurModalView : public ov::kit::View {
   // Whether any alert is on the screen, or asked to show and about to: an
   // alert that must not cover another waits while this holds.
   static bool anyUp();
+  // Tests: forgets the alerts waiting their turn.
+  static void resetForTesting();
 
   bool isVisible() const { return m_IsVisible; }
   void setIsVisible(bool v) { m_IsVisible = v; }
@@ -79,6 +83,10 @@ class RNBlurModalView : public ov::kit::View {
 
  private:
   void delayedShow();
+  // Whether an alert other than this one is on the screen.
+  bool anotherOnScreen() const;
+  // Shows the first alert waiting, if it may show now.
+  static void showNextInLine();
   void orientationDidChange();
   void placeCloseButton();
   // The colours of the theme in use (night vision or not).

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "catalogue/OVAttributedObjectsManager.h"
+#include "catalogue/OVDatabaseManager.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
@@ -42,7 +43,7 @@ std::shared_ptr<ov::kit::Button> sidebarButton(Bitmap::Ptr picture, Rect frame) 
 }  // namespace
 
 OVPickSidebarViewController::OVPickSidebarViewController() {
-  m_Observer.observe({N::userChangedAttributes, N::setFavorite, N::unsetFavorite},
+  m_Observer.observe({N::userChangedAttributes, N::setFavorite, N::unsetFavorite, N::refreshAttributeDisplays},
                      [this](const ov::Notification& n) { handleNotifications(n); });
 }
 
@@ -94,6 +95,20 @@ void OVPickSidebarViewController::setFavorite(bool on) {
 void OVPickSidebarViewController::handleNotifications(const ov::Notification& n) {
   if (!m_HasRecord) return;
   const int64_t mine = m_Object.uuid;
+  if (n.name == N::refreshAttributeDisplays) {
+    // The attribute table changed (another computer's change arrived, say):
+    // the star shows the mark the table holds now.
+    OVDatabaseManager* catalogue = OVDatabaseManager::existing();
+    if (mine <= 0 || !catalogue) return;
+    auto rows = catalogue->loadDataFromDB("SELECT favorite FROM [attributed objects] WHERE uuid = ?1", {mine});
+    const ov::Value* stored = rows && !rows->empty() ? ov::find(rows->front(), "favorite") : nullptr;
+    if (!stored) return;
+    const bool on = stored->toInt() != 0;
+    m_Object.row["favorite"] = on ? 1 : 0;
+    m_Object.favorite = on;
+    if (on != m_ShowsFavorite) setFavorite(on);
+    return;
+  }
   const SkyObject theirs = SkyObject::fromRecord(n.info());
   if (mine <= 0 || theirs.uuid != mine) return;
   // The record handed on carries the mark as the store now has it.

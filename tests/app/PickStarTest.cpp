@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "ShellHarness.h"
+#include "StarOnScreen.h"
 #include "astro/OVAstroLib.h"
 #include "astro/OVAstroTransforms.h"
 #include "gfx/MATRIX.h"
@@ -26,33 +27,9 @@ constexpr int kPickStarW = 800, kPickStarH = 600;
 constexpr double kBetelgeuseRA = 88.79293899 * ERFA_DD2R, kBetelgeuseDec = 7.40706400 * ERFA_DD2R;
 constexpr double kFOV = 10 * ERFA_DD2R;
 
-// ERFA's place of date (precession and nutation of the ICRS direction).
+// ERFA's place of date of Betelgeuse.
 void placeOfDate(double jd, double& ra, double& dec) {
-  double rnpb[3][3], p[3], q[3];
-  eraPnm06a(ERFA_DJ00, jd - ERFA_DJ00, rnpb);
-  eraS2c(kBetelgeuseRA, kBetelgeuseDec, p);
-  eraRxp(rnpb, p, q);
-  eraC2s(q, &ra, &dec);
-  ra = eraAnp(ra);
-}
-
-// The centre of the bright pixels (any channel above the threshold) within
-// `radius` pixels of a point.
-std::optional<ShellHarness::Point> brightNear(const ov::Image& picture, ShellHarness::Point at, int radius,
-                                              int threshold = 120) {
-  double sx = 0, sy = 0, n = 0;
-  for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y)
-    for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius; ++x) {
-      if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
-      const uint8_t* px = picture.pixel(x, y);
-      const int v = std::max({px[0], px[1], px[2]});
-      if (v <= threshold) continue;
-      sx += (x + 0.5) * v;
-      sy += (y + 0.5) * v;
-      n += v;
-    }
-  if (n == 0) return std::nullopt;
-  return ShellHarness::Point{static_cast<float>(sx / n), static_cast<float>(sy / n)};
+  staronscreen::placeOfDate(kBetelgeuseRA, kBetelgeuseDec, jd, ra, dec);
 }
 
 }  // namespace
@@ -78,7 +55,7 @@ TEST(PickStar, ALongPressWhereErfaPutsBetelgeusePicksBetelgeuseAsDrawn) {
   sphericalToCartesian(x, y, z, ra, dec, 23936);
   projectSkyPointToScreenD(visual.celestialModelview, visual.projection, x, y, z, sx, sy, depth);
   const ShellHarness::Point erfa{static_cast<float>(sx), static_cast<float>(kPickStarH - sy)};
-  const auto drawn = brightNear(shell.picture(), erfa, 12);
+  const auto drawn = staronscreen::brightNear(shell.picture(), erfa, 12);
   ASSERT_TRUE(drawn) << "no star drawn where ERFA puts Betelgeuse";
   EXPECT_NEAR(drawn->x, erfa.x, 2.0);
   EXPECT_NEAR(drawn->y, erfa.y, 2.0);

@@ -412,3 +412,108 @@ TEST_F(StoreTest, ADataFolderTheUserMayNotWriteStillShowsTheStoredFavourites) {
     stopInstance();
   }
 }
+
+// The user's data folder is full: SQLite makes the stores' shared-memory
+// files there but cannot give them their first page, and answers "disk I/O
+// error" even to a reader. The run still shows the favourites the stores
+// hold, as on a read-only folder, and says that what it shows is kept in
+// memory; a mark made meanwhile shows for the run and is in neither store
+// once the disk has room again. The cloud holds nothing: what shows is what
+// the folder holds.
+TEST_F(StoreTest, AFullDataFolderStillShowsTheStoredFavourites) {
+  firstRunWithAFavourite();
+  for (const std::string& store : {workingCopy(), DatabaseManager::databasePath()})
+    ASSERT_FALSE(fs::exists(store + "-shm")) << "a run's end leaves none";
+  const auto userDatabaseBefore = ov::AtomicFile::read(DatabaseManager::databasePath());
+  m_CloudUser = ovtest::uniqueUser("empty-cloud");
+  m_StoreNotices.clear();
+  {
+    ovtest::FullDisk full;
+    restart();
+    EXPECT_TRUE(listedAsFavourite(10224)) << "the list shows the stored favourite";
+    ASSERT_TRUE(stored(10224)) << "the user database's copy holds it";
+    EXPECT_EQ(stored(10224)->favorite(), 1u);
+    userSets(10300, "favorite", 1);
+    settle();
+    EXPECT_TRUE(listedAsFavourite(10300)) << "a mark shows for the run";
+    stopInstance();
+  }
+  bool told = false;
+  for (const std::string& notice : m_StoreNotices)
+    told |= notice.find(DatabaseManager::kFilename) != std::string::npos &&
+            notice.find("what you see is kept in memory and changes are not stored") != std::string::npos;
+  EXPECT_TRUE(told) << ::testing::PrintToString(m_StoreNotices);
+  EXPECT_EQ(ov::AtomicFile::read(DatabaseManager::databasePath()), userDatabaseBefore);
+
+  restart();
+  EXPECT_TRUE(listedAsFavourite(10224));
+  EXPECT_FALSE(listedAsFavourite(10300)) << "the mark of the full disk's run was not stored";
+  EXPECT_FALSE(stored(10300));
+  EXPECT_EQ(ovtest::setAsideCount(workingCopy()), 0);
+  EXPECT_EQ(ovtest::setAsideCount(DatabaseManager::databasePath()), 0);
+}
+
+// Something that is not a database file stands at the user database's name
+// (a folder, a FIFO, a loop of links): the run keeps the user's marks in
+// memory and says changes are not stored. A mark made and one taken away
+// show for the run; once the file is back, the attribute table (which every
+// list reads) and the user database (which uploads) agree on both objects.
+// With the cloud off, as on a computer without a server, the run stored
+// neither change in either; with the server, which the run's changes may
+// have reached, the next start agrees with what it brings.
+TEST_F(StoreTest, MarksMadeWhileTheUserDatabaseCannotBeUsedLeaveTheTwoStoresAgreeing) {
+  const ovtest::NotSettings obstacles[] = {ovtest::NotSettings::Folder, ovtest::NotSettings::Fifo,
+                                           ovtest::NotSettings::SymlinkLoop};
+  for (const bool cloud : {false, true})
+    for (const ovtest::NotSettings obstacle : obstacles) {
+      SCOPED_TRACE(std::string(ovtest::nameOf(obstacle)) + (cloud ? ", the cloud on" : ", the cloud off"));
+      m_CloudUser = ovtest::uniqueUser("obstacle");
+      auto start = [&] {
+        if (cloud)
+          useServer();
+        else
+          ov::cloud::CloudDatabase::setShared(std::make_shared<ov::cloud::CloudOff>());
+        startInstance();
+        settle();
+      };
+      start();
+      userSets(10224, "favorite", 1);  // M31
+      settle();
+      stopInstance();
+
+      const std::string path = DatabaseManager::databasePath();
+      for (const char* side : {"", "-wal", "-shm"})
+        if (fs::exists(path + side)) fs::rename(path + side, path + side + ".kept");
+      ASSERT_TRUE(ovtest::placeNotSettings(path, obstacle));
+      m_StoreNotices.clear();
+      start();
+      ASSERT_EQ(m_StoreNotices.size(), 1u);
+      EXPECT_NE(m_StoreNotices[0].find("changes are not stored"), std::string::npos) << m_StoreNotices[0];
+      userSets(10300, "favorite", 1);
+      userSets(10224, "favorite", 0);
+      settle();
+      EXPECT_TRUE(listedAsFavourite(10300)) << "shown for the run";
+      EXPECT_FALSE(listedAsFavourite(10224)) << "shown for the run";
+      stopInstance();
+
+      std::error_code ec;
+      fs::remove_all(path, ec);
+      fs::remove(path + ".loop", ec);
+      for (const char* side : {"", "-wal", "-shm"})
+        if (fs::exists(path + side + ".kept")) fs::rename(path + side + ".kept", path + side);
+      start();
+      for (const int64_t uuid : {10300, 10224}) {
+        SCOPED_TRACE(uuid);
+        const auto record = stored(uuid);
+        EXPECT_EQ(listedAsFavourite(uuid), record && record->favorite() == 1)
+            << "the lists and the user database disagree";
+      }
+      if (!cloud) {
+        EXPECT_FALSE(listedAsFavourite(10300));
+        EXPECT_TRUE(listedAsFavourite(10224));
+      }
+      stopInstance();
+      // The next case starts on empty folders.
+      ovtest::isolateUserFolders();
+    }
+}

@@ -52,11 +52,14 @@ std::string sqliteFileUri(const std::string& path, const std::string& query) {
 
 int copyDatabaseFile(const std::string& path, sqlite3* into) {
   const int rc = copyFrom(path, SQLITE_OPEN_READONLY, into);
-  if ((rc & 0xff) != SQLITE_CANTOPEN && (rc & 0xff) != SQLITE_READONLY) return rc;
+  // A full disk: the shared-memory file is made but cannot take its first
+  // page ("disk I/O error" while opening or sizing it).
+  const bool noRoomForTheSharedMemory = rc == SQLITE_IOERR_SHMOPEN || rc == SQLITE_IOERR_SHMSIZE;
+  if ((rc & 0xff) != SQLITE_CANTOPEN && (rc & 0xff) != SQLITE_READONLY && !noRoomForTheSharedMemory) return rc;
   // The file opens but its shared-memory file cannot be made: it is in a
   // folder nobody can write now (a read-only disk: "cannot open"; a folder
-  // the user may not write, the file theirs or not: "read-only"), so nobody
-  // changes it while it is read.
+  // the user may not write, the file theirs or not: "read-only"; a full
+  // disk), so nobody changes it while it is read.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return rc;
   const int immutable = copyFrom(sqliteFileUri(path, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, into);

@@ -13,8 +13,8 @@ namespace ov::cloud {
 // `into`. Answers SQLITE_DONE when it did, else SQLite's error code. The file
 // is opened read-only, without waiting for a lock. A database in
 // write-ahead-log mode needs its shared-memory file ("-shm") even to be read;
-// where that cannot be made (a read-only disk, or a folder the user may not
-// write, whoever owns the file) the file is read as
+// where that cannot be made (a read-only disk, a folder the user may not
+// write, whoever owns the file, or a full disk) the file is read as
 // immutable: as it is on disk, without its log, which only a writer could
 // have left and which is named in the log when there is one.
 int copyDatabaseFile(const std::string& path, sqlite3* into);
