@@ -711,6 +711,8 @@ struct FirstRequestCase {
   FaultyCouch::Fault fault;
 };
 
+void PrintTo(const FirstRequestCase& c, std::ostream* out) { *out << c.name; }
+
 class FirstRequestTest : public CloudSyncFlowTest, public testing::WithParamInterface<FirstRequestCase> {};
 
 }  // namespace

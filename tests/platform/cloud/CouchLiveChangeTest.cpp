@@ -417,3 +417,65 @@ TEST(CouchLiveChange, AFeedThatGoesRoundIsPolledWithAGrowingPause) {
   EXPECT_LE(polls.load(), 11) << "polled round and round";
   EXPECT_LE(told.count(), 6) << "told round and round";
 }
+
+// A save whose _bulk_docs answer rejects a document for the server's rules
+// or limits fails whole with the document's item kServerRejectedRequest and
+// what the server said, short and on one line; the document written beside
+// it is taken back, and no empty request is sent. A conflict stays a
+// conflict.
+TEST(CouchRejectedDocuments, EachKindOfRejectionFailsTheSaveWithWhatTheServerSaid) {
+  const std::string db = "/" + CouchDatabase::databaseName("me", "orvane");
+  struct Case {
+    const char* what;
+    std::string row;  // the answer's row for ATTR2
+    int item;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"forbidden", R"({"id":"ATTR2","error":"forbidden","reason":"only admins may write"})", kServerRejectedRequest,
+       "forbidden: only admins may write"},
+      {"unauthorized", R"({"id":"ATTR2","error":"unauthorized","reason":"you are not a member"})",
+       kServerRejectedRequest, "unauthorized: you are not a member"},
+      {"too large", R"({"id":"ATTR2","error":"too_large","reason":"Document too large\nx"})", kServerRejectedRequest,
+       "too_large: Document too largex"},
+      {"a long reason", R"({"id":"ATTR2","error":"forbidden","reason":")" + std::string(5000, 'x') + R"("})",
+       kServerRejectedRequest, "forbidden: xxx"},
+      {"a conflict", R"({"id":"ATTR2","error":"conflict","reason":"Document update conflict."})", kServerRecordChanged,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ovtest::LoopbackServer server;
+    std::mutex lock;
+    std::vector<std::string> posts;
+    server.any(db + "/_all_docs", [](const ovtest::WebRequest&) {
+      return ovtest::WebAnswer::content(
+          R"({"rows":[{"key":"ATTR1","error":"not_found"},{"key":"ATTR2","error":"not_found"}]})", "application/json");
+    });
+    server.any(db + "/_bulk_docs", [&](const ovtest::WebRequest& r) {
+      std::lock_guard<std::mutex> guard(lock);
+      posts.push_back(r.body);
+      ovtest::WebAnswer a =
+          ovtest::WebAnswer::content(posts.size() == 1 ? R"([{"ok":true,"id":"ATTR1","rev":"1-a"},)" + c.row + "]"
+                                                       : R"([{"ok":true,"id":"ATTR1","rev":"2-b"}])",
+                                     "application/json");
+      a.status = 201;
+      return a;
+    });
+    CouchDatabase cloud(server.url(), "me");
+    Saved s = save(cloud, {record("ATTR1", {{"m_Favorite", 1}}), record("ATTR2", {{"m_Favorite", 1}})});
+    ASSERT_EQ(s.error.code, kPartialFailure) << s.error.message;
+    ASSERT_EQ(s.error.items.size(), 2u);
+    for (const auto& item : s.error.items)
+      EXPECT_EQ(item.code, item.item == "ATTR2" ? c.item : kBatchRequestFailed) << item.item;
+    if (c.item == kServerRejectedRequest) {
+      EXPECT_NE(s.error.message.find(std::string("ATTR2: ") + c.said), std::string::npos) << s.error.message;
+      EXPECT_LT(s.error.message.size(), 240u);
+      EXPECT_EQ(s.error.message.find('\n'), std::string::npos);
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_EQ(posts.size(), 2u) << "the written document is taken back";
+    EXPECT_NE(posts[1].find("ATTR1"), std::string::npos);
+    for (const std::string& body : posts) EXPECT_EQ(body.find(R"("docs":[])"), std::string::npos) << "an empty post";
+  }
+}
