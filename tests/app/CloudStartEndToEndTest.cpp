@@ -376,35 +376,6 @@ class CountingCouch {
   ovtest::LoopbackServer m_Server;
 };
 
-// A validation function on the test server that rejects M42's record, or
-// none once `on` is false.
-void rejectM42(const std::string& user, bool on) {
-  ov::HttpClient http;
-  ov::HttpRequest request;
-  const std::string db = ovtest::CouchServer::shared().url() + "/orvane-" + user + "-orvane";
-  request.url = db;
-  request.method = "PUT";
-  http.send(request);
-  request.url = db + "/_design/rules";
-  request.method = "GET";
-  const ov::HttpResponse current = http.send(request);
-  const auto doc = nlohmann::json::parse(current.body.begin(), current.body.end(), nullptr, false);
-  const std::string rev = doc.is_object() && doc.contains("_rev") ? doc["_rev"].get<std::string>() : "";
-  if (on) {
-    nlohmann::json rules = {{"validate_doc_update", std::string("function(doc) { if (doc._id === 'ATTR") +
-                                                        kWindowStartM42 +
-                                                        "') throw({forbidden: 'M42 is closed to marks'}); }"}};
-    if (!rev.empty()) rules["_rev"] = rev;
-    request.method = "PUT";
-    request.body = rules.dump();
-  } else {
-    request.method = "DELETE";
-    request.url += "?rev=" + rev;
-  }
-  const ov::HttpResponse answer = http.send(request);
-  ASSERT_TRUE(answer.status == 200 || answer.status == 201) << answer.status;
-}
-
 }  // namespace
 
 // The server's rules reject the favourite the program has to send: the
@@ -414,7 +385,9 @@ TEST(CloudWindowStart, ARejectingServerIsAskedAFewTimesAMinute) {
   ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
   const std::string home = ovtest::makeTempDir("rejecting");
   const std::string user = foldersWithPendingFavourite(home);
-  ASSERT_NO_FATAL_FAILURE(rejectM42(user, true));
+  const std::string db = "orvane-" + user + "-orvane";
+  const std::string m42 = std::string("ATTR") + kWindowStartM42;
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, m42, "M42 is closed to marks"));
   CountingCouch counting;
   std::filesystem::create_directories(home + "/config/orvane");
   ov::Dict defaults{{"cloudServer", counting.url()}, {"cloudUser", user}};
@@ -437,7 +410,7 @@ TEST(CloudWindowStart, ARejectingServerIsAskedAFewTimesAMinute) {
   EXPECT_LE(minute, 6) << "offered in a loop";
   EXPECT_GE(minute, 2) << "never offered again";
   EXPECT_FALSE(serverHoldsFavourite(user));
-  ASSERT_NO_FATAL_FAILURE(rejectM42(user, false));
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, m42, ""));
   const double took = pollWhile(
       program, [&] { return serverHoldsFavourite(user); }, 120);
   std::printf("[ note ] accepted: the favourite was on the server %.1f s after the rules went\n", took);

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <atomic>
 #include <future>
-#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "CloudStackFixture.h"
@@ -784,37 +783,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FirstRequestCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
-namespace {
-
-// A validation function on the test server that rejects every version of
-// one record, saying `reason`; off, it goes.
-void rejectOnServer(const std::string& user, const std::string& name, const std::string& reason, bool on) {
-  ov::HttpClient http;
-  ov::HttpRequest request;
-  request.url =
-      ovtest::CouchServer::shared().url() + "/" + CouchDatabase::databaseName(user, "orvane") + "/_design/rules";
-  const ov::HttpResponse current = http.send(request);
-  std::string rev;
-  if (current.status == 200) {
-    auto doc = nlohmann::json::parse(current.body.begin(), current.body.end(), nullptr, false);
-    if (doc.is_object() && doc.contains("_rev")) rev = doc["_rev"].get<std::string>();
-  }
-  if (on) {
-    nlohmann::json doc = {{"validate_doc_update",
-                           "function(doc) { if (doc._id === '" + name + "') throw({forbidden: '" + reason + "'}); }"}};
-    if (!rev.empty()) doc["_rev"] = rev;
-    request.method = "PUT";
-    request.body = doc.dump();
-  } else {
-    request.method = "DELETE";
-    request.url += "?rev=" + rev;
-  }
-  const ov::HttpResponse answer = http.send(request);
-  ASSERT_TRUE(answer.status == 200 || answer.status == 201) << answer.status << " " << answer.error;
-}
-
-}  // namespace
-
 // The server's rules reject one record: it stays queued and is offered again
 // after a pause that grows (a few requests a minute, fewer later), the other
 // change goes up at once, the user is told once what the server said, and
@@ -824,7 +792,8 @@ TEST_F(CloudSyncFlowTest, ARejectedRecordIsOfferedAgainWithAGrowingPauseWhileThe
   startInstance();
   settle();
   const std::string m31 = OVAttributedObject::cloudUUIDFor(10224);
-  ASSERT_NO_FATAL_FAILURE(rejectOnServer(m_CloudUser, m31, "marks of this object are closed", true));
+  const std::string db = CouchDatabase::databaseName(m_CloudUser, "orvane");
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, m31, "marks of this object are closed"));
   userSets(10224, "favorite", 1);
   userSets(10400, "favorite", 1);
   settle();
@@ -847,7 +816,7 @@ TEST_F(CloudSyncFlowTest, ARejectedRecordIsOfferedAgainWithAGrowingPauseWhileThe
   EXPECT_EQ(notices.told.size(), 1u) << "told again";
   EXPECT_EQ(pending(), 1u);
 
-  ASSERT_NO_FATAL_FAILURE(rejectOnServer(m_CloudUser, m31, "", false));
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, m31, ""));
   for (int second = 0; second < 2 * CloudSyncExtension::kLongestHoldSeconds && pending() > 0; second += 5) advance(5);
   EXPECT_EQ(pending(), 0u);
   ASSERT_TRUE(inCloud(10224));

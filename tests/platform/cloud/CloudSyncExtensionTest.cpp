@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <thread>
@@ -13,7 +12,6 @@
 #include "support/CouchServer.h"
 #include "platform/cloud/CloudSyncExtension.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/net/HttpClient.h"
 #include "support/TestSupport.h"
 #include "support/VirtualTime.h"
 
@@ -354,15 +352,8 @@ TEST(CloudChangeSet, RoundTripsAndRefusesWhatIsNotOne) {
 // the server takes it; the handler hears the rejection once a try.
 TEST_F(CloudSyncExtensionTest, ARejectedRecordIsHeldBackAndTheRestOfItsChangeSetGoesUp) {
   auto clock = ovtest::startVirtualTime();
-  const std::string rules =
-      ovtest::CouchServer::shared().url() + "/" + CouchDatabase::databaseName(m_CloudUser, "orvane") + "/_design/rules";
-  ov::HttpClient http;
-  ov::HttpRequest put;
-  put.url = rules;
-  put.method = "PUT";
-  put.body = R"({"validate_doc_update":"function(doc) { if (doc._id === 'n2') throw({forbidden: 'n2 is closed'}); }"})";
-  const ov::HttpResponse made = http.send(put);
-  ASSERT_EQ(made.status, 201);
+  const std::string db = CouchDatabase::databaseName(m_CloudUser, "orvane");
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, "n2", "n2 is closed"));
   ASSERT_TRUE(m_Connection->readWrite([&](ReadWriteTransaction& tx) {
     for (const char* key : {"n1", "n2", "n3"}) tx.setObject(std::make_shared<Item>(ov::Dict{{"a", 1}}), key, "Items");
   }));
@@ -384,10 +375,7 @@ TEST_F(CloudSyncExtensionTest, ARejectedRecordIsHeldBackAndTheRestOfItsChangeSet
   ovtest::advanceVirtualTime(*clock, CloudSyncExtension::kFirstHoldSeconds - 1, 0.5);
   settle();
   EXPECT_EQ(m_Cloud->requestCount(), requests);
-  ov::HttpRequest remove;
-  remove.url = rules + "?rev=" + nlohmann::json::parse(made.body.begin(), made.body.end())["rev"].get<std::string>();
-  remove.method = "DELETE";
-  ASSERT_EQ(http.send(remove).status, 200);
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, "n2", ""));
   ovtest::advanceVirtualTime(*clock, 2, 0.5);
   settle();
   EXPECT_TRUE(m_Ext->pendingChangeSets().empty());

@@ -130,6 +130,19 @@ class ScriptedCouch {
   std::unique_ptr<ovtest::LoopbackServer> m_Server;
 };
 
+// Fetches page after page as the synchronisation follows them (20 at most):
+// the error that ended them, the token of the last good page, the pages.
+CloudError followPages(CouchDatabase& cloud, std::optional<ChangeToken>& token, int& pages) {
+  pages = 0;
+  for (bool more = true; more && pages < 20; ++pages) {
+    Page p = fetchPage(cloud, kLiveZone, token);
+    if (p.error) return p.error;
+    token = p.token;
+    more = p.more;
+  }
+  return {};
+}
+
 // Counts what the worker tells, and waits for it.
 class Told {
  public:
@@ -313,17 +326,9 @@ TEST(CouchAnswerBounds, TooDeepTooLargeAndStuckAnswersFailTheFetch) {
     server.serve(db + "/_local/orvane-instance", instance, "application/json");
     server.serve(db + "/_changes", c.page, "application/json");
     CouchDatabase cloud(server.url(), "me");
-    // Page after page as the synchronisation follows them.
     std::optional<ChangeToken> token;
-    CloudError error;
     int pages = 0;
-    for (bool more = true; more && pages < 20; ++pages) {
-      Page p = fetchPage(cloud, kLiveZone, token);
-      error = p.error;
-      if (error) break;
-      token = p.token;
-      more = p.more;
-    }
+    const CloudError error = followPages(cloud, token, pages);
     EXPECT_EQ(error.code, c.code) << error.message;
     EXPECT_LE(pages, 2);
     EXPECT_LE(cloud.requestCount(), 4);
@@ -368,15 +373,8 @@ TEST(CouchAnswerBounds, PagesWhoseSequenceGoesRoundFailTheFetch) {
     });
     CouchDatabase cloud(server.url(), "me");
     std::optional<ChangeToken> token;
-    CloudError error;
     int pages = 0;
-    for (bool more = true; more && pages < 20; ++pages) {
-      Page p = fetchPage(cloud, kLiveZone, token);
-      error = p.error;
-      if (error) break;
-      token = p.token;
-      more = p.more;
-    }
+    const CloudError error = followPages(cloud, token, pages);
     EXPECT_EQ(error.code, kServiceUnavailable) << error.message;
     EXPECT_LE(pages, static_cast<int>(c.round.size()) + 1);
     // And again from the token the last good page left: as few pages.
