@@ -1,6 +1,7 @@
 // Whole answers of a CouchDB server as the cloud back end reads them: a
 // changes page or live-change answer, the documents of an _all_docs, the
-// results of a _bulk_docs. An answer that is not JSON, nests too deep or
+// results of a _bulk_docs (with what the server said of a document it
+// rejected). An answer that is not JSON, nests too deep or
 // holds too many values reads as nothing; what reads keeps its promises.
 
 #include <cstdint>
@@ -37,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& r : *records)
       if (!isFieldDict(r.fields) || r.recordID.zone != zone) std::abort();
   }
-  if (readCouchWrites(text) && !json) std::abort();
+  if (auto writes = readCouchWrites(text)) {
+    if (!json) std::abort();
+    // What the server said of a rejected document is told to the user: short, well-formed text.
+    for (const auto& [name, said] : writes->rejected)
+      if (said.size() > 200 || !isText(ov::Value(said)) || said.find('\n') != std::string::npos) std::abort();
+  }
   return 0;
 }

@@ -42,9 +42,21 @@ def seeds():
         {"id": "ATTR2", "key": "ATTR2", "value": {"rev": "2-b", "deleted": True}, "doc": None}]}
     bulk = [{"ok": True, "id": "ATTR1", "rev": "2-a"},
             {"id": "ATTR2", "error": "conflict", "reason": "Document update conflict."}]
+    # Documents the server's rules or limits reject, beside one written.
+    rejected = [{"ok": True, "id": "ATTR1", "rev": "2-a"},
+                {"id": "ATTR2", "error": "forbidden", "reason": "only admins may write \u0007" + "x" * 300},
+                {"id": "ATTR3", "error": "unauthorized", "reason": None},
+                {"id": "ATTR4", "error": "too_large", "reason": "Document too large \u2014 " + "\u00e9" * 200},
+                {"id": "ATTR5", "error": 7}]
+    # Pages whose sequence goes round (5, 3, 5, ...) with more to come.
+    cycle_a = {"results": [{"seq": 5, "id": "ATTR1", "changes": [{"rev": "1-a"}], "doc": doc("ATTR1", "1-a")}],
+               "last_seq": 5, "pending": 1}
+    cycle_b = {"results": [{"seq": 3, "id": "ATTR2", "changes": [{"rev": "1-b"}], "doc": doc("ATTR2", "1-b")}],
+               "last_seq": 3, "pending": 1}
     out = {name: json.dumps(value, ensure_ascii=False).encode() for name, value in
            {"changes_page.json": page, "changes_opaque_seq.json": opaque, "live_change.json": live,
-            "all_docs.json": all_docs, "bulk_docs.json": bulk}.items()}
+            "all_docs.json": all_docs, "bulk_docs.json": bulk, "bulk_docs_rejected.json": rejected,
+            "changes_cycle_a.json": cycle_a, "changes_cycle_b.json": cycle_b}.items()}
     out["unpaired_surrogate.json"] = b'{"results":[{"id":"\\udcff","changes":[]}],"last_seq":"\\ud800x"}'
     out["last_seq_deep_100000.json"] = (b'{"results":[{"seq":1,"id":"x","changes":[{"rev":"1-x"}]}],"last_seq":' +
                                         b'[' * 100000 + b']' * 100000 + b'}')

@@ -160,7 +160,7 @@ void DatabaseManager::recordHandler(ov::cloud::ReadTransaction&, std::optional<o
                                     ov::cloud::StoreObject& object) {
   OVDatabaseRootObject* root = asRecord(object);
   if (!root) return;
-  if (record && !root->hasChangedCloudProperties() && info.keysToRestore.empty()) return;
+  if (record && !root->hasChangedCloudProperties() && info.keysToRestore.empty() && !info.wholeRecord) return;
   const bool isNew = !record;
   if (isNew) {
     const std::string name = root->getCloudUUID();
@@ -170,7 +170,7 @@ void DatabaseManager::recordHandler(ov::cloud::ReadTransaction&, std::optional<o
   std::set<std::string> keys;
   if (!info.keysToRestore.empty())
     keys.insert(info.keysToRestore.begin(), info.keysToRestore.end());
-  else if (isNew)
+  else if (isNew || info.wholeRecord)
     keys = root->allCloudProperties();
   else
     keys = root->changedCloudProperties().value_or(std::set<std::string>{});

@@ -190,6 +190,7 @@ void OVCloudSyncManager::_createZone() {
   m_Cloud->modifyRecordZones({zone()}, {}, [this](std::vector<ZoneID>, std::vector<ZoneID>, CloudError error) {
     if (!error) {
       m_NeedsCreateZone = false;
+      retrySucceeded();
       userDatabase().cloudExtension().resume();
       listenForChanges();
       m_DatabaseConnection->asyncReadWrite([](ReadWriteTransaction& tx) {
@@ -201,8 +202,13 @@ void OVCloudSyncManager::_createZone() {
       // Tried again later: the user may store the right password meanwhile.
       warnAboutAccount();
       retryLater();
-    } else {
-      OV_LOG_INFO("cloud: the zone could not be made (error %d); tried again later", error.code);
+    } else if (!m_Stopped && !error.hasCode(kOperationCancelled)) {
+      // The server is not up yet, down, failing or answering nonsense: told
+      // once, and tried again after the delay that grows, as every step is.
+      OV_LOG_INFO("cloud: the zone could not be made (error %d: %s); tried again later", error.code,
+                  error.message.c_str());
+      tellOfFailure(error);
+      retryLater(kLongestZoneRetryDelay);
     }
     m_SetupQueue.resume();
   });
@@ -260,9 +266,13 @@ void OVCloudSyncManager::_fetchRecordChangesWithPrevServerChangeToken(std::optio
                      DatabaseManager::kSyncCollection);
     };
     if (error) {
+      // The database is not the one the token is of (made anew, or another
+      // server's), or it went: fetched from the beginning, and every stored
+      // record goes up again, since that database may lack any of them.
       if (error.code == kChangeTokenExpired || error.code == kZoneNotFound)
         m_DatabaseConnection->asyncReadWrite([](ReadWriteTransaction& tx) {
           tx.removeObject(DatabaseManager::kServerChangeTokenKey, DatabaseManager::kSyncCollection);
+          userDatabase().cloudExtension().resendAll(tx);
         });
       // The user's database on the server was deleted: it is made again on
       // the next try, and what is stored here stays.
@@ -395,14 +405,14 @@ void OVCloudSyncManager::refetchMissedRecordIDs(std::vector<RecordID> ids,
   });
 }
 
-void OVCloudSyncManager::retryLater() {
+void OVCloudSyncManager::retryLater(double longest) {
   if (m_Stopped || !isNetworkReachable()) return;  // a regained network continues the flow
   std::lock_guard<std::mutex> lock(m_Lock);
   // The waiting retry runs every step still marked as needed, this one too:
   // a second failure neither cancels it nor puts it off.
   if (m_RetryTimer && m_RetryTimer->isValid()) return;
-  const double delay = m_RetryDelay.load();
-  m_RetryDelay = std::min(delay * 2, kLongestRetryDelay);
+  const double delay = std::min(m_RetryDelay.load(), longest);
+  m_RetryDelay = std::min(delay * 2, longest);
   m_RetryTimer = ov::RunLoop::main().scheduleTimer(delay, false, [this](ov::Timer&) {
     if (!m_Stopped) continueCloudFlow();
   });
@@ -422,6 +432,8 @@ void OVCloudSyncManager::tellOfFailure(const CloudError& error) {
     if (OVCloudSyncManager* sync = sharedInstance()) sync->warnAboutAccount();
     return;
   }
+  if (error.code == kServerRejectedRequest)
+    return OVStoreNotice::report(OVStoreNotice::Kind::CloudRejected, {}, error.message);
   switch (error.code) {
     case kNetworkFailure:
     case kServiceUnavailable:
@@ -433,9 +445,15 @@ void OVCloudSyncManager::tellOfFailure(const CloudError& error) {
 
 void OVCloudSyncManager::handleZoneNotFound() {
   // The user's database went from the server (deleted, or a server that lost
-  // it): made again on the next try, and the uploads resume after it.
+  // it): made again on the next try, and the uploads resume after it, with
+  // every stored record, which the new database lacks; the next fetch starts
+  // from the beginning.
   m_NeedsCreateZone = true;
   m_NeedsResume = true;
+  m_DatabaseConnection->asyncReadWrite([](ReadWriteTransaction& tx) {
+    tx.removeObject(DatabaseManager::kServerChangeTokenKey, DatabaseManager::kSyncCollection);
+    userDatabase().cloudExtension().resendAll(tx);
+  });
   retryLater();
 }
 

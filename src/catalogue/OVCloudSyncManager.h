@@ -11,7 +11,9 @@
 // - answers the upload errors the user database passes on.
 //
 // The flow runs one step at a time (continueCloudFlow): zone, fetch after
-// launch, refetch of missed records, fetch, resume. Cloud work runs on two
+// launch, refetch of missed records, fetch, resume. A database on the server
+// that is not the one of the stored token (made anew, or another server's)
+// or that went gets every stored record again (CloudSyncExtension::resendAll). Cloud work runs on two
 // serial queues and the cloud database's threads, never on the main thread;
 // only the account alert goes to the main thread. The account alert (the
 // server refused the user name or password, whichever step met it) is shown
@@ -36,6 +38,9 @@ class OVCloudSyncManager {
  public:
   static constexpr double kFirstRetryDelay = 2.0;  // seconds
   static constexpr double kLongestRetryDelay = 120.0;
+  // The making of the user's database is tried again at least this often:
+  // nothing is synchronised until it is made.
+  static constexpr double kLongestZoneRetryDelay = 60.0;
 
   // Creates the one manager, after the user database (later calls do nothing).
   static void initialize();
@@ -118,7 +123,7 @@ class OVCloudSyncManager {
   // the network is reachable; otherwise a regained network continues it.
   // One retry waits at a time and serves every failed step: each failure
   // leaves its step marked as needed, and the flow runs what is marked.
-  void retryLater();
+  void retryLater(double longest = kLongestRetryDelay);
   void retrySucceeded() { m_RetryDelay = kFirstRetryDelay; }
   // Starts the cloud database's live change for the zone.
   void listenForChanges();

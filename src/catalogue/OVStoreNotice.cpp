@@ -52,6 +52,12 @@ std::string messageFor(OVStoreNotice::Kind kind, const std::string& file, const 
              ov::localized(
                  "They are kept on this computer; correct the cloudServer setting and start again to synchronise "
                  "them.");
+    case OVStoreNotice::Kind::CloudRejected:
+      return ov::localized("The cloud server did not take a change of your favourites and marks") + " (" + detail +
+             "). " +
+             ov::localized(
+                 "It is kept on this computer and offered again now and then; your other changes are sent as "
+                 "usual.");
   }
   return {};
 }
@@ -64,7 +70,8 @@ void present(OVStoreNotice::Kind kind, const std::string& message) {
   }
   if (presenter)
     presenter(message);
-  else if (kind == OVStoreNotice::Kind::CloudFailed || kind == OVStoreNotice::Kind::CloudRefused)
+  else if (kind == OVStoreNotice::Kind::CloudFailed || kind == OVStoreNotice::Kind::CloudRefused ||
+           kind == OVStoreNotice::Kind::CloudRejected)
     OVError::alertAfterOthers(std::nullopt, message);
   else
     OVError::alert(std::nullopt, message, ov::localized("OK"));
@@ -77,7 +84,8 @@ void OVStoreNotice::report(Kind kind, const std::string& file, const std::string
     std::lock_guard<std::mutex> lock(g_Lock);
     // A change not stored is told once a run, whichever store refused it.
     // So is a cloud failure, whatever failed.
-    const bool once = kind == Kind::NotStored || kind == Kind::CloudFailed || kind == Kind::CloudRefused;
+    const bool once = kind == Kind::NotStored || kind == Kind::CloudFailed || kind == Kind::CloudRefused ||
+                      kind == Kind::CloudRejected;
     if (!g_Told.emplace(static_cast<int>(kind), once ? std::string() : file).second) return;
   }
   std::string message = messageFor(kind, file, detail);

@@ -427,3 +427,41 @@ TEST(CloudNotices, OnAFreshFolderTheAccountNoticeWaitsForTheWelcomeQuestion) {
 }
 
 }  // namespace cloudnotices
+
+namespace cloudnotices {
+
+// Nothing listens at the address (the connection is refused): the request
+// that makes the user's database fails, and the screen says so, whole and
+// once, in a wide window and on a portrait phone, while the synchronisation
+// keeps trying.
+TEST(CloudNotices, AServerThatDoesNotAnswerIsToldOnTheScreenOnce) {
+  constexpr char kFailed[] = "could not be synchronised with the cloud server";
+  for (const WindowKind& kind : kWindows) {
+    SCOPED_TRACE(kind.what);
+    OVStoreNotice::resetForTesting();
+    ShellHarness shell(kind.width, kind.height, {}, kind.phone);
+    useCloud("http://127.0.0.1:1");
+    ASSERT_TRUE(shell.start());
+    ASSERT_TRUE(until(
+        shell, [&] { return !alertsSaying(kFailed).empty(); }, 30))
+        << "no notice on the screen";
+    shell.frames(30);
+    std::vector<Alert> told = alertsSaying(kFailed);
+    ASSERT_EQ(told.size(), 1u);
+    for (const std::string& cut : told[0].cut()) ADD_FAILURE() << cut << " does not show whole";
+    EXPECT_NE(told[0].all.find("cannot be reached"), std::string::npos) << told[0].all;
+    keepPicture(shell.picture(), std::string("cloud-unreachable-notice-") + (kind.phone ? "phone" : "wide"));
+
+    // Closed with its cross; the next try fails the same way: told no more.
+    ASSERT_TRUE(shell.finger().tap(*told[0].layer->dismissButton()));
+    ASSERT_TRUE(until(shell, [&] { return alertsSaying(kFailed).empty(); }));
+    const int requests = couch()->requestCount();
+    ASSERT_TRUE(until(
+        shell, [&] { return couch()->requestCount() > requests; }, 30))
+        << "never tried again";
+    shell.frames(30);
+    EXPECT_TRUE(alertsSaying(kFailed).empty()) << "told again";
+  }
+}
+
+}  // namespace cloudnotices

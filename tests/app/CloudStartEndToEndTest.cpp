@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <sstream>
@@ -24,6 +27,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/net/HttpClient.h"
 #include "support/CouchServer.h"
+#include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
 
@@ -250,4 +254,166 @@ TEST(CloudWindowStart, AStoreLockedAtStartSynchronisesOnceItIsFree) {
   const size_t last = out.rfind("store ");
   ASSERT_NE(last, std::string::npos) << out;
   EXPECT_EQ(out.substr(last, out.find('\n', last) - last), "store favorite=1 viewed=1") << out;
+}
+
+namespace {
+
+// Starts the test server again when a test that stopped it ends early.
+struct TestServerBack {
+  ~TestServerBack() {
+    if (!ovtest::CouchServer::shared().running()) ovtest::CouchServer::shared().start();
+  }
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Polls `done` every quarter second while the program runs; the seconds it
+// took, or -1 when it never held within `seconds`.
+double pollWhile(WindowStartProgram& program, const std::function<bool()>& done, double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  while (program.running() && secondsSince(start) < seconds) {
+    if (done()) return secondsSince(start);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  return -1;
+}
+
+void deleteDatabaseOf(const std::string& user) {
+  ov::HttpClient http;
+  ov::HttpRequest remove;
+  remove.url = ovtest::CouchServer::shared().url() + "/orvane-" + user + "-orvane";
+  remove.method = "DELETE";
+  ASSERT_EQ(http.send(remove).status, 200);
+}
+
+}  // namespace
+
+// The program starts before its server (a laptop whose server is not up
+// yet): its first requests find nothing listening; the server comes 8 s
+// after the program, and the favourite stored before the start is on the
+// server within seconds of that, without a restart.
+TEST(CloudWindowStart, AProgramStartedBeforeItsServerSyncsOnceTheServerComes) {
+  ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
+  TestServerBack serverBack;
+  const std::string home = ovtest::makeTempDir("beforeserver");
+  const std::string user = foldersWithPendingFavourite(home);
+  // In a window: its clock is the real one (a headless run's moves a frame at a time).
+  ovtest::XServer x("1280x1024x24");
+  ASSERT_TRUE(x.running()) << x.error();
+  ovtest::CouchServer::shared().stop();
+  const auto started = std::chrono::steady_clock::now();
+  WindowStartProgram program(OV_ORVANE_BINARY, home, x.display(), {"--size", "320x240"});
+  // Its first request has failed, and the server's 8 s have passed.
+  ASSERT_GE(pollWhile(
+                program,
+                [&] {
+                  return readWhole(home + "/err.txt").find("could not be made") != std::string::npos &&
+                         secondsSince(started) >= 8;
+                },
+                60),
+            0)
+      << readWhole(home + "/err.txt");
+  ASSERT_TRUE(ovtest::CouchServer::shared().start()) << ovtest::CouchServer::shared().error();
+  const double after = pollWhile(
+      program, [&] { return serverHoldsFavourite(user); }, 90);
+  std::printf("[ note ] started %.1f s before its server; the favourite was on the server %.1f s after it came\n", 8.0,
+              after);
+  EXPECT_GE(after, 0) << "the program never synchronised; its log:\n" << readWhole(home + "/err.txt");
+  // The retry delay doubles from 2 s: the try after the server came is at most 16 s away.
+  EXPECT_LT(after, 20);
+  EXPECT_EQ(program.stop(), 0) << readWhole(home + "/err.txt");
+}
+
+// The user's database is deleted from the server between two runs: the next
+// run makes it again and every mark stored here goes up (the favourite of
+// a run with the cloud off, the viewed mark of a run with it on).
+TEST(CloudWindowStart, ARemadeDatabaseReceivesEveryStoredMark) {
+  ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
+  const std::string home = ovtest::makeTempDir("remade");
+  const std::string user = foldersWithPendingFavourite(home);
+  {
+    WindowStartProgram driver(OV_CLOUD_DRIVER, home, "", {kWindowStartM42, "viewed"});
+    EXPECT_EQ(driver.stop(false, 120), 0) << readWhole(home + "/err.txt");
+  }
+  ASSERT_TRUE(serverHoldsMark(user, "m_Favorite") && serverHoldsMark(user, "m_Viewed"));
+  ASSERT_NO_FATAL_FAILURE(deleteDatabaseOf(user));
+  ASSERT_FALSE(serverHoldsMark(user, "m_Favorite"));
+  WindowStartProgram again(OV_CLOUD_DRIVER, home, "", {kWindowStartM42});
+  EXPECT_EQ(again.stop(false, 120), 0) << readWhole(home + "/err.txt");
+  EXPECT_TRUE(serverHoldsMark(user, "m_Favorite")) << readWhole(home + "/err.txt");
+  EXPECT_TRUE(serverHoldsMark(user, "m_Viewed")) << readWhole(home + "/err.txt");
+}
+
+namespace {
+
+// The test server behind a server on loopback that counts the writes
+// (_bulk_docs) it passes on.
+class CountingCouch {
+ public:
+  CountingCouch() {
+    m_Server.any("/.*", [this](const ovtest::WebRequest& r) {
+      if (r.method == "POST" && r.path.find("/_bulk_docs") != std::string::npos) ++m_Writes;
+      ov::HttpClient http;
+      ov::HttpRequest passed;
+      passed.url = ovtest::CouchServer::shared().url() + r.path + (r.query.empty() ? "" : "?" + r.query);
+      passed.method = r.method;
+      passed.body = r.body;
+      passed.totalTimeout = 60;
+      const ov::HttpResponse a = http.send(passed);
+      ovtest::WebAnswer answer =
+          ovtest::WebAnswer::content(std::string(a.body.begin(), a.body.end()), "application/json");
+      answer.status = a.status ? static_cast<int>(a.status) : 502;
+      return answer;
+    });
+  }
+  std::string url() const { return m_Server.url(); }
+  int writes() const { return m_Writes.load(); }
+
+ private:
+  std::atomic<int> m_Writes{0};
+  ovtest::LoopbackServer m_Server;
+};
+
+}  // namespace
+
+// The server's rules reject the favourite the program has to send: the
+// program offers it a few times a minute, not in a loop, and once the
+// server takes it the favourite goes up without a restart.
+TEST(CloudWindowStart, ARejectingServerIsAskedAFewTimesAMinute) {
+  ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
+  const std::string home = ovtest::makeTempDir("rejecting");
+  const std::string user = foldersWithPendingFavourite(home);
+  const std::string db = "orvane-" + user + "-orvane";
+  const std::string m42 = std::string("ATTR") + kWindowStartM42;
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, m42, "M42 is closed to marks"));
+  CountingCouch counting;
+  std::filesystem::create_directories(home + "/config/orvane");
+  ov::Dict defaults{{"cloudServer", counting.url()}, {"cloudUser", user}};
+  ASSERT_TRUE(ov::PropertyList::writeFile(home + "/config/orvane/defaults.plist", defaults));
+  // In a window: its clock is the real one (a headless run's moves a frame at a time).
+  ovtest::XServer x("1280x1024x24");
+  ASSERT_TRUE(x.running()) << x.error();
+  WindowStartProgram program(OV_ORVANE_BINARY, home, x.display(), {"--size", "320x240"});
+  ASSERT_GE(pollWhile(
+                program, [&] { return counting.writes() >= 1; }, 60),
+            0)
+      << readWhole(home + "/err.txt");
+  const auto first = std::chrono::steady_clock::now();
+  pollWhile(
+      program, [] { return false; }, 60);
+  const int minute = counting.writes();
+  std::printf("[ note ] a rejecting server got %d writes in the minute after the first (%.0f s)\n", minute,
+              secondsSince(first));
+  // Offered after 5, 15 and 35 s: four writes with the first.
+  EXPECT_LE(minute, 6) << "offered in a loop";
+  EXPECT_GE(minute, 2) << "never offered again";
+  EXPECT_FALSE(serverHoldsFavourite(user));
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, m42, ""));
+  const double took = pollWhile(
+      program, [&] { return serverHoldsFavourite(user); }, 120);
+  std::printf("[ note ] accepted: the favourite was on the server %.1f s after the rules went\n", took);
+  EXPECT_GE(took, 0) << readWhole(home + "/err.txt");
+  EXPECT_EQ(program.stop(), 0) << readWhole(home + "/err.txt");
 }

@@ -5,13 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <future>
+#include <thread>
 
 #include "CloudStackFixture.h"
 #include "catalogue/OVStoreNotice.h"
 #include "core/OVNotificationName.h"
 #include "platform/kit/Application.h"
 #include "platform/net/HttpClient.h"
+#include "support/LoopbackServer.h"
 
 using namespace ov::cloud;
 namespace N = OVNotificationName;
@@ -526,7 +529,8 @@ TEST_F(CloudSyncFlowTest, ADeletionInTheCloudClearsTheMarks) {
 // The user's database is deleted from the server while the program runs
 // (and so it is when a server that keeps nothing restarts): the next upload
 // finds no database, the flow makes it again after the retry delay, and the
-// pending change goes up; nothing stored here is lost.
+// pending change goes up with every mark stored before; nothing stored here
+// is lost.
 TEST_F(CloudSyncFlowTest, TheUsersDatabaseDeletedWhileRunningIsMadeAgainAndThePendingChangeGoesUp) {
   startInstance();
   settle();
@@ -541,7 +545,8 @@ TEST_F(CloudSyncFlowTest, TheUsersDatabaseDeletedWhileRunningIsMadeAgainAndThePe
 
   userSets(10224, "viewed", 1);
   settle();
-  EXPECT_EQ(pending(), 1u) << "kept while the database is missing";
+  // Kept while the database is missing, with every stored mark queued to go up again.
+  EXPECT_EQ(pending(), 2u) << "kept while the database is missing";
   EXPECT_TRUE(sync().needsCreateZone());
   EXPECT_EQ(attributeRow(10224), "1/1");
   advance(OVCloudSyncManager::kFirstRetryDelay);
@@ -550,6 +555,8 @@ TEST_F(CloudSyncFlowTest, TheUsersDatabaseDeletedWhileRunningIsMadeAgainAndThePe
   auto record = inCloud(10224);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->field("m_Viewed") ? record->field("m_Viewed")->toInt() : -1, 1);
+  EXPECT_EQ(record->field("m_Favorite") ? record->field("m_Favorite")->toInt() : -1, 1)
+      << "the favourite stored before the database went never reached the new one";
   EXPECT_EQ(attributeRow(10224), "1/1");
 }
 
@@ -619,4 +626,251 @@ TEST_F(CloudSyncFlowTest, AStoreLockedAtStartIsTakenAgainOnceFreeAndSaysSoMeanwh
   ASSERT_TRUE(inCloud(10224));
   EXPECT_EQ(inCloud(10224)->fields["m_Favorite"], ov::Value(1));
   EXPECT_EQ(m_StoreNotices.size(), 1u) << "told once";
+}
+
+// ==================================================================== a sync that heals itself
+
+namespace {
+
+// The store notices told while it lives.
+struct ToldNotices {
+  ToldNotices() {
+    OVStoreNotice::resetForTesting();
+    OVStoreNotice::setPresenter([this](const std::string& message) { told.push_back(message); });
+  }
+  ~ToldNotices() { OVStoreNotice::setPresenter(nullptr); }
+  std::vector<std::string> told;
+};
+
+// A server on loopback that answers every request as its fault says, or
+// passes it to the test server once mended.
+class FaultyCouch {
+ public:
+  enum class Fault { None, Cut, Slow, Failing, TooMany, NotJson };
+
+  FaultyCouch() {
+    m_Server.any("/.*", [this](const ovtest::WebRequest& r) { return answer(r); });
+  }
+  void set(Fault fault) { m_Fault = fault; }
+  std::string url() const { return m_Server.url(); }
+  int port() const { return m_Server.port(); }
+
+ private:
+  static ovtest::WebAnswer reply(int status, std::string body, std::string type = "application/json") {
+    ovtest::WebAnswer a = ovtest::WebAnswer::content(std::move(body), std::move(type));
+    a.status = status;
+    return a;
+  }
+  ovtest::WebAnswer answer(const ovtest::WebRequest& r) {
+    switch (m_Fault.load()) {
+      case Fault::Cut: {
+        ovtest::WebAnswer a = reply(201, R"({"ok":true,"pad":")");
+        a.promisedBytes = 4096;
+        return a;
+      }
+      case Fault::Slow:
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        return reply(201, R"({"ok":true})");
+      case Fault::Failing: return reply(500, R"({"error":"internal_server_error"})");
+      case Fault::TooMany: return reply(429, R"({"error":"too_many_requests"})");
+      case Fault::NotJson: return reply(200, "<html><body>Sign in to the network</body></html>", "text/html");
+      case Fault::None: break;
+    }
+    ov::HttpClient http;
+    ov::HttpRequest passed;
+    passed.url = ovtest::CouchServer::shared().url() + r.path + (r.query.empty() ? "" : "?" + r.query);
+    passed.method = r.method;
+    passed.body = r.body;
+    const ov::HttpResponse a = http.send(passed);
+    return reply(static_cast<int>(a.status), std::string(a.body.begin(), a.body.end()));
+  }
+
+  std::atomic<Fault> m_Fault{Fault::None};
+  ovtest::LoopbackServer m_Server;
+};
+
+// Starts the test server again when a case that stopped it ends early.
+struct ServerBack {
+  ~ServerBack() {
+    if (!ovtest::CouchServer::shared().running()) ovtest::CouchServer::shared().start();
+  }
+};
+
+void deleteUsersDatabase(const std::string& user) {
+  ov::HttpClient http;
+  ov::HttpRequest remove;
+  remove.url = ovtest::CouchServer::shared().url() + "/" + CouchDatabase::databaseName(user, "orvane");
+  remove.method = "DELETE";
+  ASSERT_EQ(http.send(remove).status, 200);
+}
+
+struct FirstRequestCase {
+  const char* name;
+  enum class Where { Scripted, ServerNotUp, TlsToPlain } where;
+  FaultyCouch::Fault fault;
+};
+
+void PrintTo(const FirstRequestCase& c, std::ostream* out) { *out << c.name; }
+
+class FirstRequestTest : public CloudSyncFlowTest, public testing::WithParamInterface<FirstRequestCase> {};
+
+}  // namespace
+
+// The request that makes the user's database fails, for any reason but a
+// refused login: the user is told once, the request is tried again after
+// the delay that grows (to a minute at most), and once the server answers
+// the database is made and the favourite queued meanwhile goes up.
+TEST_P(FirstRequestTest, IsToldOnceRetriedAndSyncsOnceTheServerAnswers) {
+  using Where = FirstRequestCase::Where;
+  const FirstRequestCase& c = GetParam();
+  ToldNotices notices;
+  ServerBack serverBack;
+  FaultyCouch faulty;
+  faulty.set(c.fault);
+  auto& server = ovtest::CouchServer::shared();
+  const std::string address = c.where == Where::ServerNotUp  ? server.url()
+                              : c.where == Where::TlsToPlain ? "https://127.0.0.1:" + std::to_string(faulty.port())
+                                                             : faulty.url();
+  if (c.where == Where::ServerNotUp) server.stop();
+  m_Cloud = std::make_shared<CouchDatabase>(address, m_CloudUser);
+  m_Cloud->setTimeouts(1, 1.5);
+  CloudDatabase::setShared(m_Cloud);
+  startInstance();
+  userSets(10224, "favorite", 1);
+  settle();
+  EXPECT_TRUE(sync().needsCreateZone());
+  EXPECT_EQ(pending(), 1u);
+  ASSERT_EQ(notices.told.size(), 1u) << "the failure is not told";
+  EXPECT_NE(notices.told[0].find("could not be synchronised with the cloud server"), std::string::npos)
+      << notices.told[0];
+  const int first = m_Cloud->operationCount(Op::ModifyZones);
+  advance(OVCloudSyncManager::kFirstRetryDelay);
+  EXPECT_EQ(m_Cloud->operationCount(Op::ModifyZones), first + 1) << "not tried again after the retry delay";
+
+  if (c.where == Where::TlsToPlain) {
+    // It never answers: ten minutes bring a try at least a minute apart, no more.
+    for (int second = 0; second < 600; second += 5) advance(5);
+    const int tries = m_Cloud->operationCount(Op::ModifyZones) - first - 1;
+    EXPECT_GE(tries, 600 / OVCloudSyncManager::kLongestZoneRetryDelay);
+    EXPECT_LE(tries, 16);
+    EXPECT_EQ(notices.told.size(), 1u) << "told again";
+    return;
+  }
+  if (c.where == Where::ServerNotUp)
+    ASSERT_TRUE(server.start()) << server.error();
+  else
+    faulty.set(FaultyCouch::Fault::None);
+  for (int second = 0; second < 60 && sync().needsCreateZone(); ++second) advance(1);
+  EXPECT_FALSE(sync().needsCreateZone()) << "the database was never made";
+  EXPECT_EQ(pending(), 0u) << "the favourite never went up";
+  auto record = inCloud(10224);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->fields["m_Favorite"], ov::Value(1));
+  EXPECT_EQ(notices.told.size(), 1u) << "told more than once";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    CloudSyncFlow, FirstRequestTest,
+    testing::Values(
+        FirstRequestCase{"ServerNotUpYet",   FirstRequestCase::Where::ServerNotUp, FaultyCouch::Fault::None},
+        FirstRequestCase{"CutAnswer",        FirstRequestCase::Where::Scripted,    FaultyCouch::Fault::Cut},
+        FirstRequestCase{"TimeOut",          FirstRequestCase::Where::Scripted,    FaultyCouch::Fault::Slow},
+        FirstRequestCase{"ServerError",      FirstRequestCase::Where::Scripted,    FaultyCouch::Fault::Failing},
+        FirstRequestCase{"TooManyRequests",  FirstRequestCase::Where::Scripted,    FaultyCouch::Fault::TooMany},
+        FirstRequestCase{"NotJson",          FirstRequestCase::Where::Scripted,    FaultyCouch::Fault::NotJson},
+        FirstRequestCase{"TlsToAPlainServer", FirstRequestCase::Where::TlsToPlain, FaultyCouch::Fault::None}),
+    [](const testing::TestParamInfo<FirstRequestCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// The server's rules reject one record: it stays queued and is offered again
+// after a pause that grows (a few requests a minute, fewer later), the other
+// change goes up at once, the user is told once what the server said, and
+// once the server takes it the record goes up.
+TEST_F(CloudSyncFlowTest, ARejectedRecordIsOfferedAgainWithAGrowingPauseWhileTheRestGoesUp) {
+  ToldNotices notices;
+  startInstance();
+  settle();
+  const std::string m31 = OVAttributedObject::cloudUUIDFor(10224);
+  const std::string db = CouchDatabase::databaseName(m_CloudUser, "orvane");
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, m31, "marks of this object are closed"));
+  userSets(10224, "favorite", 1);
+  userSets(10400, "favorite", 1);
+  settle();
+  EXPECT_FALSE(inCloud(10224));
+  ASSERT_TRUE(inCloud(10400)) << "the other change waits behind the rejected one";
+  EXPECT_EQ(inCloud(10400)->fields["m_Favorite"], ov::Value(1));
+  EXPECT_EQ(pending(), 1u);
+  ASSERT_EQ(notices.told.size(), 1u) << "the rejection is not told";
+  EXPECT_NE(notices.told[0].find("marks of this object are closed"), std::string::npos) << notices.told[0];
+  EXPECT_EQ(attributeRow(10224), "1/0");
+
+  int requests = m_Cloud->requestCount();
+  for (int second = 0; second < 60; ++second) advance(1);
+  const int firstMinute = m_Cloud->requestCount() - requests;
+  EXPECT_GE(firstMinute, 2) << "never offered again";
+  EXPECT_LE(firstMinute, 8) << "offered without a pause";
+  requests = m_Cloud->requestCount();
+  for (int second = 0; second < 600; second += 5) advance(5);
+  EXPECT_LE(m_Cloud->requestCount() - requests, 10) << "the pause does not grow";
+  EXPECT_EQ(notices.told.size(), 1u) << "told again";
+  EXPECT_EQ(pending(), 1u);
+
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, m31, ""));
+  for (int second = 0; second < 2 * CloudSyncExtension::kLongestHoldSeconds && pending() > 0; second += 5) advance(5);
+  EXPECT_EQ(pending(), 0u);
+  ASSERT_TRUE(inCloud(10224));
+  EXPECT_EQ(inCloud(10224)->fields["m_Favorite"], ov::Value(1));
+}
+
+// The user's database is deleted from the server between two runs (as when
+// cloudServer names another server): the next run makes it and every stored
+// mark goes up, not only the ones pending.
+TEST_F(CloudSyncFlowTest, ADatabaseMadeAnewReceivesEveryStoredMark) {
+  startInstance();
+  settle();
+  userSets(10224, "favorite", 1);
+  userSets(10400, "viewed", 1);
+  settle();
+  ASSERT_EQ(pending(), 0u);
+  stopInstance();
+  ASSERT_NO_FATAL_FAILURE(deleteUsersDatabase(m_CloudUser));
+  useServer();
+  startInstance();
+  settle();
+  for (int second = 0; second < 60 && (sync().needsCreateZone() || pending() > 0); ++second) advance(1);
+  EXPECT_EQ(pending(), 0u);
+  auto m31 = inCloud(10224);
+  auto other = inCloud(10400);
+  ASSERT_TRUE(m31) << "a stored mark never reached the new database";
+  ASSERT_TRUE(other) << "a stored mark never reached the new database";
+  EXPECT_EQ(m31->fields["m_Favorite"], ov::Value(1));
+  EXPECT_EQ(other->fields["m_Viewed"], ov::Value(1));
+  EXPECT_EQ(attributeRow(10224), "1/0");
+  EXPECT_EQ(attributeRow(10400), "0/1");
+}
+
+// The database was made anew by another computer, which put its own version
+// of a record there first: this run's token names another identity, every
+// stored mark goes up, and the record's two versions are merged by the
+// usual rule (each keeps the mark the other did not set).
+TEST_F(CloudSyncFlowTest, ADatabaseOfAnotherIdentityGetsEveryMarkMergedWithWhatItHolds) {
+  startInstance();
+  settle();
+  userSets(10224, "favorite", 1);
+  settle();
+  ASSERT_EQ(pending(), 0u);
+  stopInstance();
+  ASSERT_NO_FATAL_FAILURE(deleteUsersDatabase(m_CloudUser));
+  elsewhere({attributes(10224, {{"m_Viewed", 1}})});
+  useServer();
+  startInstance();
+  for (int second = 0; second < 60 && (sync().needsFetchRecordChangesAfterAppLaunch() || pending() > 0); ++second)
+    advance(1);
+  EXPECT_EQ(pending(), 0u);
+  auto m31 = inCloud(10224);
+  ASSERT_TRUE(m31);
+  EXPECT_EQ(m31->fields["m_Favorite"], ov::Value(1)) << "the stored favourite never reached the new database";
+  EXPECT_EQ(m31->fields["m_Viewed"], ov::Value(1));
+  EXPECT_EQ(attributeRow(10224), "1/1");
 }

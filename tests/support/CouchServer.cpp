@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/net/HttpClient.h"
@@ -116,6 +117,32 @@ void CouchServer::stop() {
     ::waitpid(m_Pid, &status, 0);
   }
   m_Pid = 0;
+}
+
+bool CouchServer::setRejection(const std::string& db, const std::string& id, const std::string& reason) {
+  ov::HttpClient http;
+  ov::HttpRequest request;
+  request.url = url() + "/" + db;
+  request.method = "PUT";
+  http.send(request);
+  request.url += "/_design/rules";
+  request.method = "GET";
+  const ov::HttpResponse current = http.send(request);
+  const auto doc = nlohmann::json::parse(current.body.begin(), current.body.end(), nullptr, false);
+  const std::string rev = doc.is_object() && doc.contains("_rev") ? doc["_rev"].get<std::string>() : "";
+  if (!reason.empty()) {
+    nlohmann::json rules = {{"validate_doc_update", "function(doc) { if (doc._id === " + nlohmann::json(id).dump() +
+                                                        ") throw({forbidden: " + nlohmann::json(reason).dump() +
+                                                        "}); }"}};
+    if (!rev.empty()) rules["_rev"] = rev;
+    request.method = "PUT";
+    request.body = rules.dump();
+  } else {
+    request.method = "DELETE";
+    request.url += "?rev=" + rev;
+  }
+  const ov::HttpResponse answer = http.send(request);
+  return answer.status == 200 || answer.status == 201;
 }
 
 CouchServer::~CouchServer() {

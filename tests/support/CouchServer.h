@@ -33,6 +33,11 @@ class CouchServer {
   void stop();
   bool start();
 
+  // A validation function in database `db` (made if missing) that rejects
+  // every version of the document `id` as forbidden, saying `reason`; with
+  // `reason` empty the function goes. Whether the server took the change.
+  bool setRejection(const std::string& db, const std::string& id, const std::string& reason);
+
   ~CouchServer();
 
  private:

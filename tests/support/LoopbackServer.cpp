@@ -33,7 +33,9 @@ namespace {
 
 WebRequest requestOf(const httplib::Request& req) {
   WebRequest r;
+  r.method = req.method;
   r.path = req.path;
+  r.body = req.body;
   const size_t q = req.target.find('?');
   if (q != std::string::npos) r.query = req.target.substr(q + 1);
   for (const auto& [key, value] : req.params) r.params.emplace(key, value);
@@ -140,6 +142,16 @@ void LoopbackServer::get(const std::string& path, WebHandler handler) { route(m-
 
 void LoopbackServer::serve(const std::string& path, std::string body, std::string type) {
   get(path, [answer = WebAnswer::content(std::move(body), std::move(type))](const WebRequest&) { return answer; });
+}
+
+void LoopbackServer::any(const std::string& pattern, WebHandler handler) {
+  auto route = [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+    answer(handler(requestOf(req)), res);
+  };
+  m->server.Get(pattern, route);
+  m->server.Post(pattern, route);
+  m->server.Put(pattern, route);
+  m->server.Delete(pattern, route);
 }
 
 std::string LoopbackServer::url(const std::string& path) const {

@@ -1,8 +1,8 @@
 #pragma once
 // Web servers on the loopback interface for network tests: plain http, and
 // https with a certificate for 127.0.0.1 made for the test (a client trusts it
-// through the PEM file certificateFile()). A test answers GET paths with a
-// handler that reads a WebRequest and returns a WebAnswer; the server itself
+// through the PEM file certificateFile()). A test answers GET paths (or any
+// method) with a handler that reads a WebRequest and returns a WebAnswer; the server itself
 // lives in LoopbackServer.cpp (library ov_test_web), so a test source compiles
 // without the web server's headers. Handlers run on the server's threads, are
 // set before the first request, and the server stops when it is destroyed.
@@ -15,10 +15,12 @@
 namespace ovtest {
 
 struct WebRequest {
+  std::string method;
   std::string path;
   std::string query;                               // the raw query text, after '?'
   std::multimap<std::string, std::string> params;  // decoded query values
   std::multimap<std::string, std::string> headers;
+  std::string body;
 
   // The first value of a query parameter or header ("" when missing).
   std::string param(const std::string& name) const;
@@ -62,6 +64,10 @@ class LoopbackServer {
   void get(const std::string& path, WebHandler handler);
   // GET `path` answers `body` as `type`.
   void serve(const std::string& path, std::string body, std::string type);
+  // Every request of the usual methods (GET, POST, PUT, DELETE) to a
+  // path matching the pattern (a regular expression) answers what `handler`
+  // makes of it.
+  void any(const std::string& pattern, WebHandler handler);
 
   std::string url(const std::string& path = "") const;
   int port() const;

@@ -65,6 +65,10 @@ enum CloudErrorCode : int {
   kNotAuthenticated = 9,
   kUnknownItem = 11,
   kServerRecordChanged = 14,  // per item: the save carried a stale change tag
+  // The server refused a record for its own rules or limits (a validation
+  // function, its largest document): per item, and as the error the upload
+  // worker passes on, whose message says what the server said.
+  kServerRejectedRequest = 15,
   kOperationCancelled = 20,
   kChangeTokenExpired = 21,
   kBatchRequestFailed = 22,  // per item: another item of the same atomic save failed

@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "platform/cloud/SqliteStmt.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace ov::cloud {
@@ -85,6 +87,9 @@ CloudSyncExtension::~CloudSyncExtension() { stop(); }
 void CloudSyncExtension::stop() {
   m_Stopped = true;
   m_Upload.drain();
+  std::lock_guard<std::mutex> lock(m_StateLock);
+  if (m_HeldTimer) m_HeldTimer->invalidate();
+  m_HeldTimer.reset();
 }
 
 // ==================================================================== change sets
@@ -308,6 +313,36 @@ void CloudSyncExtension::mergeRecord(ReadWriteTransaction& tx, const CloudRecord
   if (!placed) m_TxSaves.push_back(std::move(again));
 }
 
+void CloudSyncExtension::resendAll(ReadWriteTransaction& tx) {
+  std::vector<Tie> ties;
+  {
+    SqliteStmt q(tx.sqlite(),
+                 "SELECT record_name, zone_name, zone_owner, collection, key, record_type, change_tag FROM "
+                 "cloud_records");
+    while (q.step() == SQLITE_ROW)
+      ties.push_back(
+          Tie{RecordID{q.text(0), ZoneID{q.text(1), q.text(2)}}, q.text(3), q.text(4), q.text(5), q.text(6), {}});
+  }
+  for (const Tie& tie : ties) {
+    if (!m_Allowed.count(tie.collection)) continue;
+    ObjectPtr object = tx.object(tie.key, tie.collection);
+    if (!object) continue;
+    std::optional<CloudRecord> record = CloudRecord{tie.recordType, tie.id, tie.changeTag, {}};
+    RecordInfo info;
+    info.wholeRecord = true;
+    m_RecordHandler(tx, record, info, tie.collection, tie.key, *object);
+    if (!record || record->fields.empty()) continue;
+    std::erase(m_TxDeletes, tie.id);
+    auto same = std::find_if(m_TxSaves.begin(), m_TxSaves.end(), [&](const SaveEntry& e) { return e.id == tie.id; });
+    if (same == m_TxSaves.end()) {
+      m_TxSaves.push_back(SaveEntry{record->recordType, tie.id, std::move(record->fields), {}});
+      continue;
+    }
+    for (auto& [k, v] : record->fields) same->fields[k] = std::move(v);
+  }
+  OV_LOG_INFO("cloud: every stored record goes up again (%zu)", ties.size());
+}
+
 // ==================================================================== the database's transactions
 
 bool CloudSyncExtension::setUp(ReadWriteTransaction& tx) {
@@ -421,26 +456,96 @@ void CloudSyncExtension::kick() {
   });
 }
 
+size_t CloudSyncExtension::heldCount() {
+  std::lock_guard<std::mutex> lock(m_StateLock);
+  return m_Held.size();
+}
+
+void CloudSyncExtension::scheduleHeldTry() {
+  std::lock_guard<std::mutex> lock(m_StateLock);
+  if (m_Held.empty() || m_Stopped) return;
+  double first = m_Held.begin()->second.until;
+  for (const auto& [id, hold] : m_Held) first = std::min(first, hold.until);
+  if (m_HeldTimer) m_HeldTimer->invalidate();
+  const double delay = std::max(0.01, first - Clock::current().monotonic());
+  std::weak_ptr<CloudSyncExtension> self = weak_from_this();
+  m_HeldTimer = RunLoop::main().scheduleTimer(delay, false, [self](Timer&) {
+    if (auto me = self.lock()) me->kick();
+  });
+}
+
+bool CloudSyncExtension::holdRejected(const std::vector<RecordID>& sent, const CloudError& error) {
+  if (error.code != kPartialFailure || !error.hasCode(kServerRejectedRequest)) return false;
+  const double now = Clock::current().monotonic();
+  {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    for (const auto& item : error.items) {
+      if (item.code != kServerRejectedRequest) continue;
+      for (const RecordID& id : sent) {
+        if (id.recordName != item.item) continue;
+        auto [it, fresh] = m_Held.try_emplace(id, Hold{now, kFirstHoldSeconds});
+        if (!fresh) it->second.pause = std::min(it->second.pause * 2, kLongestHoldSeconds);
+        it->second.until = now + it->second.pause;
+        OV_LOG_INFO("cloud: %s is held back %.0f s", id.recordName.c_str(), it->second.pause);
+      }
+    }
+  }
+  // A conflict among them is answered as ever: the held records stay out of
+  // the next try.
+  for (const auto& item : error.items)
+    if (item.code != kServerRejectedRequest && item.code != kBatchRequestFailed) return false;
+  return true;
+}
+
 void CloudSyncExtension::uploadNext() {
   const uint64_t begun = m_SuspensionsBegun.load();
   if (m_Stopped || m_Suspensions.load() > 0 || !m_Connection || !m_Cloud->isAvailable()) return;
   std::function<void(const Dict&)> announce;
+  std::set<RecordID> held;  // held back now
   {
     std::lock_guard<std::mutex> lock(m_StateLock);
     if (!m_InFlight.empty()) return;
+    const double now = Clock::current().monotonic();
+    for (const auto& [id, hold] : m_Held)
+      if (hold.until > now) held.insert(id);
   }
   std::optional<ChangeSet> next;
   std::vector<CloudRecord> saves;
+  std::vector<RecordID> deletes, sent;
+  bool partial = false;
   m_Connection->read([&](ReadTransaction& tx) {
-    const auto& sets = queue(tx.sqlite());
-    if (sets.empty()) return;
-    next = sets.front();
-    for (const auto& e : next->saves) {
-      auto tie = tieForRecord(tx.sqlite(), e.id);
-      saves.push_back(CloudRecord{e.recordType, e.id, tie ? tie->changeTag : std::string(), e.fields});
+    // The first change set with a record not held back; a held record waits
+    // in every change set, so its changes keep their order.
+    for (const auto& set : queue(tx.sqlite())) {
+      saves.clear();
+      deletes.clear();
+      partial = false;
+      for (const auto& e : set.saves) {
+        if (held.count(e.id)) {
+          partial = true;
+          continue;
+        }
+        auto tie = tieForRecord(tx.sqlite(), e.id);
+        saves.push_back(CloudRecord{e.recordType, e.id, tie ? tie->changeTag : std::string(), e.fields});
+      }
+      for (const auto& id : set.deletes) {
+        if (held.count(id))
+          partial = true;
+        else
+          deletes.push_back(id);
+      }
+      if (!saves.empty() || !deletes.empty()) {
+        next = set;
+        break;
+      }
     }
   });
-  if (!next) return;
+  if (!next) {
+    if (!held.empty()) scheduleHeldTry();
+    return;
+  }
+  for (const auto& r : saves) sent.push_back(r.recordID);
+  sent.insert(sent.end(), deletes.begin(), deletes.end());
   // A suspension that began while the queue was read holds what it read,
   // even one already over: the change set may be one written after the
   // suspension, which must wait, or one its holder rewrote or dropped (a
@@ -454,15 +559,26 @@ void CloudSyncExtension::uploadNext() {
   }
   if (announce) announce(Dict{{"uuid", next->uuid}});
   std::weak_ptr<CloudSyncExtension> self = weak_from_this();
-  m_Cloud->modifyRecords(std::move(saves), next->deletes,
-                         [self, uuid = next->uuid, revision = next->revision](std::vector<CloudRecord> saved,
-                                                                              std::vector<RecordID>, CloudError error) {
-                           if (auto me = self.lock()) me->uploadFinished(uuid, revision, saved, error);
+  m_Cloud->modifyRecords(std::move(saves), std::move(deletes),
+                         [self, uuid = next->uuid, revision = next->revision, sent, partial](
+                             std::vector<CloudRecord> saved, std::vector<RecordID>, CloudError error) {
+                           if (auto me = self.lock()) me->uploadFinished(uuid, revision, sent, partial, saved, error);
                          });
 }
 
-void CloudSyncExtension::uploadFinished(const std::string& uuid, int64_t revision,
-                                        const std::vector<CloudRecord>& saved, const CloudError& error) {
+void CloudSyncExtension::uploadFinished(const std::string& uuid, int64_t revision, const std::vector<RecordID>& sent,
+                                        bool partial, const std::vector<CloudRecord>& saved, const CloudError& error) {
+  if (error && holdRejected(sent, error)) {
+    // Nothing is suspended: the rest goes up now, the held records later.
+    {
+      std::lock_guard<std::mutex> lock(m_StateLock);
+      m_InFlight.clear();
+    }
+    OV_LOG_INFO("cloud: upload of change set %s rejected (%s)", uuid.c_str(), error.message.c_str());
+    if (!m_Stopped && m_ErrorHandler) m_ErrorHandler(CloudError::make(kServerRejectedRequest, error.message));
+    kick();
+    return;
+  }
   if (error) {
     // Nothing more goes up until the error's handler resumes the extension.
     suspend();
@@ -480,13 +596,26 @@ void CloudSyncExtension::uploadFinished(const std::string& uuid, int64_t revisio
       if (!setChangeTag(tx.sqlite(), r.recordID, r.changeTag)) return tx.fail();
     // A merge that rewrote the change set meanwhile left fields to send
     // again: then it stays.
-    m_QueueCache.reset();
-    SqliteStmt d(tx.sqlite(), "DELETE FROM cloud_queue WHERE uuid = ?1 AND revision = ?2");
-    if (!d.bind(1, uuid).bind(2, revision).run()) tx.fail();
+    if (!partial) {
+      m_QueueCache.reset();
+      SqliteStmt d(tx.sqlite(), "DELETE FROM cloud_queue WHERE uuid = ?1 AND revision = ?2");
+      if (!d.bind(1, uuid).bind(2, revision).run()) tx.fail();
+      return;
+    }
+    // The held records stay in it.
+    std::vector<ChangeSet> sets = queue(tx.sqlite());
+    for (auto& set : sets) {
+      if (set.uuid != uuid || set.revision != revision) continue;
+      auto wentUp = [&](const RecordID& id) { return std::find(sent.begin(), sent.end(), id) != sent.end(); };
+      std::erase_if(set.saves, [&](const SaveEntry& e) { return wentUp(e.id); });
+      std::erase_if(set.deletes, wentUp);
+      if (!writeChangeSet(tx.sqlite(), set)) tx.fail();
+    }
   });
   {
     std::lock_guard<std::mutex> lock(m_StateLock);
     m_InFlight.clear();
+    for (const RecordID& id : sent) m_Held.erase(id);
   }
   kick();
 }

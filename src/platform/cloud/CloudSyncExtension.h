@@ -11,12 +11,24 @@
 // the extension and goes to the operation-error handler, which decides when
 // to resume.
 //
+// A record the server rejects for its own rules or limits
+// (kServerRejectedRequest) suspends nothing: it stays queued and is held
+// back, tried again after a pause that doubles from kFirstHoldSeconds to
+// kLongestHoldSeconds, while the rest of its change set and the later ones
+// go up without it (a later change of a held record waits with it, so the
+// record's changes keep their order). The handler hears each rejection as
+// kServerRejectedRequest with what the server said.
+//
+// When the cloud database was made anew, or is another one, resendAll
+// queues every tied record whole, so what this device stores reaches it.
+//
 // The record handler fills the cloud record of a stored object; the merge
 // handler folds a newer cloud version into a record that has local changes
 // pending and says which local fields must still go up.
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,6 +38,7 @@
 
 #include "platform/cloud/CloudDatabase.h"
 #include "platform/cloud/KeyValueDatabase.h"
+#include "platform/foundation/Timer.h"
 
 namespace ov::cloud {
 
@@ -33,6 +46,8 @@ namespace ov::cloud {
 struct RecordInfo {
   // Fields to fill whatever changed (nothing here asks for any today).
   std::vector<std::string> keysToRestore;
+  // Fill every field the object has: the record goes up whole.
+  bool wholeRecord = false;
   // Out: the values the changed fields had before their first change.
   Dict originalValues;
 };
@@ -107,6 +122,17 @@ class CloudSyncExtension final : public KeyValueExtension, public std::enable_sh
   // runs); the local fields the handler still wants go up again, with the
   // new change tag.
   void mergeRecord(ReadWriteTransaction&, const CloudRecord& remote);
+  // Queues every tied record whole (the record handler fills each object's
+  // every field), with the change tag it has: a server without the record
+  // takes it as new, one with another version of it answers a conflict and
+  // the usual merge follows.
+  void resendAll(ReadWriteTransaction&);
+
+  // The pauses of a record the server rejects.
+  static constexpr double kFirstHoldSeconds = 5;
+  static constexpr double kLongestHoldSeconds = 300;
+  // Records held back now (tests).
+  size_t heldCount();
 
   // The program's end: no upload starts any more.
   void stop();
@@ -160,8 +186,14 @@ class CloudSyncExtension final : public KeyValueExtension, public std::enable_sh
   void dropPendingSaves(ReadWriteTransaction& tx, const RecordID& id);
   void kick();
   void uploadNext();
-  void uploadFinished(const std::string& uuid, int64_t revision, const std::vector<CloudRecord>& saved,
-                      const CloudError& error);
+  // `sent`: the records of the change set that went (all but those held back).
+  void uploadFinished(const std::string& uuid, int64_t revision, const std::vector<RecordID>& sent, bool partial,
+                      const std::vector<CloudRecord>& saved, const CloudError& error);
+  // Holds back the records the server rejected; false when the error holds
+  // something else to answer (a conflict).
+  bool holdRejected(const std::vector<RecordID>& sent, const CloudError& error);
+  // Kicks the worker when the first held record's pause ends.
+  void scheduleHeldTry();
   void clearTransactionState();
 
   RecordHandler m_RecordHandler;
@@ -185,6 +217,12 @@ class CloudSyncExtension final : public KeyValueExtension, public std::enable_sh
   std::atomic<bool> m_Stopped{false};
   std::mutex m_StateLock;
   std::string m_InFlight;  // uuid of the change set being uploaded
+  struct Hold {
+    double until = 0;  // monotonic seconds
+    double pause = 0;
+  };
+  std::map<RecordID, Hold> m_Held;
+  TimerHandle m_HeldTimer;
   std::function<void(const Dict&)> m_InFlightHandler;
   SerialQueue m_Upload;
 };

@@ -316,16 +316,38 @@ std::optional<std::vector<CloudRecord>> documentsFromJson(const json& body, cons
   return out;
 }
 
+// Text of the server's for a message: control characters dropped, cut at
+// `bytes` on a character's boundary.
+std::string shortText(const std::string& text, size_t bytes = 160) {
+  std::string out;
+  for (unsigned char c : text)
+    if (c >= 0x20 && c != 0x7f) out += static_cast<char>(c);
+  if (!isText(Value(out))) return "?";
+  if (out.size() <= bytes) return out;
+  size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80) --end;
+  return out.substr(0, end) + "…";
+}
+
 std::optional<CouchWrites> writesFromJson(const json& body) {
   if (!body.is_array()) return std::nullopt;
   CouchWrites out;
   for (const json& row : body) {
     if (!row.is_object() || !row.contains("id") || !row["id"].is_string()) continue;
     const std::string name = row["id"].get<std::string>();
-    if (row.contains("rev") && row["rev"].is_string() && !row.contains("error"))
+    auto error = row.find("error");
+    if (row.contains("rev") && row["rev"].is_string() && error == row.end()) {
       out.written[name] = row["rev"].get<std::string>();
-    else
+    } else if (error != row.end() && error->is_string() && *error != "conflict") {
+      // Rejected for the server's own rules or limits: another try is
+      // rejected the same way until the server changes its mind.
+      std::string said = error->get<std::string>();
+      if (auto reason = row.find("reason"); reason != row.end() && reason->is_string())
+        said += ": " + reason->get<std::string>();
+      out.rejected[name] = shortText(said);
+    } else {
       out.refused.push_back(name);
+    }
   }
   return out;
 }
@@ -657,12 +679,26 @@ void CouchDatabase::runFetchChanges(const ZoneID& zone, const std::optional<Chan
     return h.completion(std::nullopt, false, CloudError::make(failCode, "injected after records"));
   bool more = static_cast<int>(changes->rows.size()) >= page;
   if (changes->pending) more = *changes->pending > 0;
-  // More to come from where this page began: asked again, the server would
-  // answer the same page for ever.
-  if (more && changes->lastSeq == since)
+  // More to come from where this page began, from a sequence an earlier
+  // page of this run passed, or with nothing on this page: asked again, the
+  // server would answer pages for ever.
+  if (goesRound(db, since, changes->lastSeq, more) || (more && changes->rows.empty()))
     return h.completion(std::nullopt, false,
                         CloudError::make(kServiceUnavailable, "the cloud server's changes do not move on"));
   h.completion(makeCouchToken(*instance, changes->lastSeqJson), more, {});
+}
+
+bool CouchDatabase::goesRound(const std::string& db, const std::string& since, const std::string& lastSeq, bool more) {
+  std::vector<std::string>& run = m_PageRuns[db];
+  // A fetch that does not follow the last page (from a stored token, from
+  // the beginning) starts a run.
+  if (run.empty() || run.back() != since) run.assign({since});
+  const bool round = more && std::find(run.begin(), run.end(), lastSeq) != run.end();
+  if (!more || round || run.size() > 100000)
+    run.clear();
+  else
+    run.push_back(lastSeq);
+  return round;
 }
 
 // ==================================================================== saves
@@ -798,6 +834,7 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
   } inFlight(*this);
   std::map<std::string, std::map<std::string, std::string>> written;  // database, name -> new rev
   std::vector<std::string> refused;
+  std::map<std::string, std::string> rejected;  // name -> what the server said
   for (const auto& [db, zone] : zones) {
     json docs = json::array();
     for (const auto& [d, doc] : writes)
@@ -817,17 +854,21 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
     }
     for (auto& [name, rev] : writes->written) written[db][name] = rev;
     refused.insert(refused.end(), writes->refused.begin(), writes->refused.end());
-    for (const json& doc : docs)
-      if (!written[db].count(doc["_id"].get<std::string>()) &&
-          std::find(refused.begin(), refused.end(), doc["_id"].get<std::string>()) == refused.end())
-        refused.push_back(doc["_id"].get<std::string>());
+    rejected.insert(writes->rejected.begin(), writes->rejected.end());
+    for (const json& doc : docs) {
+      const std::string name = doc["_id"].get<std::string>();
+      auto took = written.find(db);
+      if ((took == written.end() || !took->second.count(name)) && !rejected.count(name) &&
+          std::find(refused.begin(), refused.end(), name) == refused.end())
+        refused.push_back(name);
+    }
   }
   {
     std::lock_guard<std::mutex> lock(m_InjectLock);
     hook = m_AfterWrite;
   }
   if (hook) hook();
-  if (!error && refused.empty()) {
+  if (!error && refused.empty() && rejected.empty()) {
     {
       std::lock_guard<std::mutex> lock(m_OwnLock);
       if (m_OwnRevisions.size() > 100000) m_OwnRevisions.clear();
@@ -846,9 +887,11 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
     return;
   }
 
-  // Another device wrote one of them between the read and the write: the ones
-  // written go back to what they were, and the save fails whole.
+  // Another device wrote one of them between the read and the write, or the
+  // server rejected one: the ones written go back to what they were, and the
+  // save fails whole.
   for (auto& [db, revs] : written) {
+    if (revs.empty()) continue;
     json docs = json::array();
     for (const auto& [name, rev] : revs) {
       const json& before = current[db][name];
@@ -858,6 +901,28 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
     }
     Answer a = call("POST", db + "/_bulk_docs", json{{"docs", docs}}.dump());
     if (a.error) OV_LOG_WARN("cloud: a failed save could not be taken back: %s", a.error.message.c_str());
+  }
+  if (!rejected.empty()) {
+    // Fetching the server's versions would not help: the server's rules
+    // refuse this device's version, whatever it holds.
+    std::string told;
+    for (const auto& r : toSave)
+      if (auto it = rejected.find(r.recordID.recordName); it != rejected.end()) {
+        items.push_back({r.recordID.recordName, kServerRejectedRequest, std::nullopt});
+        if (told.empty()) told = r.recordID.recordName + ": " + it->second;
+      } else {
+        items.push_back({r.recordID.recordName, kBatchRequestFailed, std::nullopt});
+      }
+    for (const auto& id : toDelete)
+      if (auto it = rejected.find(id.recordName); it != rejected.end()) {
+        items.push_back({id.recordName, kServerRejectedRequest, std::nullopt});
+        if (told.empty()) told = id.recordName + ": " + it->second;
+      } else {
+        items.push_back({id.recordName, kBatchRequestFailed, std::nullopt});
+      }
+    saved.clear();
+    error = CloudError{kPartialFailure, "the cloud server rejected " + told, std::move(items)};
+    return;
   }
   std::vector<RecordID> conflicted;
   for (const auto& r : toSave)
@@ -992,6 +1057,7 @@ void CouchDatabase::watch(std::string db) {
   };
 
   std::optional<std::string> since;  // the last sequence known
+  std::vector<std::string> passed;   // the sequences the polls moved on from in this database (the last few)
   std::string instance;              // the identity of the database `since` is of
   bool recheck = false;              // after a fault: whether it is still that database
   bool tellOnAnchor = false;         // changes may have come while no sequence was known
@@ -1023,6 +1089,7 @@ void CouchDatabase::watch(std::string db) {
           if (since) tellOnAnchor = true;
           since = *seq;
           instance = current;
+          passed.clear();
         }
         recheck = false;
         if (tellOnAnchor) tell();
@@ -1049,7 +1116,12 @@ void CouchDatabase::watch(std::string db) {
                   "&since=" + escapeURL(*since),
               cut);
       auto changes = poll.status == 200 ? changesFromJson(poll.body, ZoneID{}) : std::nullopt;
-      if (changes && changes->lastSeq != *since) {
+      // A poll that ends on a sequence already passed goes round: a fault,
+      // or the worker would follow the circle as fast as the server answers.
+      const bool round = changes && std::find(passed.begin(), passed.end(), changes->lastSeq) != passed.end();
+      if (changes && !round && changes->lastSeq != *since) {
+        passed.push_back(*since);
+        if (passed.size() > 64) passed.erase(passed.begin());
         since = changes->lastSeq;
         // A change of a record, not one this database wrote itself.
         std::vector<std::string> unknown;
@@ -1064,8 +1136,8 @@ void CouchDatabase::watch(std::string db) {
             if (m_OwnRevisions.erase(key) == 0) elsewhere = true;
         }
         if (elsewhere) tell();
-      } else if (!changes && !poll.ranOut) {
-        // Down, refusing, gone (404) or answering nonsense.
+      } else if ((!changes && !poll.ranOut) || round) {
+        // Down, refusing, gone (404), answering nonsense or going round.
         fault = true;
         unreachable = poll.status == 0;
       }

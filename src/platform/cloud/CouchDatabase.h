@@ -24,12 +24,19 @@
 // of the wrong shape is skipped and logged, an answer that is not JSON, not
 // of the expected shape, nested deeper than kMaxAnswerDepth or holding more
 // than kMaxAnswerValues values fails the operation; a changes page that asks
-// for more without moving its sequence on fails the fetch.
+// for more without moving its sequence on, with no rows, or with a sequence
+// an earlier page of the same run of pages ended on (a cycle) fails the
+// fetch.
+//
+// A document the server rejects in a save (its validation function, its
+// size limit) fails the save whole with kPartialFailure, the item
+// kServerRejectedRequest and what the server said in the message.
 //
 // The live change worker takes the database's sequence when it starts and
 // polls the changes feed from the last sequence it knows: a poll that ends
 // with nothing new (the server's time-out, or the worker's own cut of a
-// server that holds the answer open) is no fault, polls start at least
+// server that holds the answer open) is no fault, a poll that ends on a
+// sequence the worker had already passed is one, polls start at least
 // kMinLivePollGap apart, and after a fault it catches up from that sequence
 // (or tells of a change when the database was made again meanwhile).
 //
@@ -131,6 +138,9 @@ class CouchDatabase final : public CloudDatabase {
                         std::vector<CloudRecord>& saved, std::vector<RecordID>& deleted, CloudError& error);
   void watch(std::string db);
   void stopWatching();
+  // Whether a changes page that asks for more ends where an earlier page of
+  // the same run of pages began or ended (the queue's own).
+  bool goesRound(const std::string& db, const std::string& since, const std::string& lastSeq, bool more);
 
   std::string m_Server;
   std::string m_User;
@@ -153,6 +163,9 @@ class CouchDatabase final : public CloudDatabase {
   int m_FailAfterCode = 0;
   std::function<void()> m_BeforeWrite;
   std::function<void()> m_AfterWrite;
+  // The sequences a run of pages of each database passed, from the one it
+  // began at (the queue's own).
+  std::map<std::string, std::vector<std::string>> m_PageRuns;
 
   // Revisions this database wrote ("database/name@rev"): the live change
   // worker does not tell of them.
@@ -207,10 +220,13 @@ std::optional<CouchChanges> readCouchChanges(const std::string& answer, const Zo
 // with a document of another shape, left out).
 std::optional<std::vector<CloudRecord>> readCouchDocuments(const std::string& answer, const ZoneID& zone);
 // A _bulk_docs answer: the new revision of each document written, by name,
-// and the names of those refused.
+// the names of those refused for a conflict (another device wrote them),
+// and those the server rejected for its own rules or limits ("forbidden",
+// "unauthorized", "too_large"), with what it said.
 struct CouchWrites {
   std::map<std::string, std::string> written;
   std::vector<std::string> refused;
+  std::map<std::string, std::string> rejected;
 };
 std::optional<CouchWrites> readCouchWrites(const std::string& answer);
 

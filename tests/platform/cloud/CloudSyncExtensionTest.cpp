@@ -13,6 +13,7 @@
 #include "platform/cloud/CloudSyncExtension.h"
 #include "platform/foundation/PropertyList.h"
 #include "support/TestSupport.h"
+#include "support/VirtualTime.h"
 
 using namespace cloudtest;
 
@@ -343,4 +344,43 @@ TEST(CloudChangeSet, RoundTripsAndRefusesWhatIsNotOne) {
     const std::string b = ov::PropertyList::serialize(bad, ov::PropertyList::Format::Binary);
     EXPECT_FALSE(CloudSyncExtension::decodeChangeSet(b.data(), b.size()));
   }
+}
+
+// One change set of three records, one of which the server's rules reject:
+// the other two go up at once, the rejected one stays in the change set,
+// held back without suspending anything, and goes up at a later try once
+// the server takes it; the handler hears the rejection once a try.
+TEST_F(CloudSyncExtensionTest, ARejectedRecordIsHeldBackAndTheRestOfItsChangeSetGoesUp) {
+  auto clock = ovtest::startVirtualTime();
+  const std::string db = CouchDatabase::databaseName(m_CloudUser, "orvane");
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, "n2", "n2 is closed"));
+  ASSERT_TRUE(m_Connection->readWrite([&](ReadWriteTransaction& tx) {
+    for (const char* key : {"n1", "n2", "n3"}) tx.setObject(std::make_shared<Item>(ov::Dict{{"a", 1}}), key, "Items");
+  }));
+  settle();
+  ASSERT_EQ(m_Errors.size(), 1u);
+  EXPECT_EQ(m_Errors[0].code, kServerRejectedRequest);
+  EXPECT_NE(m_Errors[0].message.find("n2 is closed"), std::string::npos) << m_Errors[0].message;
+  EXPECT_EQ(m_Ext->suspensionCount(), 0);
+  EXPECT_EQ(inCloud("n1").fields, (ov::Dict{{"a", 1}}));
+  EXPECT_EQ(inCloud("n3").fields, (ov::Dict{{"a", 1}}));
+  auto pending = m_Ext->pendingChangeSets();
+  ASSERT_EQ(pending.size(), 1u);
+  ASSERT_EQ(pending[0].recordIDsToSave.size(), 1u);
+  EXPECT_EQ(pending[0].recordIDsToSave[0].recordName, "n2");
+  EXPECT_EQ(m_Ext->heldCount(), 1u);
+
+  // Held: nothing is sent before the pause ends.
+  const int requests = m_Cloud->requestCount();
+  ovtest::advanceVirtualTime(*clock, CloudSyncExtension::kFirstHoldSeconds - 1, 0.5);
+  settle();
+  EXPECT_EQ(m_Cloud->requestCount(), requests);
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, "n2", ""));
+  ovtest::advanceVirtualTime(*clock, 2, 0.5);
+  settle();
+  EXPECT_TRUE(m_Ext->pendingChangeSets().empty());
+  EXPECT_EQ(m_Ext->heldCount(), 0u);
+  EXPECT_EQ(inCloud("n2").fields, (ov::Dict{{"a", 1}}));
+  EXPECT_EQ(m_Errors.size(), 1u);
+  ov::Clock::install(nullptr);
 }

@@ -130,6 +130,19 @@ class ScriptedCouch {
   std::unique_ptr<ovtest::LoopbackServer> m_Server;
 };
 
+// Fetches page after page as the synchronisation follows them (20 at most):
+// the error that ended them, the token of the last good page, the pages.
+CloudError followPages(CouchDatabase& cloud, std::optional<ChangeToken>& token, int& pages) {
+  pages = 0;
+  for (bool more = true; more && pages < 20; ++pages) {
+    Page p = fetchPage(cloud, kLiveZone, token);
+    if (p.error) return p.error;
+    token = p.token;
+    more = p.more;
+  }
+  return {};
+}
+
 // Counts what the worker tells, and waits for it.
 class Told {
  public:
@@ -313,19 +326,154 @@ TEST(CouchAnswerBounds, TooDeepTooLargeAndStuckAnswersFailTheFetch) {
     server.serve(db + "/_local/orvane-instance", instance, "application/json");
     server.serve(db + "/_changes", c.page, "application/json");
     CouchDatabase cloud(server.url(), "me");
-    // Page after page as the synchronisation follows them.
     std::optional<ChangeToken> token;
-    CloudError error;
     int pages = 0;
-    for (bool more = true; more && pages < 20; ++pages) {
-      Page p = fetchPage(cloud, kLiveZone, token);
-      error = p.error;
-      if (error) break;
-      token = p.token;
-      more = p.more;
-    }
+    const CloudError error = followPages(cloud, token, pages);
     EXPECT_EQ(error.code, c.code) << error.message;
     EXPECT_LE(pages, 2);
     EXPECT_LE(cloud.requestCount(), 4);
+  }
+}
+
+// Pages whose sequence goes round, whatever values it takes (numbers, opaque
+// text, a cycle of two or of three), or that move on with nothing on them
+// while asking for more, end the run of pages with a fault after a few pages
+// instead of being fetched for ever.
+TEST(CouchAnswerBounds, PagesWhoseSequenceGoesRoundFailTheFetch) {
+  const std::string db = "/" + CouchDatabase::databaseName("me", "orvane");
+  const std::string instance = R"({"_id":"_local/orvane-instance","_rev":"0-1","instance":"abc"})";
+  struct Case {
+    const char* what;
+    std::vector<std::string> round;  // the last_seq of each page in turn, as written
+  };
+  const Case cases[] = {
+      {"5, 3, 5, 3", {"5", "3"}},
+      {"opaque, two", {R"("5-g1AAAA")", R"("3-g1BBBB")"}},
+      {"three", {"7", "8", "9"}},
+      {"moving on with nothing", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ovtest::LoopbackServer server;
+    server.serve(db + "/_local/orvane-instance", instance, "application/json");
+    server.get(db + "/_changes", [&](const ovtest::WebRequest& r) {
+      const std::string since = r.param("since");
+      if (c.round.empty())  // each page one further on, none with a row
+        return ovtest::WebAnswer::content(
+            R"({"results":[],"last_seq":)" + std::to_string(std::atol(since.c_str()) + 1) + R"(,"pending":5})",
+            "application/json");
+      size_t next = 0;
+      for (size_t i = 0; i < c.round.size(); ++i)
+        if (c.round[i] == since || c.round[i] == "\"" + since + "\"") next = (i + 1) % c.round.size();
+      const std::string doc =
+          R"({"seq":)" + c.round[next] +
+          R"(,"id":"ATTR1","changes":[{"rev":"1-a"}],"doc":{"_id":"ATTR1","_rev":"1-a","recordType":"AttributedObject","fields":{}}})";
+      return ovtest::WebAnswer::content(
+          R"({"results":[)" + doc + R"(],"last_seq":)" + c.round[next] + R"(,"pending":1})", "application/json");
+    });
+    CouchDatabase cloud(server.url(), "me");
+    std::optional<ChangeToken> token;
+    int pages = 0;
+    const CloudError error = followPages(cloud, token, pages);
+    EXPECT_EQ(error.code, kServiceUnavailable) << error.message;
+    EXPECT_LE(pages, static_cast<int>(c.round.size()) + 1);
+    // And again from the token the last good page left: as few pages.
+    const int before = cloud.requestCount();
+    for (int again = 0; again < 20; ++again) {
+      Page p = fetchPage(cloud, kLiveZone, token);
+      if (p.error) break;
+      token = p.token;
+    }
+    EXPECT_LE(cloud.requestCount() - before, 2 * (static_cast<int>(c.round.size()) + 2));
+  }
+}
+
+// A live-change feed whose sequence goes round (5, 3, 5 ...) is a fault: the
+// worker pauses longer and longer instead of polling, and telling, once a
+// second for as long as the program runs.
+TEST(CouchLiveChange, AFeedThatGoesRoundIsPolledWithAGrowingPause) {
+  const std::string db = "/" + CouchDatabase::databaseName("me", "orvane");
+  ovtest::LoopbackServer server;
+  server.serve(db, R"({"db_name":"x","update_seq":3})", "application/json");
+  server.serve(db + "/_local/orvane-instance", R"({"_id":"_local/orvane-instance","_rev":"0-1","instance":"abc"})",
+               "application/json");
+  std::atomic<int> polls{0};
+  server.get(db + "/_changes", [&](const ovtest::WebRequest& r) {
+    ++polls;
+    const std::string next = r.param("since") == "5" ? "3" : "5";
+    return ovtest::WebAnswer::content(R"({"results":[{"seq":)" + next + R"(,"id":"ATTR)" + next +
+                                          R"(","changes":[{"rev":"1-)" + next + R"("}]}],"last_seq":)" + next + "}",
+                                      "application/json");
+  });
+  CouchDatabase watcher(server.url(), "me");
+  watcher.setLivePollSeconds(1);
+  Told told;
+  watcher.subscribe(kLiveZone, told.callback());
+  std::this_thread::sleep_for(std::chrono::seconds(16));
+  watcher.cancelAll();
+  EXPECT_GE(polls.load(), 3) << "the worker stopped";
+  EXPECT_LE(polls.load(), 11) << "polled round and round";
+  EXPECT_LE(told.count(), 6) << "told round and round";
+}
+
+// A save whose _bulk_docs answer rejects a document for the server's rules
+// or limits fails whole with the document's item kServerRejectedRequest and
+// what the server said, short and on one line; the document written beside
+// it is taken back, and no empty request is sent. A conflict stays a
+// conflict.
+TEST(CouchRejectedDocuments, EachKindOfRejectionFailsTheSaveWithWhatTheServerSaid) {
+  const std::string db = "/" + CouchDatabase::databaseName("me", "orvane");
+  struct Case {
+    const char* what;
+    std::string row;  // the answer's row for ATTR2
+    int item;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"forbidden", R"({"id":"ATTR2","error":"forbidden","reason":"only admins may write"})", kServerRejectedRequest,
+       "forbidden: only admins may write"},
+      {"unauthorized", R"({"id":"ATTR2","error":"unauthorized","reason":"you are not a member"})",
+       kServerRejectedRequest, "unauthorized: you are not a member"},
+      {"too large", R"({"id":"ATTR2","error":"too_large","reason":"Document too large\nx"})", kServerRejectedRequest,
+       "too_large: Document too largex"},
+      {"a long reason", R"({"id":"ATTR2","error":"forbidden","reason":")" + std::string(5000, 'x') + R"("})",
+       kServerRejectedRequest, "forbidden: xxx"},
+      {"a conflict", R"({"id":"ATTR2","error":"conflict","reason":"Document update conflict."})", kServerRecordChanged,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ovtest::LoopbackServer server;
+    std::mutex lock;
+    std::vector<std::string> posts;
+    server.any(db + "/_all_docs", [](const ovtest::WebRequest&) {
+      return ovtest::WebAnswer::content(
+          R"({"rows":[{"key":"ATTR1","error":"not_found"},{"key":"ATTR2","error":"not_found"}]})", "application/json");
+    });
+    server.any(db + "/_bulk_docs", [&](const ovtest::WebRequest& r) {
+      std::lock_guard<std::mutex> guard(lock);
+      posts.push_back(r.body);
+      ovtest::WebAnswer a =
+          ovtest::WebAnswer::content(posts.size() == 1 ? R"([{"ok":true,"id":"ATTR1","rev":"1-a"},)" + c.row + "]"
+                                                       : R"([{"ok":true,"id":"ATTR1","rev":"2-b"}])",
+                                     "application/json");
+      a.status = 201;
+      return a;
+    });
+    CouchDatabase cloud(server.url(), "me");
+    Saved s = save(cloud, {record("ATTR1", {{"m_Favorite", 1}}), record("ATTR2", {{"m_Favorite", 1}})});
+    ASSERT_EQ(s.error.code, kPartialFailure) << s.error.message;
+    ASSERT_EQ(s.error.items.size(), 2u);
+    for (const auto& item : s.error.items)
+      EXPECT_EQ(item.code, item.item == "ATTR2" ? c.item : kBatchRequestFailed) << item.item;
+    if (c.item == kServerRejectedRequest) {
+      EXPECT_NE(s.error.message.find(std::string("ATTR2: ") + c.said), std::string::npos) << s.error.message;
+      EXPECT_LT(s.error.message.size(), 240u);
+      EXPECT_EQ(s.error.message.find('\n'), std::string::npos);
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_EQ(posts.size(), 2u) << "the written document is taken back";
+    EXPECT_NE(posts[1].find("ATTR1"), std::string::npos);
+    for (const std::string& body : posts) EXPECT_EQ(body.find(R"("docs":[])"), std::string::npos) << "an empty post";
   }
 }
