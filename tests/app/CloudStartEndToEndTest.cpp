@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -357,10 +358,14 @@ class CountingCouch {
       if (r.method == "POST" && r.path.find("/_bulk_docs") != std::string::npos) ++m_Writes;
       ov::HttpClient http;
       ov::HttpRequest passed;
-      passed.url = ovtest::CouchServer::shared().url() + r.path + (r.query.empty() ? "" : "?" + r.query);
+      // A live poll is passed on with a timeout of a second, so that none is
+      // still waiting for the server when the test ends.
+      static const std::regex longWait("timeout=[0-9]+");
+      const std::string query = std::regex_replace(r.query, longWait, "timeout=1000");
+      passed.url = ovtest::CouchServer::shared().url() + r.path + (query.empty() ? "" : "?" + query);
       passed.method = r.method;
       passed.body = r.body;
-      passed.totalTimeout = 60;
+      passed.totalTimeout = 5;  // nothing waits longer than the live poll shortened here
       const ov::HttpResponse a = http.send(passed);
       ovtest::WebAnswer answer =
           ovtest::WebAnswer::content(std::string(a.body.begin(), a.body.end()), "application/json");
@@ -396,19 +401,19 @@ TEST(CloudWindowStart, ARejectingServerIsAskedAFewTimesAMinute) {
   ovtest::XServer x("1280x1024x24");
   ASSERT_TRUE(x.running()) << x.error();
   WindowStartProgram program(OV_ORVANE_BINARY, home, x.display(), {"--size", "320x240"});
-  ASSERT_GE(pollWhile(
-                program, [&] { return counting.writes() >= 1; }, 60),
-            0)
-      << readWhole(home + "/err.txt");
+  const double toFirst = pollWhile(
+      program, [&] { return counting.writes() >= 1; }, 60);
+  ASSERT_GE(toFirst, 0) << readWhole(home + "/err.txt");
+  std::printf("[ note ] the first write came %.1f s after the start\n", toFirst);
   const auto first = std::chrono::steady_clock::now();
+  // Offered again after 5 and 15 s (then 35 s, 75 s...): three writes in
+  // the first 25 s with the first; a loop sends hundreds.
   pollWhile(
-      program, [] { return false; }, 60);
-  const int minute = counting.writes();
-  std::printf("[ note ] a rejecting server got %d writes in the minute after the first (%.0f s)\n", minute,
-              secondsSince(first));
-  // Offered after 5, 15 and 35 s: four writes with the first.
-  EXPECT_LE(minute, 6) << "offered in a loop";
-  EXPECT_GE(minute, 2) << "never offered again";
+      program, [] { return false; }, 25);
+  const int writes = counting.writes();
+  std::printf("[ note ] a rejecting server got %d writes in the %.0f s after the first\n", writes, secondsSince(first));
+  EXPECT_LE(writes, 4) << "offered in a loop";
+  EXPECT_GE(writes, 2) << "never offered again";
   EXPECT_FALSE(serverHoldsFavourite(user));
   ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, m42, ""));
   const double took = pollWhile(
