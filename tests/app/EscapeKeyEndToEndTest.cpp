@@ -37,17 +37,6 @@ using menurows::menus;
 
 namespace {
 
-// The key down and up on the window, a frame apart, as the window's events give it.
-void pressKey(ShellHarness& shell, int key) {
-  for (auto kind : {ov::SurfaceEvent::Kind::Key, ov::SurfaceEvent::Kind::KeyUp}) {
-    ov::SurfaceEvent e;
-    e.kind = kind;
-    e.key = key;
-    shell.shell().surface().queueEvent(e);
-    shell.frames();
-  }
-}
-
 bool onScreen(const ov::kit::View& v) {
   for (const ov::kit::View* p = &v; p; p = p->superview())
     if (p->isHidden() || p->presentedAlpha() <= 0.01f) return false;
@@ -90,7 +79,7 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     ASSERT_NE(popup, nullptr) << "M42 picked";
     std::shared_ptr<ov::kit::View> popupView = popup->getView();
     ASSERT_TRUE(onScreen(*popupView));
-    pressKey(shell, SDLK_ESCAPE);
+    shell.pressKey(SDLK_ESCAPE);
     shell.frames(60);
     EXPECT_FALSE(onScreen(*popupView)) << "the popup closed";
     EXPECT_EQ(picks->getNumberOfPickedObjects(), 0) << "as its close button does, the pick goes";
@@ -98,7 +87,7 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     // The main menu.
     auto main = menurows::openMainMenu(shell);
     ASSERT_TRUE(main);
-    pressKey(shell, SDLK_ESCAPE);
+    shell.pressKey(SDLK_ESCAPE);
     shell.frames(40);
     EXPECT_FALSE(main->isShown()) << "the menu closed";
     EXPECT_FALSE(OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::ToolbarMenus)) << "as its title's cross does";
@@ -107,7 +96,7 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     const std::shared_ptr<RNBlurModalView> alert = OVError::alert(std::nullopt, "A message", "OK");
     shell.frames(40);
     ASSERT_TRUE(alert && onScreen(*alert));
-    pressKey(shell, SDLK_ESCAPE);
+    shell.pressKey(SDLK_ESCAPE);
     shell.frames(60);
     EXPECT_FALSE(onScreen(*alert)) << "the alert closed";
 
@@ -130,12 +119,12 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
       pane = panes->sharedWindow()->getDraggableView();
     }
     ASSERT_TRUE(onScreen(*pane));
-    pressKey(shell, SDLK_ESCAPE);
+    shell.pressKey(SDLK_ESCAPE);
     shell.frames(60);
     EXPECT_FALSE(onScreen(*pane)) << "the pane closed first";
     if (c.phone) EXPECT_EQ(nav->viewControllers().size(), 1u) << "back on the sky";
     EXPECT_TRUE(onScreen(*popupView)) << "the popup under it stays";
-    pressKey(shell, SDLK_ESCAPE);
+    shell.pressKey(SDLK_ESCAPE);
     shell.frames(60);
     EXPECT_FALSE(onScreen(*popupView)) << "then the popup";
 
@@ -149,14 +138,14 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     const std::shared_ptr<ov::kit::View> displayScreen = settings->topViewController()->view();
     ASSERT_TRUE(onScreen(*displayScreen));
     keepPicture(shell.picture(), std::string("escape-settings-display-") + (c.phone ? "phone" : "wide") + ".png");
-    pressKey(shell, SDLK_ESCAPE);
+    shell.pressKey(SDLK_ESCAPE);
     shell.frames(60);
     keepPicture(shell.picture(), std::string("escape-settings-after-") + (c.phone ? "phone" : "wide") + ".png");
     EXPECT_FALSE(onScreen(*displayScreen)) << "Display left";
     if (c.phone) {
       EXPECT_EQ(settings->topViewController().get(), topics) << "one screen back: the topics";
       EXPECT_TRUE(onScreen(*topics->view()));
-      pressKey(shell, SDLK_ESCAPE);
+      shell.pressKey(SDLK_ESCAPE);
       shell.frames(60);
       EXPECT_EQ(nav->viewControllers().size(), 1u) << "then the sky";
     }
