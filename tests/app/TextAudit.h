@@ -96,10 +96,15 @@ class Walk {
       t.color.alpha *= alpha;
       const ov::kit::Size full = l->numberOfLines() == 1 ? ov::kit::measureText(l->text(), l->font(), 0, 1, false)
                                                          : l->textSize(l->bounds().width);
-      // A line that may shrink is cut only when even its smallest size is too wide.
-      const float least = l->adjustsFontSizeToFitWidth() ? std::max(l->minimumScaleFactor(), 0.01f) : 1.0f;
+      // A line that may shrink is cut when, at the size it is drawn (its
+      // smallest at most), it is still too wide: measured at that size, as
+      // text widths do not scale exactly with the size.
+      const bool shrinks = l->adjustsFontSizeToFitWidth() && l->numberOfLines() == 1;
       const float scale = l->font().size > 0 ? l->drawnFontSize() / l->font().size : 1.0f;
-      t.cut = full.width * least > l->bounds().width + 0.5f || full.height * scale > l->bounds().height + 1.5f;
+      ov::kit::Font drawnFont = l->font();
+      drawnFont.size = l->drawnFontSize();
+      const float wide = shrinks ? ov::kit::measureText(l->text(), drawnFont, 0, 1, false).width : full.width;
+      t.cut = wide > l->bounds().width + 0.5f || full.height * scale > l->bounds().height + 1.5f;
       t.box = placeText(*l, {std::min(full.width * scale, l->bounds().width), full.height * scale}, l->alignment());
       t.row = row;
       texts.push_back(t);
