@@ -43,24 +43,6 @@ bool onScreen(const ov::kit::View& v) {
   return v.isDescendantOf(ov::kit::Screen::main().rootView().get());
 }
 
-// M42 in the middle of a 4-degree deep-sky chart, held until its popup shows.
-OVInfoPickPopup* pickM42(ShellHarness& shell) {
-  shell.deepSkyChart();
-  OVViewpointManager& viewpoints = OVViewpointManager::getObject();
-  viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);
-  viewpoints.aimAtRADec(nullptr, 0, J2000RaDec{m42::kRA, m42::kDec + 1.0 * kRadiansPerDegree}, 0, false, false);
-  shell.frames(3);
-  float w = 0, h = 0;
-  getScreenSize(w, h);
-  const std::optional<ShellHarness::Point> at = m42::whereTheFramePuts(m42::kRA, m42::kDec, h);
-  if (!at) return nullptr;
-  shell.finger().longPressAt({at->x, at->y}, 0.5);
-  shell.frames(90);
-  OVPickManager* picks = OVPickManager::existing();
-  if (!picks || picks->getNumberOfPickedObjects() != 1) return nullptr;
-  return dynamic_cast<OVInfoPickPopup*>(picks->pickedObjects()[0]->popup());
-}
-
 }  // namespace
 
 TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
@@ -75,7 +57,7 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     ASSERT_TRUE(picks);
 
     // A pick popup.
-    OVInfoPickPopup* popup = pickM42(shell);
+    OVInfoPickPopup* popup = m42::pick(shell);
     ASSERT_NE(popup, nullptr) << "M42 picked";
     std::shared_ptr<ov::kit::View> popupView = popup->getView();
     ASSERT_TRUE(onScreen(*popupView));
@@ -103,7 +85,7 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     // A window over a popup: the pane the popup's info button opens (a
     // window on the tablet; the phone pushes it on its navigation, and
     // Escape goes back one screen as the bar's Back does).
-    popup = pickM42(shell);
+    popup = m42::pick(shell);
     ASSERT_NE(popup, nullptr);
     popupView = popup->getView();
     EXPECT_TRUE(shell.finger().tap(popup->sidebar().infoButton()));

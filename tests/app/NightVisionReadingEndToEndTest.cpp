@@ -153,21 +153,8 @@ void readEveryScreen(ShellHarness& shell, NightReader& reader) {
   closeAll(shell);
 
   // A pick's popup and the pane its Info opens.
-  shell.deepSkyChart();
-  OVViewpointManager& viewpoints = OVViewpointManager::getObject();
-  viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);
-  viewpoints.aimAtRADec(nullptr, 0, J2000RaDec{m42::kRA, m42::kDec + 1.0 * kRadiansPerDegree}, 0, false, false);
-  shell.frames(3);
-  float w = 0, h = 0;
-  getScreenSize(w, h);
-  const std::optional<ShellHarness::Point> at = m42::whereTheFramePuts(m42::kRA, m42::kDec, h);
-  ASSERT_TRUE(at);
-  shell.finger().longPressAt({at->x, at->y}, 0.5);
-  shell.frames(90);
-  OVPickManager* picks = OVPickManager::existing();
-  ASSERT_TRUE(picks && picks->getNumberOfPickedObjects() == 1);
-  auto* popup = dynamic_cast<OVInfoPickPopup*>(picks->pickedObjects()[0]->popup());
-  ASSERT_NE(popup, nullptr);
+  OVInfoPickPopup* popup = m42::pick(shell);
+  ASSERT_NE(popup, nullptr) << "M42 picked";
   reader.read("M42's popup");
   EXPECT_TRUE(shell.finger().tap(popup->sidebar().infoButton()));
   shell.frames(40);
