@@ -227,18 +227,15 @@ inline std::vector<std::string> problems(const ov::Image& picture, double least 
   return found;
 }
 
-}  // namespace texttest
-
-namespace texttest {
-
-// A text or a control as the eye meets it in the picture: its brightest
-// pixel (by luminance) against the commonest colour around it. For what a
+// A text or a control as the eye meets it in the picture: its pixel that
+// stands out most (light on dark or dark on light) against the commonest
+// colour around it. For what a
 // whole-screen filter changes after the kit drew (night vision), where the
 // kit's own colours say nothing.
 struct Reading {
   std::string what;
   double ratio = 0;
-  Color brightest, ground;
+  Color brightest, ground;  // brightest: that pixel
 };
 
 inline Color colourOf(const ov::Image& picture, int x, int y) {
