@@ -296,7 +296,8 @@ def main():
     blue, red, black = (40, 70, 110), (110, 12, 12), (16, 16, 18)
     art = {
         "blue_flat.png": (32, 32, flat((52, 88, 128))),
-        "red_flat.png": (32, 32, flat((96, 0, 0))),
+        # Night vision's bars: a red-black their full-red titles read on at 4.5:1.
+        "red_flat.png": (32, 32, flat((26, 0, 0))),
         "blue_gradient3.png": (32, 44, vertical_gradient((92, 138, 180), (30, 60, 98), 44)),
         "norm_seg_button_center_red2.png": (32, 44, vertical_gradient((150, 20, 20), (70, 0, 0), 44)),
         "check-accessory-blue.png": (24, 24, check((93, 193, 228))),

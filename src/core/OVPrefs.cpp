@@ -476,8 +476,9 @@ std::optional<OVColor> OVPrefs::getColor(OVPrefsColorID id) const {
   using C = OVColor;
   static const C steelBlue = C::rgba(0.35f, 0.49f, 0.588f, 1), darkSteel = C::rgba(0.21f, 0.294f, 0.42f, 1),
                  deepBlue = C::rgba(0.098f, 0.182f, 0.266f, 1), skyBlue = C::rgba(0.364f, 0.756f, 0.896f, 1),
-                 darkRed = C::rgba(0.35f, 0, 0, 1), midRed = C::rgba(0.65f, 0, 0, 1), lightGrey = C::grey(0.6f),
-                 grey = C::grey(0.4f), darkGrey = C::grey(0.25f), veil = C::rgba(0, 0, 0, 0.4f),
+                 darkRed = C::rgba(0.35f, 0, 0, 1), nightGround = C::rgba(0.1f, 0, 0, 1),
+                 midRed = C::rgba(0.65f, 0, 0, 1), lightGrey = C::grey(0.6f), grey = C::grey(0.4f),
+                 darkGrey = C::grey(0.25f), veil = C::rgba(0, 0, 0, 0.4f),
                  paleCyanGlass = C::rgba(0.6f, 0.8f, 0.8f, 0.1f), cyan = C::rgba(0.2f, 1, 1, 1),
                  violet = C::rgba(0.75f, 0.2f, 0.9f, 0.8f), faintViolet = C::rgba(0.75f, 0.2f, 0.9f, 0.4f),
                  nightBlueGlass = C::rgba(0.1f, 0.2f, 0.3f, 0.55f), azure = C::rgba(0, 0.5f, 1, 1),
@@ -490,7 +491,8 @@ std::optional<OVColor> OVPrefs::getColor(OVPrefsColorID id) const {
   auto pick = [night](const C& normal, const C& nv) { return std::optional<C>(night ? nv : normal); };
   switch (id) {
     // clang-format off
-    case 1: case 7: case 12: case 19: return pick(steelBlue, darkRed);
+    case 7: case 12: case 19: return pick(steelBlue, darkRed);
+    case 1: return pick(steelBlue, nightGround);  // the panes' bars: their full-red titles read on it
     case 2: case 45: return clear;
     case 5: case 31: case 32: case 34: return pick(noisyBlue, black);
     case 8: case 48: case 54: case 55: return pick(steelBlue, red);
@@ -503,10 +505,12 @@ std::optional<OVColor> OVPrefs::getColor(OVPrefsColorID id) const {
       if (m_PrefSettings->isOn(TranslucentWindows)) return veil;
       if (!night && isIPad()) return std::nullopt;
       return black;
+    // Texts and marks: night vision's are full red, the least that reads at
+    // 4.5:1 on its red-black grounds.
     case 14:
     case 21:
     case 23:
-    case 57: return pick(steelBlue, midRed);
+    case 57: return pick(steelBlue, red);
     case 16:
     case 17: return pick(cyan, red);
     case 24:
@@ -559,13 +563,17 @@ void OVPrefs::getColor(int id, float& r, float& g, float& b, float& a) const {
       {{0.4f, 0.8f, 1, 0}, {0.8f, 0.4f, 0, 0}},
       {{0.3f, 0.5f, 1, 0}, {1, 0, 0, 0}},
       {{0.5f, 0.4f, 1, 0}, {0.8f, 0.5f, 0, 0}},
-      {{0, 0.5f, 1, 0.15f}, {0.8f, 0.5f, 0, 0.15f}},
+      // 8: the chart's constellation names; at night in full red, as the other names.
+      {{0, 0.5f, 1, 0.15f}, {1, 0, 0, 1}},
       {{0.2f, 0.5f, 0.7f, 0.5f}, {0.8f, 0.5f, 0, 0}},
       {{0.3f, 0.1f, 1, 0.4f}, {0.8f, 0.5f, 0, 0.15f}},
       {{0.8f, 0.8f, 0.8f, 1}, {0.8f, 0.5f, 0, 0}},
       {{0.75f, 0.4f, 1, 0.4f}, {0.8f, 0.5f, 0, 0}},
-      {{0.5f, 0.7f, 1, 1}, {0.8f, 0.5f, 0, 0}},
-      {{0, 0.5f, 1, 0.5f}, {1, 0.3f, 0, 0.2f}},
+      // 13 and 14: the chart's body and star names. Night vision shows them
+      // in full red (they read at 4.5:1 on its dark ground only so; a clear
+      // colour left the bodies unnamed).
+      {{0.5f, 0.7f, 1, 1}, {1, 0, 0, 1}},
+      {{0, 0.5f, 1, 0.5f}, {1, 0, 0, 1}},
       {{1, 0.7f, 0.2f, 0.8f}, {1, 0, 0, 1}},
       {{0.2f, 0.3f, 1, 0.8f}, {0.8f, 0.25f, 0, 0}},
       {{0.2f, 0.2f, 0.3f, 0.2f}, {0.2f, 0.2f, 0.3f, 0.2f}},

@@ -41,14 +41,19 @@ const std::map<int, ThemeColor>& table() {
     m[18] = same(0.5f, 0.5f, 0.2f, 0.4f);
     m[19] = same(0.5f, 0.3f, 0.85f, 0.6f);
     m[20] = same(0.5f, 0, 0.85f, 1);
+    // Night vision: texts and the marks of controls are full red, grounds a
+    // red-black. In red alone nothing below full red reads at 4.5:1 even on
+    // black, and a red above 0.2 as ground lets no red read so on it.
     // The menus' and alerts' text: light enough to read at 4.5:1 on their navy.
-    m[22] = {0.72f, 0.85f, 1, 1, 0.6f};
+    m[22] = {0.72f, 0.85f, 1, 1, 1};
     m[23] = same(0.2f, 0.4f, 1, 0.75f);
     m[24] = same(0.94f, 0.82f, 1.01f, 0.2f);  // the blue really is above 1
     m[25] = same(0.2f, 0.2f, 0.2f, 0.5f);
-    m[26] = m[27] = m[50] = same(0.364f, 0.756f, 0.896f, 1);
-    m[28] = m[32] = m[49] = m[51] = {0.35f, 0.49f, 0.588f, 1, 0.65f};
-    m[29] = {0.21f, 0.294f, 0.42f, 1, 0.35f};
+    m[27] = m[50] = same(0.364f, 0.756f, 0.896f, 1);
+    m[26] = {0.364f, 0.756f, 0.896f, 1, 1};  // Search by Name's prompt, its buttons' titles and outlines
+    m[32] = m[51] = {0.35f, 0.49f, 0.588f, 1, 0.65f};
+    m[28] = m[49] = {0.35f, 0.49f, 0.588f, 1, 1};  // the controls' marks and the buttons' titles
+    m[29] = {0.21f, 0.294f, 0.42f, 1, 1};          // marks in rows
     m[30] = m[44] = same(0.098f, 0.182f, 0.266f, 1);
     m[31] = same(0.07f, 0.14f, 0.196f, 1);
     m[33] = same(0.7f, 0, 0, 1);
@@ -63,7 +68,7 @@ const std::map<int, ThemeColor>& table() {
     m[42] = same(0.25f, 0.82f, 0.3f, 0.3f);
     m[45] = same(0.4f, 0, 0.7f, 1);
     m[46] = {0, 0.1f, 0.175f, 0.75f, 0.1f};
-    m[47] = {0, 0.3f, 0.5f, 1, 0.2f};
+    m[47] = {0, 0.3f, 0.5f, 1, 0.12f};  // the menus' ground
     m[48] = same(0, 0, 0.7f, 1);
     m[52] = same(0.3f, 0.8f, 0.5f, 1);
     m[53] = same(0.24f, 0.63f, 1, 0.8f);

@@ -37,6 +37,10 @@ OVDataType fanKind(int dataType) {
   }
 }
 
+// The strength of the dimmed texts (the titles, "Tap here for more..."):
+// half by day; night vision's red reads at 4.5:1 only at full strength.
+float dimmed() { return OVPrefs::getObject().isOn(OVPrefFlag::NightVision) ? 1.0f : 0.5f; }
+
 }  // namespace
 
 OVDataFan::OVDataFan(ov::kit::View& parent, Rect frame, int colorID, float fontSize, int textWidth)
@@ -90,7 +94,7 @@ void OVDataFan::moreRow(int row, unsigned flags) {
   if (row < 0 || row >= kRows) return;
   if (flags & kTapForMore) {
     setRow(row, "", ov::localized("Tap here for more..."));
-    m_DataLabelArray[row]->setAlpha(0.5f);
+    m_DataLabelArray[row]->setAlpha(dimmed());
     m_TapForMoreLabel = m_DataLabelArray[row].get();
   } else {
     m_TapForMoreLabel = nullptr;
@@ -254,9 +258,9 @@ void OVDataFan::waterfall(int dataType, const SkyObject& object, float delay, fl
   for (int i = 0; i < kRows; ++i) {
     auto* t = m_TitleLabelArray[i].get();
     auto* v = m_DataLabelArray[i].get();
-    const float valueAlpha = v == m_TapForMoreLabel ? 0.5f : 1.0f;
-    ov::kit::animate(duration, i * delay, ov::kit::Curve::Linear, [t, v, valueAlpha] {
-      t->setAlpha(0.5f);
+    const float titleAlpha = dimmed(), valueAlpha = v == m_TapForMoreLabel ? titleAlpha : 1.0f;
+    ov::kit::animate(duration, i * delay, ov::kit::Curve::Linear, [t, v, titleAlpha, valueAlpha] {
+      t->setAlpha(titleAlpha);
       v->setAlpha(valueAlpha);
     });
   }

@@ -142,6 +142,9 @@ OVFindViewController::OVFindViewController() : m_Array(readFindList(findListName
   setTitle(ov::localized("Find"));
   OVConstFindViewController::getObject();
   OVAsterismFindViewController::getObject();
+  m_Observer.observe({OVNotificationName::nightvision}, [this](const ov::Notification&) {
+    if (m_View) fill(tableView());
+  });
 }
 
 void OVFindViewController::loadView() {
@@ -153,10 +156,14 @@ void OVFindViewController::loadView() {
   table->setDataSource(this);
   table->setDelegate(this);
   table->setRowHeight(kRowHeight);
-  table->setSeparatorColor(OVInfoStyle::ui(2, Color::white(0.3f)));
-  table->setBackgroundColor(OVInfoStyle::ui(5, Color::rgba(0.05f, 0.07f, 0.12f)));
   m_View = table;
-  table->reloadData();
+  fill(*table);
+}
+
+void OVFindViewController::fill(ov::kit::TableView& table) {
+  table.setSeparatorColor(OVInfoStyle::ui(2, Color::white(0.3f)));
+  table.setBackgroundColor(OVInfoStyle::ui(5, Color::rgba(0.05f, 0.07f, 0.12f)));
+  table.reloadData();
 }
 
 ov::kit::TableView& OVFindViewController::tableView() { return static_cast<ov::kit::TableView&>(*view()); }

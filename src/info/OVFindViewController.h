@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogue/ObjectRecord.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/kit/TableView.h"
 #include "ui/OVDraggableView.h"
 #include "ui/OVParentTableViewController.h"
@@ -54,5 +55,10 @@ class OVFindViewController : public OVParentTableViewController,
   void startDragging() override;
 
  private:
+  // The table's and the rows' colours, as night vision has them now.
+  void fill(ov::kit::TableView& table);
+
   std::vector<ov::Dict> m_Array;
+  // Night vision turned on or off: the rows take its colours.
+  ov::ObserverToken m_Observer;
 };

@@ -109,7 +109,6 @@ OVWhatsUpView::OVWhatsUpView(Rect frame) : ov::kit::View(frame) {
   // Read the table now, so the first draw does not wait for the file.
   OVWhatsUpObjectsBridge::getObject().getConstellations();
   m_HasShadow = m_ScreenIdiom == OVDeviceClassTablet;
-  m_NightVisionGradients = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   m_ShowGradient = true;
   setBackgroundColor(ov::kit::Color::black());
   createLunarPhaseView();
@@ -147,6 +146,7 @@ void OVWhatsUpView::draw(cairo_t* cr) const {
   m_Record.outlineSegments = m_Record.seamLifts = m_Record.starDots = m_Record.starNames = m_Record.constellationNames =
       m_Record.namesLeftOut = 0;
   m_Record.nameBoxes.clear();
+  m_Record.scaleBoxes.clear();
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   drawBackgroundAndMarkers(cr);
   if (m_ShowConstellations) drawConstellations(cr);
@@ -165,10 +165,13 @@ void OVWhatsUpView::drawBackgroundAndMarkers(cairo_t* cr) const {
     struct Stops {
       double a[4], b[4];
     };
-    const Stops sky = m_NightVisionGradients ? Stops{{0.1, 0, 0.05, 1}, {0.5, 0, 0.1, 1}}
-                                             : Stops{{0, 0.03, 0.1, 1}, {0.1, 0.3, 0.5, 1}};
-    const Stops ground = m_NightVisionGradients ? Stops{{0.1, 0, 0.05, 1}, {0.5, 0, 0.1, 1}}
-                                                : Stops{{0, 0.05, 0.05, 1}, {0, 0, 0.35, 1}};
+    // Night vision's ground (as it is now: the chart may have been made by
+    // day) stays dark enough (red 0.15 at most) for its full-red names to
+    // read at 4.5:1 down to the horizon.
+    const Stops sky =
+        night ? Stops{{0.03, 0, 0.015, 1}, {0.15, 0, 0.03, 1}} : Stops{{0, 0.03, 0.1, 1}, {0.1, 0.3, 0.5, 1}};
+    const Stops ground =
+        night ? Stops{{0.03, 0, 0.015, 1}, {0.15, 0, 0.03, 1}} : Stops{{0, 0.05, 0.05, 1}, {0, 0, 0.35, 1}};
     // Not extended beyond the stops: each band only between its two points.
     auto band = [&](const Stops& s, double y0, double y1) {
       cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
@@ -209,7 +212,7 @@ void OVWhatsUpView::drawBackgroundAndMarkers(cairo_t* cr) const {
   // Compass letters on the horizon, then the elevation labels at the right.
   const bool tablet = m_ScreenIdiom == OVDeviceClassTablet;
   const Font letters = Font::named("GillSans", tablet ? 25 : 15);
-  setUIColour(cr, night ? 39 : 43);
+  setUIColour(cr, night ? 10 : 43);  // night vision: full red
   struct Letter {
     const char* text;
     double azimuth;
@@ -221,6 +224,7 @@ void OVWhatsUpView::drawBackgroundAndMarkers(cairo_t* cr) const {
     float lx = 0, ly = 0;
     convertAzElToScreenCoords(static_cast<float>(l.azimuth / kDegreesPerRadian), 0, lx, ly);
     drawText(cr, ov::localized(l.text), letters, lx, ly + 4);
+    m_Record.scaleBoxes.push_back(textBox(ov::localized(l.text), letters, lx, ly + 4));
   }
   const Font small = Font::named("GillSans", tablet ? 16 : 10);
   float screenW = 0, screenH = 0;
@@ -231,6 +235,7 @@ void OVWhatsUpView::drawBackgroundAndMarkers(cairo_t* cr) const {
     convertAzElToScreenCoords(static_cast<float>(5 / kDegreesPerRadian),
                               static_cast<float>((e + 2) / kDegreesPerRadian), lx, ly);
     drawText(cr, std::to_string(e), small, screenW - 30, ly + (tablet ? 16 : 10));
+    m_Record.scaleBoxes.push_back(textBox(std::to_string(e), small, screenW - 30, ly + (tablet ? 16 : 10)));
   }
 }
 
@@ -332,10 +337,12 @@ void OVWhatsUpView::drawPlanets(cairo_t* cr) const {
     BodyMark mark{key, x, y, 0, false};
     if (key == "sun") {
       mark.side = 35;
+      // Night vision's glow is fainter: the full-red names near the Sun read on it.
+      const double glowAlpha = night ? 0.2 : 0.6;
       if (auto glare = icons.getDecorator("glare1"))
-        paintBitmap(cr, *glare, {x - 55, y - 55, 110, 110}, 0.6, CAIRO_OPERATOR_LIGHTEN);
+        paintBitmap(cr, *glare, {x - 55, y - 55, 110, 110}, glowAlpha, CAIRO_OPERATOR_LIGHTEN);
       if (auto glow = icons.getDecorator("glow"))
-        paintBitmap(cr, *glow, {x - 100, y - 100, 200, 200}, 0.6, CAIRO_OPERATOR_LIGHTEN);
+        paintBitmap(cr, *glow, {x - 100, y - 100, 200, 200}, glowAlpha, CAIRO_OPERATOR_LIGHTEN);
       if (body.image) paintBitmap(cr, *body.image, {x - 17.5f, y - 17.5f, 35, 35}, 0.35, CAIRO_OPERATOR_OVER);
       m_Glints.push_back({{x - 100, y - 100, 200, 200}, 100});
     } else if (key == "moon") {
@@ -450,8 +457,9 @@ void OVWhatsUpView::createDateTimeLocationDisplay() {
   m_DateTimeLocationDisplay =
       OVUtilsUI::createLabel({0, 0, 10, 10}, std::string(), size, 3, ov::kit::TextAlignment::Left, std::nullopt, false);
   m_DateTimeLocationDisplay->setBackgroundColor(ov::kit::Color::clear());
-  // Dimmed a little, still 4.5:1 or more on the chart in every state colour (0.6: 3.1:1).
-  m_DateTimeLocationDisplay->setAlpha(0.9f);
+  // Dimmed a little, still 4.5:1 or more on the chart in every state colour (0.6: 3.1:1);
+  // night vision's red reads so only at full strength.
+  m_DateTimeLocationDisplay->setAlpha(OVPrefs::getObject().isOn(OVPrefFlag::NightVision) ? 1.0f : 0.9f);
   m_DateTimeLocationDisplay->setClipsToBounds(false);
   m_BottomToolbar->addSubview(m_DateTimeLocationDisplay);
   setTime();

@@ -55,8 +55,9 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
     int starDots = 0;
     int starNames = 0;
     int constellationNames = 0;
-    std::vector<ov::kit::Rect> nameBoxes;  // every name drawn: stars, constellations, bodies
-    int namesLeftOut = 0;                  // names that would have lain under the Moon's phase
+    std::vector<ov::kit::Rect> nameBoxes;   // every name drawn: stars, constellations, bodies
+    int namesLeftOut = 0;                   // names that would have lain under the Moon's phase
+    std::vector<ov::kit::Rect> scaleBoxes;  // the compass letters and the elevation numbers
   };
 
   explicit OVWhatsUpView(ov::kit::Rect frame);
@@ -117,7 +118,6 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
   bool m_ShowDSOs = true;
   uint64_t m_WhatsUpFlags = kInitialFlags;
   bool m_ShowGradient = true;
-  bool m_NightVisionGradients = false;  // the gradients' colours, chosen once at creation
   bool m_HasShadow = false;
   // Whether the name may be drawn with its box's top left at (x, y): not over
   // the Moon's phase; a name drawn is recorded.

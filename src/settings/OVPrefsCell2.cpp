@@ -75,8 +75,9 @@ void OVPrefsCell2::setAccessory(int kind) {
   if (!m_AccImageView) {
     m_AccImageView = View::make<ImageView>(nullptr, Rect{0, 0, kAccessorySide, kAccessorySide});
     m_AccImageView->setTemplate(true);
-    m_AccImageView->setAlpha(0.5f);
   }
+  // Half strength by day; night vision's red reads only at full strength.
+  m_AccImageView->setAlpha(OVPrefs::getObject().isOn(OVPrefFlag::NightVision) ? 1.0f : 0.5f);
   // The mark follows the kind, also in a cell that showed another one before.
   m_AccImageView->setImage(accessoryImage(kind));
   m_AccImageView->setTintColor(OVSettingsStyle::themeColor(28));

@@ -37,39 +37,10 @@ using menurows::menus;
 
 namespace {
 
-// The key down and up on the window, a frame apart, as the window's events give it.
-void pressKey(ShellHarness& shell, int key) {
-  for (auto kind : {ov::SurfaceEvent::Kind::Key, ov::SurfaceEvent::Kind::KeyUp}) {
-    ov::SurfaceEvent e;
-    e.kind = kind;
-    e.key = key;
-    shell.shell().surface().queueEvent(e);
-    shell.frames();
-  }
-}
-
 bool onScreen(const ov::kit::View& v) {
   for (const ov::kit::View* p = &v; p; p = p->superview())
     if (p->isHidden() || p->presentedAlpha() <= 0.01f) return false;
   return v.isDescendantOf(ov::kit::Screen::main().rootView().get());
-}
-
-// M42 in the middle of a 4-degree deep-sky chart, held until its popup shows.
-OVInfoPickPopup* pickM42(ShellHarness& shell) {
-  shell.deepSkyChart();
-  OVViewpointManager& viewpoints = OVViewpointManager::getObject();
-  viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);
-  viewpoints.aimAtRADec(nullptr, 0, J2000RaDec{m42::kRA, m42::kDec + 1.0 * kRadiansPerDegree}, 0, false, false);
-  shell.frames(3);
-  float w = 0, h = 0;
-  getScreenSize(w, h);
-  const std::optional<ShellHarness::Point> at = m42::whereTheFramePuts(m42::kRA, m42::kDec, h);
-  if (!at) return nullptr;
-  shell.finger().longPressAt({at->x, at->y}, 0.5);
-  shell.frames(90);
-  OVPickManager* picks = OVPickManager::existing();
-  if (!picks || picks->getNumberOfPickedObjects() != 1) return nullptr;
-  return dynamic_cast<OVInfoPickPopup*>(picks->pickedObjects()[0]->popup());
 }
 
 }  // namespace
@@ -86,11 +57,11 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     ASSERT_TRUE(picks);
 
     // A pick popup.
-    OVInfoPickPopup* popup = pickM42(shell);
+    OVInfoPickPopup* popup = m42::pick(shell);
     ASSERT_NE(popup, nullptr) << "M42 picked";
     std::shared_ptr<ov::kit::View> popupView = popup->getView();
     ASSERT_TRUE(onScreen(*popupView));
-    pressKey(shell, SDLK_ESCAPE);
+    shell.pressKey(SDLK_ESCAPE);
     shell.frames(60);
     EXPECT_FALSE(onScreen(*popupView)) << "the popup closed";
     EXPECT_EQ(picks->getNumberOfPickedObjects(), 0) << "as its close button does, the pick goes";
@@ -98,7 +69,7 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     // The main menu.
     auto main = menurows::openMainMenu(shell);
     ASSERT_TRUE(main);
-    pressKey(shell, SDLK_ESCAPE);
+    shell.pressKey(SDLK_ESCAPE);
     shell.frames(40);
     EXPECT_FALSE(main->isShown()) << "the menu closed";
     EXPECT_FALSE(OVPrefs::getObject().isOnIgnoringClear(OVPrefFlag::ToolbarMenus)) << "as its title's cross does";
@@ -107,14 +78,14 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     const std::shared_ptr<RNBlurModalView> alert = OVError::alert(std::nullopt, "A message", "OK");
     shell.frames(40);
     ASSERT_TRUE(alert && onScreen(*alert));
-    pressKey(shell, SDLK_ESCAPE);
+    shell.pressKey(SDLK_ESCAPE);
     shell.frames(60);
     EXPECT_FALSE(onScreen(*alert)) << "the alert closed";
 
     // A window over a popup: the pane the popup's info button opens (a
     // window on the tablet; the phone pushes it on its navigation, and
     // Escape goes back one screen as the bar's Back does).
-    popup = pickM42(shell);
+    popup = m42::pick(shell);
     ASSERT_NE(popup, nullptr);
     popupView = popup->getView();
     EXPECT_TRUE(shell.finger().tap(popup->sidebar().infoButton()));
@@ -130,12 +101,12 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
       pane = panes->sharedWindow()->getDraggableView();
     }
     ASSERT_TRUE(onScreen(*pane));
-    pressKey(shell, SDLK_ESCAPE);
+    shell.pressKey(SDLK_ESCAPE);
     shell.frames(60);
     EXPECT_FALSE(onScreen(*pane)) << "the pane closed first";
     if (c.phone) EXPECT_EQ(nav->viewControllers().size(), 1u) << "back on the sky";
     EXPECT_TRUE(onScreen(*popupView)) << "the popup under it stays";
-    pressKey(shell, SDLK_ESCAPE);
+    shell.pressKey(SDLK_ESCAPE);
     shell.frames(60);
     EXPECT_FALSE(onScreen(*popupView)) << "then the popup";
 
@@ -149,14 +120,14 @@ TEST(EscapeKeyEndToEnd, EscapeClosesTheTopmostPopupMenuOrWindow) {
     const std::shared_ptr<ov::kit::View> displayScreen = settings->topViewController()->view();
     ASSERT_TRUE(onScreen(*displayScreen));
     keepPicture(shell.picture(), std::string("escape-settings-display-") + (c.phone ? "phone" : "wide") + ".png");
-    pressKey(shell, SDLK_ESCAPE);
+    shell.pressKey(SDLK_ESCAPE);
     shell.frames(60);
     keepPicture(shell.picture(), std::string("escape-settings-after-") + (c.phone ? "phone" : "wide") + ".png");
     EXPECT_FALSE(onScreen(*displayScreen)) << "Display left";
     if (c.phone) {
       EXPECT_EQ(settings->topViewController().get(), topics) << "one screen back: the topics";
       EXPECT_TRUE(onScreen(*topics->view()));
-      pressKey(shell, SDLK_ESCAPE);
+      shell.pressKey(SDLK_ESCAPE);
       shell.frames(60);
       EXPECT_EQ(nav->viewControllers().size(), 1u) << "then the sky";
     }

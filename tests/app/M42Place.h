@@ -8,9 +8,13 @@
 #include "ShellHarness.h"
 #include "astro/OVAstroTransforms.h"
 #include "astro/Units.h"
+#include "core/OVState.h"
 #include "gfx/MATRIX.h"
+#include "info/OVInfoPickPopup.h"
 #include "skyview/OVPickHighlightCursor.h"
+#include "skyview/OVPickManager.h"
 #include "skyview/OVSkyviewES2.h"
+#include "skyview/OVViewpointManager.h"
 
 namespace m42 {
 
@@ -34,6 +38,25 @@ inline std::optional<ShellHarness::Point> whereTheFramePuts(double ra, double de
   matrixTransformVectorD(clip, eye, visual.projection);
   if (!(clip[3] > 0)) return std::nullopt;
   return ShellHarness::Point{static_cast<float>(sx), static_cast<float>(height - sy)};
+}
+
+// M42 in the middle of a 4-degree deep-sky chart, held where the frame puts
+// it until its popup shows; the popup (nothing when the pick failed).
+inline OVInfoPickPopup* pick(ShellHarness& shell) {
+  shell.deepSkyChart();
+  OVViewpointManager& viewpoints = OVViewpointManager::getObject();
+  viewpoints.setFOV(OVViewpointManager::kCurrentViewpoint, 1, 4.0 * kRadiansPerDegree);
+  viewpoints.aimAtRADec(nullptr, 0, J2000RaDec{kRA, kDec + 1.0 * kRadiansPerDegree}, 0, false, false);
+  shell.frames(3);
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  const std::optional<ShellHarness::Point> at = whereTheFramePuts(kRA, kDec, h);
+  if (!at) return nullptr;
+  shell.finger().longPressAt({at->x, at->y}, 0.5);
+  shell.frames(90);
+  OVPickManager* picks = OVPickManager::existing();
+  if (!picks || picks->getNumberOfPickedObjects() != 1) return nullptr;
+  return dynamic_cast<OVInfoPickPopup*>(picks->pickedObjects()[0]->popup());
 }
 
 }  // namespace m42

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL_keycode.h>
+
 #include "ShellHarness.h"
+#include "core/FlatPillButton.h"
+#include "core/RNBlurModalView.h"
+#include "settings/OVPrefsViewController.h"
 #include "core/OVPrefsManager.h"
 #include "platform/kit/Screen.h"
 #include "settings/OVPrefsTopicViewController.h"
@@ -143,6 +148,45 @@ inline OVPrefsTopicViewController* openSettingsTopic(ShellHarness& shell, const 
     return nullptr;
   }
   return topics;
+}
+
+// The themed question shown now (a visible RNBlurModalView), or none.
+inline RNBlurModalView* shownQuestion(ov::kit::View& v) {
+  if (v.isHidden()) return nullptr;
+  if (auto* m = dynamic_cast<RNBlurModalView*>(&v); m && m->isVisible()) return m;
+  for (const auto& s : v.subviews())
+    if (auto* m = shownQuestion(*s)) return m;
+  return nullptr;
+}
+
+// Main menu > Settings > Display > Night Vision, tapped where they show, the
+// restart question answered "No", Back, and Escape until the sky shows: night
+// vision on without a restart (false, with a failure, when a step fails).
+inline bool nightVisionFromDisplay(ShellHarness& shell) {
+  OVPrefsTopicViewController* topics = openSettingsTopic(shell, "Display");
+  if (!topics || !topics->navigationController()) return false;
+  auto* display = dynamic_cast<OVPrefsViewController*>(topics->navigationController()->topViewController().get());
+  if (!display) {
+    ADD_FAILURE() << "Display did not show";
+    return false;
+  }
+  if (!shell.tapRow(display->tableView(), {0, rowOf(*display, "nightvision")})) return false;
+  shell.frames(30);
+  RNBlurModalView* question = shownQuestion(*ov::kit::Screen::main().rootView());
+  if (!question || !question->button2()) {
+    ADD_FAILURE() << "no restart question";
+    return false;
+  }
+  shell.finger().tap(*question->button2());
+  shell.frames(40);
+  // Back to the topics (the window opens again where it was left), then closed.
+  shell.finger().tap(topics->navigationController()->backButton());
+  shell.frames(40);
+  for (int i = 0; i < 3; ++i) {
+    shell.pressKey(SDLK_ESCAPE);
+    shell.frames(40);
+  }
+  return true;
 }
 
 }  // namespace menurows

@@ -108,14 +108,6 @@ int litPixels(const ov::Image& picture, const std::vector<Rect>& strips) {
   return n;
 }
 
-RNBlurModalView* shownQuestion(ov::kit::View& v) {
-  if (v.isHidden()) return nullptr;
-  if (auto* m = dynamic_cast<RNBlurModalView*>(&v); m && m->isVisible()) return m;
-  for (const auto& s : v.subviews())
-    if (auto* m = shownQuestion(*s)) return m;
-  return nullptr;
-}
-
 // Every text of the question against its box, and the box against what lies
 // under it (`before`: the screen just before the question came).
 void expectReadable(const ov::Image& picture, const ov::Image& before, RNBlurModalView& question, bool night,
@@ -174,7 +166,7 @@ TEST(NightVisionQuestionEndToEnd, EveryTextOfTheRestartQuestionReadsOnAnOpaqueBo
       ASSERT_TRUE(shell.tapRow(screen->tableView(), {0, rowOf(*screen, "nightvision")}));
       shell.frames(30);
       EXPECT_EQ(OVPrefs::getObject().isOn(OVPrefFlag::NightVision), night) << what;
-      RNBlurModalView* question = shownQuestion(*ov::kit::Screen::main().rootView());
+      RNBlurModalView* question = menurows::shownQuestion(*ov::kit::Screen::main().rootView());
       ASSERT_NE(question, nullptr) << what << ": the restart question";
       const ov::Image picture = shell.picture();
       keepPicture(picture, std::string("night-vision-question-") + (night ? "on-" : "off-") + w.what + ".png");
@@ -182,7 +174,7 @@ TEST(NightVisionQuestionEndToEnd, EveryTextOfTheRestartQuestionReadsOnAnOpaqueBo
       // "No": the program goes on without a restart.
       EXPECT_TRUE(shell.finger().tap(*question->button2())) << what;
       shell.frames(40);
-      EXPECT_EQ(shownQuestion(*ov::kit::Screen::main().rootView()), nullptr) << what;
+      EXPECT_EQ(menurows::shownQuestion(*ov::kit::Screen::main().rootView()), nullptr) << what;
     }
   }
 }

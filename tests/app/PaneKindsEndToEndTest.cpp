@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ShellHarness.h"
+#include "TextAudit.h"
 #include "catalogue/OVAsterismData.h"
 #include "catalogue/OVConstData.h"
 #include "catalogue/OVDatabaseManager.h"
@@ -77,7 +78,20 @@ class PaneKindsEndToEnd : public ::testing::TestWithParam<PaneIdiom> {
   std::shared_ptr<OVBaseDataViewController> show(ShellHarness& shell, const ObjectRecord& record,
                                                  const std::string& what) {
     OVDataPaneManager& panes = OVDataPaneManager::getObject();
-    auto window = panes.showPickDataPane(nullptr, SkyObject::fromRecord(record));
+    const SkyObject object = SkyObject::fromRecord(record);
+    if (GetParam().phone) {
+      // The phone's Info: the pane pushed on the main navigation, the window's width.
+      auto shown = panes.showPickedObject(object);
+      shell.frames(30);
+      EXPECT_NE(shown, nullptr) << what;
+      auto pane = panes.getDataPane(object.kind, true);
+      EXPECT_NE(pane, nullptr) << what;
+      if (!shown || !pane) return nullptr;
+      EXPECT_TRUE(shown->isDescendantOf(ov::kit::Screen::main().rootView().get())) << what;
+      expectFilled(*pane, what);
+      return pane;
+    }
+    auto window = panes.showPickDataPane(nullptr, object);
     shell.frames(30);
     EXPECT_NE(window, nullptr) << what;
     if (!window) return nullptr;
@@ -99,13 +113,31 @@ class PaneKindsEndToEnd : public ::testing::TestWithParam<PaneIdiom> {
         EXPECT_FALSE(description.empty() || description == "-none-") << what << ": description";
         continue;
       }
-      for (const std::string& row : pane.rowTexts(section)) {
+      const std::vector<std::string> texts = pane.rowTexts(section);
+      for (size_t r = 0; r < texts.size(); ++r) {
+        const std::string& row = texts[r];
         const std::string value = row.substr(row.find('=') + 1);
         EXPECT_FALSE(value.empty() || value == "-none-" || value == "none") << what << ": " << row;
         ++rows;
+        expectWhole(table, {section, static_cast<int>(r)}, what + ": " + row);
       }
     }
     EXPECT_GT(rows, 0) << what;
+  }
+
+  // The row, scrolled into view as a user would see it, shows each of its
+  // texts whole: wrapped or shortened, never wider or taller than its label
+  // at the smallest size the label may take.
+  static void expectWhole(ov::kit::TableView& table, ov::kit::IndexPath path, const std::string& what) {
+    table.scrollToRow(path, ov::kit::TableView::ScrollPosition::Top);
+    table.layoutSubviews();
+    ov::kit::TableViewCell* cell = table.cellForRow(path);
+    ASSERT_NE(cell, nullptr) << what;
+    cell->layoutIfNeeded();
+    texttest::Walk walk;
+    walk.visit(*cell, 1, texttest::windowRect(*cell, cell->bounds()));
+    for (const texttest::Text& t : walk.texts)
+      EXPECT_FALSE(t.cut) << what << ": " << texttest::describe(t) << " is cut";
   }
 
   static std::string rowTitled(OVBaseDataViewController& pane, int section, const std::string& title) {
@@ -157,6 +189,16 @@ TEST_P(PaneKindsEndToEnd, EveryKindOfPaneShowsItsRowsFilled) {
       EXPECT_NE(distance.find("m-km"), std::string::npos) << distance;
     }
   }
+
+  // The bodies again in the other units (longer texts: pounds, miles).
+  OVPrefs::getObject().turnOff(OVPrefFlag::MetricUnits);
+  for (int uuid : {499, 101, 401}) {
+    const ObjectRecord* body = bodies.getRowWithUUID(uuid);
+    ASSERT_NE(body, nullptr) << uuid;
+    ASSERT_NE(show(shell, *body, ov::getString(*body, "displayname").value_or("?") + " in miles and pounds"), nullptr);
+    keepPicture(shell.picture(), std::string("pane-") + std::to_string(uuid) + "-" + idiom.name + ".png");
+  }
+  OVPrefs::getObject().turnOn(OVPrefFlag::MetricUnits);
 
   // Deep-sky objects from the catalogue: a Messier object and an NGC one,
   // with their published distances (parsecs: M42 412, the Helix 190) in
@@ -210,5 +252,6 @@ TEST_P(PaneKindsEndToEnd, EveryKindOfPaneShowsItsRowsFilled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Idioms, PaneKindsEndToEnd,
-                         ::testing::Values(PaneIdiom{"tablet", 1024, 768, false}, PaneIdiom{"phone", 375, 667, true}),
+                         ::testing::Values(PaneIdiom{"tablet", 1024, 768, false}, PaneIdiom{"phone", 375, 667, true},
+                                           PaneIdiom{"phone390x844", 390, 844, true}),
                          [](const ::testing::TestParamInfo<PaneIdiom>& info) { return std::string(info.param.name); });

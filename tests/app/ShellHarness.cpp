@@ -164,6 +164,16 @@ void ShellHarness::wheel(Point at, float steps) {
   frames();
 }
 
+void ShellHarness::pressKey(int key) {
+  for (auto kind : {ov::SurfaceEvent::Kind::Key, ov::SurfaceEvent::Kind::KeyUp}) {
+    ov::SurfaceEvent e;
+    e.kind = kind;
+    e.key = key;
+    m_Shell->surface().queueEvent(e);
+    frames();
+  }
+}
+
 void ShellHarness::type(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
     size_t n = 1;  // one UTF-8 character

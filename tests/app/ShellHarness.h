@@ -112,6 +112,9 @@ class ShellHarness {
   void doubleClick(Point at);
   // Wheel steps over a point (positive away from the user).
   void wheel(Point at, float steps);
+  // A key (an SDL key code) down and up on the window, a frame apart, as the
+  // window's events give it.
+  void pressKey(int key);
   // Text typed into the control that takes the keyboard, a character a frame.
   void type(const std::string& text);
   // Resizes the window as its system does: the surface takes the new size

@@ -20,12 +20,15 @@
 
 #include "platform/kit/Button.h"
 #include "platform/kit/Font.h"
+#include "platform/kit/ImageView.h"
 #include "platform/kit/Label.h"
 #include "platform/kit/Screen.h"
 #include "platform/kit/ScrollView.h"
 #include "platform/kit/TableView.h"
+#include "platform/kit/TextField.h"
 #include "platform/media/Image.h"
 #include "support/Contrast.h"
+#include "ui/KxMenuView.h"
 
 namespace texttest {
 
@@ -93,10 +96,15 @@ class Walk {
       t.color.alpha *= alpha;
       const ov::kit::Size full = l->numberOfLines() == 1 ? ov::kit::measureText(l->text(), l->font(), 0, 1, false)
                                                          : l->textSize(l->bounds().width);
-      // A line that may shrink is cut only when even its smallest size is too wide.
-      const float least = l->adjustsFontSizeToFitWidth() ? std::max(l->minimumScaleFactor(), 0.01f) : 1.0f;
+      // A line that may shrink is cut when, at the size it is drawn (its
+      // smallest at most), it is still too wide: measured at that size, as
+      // text widths do not scale exactly with the size.
+      const bool shrinks = l->adjustsFontSizeToFitWidth() && l->numberOfLines() == 1;
       const float scale = l->font().size > 0 ? l->drawnFontSize() / l->font().size : 1.0f;
-      t.cut = full.width * least > l->bounds().width + 0.5f || full.height * scale > l->bounds().height + 1.5f;
+      ov::kit::Font drawnFont = l->font();
+      drawnFont.size = l->drawnFontSize();
+      const float wide = shrinks ? ov::kit::measureText(l->text(), drawnFont, 0, 1, false).width : full.width;
+      t.cut = wide > l->bounds().width + 0.5f || full.height * scale > l->bounds().height + 1.5f;
       t.box = placeText(*l, {std::min(full.width * scale, l->bounds().width), full.height * scale}, l->alignment());
       t.row = row;
       texts.push_back(t);
@@ -214,6 +222,114 @@ inline std::vector<std::string> problems(const ov::Image& picture, double least 
       if (!covers(*d.view) || std::find(passOver.begin(), passOver.end(), d.view) != passOver.end()) continue;
       const Rect o = intersect(d.rect, seen);
       if (o.width > 2 && o.height > 2) found.push_back(describe(t) + " is covered by a " + typeid(*d.view).name());
+    }
+  }
+  return found;
+}
+
+// A text or a control as the eye meets it in the picture: its pixel that
+// stands out most (light on dark or dark on light) against the commonest
+// colour around it. For what a
+// whole-screen filter changes after the kit drew (night vision), where the
+// kit's own colours say nothing.
+struct Reading {
+  std::string what;
+  double ratio = 0;
+  Color brightest, ground;  // brightest: that pixel
+};
+
+inline Color colourOf(const ov::Image& picture, int x, int y) {
+  const uint8_t* p = picture.pixel(x, y);
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+}
+
+// The pixel of a rectangle that stands out most from a ground colour (light
+// text on dark, or dark on light).
+inline Color farthestFrom(const ov::Image& picture, Rect r, Color ground) {
+  Color best = ground;
+  double most = 0;
+  for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(picture.height, static_cast<int>(std::ceil(r.maxY())));
+       ++y)
+    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(picture.width, static_cast<int>(std::ceil(r.maxX())));
+         ++x) {
+      const Color c = colourOf(picture, x, y);
+      const double ratio = ovtest::contrastRatio(c, ground);
+      if (ratio > most) {
+        most = ratio;
+        best = c;
+      }
+    }
+  return best;
+}
+
+inline Reading readingOf(const ov::Image& picture, const std::string& what, Rect box, Color ground) {
+  Reading r{what, 0, farthestFrom(picture, box, ground), ground};
+  r.ratio = ovtest::contrastRatio(r.brightest, r.ground);
+  return r;
+}
+
+// A mark of a control: in a table's row, a control or a menu (not a cursor
+// laid over the sky).
+inline bool inRowOrControl(const View& v) {
+  for (const View* p = v.superview(); p; p = p->superview())
+    if (dynamic_cast<const ov::kit::TableViewCell*>(p) || dynamic_cast<const ov::kit::Control*>(p) ||
+        dynamic_cast<const KxMenuView*>(p))
+      return true;
+  return false;
+}
+
+// Every text on the screen now (labels, button titles, text fields) and
+// every tinted mark (template images: check marks, menu icons), read from
+// the picture. Texts behind a panel and rows half out of their list are left
+// out, as problems() leaves them.
+inline std::vector<Reading> readingsFromPixels(const ov::Image& picture) {
+  Walk walk;
+  const Rect window{0, 0, static_cast<float>(picture.width), static_cast<float>(picture.height)};
+  walk.visit(*ov::kit::Screen::main().rootView(), 1, window);
+  auto hidden = [&](const View* v, size_t order, Rect seen) {
+    const ov::kit::Point mid{seen.midX(), seen.midY()};
+    return std::any_of(walk.drawn.begin(), walk.drawn.end(), [&](const Drawn& d) {
+      return d.order > order && !isInside(d.view, v) && !isInside(v, d.view) && hides(*d.view) && d.rect.contains(mid);
+    });
+  };
+  std::vector<Reading> found;
+  for (const Text& t : walk.texts) {
+    const Rect seen = intersect(t.box, t.clip);
+    if (seen.width < 2 || seen.height < 2) continue;
+    if (t.scrolled && (seen.width + 0.5f < t.box.width || seen.height + 0.5f < t.box.height)) continue;
+    if (hidden(t.view, t.order, seen)) continue;
+    found.push_back(readingOf(picture, describe(t), seen, colourBehind(picture, seen)));
+  }
+  // Text fields and marks: the views themselves.
+  for (const Drawn& d : walk.drawn) {
+    if (d.rect.width < 2 || d.rect.height < 2 || hidden(d.view, d.order, d.rect)) continue;
+    char where[96];
+    std::snprintf(where, sizeof where, " at (%.0f, %.0f %.0fx%.0f)", d.rect.x, d.rect.y, d.rect.width, d.rect.height);
+    if (auto* f = dynamic_cast<const ov::kit::TextField*>(d.view)) {
+      const std::string shown = f->text().empty() ? f->placeholder() : f->text();
+      if (shown.empty()) continue;
+      // The field's own ground is what lies around its text.
+      const Rect inner{d.rect.x + 6, d.rect.y + 6, std::max(0.0f, d.rect.width - 12),
+                       std::max(0.0f, d.rect.height - 12)};
+      std::map<int, int> counts;
+      std::map<int, Color> sample;
+      for (int y = std::max(0, static_cast<int>(inner.y)); y < std::min(picture.height, static_cast<int>(inner.maxY()));
+           ++y)
+        for (int x = std::max(0, static_cast<int>(inner.x));
+             x < std::min(picture.width, static_cast<int>(inner.maxX())); ++x) {
+          const uint8_t* p = picture.pixel(x, y);
+          const int key = p[0] << 16 | p[1] << 8 | p[2];
+          if (++counts[key] == 1) sample[key] = colourOf(picture, x, y);
+        }
+      if (counts.empty()) continue;
+      const Color ground = sample[std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                    return a.second < b.second;
+                                  })->first];
+      found.push_back(readingOf(picture, "text field \"" + shown + "\"" + where, inner, ground));
+    } else if (auto* iv = dynamic_cast<const ov::kit::ImageView*>(d.view);
+               iv && iv->isTemplate() && iv->image() && inRowOrControl(*iv)) {
+      found.push_back(readingOf(picture, std::string("mark (") + typeid(*iv->superview()).name() + where + ")", d.rect,
+                                colourBehind(picture, d.rect)));
     }
   }
   return found;

@@ -15,11 +15,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "astro/Units.h"
+#include "app/MenuRows.h"
 #include "app/ShellHarness.h"
+#include "app/TextAudit.h"
 #include "core/OVNotificationName.h"
 #include "core/OVPrefs.h"
 #include "core/OVSupervisor.h"
@@ -316,4 +320,84 @@ TEST(WhatsUpEndToEnd, OverviewAndLegendOverTheSky) {
   shell.frames(60);
   EXPECT_EQ(mini->draggableView()->superview(), nullptr);
   EXPECT_EQ(legend->draggableView()->superview(), nullptr);
+}
+
+// Every name and scale label the chart draws by day it draws in night vision,
+// each reading at 4.5:1 or more on the chart around it, in red, read from the
+// pixels: in a small window, on a phone and in a wide window, the chart
+// opened by taps from the menu by day and again after night vision was
+// turned on in Settings > Display (the restart question answered "No").
+TEST(WhatsUpEndToEnd, EveryLabelOfTheDayChartReadsInNightVision) {
+  unsetenv("ORVANE_DEVELOPER");
+  constexpr WindowKind kWindows[] = {
+      {"480x360", 480, 360, false}, {"phone 390x844", 390, 844, true}, {"1024x768", 1024, 768, false}};
+  for (const WindowKind& w : kWindows) {
+    SCOPED_TRACE(w.what);
+    ShellHarness shell(w.width, w.height, kSolstice, w.phone);
+    shell.showToolbar();
+    ASSERT_TRUE(shell.start());
+    OVWhatsUpView::DrawRecord day;
+    for (const bool night : {false, true}) {
+      const std::string when = night ? "night vision" : "day";
+      if (night) ASSERT_TRUE(menurows::nightVisionFromDisplay(shell));
+      ASSERT_TRUE(menurows::tapMenuPath(shell, {"What's Up"})) << when;
+      shell.frames(30);
+      OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
+      ASSERT_NE(chart.superview(), nullptr) << when;
+      const OVWhatsUpView::DrawRecord record = chart.lastDraw();
+      const ov::Image picture = shell.picture();
+      keepPicture(picture,
+                  "whatsup-labels-" + when + "-" + std::to_string(w.width) + "x" + std::to_string(w.height) + ".png");
+      auto labelled = [](const OVWhatsUpView::DrawRecord& r) {
+        std::set<std::string> names;
+        for (const auto& b : r.bodies)
+          if (b.labelled) names.insert(b.searchname);
+        return names;
+      };
+      if (!night) {
+        day = record;
+        EXPECT_GE(labelled(day).size(), 5u) << "bodies named by day";
+        const ov::kit::Rect button = chart.planetariumButton()->frame();
+        const ov::kit::Point centre = chart.bottomToolbar()->convertToWindow({button.midX(), button.midY()});
+        shell.click({centre.x, centre.y});
+        shell.frames(45);
+        ASSERT_EQ(chart.superview(), nullptr) << "the observatory button closes the chart";
+        continue;
+      }
+      EXPECT_EQ(labelled(record), labelled(day)) << "the bodies named";
+      EXPECT_EQ(record.starNames, day.starNames);
+      EXPECT_EQ(record.constellationNames, day.constellationNames);
+      EXPECT_EQ(record.scaleBoxes.size(), day.scaleBoxes.size());
+      std::vector<ov::kit::Rect> boxes = record.nameBoxes;
+      boxes.insert(boxes.end(), record.scaleBoxes.begin(), record.scaleBoxes.end());
+      // A label another one overlaps (the chart places them so by day as
+      // well) has no ground of its own to be read on.
+      auto overlapped = [&](const ov::kit::Rect& box) {
+        return std::count_if(boxes.begin(), boxes.end(), [&](const ov::kit::Rect& o) {
+                 return texttest::intersect(box, o).width * texttest::intersect(box, o).height > 0;
+               }) > 1;
+      };
+      // Names under the bottom bar are its to hide.
+      const ov::kit::Rect bar = texttest::windowRect(*chart.bottomToolbar(), chart.bottomToolbar()->bounds());
+      double least = 99;
+      int read = 0;
+      for (const ov::kit::Rect& box : boxes) {
+        const ov::kit::Rect seen =
+            texttest::intersect(texttest::windowRect(chart, box), {0, 0, float(w.width), float(w.height)});
+        if (overlapped(box) || seen.width < 2 || seen.height < 2 || texttest::intersect(seen, bar).height > 0) continue;
+        ++read;
+        const texttest::Reading r =
+            texttest::readingOf(picture, "a label", seen, texttest::colourBehind(picture, seen));
+        least = std::min(least, r.ratio);
+        EXPECT_GE(r.ratio, 4.5) << "the label at (" << seen.x << ", " << seen.y << "): (" << int(r.brightest.red * 255)
+                                << "," << int(r.brightest.green * 255) << "," << int(r.brightest.blue * 255) << ") on ("
+                                << int(r.ground.red * 255) << "," << int(r.ground.green * 255) << ","
+                                << int(r.ground.blue * 255) << ")";
+        EXPECT_LE(std::max(r.brightest.green, r.brightest.blue), 8 / 255.0f) << "red";
+      }
+      EXPECT_GE(read, 2) << "labels read";
+      std::printf("[ night ] What's Up %s: %d of %zu labels read, the least %.2f:1\n", w.what, read, boxes.size(),
+                  least);
+    }
+  }
 }

@@ -402,7 +402,9 @@ TEST_F(PrefsTest, InterfaceColoursInNormalAndNightVision) {
   const OVColor steel = OVColor::rgba(0.35f, 0.49f, 0.588f, 1), darkRed = OVColor::rgba(0.35f, 0, 0, 1),
                 red = OVColor::rgba(1, 0, 0, 1), black = OVColor::rgba(0, 0, 0, 1),
                 amber = OVColor::rgba(1, 0.7f, 0, 0.8f), midRed = OVColor::rgba(0.65f, 0, 0, 1);
-  const Row rows[] = {{1, steel, darkRed},
+  const Row rows[] = {{1, steel, OVColor::rgba(0.1f, 0, 0, 1)},  // the panes' bars: a red-black
+                      {7, steel, darkRed},
+                      {14, steel, red},  // a text: full red at night
                       {5, OVColor::patternOf("blueNoise_1.png"), black},
                       {33, OVColor::patternOf("blueNoiseWithEtchedLine_1.png"), black},
                       {46, amber, amber},

@@ -30,23 +30,24 @@ TEST_F(InterfaceTest, ThemeColoursInNormalAndNightVision) {
     float nightRed, nightA;
   };
   const Row rows[] = {
-      {22, -1, 0.72f, 0.85f, 1, 1, 0.6f, 1},
+      {22, -1, 0.72f, 0.85f, 1, 1, 1, 1},        // a text: full red at night
       {52, 0.3f, 0.3f, 0.8f, 0.5f, 1, 0.3f, 1},  // always opaque
       {5, 0.3f, 0.3f, 0.45f, 0.75f, 0.3f, 0.3f, 0.3f},
       {5, -1, 0.3f, 0.45f, 0.75f, 0.75f, 0.3f, 0.75f},
       {24, -1, 0.94f, 0.82f, 1.01f, 0.2f, 0.94f, 0.2f},
       {46, -1, 0, 0.1f, 0.175f, 0.75f, 0.1f, 0.75f},
       {57, 0, 0.098f, 0.14f, 0.196f, 0, 0, 0},  // alpha 0 is taken as given
-      {28, -1, 0.35f, 0.49f, 0.588f, 1, 0.65f, 1},
-      {1, -1, 1, 0, 1, 1, 1, 1},   // no entry: magenta
-      {60, -1, 1, 0, 1, 1, 1, 1},  // beyond the table
+      {28, -1, 0.35f, 0.49f, 0.588f, 1, 1, 1},  // the controls' marks
+      {47, -1, 0, 0.3f, 0.5f, 1, 0.12f, 1},     // the menus' ground: a red-black
+      {1, -1, 1, 0, 1, 1, 1, 1},                // no entry: magenta
+      {60, -1, 1, 0, 1, 1, 1, 1},               // beyond the table
   };
   for (const Row& r : rows) expectColor(color(r.id, r.alpha), r.r, r.g, r.b, r.a, "normal " + std::to_string(r.id));
   prefs().turnOn(OVPrefFlag::NightVision);
   for (const Row& r : rows)
     expectColor(color(r.id, r.alpha), r.nightRed, 0, 0, r.nightA, "night " + std::to_string(r.id));
   // The platform colour is the same record.
-  EXPECT_EQ(OVThemeManager::getObject().getColorForTheme(22), (ov::kit::Color{0.6f, 0, 0, 1}));
+  EXPECT_EQ(OVThemeManager::getObject().getColorForTheme(22), (ov::kit::Color{1, 0, 0, 1}));
 }
 
 TEST_F(InterfaceTest, MetricsAndDurations) {

@@ -71,10 +71,19 @@ float Label::drawnFontSize() const {
   const float natural = measureText(m_Text, m_Font, 0, 1, false).width;
   if (natural <= width()) return m_Font.size;
   // Text widths do not scale exactly with the font size (glyph advances are
-  // rounded per size), so shrink a little further than the plain ratio, or the
-  // last letters would be cut by an ellipsis.
-  const float factor = std::max(m_MinScale, 0.97f * width() / natural);
-  return m_Font.size * factor;
+  // rounded per size), so shrink a little further than the plain ratio, and
+  // further still while the text measured at that size is wider than the
+  // label, or the last letters would be cut by an ellipsis.
+  const float least = m_Font.size * m_MinScale;
+  float size = std::max(least, m_Font.size * 0.97f * width() / natural);
+  Font font = m_Font;
+  for (int step = 0; step < 8 && size > least; ++step) {
+    font.size = size;
+    const float wide = measureText(m_Text, font, 0, 1, false).width;
+    if (wide <= width()) break;
+    size = std::max(least, std::min(size - 0.1f, size * 0.99f * width() / wide));
+  }
+  return size;
 }
 
 Size Label::textSize(float w) const { return measureText(m_Text, m_Font, w > 0 ? w : width(), m_Lines, m_Lines != 1); }
