@@ -182,8 +182,7 @@ void OVUtilsAngle::getRiseSetFormatted(double dayStart, const DayRiseSet& events
   clock(events.set, setString, setTime);
 }
 
-void OVUtilsAngle::getRiseSetFormatted(ov::Dict& record, double dayStart,
-                                       const OVObserver& observer) {
+void OVUtilsAngle::getRiseSetFormatted(ov::Dict& record, double dayStart, const OVObserver& observer) {
   const std::optional<double> ra = ov::getDouble(record, "ra");
   const std::optional<double> dec = ov::getDouble(record, "dec");
   if (!ra || !dec) {

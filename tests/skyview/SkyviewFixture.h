@@ -228,17 +228,29 @@ class SkyviewTest : public CatalogueTest {
     return names;
   }
 
-  // The messages of the alerts on the screen (they show a moment after the call).
+  // The messages of the alerts shown so far, in order (each shows a moment
+  // after its call). One alert shows at a time: each is read, then closed,
+  // so that the next in line shows.
   std::vector<std::string> alerts() {
-    for (int i = 0; i < 30; ++i) {
-      m_Clock->advance(1.0 / 60);
-      ov::RunLoop::main().runOnce();
+    auto half = [this] {
+      for (int i = 0; i < 30; ++i) {
+        m_Clock->advance(1.0 / 60);
+        ov::RunLoop::main().runOnce();
+      }
+    };
+    for (bool shown = true; shown;) {
+      half();
+      shown = false;
+      for (auto& v : ov::kit::Screen::main().rootView()->subviews()) {
+        auto* layer = dynamic_cast<RNBlurModalView*>(v.get());
+        if (!layer || std::find(m_AlertsRead.begin(), m_AlertsRead.end(), v) != m_AlertsRead.end()) continue;
+        m_AlertsRead.push_back(v);
+        m_Alerts.push_back(static_cast<const ov::kit::Label&>(*layer->contentView()->subviews()[1]).text());
+        layer->hide();
+        shown = true;
+      }
     }
-    std::vector<std::string> messages;
-    for (auto& v : ov::kit::Screen::main().rootView()->subviews())
-      if (auto* layer = dynamic_cast<RNBlurModalView*>(v.get()))
-        messages.push_back(static_cast<const ov::kit::Label&>(*layer->contentView()->subviews()[1]).text());
-    return messages;
+    return m_Alerts;
   }
 
   // Steps the current viewpoint's slew to its end; answers the updates taken.
@@ -258,6 +270,8 @@ class SkyviewTest : public CatalogueTest {
   std::shared_ptr<ov::VirtualClock> m_Clock;
   std::shared_ptr<skytest::ScriptedScene> m_Scene;
   std::vector<skytest::Posted> m_Posted;
-  std::vector<std::string> m_Heard;  // sound files played
+  std::vector<std::string> m_Heard;                          // sound files played
+  std::vector<std::string> m_Alerts;                         // alerts() so far
+  std::vector<std::shared_ptr<ov::kit::View>> m_AlertsRead;  // and their views
   ov::ObserverToken m_Recorder;
 };
