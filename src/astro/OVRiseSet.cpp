@@ -145,8 +145,15 @@ void OVUtilsAngle::getRiseSetFormatted(double dayStart, const OVObserver& observ
   // Only the day's own: a local day of 23 hours ends before the first
   // crossings after its start may come (a start that is no local midnight
   // begins a day of 24 hours).
-  const bool localDay = std::fabs(localDayStart(dayStart + 60.0 / 86400) - dayStart) < 1.0 / 86400;
-  const double dayHours = localDay ? (localDayEnd(dayStart) - dayStart) * 24 : 24;
+  // The clock asks every tick for the same day: its length is looked up in
+  // the zone once a day, not once a body and tick.
+  thread_local double lastStart = NAN, lastHours = 24;
+  if (dayStart != lastStart) {
+    const bool localDay = std::fabs(localDayStart(dayStart + 60.0 / 86400) - dayStart) < 1.0 / 86400;
+    lastHours = localDay ? (localDayEnd(dayStart) - dayStart) * 24 : 24;
+    lastStart = dayStart;
+  }
+  const double dayHours = lastHours;
   if (!(events.rise < dayHours)) events.rise = NAN;
   if (!(events.set < dayHours)) events.set = NAN;
   getRiseSetFormatted(dayStart, events, riseString, setString, riseTime, setTime);
