@@ -196,9 +196,9 @@ if (process.argv.includes('--dstdays')) {
 
 // With --sunyear the Sun's rise and set of every local day of a year at places
 // beyond the polar circles, for the date screen's Sunrise and Sunset: Tromsø
-// (midnight sun and polar night, Central European clocks) and McMurdo (New
-// Zealand's clocks, which change in the southern spring and autumn), from
-// 2026-07-01 to 2027-06-30. For each day, from its local midnight (the zone's
+// and Vadsø (midnight sun and polar night, Central European clocks), Inuvik
+// (North American mountain time) and McMurdo (New Zealand's clocks, which
+// change in the southern spring and autumn), from 2026-07-01 to 2027-06-30. For each day, from its local midnight (the zone's
 // clock, as tzdata has it) to the next, the first time the centre of the Sun
 // stands 0.833 degree below the horizon going up and going down (the
 // program's definition); none when that day has no such event.
@@ -209,6 +209,8 @@ if (process.argv.includes('--dstdays')) {
 if (process.argv.includes('--sunyear')) {
   const places = [
     ['Europe/Oslo', 69.6492, 18.9553],         // Tromsø
+    ['Europe/Oslo', 70.0744, 29.7487],         // Vadsø: 2027-01-17 has 16 minutes of Sun, between two half hours
+    ['America/Inuvik', 68.3607, -133.723],     // Mountain time; 2026-12-05 has 23 minutes of Sun
     ['Antarctica/McMurdo', -77.8463, 166.6683],
   ];
   const rows = [];

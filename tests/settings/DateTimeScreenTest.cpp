@@ -350,33 +350,36 @@ std::string alertTexts(ov::kit::View& root) {
 
 // Sunrise and Sunset land on the Sun's rise and set of the user's own local
 // day (what the Sun's pane shows), whatever the hour of the tap: every day of
-// a year at Tromsø (midnight sun, polar night, days of 23 and 25 hours) and
-// McMurdo (New Zealand's clocks, which change in the southern spring and
-// autumn), tapped at 00:10 and at 23:50 on the local clock, against
-// astronomy-engine's first crossing of the Sun's centre at -0.833 degree
-// between that day's local midnight and the next
+// a year at Tromsø and Vadsø (midnight sun, polar night, days of 23 and 25
+// hours), Inuvik (mountain time) and McMurdo (New Zealand's clocks, which
+// change in the southern spring and autumn), tapped at 00:10 and at 23:50 on
+// the local clock, against astronomy-engine's first crossing of the Sun's
+// centre at -0.833 degree between that day's local midnight and the next
 // (tests/settings/data/sun_local_year.tsv, tools/astro_oracle.js --sunyear).
 // The wheels show the minute landed on. A day without the event leaves the
 // sky and says which event it lacks. (Tromsø 2027-05-17, which has a sunrise
 // but no sunset, landed Sunset on 00:23 of the 18th or 23:55 of the 17th;
-// 2027-05-18 and 2026-11-27 at 23:50 said the Sun did not rise or set.)
+// 2027-05-18 and 2026-11-27 at 23:50 said the Sun did not rise or set. The
+// Sun above the horizon for 16 minutes between two half hours, Vadsø
+// 2027-01-17, or for 23, Inuvik 2026-12-05, was not seen at all.)
 TEST_F(DateTimeScreenLocal, SunriseAndSunsetOfTheLocalDayOnEveryDayOfAYearBeyondThePolarCircles) {
   prefs().orSessionFlag(OVSession24HourClock);
   prefs().turnOff(OVPrefFlag::UseDevicePosition);
   const auto rows = ovtest::oracleRows(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "settings" / "data" /
                                        "sun_local_year.tsv");
-  ASSERT_EQ(rows.size(), 2u * 365);
+  ASSERT_EQ(rows.size(), 4u * 365);
   std::optional<TimeZoneFor> zone;
-  std::string zoneName;
+  std::string zoneName, place;
   int landed = 0, lacking = 0, neither = 0, longDays = 0, shortDays = 0;
   double worst = 0;
   for (const std::vector<std::string>& row : rows) {
     ASSERT_EQ(row.size(), 9u);
-    if (row[1] != zoneName) {
+    if (row[1] + row[2] + row[3] != place) {
       if (screen) screen->view()->removeFromSuperview();
       zone.reset();
       zone.emplace(row[1]);
       zoneName = row[1];
+      place = row[1] + row[2] + row[3];
       prefs().setLatLong(OVLocationAway, static_cast<float>(std::stod(row[2]) / 57.29577951308232),
                          static_cast<float>(std::stod(row[3]) / 57.29577951308232), std::nullopt);
       open();
@@ -417,8 +420,12 @@ TEST_F(DateTimeScreenLocal, SunriseAndSunsetOfTheLocalDayOnEveryDayOfAYearBeyond
         EXPECT_EQ(prefs().getTimeState(), OVTimeStateSetTime);
         const double sky = getSkyDate().seconds, off = std::fabs(sky - *events[segment]);
         worst = std::max(worst, off);
-        EXPECT_LT(off, 60) << "landed " << (sky - midnight) / 60 << " min after local midnight, the oracle's "
-                           << (*events[segment] - midnight) / 60;
+        // Where the Sun only skims the horizon (up or down for under an
+        // hour) a thousandth of a degree moves the crossing by seconds.
+        const bool skims = events[0] && events[1] && std::fabs(*events[0] - *events[1]) < 3600;
+        EXPECT_LT(off, skims ? 120 : 60) << "landed " << (sky - midnight) / 60
+                                         << " min after local midnight, the oracle's "
+                                         << (*events[segment] - midnight) / 60;
         // The wheels show the minute landed on.
         const ov::CalendarFields local = ov::DateTime::localFields(sky);
         EXPECT_EQ(screen->datePicker().selectedRow(1) % 31 + 1, local.day);
@@ -429,10 +436,10 @@ TEST_F(DateTimeScreenLocal, SunriseAndSunsetOfTheLocalDayOnEveryDayOfAYearBeyond
     }
   }
   screen->view()->removeFromSuperview();
-  EXPECT_EQ(longDays, 2);
-  EXPECT_EQ(shortDays, 2);
-  EXPECT_EQ(landed, 1512);
-  EXPECT_EQ(lacking, 4) << "Sunset on Tromsø's 2027-05-17 and McMurdo's 2026-10-20, each tapped twice";
-  EXPECT_EQ(neither, 4 * 351) << "the days of midnight sun and polar night";
+  EXPECT_EQ(longDays, 4);
+  EXPECT_EQ(shortDays, 4);
+  EXPECT_EQ(landed, 4 * 893 + 2 * 5);
+  EXPECT_EQ(lacking, 2 * 5) << "five days with one event (Tromsø's 2027-05-17 has no sunset), each tapped twice";
+  EXPECT_EQ(neither, 4 * 562) << "the days of midnight sun and polar night";
   RecordProperty("worst_seconds", std::to_string(worst));
 }
