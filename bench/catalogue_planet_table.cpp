@@ -1,6 +1,7 @@
 // Cost of one refresh of the planets-and-moons table, which the clock runs on
 // every tick (33 a second): with a 3-D scene holding every body of the
-// built-in catalogue, and without one. Also the catalogue's part of start-up
+// built-in catalogue, and without one; and the refresh that starts a new day
+// (every body's rise and set searched for it), at Tromsø. Also the catalogue's part of start-up
 // once the working copy exists (its check and version read).
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "BenchSupport.h"
@@ -85,6 +87,29 @@ void BM_PlanetTableRefreshWithScene(benchmark::State& state) {
   OVViewpointQueries::registerProvider(nullptr);
 }
 BENCHMARK(BM_PlanetTableRefreshWithScene)->Unit(benchmark::kMicrosecond);
+
+void BM_PlanetTableRefreshOfANewDay(benchmark::State& state) {
+  setUp();
+  PlanetsAndMoonsTable& table = PlanetsAndMoonsTable::instance();
+  OVSolarSystemQueries::registerProvider(std::make_shared<EngineScene>());
+  OVViewpointQueries::registerProvider(std::make_shared<MainViewpoint>());
+  OVPrefs::getObject().setLatLong(3, static_cast<float>(69.6492 / 57.29577951308232),
+                                  static_cast<float>(18.9553 / 57.29577951308232), std::nullopt);
+  // A day on each refresh, through a year.
+  double unix = 1782907200;  // 2026-07-01 12:00 UT
+  for (auto _ : state) {
+    unix += 86400;
+    if (unix > 1814443200) unix = 1782907200;
+    setJulianDate(unix / 86400.0 + 2440587.5);
+    Date_str date{};
+    fillDateStrGMT(date, unix);
+    setSkyDateStr(date);
+    table.update();
+  }
+  OVSolarSystemQueries::registerProvider(nullptr);
+  OVViewpointQueries::registerProvider(nullptr);
+}
+BENCHMARK(BM_PlanetTableRefreshOfANewDay)->Unit(benchmark::kMicrosecond);
 
 void BM_PlanetTableRefreshWithoutScene(benchmark::State& state) {
   setUp();

@@ -194,6 +194,52 @@ if (process.argv.includes('--dstdays')) {
   process.exit(0);
 }
 
+// With --sunyear the Sun's rise and set of every local day of a year at places
+// beyond the polar circles, for the date screen's Sunrise and Sunset: Tromsø
+// and Vadsø (midnight sun and polar night, Central European clocks), Inuvik
+// (North American mountain time) and McMurdo (New Zealand's clocks, which
+// change in the southern spring and autumn), from 2026-07-01 to 2027-06-30. For each day, from its local midnight (the zone's
+// clock, as tzdata has it) to the next, the first time the centre of the Sun
+// stands 0.833 degree below the horizon going up and going down (the
+// program's definition); none when that day has no such event.
+//   NODE_PATH=/tmp/oracle/node_modules node tools/astro_oracle.js --sunyear > tests/settings/data/sun_local_year.tsv
+// Rows: sunday zone lat_deg lon_deg midnight_unix next_midnight_unix rise_unix set_unix sky
+// ("none" for an event the day lacks; sky is "crosses" when the day has an
+// event, else "up" or "down": above or below that altitude all day).
+if (process.argv.includes('--sunyear')) {
+  const places = [
+    ['Europe/Oslo', 69.6492, 18.9553],         // Tromsø
+    ['Europe/Oslo', 70.0744, 29.7487],         // Vadsø: 2027-01-17 has 16 minutes of Sun, between two half hours
+    ['America/Inuvik', 68.3607, -133.723],     // Mountain time; 2026-12-05 has 23 minutes of Sun
+    ['Antarctica/McMurdo', -77.8463, 166.6683],
+  ];
+  const rows = [];
+  for (const [zone, lat, lon] of places) {
+    const obs = new A.Observer(lat, lon, 0);
+    const end = Date.UTC(2027, 6, 1, 12) - offsetMinutes(zone, Date.UTC(2027, 6, 1, 12)) * 60000;
+    let midnight = localMidnight(zone, Date.UTC(2026, 6, 1, 12) - offsetMinutes(zone, Date.UTC(2026, 6, 1, 12)) * 60000);
+    while (midnight < localMidnight(zone, end)) {
+      const next = localMidnight(zone, midnight + 26 * 3600000);
+      const t0 = A.MakeTime(new Date(midnight));
+      const when = (dir) => {
+        const t = A.SearchAltitude(A.Body.Sun, obs, dir, t0, (next - midnight) / 86400000, -0.833);
+        return t && t.date.getTime() < next ? (t.date.getTime() / 1000).toFixed(0) : 'none';
+      };
+      const rise = when(+1), set = when(-1);
+      let sky = 'crosses';
+      if (rise === 'none' && set === 'none') {
+        const noon = t0.AddDays((next - midnight) / 172800000);
+        const eq = A.Equator(A.Body.Sun, noon, obs, true, true);
+        sky = A.Horizon(noon, obs, eq.ra, eq.dec, null).altitude > -0.833 ? 'up' : 'down';
+      }
+      rows.push(['sunday', zone, lat.toFixed(4), lon.toFixed(4), midnight / 1000, next / 1000, rise, set, sky].join('\t'));
+      midnight = next;
+    }
+  }
+  process.stdout.write('# Made by tools/astro_oracle.js --sunyear with astronomy-engine\n' + rows.join('\n') + '\n');
+  process.exit(0);
+}
+
 // With --localday the rise and set of the user's own calendar day: at four
 // cities east and west of Greenwich, in the morning and in the evening of
 // their clocks, the first rise and set after the local midnight of that day

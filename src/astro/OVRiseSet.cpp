@@ -55,35 +55,93 @@ DayRiseSet getRiseSetInDay(double dayStart, double dayEnd, double lat, double lo
   const double days = dayEnd - dayStart;
   if (!(days > 0)) return events;
   const int steps = std::max(1, static_cast<int>(std::ceil(days * 48)));
-  double before = above(dayStart), t0 = dayStart;
+  const double step = days / steps;
+  bool failed = false;
+  // The crossing between a and b (on either side of the horizon): halved to
+  // a few seconds, then the straight line between the ends. Kept as the
+  // day's first rise or set when the day holds it.
+  auto crossing = [&](double a, double fa, double b, double fb) {
+    const bool rising = fa < 0;
+    while (b - a > 2.0 / 86400) {
+      const double m = (a + b) / 2, fm = above(m);
+      if (std::isnan(fm)) {
+        failed = true;
+        return;
+      }
+      if ((fm >= 0) == (fa >= 0)) {
+        a = m;
+        fa = fm;
+      } else {
+        b = m;
+        fb = fm;
+      }
+    }
+    const double t = fb != fa ? a + (b - a) * fa / (fa - fb) : a;
+    double& event = rising ? events.rise : events.set;
+    // An event before the day's start or at its very end belongs to another day.
+    if (std::isnan(event) && t >= dayStart && t < dayEnd) event = (t - dayStart) * 24;
+  };
+  // A body that only grazes the horizon may be above it (or below it) for
+  // less than a step: where three looks in a row have the middle one nearest
+  // the horizon, the turn between them is found (golden sections to a few
+  // seconds) and, when it lies across the horizon, both crossings. A look
+  // is taken a step before the day and a step after it, so that a turn at
+  // either end is seen.
+  auto graze = [&](double a, double b, bool high) {
+    constexpr double kGolden = 0.6180339887498949;
+    double c = b - kGolden * (b - a), d = a + kGolden * (b - a);
+    double fc = above(c), fd = above(d);
+    while (b - a > 4.0 / 86400 && !std::isnan(fc) && !std::isnan(fd)) {
+      if ((fc > fd) == high) {
+        b = d;
+        d = c;
+        fd = fc;
+        c = b - kGolden * (b - a);
+        fc = above(c);
+      } else {
+        a = c;
+        c = d;
+        fc = fd;
+        d = a + kGolden * (b - a);
+        fd = above(d);
+      }
+    }
+    return std::pair{(a + b) / 2, (fc > fd) == high ? fc : fd};
+  };
+  // The turn is at most a step from the middle look, where the altitude
+  // differs from its turning value by cos(lat) cos(dec) (1 - cos 7.5 degrees)
+  // < 0.009 at most: a middle look farther from the horizon than this bound
+  // cannot come from a turn that crosses it.
+  constexpr double kGrazeReach = 0.02;
+  double t0 = dayStart, before = above(t0);
+  double earlier = above(dayStart - step), tEarlier = dayStart - step;
   if (std::isnan(before)) return events;
   bool everAbove = before >= 0, everBelow = before < 0;
-  for (int i = 1; i <= steps && (std::isnan(events.rise) || std::isnan(events.set)); ++i) {
-    const double t1 = dayStart + days * i / steps;
+  for (int i = 1; i <= steps + 1 && (std::isnan(events.rise) || std::isnan(events.set)); ++i) {
+    const double t1 = dayStart + step * i;
     const double after = above(t1);
     if (std::isnan(after)) return DayRiseSet{};
-    everAbove |= after >= 0;
-    everBelow |= after < 0;
-    const bool rising = before < 0 && after >= 0, setting = before >= 0 && after < 0;
-    double& event = rising ? events.rise : events.set;
-    if ((rising || setting) && std::isnan(event)) {
-      // Halved to a few seconds, then the straight line between the ends.
-      double a = t0, b = t1, fa = before, fb = after;
-      while (b - a > 2.0 / 86400) {
-        const double m = (a + b) / 2, fm = above(m);
-        if (std::isnan(fm)) return DayRiseSet{};
-        if ((fm >= 0) == (fa >= 0)) {
-          a = m;
-          fa = fm;
-        } else {
-          b = m;
-          fb = fm;
+    if (i <= steps) {
+      everAbove |= after >= 0;
+      everBelow |= after < 0;
+    }
+    if ((before < 0) != (after < 0)) {
+      if (i <= steps) crossing(t0, before, t1, after);
+    } else if (!std::isnan(earlier) && (earlier < 0) == (before < 0) && std::fabs(before) < kGrazeReach) {
+      // Below, the highest of three looks; or above, the lowest.
+      const bool high = before < 0;
+      if (high ? before >= earlier && before >= after : before <= earlier && before <= after) {
+        const auto [turn, value] = graze(tEarlier, t1, high);
+        if (!std::isnan(value) && (value < 0) != (before < 0)) {
+          crossing(tEarlier, earlier, turn, value);
+          crossing(turn, value, t1, after);
+          if (turn >= dayStart && turn < dayEnd) (high ? everAbove : everBelow) = true;
         }
       }
-      const double t = fb != fa ? a + (b - a) * fa / (fa - fb) : a;
-      // An event at the day's very end belongs to the next day.
-      if (t < dayEnd) event = (t - dayStart) * 24;
     }
+    if (failed) return DayRiseSet{};
+    earlier = before;
+    tEarlier = t0;
     before = after;
     t0 = t1;
   }

@@ -49,8 +49,10 @@ struct DayRiseSet {
 // time, false when it has none. The times are those at which it stands at
 // `altitude` (its standard altitude, radians) for latitude `lat` and
 // longitude `longitude` (radians, east positive), to a second. The sky is
-// looked at every half hour: a rise and set closer together than that
-// (grazing the horizon) are not seen.
+// looked at every half hour, and where the body turns near the horizon
+// between looks (it grazes it: above or below for minutes, around the
+// first and last days of the midnight sun and the polar night) the turn
+// itself is looked at, so such a rise and set are found too.
 DayRiseSet getRiseSetInDay(double dayStart, double dayEnd, double lat, double longitude, double altitude,
                            const std::function<bool(double jd, double& ra, double& dec)>& placeAt);
 

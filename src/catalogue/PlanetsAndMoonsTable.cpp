@@ -108,7 +108,7 @@ void PlanetsAndMoonsTable::putText(size_t index, Written key, std::string_view t
 }
 
 void PlanetsAndMoonsTable::placeAtEvent(double dayStart, double lat, double longitude, const std::string& name,
-                                        const std::string& parent, bool rising, double& ra, double& dec) {
+                                        const std::string& parent, bool rising, double& ra, double& dec) {  // offered
   const OVObserver observer{lat, longitude, 0.0};
   double last = -1;
   // Each step moves the time by a few per cent of the last step's change.
@@ -124,6 +124,13 @@ void PlanetsAndMoonsTable::placeAtEvent(double dayStart, double lat, double long
     ra = r;
     dec = d;
   }
+}
+
+DayRiseSet PlanetsAndMoonsTable::riseSetInDay(double dayStart, double dayEnd, const OVObserver& observer,
+                                              const std::string& name, const std::string& parent) {
+  return getRiseSetInDay(
+      dayStart, dayEnd, observer.latitude, observer.longitude, riseAltitudeOf(name),
+      [&](double when, double& ra, double& dec) { return getEquLocation(name, parent, ra, dec, when, observer); });
 }
 
 const ObjectRecord* PlanetsAndMoonsTable::getRowWithUUID(int32_t uuid) const {
@@ -203,10 +210,7 @@ void PlanetsAndMoonsTable::update() {
           // The rise and set of the user's own day, from its local midnight
           // to the next (23 or 25 hours on a day the clocks change): "n/a"
           // for an event that falls on another day.
-          const DayRiseSet events = getRiseSetInDay(dayStart, m_DayEnd, observer.latitude, observer.longitude,
-                                                    riseAltitudeOf(name), [&](double when, double& r, double& d) {
-                                                      return getEquLocation(name, facts.parent, r, d, when, observer);
-                                                    });
+          const DayRiseSet events = riseSetInDay(dayStart, m_DayEnd, observer, name, facts.parent);
           OVUtilsAngle::getRiseSetFormatted(dayStart, events, m_Rise, m_Set, &riseTime, &setTime);
           facts.riseSet = key;
         } else {

@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "astro/OVRiseSet.h"
 #include "catalogue/ObjectRecord.h"
 #include "core/Date_str.h"
+#include "core/OVObserver.h"
 
 class PlanetsAndMoonsTable {
  public:
@@ -53,6 +55,14 @@ class PlanetsAndMoonsTable {
   // sky's date is neither read nor moved.
   static void placeAtEvent(double dayStart, double lat, double longitude, const std::string& name,
                            const std::string& parent, bool rising, double& ra, double& dec);
+
+  // The rise and set of a body the engine places (search name and parent as
+  // getEquLocation takes them) on the user's day from `dayStart` to `dayEnd`
+  // (Julian dates of universal time, localDayStart's and localDayEnd's) seen
+  // from `observer`: getRiseSetInDay at the body's standard altitude, with its
+  // place at each moment. What the table shows for that day.
+  static DayRiseSet riseSetInDay(double dayStart, double dayEnd, const OVObserver& observer, const std::string& name,
+                                 const std::string& parent);
 
  private:
   PlanetsAndMoonsTable();

@@ -29,6 +29,8 @@ namespace W = OVDateTimeWheels;
 
 namespace {
 
+constexpr double kJulianDateOfUnixEpoch = 2440587.5;  // 1970 January 1, 0h UT
+
 Date_str nowLocal() { return W::localRecordOf(ov::Clock::current().wallTime()); }
 
 }  // namespace
@@ -154,49 +156,43 @@ void OVDateTimeViewController::sunRiseSunsetSegmentAction(int segment) {
   resetToNow();
   if (segment == 3) {
     OVPrefs::getObject().setTimeState(OVTimeStateRealTime);
-  } else {
-    double hours = 0;
+  } else if (segment >= 0 && segment <= 2) {
+    Date_str sky;
+    getSkyDateStr(sky);
+    // Today is the user's local day, from the midnight that began it.
+    const double day = localDayStart(getJulianDate(sky) + sky.sec / 86400.0);
+    double hours = 0;  // after that midnight
     if (segment == 0 || segment == 1) {
-      Date_str sky;
-      getSkyDateStr(sky);
-      // The Sun where it stands now, then where it stands at its rise and
-      // at its set, its upper limb on the horizon.
-      const OVObserver here = currentObserver();
-      // The user's day, which the wheels show: its sunrise and sunset.
-      const double day = localDayStart(getJulianDate(sky));
-      double ra = 0, dec = 0;
-      getEquLocation("sun", "", ra, dec, getJulianDate(sky), here);
-      double riseRA = ra, riseDec = dec, setRA = ra, setDec = dec;
-      PlanetsAndMoonsTable::placeAtEvent(day, here.latitude, here.longitude, "sun", "", true, riseRA, riseDec);
-      PlanetsAndMoonsTable::placeAtEvent(day, here.latitude, here.longitude, "sun", "", false, setRA, setDec);
+      // The Sun's rise and set of that day as its pane shows them: its
+      // upper limb on the horizon, its place followed through the day.
+      const DayRiseSet events = PlanetsAndMoonsTable::riseSetInDay(day, localDayEnd(day), currentObserver(), "sun", "");
       std::string riseText, setText;
-      float rise = -1, set = -1, unused = -1;
-      OVUtilsAngle::getRiseSetFormatted(day, here, riseRA, riseDec, riseText, setText, &rise, &unused,
-                                        kSunRiseAltitude);
-      OVUtilsAngle::getRiseSetFormatted(day, here, setRA, setDec, riseText, setText, &unused, &set, kSunRiseAltitude);
-      if (rise < 0 || set < 0) {
-        // Polar day or night: nothing to jump to.
-        OVError::alert(ov::localized("The Sun does not rise or set here today."), ov::localized("OK"));
+      float rise = -1, set = -1;
+      OVUtilsAngle::getRiseSetFormatted(day, events, riseText, setText, &rise, &set);
+      setSunRiseSetTimes(rise, set);
+      hours = segment == 0 ? events.rise : events.set;
+      if (!(hours >= 0 && hours < 48)) {
+        // Polar day or night, or a day that has only the other event
+        // (the Sun sets after midnight and rises again before the next).
+        const bool crosses = !std::isnan(events.rise) || !std::isnan(events.set);
+        const bool stays = events.rise == kRiseAlwaysVisible || events.rise == kRiseNeverVisible;
+        const char* text = stays || !crosses ? "The Sun does not rise or set here today."
+                           : segment == 0    ? "The Sun does not rise here today."
+                                             : "The Sun does not set here today.";
+        OVError::alert(ov::localized(text), ov::localized("OK"));
         return;
       }
-      setSunRiseSetTimes(rise, set);
-      hours = segment == 0 ? rise : set;
-    } else if (segment != 2) {
-      return;
     }
-    const int h = static_cast<int>(hours);
-    const int m = static_cast<int>((hours - h) * 60);
-    const double s = ((hours - h) * 60 - m) * 60;
-    Date_str target = m_CurrentPickerDate;
-    target.hour = static_cast<int16_t>(h);
-    target.min = static_cast<int16_t>(m);
-    target.sec = s;
-    setSkyDate(ov::Date{W::momentOfLocal(target)}, OVTimeStateSetTime);
-    m_CurrentPickerDate.hour = target.hour;
-    m_CurrentPickerDate.min = target.min;
+    // The sky keeps the event's second (the day's start, a Julian date, is
+    // a whole second but for its rounding); the wheels show its minute.
+    const double moment = std::round((day - kJulianDateOfUnixEpoch) * 86400.0 + hours * 3600.0);
+    setSkyDate(ov::Date{moment}, OVTimeStateSetTime);
+    m_CurrentPickerDate = W::localRecordOf(moment);
     m_CurrentPickerDate.sec = 0;
     setLabels(m_CurrentPickerDate);
     setDisplayToDateTime(m_CurrentPickerDate);
+  } else {
+    return;
   }
   ov::NotificationCenter::defaultCenter().post(OVNotificationName::prefsWhenWhereChanged,
                                                ov::Dict{{OVNotificationKey::whenWhereChanged, ov::Value(2)}});

@@ -37,7 +37,10 @@ class OVDateTimeViewController : public OVParentTableViewController, public ov::
   void resetToNow();
   // Segment 0 the date wheels, 1 the time wheels.
   void dateTimeSegmentAction(int segment);
-  // 0 sunrise, 1 sunset, 2 start of today, 3 now.
+  // 0 sunrise, 1 sunset, 2 start of today, 3 now. Today is the user's local
+  // day of the running clock; its sunrise and sunset are those the Sun's
+  // pane shows (PlanetsAndMoonsTable::riseSetInDay), and a day without the
+  // one asked for says so in an alert, leaving the sky.
   void sunRiseSunsetSegmentAction(int segment);
   // Wheels and labels from a local record; a year the wheel lacks leaves them.
   void setDisplayToDateTime(const Date_str& local);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,10 +22,12 @@
 #include "core/RNBlurModalView.h"
 #include "platform/foundation/DateTime.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/kit/Label.h"
 #include "settings/OVDateTimeViewController.h"
 #include "settings/OVDateTimeWheels.h"
 #include "ui/STSegmentedControl.h"
 #include "WheelTurns.h"
+#include "support/OracleRows.h"
 #include "support/TimeZoneFor.h"
 
 namespace W = OVDateTimeWheels;
@@ -325,4 +329,117 @@ TEST_F(DateTimeScreenLocal, TheDayWheelMarksTheDaysTheMonthLacks) {
   turn(date, 2, 2024 - 1600);
   EXPECT_FALSE(screen->colorForRow(date, 28, 1).has_value()) << "2024 has a 29th of February";
   EXPECT_TRUE(screen->colorForRow(date, 29, 1).has_value());
+}
+
+namespace {
+
+// The texts of the alert on the screen, a line each; empty when none shows.
+std::string alertTexts(ov::kit::View& root) {
+  std::string texts;
+  std::function<void(const ov::kit::View&)> walk = [&](const ov::kit::View& v) {
+    if (auto* label = dynamic_cast<const ov::kit::Label*>(&v); label && !label->text().empty())
+      texts += label->text() + "\n";
+    for (const auto& s : v.subviews()) walk(*s);
+  };
+  for (const auto& v : root.subviews())
+    if (dynamic_cast<const RNBlurModalView*>(v.get())) walk(*v);
+  return texts;
+}
+
+}  // namespace
+
+// Sunrise and Sunset land on the Sun's rise and set of the user's own local
+// day (what the Sun's pane shows), whatever the hour of the tap: every day of
+// a year at Tromsø and Vadsø (midnight sun, polar night, days of 23 and 25
+// hours), Inuvik (mountain time) and McMurdo (New Zealand's clocks, which
+// change in the southern spring and autumn), tapped at 00:10 and at 23:50 on
+// the local clock, against astronomy-engine's first crossing of the Sun's
+// centre at -0.833 degree between that day's local midnight and the next
+// (tests/settings/data/sun_local_year.tsv, tools/astro_oracle.js --sunyear).
+// The wheels show the minute landed on. A day without the event leaves the
+// sky and says which event it lacks. (Tromsø 2027-05-17, which has a sunrise
+// but no sunset, landed Sunset on 00:23 of the 18th or 23:55 of the 17th;
+// 2027-05-18 and 2026-11-27 at 23:50 said the Sun did not rise or set. The
+// Sun above the horizon for 16 minutes between two half hours, Vadsø
+// 2027-01-17, or for 23, Inuvik 2026-12-05, was not seen at all.)
+TEST_F(DateTimeScreenLocal, SunriseAndSunsetOfTheLocalDayOnEveryDayOfAYearBeyondThePolarCircles) {
+  prefs().orSessionFlag(OVSession24HourClock);
+  prefs().turnOff(OVPrefFlag::UseDevicePosition);
+  const auto rows = ovtest::oracleRows(std::filesystem::path(OV_TEST_DATA_DIR).parent_path() / "settings" / "data" /
+                                       "sun_local_year.tsv");
+  ASSERT_EQ(rows.size(), 4u * 365);
+  std::optional<TimeZoneFor> zone;
+  std::string zoneName, place;
+  int landed = 0, lacking = 0, neither = 0, longDays = 0, shortDays = 0;
+  double worst = 0;
+  for (const std::vector<std::string>& row : rows) {
+    ASSERT_EQ(row.size(), 9u);
+    if (row[1] + row[2] + row[3] != place) {
+      if (screen) screen->view()->removeFromSuperview();
+      zone.reset();
+      zone.emplace(row[1]);
+      zoneName = row[1];
+      place = row[1] + row[2] + row[3];
+      prefs().setLatLong(OVLocationAway, static_cast<float>(std::stod(row[2]) / 57.29577951308232),
+                         static_cast<float>(std::stod(row[3]) / 57.29577951308232), std::nullopt);
+      open();
+      screen->view()->layoutIfNeeded();
+    }
+    const double midnight = std::stod(row[4]), next = std::stod(row[5]);
+    longDays += next - midnight > 86400;
+    shortDays += next - midnight < 86400;
+    const std::optional<double> events[2] = {row[6] == "none" ? std::nullopt : std::optional(std::stod(row[6])),
+                                             row[7] == "none" ? std::nullopt : std::optional(std::stod(row[7]))};
+    for (double tapped : {midnight + 600, next - 600}) {
+      for (int segment : {0, 1}) {
+        const std::time_t day = static_cast<std::time_t>(midnight + 43200);
+        char trace[128];
+        std::strftime(trace, sizeof trace, "%Y-%m-%d", std::localtime(&day));
+        SCOPED_TRACE(zoneName + " " + trace + (tapped < midnight + 43200 ? " at 00:10 " : " at 23:50 ") +
+                     (segment == 0 ? "Sunrise" : "Sunset"));
+        m_Clock->setWallTime(tapped);
+        prefs().setTimeState(OVTimeStateRealTime);
+        posted.clear();
+        ASSERT_TRUE(tap(*screen->jumpControl().segmentButton(segment)));
+        advance(0.3);
+        const std::string alert = alertTexts(root());
+        // Taken away at once, so that a wrong alert does not cover the next tap.
+        for (auto& v : std::vector(root().subviews()))
+          if (dynamic_cast<RNBlurModalView*>(v.get())) v->removeFromSuperview();
+        if (!events[segment]) {
+          const char* expected = !events[0] && !events[1] ? "The Sun does not rise or set here today."
+                                 : segment == 0           ? "The Sun does not rise here today."
+                                                          : "The Sun does not set here today.";
+          EXPECT_NE(alert.find(expected), std::string::npos) << "the alert says: " << alert;
+          EXPECT_EQ(prefs().getTimeState(), OVTimeStateRealTime) << "no jump";
+          EXPECT_TRUE(posted.empty());
+          ++(events[0] || events[1] ? lacking : neither);
+          continue;
+        }
+        EXPECT_EQ(alert, "");
+        EXPECT_EQ(prefs().getTimeState(), OVTimeStateSetTime);
+        const double sky = getSkyDate().seconds, off = std::fabs(sky - *events[segment]);
+        worst = std::max(worst, off);
+        // Where the Sun only skims the horizon (up or down for under an
+        // hour) a thousandth of a degree moves the crossing by seconds.
+        const bool skims = events[0] && events[1] && std::fabs(*events[0] - *events[1]) < 3600;
+        EXPECT_LT(off, skims ? 120 : 60) << "landed " << (sky - midnight) / 60
+                                         << " min after local midnight, the oracle's "
+                                         << (*events[segment] - midnight) / 60;
+        // The wheels show the minute landed on.
+        const ov::CalendarFields local = ov::DateTime::localFields(sky);
+        EXPECT_EQ(screen->datePicker().selectedRow(1) % 31 + 1, local.day);
+        EXPECT_EQ(screen->timePicker().selectedRow(0) % 24, local.hour);
+        EXPECT_EQ(screen->timePicker().selectedRow(1) % 60, local.minute);
+        ++landed;
+      }
+    }
+  }
+  screen->view()->removeFromSuperview();
+  EXPECT_EQ(longDays, 4);
+  EXPECT_EQ(shortDays, 4);
+  EXPECT_EQ(landed, 4 * 893 + 2 * 5);
+  EXPECT_EQ(lacking, 2 * 5) << "five days with one event (Tromsø's 2027-05-17 has no sunset), each tapped twice";
+  EXPECT_EQ(neither, 4 * 562) << "the days of midnight sun and polar night";
+  RecordProperty("worst_seconds", std::to_string(worst));
 }
