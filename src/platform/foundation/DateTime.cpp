@@ -36,6 +36,7 @@ int floorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)
 // re-dated in the program's calendar; the time of day, the weekday, the
 // offset and the zone stay.
 void toProgramCalendar(std::tm& t) {
+  if (t.tm_year + 1900 > 1582) return;  // Gregorian in both
   const int64_t days = daysFromGregorian(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
   int year = 0, month = 0, day = 0;
   civilFromDays(days, year, month, day);
