@@ -66,9 +66,10 @@ std::tm toTm(const CalendarFields& f) {
   const int carry = floorDiv(f.month - 1, 12);
   const int year = f.year + carry, month = f.month - 12 * carry;
   const int last = daysInMonth(year, month);
-  const int64_t days = f.day < 1      ? daysFromCivil(year, month, 1) + (f.day - 1)
-                       : f.day > last ? daysFromCivil(year, month, last) + (f.day - last)
-                                      : daysFromCivil(year, month, f.day);
+  const int64_t day = f.day;
+  const int64_t days = day < 1      ? daysFromCivil(year, month, 1) + (day - 1)
+                       : day > last ? daysFromCivil(year, month, last) + (day - last)
+                                    : daysFromCivil(year, month, f.day);
   int y = 0, m = 0, d = 0;
   gregorianFromDays(days, y, m, d);
   std::tm t{};
