@@ -113,7 +113,9 @@ double getJulianDateFromNSDate(ov::Date date) { return date.seconds / 86400.0 + 
 
 void getGMTDateStr(Date_str& record, ov::Date date) { fillDateStrGMT(record, date.seconds); }  // offered
 
-double getDaysFromStartOfYear(const Date_str& record) { return getJulianDate(record) - januaryZero(record.year); }
+double getDaysFromStartOfYear(const Date_str& record) {  // offered
+  return getJulianDate(record) - januaryZero(record.year);
+}
 
 ov::Date dateStrToNSDate(const Date_str& record) {  // offered
   return makeNSDate(record.year, record.month, record.day, record.hour, record.min, static_cast<int>(record.sec));

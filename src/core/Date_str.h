@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// daysFromCivil, civilFromDays and daysInMonth of the sky's calendar.
+#include "platform/foundation/Calendar.h"
+
 struct Date_str {
   int16_t year = 0;  // astronomical numbering (year 0 is 1 BC)
   int16_t month = 0;
@@ -34,14 +37,6 @@ inline constexpr double kOVLatestSkyDate = (13689325.5 - 2440587.5) * 86400.0 - 
 // Moves a date (seconds since 1970 UTC) into that range; answers false when
 // it had to (a date that is not a number becomes the earliest).
 bool clampToSkyDates(double& seconds);
-
-// Days since 1970-01-01 of a date of the sky's calendar (fields out of range
-// are not checked), and back.
-int64_t daysFromCivil(int year, int month, int day);
-void civilFromDays(int64_t days, int& year, int& month, int& day);
-// The number of days of the month in the sky's calendar (February of 1582
-// and earlier follows the Julian rule).
-int daysInMonth(int year, int month);
 
 // Fills year..gmt with the moment's calendar fields in GMT in the sky's
 // calendar; the other fields stay as they are. A moment that is not a

@@ -27,7 +27,16 @@ namespace {
 
 constexpr double kDay = 86400;
 
-bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+// A leap year of the sky's calendar (Julian before the reform).
+bool isLeap(int year) { return daysInMonth(year, 2) == 29; }
+
+// The dial's cell of a day of the year (0 for 1 January): by its month and
+// day, so 1582, whose October lost ten days, still shows its dates.
+int cellOf(int month, int day, bool leap) {
+  int cell = day - 1;
+  for (int m = 1; m < month; ++m) cell += m == 2 && leap ? 29 : daysInMonth(2001, m);
+  return cell;
+}
 
 // The short month names of the user's LC_TIME, January first.
 std::vector<std::string> shortMonthNames() {
@@ -155,8 +164,8 @@ OVTimeWidgetOverlay::Shown OVTimeWidgetOverlay::localDate() const {
   Shown s;
   s.timeOfDay = static_cast<float>(local.hour + local.min / 60.0);
   s.month = local.month;
-  s.dayIndex = static_cast<int>(getDaysFromStartOfYear(local)) - 1;
   s.leapYear = isLeap(local.year);
+  s.dayIndex = cellOf(local.month, local.day, s.leapYear);
   return s;
 }
 

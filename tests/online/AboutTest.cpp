@@ -15,6 +15,7 @@
 #include "platform/kit/Button.h"
 #include "platform/kit/TableView.h"
 #include "platform/kit/TextView.h"
+#include "support/CalendarOracle.h"
 
 namespace {
 ov::UserDefaults& defaults() { return ov::UserDefaults::standard(); }
@@ -109,6 +110,23 @@ TEST_F(HelpTest, AboutShowsTheSkyAndThePlace) {
   about->emailButton()->sendActions(ov::kit::ControlEvent::TouchUpInside);
   ASSERT_EQ(launched.size(), 1u);
   EXPECT_EQ(launched[0][1].rfind("mailto:", 0), 0u);
+}
+
+// A date the user set before the calendar reform reads in the sky's
+// calendar, the oracle's date of that day (Julian before 1582 October 15).
+TEST_F(HelpTest, AboutShowsAHistoricalDateInTheCalendarOfTheSky) {
+  const auto& about = OVInfoViewController::getObject();
+  for (const ovtest::OracleDate& date : {ovtest::OracleDate{1582, 10, 4}, ovtest::OracleDate{1582, 10, 15},
+                                         ovtest::OracleDate{1000, 6, 1}, ovtest::OracleDate{-1, 12, 31}}) {
+    const auto day = ovtest::oracleDay(date.year, date.month, date.day);
+    ASSERT_TRUE(day) << date.year;
+    // Noon of that day in the zone of the run.
+    const double noonUT = static_cast<double>(*day) * 86400 + 43200;
+    setSkyDate(ov::Date{noonUT - static_cast<double>(ov::DateTime::localOffsetSeconds(noonUT))}, 3);
+    OVPrefs::getObject().setTimeState(3);
+    about->viewWillAppear(false);
+    EXPECT_EQ(about->value("Date"), ovtest::oracleText(date, "%b %d, %Y"));
+  }
 }
 
 TEST_F(HelpTest, AboutRowOfTheTopicListPushesTheAboutScreen) {

@@ -9,6 +9,7 @@
 
 #include "UiFixture.h"
 #include "support/AllocationCounter.h"
+#include "support/CalendarOracle.h"
 #include "astro/OVTime.h"
 #include "core/OVNotificationName.h"
 #include "core/OVState.h"
@@ -247,6 +248,32 @@ TEST_F(TimeStripTest, LeapYearsHaveACellForTheTwentyNinthOfFebruary) {
   const auto shown = d->localDate();
   EXPECT_TRUE(shown.leapYear);
   EXPECT_EQ(d->days(shown.leapYear)[static_cast<size_t>(shown.dayIndex)], "Mar");
+}
+
+// Every day of the oracle's table (the reform's months, Julian and Gregorian
+// leap days, years 1000, 1, 0 and -1, a day every 997 from JD 0) stands at the
+// pointer as the oracle's date: day - 1 cells after the cell naming its month,
+// 29 February on the cell before March, 31 December on the year's last cell.
+TEST_F(TimeStripTest, TheDateDialShowsEveryDayInTheCalendarOfTheSky) {
+  auto d = dial();
+  const auto& days = ovtest::calendarOracle();
+  ASSERT_GT(days.size(), 3000u);
+  int wrong = 0;
+  for (const auto& [day, date] : days) {
+    setClock(static_cast<double>(day) * 86400 + 43200);
+    const auto shown = d->localDate();
+    const std::vector<std::string>& cells = d->days(shown.leapYear);
+    const int first = shown.dayIndex - (date.day - 1);
+    const int last = static_cast<int>(cells.size()) - 1;
+    const bool right = shown.month == date.month && first >= 0 && shown.dayIndex <= last &&
+                       cells[static_cast<size_t>(first)] == ovtest::oracleText(date, "%b") &&
+                       (date.month != 2 || date.day != 29 || cells[static_cast<size_t>(shown.dayIndex) + 1] == "Mar") &&
+                       (date.month != 12 || date.day != 31 || shown.dayIndex == last);
+    if (!right && ++wrong <= 5)
+      ADD_FAILURE() << date.year << "-" << date.month << "-" << date.day << ": cell " << shown.dayIndex << " of "
+                    << cells.size();
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(TimeStripTest, EastOfGreenwichTheFirstHourAfterMidnightShowsTheNewDate) {

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/foundation/Calendar.h"
+
 namespace ov {
 namespace {
 
@@ -28,6 +30,22 @@ void refreshZone() {
   tzset();
 }
 
+int floorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// The C library's fields of a moment (its proleptic Gregorian calendar)
+// re-dated in the program's calendar; the time of day, the weekday, the
+// offset and the zone stay.
+void toProgramCalendar(std::tm& t) {
+  if (t.tm_year + 1900 > 1582) return;  // Gregorian in both
+  const int64_t days = daysFromGregorian(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+  int year = 0, month = 0, day = 0;
+  civilFromDays(days, year, month, day);
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_yday = static_cast<int>(days - daysFromCivil(year, 1, 1));
+}
+
 CalendarFields fromTm(const std::tm& t, double fraction) {
   CalendarFields f;
   f.year = t.tm_year + 1900;
@@ -40,11 +58,24 @@ CalendarFields fromTm(const std::tm& t, double fraction) {
   return f;
 }
 
+// Fields of the program's calendar as the C library's fields of the same
+// day. A month out of 1..12 carries into the year, a day out of the month
+// into the months either side; the time of day is left for the C library
+// to carry (hour 24 is the next midnight in both calendars).
 std::tm toTm(const CalendarFields& f) {
+  const int carry = floorDiv(f.month - 1, 12);
+  const int year = f.year + carry, month = f.month - 12 * carry;
+  const int last = daysInMonth(year, month);
+  const int64_t day = f.day;
+  const int64_t days = day < 1      ? daysFromCivil(year, month, 1) + (day - 1)
+                       : day > last ? daysFromCivil(year, month, last) + (day - last)
+                                    : daysFromCivil(year, month, f.day);
+  int y = 0, m = 0, d = 0;
+  gregorianFromDays(days, y, m, d);
   std::tm t{};
-  t.tm_year = f.year - 1900;
-  t.tm_mon = f.month - 1;
-  t.tm_mday = f.day;
+  t.tm_year = y - 1900;
+  t.tm_mon = m - 1;
+  t.tm_mday = d;
   t.tm_hour = f.hour;
   t.tm_min = f.minute;
   t.tm_sec = static_cast<int>(std::floor(f.second));
@@ -59,6 +90,7 @@ CalendarFields DateTime::gmtFields(double unixSeconds) {
   std::time_t t = static_cast<std::time_t>(whole);
   std::tm tm{};
   gmtime_r(&t, &tm);
+  toProgramCalendar(tm);
   return fromTm(tm, unixSeconds - whole);
 }
 
@@ -68,6 +100,7 @@ CalendarFields DateTime::localFields(double unixSeconds) {
   std::tm tm{};
   refreshZone();
   localtime_r(&t, &tm);
+  toProgramCalendar(tm);
   return fromTm(tm, unixSeconds - whole);
 }
 
@@ -113,6 +146,7 @@ void DateTime::format(double unixSeconds, const char* pattern, std::string& out,
     refreshZone();
     localtime_r(&t, &tm);
   }
+  toProgramCalendar(tm);
   std::lock_guard<std::mutex> lock(g_localeLock);
   // Take the locale's time conventions from the environment.
   std::setlocale(LC_TIME, "");
