@@ -327,6 +327,7 @@ TEST(WhatsUpEndToEnd, OverviewAndLegendOverTheSky) {
 namespace {
 
 using ov::kit::Rect;
+using texttest::at;
 using texttest::Reading;
 
 std::string levels(const ov::kit::Color& c) {
@@ -368,12 +369,6 @@ std::vector<ChartLabel> chartLabels(const OVWhatsUpView& chart) {
 bool meet(const Rect& a, const Rect& b) {
   const Rect o = texttest::intersect(a, b);
   return o.width > 0 && o.height > 0;
-}
-
-std::string at(const Rect& r) {
-  char s[64];
-  std::snprintf(s, sizeof s, " at (%.0f, %.0f %.0fx%.0f)", r.x, r.y, r.width, r.height);
-  return s;
 }
 
 // The chart shown now in night vision, read from the pixels: every text of
@@ -467,53 +462,39 @@ OVWhatsUpView* openChart(ShellHarness& shell) {
 
 // Every name and scale label the chart draws by day it draws in night vision,
 // and with the interface's texts and the bar's buttons reads at 4.5:1 or more,
-// in red, read from the pixels, whichever came first: the chart opened by taps
-// from the menu by day, closed by its observatory button, and opened again
-// after night vision was turned on in Settings > Display (the restart question
-// answered "No"); and night vision turned on so before the chart's first
-// opening. In a small window, on a phone and in a wide window. No label of the
-// chart overprints another (the constellation names give way to the bodies'
-// and stars' names and to one another) and none is drawn over the bar.
+// in red, read from the pixels, though the chart was made by day: opened by
+// taps from the menu by day, closed by its observatory button, and opened
+// again after night vision was turned on in Settings > Display (the restart
+// question answered "No"). In a small window, on a phone and in a wide
+// window. No label of the chart overprints another (the constellations' names
+// give way to the bodies' and stars' names and to one another) and none is
+// drawn over the bar. (A chart first opened in night vision is read with its
+// buttons by NightVisionReadingEndToEnd.)
 TEST(WhatsUpEndToEnd, EveryLabelOfTheDayChartReadsInNightVision) {
   unsetenv("ORVANE_DEVELOPER");
   constexpr WindowKind kWindows[] = {
       {"480x360", 480, 360, false}, {"phone 390x844", 390, 844, true}, {"1024x768", 1024, 768, false}};
   for (const WindowKind& w : kWindows) {
     const std::string size = std::to_string(w.width) + "x" + std::to_string(w.height);
-    {
-      const std::string where = std::string(w.what) + ", opened by day first";
-      SCOPED_TRACE(where);
-      ShellHarness shell(w.width, w.height, kSolstice, w.phone);
-      shell.showToolbar();
-      ASSERT_TRUE(shell.start());
-      OVWhatsUpView* chart = openChart(shell);
-      ASSERT_NE(chart, nullptr) << "by day";
-      const OVWhatsUpView::DrawRecord day = chart->lastDraw();
-      keepPicture(shell.picture(), "whatsup-labels-day-" + size + ".png");
-      EXPECT_GE(labelledBodies(day).size(), 2u) << "bodies named by day";
-      EXPECT_TRUE(shell.finger().tap(*chart->planetariumButton()));
-      shell.frames(45);
-      ASSERT_EQ(chart->superview(), nullptr) << "the observatory button closes the chart";
-      ASSERT_TRUE(menurows::nightVisionFromDisplay(shell));
-      ASSERT_EQ(openChart(shell), chart) << "in night vision";
-      const OVWhatsUpView::DrawRecord& night = chart->lastDraw();
-      EXPECT_EQ(labelledBodies(night), labelledBodies(day)) << "the bodies named";
-      EXPECT_EQ(night.starNames, day.starNames);
-      EXPECT_EQ(night.constellationNames, day.constellationNames);
-      EXPECT_EQ(night.scaleBoxes.size(), day.scaleBoxes.size());
-      readNightChart(shell, *chart, where, "whatsup-labels-night-after-day-" + size + ".png");
-    }
-    {
-      const std::string where = std::string(w.what) + ", night vision first";
-      SCOPED_TRACE(where);
-      ShellHarness shell(w.width, w.height, kSolstice, w.phone);
-      shell.showToolbar();
-      ASSERT_TRUE(shell.start());
-      ASSERT_TRUE(menurows::nightVisionFromDisplay(shell));
-      OVWhatsUpView* chart = openChart(shell);
-      ASSERT_NE(chart, nullptr);
-      EXPECT_GE(labelledBodies(chart->lastDraw()).size(), 2u) << "bodies named";
-      readNightChart(shell, *chart, where, "whatsup-labels-night-first-" + size + ".png");
-    }
+    SCOPED_TRACE(w.what);
+    ShellHarness shell(w.width, w.height, kSolstice, w.phone);
+    shell.showToolbar();
+    ASSERT_TRUE(shell.start());
+    OVWhatsUpView* chart = openChart(shell);
+    ASSERT_NE(chart, nullptr) << "by day";
+    const OVWhatsUpView::DrawRecord day = chart->lastDraw();
+    keepPicture(shell.picture(), "whatsup-labels-day-" + size + ".png");
+    EXPECT_GE(labelledBodies(day).size(), 2u) << "bodies named by day";
+    EXPECT_TRUE(shell.finger().tap(*chart->planetariumButton()));
+    shell.frames(45);
+    ASSERT_EQ(chart->superview(), nullptr) << "the observatory button closes the chart";
+    ASSERT_TRUE(menurows::nightVisionFromDisplay(shell));
+    ASSERT_EQ(openChart(shell), chart) << "in night vision";
+    const OVWhatsUpView::DrawRecord& night = chart->lastDraw();
+    EXPECT_EQ(labelledBodies(night), labelledBodies(day)) << "the bodies named";
+    EXPECT_EQ(night.starNames, day.starNames);
+    EXPECT_EQ(night.constellationNames, day.constellationNames);
+    EXPECT_EQ(night.scaleBoxes.size(), day.scaleBoxes.size());
+    readNightChart(shell, *chart, w.what, "whatsup-labels-night-vision-" + size + ".png");
   }
 }

@@ -247,10 +247,11 @@ TEST_F(WhatsUpChartTest, BodyGatesAndLabels) {
       const bool sunOrMoon = b.searchname == "sun" || b.searchname == "moon";
       // Names stay out of the bar: a body under it (or under the chart) may
       // have none; one well above it has its name.
-      if (!c.names || sunOrMoon)
+      if (!c.names || sunOrMoon) {
         EXPECT_FALSE(b.labelled) << b.searchname;
-      else if (b.y + b.side / 2 + 30 < chart().bottomToolbar()->frame().y)
+      } else if (b.y + b.side / 2 + 30 < chart().bottomToolbar()->frame().y) {
         EXPECT_TRUE(b.labelled) << b.searchname;
+      }
       labelled += b.labelled;
     }
     for (const char* key : {"sun", "moon", "mercury", "venus", "mars", "jupiter", "saturn", "comet"}) {
@@ -260,7 +261,9 @@ TEST_F(WhatsUpChartTest, BodyGatesAndLabels) {
       EXPECT_EQ(std::find(drawn.begin(), drawn.end(), key), drawn.end()) << key;
     }
     EXPECT_EQ(drawn.size(), 11 - c.absent.size());
-    if (c.names) EXPECT_GE(labelled, 4);
+    if (c.names) {
+      EXPECT_GE(labelled, 4);
+    }
   }
 }
 
