@@ -14,6 +14,13 @@
 #include "core/OVUtilsUI.h"
 #include "platform/foundation/Singleton.h"
 
+namespace {
+
+// The texts' colour: sky blue by day, full red in night vision.
+constexpr int kTextColour = 22;
+
+}  // namespace
+
 std::shared_ptr<OVLunarPhaseView> OVLunarPhaseView::getObject(ov::kit::Rect frame, double fontSize) {
   return ov::Singleton<OVLunarPhaseView>::getShared(
       [&] { return std::make_shared<OVLunarPhaseView>(frame, fontSize); });
@@ -32,11 +39,11 @@ OVLunarPhaseView::OVLunarPhaseView(ov::kit::Rect frame, double fontSize) : ov::k
   const float w = frame.width, h = frame.height;
   const int size = static_cast<int>(fontSize);
   const float d = isIPad() ? 10.0f : (getScreenScale() > 1 ? 15.0f : 10.0f);
-  m_CaptionLabel = OVUtilsUI::createLabel({-20, h, w + 40, 15}, std::string("Phase"), size, 22,
+  m_CaptionLabel = OVUtilsUI::createLabel({-20, h, w + 40, 15}, std::string("Phase"), size, kTextColour,
                                           ov::kit::TextAlignment::Center, std::nullopt, false);
   // The phase's name in the caption's sky blue (steel blue read at 4.2:1 on the chart).
   // Below the caption's 15 points, never over them.
-  m_PhaseLabel = OVUtilsUI::createLabel({-25, h + std::max(d, 15.0f), w + 50, 18}, std::string(), size, 22,
+  m_PhaseLabel = OVUtilsUI::createLabel({-25, h + std::max(d, 15.0f), w + 50, 18}, std::string(), size, kTextColour,
                                         ov::kit::TextAlignment::Center, std::nullopt, false);
   addSubview(m_CaptionLabel);
   addSubview(m_PhaseLabel);
@@ -48,6 +55,13 @@ OVLunarPhaseView::OVLunarPhaseView(ov::kit::Rect frame, double fontSize) : ov::k
   setClipsToBounds(false);
   setCurrentPhase();
   setUserInteractionEnabled(true);
+}
+
+void OVLunarPhaseView::takeColours() {
+  if (auto c = OVPrefs::getObject().getColor(kTextColour)) {
+    for (ov::kit::Label* l : {m_CaptionLabel.get(), m_PhaseLabel.get()})
+      l->setTextColor({c->red, c->green, c->blue, c->alpha});
+  }
 }
 
 float OVLunarPhaseView::phaseFraction(double moonLongitude, double sunLongitude) {

@@ -35,6 +35,8 @@ class OVLunarPhaseView : public ov::kit::ImageView {
   static const char* phaseName(float f);
 
   void setCurrentPhase();
+  // The caption and the name take the colour of night vision or of the day, as it is now.
+  void takeColours();
   int shownIndex() const { return m_ShownIndex; }
   size_t imageCount() const { return m_PhaseArray.size(); }
   const std::shared_ptr<ov::kit::Label>& captionLabel() const { return m_CaptionLabel; }

@@ -86,6 +86,11 @@ void setUIColour(cairo_t* cr, int id) {
   }
 }
 
+// The names' fonts (points).
+Font bodyNameFont(bool tablet) { return Font::named("GillSans", tablet ? 18 : 14); }
+Font starNameFont(bool tablet) { return Font::named("GillSans-Italic", 0.75f * (tablet ? 30 : 20)); }
+Font constellationNameFont(bool tablet) { return Font::named("GillSans", tablet ? 30 : 20); }
+
 double iconSide(const std::string& key) {
   if (key == "mercury" || key == "pluto") return 15;
   if (key == "mars" || key == "earth" || key == "venus") return 20;
@@ -100,7 +105,7 @@ double iconSide(const std::string& key) {
 OVWhatsUpView::OVWhatsUpView(Rect frame) : ov::kit::View(frame) {
   m_ScreenIdiom = getDeviceClass() == OVDeviceClassNone ? OVDeviceClassTablet : getDeviceClass();
   m_Observer.observe({N::timeChangedManually, N::topDisplayBarReady, N::orientationChanged, N::showWUFromObservatory,
-                      N::timeToNow, N::statusPacketUpdated, N::doneLaunching, N::locationChanged},
+                      N::timeToNow, N::statusPacketUpdated, N::doneLaunching, N::locationChanged, N::nightvision},
                      [this](const ov::Notification& n) { handleNotifications(n); });
   OVWhatsUpPlanetIcons::getObject();
   m_ShowConstellations = true;
@@ -113,6 +118,7 @@ OVWhatsUpView::OVWhatsUpView(Rect frame) : ov::kit::View(frame) {
   setBackgroundColor(ov::kit::Color::black());
   createLunarPhaseView();
   createBottomToolbar();
+  takeColours();
   updateUItoScreen();
 }
 
@@ -144,12 +150,18 @@ void OVWhatsUpView::draw(cairo_t* cr) const {
   m_Record.bodies.clear();
   m_Record.namedStars.clear();
   m_Record.outlineSegments = m_Record.seamLifts = m_Record.starDots = m_Record.starNames = m_Record.constellationNames =
-      m_Record.namesLeftOut = 0;
-  m_Record.nameBoxes.clear();
+      m_Record.namesLeftOut = m_Record.namesGivenWay = 0;
+  m_Record.names.clear();
   m_Record.scaleBoxes.clear();
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   drawBackgroundAndMarkers(cr);
-  if (m_ShowConstellations) drawConstellations(cr);
+  // Every name finds its place before any is drawn: the bodies' first, then
+  // the stars', then the constellations', which are drawn beneath the rest.
+  placeBodies();
+  if (m_ShowConstellations) {
+    placeStarAndConstellationNames();
+    drawConstellations(cr);
+  }
   // The deep-sky and comet steps draw nothing (the comet is drawn among the bodies).
   drawPlanets(cr);
 }
@@ -220,23 +232,103 @@ void OVWhatsUpView::drawBackgroundAndMarkers(cairo_t* cr) const {
   static constexpr Letter kNorth[] = {{"N", 5}, {"E", 90}, {"S", 180}, {"W", 270}, {"N", 345}};
   static constexpr Letter kSouth[] = {{"S", 185}, {"W", 270}, {"N", 0}, {"E", 90}, {"S", 172}};
   const bool north = currentLatitude() > 0;
+  // Under the horizon, kept inside the chart above the bar.
+  const float above = chartBottom();
   for (const Letter& l : north ? kNorth : kSouth) {
     float lx = 0, ly = 0;
     convertAzElToScreenCoords(static_cast<float>(l.azimuth / kDegreesPerRadian), 0, lx, ly);
-    drawText(cr, ov::localized(l.text), letters, lx, ly + 4);
-    m_Record.scaleBoxes.push_back(textBox(ov::localized(l.text), letters, lx, ly + 4));
+    const std::string text = ov::localized(l.text);
+    Rect box = textBox(text, letters, lx, ly + 4);
+    box.x = std::min(box.x, static_cast<float>(w) - box.width);
+    box.y = std::min(box.y, above - box.height);
+    drawText(cr, text, letters, box.x, box.y);
+    m_Record.scaleBoxes.push_back(box);
   }
   const Font small = Font::named("GillSans", tablet ? 16 : 10);
   float screenW = 0, screenH = 0;
   getScreenSize(screenW, screenH);
   if (screenW <= 0) screenW = static_cast<float>(w);
+  // The elevations at the right edge; one the Moon's phase would cover is left out.
+  const Rect phase = lunarPhaseArea();
   for (int e : {15, 30, 45, 60}) {
     float lx = 0, ly = 0;
     convertAzElToScreenCoords(static_cast<float>(5 / kDegreesPerRadian),
                               static_cast<float>((e + 2) / kDegreesPerRadian), lx, ly);
-    drawText(cr, std::to_string(e), small, screenW - 30, ly + (tablet ? 16 : 10));
-    m_Record.scaleBoxes.push_back(textBox(std::to_string(e), small, screenW - 30, ly + (tablet ? 16 : 10)));
+    const std::string text = std::to_string(e);
+    const Rect box = textBox(text, small, screenW - 30, ly + (tablet ? 16 : 10));
+    if ((phase.width > 0 && overlaps(box, phase)) || box.maxY() > above) continue;
+    drawText(cr, text, small, box.x, box.y);
+    m_Record.scaleBoxes.push_back(box);
   }
+}
+
+void OVWhatsUpView::placeBodies() const {
+  OVPrefs& prefs = OVPrefs::getObject();
+  const bool nakedEyeOnly = prefs.isOn(OVPrefFlag::NakedEyePlanetsOnly);
+  const bool pluto = prefs.isOn(OVPrefFlag::Pluto);
+  const bool names = prefs.isOn(OVPrefFlag::WhatsUpPlanetNames);
+  const Font font = bodyNameFont(m_ScreenIdiom == OVDeviceClassTablet);
+  m_DrawnBodies.clear();
+  for (const OVWhatsUpBody& body : OVWhatsUpPlanetIcons::getObject().getArray()) {
+    const std::string& key = body.searchname;
+    if (nakedEyeOnly && (key == "uranus" || key == "neptune" || key == "pluto")) continue;
+    if (key == "pluto" && !pluto) continue;
+    double ra = 0, dec = 0;
+    if (!OVWhatsUpObjectsBridge::bodyRADec(key, ra, dec)) continue;
+    float x = 0, y = 0;
+    convertRADecToScreenCoords(ra, dec, x, y);
+    const bool sunOrMoon = key == "sun" || key == "moon";
+    BodyMark mark{key, x, y, static_cast<float>(sunOrMoon ? 35 : iconSide(key)), false};
+    if (names && !sunOrMoon) {
+      // Right of the icon, else left of it, under it or over it: the first
+      // place with room.
+      const Rect right = textBox(body.name, font, x + mark.side / 2 + 5, y + 5);
+      const float w = right.width, h = right.height;
+      const Rect places[] = {right,
+                             {x - mark.side / 2 - 5 - w, right.y, w, h},
+                             {x - w / 2, y + mark.side / 2 + 2, w, h},
+                             {x - w / 2, y - mark.side / 2 - 2 - h, w, h}};
+      const Rect* chosen =
+          std::find_if(std::begin(places), std::end(places), [&](const Rect& r) { return roomFor(r); });
+      mark.labelled = placeName(body.name, chosen != std::end(places) ? *chosen : right, NameKind::Body);
+    }
+    m_Record.bodies.push_back(mark);
+    m_DrawnBodies.push_back(&body);
+  }
+}
+
+void OVWhatsUpView::placeStarAndConstellationNames() const {
+  const OVWhatsUpConstellations* table = OVWhatsUpObjectsBridge::getObject().getConstellations();
+  if (!table) return;
+  const bool tablet = m_ScreenIdiom == OVDeviceClassTablet;
+  if ((isLandscape() || tablet) && (m_WhatsUpFlags & 4)) {
+    const Font font = starNameFont(tablet);
+    for (const OVWhatsUpConstellation& c : table->entries()) {
+      if (!c.hasOutline) continue;
+      for (const OVWhatsUpStar& star : c.stars) {
+        if (star.name.empty()) continue;
+        float x = 0, y = 0;
+        convertRADecToScreenCoords(star.raDate, star.decDate, x, y);
+        if (placeName(star.name, textBox(star.name, font, x + 4, y + 3), NameKind::Star)) ++m_Record.starNames;
+      }
+    }
+  }
+  if (m_WhatsUpFlags & 32) {
+    const Font font = constellationNameFont(tablet);
+    for (const OVWhatsUpConstellation& c : table->entries()) {
+      if (c.nameRA == 0 || !c.hasName) continue;
+      float x = 0, y = 0;
+      convertRADecToScreenCoords(c.nameRADate, c.nameDecDate, x, y);
+      if (placeName(c.name, textBox(c.name, font, x + 9, y + 3), NameKind::Constellation))
+        ++m_Record.constellationNames;
+    }
+  }
+}
+
+void OVWhatsUpView::drawNames(cairo_t* cr, NameKind kind, int colour, const Font& font) const {
+  setDrawingColour(cr, colour);
+  for (const DrawnName& n : m_Record.names)
+    if (n.kind == kind) drawText(cr, *n.text, font, n.box.x, n.box.y);
 }
 
 void OVWhatsUpView::drawConstellations(cairo_t* cr) const {
@@ -245,11 +337,10 @@ void OVWhatsUpView::drawConstellations(cairo_t* cr) const {
   const OVWhatsUpConstellations* table = OVWhatsUpObjectsBridge::getObject().getConstellations();
   if (!table) return;
   const bool tablet = m_ScreenIdiom == OVDeviceClassTablet;
-  const Font starFont = Font::named("GillSans-Italic", 0.75f * (tablet ? 30 : 20));
-  const Font labelFont = Font::named("GillSans", tablet ? 30 : 20);
+  // The constellations' names beneath their figures, as watermarks.
+  drawNames(cr, NameKind::Constellation, 8, constellationNameFont(tablet));
   const double half = width() / 2;
   const double s = tablet ? 6 : 5;
-  const bool namesShown = isLandscape() || tablet;
   cairo_set_line_width(cr, 1);
   for (const OVWhatsUpConstellation& c : table->entries()) {
     if (c.hasOutline && c.outlineValid && c.outline.size() > 1) {
@@ -298,45 +389,21 @@ void OVWhatsUpView::drawConstellations(cairo_t* cr) const {
           cairo_fill(cr);
           ++m_Record.starDots;
         }
-        if (namesShown && !star.name.empty() && (m_WhatsUpFlags & 4) && placeName(star.name, starFont, x + 4, y + 3)) {
-          setDrawingColour(cr, 14);
-          drawText(cr, star.name, starFont, x + 4, y + 3);
-          ++m_Record.starNames;
-        }
       }
     }
-    if ((m_WhatsUpFlags & 32) && c.nameRA != 0 && c.hasName) {
-      float x = 0, y = 0;
-      convertRADecToScreenCoords(c.nameRADate, c.nameDecDate, x, y);
-      if (!placeName(c.name, labelFont, x + 9, y + 3)) continue;
-      setDrawingColour(cr, 8);
-      drawText(cr, c.name, labelFont, x + 9, y + 3);
-      ++m_Record.constellationNames;
-    }
   }
+  drawNames(cr, NameKind::Star, 14, starNameFont(tablet));
 }
 
 void OVWhatsUpView::drawPlanets(cairo_t* cr) const {
-  const bool tablet = m_ScreenIdiom == OVDeviceClassTablet;
-  const Font labelFont = Font::named("GillSans", tablet ? 18 : 14);
-  OVPrefs& prefs = OVPrefs::getObject();
-  const bool nakedEyeOnly = prefs.isOn(OVPrefFlag::NakedEyePlanetsOnly);
-  const bool pluto = prefs.isOn(OVPrefFlag::Pluto);
-  const bool names = prefs.isOn(OVPrefFlag::WhatsUpPlanetNames);
-  const bool night = prefs.isOn(OVPrefFlag::NightVision);
+  const bool night = OVPrefs::getObject().isOn(OVPrefFlag::NightVision);
   OVWhatsUpPlanetIcons& icons = OVWhatsUpPlanetIcons::getObject();
   m_Glints.clear();
-  for (const OVWhatsUpBody& body : icons.getArray()) {
-    const std::string& key = body.searchname;
-    if (nakedEyeOnly && (key == "uranus" || key == "neptune" || key == "pluto")) continue;
-    if (key == "pluto" && !pluto) continue;
-    double ra = 0, dec = 0;
-    if (!OVWhatsUpObjectsBridge::bodyRADec(key, ra, dec)) continue;
-    float x = 0, y = 0;
-    convertRADecToScreenCoords(ra, dec, x, y);
-    BodyMark mark{key, x, y, 0, false};
-    if (key == "sun") {
-      mark.side = 35;
+  for (size_t i = 0; i < m_Record.bodies.size() && i < m_DrawnBodies.size(); ++i) {
+    const BodyMark& mark = m_Record.bodies[i];
+    const OVWhatsUpBody& body = *m_DrawnBodies[i];
+    const float x = mark.x, y = mark.y;
+    if (mark.searchname == "sun") {
       // Night vision's glow is fainter: the full-red names near the Sun read on it.
       const double glowAlpha = night ? 0.2 : 0.6;
       if (auto glare = icons.getDecorator("glare1"))
@@ -345,37 +412,29 @@ void OVWhatsUpView::drawPlanets(cairo_t* cr) const {
         paintBitmap(cr, *glow, {x - 100, y - 100, 200, 200}, glowAlpha, CAIRO_OPERATOR_LIGHTEN);
       if (body.image) paintBitmap(cr, *body.image, {x - 17.5f, y - 17.5f, 35, 35}, 0.35, CAIRO_OPERATOR_OVER);
       m_Glints.push_back({{x - 100, y - 100, 200, 200}, 100});
-    } else if (key == "moon") {
-      mark.side = 35;
+    } else if (mark.searchname == "moon") {
       const Rect square{x - 17.5f, y - 17.5f, 35, 35};
       if (body.image) paintBitmap(cr, *body.image, square, night ? 0.5 : 1, CAIRO_OPERATOR_OVER);
       m_Glints.push_back({square, 101});
-    } else {
-      const double side = iconSide(key);
-      mark.side = static_cast<float>(side);
+    } else if (body.image) {
+      const double side = mark.side;
       const Rect square{static_cast<float>(x - side / 2), static_cast<float>(y - side / 2), static_cast<float>(side),
                         static_cast<float>(side)};
-      if (body.image) {
-        if (m_HasShadow) {
-          // The shadow: the icon's shape in black at 0.2, offset (8, 12).
-          cairo_save(cr);
-          const int pw = cairo_image_surface_get_width(body.image->surface());
-          cairo_translate(cr, square.x + 8, square.y + 12);
-          cairo_scale(cr, side / pw, side / pw);
-          cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
-          cairo_mask_surface(cr, body.image->surface(), 0, 0);
-          cairo_restore(cr);
-        }
-        paintBitmap(cr, *body.image, square, 1, CAIRO_OPERATOR_OVER);
+      if (m_HasShadow) {
+        // The shadow: the icon's shape in black at 0.2, offset (8, 12).
+        cairo_save(cr);
+        const int pw = cairo_image_surface_get_width(body.image->surface());
+        cairo_translate(cr, square.x + 8, square.y + 12);
+        cairo_scale(cr, side / pw, side / pw);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
+        cairo_mask_surface(cr, body.image->surface(), 0, 0);
+        cairo_restore(cr);
       }
-      if (names && placeName(body.name, labelFont, x + side / 2 + 5, y + 5)) {
-        setDrawingColour(cr, 13);
-        drawText(cr, body.name, labelFont, x + side / 2 + 5, y + 5);
-        mark.labelled = true;
-      }
+      paintBitmap(cr, *body.image, square, 1, CAIRO_OPERATOR_OVER);
     }
-    m_Record.bodies.push_back(mark);
   }
+  // The bodies' names over every icon.
+  drawNames(cr, NameKind::Body, 13, bodyNameFont(m_ScreenIdiom == OVDeviceClassTablet));
   // The time strip's glints follow after the picture is made (not while the
   // interface is being drawn).
   if (!m_Glints.empty() && OVTimeWidgetView::existing()) {
@@ -418,14 +477,29 @@ Rect OVWhatsUpView::lunarPhaseArea() const {
   return area;
 }
 
-bool OVWhatsUpView::placeName(const std::string& name, const Font& font, double x, double y) const {
-  const Rect box = textBox(name, font, x, y);
+float OVWhatsUpView::chartBottom() const {
+  if (m_BottomToolbar && m_BottomToolbar->superview() == this && !m_BottomToolbar->isHidden())
+    return std::min(static_cast<float>(height()), m_BottomToolbar->frame().y);
+  return static_cast<float>(height());
+}
+
+bool OVWhatsUpView::roomFor(const Rect& box) const {
   const Rect phase = lunarPhaseArea();
-  if (phase.width > 0 && overlaps(box, phase)) {
-    ++m_Record.namesLeftOut;
+  if ((phase.width > 0 && overlaps(box, phase)) || box.x < 0 || box.y < 0 || box.maxX() > width() ||
+      box.maxY() > chartBottom())
+    return false;
+  auto meets = [&](const Rect& other) { return overlaps(box, other); };
+  return std::none_of(m_Record.scaleBoxes.begin(), m_Record.scaleBoxes.end(), meets) &&
+         std::none_of(m_Record.names.begin(), m_Record.names.end(), [&](const DrawnName& n) { return meets(n.box); });
+}
+
+bool OVWhatsUpView::placeName(const std::string& name, const Rect& box, NameKind kind) const {
+  if (!roomFor(box)) {
+    const Rect phase = lunarPhaseArea();
+    ++(phase.width > 0 && overlaps(box, phase) ? m_Record.namesLeftOut : m_Record.namesGivenWay);
     return false;
   }
-  m_Record.nameBoxes.push_back(box);
+  m_Record.names.push_back({&name, box, kind});
   return true;
 }
 
@@ -457,9 +531,6 @@ void OVWhatsUpView::createDateTimeLocationDisplay() {
   m_DateTimeLocationDisplay =
       OVUtilsUI::createLabel({0, 0, 10, 10}, std::string(), size, 3, ov::kit::TextAlignment::Left, std::nullopt, false);
   m_DateTimeLocationDisplay->setBackgroundColor(ov::kit::Color::clear());
-  // Dimmed a little, still 4.5:1 or more on the chart in every state colour (0.6: 3.1:1);
-  // night vision's red reads so only at full strength.
-  m_DateTimeLocationDisplay->setAlpha(OVPrefs::getObject().isOn(OVPrefFlag::NightVision) ? 1.0f : 0.9f);
   m_DateTimeLocationDisplay->setClipsToBounds(false);
   m_BottomToolbar->addSubview(m_DateTimeLocationDisplay);
   setTime();
@@ -471,7 +542,6 @@ void OVWhatsUpView::createDateTimeLocationDisplay() {
 void OVWhatsUpView::createButtons() {
   float w = 0, h = 0;
   getScreenSize(w, h);
-  const ov::kit::Color tint = OVThemeManager::getObject().getColorForTheme(3);
   // The 128-pixel pictures shown 32 points wide (four pixels a point).
   auto button = [](const char* name) -> ov::kit::Bitmap::Ptr {
     auto picture = ov::kit::Bitmap::named(name);
@@ -485,11 +555,28 @@ void OVWhatsUpView::createButtons() {
   m_PlanetariumButton = std::make_shared<OVButton>();
   m_PlanetariumButton->setWithLocation({w - 60, 20}, button("Observatory.128.png"), nullptr, m_BottomToolbar.get(),
                                        0.75f, this, 2);
-  m_PlanetariumButton->tintImage(tint);
   m_ClockButton = std::make_shared<OVButton>();
   m_ClockButton->setWithLocation({w - 110, 20}, button("Clock.128.png"), nullptr, m_BottomToolbar.get(), 0.75f, this,
                                  3);
-  m_ClockButton->tintImage(tint);
+}
+
+void OVWhatsUpView::takeColours() {
+  OVPrefs& prefs = OVPrefs::getObject();
+  const bool night = prefs.isOn(OVPrefFlag::NightVision);
+  // By day the caption takes the status's colour, dimmed a little (still
+  // 4.5:1 or more on the bar in every one; at 0.6 it read 3.1:1), and the
+  // buttons the theme's violet, a quarter see-through. Night vision's red
+  // reads so on the bar only at full strength: the caption, the buttons and
+  // the Moon's phase in full red, opaque.
+  if (auto c = prefs.getColor(night ? 10 : m_CaptionColour))
+    m_DateTimeLocationDisplay->setTextColor({c->red, c->green, c->blue, c->alpha});
+  m_DateTimeLocationDisplay->setAlpha(night ? 1.0f : 0.9f);
+  const ov::kit::Color tint = night ? ov::kit::Color{1, 0, 0, 1} : OVThemeManager::getObject().getColorForTheme(3);
+  for (OVButton* b : {m_PlanetariumButton.get(), m_ClockButton.get()}) {
+    b->tintImage(tint);
+    b->setAlpha(night ? 1.0f : 0.75f);
+  }
+  m_LunarPhaseView->takeColours();
 }
 
 void OVWhatsUpView::updateUItoScreen() {
@@ -578,11 +665,16 @@ void OVWhatsUpView::handleNotifications(const ov::Notification& note) {
     placeBottomToolBar();
     placeLunarPhaseView();
   } else if (name == N::statusPacketUpdated) {
-    if (const std::optional<int> state = OVStatusManager::packetOf(note).state) {
-      if (auto c = OVPrefs::getObject().getColor(*state)) {
-        m_DateTimeLocationDisplay->setTextColor({c->red, c->green, c->blue, c->alpha});
-      }
+    const std::optional<int> state = OVStatusManager::packetOf(note).state;
+    if (state && *state != m_CaptionColour) {
+      m_CaptionColour = *state;
+      takeColours();
     }
+  } else if (name == N::nightvision) {
+    // Turned on or off while the chart is made: its ground and names at the
+    // next draw, its texts and buttons now.
+    takeColours();
+    setNeedsDisplay();
   } else if (name == N::locationChanged) {
     // The caption names the new place: asked for now, answered on the main
     // loop after this turn.
@@ -625,6 +717,7 @@ void OVWhatsUpView::updateDisplay() { setNeedsDisplay(); }
 void OVWhatsUpView::willMoveToSuperview(ov::kit::View* newSuperview) {
   auto& center = ov::NotificationCenter::defaultCenter();
   if (newSuperview) {
+    takeColours();
     setNeedsDisplay();
     m_TimeObserver.observe({N::timeChanged}, [this](const ov::Notification& n) { handleNotifications(n); });
     center.post(ov::Notification{N::disableRotation, std::nullopt, this});

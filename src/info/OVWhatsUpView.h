@@ -2,12 +2,17 @@
 // The What's Up chart: a full-screen flat chart of the sky around the
 // horizon for the sky date (whatsup::chartPoint), drawn with Cairo in this
 // order: the sky and ground gradients, elevation lines, compass letters and
-// elevation labels; the constellation figures, stars and names of the
-// constellation table (turned from J2000 to the sky date as each draw finds
-// it); the Sun, the Moon, the planets and the comet as icons. Over it: the moon-phase widget at the top
-// right and a bottom toolbar with the place-and-time caption, the clock
+// elevation labels; the constellation names, then the figures and stars of
+// the constellation table (turned from J2000 to the sky date as each draw
+// finds it) and the stars' names; the Sun, the Moon, the planets and the
+// comet as icons, then the bodies' names. Every name is placed before any is
+// drawn (placeBodies, placeStarAndConstellationNames): none covers another
+// label, the Moon's phase or the bar. Over it: the moon-phase widget at the
+// top right and a bottom toolbar with the place-and-time caption, the clock
 // button (id 3) and the observatory button (id 2), which fades the chart out
-// and posts "closeWU".
+// and posts "closeWU". The caption, the buttons and the phase's texts take
+// night vision's colours when it is turned on or off ("nightvision") and
+// whenever the chart is shown.
 //
 // While it is on screen it asks the clock for its slow rate
 // ("slowGLAnimation") and redraws on every "timeChanged"; when it leaves the
@@ -28,6 +33,7 @@
 #include "ui/OVButton.h"
 
 class OVLunarPhaseView;
+struct OVWhatsUpBody;
 
 class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
  public:
@@ -43,6 +49,12 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
     float x = 0, y = 0, side = 0;
     bool labelled = false;
   };
+  enum class NameKind { Body, Star, Constellation };
+  struct DrawnName {
+    const std::string* text = nullptr;  // the body's, the star's or the constellation's own name
+    ov::kit::Rect box;                  // the text's box
+    NameKind kind = NameKind::Body;
+  };
   struct StarMark {
     std::string name;
     float x = 0, y = 0;
@@ -55,8 +67,9 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
     int starDots = 0;
     int starNames = 0;
     int constellationNames = 0;
-    std::vector<ov::kit::Rect> nameBoxes;   // every name drawn: stars, constellations, bodies
+    std::vector<DrawnName> names;           // every name drawn: stars, constellations, bodies
     int namesLeftOut = 0;                   // names that would have lain under the Moon's phase
+    int namesGivenWay = 0;                  // names left out over the bar or another label
     std::vector<ov::kit::Rect> scaleBoxes;  // the compass letters and the elevation numbers
   };
 
@@ -76,6 +89,7 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
     return m_ShowGradient && backgroundColor().alpha >= 1 && cornerRadius() == 0;
   }
   void drawBackgroundAndMarkers(cairo_t* cr) const;
+  // Both draw what draw() placed.
   void drawConstellations(cairo_t* cr) const;
   void drawPlanets(cairo_t* cr) const;
 
@@ -119,9 +133,21 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
   uint64_t m_WhatsUpFlags = kInitialFlags;
   bool m_ShowGradient = true;
   bool m_HasShadow = false;
-  // Whether the name may be drawn with its box's top left at (x, y): not over
-  // the Moon's phase; a name drawn is recorded.
-  bool placeName(const std::string& name, const ov::kit::Font& font, double x, double y) const;
+  // The names find their places before anything is drawn, each where it
+  // covers no label placed before it (the scale, then the bodies' names, the
+  // stars', the constellations') nor the Moon's phase, whole inside the chart
+  // above the bar; a name without such a place is left out.
+  void placeBodies() const;
+  void placeStarAndConstellationNames() const;
+  // The chart's height above the bar (points).
+  float chartBottom() const;
+  bool roomFor(const ov::kit::Rect& box) const;
+  // Records the name at the box when there is room for it there.
+  bool placeName(const std::string& name, const ov::kit::Rect& box, NameKind kind) const;
+  void drawNames(cairo_t* cr, NameKind kind, int colour, const ov::kit::Font& font) const;
+  // The caption, the buttons and the Moon's phase take the colours of night
+  // vision or of the day, as it is now.
+  void takeColours();
   std::shared_ptr<OVLunarPhaseView> m_LunarPhaseView;
   double m_LunarPhaseViewSize = 64;
   std::shared_ptr<ov::kit::View> m_BottomToolbar;
@@ -130,6 +156,8 @@ class OVWhatsUpView : public ov::kit::View, public OVButtonDelegate {
   std::shared_ptr<OVButton> m_PlanetariumButton, m_ClockButton;
   ov::TimerHandle m_WhatsUpClockTimer, m_DateUpdateTimer;
   mutable DrawRecord m_Record;
+  mutable std::vector<const OVWhatsUpBody*> m_DrawnBodies;  // of m_Record.bodies, in order
+  int m_CaptionColour = 3;                                  // the status's colour (by day)
   // The sky date (Julian days) the chart was last drawn for: the clock's
   // ticks redraw it only once the date has moved enough to show.
   mutable double m_DrawnSkyJD = -1e9;

@@ -3,7 +3,8 @@
 // and every tinted mark of the screens a user reaches by taps (the main menu,
 // Settings' topics and Display with its check marks, Find, its Planets list
 // and a planet's action menu, Search by Name with a name typed, a pick's
-// popup and the pane its Info opens, What's Up) reads at 4.5:1 or more on
+// popup and the pane its Info opens, What's Up with its bar's buttons) reads
+// at 4.5:1 or more on
 // what lies around it, in red. Both with night vision turned on in Display
 // (the restart question answered "No") and after the restart it offers (the
 // program started with night vision stored).
@@ -27,6 +28,8 @@
 #include "info/OVInfoPickPopup.h"
 #include "info/OVPlanetSelectorActionMenu.h"
 #include "info/OVPlanetSelectorViewController.h"
+#include "info/OVWhatsUpView.h"
+#include "info/OVWhatsUpViewController.h"
 #include "platform/kit/NavigationController.h"
 #include "platform/kit/Screen.h"
 #include "settings/OVPrefsTopicViewController.h"
@@ -64,13 +67,20 @@ class NightReader {
  public:
   NightReader(ShellHarness& shell, std::string where) : m_Shell(shell), m_Where(std::move(where)) {}
 
-  void read(const std::string& screen) {
+  // `pictures`: controls that show a picture and no text (buttons), read as
+  // marks on what lies around them.
+  void read(const std::string& screen, const std::vector<const ov::kit::View*>& pictures = {}) {
     const ov::Image picture = m_Shell.picture();
     std::string file = "night-reading-" + m_Where + "-" + screen + ".png";
     for (char& c : file)
       if (c == ' ' || c == '\'' || c == '>') c = '-';
     keepPicture(picture, file);
-    const std::vector<texttest::Reading> readings = texttest::readingsFromPixels(picture);
+    std::vector<texttest::Reading> readings = texttest::readingsFromPixels(picture);
+    for (const ov::kit::View* v : pictures) {
+      const ov::kit::Rect r = texttest::windowRect(*v, v->bounds());
+      readings.push_back(texttest::readingOf(picture, screen + "'s " + typeid(*v).name() + texttest::at(r), r,
+                                             texttest::colourBehind(picture, r)));
+    }
     EXPECT_FALSE(readings.empty()) << m_Where << ", " << screen << ": nothing to read";
     double least = 99;
     for (const texttest::Reading& r : readings) {
@@ -161,10 +171,12 @@ void readEveryScreen(ShellHarness& shell, NightReader& reader) {
   reader.read("M42's pane");
   closeAll(shell);
 
-  // What's Up.
+  // What's Up, first opened in night vision, with its bar's clock and
+  // observatory buttons.
   ASSERT_TRUE(menurows::tapMenuPath(shell, {"What's Up"}));
   shell.frames(20);
-  reader.read("What's Up");
+  const OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
+  reader.read("What's Up", {chart.clockButton().get(), chart.planetariumButton().get()});
 }
 
 }  // namespace

@@ -158,11 +158,14 @@ inline Color colourBehind(const ov::Image& picture, Rect box) {
   return sample[best->first];
 }
 
-inline std::string describe(const Text& t) {
+// " at (x, y wxh)" of a rectangle, in whole points.
+inline std::string at(Rect r) {
   char where[96];
-  std::snprintf(where, sizeof where, " at (%.0f, %.0f %.0fx%.0f)", t.box.x, t.box.y, t.box.width, t.box.height);
-  return "\"" + t.text + "\" (" + typeid(*t.view).name() + where + ")";
+  std::snprintf(where, sizeof where, " at (%.0f, %.0f %.0fx%.0f)", r.x, r.y, r.width, r.height);
+  return where;
 }
+
+inline std::string describe(const Text& t) { return "\"" + t.text + "\" (" + typeid(*t.view).name() + at(t.box) + ")"; }
 
 // Plain containers laid over a text are no cover; controls that show
 // something and other texts are.
@@ -303,8 +306,7 @@ inline std::vector<Reading> readingsFromPixels(const ov::Image& picture) {
   // Text fields and marks: the views themselves.
   for (const Drawn& d : walk.drawn) {
     if (d.rect.width < 2 || d.rect.height < 2 || hidden(d.view, d.order, d.rect)) continue;
-    char where[96];
-    std::snprintf(where, sizeof where, " at (%.0f, %.0f %.0fx%.0f)", d.rect.x, d.rect.y, d.rect.width, d.rect.height);
+    const std::string where = at(d.rect);
     if (auto* f = dynamic_cast<const ov::kit::TextField*>(d.view)) {
       const std::string shown = f->text().empty() ? f->placeholder() : f->text();
       if (shown.empty()) continue;

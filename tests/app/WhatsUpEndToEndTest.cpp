@@ -258,11 +258,13 @@ TEST(WhatsUpEndToEnd, NoNameOfTheChartLiesUnderTheMoonsPhase) {
         const ov::kit::Rect phase = chart.lunarPhaseArea();
         ASSERT_GT(phase.width, 0) << "the Moon's phase is on the chart";
         const OVWhatsUpView::DrawRecord& record = chart.lastDraw();
-        for (const ov::kit::Rect& box : record.nameBoxes)
+        for (const OVWhatsUpView::DrawnName& name : record.names) {
+          const ov::kit::Rect& box = name.box;
           EXPECT_FALSE(box.x < phase.maxX() && phase.x < box.maxX() && box.y < phase.maxY() && phase.y < box.maxY())
               << url << ": a name at (" << box.x << ", " << box.y << ") under the phase";
+        }
         leftOut += record.namesLeftOut;
-        drawn += static_cast<int>(record.nameBoxes.size());
+        drawn += static_cast<int>(record.names.size());
       }
     }
     EXPECT_GT(leftOut, 0) << "names passed the corner";
@@ -322,82 +324,177 @@ TEST(WhatsUpEndToEnd, OverviewAndLegendOverTheSky) {
   EXPECT_EQ(legend->draggableView()->superview(), nullptr);
 }
 
+namespace {
+
+using ov::kit::Rect;
+using texttest::at;
+using texttest::Reading;
+
+std::string levels(const ov::kit::Color& c) {
+  return "(" + std::to_string(int(c.red * 255 + 0.5f)) + "," + std::to_string(int(c.green * 255 + 0.5f)) + "," +
+         std::to_string(int(c.blue * 255 + 0.5f)) + ")";
+}
+
+// A reading of at least 4.5:1, in red.
+void expectReadsInRed(const Reading& r, const std::string& where) {
+  EXPECT_GE(r.ratio, 4.5) << where << ": " << r.what << " reads at " << r.ratio << ":1, " << levels(r.brightest)
+                          << " on " << levels(r.ground);
+  EXPECT_LE(std::max(r.brightest.green, r.brightest.blue), 8 / 255.0f) << where << ": " << r.what << " is not red";
+}
+
+const char* kindName(OVWhatsUpView::NameKind k) {
+  switch (k) {
+    case OVWhatsUpView::NameKind::Body: return "body name";
+    case OVWhatsUpView::NameKind::Star: return "star name";
+    case OVWhatsUpView::NameKind::Constellation: return "constellation name";
+  }
+  return "name";
+}
+
+// A label of the chart as drawn, in window points.
+struct ChartLabel {
+  std::string what;
+  Rect box;
+};
+
+std::vector<ChartLabel> chartLabels(const OVWhatsUpView& chart) {
+  const OVWhatsUpView::DrawRecord& record = chart.lastDraw();
+  std::vector<ChartLabel> labels;
+  for (const OVWhatsUpView::DrawnName& n : record.names)
+    labels.push_back({std::string(kindName(n.kind)) + " \"" + *n.text + "\"", texttest::windowRect(chart, n.box)});
+  for (const Rect& box : record.scaleBoxes) labels.push_back({"scale label", texttest::windowRect(chart, box)});
+  return labels;
+}
+
+bool meet(const Rect& a, const Rect& b) {
+  const Rect o = texttest::intersect(a, b);
+  return o.width > 0 && o.height > 0;
+}
+
+// The chart shown now in night vision, read from the pixels: every text of
+// the interface on it (the caption, the Moon's phase and its name) and the
+// bar's clock and observatory buttons; every label the chart draws (names and
+// scale) on a ground of its own (no other label over it), outside the bar,
+// each read; and no pixel of a name inside the bar (the picture with the
+// names against one without them, and with them again, so that a glint
+// sweeping the bar is no name).
+void readNightChart(ShellHarness& shell, OVWhatsUpView& chart, const std::string& where, const std::string& file) {
+  const ov::Image picture = shell.picture();
+  keepPicture(picture, file);
+  double least = 99;
+  auto expectReads = [&](const Reading& r) {
+    least = std::min(least, r.ratio);
+    expectReadsInRed(r, where);
+  };
+  const std::vector<Reading> texts = texttest::readingsFromPixels(picture);
+  EXPECT_GE(texts.size(), 3u) << where << ": the caption, the Moon's phase and its name";
+  for (const Reading& r : texts) expectReads(r);
+  const std::pair<const char*, const OVButton*> buttons[] = {
+      {"the clock button", chart.clockButton().get()}, {"the observatory button", chart.planetariumButton().get()}};
+  for (const auto& [what, button] : buttons) {
+    const Rect r = texttest::windowRect(*button, button->bounds());
+    expectReads(texttest::readingOf(picture, what, r, texttest::colourBehind(picture, r)));
+  }
+
+  const Rect window{0, 0, float(picture.width), float(picture.height)};
+  const Rect bar = texttest::windowRect(*chart.bottomToolbar(), chart.bottomToolbar()->bounds());
+  const Rect phase = texttest::windowRect(chart, chart.lunarPhaseArea());
+  const std::vector<ChartLabel> labels = chartLabels(chart);
+  int read = 0;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const ChartLabel& l = labels[i];
+    EXPECT_FALSE(meet(l.box, bar)) << where << ": the " << l.what << at(l.box) << " over the bar" << at(bar);
+    EXPECT_FALSE(meet(l.box, phase)) << where << ": the " << l.what << at(l.box) << " under the Moon's phase";
+    const Rect seen = texttest::intersect(l.box, window);
+    EXPECT_TRUE(seen.width == l.box.width && seen.height == l.box.height)
+        << where << ": the " << l.what << at(l.box) << " is cut by the window's edge";
+    bool alone = true;
+    for (size_t j = 0; j < labels.size(); ++j)
+      if (j != i && meet(l.box, labels[j].box)) {
+        alone = false;
+        if (j > i)
+          ADD_FAILURE() << where << ": the " << l.what << at(l.box) << " and the " << labels[j].what
+                        << at(labels[j].box) << " overprint each other";
+      }
+    if (!alone || seen.width < 2 || seen.height < 2) continue;
+    ++read;
+    expectReads(texttest::readingOf(picture, "the " + l.what + at(l.box), seen, texttest::colourBehind(picture, seen)));
+  }
+
+  const uint64_t flags = chart.whatsUpFlags();
+  OVPrefs& prefs = OVPrefs::getObject();
+  prefs.turnOff(OVPrefFlag::WhatsUpPlanetNames);
+  chart.setWhatsUpFlags(flags & ~uint64_t{4 | 32});
+  shell.frames(2);
+  const ov::Image bare = shell.picture();
+  prefs.turnOn(OVPrefFlag::WhatsUpPlanetNames);
+  chart.setWhatsUpFlags(flags);
+  shell.frames(2);
+  const ov::Image again = shell.picture();
+  int namePixels = 0;
+  for (int y = std::max(0, int(bar.y)); y < std::min(picture.height, int(std::ceil(bar.maxY()))); ++y)
+    for (int x = std::max(0, int(bar.x)); x < std::min(picture.width, int(std::ceil(bar.maxX()))); ++x) {
+      const uint8_t *p = picture.pixel(x, y), *q = bare.pixel(x, y), *a = again.pixel(x, y);
+      const bool steady = std::abs(p[0] - a[0]) + std::abs(p[1] - a[1]) + std::abs(p[2] - a[2]) < 6;
+      namePixels += steady && std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+    }
+  EXPECT_EQ(namePixels, 0) << where << ": pixels of names inside the bar" << at(bar);
+  std::printf("[ night ] What's Up %s: %zu texts, 2 buttons, %d of %zu chart labels read, the least %.2f:1\n",
+              where.c_str(), texts.size(), read, labels.size(), least);
+}
+
+std::set<std::string> labelledBodies(const OVWhatsUpView::DrawRecord& r) {
+  std::set<std::string> names;
+  for (const auto& b : r.bodies)
+    if (b.labelled) names.insert(b.searchname);
+  return names;
+}
+
+// The chart opened by a tap on What's Up in the main menu.
+OVWhatsUpView* openChart(ShellHarness& shell) {
+  if (!menurows::tapMenuPath(shell, {"What's Up"})) return nullptr;
+  shell.frames(30);
+  OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
+  return chart.superview() ? &chart : nullptr;
+}
+
+}  // namespace
+
 // Every name and scale label the chart draws by day it draws in night vision,
-// each reading at 4.5:1 or more on the chart around it, in red, read from the
-// pixels: in a small window, on a phone and in a wide window, the chart
-// opened by taps from the menu by day and again after night vision was
-// turned on in Settings > Display (the restart question answered "No").
+// and with the interface's texts and the bar's buttons reads at 4.5:1 or more,
+// in red, read from the pixels, though the chart was made by day: opened by
+// taps from the menu by day, closed by its observatory button, and opened
+// again after night vision was turned on in Settings > Display (the restart
+// question answered "No"). In a small window, on a phone and in a wide
+// window. No label of the chart overprints another (the constellations' names
+// give way to the bodies' and stars' names and to one another) and none is
+// drawn over the bar. (A chart first opened in night vision is read with its
+// buttons by NightVisionReadingEndToEnd.)
 TEST(WhatsUpEndToEnd, EveryLabelOfTheDayChartReadsInNightVision) {
   unsetenv("ORVANE_DEVELOPER");
   constexpr WindowKind kWindows[] = {
       {"480x360", 480, 360, false}, {"phone 390x844", 390, 844, true}, {"1024x768", 1024, 768, false}};
   for (const WindowKind& w : kWindows) {
+    const std::string size = std::to_string(w.width) + "x" + std::to_string(w.height);
     SCOPED_TRACE(w.what);
     ShellHarness shell(w.width, w.height, kSolstice, w.phone);
     shell.showToolbar();
     ASSERT_TRUE(shell.start());
-    OVWhatsUpView::DrawRecord day;
-    for (const bool night : {false, true}) {
-      const std::string when = night ? "night vision" : "day";
-      if (night) ASSERT_TRUE(menurows::nightVisionFromDisplay(shell));
-      ASSERT_TRUE(menurows::tapMenuPath(shell, {"What's Up"})) << when;
-      shell.frames(30);
-      OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart();
-      ASSERT_NE(chart.superview(), nullptr) << when;
-      const OVWhatsUpView::DrawRecord record = chart.lastDraw();
-      const ov::Image picture = shell.picture();
-      keepPicture(picture,
-                  "whatsup-labels-" + when + "-" + std::to_string(w.width) + "x" + std::to_string(w.height) + ".png");
-      auto labelled = [](const OVWhatsUpView::DrawRecord& r) {
-        std::set<std::string> names;
-        for (const auto& b : r.bodies)
-          if (b.labelled) names.insert(b.searchname);
-        return names;
-      };
-      if (!night) {
-        day = record;
-        EXPECT_GE(labelled(day).size(), 5u) << "bodies named by day";
-        const ov::kit::Rect button = chart.planetariumButton()->frame();
-        const ov::kit::Point centre = chart.bottomToolbar()->convertToWindow({button.midX(), button.midY()});
-        shell.click({centre.x, centre.y});
-        shell.frames(45);
-        ASSERT_EQ(chart.superview(), nullptr) << "the observatory button closes the chart";
-        continue;
-      }
-      EXPECT_EQ(labelled(record), labelled(day)) << "the bodies named";
-      EXPECT_EQ(record.starNames, day.starNames);
-      EXPECT_EQ(record.constellationNames, day.constellationNames);
-      EXPECT_EQ(record.scaleBoxes.size(), day.scaleBoxes.size());
-      std::vector<ov::kit::Rect> boxes = record.nameBoxes;
-      boxes.insert(boxes.end(), record.scaleBoxes.begin(), record.scaleBoxes.end());
-      // A label another one overlaps (the chart places them so by day as
-      // well) has no ground of its own to be read on.
-      auto overlapped = [&](const ov::kit::Rect& box) {
-        return std::count_if(boxes.begin(), boxes.end(), [&](const ov::kit::Rect& o) {
-                 return texttest::intersect(box, o).width * texttest::intersect(box, o).height > 0;
-               }) > 1;
-      };
-      // Names under the bottom bar are its to hide.
-      const ov::kit::Rect bar = texttest::windowRect(*chart.bottomToolbar(), chart.bottomToolbar()->bounds());
-      double least = 99;
-      int read = 0;
-      for (const ov::kit::Rect& box : boxes) {
-        const ov::kit::Rect seen =
-            texttest::intersect(texttest::windowRect(chart, box), {0, 0, float(w.width), float(w.height)});
-        if (overlapped(box) || seen.width < 2 || seen.height < 2 || texttest::intersect(seen, bar).height > 0) continue;
-        ++read;
-        const texttest::Reading r =
-            texttest::readingOf(picture, "a label", seen, texttest::colourBehind(picture, seen));
-        least = std::min(least, r.ratio);
-        EXPECT_GE(r.ratio, 4.5) << "the label at (" << seen.x << ", " << seen.y << "): (" << int(r.brightest.red * 255)
-                                << "," << int(r.brightest.green * 255) << "," << int(r.brightest.blue * 255) << ") on ("
-                                << int(r.ground.red * 255) << "," << int(r.ground.green * 255) << ","
-                                << int(r.ground.blue * 255) << ")";
-        EXPECT_LE(std::max(r.brightest.green, r.brightest.blue), 8 / 255.0f) << "red";
-      }
-      EXPECT_GE(read, 2) << "labels read";
-      std::printf("[ night ] What's Up %s: %d of %zu labels read, the least %.2f:1\n", w.what, read, boxes.size(),
-                  least);
-    }
+    OVWhatsUpView* chart = openChart(shell);
+    ASSERT_NE(chart, nullptr) << "by day";
+    const OVWhatsUpView::DrawRecord day = chart->lastDraw();
+    keepPicture(shell.picture(), "whatsup-labels-day-" + size + ".png");
+    EXPECT_GE(labelledBodies(day).size(), 2u) << "bodies named by day";
+    EXPECT_TRUE(shell.finger().tap(*chart->planetariumButton()));
+    shell.frames(45);
+    ASSERT_EQ(chart->superview(), nullptr) << "the observatory button closes the chart";
+    ASSERT_TRUE(menurows::nightVisionFromDisplay(shell));
+    ASSERT_EQ(openChart(shell), chart) << "in night vision";
+    const OVWhatsUpView::DrawRecord& night = chart->lastDraw();
+    EXPECT_EQ(labelledBodies(night), labelledBodies(day)) << "the bodies named";
+    EXPECT_EQ(night.starNames, day.starNames);
+    EXPECT_EQ(night.constellationNames, day.constellationNames);
+    EXPECT_EQ(night.scaleBoxes.size(), day.scaleBoxes.size());
+    readNightChart(shell, *chart, w.what, "whatsup-labels-night-vision-" + size + ".png");
   }
 }

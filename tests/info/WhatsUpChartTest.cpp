@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "astro/OVUtilsAngle.h"
@@ -102,6 +103,8 @@ TEST_F(WhatsUpChartTest, BundledTableIsWholeAndPrecessedToTheDate) {
 TEST_F(WhatsUpChartTest, ConstellationSteps) {
   setSky(40, 0, kJ2000);
   ovtest::LogCapture log;
+  // The names stand on the meridian, high in the south (the sky's sidereal time, radians).
+  const double high = getSkyLST();
   struct Case {
     const char* what;
     ov::Array stars;
@@ -112,20 +115,20 @@ TEST_F(WhatsUpChartTest, ConstellationSteps) {
   const Case cases[] = {
       {"across the seam the pen lifts and the figure goes on",
        // clang-format off
-       {starAt(350, 20, 2), starAt(10, 20, 2), starAt(20, 25, 2)}, ov::Array{0, 1, 2, -1000}, 1.0, 1, 1, 3, 1},
-      {"a star at x 0 is a previous point", {starAt(0, 20, 2), starAt(10, 20, 2)}, ov::Array{0, 1, -1000}, 1.0, 1, 0,
+       {starAt(350, 20, 2), starAt(10, 20, 2), starAt(20, 25, 2)}, ov::Array{0, 1, 2, -1000}, high, 1, 1, 3, 1},
+      {"a star at x 0 is a previous point", {starAt(0, 20, 2), starAt(10, 20, 2)}, ov::Array{0, 1, -1000}, high, 1, 0,
        2, 1},
       {"two polylines", {starAt(100, 20, 2), starAt(110, 20, 2), starAt(120, 30, 2)}, ov::Array{0, 1, -1000, 1, 2, -1000},
-       1.0, 2, 0, 3, 1},
+       high, 2, 0, 3, 1},
       {"an index beyond the stars leaves the outline out", {starAt(100, 20, 2), starAt(110, 20, 2)},
-       ov::Array{0, 5, -1000}, 1.0, 0, 0, 2, 1},
+       ov::Array{0, 5, -1000}, high, 0, 0, 2, 1},
       // clang-format on
-      {"no outline: the label only", {starAt(100, 20, 2)}, std::nullopt, 1.0, 0, 0, 0, 1},
+      {"no outline: the label only", {starAt(100, 20, 2)}, std::nullopt, high, 0, 0, 0, 1},
       {"name_ra 0: no label", {starAt(100, 20, 2)}, ov::Array{0, -1000}, 0.0, 0, 0, 1, 0},
       {"tablet: magnitude 6 and fainter get no dot",
        {starAt(100, 20, 5.9), starAt(110, 20, 6), starAt(120, 20, 7)},
        ov::Array{0, 1, 2, -1000},
-       1.0,
+       high,
        2,
        0,
        1,
@@ -159,6 +162,62 @@ TEST_F(WhatsUpChartTest, StarNamesInLandscapeOrOnTablets) {
   EXPECT_EQ(chart().lastDraw().starNames, 0);
 }
 
+// The chart's labels at every size, through a day at a place north and one
+// south of the equator, by day and in night vision: every name (a body's, a
+// star's, a constellation's) lies whole inside the chart above the bar and
+// clear of the Moon's phase, and no label lies over another, scale included
+// (the constellations' names give way); the bodies keep their names wherever
+// the stars' and constellations' names would have gone. (In a small window
+// the names covered one another nearly all and ran over the bar.)
+TEST_F(WhatsUpChartTest, NoLabelCoversAnotherTheBarOrTheMoonsPhase) {
+  struct Window {
+    const char* what;
+    float width, height;
+    bool phone;
+  };
+  const Window windows[] = {{"1024x768", 1024, 768, false}, {"480x360", 480, 360, false}, {"phone", 390, 844, true}};
+  auto meet = [](const ov::kit::Rect& a, const ov::kit::Rect& b) {
+    return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
+  };
+  for (const Window& w : windows) {
+    resetWhatsUp();
+    if (w.phone)
+      usePhone(w.width, w.height);
+    else
+      startKit(w.width, w.height);
+    int names = 0, bodyNames = 0;
+    for (const bool night : {false, true}) {
+      night ? prefs().turnOn(OVPrefFlag::NightVision) : prefs().turnOff(OVPrefFlag::NightVision);
+      for (const double latitude : {51.5, -33.9}) {
+        for (int hour = 0; hour < 24; hour += 4) {
+          setSky(latitude, 18.4, 2461110.5 + hour / 24.0);  // 2026-03-10
+          const std::string where = std::string(w.what) + (night ? ", night vision" : ", by day") + ", latitude " +
+                                    std::to_string(latitude) + ", " + std::to_string(hour) + " h UT";
+          Picture picture(chart());
+          const OVWhatsUpView::DrawRecord& r = chart().lastDraw();
+          const ov::kit::Rect bar = chart().bottomToolbar()->frame(), phase = chart().lunarPhaseArea();
+          ASSERT_GT(phase.width, 0) << where;
+          std::vector<std::pair<std::string, ov::kit::Rect>> labels;
+          for (const OVWhatsUpView::DrawnName& n : r.names) labels.emplace_back(*n.text, n.box);
+          for (const ov::kit::Rect& box : r.scaleBoxes) labels.emplace_back("a scale label", box);
+          for (size_t i = 0; i < labels.size(); ++i) {
+            const auto& [text, box] = labels[i];
+            EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.maxX() <= w.width && box.maxY() <= bar.y)
+                << where << ": " << text << " at (" << box.x << ", " << box.y << ") is not whole above the bar";
+            EXPECT_FALSE(meet(box, phase)) << where << ": " << text << " under the Moon's phase";
+            for (size_t j = i + 1; j < labels.size(); ++j)
+              EXPECT_FALSE(meet(box, labels[j].second)) << where << ": " << text << " and " << labels[j].first;
+          }
+          names += static_cast<int>(r.names.size());
+          for (const OVWhatsUpView::BodyMark& b : r.bodies) bodyNames += b.labelled;
+        }
+      }
+    }
+    EXPECT_GT(names, 24 * 4) << w.what << ": names are drawn";
+    EXPECT_GT(bodyNames, 24 * 2) << w.what << ": the bodies are named";
+  }
+}
+
 // The evening of C/2023 A3's closest approach to the Earth, magnitude 6.2 by
 // JPL's parameters (brighter than the faintest star of a wide view), so the
 // comet is among the bodies the gates keep.
@@ -182,10 +241,18 @@ TEST_F(WhatsUpChartTest, BodyGatesAndLabels) {
     c.names ? prefs().turnOn(OVPrefFlag::WhatsUpPlanetNames) : prefs().turnOff(OVPrefFlag::WhatsUpPlanetNames);
     Picture picture(chart());
     std::vector<std::string> drawn;
+    int labelled = 0;
     for (const auto& b : chart().lastDraw().bodies) {
       drawn.push_back(b.searchname);
       const bool sunOrMoon = b.searchname == "sun" || b.searchname == "moon";
-      EXPECT_EQ(b.labelled, c.names && !sunOrMoon) << b.searchname;
+      // Names stay out of the bar: a body under it (or under the chart) may
+      // have none; one well above it has its name.
+      if (!c.names || sunOrMoon) {
+        EXPECT_FALSE(b.labelled) << b.searchname;
+      } else if (b.y + b.side / 2 + 30 < chart().bottomToolbar()->frame().y) {
+        EXPECT_TRUE(b.labelled) << b.searchname;
+      }
+      labelled += b.labelled;
     }
     for (const char* key : {"sun", "moon", "mercury", "venus", "mars", "jupiter", "saturn", "comet"}) {
       EXPECT_NE(std::find(drawn.begin(), drawn.end(), key), drawn.end()) << key;
@@ -194,6 +261,9 @@ TEST_F(WhatsUpChartTest, BodyGatesAndLabels) {
       EXPECT_EQ(std::find(drawn.begin(), drawn.end(), key), drawn.end()) << key;
     }
     EXPECT_EQ(drawn.size(), 11 - c.absent.size());
+    if (c.names) {
+      EXPECT_GE(labelled, 4);
+    }
   }
 }
 
