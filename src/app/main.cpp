@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,6 +25,11 @@ constexpr int kMapAtLeastBytes = 256 * 1024;
 constexpr int kKeepFreeAtTopBytes = 8 * 1024 * 1024;
 
 int main(int argc, char** argv) {
+  // A file size limit (ulimit -f, as a shell, a cron job, a service unit or a
+  // container may set) makes a write past it fail with EFBIG, which the
+  // stores and settings writers handle as a full disk, instead of ending the
+  // program with SIGXFSZ.
+  std::signal(SIGXFSZ, SIG_IGN);
   mallopt(M_MMAP_THRESHOLD, kMapAtLeastBytes);
   mallopt(M_TRIM_THRESHOLD, kKeepFreeAtTopBytes);
   std::vector<std::string> args(argv + 1, argv + argc);
