@@ -248,6 +248,41 @@ bool awaitMoment(Program& run, Moment moment, const std::string& home, int signa
 
 using namespace programsignals;
 
+// SIGTERM and SIGINT end the program with status 0 and the stored state
+// whole at every moment of its start and run, headless and in a window (a
+// request in the first second, before the window existed, ended it by the
+// signal: 143).
+TEST(ProgramSignalsEndToEnd, AQuitRequestAtAnyMomentOfTheStartEndsTheProgramAsAQuitDoes) {
+  ovtest::XServer x("1024x768x24");
+  ASSERT_TRUE(x.running()) << x.error();
+  StoredFolders folders = foldersWithAFavourite();
+  ASSERT_TRUE(folders.userDatabaseBytes);
+  struct Case {
+    bool window;
+    Moment moment;
+    int signal;
+  };
+  const Case cases[] = {
+      {false, Moment::FirstCatch, SIGTERM},    {false, Moment::FirstCatch, SIGINT},
+      {false, Moment::StartUnderWay, SIGTERM}, {false, Moment::StartUnderWay, SIGINT},
+      {false, Moment::SkyShown, SIGINT},       {true, Moment::FirstCatch, SIGINT},
+      {true, Moment::StartUnderWay, SIGTERM},  {true, Moment::SkyShown, SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window ? "window" : "headless") + ", " + (c.signal == SIGTERM ? "SIGTERM " : "SIGINT ") +
+                 nameOf(c.moment));
+    fs::remove(folders.home + "/data/orvane/start-pictures.list");
+    Program::Launch launch;
+    if (c.window) launch = {OV_ORVANE_BINARY, {"--size", "480x360"}, x.display(), std::nullopt};
+    Program run(folders.home, launch);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(awaitMoment(run, c.moment, folders.home, c.signal)) << run.output();
+    ASSERT_EQ(::kill(run.pid(), c.signal), 0);
+    EXPECT_EQ(run.end(60), "status 0") << run.output();
+    expectStoredStateWhole(folders);
+  }
+}
+
 // Under a file size limit (ulimit -f, as a shell, a cron job, a service
 // unit or a container may set) the first write past it failed with SIGXFSZ,
 // which ended the program (status 153) two seconds into its run. The write
