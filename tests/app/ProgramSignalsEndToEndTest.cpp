@@ -26,6 +26,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/ProgramEnvironment.h"
 #include "support/StartedBefore.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
@@ -55,12 +56,7 @@ class Program {
 
   Program(const std::string& home, const Launch& launch) {
     // Everything the child needs is made before the fork.
-    std::vector<std::string> envText = {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + home + "/no-bus",
-                                        "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
-                                        "HOME=" + home, "TZ=UTC"};
-    for (const char* name :
-         {"ORVANE_RESOURCES", "PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-      if (const char* value = std::getenv(name)) envText.push_back(std::string(name) + "=" + value);
+    std::vector<std::string> envText = ovtest::programEnvironment(home);
     if (!launch.display.empty())
       for (const std::string& e :
            {"DISPLAY=" + launch.display, std::string("SDL_VIDEODRIVER=x11"), std::string("LIBGL_ALWAYS_SOFTWARE=1")})
