@@ -43,7 +43,7 @@ AUTHORED = os.path.join(HERE, "authored")
 CATALOGUE_SOURCES = ("d3-celestial 0.7.35; OpenNGC 20210306 (kstars-data 3.6.2); BSC5; caldwell.tsv; "
                      "meteor_showers.tsv; moon_features.tsv (USGS Gazetteer of Planetary Nomenclature); "
                      "authored tables")
-CATALOGUE_VERSION = 11         # PRAGMA user_version and catalogue_info 'version'
+CATALOGUE_VERSION = 12         # PRAGMA user_version and catalogue_info 'version'
 DEG = 57.29577951308232
 SKY_RADIUS = 23936.0
 
@@ -648,7 +648,7 @@ CREATE TABLE MeteorShowers (uuid INTEGER PRIMARY KEY, bestname TEXT, propername 
   constellation TEXT, constellationAbbr TEXT, longdesc TEXT);
 CREATE TABLE PlanetsAndMoons (ordering INTEGER, uuid INTEGER PRIMARY KEY, parent TEXT,
   searchname TEXT, datatype INTEGER, displayname TEXT, bestname TEXT, propername TEXT,
-  albedo TEXT, gravity_earth_rel TEXT, mass_earth_rel TEXT, rotational_period TEXT, year TEXT,
+  albedo TEXT, gravity_earth_rel TEXT, gravity_ms2 TEXT, mass_earth_rel TEXT, rotational_period TEXT, year TEXT,
   day TEXT, diameter_miles TEXT, inclination TEXT, spectral_class TEXT, distance_ave_au TEXT,
   surface_temp TEXT, longdesc TEXT, image TEXT);
 CREATE TABLE DSOOtherNames (uuid INTEGER NOT NULL, name TEXT NOT NULL);

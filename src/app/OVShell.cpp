@@ -114,9 +114,11 @@ bool OVShell::start() {
   recordScreen();
   // The system's request to end the run (SIGTERM, or SIGINT from a
   // terminal) quits as a window's close does, with the quit's saves; a start
-  // waiting for another instance gives up its wait for it. In a window this
-  // takes the place of SDL's handler, whose quit event the loop would read
-  // only once the start is done.
+  // waiting for another instance gives up its wait for it. The program's main
+  // catches it from its first line (a request noted since is kept); in a
+  // window this takes the place of a handler the window system may have put
+  // in (SDL's, whose quit event the loop would read only once the start is
+  // done).
   m_CatchesQuitSignals = true;
   ov::catchQuitSignals();
   if (m_Surface->isHeadless()) {

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "app/OVShell.h"
 #include "core/OVRestart.h"
+#include "platform/foundation/QuitSignals.h"
 
 // Blocks of 256 KiB and more (decoded pictures and their bands, file
 // contents, GL's texture stores) are mapped for themselves and handed back
@@ -24,6 +26,15 @@ constexpr int kMapAtLeastBytes = 256 * 1024;
 constexpr int kKeepFreeAtTopBytes = 8 * 1024 * 1024;
 
 int main(int argc, char** argv) {
+  // The system's request to end the program (SIGTERM, SIGINT) is noted from
+  // the first moment: one that comes while the program starts ends it at the
+  // first turn of its loop, with the quit's saves, as it does later.
+  ov::catchQuitSignals();
+  // A file size limit (ulimit -f, as a shell, a cron job, a service unit or a
+  // container may set) makes a write past it fail with EFBIG, which the
+  // stores and settings writers handle as a full disk, instead of ending the
+  // program with SIGXFSZ.
+  std::signal(SIGXFSZ, SIG_IGN);
   mallopt(M_MMAP_THRESHOLD, kMapAtLeastBytes);
   mallopt(M_TRIM_THRESHOLD, kKeepFreeAtTopBytes);
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <vector>
 
 #include "catalogue/OVDatabaseManager.h"
 #include "catalogue/PlanetsAndMoonsTable.h"
@@ -47,6 +48,20 @@ constexpr char kOtherNameSearch[] =
     "SELECT DSO.RA_Radians, DSO.DEC_Radians, DSO.bestname, DSO.propername, DSO.uuid, DSO.datatype, NULL AS hdnum"
     " FROM DSOOtherNames JOIN DSO ON DSO.uuid = DSOOtherNames.uuid"
     " WHERE upper(replace(DSOOtherNames.name, ' ', '')) = ?1 ORDER BY DSO.uuid LIMIT 1";
+
+// A common name typed without its trailing kind word ("Praesepe" for
+// "Praesepe Cluster", "Sombrero" for "Sombrero Galaxy"): the deep-sky
+// objects one of whose names is the key and one of these words, compared as
+// the name-key indexes spell the names. ?1, ?2 and ?3 are the key with each
+// word; two rows at most, as one alone is an answer.
+constexpr const char* kKindWords[] = {"CLUSTER", "NEBULA", "GALAXY"};
+#define OV_WITH_KIND_WORD(column) "(" column " IS NOT NULL AND upper(replace(" column ", ' ', '')) IN (?1, ?2, ?3))"
+constexpr char kShortenedNameSearch[] =
+    "SELECT RA_Radians, DEC_Radians, bestname, propername, uuid, datatype, NULL AS hdnum FROM DSO WHERE uuid IN ("
+    "SELECT uuid FROM DSO WHERE " OV_WITH_KIND_WORD("bestname") " OR " OV_WITH_KIND_WORD(
+        "propername") " UNION SELECT uuid FROM DSOOtherNames WHERE " OV_WITH_KIND_WORD("name") ") ORDER BY uuid LIMIT "
+                                                                                               "2";
+#undef OV_WITH_KIND_WORD
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -125,7 +140,8 @@ std::optional<ObjectRecord> OVFindByNameController::searchFor(const std::string&
   if (auto found = searchNames(key)) return found;
   if (auto found = searchCatalogNumber(key)) return found;
   if (auto found = searchForPlanet(key)) return found;
-  return searchOtherNames(key);
+  if (auto found = searchOtherNames(key)) return found;
+  return searchShortenedNames(key);
 }
 
 std::optional<ObjectRecord> OVFindByNameController::searchNames(const std::string& key) {
@@ -139,6 +155,15 @@ std::optional<ObjectRecord> OVFindByNameController::searchNames(const std::strin
 std::optional<ObjectRecord> OVFindByNameController::searchOtherNames(const std::string& key) {
   auto rows = OVDatabaseManager::getObject().loadDataFromDB(kOtherNameSearch, {ov::Value(key)});
   if (!rows || rows->empty()) return std::nullopt;
+  return std::move(rows->front());
+}
+
+std::optional<ObjectRecord> OVFindByNameController::searchShortenedNames(const std::string& key) {
+  std::vector<ov::Value> keys;
+  for (const char* word : kKindWords) keys.emplace_back(key + word);
+  auto rows = OVDatabaseManager::getObject().loadDataFromDB(kShortenedNameSearch, keys);
+  // A name that two objects shorten to ("Owl": the Owl Nebula, the Owl Cluster) is no one's.
+  if (!rows || rows->size() != 1) return std::nullopt;
   return std::move(rows->front());
 }
 

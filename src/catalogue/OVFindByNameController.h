@@ -16,7 +16,11 @@
 //   3. the planets and moons by best name;
 //   4. the deep-sky objects' further common names (M42 is the "Great Orion
 //      Nebula" and the "Orion Nebula"), asked last so that a text that
-//      answers above keeps its answer.
+//      answers above keeps its answer;
+//   5. a common name typed without its trailing kind word ("Praesepe" for
+//      "Praesepe Cluster", "Sombrero" for "Sombrero Galaxy"), where one
+//      deep-sky object alone has a name that the text and "Cluster",
+//      "Nebula" or "Galaxy" make.
 // The user's text only ever travels as a bound value. Main thread only.
 
 #include <memory>
@@ -80,6 +84,9 @@ class OVFindByNameController : public OVBaseViewController {
   std::optional<ObjectRecord> searchNames(const std::string& key);
   std::optional<ObjectRecord> searchCatalogNumber(const std::string& key);
   std::optional<ObjectRecord> searchOtherNames(const std::string& key);
+  // A common name typed without its trailing kind word (Cluster, Nebula,
+  // Galaxy), where one object alone has it.
+  std::optional<ObjectRecord> searchShortenedNames(const std::string& key);
   void showAlert(const std::string& message);
 
   std::shared_ptr<ov::kit::TextField> m_TextEntryThing;

@@ -146,9 +146,10 @@ struct BodyFacts {
   SkyReading kilometres, miles;                              // the Moon's distance from the Earth
   SkyReading millionKilometres, millionMiles;                // a planet's
   SkyText lightTime, spectralClass, albedo, rotationPeriod, surfaceTemperature, year;
-  SkyText gravity;   // times the Earth's
-  SkyText diameter;  // miles
-  SkyText mass;      // Earth masses
+  SkyText gravity;         // times the Earth's (g), rounded
+  SkyText surfaceGravity;  // m/s², the published figure the other units are worked from
+  SkyText diameter;        // miles
+  SkyText mass;            // Earth masses
   SkyText inclination;
   SkyText meanSunDistance;     // astronomical units
   std::string parent = "sun";  // "sun", "<none>" or the planet a moon goes round
@@ -170,6 +171,7 @@ inline constexpr SkyTextKey<BodyFacts> kBodyTextKeys[] = {
     {&BodyFacts::surfaceTemperature, "surface_temp"},
     {&BodyFacts::year,               "year"},
     {&BodyFacts::gravity,            "gravity_earth_rel"},
+    {&BodyFacts::surfaceGravity,     "gravity_ms2"},
     {&BodyFacts::diameter,           "diameter_miles"},
     {&BodyFacts::mass,               "mass_earth_rel"},
     {&BodyFacts::inclination,        "inclination"},

@@ -1,5 +1,6 @@
 #include "info/OVInfoTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +56,7 @@ std::string peakRate(const GeneralFacts& facts) {
 }
 
 namespace {
-constexpr double kKmPerMile = 1.609344, kStandardGravity = 9.80665, kFeetPerMetre = 1 / 0.3048;
+constexpr double kKmPerMile = 1.609344, kFeetPerMetre = 1 / 0.3048;
 constexpr double kEarthMassKg = 5.9722e24, kPoundsPerKg = 1 / 0.45359237, kKmPerAU = 149597870.7;
 
 // The leading number of a text ("4212", "0.38", "-65 C"), if it starts with one.
@@ -92,12 +93,19 @@ std::string bodyDiameter(const BodyFacts& facts, bool metric) {
 
 std::string bodyGravity(const BodyFacts& facts, bool metric) {
   const std::string t = facts.gravity.value_or("");
-  const auto g = leadingNumber(t);
-  if (!g) return t;
-  const double ms2 = *g * kStandardGravity;
-  const double shown = metric ? ms2 : ms2 * kFeetPerMetre;
-  const char* unit = metric ? "m/s²" : "ft/s²";
-  return t + " g (" + format(shown < 1 ? "%.3f %s)" : shown < 100 ? "%.2f %s)" : "%.0f %s)", shown, unit);
+  if (!leadingNumber(t)) return t;
+  // The other units are worked from the body's own figure in m/s², then
+  // rounded to as many significant digits as it has (from the rounded g
+  // they were off: the Moon's 0.17 g is 1.67 m/s², its gravity 1.62).
+  const std::string published = facts.surfaceGravity.value_or("");
+  const auto ms2 = leadingNumber(published);
+  if (!ms2 || *ms2 <= 0) return t;
+  const double shown = metric ? *ms2 : *ms2 * kFeetPerMetre;
+  int digits = 0;
+  for (const char c : published.substr(0, published.find_first_not_of("0123456789.")))
+    if ((c >= '1' && c <= '9') || (c == '0' && digits > 0)) ++digits;
+  const int decimals = std::max(0, std::max(digits, 1) - 1 - static_cast<int>(std::floor(std::log10(shown))));
+  return t + " g (" + format("%.*f %s)", decimals, shown, metric ? "m/s²" : "ft/s²");
 }
 
 std::string bodyMass(const BodyFacts& facts, bool metric) {

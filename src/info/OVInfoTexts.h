@@ -36,7 +36,9 @@ bool hasIdentifier(const SkyText& identifier);
 // Diameter from miles: "4,212 miles" or "6,779 km" (below 100 to a
 // tenth: "14.0 miles", "22.5 km").
 std::string bodyDiameter(const BodyFacts& facts, bool metric);
-// Surface gravity from times the Earth's: "0.38 g (3.73 m/s²)" or "(12.2 ft/s²)".
+// Surface gravity, times the Earth's and, worked from the body's own figure in
+// m/s², in m/s² or ft/s² to that figure's significant digits: "0.38 g (3.71
+// m/s²)" or "(12.2 ft/s²)"; the g alone where the figure is missing.
 std::string bodyGravity(const BodyFacts& facts, bool metric);
 // Mass from Earth masses: "0.107 Earth masses (6.39×10^23 kg)" or "(1.41×10^24 lb)".
 std::string bodyMass(const BodyFacts& facts, bool metric);

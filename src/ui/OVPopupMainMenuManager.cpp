@@ -25,15 +25,16 @@ void OVPopupMainMenuManager::handleNotifications(const ov::Notification& n) {
   } else if (n.name == N::doneLaunching) {
     if (prefs.isOn(OVPrefFlag::ToolbarMenus)) show();
   } else if (n.name == N::orientationChanged) {
-    if (prefs.isOn(OVPrefFlag::ToolbarMenus)) {
-      show();
-      if (m_MainMenuCurrent) fitMenu(*m_MainMenuCurrent);
-    }
+    // Re-placed from the place it keeps, as a start at the new size places
+    // it: where the last size held it in is no place of the user's.
+    if (prefs.isOn(OVPrefFlag::ToolbarMenus)) show();
   } else if (n.name == N::menuDragEnd) {
     if (!n.object) return;
     for (const auto* menu : {m_MainMenuLarge.get(), m_MainMenuMedium.get(), m_MainMenuSmall.get()})
-      if (menu && static_cast<const void*>(static_cast<const OVPopupMenu*>(menu)) == n.object)
+      if (menu && static_cast<const void*>(static_cast<const OVPopupMenu*>(menu)) == n.object) {
         fitMenu(*const_cast<OVPopupMainToolbarMenu*>(menu));
+        rememberPlace();
+      }
   }
 }
 
@@ -89,13 +90,10 @@ void OVPopupMainMenuManager::show(bool) {
   } else if (!minimised && x + pw > w - 10) {
     x = w - pw - 10;
   }
-  if (!menu.moveToPoint({x, y})) {
-    menu.show({x, y, 1, 1});
-    // At the launch point itself (the panel opens a quarter of its width
-    // left of its anchor), so the place stored is the place asked for and a
-    // reopening does not creep.
-    fitMenu(menu, ov::kit::Point{x, y});
-  }
+  if (!menu.moveToPoint({x, y})) menu.show({x, y, 1, 1});
+  // At the launch point itself (the panel opens a quarter of its width left
+  // of its anchor), kept clear of the edges and the top bar.
+  fitMenu(menu, ov::kit::Point{x, y});
 }
 
 void OVPopupMainMenuManager::fitMenu(OVPopupMenu& menu, std::optional<ov::kit::Point> origin) {
@@ -117,7 +115,14 @@ void OVPopupMainMenuManager::fitMenu(OVPopupMenu& menu, std::optional<ov::kit::P
     y = std::max(top + 10, h - f.height);
   }
   m_MainMenuCurrent->moveToPoint({x, y});
-  if (w > 0 && h > 0) m_MenuLaunchPointPct = {1 - x / w, y / h};
+}
+
+void OVPopupMainMenuManager::rememberPlace() {
+  float w = 0, h = 0;
+  getScreenSize(w, h);
+  if (!m_MainMenuCurrent || w <= 0 || h <= 0) return;
+  const ov::kit::Rect f = m_MainMenuCurrent->getFrame();
+  m_MenuLaunchPointPct = {1 - f.x / w, f.y / h};
 }
 
 void OVPopupMainMenuManager::showSubmenu(const std::string& name, ov::kit::Point at) {

@@ -3,7 +3,8 @@
 // screen scale 3, medium in portrait and small in landscape on other
 // phones), hangs the Extras submenu on its "extras" row and the Demos
 // submenu on the Extras "demos" row, opens the main menu where the user left
-// it (two fractions of the screen) and opens submenus on "showSubMenu".
+// it (two fractions of the screen; until a drag, the launch place's) and
+// opens submenus on "showSubMenu".
 // It reopens the main menu at launch and after a rotation while flag 129 is on.
 
 #include <memory>
@@ -25,8 +26,9 @@ class OVPopupMainMenuManager {
   void show(bool flag = true);
   void showSubmenu(const std::string& name, ov::kit::Point at);
   // Keeps the menu clear of the left edge and the top bar and inside the
-  // screen, and remembers its place as fractions; with an origin, the menu
-  // is put there first (else it stays where it is).
+  // screen; with an origin, the menu is put there first (else it stays where
+  // it is). The place it keeps is not changed: a smaller window holds the
+  // menu in, and a larger one gives it its place back.
   void fitMenu(OVPopupMenu& menu, std::optional<ov::kit::Point> origin = std::nullopt);
   void selectMenuForScreenOrientation();
 
@@ -40,6 +42,9 @@ class OVPopupMainMenuManager {
 
  private:
   void handleNotifications(const ov::Notification& n);
+  // Keeps the place the user dragged the current menu to, as fractions of
+  // the screen.
+  void rememberPlace();
 
   std::shared_ptr<OVPopupMainToolbarMenu> m_MainMenuLarge, m_MainMenuMedium, m_MainMenuSmall, m_MainMenuCurrent;
   std::shared_ptr<OVPopupMainToolbarExtrasSubmenu> m_ExtrasMenu;

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <cstdlib>
 
@@ -329,5 +333,64 @@ TEST(MenusEndToEnd, FoldingTheFavouritesLeavesNoTileOnTheScreen) {
       ASSERT_TRUE(dropdown->isDeployed());
       for (const auto& tile : dropdown->tiles()) EXPECT_TRUE(drawn(*tile)) << "unfolded again";
     }
+  }
+}
+
+namespace {
+
+// Where the main menu and its button are after the window took each size
+// in turn through the shell's resize path, the menu opened at the first
+// size and kept open.
+struct MenuPlaces {
+  ov::kit::Rect menu, button, reopened;
+};
+
+MenuPlaces placesAfter(const std::vector<std::pair<int, int>>& sizes) {
+  MenuPlaces places;
+  ShellHarness shell(sizes.front().first, sizes.front().second);
+  shell.showToolbar();
+  EXPECT_TRUE(shell.start());
+  shell.frames(5);
+  auto main = openMainMenu(shell);
+  EXPECT_TRUE(main);
+  if (!main) return places;
+  for (size_t i = 1; i < sizes.size(); ++i) resizeAndSettle(shell, sizes[i].first, sizes[i].second);
+  main = menus().mainMenuCurrent();
+  places.menu = main->getFrame();
+  shell.click(rowPoint(*main, ""));
+  shell.frames(40);
+  EXPECT_FALSE(main->isShown());
+  places.button = OVToolbarManager::getObject().hamburgerButton()->frame();
+  if (auto again = openMainMenu(shell)) places.reopened = again->getFrame();
+  return places;
+}
+
+}  // namespace
+
+// After any series of window sizes the main menu (kept open, and opened
+// again) and its button are where a fresh start at the last size puts them.
+// The menu used to keep the place the smaller window had held it in, as a
+// fraction of the width: 1280 wide, then 600, then 1280 again, it opened
+// some 200 points in from the right edge, and further in at each resize.
+TEST(MenusEndToEnd, AfterAnySeriesOfSizesTheMenuAndButtonAreWhereAFreshStartPutsThem) {
+  const std::vector<std::vector<std::pair<int, int>>> series = {
+      {{1280, 800}, {600, 800}, {1280, 800}},
+      {{1280, 800}, {800, 600}, {1024, 768}, {600, 900}, {1400, 900}, {700, 500}, {1280, 800}},
+      {{1024, 768}, {1280, 800}, {480, 360}, {1024, 768}},
+  };
+  std::map<std::pair<int, int>, MenuPlaces> fresh;
+  for (const auto& sizes : series) {
+    std::string name;
+    for (const auto& [w, h] : sizes) name += std::to_string(w) + "x" + std::to_string(h) + " ";
+    SCOPED_TRACE(name);
+    const std::pair<int, int> last = sizes.back();
+    if (!fresh.count(last)) fresh[last] = placesAfter({last});
+    const MenuPlaces& start = fresh[last];
+    const MenuPlaces after = placesAfter(sizes);
+    EXPECT_EQ(after.menu, start.menu) << "at " << after.menu.x << "," << after.menu.y << ", a fresh start's at "
+                                      << start.menu.x << "," << start.menu.y;
+    EXPECT_EQ(after.reopened, start.reopened) << "opened again at " << after.reopened.x << "," << after.reopened.y;
+    EXPECT_EQ(after.button, start.button);
+    EXPECT_TRUE(inside(after.menu, static_cast<float>(last.first), static_cast<float>(last.second)));
   }
 }

@@ -254,7 +254,8 @@ TEST(ObjectListsEndToEnd, TheFindMenuShowsOverAHostControllerInBothLayouts) {
 // Messier list names M1 instead of giving only its class; in a wide window
 // and on a portrait phone. An object with several common names is found by
 // each ("Orion Nebula" found nothing, only "Great Orion Nebula" found M42),
-// and the name it was found by before still finds it. The objects' NGC
+// and the name it was found by before still finds it; so is one typed
+// without its kind word ("Praesepe" found nothing). The objects' NGC
 // numbers are the published cross-identifications, not read from our
 // catalogue.
 TEST(ObjectListsEndToEnd, CommonNamesTypedIntoFindByNameFindTheirObjectsAndNameTheirRows) {
@@ -296,6 +297,9 @@ TEST(ObjectListsEndToEnd, CommonNamesTypedIntoFindByNameFindTheirObjectsAndNameT
       {"Coma Pinwheel", "M99", 4254},
       {"Amas de l'Ecu de Sobieski", "M11", 6705},
       {"Wild Duck Cluster", "M11", 6705},
+      // Common names typed without their kind word, as atlases name them.
+      {"Praesepe", "M44", 2632},
+      {"whirlpool", "M51", 5194},
   };
   for (const WindowKind& w : {WindowKind{"1024x768", 1024, 768, false}, WindowKind{"portrait phone", 390, 844, true}}) {
     SCOPED_TRACE(w.what);

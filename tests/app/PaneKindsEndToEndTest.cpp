@@ -188,6 +188,9 @@ TEST_P(PaneKindsEndToEnd, EveryKindOfPaneShowsItsRowsFilled) {
       EXPECT_NEAR(std::atof(distance.c_str()), kMarsAU * kKilometresPerAU / 1e6, 0.3) << distance;
       EXPECT_NE(distance.find("m-km"), std::string::npos) << distance;
     }
+    // The Moon's surface gravity, 1.62 m/s² (NASA's Moon fact sheet), not
+    // worked from the rounded 0.17 g (1.67).
+    if (uuid == 101) EXPECT_EQ(rowTitled(*pane, 0, "Gravity"), "0.17 g (1.62 m/s²)");
   }
 
   // The bodies again in the other units (longer texts: pounds, miles).
@@ -195,7 +198,10 @@ TEST_P(PaneKindsEndToEnd, EveryKindOfPaneShowsItsRowsFilled) {
   for (int uuid : {499, 101, 401}) {
     const ObjectRecord* body = bodies.getRowWithUUID(uuid);
     ASSERT_NE(body, nullptr) << uuid;
-    ASSERT_NE(show(shell, *body, ov::getString(*body, "displayname").value_or("?") + " in miles and pounds"), nullptr);
+    auto pane = show(shell, *body, ov::getString(*body, "displayname").value_or("?") + " in miles and pounds");
+    ASSERT_NE(pane, nullptr);
+    // 1.62 m/s² in feet (0.3048 m): 5.31.
+    if (uuid == 101) EXPECT_EQ(rowTitled(*pane, 0, "Gravity"), "0.17 g (5.31 ft/s²)");
     keepPicture(shell.picture(), std::string("pane-") + std::to_string(uuid) + "-" + idiom.name + ".png");
   }
   OVPrefs::getObject().turnOn(OVPrefFlag::MetricUnits);

@@ -38,6 +38,7 @@
 #include "solar3d/CGLShadowManager.h"
 #include "solar3d/CGLSolarSystemVR.h"
 #include "support/SettingsConditions.h"
+#include "support/ProgramEnvironment.h"
 #include "support/StartedBefore.h"
 #include "support/TestSupport.h"
 
@@ -154,12 +155,7 @@ std::string readText(const std::string& path) {
 pid_t startLongHeadlessRun(const std::string& home, const std::string& out) {
   // Everything the child needs is made before the fork.
   const std::string binary = OV_ORVANE_BINARY;
-  std::vector<std::string> envText = {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + home + "/no-bus",
-                                      "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
-                                      "HOME=" + home, "TZ=UTC"};
-  for (const char* name :
-       {"ORVANE_RESOURCES", "PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-    if (const char* value = std::getenv(name)) envText.push_back(std::string(name) + "=" + value);
+  std::vector<std::string> envText = ovtest::programEnvironment(home);
   std::vector<char*> env;
   for (std::string& e : envText) env.push_back(e.data());
   env.push_back(nullptr);

@@ -1,9 +1,13 @@
 // Finding objects by name and catalogue number in the committed catalogue,
 // and the find-by-name screen's answers.
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
+#include <utility>
 
 #include "FindFixture.h"
 #include "platform/kit/TextField.h"
@@ -90,6 +94,64 @@ TEST_F(FindByName, FindsNamesDesignationsAndPlanetsAsTyped) {
   auto sirius = screen().searchFor("151881");
   ASSERT_TRUE(sirius);
   EXPECT_EQ(str(*sirius, "hdnum"), "48915");
+}
+
+// Every common name of the shipped catalogue that ends in a kind word
+// (Cluster, Nebula, Galaxy), typed without it as atlases and users name the
+// objects ("Praesepe" found nothing, though "Praesepe Cluster" and "Beehive"
+// found M44): it finds its object where no other object's name shortens to
+// the same, and never one of two objects that share the shortened name
+// ("Owl": the Owl Nebula and the Owl Cluster), unless the text is that
+// object's own name. Typed with their blanks, some in lower case.
+TEST_F(FindByName, ACommonNameTypedWithoutItsKindWordFindsItsObjectAloneOrNothing) {
+  OVDatabaseManager& catalogue = OVDatabaseManager::getObject();
+  auto rows = catalogue.loadDataFromDB(
+      "SELECT uuid, bestname AS name FROM DSO WHERE bestname IS NOT NULL UNION SELECT uuid, propername FROM DSO "
+      "WHERE propername IS NOT NULL UNION SELECT uuid, name FROM DSOOtherNames");
+  ASSERT_TRUE(rows && rows->size() > 1000);
+  // The shortened names and the objects they shorten from.
+  std::map<std::string, std::set<std::string>> owners;
+  std::map<std::string, std::string> typedFor;
+  for (const ObjectRecord& row : *rows) {
+    const std::string name = str(row, "name");
+    const size_t blank = name.rfind(' ');
+    if (blank == std::string::npos) continue;
+    const std::string word = OVFindByNameController::searchKey(name.substr(blank + 1));
+    if (word != "CLUSTER" && word != "NEBULA" && word != "GALAXY") continue;
+    const std::string shortened = name.substr(0, blank);
+    owners[OVFindByNameController::searchKey(shortened)].insert(str(row, "uuid"));
+    typedFor.emplace(OVFindByNameController::searchKey(shortened), shortened);
+  }
+  ASSERT_GT(owners.size(), 80u);
+  int found = 0, shared = 0;
+  for (const auto& [key, objects] : owners) {
+    std::string typed = typedFor[key];
+    if ((found + shared) % 3 == 1)
+      for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    SCOPED_TRACE(typed);
+    const std::optional<ObjectRecord> answer = screen().searchFor(typed);
+    const bool ownName = answer && (OVFindByNameController::searchKey(str(*answer, "bestname")) == key ||
+                                    OVFindByNameController::searchKey(str(*answer, "propername")) == key);
+    if (objects.size() == 1) {
+      ASSERT_TRUE(answer) << "found nothing";
+      if (!ownName) EXPECT_EQ(str(*answer, "uuid"), *objects.begin());
+      ++found;
+    } else {
+      if (answer && !ownName) EXPECT_EQ(objects.count(str(*answer, "uuid")), 0u) << "one of " << objects.size();
+      ++shared;
+    }
+  }
+  EXPECT_GT(found, 80);
+  EXPECT_GT(shared, 0) << "the catalogue has shortened names that two objects share";
+  for (const auto& [typed, uuid] : {std::pair<const char*, const char*>{"Praesepe", "12632"},
+                                    {"praesepe", "12632"},
+                                    {"Sombrero", "14594"},
+                                    {"Wild Duck", "16705"}}) {
+    const std::optional<ObjectRecord> answer = screen().searchFor(typed);
+    ASSERT_TRUE(answer) << typed;
+    EXPECT_EQ(str(*answer, "uuid"), uuid) << typed;
+  }
+  EXPECT_FALSE(screen().searchFor("Owl")) << "the Owl Nebula or the Owl Cluster";
 }
 
 TEST_F(FindByName, HostileTextFindsNothingAndChangesNothing) {

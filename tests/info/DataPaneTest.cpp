@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <typeinfo>
 
@@ -334,7 +336,7 @@ TEST_F(DataPanes, StarRowsParallaxAndHeaders) {
 // The bodies' fact rows from the shipped catalogue, each number with its unit
 // in the unit system of the preference, and each the quantity its label
 // names; the expected values are the catalogue's published figures converted
-// here (1 mile = 1.609344 km, g = 9.80665 m/s², 1 AU = 149,597,870.7 km,
+// here (1 mile = 1.609344 km, 1 foot = 0.3048 m, 1 AU = 149,597,870.7 km,
 // Earth's mass 5.9722e24 kg).
 TEST_F(DataPanes, BodyFactsCarryTheirUnitsInEitherSystem) {
   setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
@@ -348,28 +350,28 @@ TEST_F(DataPanes, BodyFactsCarryTheirUnitsInEitherSystem) {
       {499,
        true,
        {"Dist. from Sun=1.524 AU (228 million km)", "Sidereal day=24.62 hours", "Length of year=687 days",
-        "Gravity=0.38 g (3.73 m/s²)", "Diameter=6,779 km", "Mass=0.107 Earth masses (6.39×10^23 kg)"}},
+        "Gravity=0.38 g (3.71 m/s²)", "Diameter=6,779 km", "Mass=0.107 Earth masses (6.39×10^23 kg)"}},
       {499,
        false,
        {"Dist. from Sun=1.524 AU (142 million miles)", "Sidereal day=24.62 hours", "Length of year=687 days",
-        "Gravity=0.38 g (12.23 ft/s²)", "Diameter=4,212 miles", "Mass=0.107 Earth masses (1.41×10^24 lb)"}},
+        "Gravity=0.38 g (12.2 ft/s²)", "Diameter=4,212 miles", "Mass=0.107 Earth masses (1.41×10^24 lb)"}},
       // A moon of Mars is as far from the Sun as Mars; its diameter agrees with its description (22 km).
       {401,
        true,
        {"Dist. from Sun=1.524 AU (228 million km)", "Sidereal day=7.65 hours", "Length of year=7.65 hours",
-        "Gravity=0.0006 g (0.006 m/s²)", "Diameter=22.5 km", "Mass=n/a"}},
+        "Gravity=0.0006 g (0.00577 m/s²)", "Diameter=22.5 km", "Mass=n/a"}},
       // The Moon turns once in 27.3 days (its month of phases is 29.5).
       {101,
        true,
-       {"Albedo=0.12", "Sidereal day=27.3 days", "Length of year=n/a", "Gravity=0.17 g (1.67 m/s²)",
+       {"Albedo=0.12", "Sidereal day=27.3 days", "Length of year=n/a", "Gravity=0.17 g (1.62 m/s²)",
         "Diameter=3,475 km", "Mass=0.0123 Earth masses (7.35×10^22 kg)"}},
       {100,
        false,
-       {"Spectral class=G2V", "Rotational Period=25.4 days", "Surface temp=9,932 °F", "Gravity=27.9 g (898 ft/s²)",
+       {"Spectral class=G2V", "Rotational Period=25.4 days", "Surface temp=9,932 °F", "Gravity=27.9 g (899.0 ft/s²)",
         "Diameter=864,938 miles", "Mass=333000 Earth masses (4.38×10^30 lb)"}},
       {100,
        true,
-       {"Spectral class=G2V", "Rotational Period=25.4 days", "Surface temp=5,500 °C", "Gravity=27.9 g (274 m/s²)",
+       {"Spectral class=G2V", "Rotational Period=25.4 days", "Surface temp=5,500 °C", "Gravity=27.9 g (274.0 m/s²)",
         "Diameter=1,391,983 km", "Mass=333000 Earth masses (1.99×10^30 kg)"}},
   };
   auto pane = manager().getPlanetDataViewController(true);
@@ -385,6 +387,80 @@ TEST_F(DataPanes, BodyFactsCarryTheirUnitsInEitherSystem) {
     ASSERT_EQ(rows.size(), 11u);
     for (size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(rows[4 + i], c.rows[i]) << c.uuid << " metric " << c.metric;
   }
+  OVPrefs::getObject().turnOff(OVPrefFlag::MetricUnits);
+  PlanetsAndMoonsTable::resetForTesting();
+}
+
+// The Gravity row of every body's pane, in both unit systems, against
+// published surface gravities: the NASA NSSDCA fact sheets (Sun, planets at
+// the equator, the giants at the 1-bar level, the Moon, Pluto) and, for the
+// other moons, GM / R^2 from the JPL Solar System Dynamics planetary
+// satellite physical parameters (GM in km^3/s^2, mean radius in km). Each
+// shown figure (m/s² or ft/s², and g) is the published one rounded to its
+// last digit, allowing for the published figure's own rounding (m/s² worked
+// from the rounded g was 3 % off for the Moon: 1.67 for 1.62).
+TEST_F(DataPanes, EveryBodysGravityIsItsPublishedFigureInEachUnit) {
+  setenv("ORVANE_RESOURCES", OV_RESOURCES_DIR, 1);
+  PlanetsAndMoonsTable::resetForTesting();
+  struct Published {
+    const char* name;
+    const char* ms2;    // m/s² as the fact sheet gives it (NASA), or "": from GM and R (JPL)
+    double gm, radius;  // km^3/s^2, km
+  };
+  // clang-format off
+  const std::vector<Published> published = {
+      {"Sun", "274.0", 0, 0},   {"Mercury", "3.70", 0, 0}, {"Venus", "8.87", 0, 0},    {"Earth", "9.80", 0, 0},
+      {"Moon", "1.62", 0, 0},   {"Mars", "3.71", 0, 0},    {"Jupiter", "24.79", 0, 0}, {"Saturn", "10.44", 0, 0},
+      {"Uranus", "8.87", 0, 0}, {"Neptune", "11.15", 0, 0}, {"Pluto", "0.62", 0, 0},
+      {"Phobos", "", 0.0007087, 11.08}, {"Deimos", "", 0.0000962, 6.2},
+      {"Io", "", 5959.916, 1821.49},    {"Europa", "", 3202.739, 1560.8}, {"Ganymede", "", 9887.834, 2631.2},
+      {"Callisto", "", 7179.289, 2410.3}, {"Mimas", "", 2.503, 198.2},    {"Enceladus", "", 7.211, 252.1},
+      {"Tethys", "", 41.21, 531.0},     {"Dione", "", 73.116, 561.4},     {"Rhea", "", 153.94, 763.5},
+      {"Titan", "", 8978.14, 2575.0},   {"Hyperion", "", 0.37, 135.0},    {"Iapetus", "", 120.52, 734.3},
+      {"Phoebe", "", 0.5532, 106.5},    {"Miranda", "", 4.3, 235.8},      {"Ariel", "", 83.5, 578.9},
+      {"Umbriel", "", 85.1, 584.7},     {"Titania", "", 226.9, 788.9},    {"Oberon", "", 205.3, 761.4},
+      {"Triton", "", 1427.6, 1352.6},   {"Nereid", "", 2.06, 170.0},      {"Charon", "", 105.88, 606.0},
+  };
+  // clang-format on
+  // Half a unit of a figure's last digit.
+  const auto halfUnit = [](const std::string& figure) {
+    const size_t point = figure.find('.');
+    return point == std::string::npos ? 0.5 : 0.5 * std::pow(10.0, -static_cast<double>(figure.size() - point - 1));
+  };
+  auto pane = manager().getPlanetDataViewController(true);
+  size_t shown = 0;
+  for (const ObjectRecord& body : PlanetsAndMoonsTable::instance().getArray()) {
+    const std::string name = ov::getString(body, "displayname").value_or("?");
+    const auto it =
+        std::find_if(published.begin(), published.end(), [&](const Published& p) { return name == p.name; });
+    ASSERT_NE(it, published.end()) << name << " has no published figure here";
+    const bool sheet = *it->ms2 != 0;
+    // GM / R^2: km^3/s^2 / km^2 = km/s^2.
+    const double ms2 = sheet ? std::atof(it->ms2) : it->gm / (it->radius * it->radius) * 1000;
+    // The published figure's own rounding (three significant digits where worked from GM and R).
+    const double rounding = sheet ? halfUnit(it->ms2) : 0.005 * std::pow(10.0, std::floor(std::log10(ms2)));
+    for (const bool metric : {true, false}) {
+      if (metric)
+        OVPrefs::getObject().turnOn(OVPrefFlag::MetricUnits);
+      else
+        OVPrefs::getObject().turnOff(OVPrefFlag::MetricUnits);
+      pane->registerDictionary(body);
+      std::string row;
+      for (const std::string& r : pane->rowTexts(0))
+        if (r.rfind("Gravity=", 0) == 0) row = r.substr(8);
+      SCOPED_TRACE(name + (metric ? " in m/s²: " : " in ft/s²: ") + row);
+      // "<g> g (<figure> <unit>)"
+      const size_t g = row.find(" g ("), close = row.rfind(' ');
+      ASSERT_TRUE(g != std::string::npos && close != std::string::npos && close > g + 4);
+      EXPECT_EQ(row.substr(close + 1), metric ? "m/s²)" : "ft/s²)");
+      const std::string gText = row.substr(0, g), figure = row.substr(g + 4, close - g - 4);
+      const double perUnit = metric ? 1 : 1 / 0.3048;
+      EXPECT_NEAR(std::atof(figure.c_str()), ms2 * perUnit, halfUnit(figure) + rounding * perUnit + 1e-9);
+      EXPECT_NEAR(std::atof(gText.c_str()), ms2 / 9.80665, halfUnit(gText) + rounding / 9.80665 + 1e-9);
+      ++shown;
+    }
+  }
+  EXPECT_EQ(shown, 2 * published.size()) << "every body's pane, in both units";
   OVPrefs::getObject().turnOff(OVPrefFlag::MetricUnits);
   PlanetsAndMoonsTable::resetForTesting();
 }
