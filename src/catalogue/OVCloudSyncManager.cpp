@@ -208,7 +208,7 @@ void OVCloudSyncManager::_createZone() {
       OV_LOG_INFO("cloud: the zone could not be made (error %d: %s); tried again later", error.code,
                   error.message.c_str());
       tellOfFailure(error);
-      retryLater(kLongestZoneRetryDelay);
+      retryLater();
     }
     m_SetupQueue.resume();
   });
@@ -405,14 +405,14 @@ void OVCloudSyncManager::refetchMissedRecordIDs(std::vector<RecordID> ids,
   });
 }
 
-void OVCloudSyncManager::retryLater(double longest) {
+void OVCloudSyncManager::retryLater() {
   if (m_Stopped || !isNetworkReachable()) return;  // a regained network continues the flow
   std::lock_guard<std::mutex> lock(m_Lock);
   // The waiting retry runs every step still marked as needed, this one too:
   // a second failure neither cancels it nor puts it off.
   if (m_RetryTimer && m_RetryTimer->isValid()) return;
-  const double delay = std::min(m_RetryDelay.load(), longest);
-  m_RetryDelay = std::min(delay * 2, longest);
+  const double delay = std::min(m_RetryDelay.load(), kLongestRetryDelay);
+  m_RetryDelay = std::min(delay * 2, kLongestRetryDelay);
   m_RetryTimer = ov::RunLoop::main().scheduleTimer(delay, false, [this](ov::Timer&) {
     if (!m_Stopped) continueCloudFlow();
   });
