@@ -79,8 +79,9 @@ class OVCloudSyncManager {
   void handlePartialFailure();
   void handleZoneNotFound();
   // Tells the user once a run, through the store notice, of a failure of the
-  // server (down, refusing, failing, answering nonsense, the database gone);
-  // their changes wait here. A refused user or password is the account alert.
+  // server (down, refusing, failing, answering nonsense); their changes wait.
+  // A refused user or password is the account alert; a record the server
+  // rejects is told by the name the lists give its object.
   static void tellOfFailure(const ov::cloud::CloudError& error);
   void handleNotAuthenticated();
   // The account alert, once a run.
