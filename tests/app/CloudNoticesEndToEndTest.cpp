@@ -431,12 +431,13 @@ TEST(CloudNotices, OnAFreshFolderTheAccountNoticeWaitsForTheWelcomeQuestion) {
 
 namespace cloudnotices {
 
+constexpr char kFailed[] = "could not be synchronised with the cloud server";
+
 // Nothing listens at the address (the connection is refused): the request
 // that makes the user's database fails, and the screen says so, whole and
 // once, in a wide window and on a portrait phone, while the synchronisation
 // keeps trying.
 TEST(CloudNotices, AServerThatDoesNotAnswerIsToldOnTheScreenOnce) {
-  constexpr char kFailed[] = "could not be synchronised with the cloud server";
   for (const WindowKind& kind : kWindows) {
     SCOPED_TRACE(kind.what);
     OVStoreNotice::resetForTesting();
@@ -521,7 +522,6 @@ TEST(CloudNotices, ARejectedChangeIsToldByTheNameOfItsObject) {
 // read one at a time as the user closes each, whole, in a wide window and on
 // a portrait phone.
 TEST(CloudNotices, OnAFullDiskTheNoticesAgreeOnWhereChangesAreKept) {
-  constexpr char kFailed[] = "could not be synchronised with the cloud server";
   for (const WindowKind& kind : kWindows) {
     SCOPED_TRACE(kind.what);
     OVStoreNotice::resetForTesting();
