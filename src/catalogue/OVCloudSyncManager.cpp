@@ -3,10 +3,13 @@
 #include <atomic>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "catalogue/DatabaseManager.h"
 #include "catalogue/OVAttributedObject.h"
+#include "catalogue/OVDatabaseManager.h"
+#include "catalogue/SkyObject.h"
 #include "catalogue/OVStoreNotice.h"
 #include "core/OVError.h"
 #include "core/OVNotificationName.h"
@@ -45,6 +48,37 @@ ov::Value storedRecordValue(const OVDatabaseRootObject& stored, const CloudRecor
     if (!v.isNull()) r.fields[key] = std::move(v);
   }
   return r.toValue();
+}
+
+// The name the lists give the object of a record ("ATTR<uuid>"): its best
+// name in the catalogue; the record's name when the catalogue has none.
+std::string objectNameOf(const std::string& record) {
+  const std::string prefix = OVAttributedObject::kKeyPrefix;
+  if (record.size() <= prefix.size() || record.compare(0, prefix.size(), prefix) != 0) return record;
+  const std::string digits = record.substr(prefix.size());
+  if (digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return record;
+  OVDatabaseManager* catalogue = OVDatabaseManager::existing();
+  if (!catalogue) return record;
+  const std::optional<ObjectRecord> row = catalogue->getDataWithUUID(std::stoll(digits));
+  if (!row) return record;
+  const std::string best = SkyObject::fromRecord(*row).names.best.value_or("");
+  return best.empty() ? record : best;
+}
+
+// Every `name` in `text` standing alone (not part of a longer word) becomes `by`.
+void replaceRecordName(std::string& text, const std::string& name, const std::string& by) {
+  if (name.empty() || name == by) return;
+  auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
+    const size_t end = at + name.size();
+    if ((at > 0 && word(text[at - 1])) || (end < text.size() && word(text[end]))) {
+      at = end;
+      continue;
+    }
+    text.replace(at, name.size(), by);
+    at += by.size();
+  }
 }
 
 }  // namespace
@@ -208,7 +242,7 @@ void OVCloudSyncManager::_createZone() {
       OV_LOG_INFO("cloud: the zone could not be made (error %d: %s); tried again later", error.code,
                   error.message.c_str());
       tellOfFailure(error);
-      retryLater(kLongestZoneRetryDelay);
+      retryLater();
     }
     m_SetupQueue.resume();
   });
@@ -405,14 +439,14 @@ void OVCloudSyncManager::refetchMissedRecordIDs(std::vector<RecordID> ids,
   });
 }
 
-void OVCloudSyncManager::retryLater(double longest) {
+void OVCloudSyncManager::retryLater() {
   if (m_Stopped || !isNetworkReachable()) return;  // a regained network continues the flow
   std::lock_guard<std::mutex> lock(m_Lock);
   // The waiting retry runs every step still marked as needed, this one too:
   // a second failure neither cancels it nor puts it off.
   if (m_RetryTimer && m_RetryTimer->isValid()) return;
-  const double delay = std::min(m_RetryDelay.load(), longest);
-  m_RetryDelay = std::min(delay * 2, longest);
+  const double delay = std::min(m_RetryDelay.load(), kLongestRetryDelay);
+  m_RetryDelay = std::min(delay * 2, kLongestRetryDelay);
   m_RetryTimer = ov::RunLoop::main().scheduleTimer(delay, false, [this](ov::Timer&) {
     if (!m_Stopped) continueCloudFlow();
   });
@@ -432,12 +466,23 @@ void OVCloudSyncManager::tellOfFailure(const CloudError& error) {
     if (OVCloudSyncManager* sync = sharedInstance()) sync->warnAboutAccount();
     return;
   }
-  if (error.code == kServerRejectedRequest)
-    return OVStoreNotice::report(OVStoreNotice::Kind::CloudRejected, {}, error.message);
+  if (error.code == kServerRejectedRequest) {
+    // The records the server names are told by the names the lists give
+    // their objects; the catalogue is read on the main thread.
+    std::vector<std::string> records;
+    for (const auto& item : error.items)
+      if (item.code == kServerRejectedRequest) records.push_back(item.item);
+    return ov::dispatchMain([message = error.message, records] {
+      std::string told = message;
+      for (const std::string& record : records) replaceRecordName(told, record, objectNameOf(record));
+      OVStoreNotice::report(OVStoreNotice::Kind::CloudRejected, {}, told);
+    });
+  }
+  // A database gone from the server is no failure to tell: it is made
+  // again at once (a failure to make it is told).
   switch (error.code) {
     case kNetworkFailure:
-    case kServiceUnavailable:
-    case kZoneNotFound: break;
+    case kServiceUnavailable: break;
     default: return;
   }
   OVStoreNotice::report(OVStoreNotice::Kind::CloudFailed, {}, error.message);
@@ -488,8 +533,8 @@ void OVCloudSyncManager::warnAboutAccount() {
     OVError::alertAfterOthers(
         ov::localized("Cloud sign-in refused"),
         ov::localized("The cloud server refused your user name or password, so your favourites and marks "
-                      "are not synchronised. They are kept on this computer; once the right password is "
-                      "in your keyring they are sent by themselves."));
+                      "are not synchronised. Your changes wait; once the right password is in your keyring "
+                      "they are sent by themselves."));
   });
 }
 

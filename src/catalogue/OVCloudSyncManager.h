@@ -20,7 +20,7 @@
 // once a run, after any other alert on the screen; the step is tried again
 // after the retry delay, with the password read again. Failed steps (fetches,
 // uploads held for the network) are retried by continuing the whole flow
-// after a delay that doubles up to a bound. With the cloud off nothing runs.
+// after a delay that doubles up to a minute. With the cloud off nothing runs.
 
 #include <atomic>
 #include <functional>
@@ -36,11 +36,11 @@
 
 class OVCloudSyncManager {
  public:
-  static constexpr double kFirstRetryDelay = 2.0;  // seconds
-  static constexpr double kLongestRetryDelay = 120.0;
-  // The making of the user's database is tried again at least this often:
-  // nothing is synchronised until it is made.
-  static constexpr double kLongestZoneRetryDelay = 60.0;
+  // Seconds between a failed step and its next try: the first, and the
+  // longest the doubling reaches. Every step (the making of the user's
+  // database, a fetch, an upload) is tried again at least once a minute.
+  static constexpr double kFirstRetryDelay = 2.0;
+  static constexpr double kLongestRetryDelay = 60.0;
 
   // Creates the one manager, after the user database (later calls do nothing).
   static void initialize();
@@ -79,8 +79,9 @@ class OVCloudSyncManager {
   void handlePartialFailure();
   void handleZoneNotFound();
   // Tells the user once a run, through the store notice, of a failure of the
-  // server (down, refusing, failing, answering nonsense, the database gone);
-  // their changes wait here. A refused user or password is the account alert.
+  // server (down, refusing, failing, answering nonsense); their changes wait.
+  // A refused user or password is the account alert; a record the server
+  // rejects is told by the name the lists give its object.
   static void tellOfFailure(const ov::cloud::CloudError& error);
   void handleNotAuthenticated();
   // The account alert, once a run.
@@ -123,7 +124,7 @@ class OVCloudSyncManager {
   // the network is reachable; otherwise a regained network continues it.
   // One retry waits at a time and serves every failed step: each failure
   // leaves its step marked as needed, and the flow runs what is marked.
-  void retryLater(double longest = kLongestRetryDelay);
+  void retryLater();
   void retrySucceeded() { m_RetryDelay = kFirstRetryDelay; }
   // Starts the cloud database's live change for the zone.
   void listenForChanges();

@@ -29,7 +29,7 @@ std::string messageFor(OVStoreNotice::Kind kind, const std::string& file, const 
              detail + "). " +
              ov::localized(
                  "It was left as it is. Until you quit, what you see is kept in memory and changes are not "
-                 "stored.");
+                 "stored in the file.");
     case OVStoreNotice::Kind::NotStored:
       return ov::localized("Your change could not be stored") + " (" + fileName(file) + ": " + detail + "). " +
              ov::localized("It shows until you quit; free some disk space and make it again.");
@@ -37,27 +37,20 @@ std::string messageFor(OVStoreNotice::Kind kind, const std::string& file, const 
       return ov::localized("Your favourites and marks could not be synchronised with the cloud server") + " (" +
              detail + "). " +
              ov::localized(
-                 "They are kept on this computer and sent when the server answers again; this is tried again "
-                 "by itself.");
+                 "Your changes wait and are sent when the server answers again; this is tried again by "
+                 "itself.");
     case OVStoreNotice::Kind::NotSynchronised:
       return ov::localized("Your favourites and marks cannot be sent to the cloud server for now") + " (" +
              fileName(file) + ": " + detail + "). " +
-             ov::localized(
-                 "They are kept on this computer and sent once the file is free; this is tried again by "
-                 "itself.");
+             ov::localized("Your changes wait and are sent once the file is free; this is tried again by itself.");
     case OVStoreNotice::Kind::CloudRefused:
       return ov::localized(
                  "Your favourites and marks are not synchronised: the cloud server's address cannot be used") +
              " (" + detail + "). " +
-             ov::localized(
-                 "They are kept on this computer; correct the cloudServer setting and start again to synchronise "
-                 "them.");
+             ov::localized("Correct the cloudServer setting and start again to synchronise them.");
     case OVStoreNotice::Kind::CloudRejected:
       return ov::localized("The cloud server did not take a change of your favourites and marks") + " (" + detail +
-             "). " +
-             ov::localized(
-                 "It is kept on this computer and offered again now and then; your other changes are sent as "
-                 "usual.");
+             "). " + ov::localized("It waits and is offered again now and then; your other changes are sent as usual.");
   }
   return {};
 }

@@ -14,12 +14,13 @@ class OVStoreNotice {
  public:
   enum class Kind {
     SetAside,         // damaged: kept aside under `detail`, a new one in use
-    InMemory,         // cannot be used now (`detail` says why): left as it is, this run keeps nothing
+    InMemory,         // cannot be used now (`detail` says why): left as it is, the run's changes not stored in it
     NotStored,        // a change was not written (`detail` says why)
     CloudFailed,      // the cloud server failed (`file` is its address; `detail` says how): changes wait here
     NotSynchronised,  // the store's changes cannot be sent for now (`detail` says why): kept, sent later
     CloudRefused,     // the cloud server's address cannot be used (`detail` says why): the cloud stays off this run
-    CloudRejected     // the cloud server rejected a change (`detail` says what it said): kept, tried again now and then
+    CloudRejected     // the cloud server rejected a change (`detail` says what it said, naming its object): tried again
+                      // now and then
   };
   // `file` is the store's path; the message names its file name.
   static void report(Kind kind, const std::string& file, const std::string& detail);

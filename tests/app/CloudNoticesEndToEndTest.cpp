@@ -39,6 +39,7 @@
 #include "platform/kit/Screen.h"
 #include "platform/net/HttpClient.h"
 #include "support/CouchServer.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 #include "support/TestSupport.h"
@@ -430,12 +431,13 @@ TEST(CloudNotices, OnAFreshFolderTheAccountNoticeWaitsForTheWelcomeQuestion) {
 
 namespace cloudnotices {
 
+constexpr char kFailed[] = "could not be synchronised with the cloud server";
+
 // Nothing listens at the address (the connection is refused): the request
 // that makes the user's database fails, and the screen says so, whole and
 // once, in a wide window and on a portrait phone, while the synchronisation
 // keeps trying.
 TEST(CloudNotices, AServerThatDoesNotAnswerIsToldOnTheScreenOnce) {
-  constexpr char kFailed[] = "could not be synchronised with the cloud server";
   for (const WindowKind& kind : kWindows) {
     SCOPED_TRACE(kind.what);
     OVStoreNotice::resetForTesting();
@@ -461,6 +463,101 @@ TEST(CloudNotices, AServerThatDoesNotAnswerIsToldOnTheScreenOnce) {
         << "never tried again";
     shell.frames(30);
     EXPECT_TRUE(alertsSaying(kFailed).empty()) << "told again";
+  }
+}
+
+}  // namespace cloudnotices
+
+namespace cloudnotices {
+
+constexpr int64_t kPollux = 137785;  // in the shipped catalogue's SimpleStarlikeObjects
+
+// User folders whose user database holds a favourite of `uuid` made with the
+// cloud off, pending; the path of that database.
+std::string pendingFavouriteOf(int64_t uuid) {
+  const std::string home = ovtest::makeTempDir("pending");
+  std::filesystem::create_directories(home + "/config/orvane");
+  EXPECT_TRUE(ov::PropertyList::writeFile(home + "/config/orvane/defaults.plist", ov::Dict{}));
+  const std::string command = "env XDG_DATA_HOME=" + home + "/data XDG_CONFIG_HOME=" + home + "/config " +
+                              "timeout 120 " + OV_CLOUD_DRIVER + " " + std::to_string(uuid) + " favorite >" + home +
+                              "/out.txt 2>" + home + "/err.txt";
+  EXPECT_EQ(std::system(command.c_str()), 0) << readFile(home + "/err.txt");
+  return home + "/data/orvane/" + DatabaseManager::kFilename;
+}
+
+// The server's rules reject the favourite of Pollux this computer has to
+// send: the notice on the screen names the star as the lists name it, not
+// by its record, whole, in a wide window and on a portrait phone.
+TEST(CloudNotices, ARejectedChangeIsToldByTheNameOfItsObject) {
+  ASSERT_TRUE(server().running()) << server().error();
+  constexpr char kRejected[] = "did not take a change";
+  const std::string record = "ATTR" + std::to_string(kPollux);
+  const std::string pending = pendingFavouriteOf(kPollux);
+  for (const WindowKind& kind : kWindows) {
+    SCOPED_TRACE(kind.what);
+    OVStoreNotice::resetForTesting();
+    const std::string user = ovtest::uniqueUser("rejected");
+    ASSERT_TRUE(server().setRejection(ov::cloud::CouchDatabase::databaseName(user, "orvane"), record,
+                                      "marks of this star are closed"));
+    ShellHarness shell(kind.width, kind.height, {}, kind.phone);
+    copyUserDatabase(pending);
+    useCloud(server().url(), user);
+    ASSERT_TRUE(shell.start());
+    ASSERT_TRUE(until(
+        shell, [&] { return !alertsSaying(kRejected).empty(); }, 60))
+        << "no notice on the screen";
+    shell.frames(30);
+    const std::vector<Alert> told = alertsSaying(kRejected);
+    ASSERT_EQ(told.size(), 1u);
+    for (const std::string& cut : told[0].cut()) ADD_FAILURE() << cut << " does not show whole";
+    EXPECT_NE(told[0].all.find("Pollux"), std::string::npos) << told[0].all;
+    EXPECT_EQ(told[0].all.find(record), std::string::npos) << told[0].all;
+    EXPECT_NE(told[0].all.find("marks of this star are closed"), std::string::npos) << told[0].all;
+  }
+}
+
+// The disk is full and the cloud server is not up: the stores' notices say
+// the run's changes are not stored in their files, and the cloud's notice
+// does not say they are kept on this computer. Every notice of the start,
+// read one at a time as the user closes each, whole, in a wide window and on
+// a portrait phone.
+TEST(CloudNotices, OnAFullDiskTheNoticesAgreeOnWhereChangesAreKept) {
+  for (const WindowKind& kind : kWindows) {
+    SCOPED_TRACE(kind.what);
+    OVStoreNotice::resetForTesting();
+    ShellHarness shell(kind.width, kind.height, {}, kind.phone);
+    useCloud("http://127.0.0.1:1");
+    std::vector<std::string> read;
+    {
+      ovtest::FullDisk full;
+      ASSERT_TRUE(shell.start());
+      bool cloudTold = false;
+      for (int notice = 0; notice < 6 && !cloudTold; ++notice) {
+        if (!until(
+                shell, [] { return !alertsOnScreen().empty(); }, 30))
+          break;
+        shell.frames(30);  // grown
+        const std::vector<Alert> shown = alertsOnScreen();
+        ASSERT_EQ(shown.size(), 1u) << "notices drawn over each other";
+        for (const std::string& cut : shown[0].cut()) ADD_FAILURE() << cut << " does not show whole";
+        read.push_back(shown[0].all);
+        cloudTold = shown[0].all.find(kFailed) != std::string::npos;
+        const std::string text = shown[0].all;
+        ASSERT_TRUE(shell.finger().tap(*shown[0].layer->dismissButton())) << "the close button is covered";
+        ASSERT_TRUE(until(shell, [&] {
+          const std::vector<Alert> now = alertsOnScreen();
+          return now.empty() || now[0].all != text;
+        }));
+      }
+    }
+    bool notStored = false, failed = false;
+    for (const std::string& text : read) {
+      notStored |= text.find("changes are not stored in the file") != std::string::npos;
+      failed |= text.find(kFailed) != std::string::npos;
+      EXPECT_EQ(text.find("kept on this computer"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(notStored) << testing::PrintToString(read);
+    EXPECT_TRUE(failed) << testing::PrintToString(read);
   }
 }
 

@@ -347,6 +347,37 @@ TEST(CloudWindowStart, ARemadeDatabaseReceivesEveryStoredMark) {
   EXPECT_TRUE(serverHoldsMark(user, "m_Viewed")) << readWhole(home + "/err.txt");
 }
 
+// The user's database is deleted from the server while the program runs in
+// a window and the user does nothing: the program finds it gone, makes it
+// again and sends every mark stored here (the favourite of a run with the
+// cloud off, the viewed mark of a run with it on) within a minute.
+TEST(CloudWindowStart, ADatabaseDeletedWhileRunningIsMadeAgainWithEveryMark) {
+  ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
+  const std::string home = ovtest::makeTempDir("deletedrunning");
+  const std::string user = foldersWithPendingFavourite(home);
+  {
+    WindowStartProgram driver(OV_CLOUD_DRIVER, home, "", {kWindowStartM42, "viewed"});
+    EXPECT_EQ(driver.stop(false, 120), 0) << readWhole(home + "/err.txt");
+  }
+  ASSERT_TRUE(serverHoldsMark(user, "m_Favorite") && serverHoldsMark(user, "m_Viewed"));
+  // In a window: its clock is the real one (a headless run's moves a frame at a time).
+  ovtest::XServer x("1280x1024x24");
+  ASSERT_TRUE(x.running()) << x.error();
+  WindowStartProgram program(OV_ORVANE_BINARY, home, x.display(), {"--size", "320x240"});
+  // Started, synchronised, its live poll under way.
+  pollWhile(
+      program, [] { return false; }, 10);
+  ASSERT_TRUE(program.running()) << readWhole(home + "/err.txt");
+  ASSERT_NO_FATAL_FAILURE(deleteDatabaseOf(user));
+  ASSERT_FALSE(serverHoldsMark(user, "m_Favorite"));
+  const double took = pollWhile(
+      program, [&] { return serverHoldsMark(user, "m_Favorite") && serverHoldsMark(user, "m_Viewed"); }, 75);
+  std::printf("[ note ] the deleted database held every mark again %.1f s after it went\n", took);
+  EXPECT_GE(took, 0) << "never made again; its log:\n" << readWhole(home + "/err.txt");
+  EXPECT_LT(took, 60) << "not within a minute";
+  EXPECT_EQ(program.stop(), 0) << readWhole(home + "/err.txt");
+}
+
 namespace {
 
 // The test server behind a server on loopback that counts the writes

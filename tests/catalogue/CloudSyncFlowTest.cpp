@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <atomic>
+#include <cstdio>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "CloudStackFixture.h"
@@ -751,7 +753,7 @@ TEST_P(FirstRequestTest, IsToldOnceRetriedAndSyncsOnceTheServerAnswers) {
     // It never answers: ten minutes bring a try at least a minute apart, no more.
     for (int second = 0; second < 600; second += 5) advance(5);
     const int tries = m_Cloud->operationCount(Op::ModifyZones) - first - 1;
-    EXPECT_GE(tries, 600 / OVCloudSyncManager::kLongestZoneRetryDelay);
+    EXPECT_GE(tries, 600 / OVCloudSyncManager::kLongestRetryDelay);
     EXPECT_LE(tries, 16);
     EXPECT_EQ(notices.told.size(), 1u) << "told again";
     return;
@@ -873,4 +875,158 @@ TEST_F(CloudSyncFlowTest, ADatabaseOfAnotherIdentityGetsEveryMarkMergedWithWhatI
   EXPECT_EQ(m31->fields["m_Favorite"], ov::Value(1)) << "the stored favourite never reached the new database";
   EXPECT_EQ(m31->fields["m_Viewed"], ov::Value(1));
   EXPECT_EQ(attributeRow(10224), "1/1");
+}
+
+// The user's database is deleted from the server while the program runs and
+// the user does nothing: idle (the live change worker finds it gone), while
+// an upload is under way (deleted between the upload's read and its write),
+// or deleted and made again at once by another computer of the account with
+// a mark of its own (a database of another identity). Each time the
+// database is made again, or taken as it is, within a minute, every mark
+// stored here goes up, and the other computer's mark comes here.
+TEST_F(CloudSyncFlowTest, ADatabaseDeletedWhileRunningGetsEveryMarkWithNothingDoneByTheUser) {
+  enum class When { Idle, DuringAnUpload, MadeAgainElsewhere };
+  const std::pair<When, const char*> cases[] = {{When::Idle, "idle"},
+                                                {When::DuringAnUpload, "during an upload"},
+                                                {When::MadeAgainElsewhere, "made again by another computer"}};
+  for (const auto& [when, what] : cases) {
+    SCOPED_TRACE(what);
+    stopInstance();
+    ovtest::isolateUserFolders();
+    m_CloudUser = ovtest::uniqueUser("gone");
+    useServer();
+    m_Cloud->setLivePollSeconds(1);  // the worker cuts a poll the test server holds after 2 s
+    OVCloudSyncManager::setLiveChanges(true);
+    startInstance();
+    settle();
+    userSets(10224, "favorite", 1);
+    userSets(10300, "viewed", 1);
+    settle();
+    ASSERT_EQ(pending(), 0u);
+    ASSERT_TRUE(inCloud(10224));
+
+    if (when == When::DuringAnUpload) {
+      auto once = std::make_shared<std::atomic<bool>>(false);
+      m_Cloud->setBeforeWriteHook([this, once] {
+        if (!once->exchange(true)) deleteUsersDatabase(m_CloudUser);
+      });
+      userSets(10400, "favorite", 1);
+      settle();
+      m_Cloud->setBeforeWriteHook(nullptr);
+      ASSERT_TRUE(once->load()) << "no upload ran";
+    } else {
+      std::this_thread::sleep_for(std::chrono::seconds(1));  // the worker's poll is under way
+      ASSERT_NO_FATAL_FAILURE(deleteUsersDatabase(m_CloudUser));
+      if (when == When::MadeAgainElsewhere) elsewhere({attributes(10400, {{"m_Viewed", 1}})});
+    }
+
+    auto holds = [&](int64_t uuid, const char* field) {
+      auto record = inCloud(uuid);
+      return record && record->field(field) && record->field(field)->toInt() == 1;
+    };
+    auto healed = [&] {
+      return pending() == 0 && holds(10224, "m_Favorite") && holds(10300, "m_Viewed") &&
+             (when != When::DuringAnUpload || holds(10400, "m_Favorite")) &&
+             (when != When::MadeAgainElsewhere || attributeRow(10400) == "0/1");
+    };
+    int seconds = 0;
+    for (; seconds < 60 && !healed(); ++seconds) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the worker runs in real time
+      advance(1);
+    }
+    EXPECT_TRUE(healed()) << "a minute on, the marks stored here are not on the server";
+    std::printf("[ note ] %s: healed %d s (flow time) after the deletion\n", what, seconds);
+    EXPECT_EQ(attributeRow(10224), "1/0");
+    EXPECT_EQ(attributeRow(10300), "0/1");
+    if (when == When::MadeAgainElsewhere) EXPECT_TRUE(holds(10400, "m_Viewed")) << "the other computer's mark went";
+  }
+}
+
+// Every step of the synchronisation that cannot reach its server is tried
+// again after a pause that grows from kFirstRetryDelay and never passes a
+// minute, for as long as the server stays away: the making of the database
+// on a fresh folder, the fetch at launch on a folder that synced before (the
+// server not up, or refusing the login), a fetch back from the background,
+// an upload. Ten minutes of virtual time each, the tries' times read a
+// second apart. (A record the server refuses by its rules is paced apart
+// from these, by the upload worker's hold.)
+TEST_F(CloudSyncFlowTest, EveryStepThatCannotReachItsServerIsTriedAgainAtLeastOnceAMinute) {
+  const std::string notUp = "http://127.0.0.1:1";
+  struct Case {
+    const char* what;
+    Op counted;
+    std::function<void()> begin;  // from a stopped instance to the step's first failure
+  };
+  auto syncedFolder = [&] {
+    useServer();
+    startInstance();
+    settle();
+    userSets(10224, "favorite", 1);
+    settle();
+    ASSERT_EQ(pending(), 0u);
+  };
+  const Case cases[] = {
+      {"the database, on a fresh folder", Op::ModifyZones,
+       [&] {
+         m_Cloud = std::make_shared<CouchDatabase>(notUp, m_CloudUser);
+         CloudDatabase::setShared(m_Cloud);
+         startInstance();
+       }},
+      {"the fetch at launch, the server not up", Op::FetchChanges,
+       [&] {
+         syncedFolder();
+         stopInstance();
+         m_Cloud = std::make_shared<CouchDatabase>(notUp, m_CloudUser);
+         CloudDatabase::setShared(m_Cloud);
+         startInstance();
+       }},
+      {"the fetch at launch, the login refused", Op::FetchChanges,
+       [&] {
+         syncedFolder();
+         stopInstance();
+         useServer();
+         m_Cloud->setSignedIn(false);
+         startInstance();
+       }},
+      {"a fetch back from the background", Op::FetchChanges,
+       [&] {
+         syncedFolder();
+         m_Cloud->injectError(Op::FetchChanges, kNetworkFailure, 1000);
+         post(ov::kit::Application::didEnterBackgroundNotification);
+         post(ov::kit::Application::willEnterForegroundNotification);
+       }},
+      {"an upload", Op::ModifyRecords,
+       [&] {
+         syncedFolder();
+         m_Cloud->injectError(Op::ModifyRecords, kNetworkFailure, 1000);
+         userSets(10300, "favorite", 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    stopInstance();
+    ovtest::isolateUserFolders();
+    m_CloudUser = ovtest::uniqueUser("backoff");
+    c.begin();
+    settle();
+    int tries = m_Cloud->operationCount(c.counted);
+    ASSERT_GE(tries, 1) << "the step never ran";
+    std::vector<int> at{0};  // the seconds of each try
+    for (int second = 1; second <= 600; ++second) {
+      advance(1);
+      const int now = m_Cloud->operationCount(c.counted);
+      if (now != tries) at.push_back(second);
+      tries = now;
+    }
+    int longest = 0, shortest = 600;
+    for (size_t i = 1; i < at.size(); ++i) {
+      longest = std::max(longest, at[i] - at[i - 1]);
+      shortest = std::min(shortest, at[i] - at[i - 1]);
+    }
+    const int last = at.size() > 1 ? 600 - at.back() : 600;
+    EXPECT_LE(std::max(longest, last), OVCloudSyncManager::kLongestRetryDelay)
+        << "a pause longer than a minute; tries at " << testing::PrintToString(at);
+    EXPECT_GE(shortest, OVCloudSyncManager::kFirstRetryDelay) << "tried without a pause";
+    EXPECT_LE(at.size(), 20u) << "the pause does not grow";
+  }
 }

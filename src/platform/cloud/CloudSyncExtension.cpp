@@ -575,7 +575,11 @@ void CloudSyncExtension::uploadFinished(const std::string& uuid, int64_t revisio
       m_InFlight.clear();
     }
     OV_LOG_INFO("cloud: upload of change set %s rejected (%s)", uuid.c_str(), error.message.c_str());
-    if (!m_Stopped && m_ErrorHandler) m_ErrorHandler(CloudError::make(kServerRejectedRequest, error.message));
+    // The handler hears which records were rejected (its items) and why.
+    CloudError rejected = CloudError::make(kServerRejectedRequest, error.message);
+    for (const auto& item : error.items)
+      if (item.code == kServerRejectedRequest) rejected.items.push_back(item);
+    if (!m_Stopped && m_ErrorHandler) m_ErrorHandler(rejected);
     kick();
     return;
   }

@@ -17,7 +17,8 @@
 // kLongestHoldSeconds, while the rest of its change set and the later ones
 // go up without it (a later change of a held record waits with it, so the
 // record's changes keep their order). The handler hears each rejection as
-// kServerRejectedRequest with what the server said.
+// kServerRejectedRequest with what the server said, an item for each record
+// rejected.
 //
 // When the cloud database was made anew, or is another one, resendAll
 // queues every tied record whole, so what this device stores reaches it.

@@ -1061,6 +1061,7 @@ void CouchDatabase::watch(std::string db) {
   std::string instance;              // the identity of the database `since` is of
   bool recheck = false;              // after a fault: whether it is still that database
   bool tellOnAnchor = false;         // changes may have come while no sequence was known
+  bool goneTold = false;             // the database was found gone and that was told
   double pause = 1;
   Clock::time_point lastPoll = Clock::now() - std::chrono::hours(1);
   for (;;) {
@@ -1069,7 +1070,7 @@ void CouchDatabase::watch(std::string db) {
       credentials = password ? std::optional<std::string>(m_User + ":" + *password) : std::nullopt;
     }
     readCredentials = false;
-    bool fault = false, unreachable = false;
+    bool fault = false, unreachable = false, gone = false;
     if (!since || recheck) {
       // Where the feed stands: the database's identity and sequence.
       const double seconds = std::max(2.0, m_TotalTimeout.load());
@@ -1092,11 +1093,13 @@ void CouchDatabase::watch(std::string db) {
           passed.clear();
         }
         recheck = false;
+        goneTold = false;
         if (tellOnAnchor) tell();
         tellOnAnchor = false;
       } else {
         fault = true;
         unreachable = marker.status == 0;
+        gone = info.status == 404;
         if (!since) tellOnAnchor = true;
       }
     }
@@ -1140,9 +1143,14 @@ void CouchDatabase::watch(std::string db) {
         // Down, refusing, gone (404), answering nonsense or going round.
         fault = true;
         unreachable = poll.status == 0;
+        gone = poll.status == 404;
+      } else if (!changes || changes->rows.empty()) {
+        // The poll ended with nothing new: the server's time-out, or the
+        // worker's cut of an answer held open. A database deleted (and made
+        // again) meanwhile answers a poll from the old sequence so for ever:
+        // the next look checks first that it is still the same database.
+        recheck = true;
       }
-      // Otherwise the poll ended with nothing new: the server's time-out, or
-      // the worker's cut of an answer held open.
     }
     if (stopped()) break;
     if (!fault) {
@@ -1153,6 +1161,11 @@ void CouchDatabase::watch(std::string db) {
       // The flow's fetch meets the refusal too and tells the user; the
       // password is read again before the next try.
       readCredentials = true;
+      tell();
+    } else if (gone && !goneTold) {
+      // The database was deleted: told once, so that the flow's fetch meets
+      // it too and makes it again (the flow tries again by itself after that).
+      goneTold = true;
       tell();
     }
     // Again after a pause that grows: to a minute for a server that answers

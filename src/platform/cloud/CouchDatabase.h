@@ -38,7 +38,11 @@
 // server that holds the answer open) is no fault, a poll that ends on a
 // sequence the worker had already passed is one, polls start at least
 // kMinLivePollGap apart, and after a fault it catches up from that sequence
-// (or tells of a change when the database was made again meanwhile).
+// (or tells of a change when the database was made again meanwhile). After
+// a poll that brought nothing it checks the database's identity before the
+// next (one deleted and made again answers the old sequence with nothing for
+// ever); a database found gone (404) is told once, so that the flow makes it
+// again.
 //
 // Plain http is used only for a server on this machine (loopback); any other
 // host needs https, whose certificate is verified.

@@ -17,6 +17,7 @@
 
 #include "CloudTestSupport.h"
 #include "platform/cloud/CouchDatabase.h"
+#include "platform/net/HttpClient.h"
 #include "support/CouchServer.h"
 #include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
@@ -255,6 +256,41 @@ TEST(CouchLiveChange, AChangeMadeDuringAnOutageIsToldSoonAfterTheServerReturns) 
     EXPECT_TRUE(told.beyond(0, 15)) << "the change was not told";
     EXPECT_EQ(told.count(), 1);
     watcher.cancelAll();
+  }
+}
+
+// The user's database is deleted from the real test server while the worker
+// watches it (the server holds the poll open; the worker cuts it): the worker
+// tells of it within seconds, once however long it stays gone, so that the
+// flow makes it again. Deleted and at once made again by another device (a
+// database of another identity, which answers a poll from the old sequence
+// with nothing for ever), it tells of that too.
+TEST(CouchLiveChange, ADatabaseDeletedOrMadeAgainIsToldWithinSeconds) {
+  ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
+  for (const bool madeAgain : {false, true}) {
+    SCOPED_TRACE(madeAgain ? "deleted and made again by another device" : "deleted");
+    RealCouch couch;
+    auto watcher = couch.make();
+    ASSERT_FALSE(makeZone(*watcher, kLiveZone));
+    watcher->setLivePollSeconds(1);  // cut after 2 s
+    Told told;
+    watcher->subscribe(kLiveZone, told.callback());
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // idle, a poll under way
+    ov::HttpClient http;
+    ov::HttpRequest remove;
+    remove.url = ovtest::CouchServer::shared().url() + "/" + CouchDatabase::databaseName(couch.user, "orvane");
+    remove.method = "DELETE";
+    ASSERT_EQ(http.send(remove).status, 200);
+    if (madeAgain) {
+      auto other = couch.make();
+      ASSERT_FALSE(makeZone(*other, kLiveZone));
+    }
+    EXPECT_TRUE(told.beyond(0, 10)) << "the worker never told of it";
+    if (!madeAgain) {
+      std::this_thread::sleep_for(std::chrono::seconds(6));
+      EXPECT_EQ(told.count(), 1) << "told again while it stays gone";
+    }
+    watcher->cancelAll();
   }
 }
 
