@@ -28,6 +28,7 @@
 #include "platform/kit/TextField.h"
 #include "skyview/OVViewpointManager.h"
 #include "ui/OVDisplayManager.h"
+#include "ui/OVEmptyViewController.h"
 
 namespace {
 
