@@ -119,7 +119,8 @@ void CouchServer::stop() {
   m_Pid = 0;
 }
 
-bool CouchServer::setRejection(const std::string& db, const std::string& id, const std::string& reason) {
+bool CouchServer::setRejection(const std::string& db, const std::string& id, const std::string& reason,
+                               const std::string& kind) {
   ov::HttpClient http;
   ov::HttpRequest request;
   request.url = url() + "/" + db;
@@ -132,7 +133,7 @@ bool CouchServer::setRejection(const std::string& db, const std::string& id, con
   const std::string rev = doc.is_object() && doc.contains("_rev") ? doc["_rev"].get<std::string>() : "";
   if (!reason.empty()) {
     nlohmann::json rules = {{"validate_doc_update", "function(doc) { if (doc._id === " + nlohmann::json(id).dump() +
-                                                        ") throw({forbidden: " + nlohmann::json(reason).dump() +
+                                                        ") throw({" + kind + ": " + nlohmann::json(reason).dump() +
                                                         "}); }"}};
     if (!rev.empty()) rules["_rev"] = rev;
     request.method = "PUT";
@@ -143,6 +144,16 @@ bool CouchServer::setRejection(const std::string& db, const std::string& id, con
   }
   const ov::HttpResponse answer = http.send(request);
   return answer.status == 200 || answer.status == 201;
+}
+
+bool CouchServer::setMaxDocumentSize(size_t bytes) {
+  ov::HttpClient http;
+  ov::HttpRequest request;
+  request.url = url() + "/_config/couchdb/max_document_size";
+  request.method = "PUT";
+  // The server's default: 4 GiB.
+  request.body = "\"" + std::to_string(bytes ? bytes : size_t{4} << 30) + "\"";
+  return http.send(request).status == 200;
 }
 
 CouchServer::~CouchServer() {
