@@ -156,6 +156,26 @@ bool CouchServer::setMaxDocumentSize(size_t bytes) {
   return http.send(request).status == 200;
 }
 
+std::string CouchServer::deletedRevision(const std::string& db, const std::string& id) {
+  ov::HttpClient http;
+  auto read = [&](const std::string& query) {
+    ov::HttpRequest request;
+    request.url = url() + "/" + db + "/" + id + "?" + query;
+    const ov::HttpResponse answer = http.send(request);
+    return nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+  };
+  const auto history = read("revs_info=true");
+  if (!history.is_object() || !history.contains("_revs_info") || !history["_revs_info"].is_array())
+    return "no history of " + id;
+  for (const auto& rev : history["_revs_info"]) {
+    const std::string name = rev.value("rev", "");
+    if (rev.value("status", "") == "deleted") return name;
+    const auto version = read("rev=" + name);
+    if (version.is_object() && version.value("_deleted", false)) return name;
+  }
+  return "";
+}
+
 CouchServer::~CouchServer() {
   stop();
   if (!m_Folder.empty()) {

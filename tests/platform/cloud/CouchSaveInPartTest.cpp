@@ -232,20 +232,6 @@ class CouchSaveInPartTest : public ::testing::Test {
     r.method = method;
     return http.send(r);
   }
-  // Whether the server's history of the document holds a deleted revision.
-  std::string deletedRevisionOf(const std::string& user, const std::string& name) {
-    const ov::HttpResponse info = raw(user, "GET", "/" + name + "?revs_info=true");
-    const json doc = json::parse(info.body.begin(), info.body.end(), nullptr, false);
-    if (!doc.is_object() || !doc.contains("_revs_info")) return "no history: " + std::to_string(info.status);
-    for (const json& rev : doc["_revs_info"]) {
-      const std::string id = rev.value("rev", "");
-      if (rev.value("status", "") == "deleted") return id;
-      const ov::HttpResponse version = raw(user, "GET", "/" + name + "?rev=" + id);
-      const json v = json::parse(version.body.begin(), version.body.end(), nullptr, false);
-      if (v.is_object() && v.value("_deleted", false)) return id;
-    }
-    return "";
-  }
 };
 
 // The test server refuses one of four records by its rules (forbidden,
@@ -304,7 +290,7 @@ TEST_F(CouchSaveInPartTest, TheServerKeepsWhatItTookAndTheOtherDeviceSeesNoDelet
       for (const std::string& name : kNames) {
         if (name == kRefused) continue;
         EXPECT_EQ(onServer[name], (ov::Dict{{"m_Favorite", 1}, {"m_Viewed", 1}})) << name << " is not live";
-        EXPECT_EQ(deletedRevisionOf(user, name), "") << name << " was deleted on the server";
+        EXPECT_EQ(ovtest::CouchServer::shared().deletedRevision(db, name), "") << name << " was deleted on the server";
         for (const auto& gone : after.deleted) EXPECT_NE(gone.recordName, name) << "the other device deletes it";
       }
     }
