@@ -200,8 +200,9 @@ TEST(CouchSaveInPart, EachKindOfRowFailsOnlyItsRecord) {
         EXPECT_NE(s.error.message.find("too large"), std::string::npos) << s.error.message;
       }
       if (c.kind == Kind::Conflict) {
-        ASSERT_TRUE(s.error.items.at(0).serverRecord);
-        EXPECT_EQ(s.error.items[0].serverRecord->changeTag, "3-other");
+        const bool withServers = !s.error.items.empty() && s.error.items[0].serverRecord;
+        EXPECT_TRUE(withServers && s.error.items[0].serverRecord->changeTag == "3-other")
+            << "the conflict does not carry the other device's version";
       }
       // Every write carries the records sent, never a deletion or an older version.
       for (const json& docs : server.writes())
