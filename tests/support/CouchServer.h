@@ -43,8 +43,9 @@ class CouchServer {
   // one); 0: its default. Whether the server took the setting.
   bool setMaxDocumentSize(size_t bytes);
   // A deleted revision in the history of document `id` of database `db`
-  // (?revs_info=true, then each revision read): its name, "" when there is
-  // none, or what went wrong when the history cannot be read.
+  // (?revs_info=true, then each revision read): its name ("the document
+  // itself" when the document is deleted), "" when there is none, or what
+  // went wrong when the history cannot be read.
   std::string deletedRevision(const std::string& db, const std::string& id);
 
   ~CouchServer();
