@@ -117,11 +117,12 @@ class WindowStartProgram {
   int m_Status = 0;
 };
 
-// Whether the server holds M42 for `user` with `mark` ("m_Favorite", "m_Viewed") set.
-bool serverHoldsMark(const std::string& user, const char* mark) {
+// Whether the server holds the object `uuid` (M42 unless named) for `user`
+// with `mark` ("m_Favorite", "m_Viewed") set.
+bool serverHoldsMark(const std::string& user, const char* mark, const std::string& uuid = kWindowStartM42) {
   ov::HttpClient http;
   ov::HttpRequest get;
-  get.url = ovtest::CouchServer::shared().url() + "/orvane-" + user + "-orvane/ATTR" + kWindowStartM42;
+  get.url = ovtest::CouchServer::shared().url() + "/orvane-" + user + "-orvane/ATTR" + uuid;
   get.connectTimeout = 2;
   get.totalTimeout = 5;
   const ov::HttpResponse answer = http.get(get);
@@ -426,25 +427,6 @@ TEST(CloudWindowStart, ARejectingServerIsAskedAFewTimesAMinute) {
 
 namespace {
 
-// The marks the server holds for `user`'s object `uuid` (fields by name, as
-// text: "1" for a mark set), nothing when it holds no live document.
-std::optional<nlohmann::json> serverFields(const std::string& user, const std::string& uuid) {
-  ov::HttpClient http;
-  ov::HttpRequest get;
-  get.url = ovtest::CouchServer::shared().url() + "/orvane-" + user + "-orvane/ATTR" + uuid;
-  get.connectTimeout = 2;
-  get.totalTimeout = 5;
-  const ov::HttpResponse answer = http.get(get);
-  const auto doc = nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
-  if (!answer.ok || answer.status != 200 || !doc.is_object()) return std::nullopt;
-  return doc.value("fields", nlohmann::json::object());
-}
-
-bool serverHoldsFavouriteOf(const std::string& user, const std::string& uuid) {
-  auto fields = serverFields(user, uuid);
-  return fields && fields->contains("m_Favorite") && (*fields)["m_Favorite"].value("value", nlohmann::json()) == "1";
-}
-
 size_t occurrences(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -501,7 +483,7 @@ TEST(CloudWindowStart, AStoreSentWholeWithOneFavouriteRefusedLosesNoneOnEitherCo
   }
   for (const std::string& uuid : objects) {
     if (uuid == refused) continue;
-    EXPECT_TRUE(serverHoldsFavouriteOf(user, uuid)) << uuid << " is gone from the server";
+    EXPECT_TRUE(serverHoldsMark(user, "m_Favorite", uuid)) << uuid << " is gone from the server";
     EXPECT_EQ(ovtest::CouchServer::shared().deletedRevision(db, "ATTR" + uuid), "") << uuid;
   }
 
@@ -515,5 +497,5 @@ TEST(CloudWindowStart, AStoreSentWholeWithOneFavouriteRefusedLosesNoneOnEitherCo
     EXPECT_EQ(occurrences(out, "store favorite=1"), 4u) << "a computer lost a favourite:\n" << out;
     EXPECT_EQ(occurrences(out, "table favorite=1"), 4u) << out;
   }
-  for (const std::string& uuid : objects) EXPECT_TRUE(serverHoldsFavouriteOf(user, uuid)) << uuid;
+  for (const std::string& uuid : objects) EXPECT_TRUE(serverHoldsMark(user, "m_Favorite", uuid)) << uuid;
 }
