@@ -475,9 +475,10 @@ TEST(CloudWindowStart, AStoreSentWholeWithOneFavouriteRefusedLosesNoneOnEitherCo
         << "A:\n"
         << readWhole(homeA + "/err.txt") << "\nB:\n"
         << readWhole(homeB + "/err.txt");
-    // The seconds after are for the fetches that follow the save.
+    // A moment for the fetches that follow the save (the live change of the
+    // other's records).
     pollWhile(
-        a, [] { return false; }, 8);
+        a, [] { return false; }, 2);
     EXPECT_EQ(a.stop(), 0) << readWhole(homeA + "/err.txt");
     EXPECT_EQ(b.stop(), 0) << readWhole(homeB + "/err.txt");
   }
