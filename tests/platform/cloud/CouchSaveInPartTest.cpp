@@ -31,7 +31,7 @@ const std::vector<std::string> kNames{"ATTR1", "ATTR2", "ATTR3", "ATTR4"};
 constexpr char kRefused[] = "ATTR2";
 
 // How the server answers the one record it does not take.
-enum class Kind { Forbidden, Unauthorized, Conflict, UnknownError, LeftOut, TooLarge };
+enum class Kind { Forbidden, Unauthorized, Conflict, UnknownError, LeftOut, TooLarge, TooLargeByAProxy };
 
 struct KindCase {
   const char* name;
@@ -47,6 +47,7 @@ const std::vector<KindCase> kKinds = {
     {"an unknown error", Kind::UnknownError, kServerRejectedRequest},
     {"no row",           Kind::LeftOut,      kServerRecordChanged},
     {"too large",        Kind::TooLarge,     kServerRejectedRequest},
+    {"too large, said by a proxy in HTML", Kind::TooLargeByAProxy, kServerRejectedRequest},
 };
 // clang-format on
 
@@ -161,6 +162,12 @@ class PartServer {
             a.status = 413;
             return a;
           }
+          case Kind::TooLargeByAProxy: {
+            ovtest::WebAnswer a = ovtest::WebAnswer::content(
+                "<html><body><h1>413 Request Entity Too Large</h1></body></html>", "text/html");
+            a.status = 413;
+            return a;
+          }
         }
       }
       const int generation = d.contains("_rev") ? 2 : 1;
@@ -196,7 +203,8 @@ TEST(CouchSaveInPart, EachKindOfRowFailsOnlyItsRecord) {
       if (c.item == kServerRejectedRequest) {
         EXPECT_NE(s.error.message.find(kRefused), std::string::npos) << s.error.message;
       }
-      if (c.kind == Kind::TooLarge) {
+      const bool tooLarge = c.kind == Kind::TooLarge || c.kind == Kind::TooLargeByAProxy;
+      if (tooLarge) {
         EXPECT_NE(s.error.message.find("too large"), std::string::npos) << s.error.message;
       }
       if (c.kind == Kind::Conflict) {
@@ -208,7 +216,7 @@ TEST(CouchSaveInPart, EachKindOfRowFailsOnlyItsRecord) {
       for (const json& docs : server.writes())
         for (const json& d : docs) EXPECT_FALSE(d.value("_deleted", false)) << d.dump();
       const size_t writes = server.writes().size();
-      if (c.kind == Kind::TooLarge) {
+      if (tooLarge) {
         EXPECT_LE(writes, 5u) << "four records halve to the large one in at most five requests";
       } else {
         EXPECT_EQ(writes, 1u);
