@@ -165,7 +165,8 @@ std::string CouchServer::deletedRevision(const std::string& db, const std::strin
     return nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
   };
   const auto history = read("revs_info=true");
-  if (history.is_object() && history.value("reason", "") == "deleted") return "the document itself";
+  if (history.is_object() && history.value("error", "") == "not_found")
+    return "the document itself (" + history.value("reason", "") + ")";
   if (!history.is_object() || !history.contains("_revs_info") || !history["_revs_info"].is_array())
     return "no history of " + id;
   for (const auto& rev : history["_revs_info"]) {

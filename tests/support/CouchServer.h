@@ -44,8 +44,8 @@ class CouchServer {
   bool setMaxDocumentSize(size_t bytes);
   // A deleted revision in the history of document `id` of database `db`
   // (?revs_info=true, then each revision read): its name ("the document
-  // itself" when the document is deleted), "" when there is none, or what
-  // went wrong when the history cannot be read.
+  // itself" when the document is deleted or missing), "" when there is none,
+  // or what went wrong when the history cannot be read.
   std::string deletedRevision(const std::string& db, const std::string& id);
 
   ~CouchServer();
