@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <sstream>
@@ -116,11 +117,12 @@ class WindowStartProgram {
   int m_Status = 0;
 };
 
-// Whether the server holds M42 for `user` with `mark` ("m_Favorite", "m_Viewed") set.
-bool serverHoldsMark(const std::string& user, const char* mark) {
+// Whether the server holds the object `uuid` (M42 unless named) for `user`
+// with `mark` ("m_Favorite", "m_Viewed") set.
+bool serverHoldsMark(const std::string& user, const char* mark, const std::string& uuid = kWindowStartM42) {
   ov::HttpClient http;
   ov::HttpRequest get;
-  get.url = ovtest::CouchServer::shared().url() + "/orvane-" + user + "-orvane/ATTR" + kWindowStartM42;
+  get.url = ovtest::CouchServer::shared().url() + "/orvane-" + user + "-orvane/ATTR" + uuid;
   get.connectTimeout = 2;
   get.totalTimeout = 5;
   const ov::HttpResponse answer = http.get(get);
@@ -452,4 +454,80 @@ TEST(CloudWindowStart, ARejectingServerIsAskedAFewTimesAMinute) {
   std::printf("[ note ] accepted: the favourite was on the server %.1f s after the rules went\n", took);
   EXPECT_GE(took, 0) << readWhole(home + "/err.txt");
   EXPECT_EQ(program.stop(), 0) << readWhole(home + "/err.txt");
+}
+
+namespace {
+
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// Two computers on one account hold four favourites. The user's database is
+// deleted from the server, whose rules then refuse one of the four; both
+// programs start, make the database again and send their whole store in one
+// save, of which the server takes three. Every favourite stays on both
+// computers, the three stay on the server, and once the rules let it in the
+// fourth goes up too.
+TEST(CloudWindowStart, AStoreSentWholeWithOneFavouriteRefusedLosesNoneOnEitherComputer) {
+  ASSERT_TRUE(ovtest::CouchServer::shared().running()) << ovtest::CouchServer::shared().error();
+  const std::vector<std::string> objects{"11952", "16205", "10224", kWindowStartM42};  // M1, M13, M31, M42
+  const std::string list = "11952,16205,10224," + std::string(kWindowStartM42);
+  const std::string refused = "16205";
+  const std::string user = windowStartUser();
+  const std::string homeA = ovtest::makeTempDir("inpartA");
+  const std::string homeB = ovtest::makeTempDir("inpartB");
+  ASSERT_NO_FATAL_FAILURE(chooseCloud(homeA, user));
+  ASSERT_NO_FATAL_FAILURE(chooseCloud(homeB, user));
+  {
+    WindowStartProgram marks(OV_CLOUD_DRIVER, homeA, "", {list, "favorite"});
+    ASSERT_EQ(marks.stop(false, 120), 0) << readWhole(homeA + "/err.txt");
+    WindowStartProgram fetches(OV_CLOUD_DRIVER, homeB, "", {list});
+    ASSERT_EQ(fetches.stop(false, 120), 0) << readWhole(homeB + "/err.txt");
+  }
+  ASSERT_EQ(occurrences(readWhole(homeB + "/out.txt"), "store favorite=1"), 4u) << readWhole(homeB + "/out.txt");
+
+  ASSERT_NO_FATAL_FAILURE(deleteDatabaseOf(user));
+  const std::string db = "orvane-" + user + "-orvane";
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, "ATTR" + refused, "M13 is closed to marks"));
+  {
+    const std::vector<std::string> args{"--headless", "--frames", "1000000", "--size", "64x48"};
+    WindowStartProgram a(OV_ORVANE_BINARY, homeA, "", args);
+    WindowStartProgram b(OV_ORVANE_BINARY, homeB, "", args);
+    const auto refusedIn = [](const std::string& home) {
+      return readWhole(home + "/err.txt").find("rejected") != std::string::npos;
+    };
+    EXPECT_GE(pollWhile(
+                  a, [&] { return refusedIn(homeA) && refusedIn(homeB); }, 90),
+              0)
+        << "A:\n"
+        << readWhole(homeA + "/err.txt") << "\nB:\n"
+        << readWhole(homeB + "/err.txt");
+    // A moment for the fetches that follow the save (the live change of the
+    // other's records).
+    pollWhile(
+        a, [] { return false; }, 2);
+    EXPECT_EQ(a.stop(), 0) << readWhole(homeA + "/err.txt");
+    EXPECT_EQ(b.stop(), 0) << readWhole(homeB + "/err.txt");
+  }
+  for (const std::string& uuid : objects) {
+    if (uuid == refused) continue;
+    EXPECT_TRUE(serverHoldsMark(user, "m_Favorite", uuid)) << uuid << " is gone from the server";
+    EXPECT_EQ(ovtest::CouchServer::shared().deletedRevision(db, "ATTR" + uuid), "") << uuid;
+  }
+
+  ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, "ATTR" + refused, ""));
+  for (const std::string& home : {homeA, homeB}) {
+    SCOPED_TRACE(home);
+    std::filesystem::remove(home + "/out.txt");
+    WindowStartProgram again(OV_CLOUD_DRIVER, home, "", {list});
+    EXPECT_EQ(again.stop(false, 120), 0) << readWhole(home + "/err.txt");
+    const std::string out = readWhole(home + "/out.txt");
+    EXPECT_EQ(occurrences(out, "store favorite=1"), 4u) << "a computer lost a favourite:\n" << out;
+    EXPECT_EQ(occurrences(out, "table favorite=1"), 4u) << out;
+  }
+  for (const std::string& uuid : objects) EXPECT_TRUE(serverHoldsMark(user, "m_Favorite", uuid)) << uuid;
 }

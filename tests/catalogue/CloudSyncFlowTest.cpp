@@ -1030,3 +1030,83 @@ TEST_F(CloudSyncFlowTest, EveryStepThatCannotReachItsServerIsTriedAgainAtLeastOn
     EXPECT_LE(at.size(), 20u) << "the pause does not grow";
   }
 }
+
+// Two computers on one account hold four favourites; the database is made
+// anew, and the first computer sends its whole store in one save, of which
+// the server does not take one record: its rules refuse it (forbidden,
+// unauthorized), or the second computer wrote it between the save's read and
+// its write. Afterwards both computers hold all four favourites, the server
+// the other three with no deleted revision in their history, and once the
+// rules let it in, the fourth.
+TEST_F(CloudSyncFlowTest, AStoreSentWholeThatTheServerTakesInPartKeepsEveryFavouriteOnBothComputers) {
+  enum class Kind { Forbidden, Unauthorized, Conflict };
+  const std::vector<std::pair<const char*, Kind>> cases = {
+      {"forbidden", Kind::Forbidden}, {"unauthorized", Kind::Unauthorized}, {"conflict", Kind::Conflict}};
+  const std::vector<int64_t> objects{10224, 10300, 10400, 499};
+  const int64_t refused = 10300;
+  const std::string refusedName = OVAttributedObject::cloudUUIDFor(refused);
+  for (const auto& [name, kind] : cases) {
+    SCOPED_TRACE(name);
+    m_CloudUser = ovtest::uniqueUser("inpart");
+    const std::string db = CouchDatabase::databaseName(m_CloudUser, "orvane");
+    const std::string homeA = ovtest::makeTempDir("inpartA");
+    const std::string homeB = ovtest::makeTempDir("inpartB");
+    auto favourites = [&] {
+      std::string out;
+      for (int64_t uuid : objects) {
+        auto object = stored(uuid);
+        out += (object ? std::to_string(object->favorite()) : "-") + attributeRow(uuid).substr(0, 1);
+      }
+      return out;
+    };
+    switchToAnotherDevice(homeA);
+    startInstance();
+    settle();
+    for (int64_t uuid : objects) userSets(uuid, "favorite", 1);
+    settle();
+    ASSERT_EQ(pending(), 0u);
+    switchToAnotherDevice(homeB);
+    startInstance();
+    settle();
+    ASSERT_EQ(favourites(), "11111111");
+
+    stopInstance();
+    ASSERT_NO_FATAL_FAILURE(deleteUsersDatabase(m_CloudUser));
+    switchToAnotherDevice(homeA);
+    if (kind == Kind::Conflict) {
+      m_Cloud->setBeforeWriteHook([&] {
+        m_Cloud->setBeforeWriteHook(nullptr);
+        elsewhere({attributes(refused, {{"m_Viewed", 1}})});
+      });
+    } else {
+      ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, refusedName, "closed to marks",
+                                                             kind == Kind::Forbidden ? "forbidden" : "unauthorized"));
+    }
+    startInstance();
+    for (int second = 0; second < 60; ++second) advance(1);
+    EXPECT_EQ(favourites(), "11111111") << "the first computer lost a favourite";
+    for (int64_t uuid : objects) {
+      if (uuid == refused) continue;
+      auto record = inCloud(uuid);
+      ASSERT_TRUE(record) << uuid << " is not on the server";
+      EXPECT_EQ(record->fields["m_Favorite"], ov::Value(1)) << uuid;
+      EXPECT_EQ(ovtest::CouchServer::shared().deletedRevision(db, record->recordID.recordName), "") << uuid;
+    }
+    switchToAnotherDevice(homeB);
+    startInstance();
+    for (int second = 0; second < 60; ++second) advance(1);
+    EXPECT_EQ(favourites(), "11111111") << "the second computer lost a favourite";
+
+    if (kind != Kind::Conflict) {
+      ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, refusedName, ""));
+    }
+    for (int second = 0; second < 2 * CloudSyncExtension::kLongestHoldSeconds && pending() > 0; second += 5) advance(5);
+    EXPECT_EQ(pending(), 0u);
+    for (int64_t uuid : objects) {
+      auto record = inCloud(uuid);
+      ASSERT_TRUE(record) << uuid << " is not on the server";
+      EXPECT_EQ(record->fields["m_Favorite"], ov::Value(1)) << uuid;
+    }
+    stopInstance();
+  }
+}

@@ -12,6 +12,9 @@
 //   cloud_driver UUID [favorite|viewed [post|sidebar|strip]]
 //   cloud_driver UUID await favorite|viewed
 //
+// UUID may be several, joined by commas: each is marked, and each reported
+// after a line "object UUID".
+//
 // "await" marks nothing: once launched and settled it prints "ready" and
 // waits, while running, until the mark made elsewhere shows in the attribute
 // table (the live change), then reports and quits; after 60 s it gives up
@@ -25,8 +28,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/OVShell.h"
 #include "catalogue/DatabaseManager.h"
@@ -167,7 +172,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: cloud_driver UUID [favorite|viewed [post|sidebar|strip]]\n");
     return 2;
   }
-  const int64_t uuid = std::atoll(argv[1]);
+  std::vector<int64_t> uuids;
+  for (const char* at = argv[1]; *at;) {
+    uuids.push_back(std::atoll(at));
+    const char* comma = std::strchr(at, ',');
+    at = comma ? comma + 1 : at + std::strlen(at);
+  }
+  const int64_t uuid = uuids.front();
   const std::optional<std::string> mark = argc > 2 ? std::optional<std::string>(argv[2]) : std::nullopt;
   const std::string via = argc > 3 ? argv[3] : "post";
   const bool await = mark == "await";
@@ -187,7 +198,7 @@ int main(int argc, char** argv) {
   observer.observe({OVNotificationName::doneLaunching}, [&](const ov::Notification&) {
     poll = ov::RunLoop::main().scheduleTimer(0.1, true, [&](ov::Timer& timer) {
       if (!posted && launched()) {
-        postChange(uuid, *mark, via);
+        for (int64_t each : uuids) postChange(each, *mark, via);
         posted = true;
       }
       if (!posted || !settled()) return;
@@ -200,7 +211,10 @@ int main(int argc, char** argv) {
         gaveUp = std::chrono::steady_clock::now() - start > std::chrono::seconds(60);
         if (!tableShows(uuid, awaited) && !gaveUp) return;
       }
-      report(uuid);
+      for (int64_t each : uuids) {
+        if (uuids.size() > 1) std::printf("object %lld\n", static_cast<long long>(each));
+        report(each);
+      }
       reported = true;
       timer.invalidate();
       ov::NotificationCenter::defaultCenter().post(OVNotificationName::quitApp);

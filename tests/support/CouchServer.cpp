@@ -119,7 +119,8 @@ void CouchServer::stop() {
   m_Pid = 0;
 }
 
-bool CouchServer::setRejection(const std::string& db, const std::string& id, const std::string& reason) {
+bool CouchServer::setRejection(const std::string& db, const std::string& id, const std::string& reason,
+                               const std::string& kind) {
   ov::HttpClient http;
   ov::HttpRequest request;
   request.url = url() + "/" + db;
@@ -132,7 +133,7 @@ bool CouchServer::setRejection(const std::string& db, const std::string& id, con
   const std::string rev = doc.is_object() && doc.contains("_rev") ? doc["_rev"].get<std::string>() : "";
   if (!reason.empty()) {
     nlohmann::json rules = {{"validate_doc_update", "function(doc) { if (doc._id === " + nlohmann::json(id).dump() +
-                                                        ") throw({forbidden: " + nlohmann::json(reason).dump() +
+                                                        ") throw({" + kind + ": " + nlohmann::json(reason).dump() +
                                                         "}); }"}};
     if (!rev.empty()) rules["_rev"] = rev;
     request.method = "PUT";
@@ -143,6 +144,38 @@ bool CouchServer::setRejection(const std::string& db, const std::string& id, con
   }
   const ov::HttpResponse answer = http.send(request);
   return answer.status == 200 || answer.status == 201;
+}
+
+bool CouchServer::setMaxDocumentSize(size_t bytes) {
+  ov::HttpClient http;
+  ov::HttpRequest request;
+  request.url = url() + "/_config/couchdb/max_document_size";
+  request.method = "PUT";
+  // The server's default: 4 GiB.
+  request.body = "\"" + std::to_string(bytes ? bytes : size_t{4} << 30) + "\"";
+  return http.send(request).status == 200;
+}
+
+std::string CouchServer::deletedRevision(const std::string& db, const std::string& id) {
+  ov::HttpClient http;
+  auto read = [&](const std::string& query) {
+    ov::HttpRequest request;
+    request.url = url() + "/" + db + "/" + id + "?" + query;
+    const ov::HttpResponse answer = http.send(request);
+    return nlohmann::json::parse(answer.body.begin(), answer.body.end(), nullptr, false);
+  };
+  const auto history = read("revs_info=true");
+  if (history.is_object() && history.value("error", "") == "not_found")
+    return "the document itself (" + history.value("reason", "") + ")";
+  if (!history.is_object() || !history.contains("_revs_info") || !history["_revs_info"].is_array())
+    return "no history of " + id;
+  for (const auto& rev : history["_revs_info"]) {
+    const std::string name = rev.value("rev", "");
+    if (rev.value("status", "") == "deleted") return name;
+    const auto version = read("rev=" + name);
+    if (version.is_object() && version.value("_deleted", false)) return name;
+  }
+  return "";
 }
 
 CouchServer::~CouchServer() {

@@ -34,9 +34,19 @@ class CouchServer {
   bool start();
 
   // A validation function in database `db` (made if missing) that rejects
-  // every version of the document `id` as forbidden, saying `reason`; with
-  // `reason` empty the function goes. Whether the server took the change.
-  bool setRejection(const std::string& db, const std::string& id, const std::string& reason);
+  // every version of the document `id` as `kind` ("forbidden",
+  // "unauthorized"), saying `reason`; with `reason` empty the function goes.
+  // Whether the server took the change.
+  bool setRejection(const std::string& db, const std::string& id, const std::string& reason,
+                    const std::string& kind = "forbidden");
+  // The largest request body the server takes (it answers 413 to a larger
+  // one); 0: its default. Whether the server took the setting.
+  bool setMaxDocumentSize(size_t bytes);
+  // A deleted revision in the history of document `id` of database `db`
+  // (?revs_info=true, then each revision read): its name ("the document
+  // itself" when the document is deleted or missing), "" when there is none,
+  // or what went wrong when the history cannot be read.
+  std::string deletedRevision(const std::string& db, const std::string& id);
 
   ~CouchServer();
 

@@ -48,11 +48,13 @@ class CloudDatabase {
   virtual void fetchRecordChanges(const ZoneID& zone, std::optional<ChangeToken> previous,
                                   FetchChangesHandlers handlers) = 0;
 
-  // Saves records (only the fields they carry change) and deletes records,
-  // atomically: a record whose change tag is not the server's fails the whole
-  // save with kPartialFailure (item kServerRecordChanged for it, with the
-  // server's record; kBatchRequestFailed for the others). Saved records come
-  // back complete, with their new change tags.
+  // Saves records (only the fields they carry change) and deletes records. A
+  // record whose change tag is not the server's fails the whole save before
+  // anything is written, with kPartialFailure (item kServerRecordChanged for
+  // it, with the server's record; kBatchRequestFailed for the others). Saved
+  // records come back complete, with their new change tags, and with an error
+  // too: what the server took of a save it took in part is taken, and only
+  // the rest has items of the kPartialFailure.
   using RecordsCompletion =
       std::function<void(std::vector<CloudRecord> saved, std::vector<RecordID> deleted, CloudError)>;
   virtual void modifyRecords(std::vector<CloudRecord> toSave, std::vector<RecordID> toDelete,

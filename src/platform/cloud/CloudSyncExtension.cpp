@@ -561,13 +561,54 @@ void CloudSyncExtension::uploadNext() {
   std::weak_ptr<CloudSyncExtension> self = weak_from_this();
   m_Cloud->modifyRecords(std::move(saves), std::move(deletes),
                          [self, uuid = next->uuid, revision = next->revision, sent, partial](
-                             std::vector<CloudRecord> saved, std::vector<RecordID>, CloudError error) {
-                           if (auto me = self.lock()) me->uploadFinished(uuid, revision, sent, partial, saved, error);
+                             std::vector<CloudRecord> saved, std::vector<RecordID> deleted, CloudError error) {
+                           if (auto me = self.lock())
+                             me->uploadFinished(uuid, revision, sent, partial, saved, deleted, error);
                          });
 }
 
 void CloudSyncExtension::uploadFinished(const std::string& uuid, int64_t revision, const std::vector<RecordID>& sent,
-                                        bool partial, const std::vector<CloudRecord>& saved, const CloudError& error) {
+                                        bool partial, const std::vector<CloudRecord>& saved,
+                                        const std::vector<RecordID>& deleted, const CloudError& error) {
+  // What the cloud took is done, whatever became of the rest: its tags are
+  // this device's, and it leaves the change set (the rest stays).
+  std::vector<RecordID> took;
+  if (!error) {
+    took = sent;
+  } else {
+    auto wasSent = [&](const RecordID& id) { return std::find(sent.begin(), sent.end(), id) != sent.end(); };
+    for (const auto& r : saved)
+      if (wasSent(r.recordID)) took.push_back(r.recordID);
+    for (const auto& id : deleted)
+      if (wasSent(id)) took.push_back(id);
+  }
+  if (!took.empty() || !error) {
+    m_Connection->readWrite([&](ReadWriteTransaction& tx) {
+      for (const auto& r : saved)
+        if (!setChangeTag(tx.sqlite(), r.recordID, r.changeTag)) return tx.fail();
+      // A merge that rewrote the change set meanwhile left fields to send
+      // again: then it stays.
+      if (!error && !partial) {
+        m_QueueCache.reset();
+        SqliteStmt d(tx.sqlite(), "DELETE FROM cloud_queue WHERE uuid = ?1 AND revision = ?2");
+        if (!d.bind(1, uuid).bind(2, revision).run()) tx.fail();
+        return;
+      }
+      // The records held back, and those the cloud did not take, stay in it.
+      std::vector<ChangeSet> sets = queue(tx.sqlite());
+      for (auto& set : sets) {
+        if (set.uuid != uuid || set.revision != revision) continue;
+        auto wentUp = [&](const RecordID& id) { return std::find(took.begin(), took.end(), id) != took.end(); };
+        std::erase_if(set.saves, [&](const SaveEntry& e) { return wentUp(e.id); });
+        std::erase_if(set.deletes, wentUp);
+        if (!writeChangeSet(tx.sqlite(), set)) tx.fail();
+      }
+    });
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    for (const RecordID& id : took) m_Held.erase(id);
+  }
   if (error && holdRejected(sent, error)) {
     // Nothing is suspended: the rest goes up now, the held records later.
     {
@@ -595,31 +636,9 @@ void CloudSyncExtension::uploadFinished(const std::string& uuid, int64_t revisio
     if (!m_Stopped && m_ErrorHandler) m_ErrorHandler(error);
     return;
   }
-  m_Connection->readWrite([&](ReadWriteTransaction& tx) {
-    for (const auto& r : saved)
-      if (!setChangeTag(tx.sqlite(), r.recordID, r.changeTag)) return tx.fail();
-    // A merge that rewrote the change set meanwhile left fields to send
-    // again: then it stays.
-    if (!partial) {
-      m_QueueCache.reset();
-      SqliteStmt d(tx.sqlite(), "DELETE FROM cloud_queue WHERE uuid = ?1 AND revision = ?2");
-      if (!d.bind(1, uuid).bind(2, revision).run()) tx.fail();
-      return;
-    }
-    // The held records stay in it.
-    std::vector<ChangeSet> sets = queue(tx.sqlite());
-    for (auto& set : sets) {
-      if (set.uuid != uuid || set.revision != revision) continue;
-      auto wentUp = [&](const RecordID& id) { return std::find(sent.begin(), sent.end(), id) != sent.end(); };
-      std::erase_if(set.saves, [&](const SaveEntry& e) { return wentUp(e.id); });
-      std::erase_if(set.deletes, wentUp);
-      if (!writeChangeSet(tx.sqlite(), set)) tx.fail();
-    }
-  });
   {
     std::lock_guard<std::mutex> lock(m_StateLock);
     m_InFlight.clear();
-    for (const RecordID& id : sent) m_Held.erase(id);
   }
   kick();
 }

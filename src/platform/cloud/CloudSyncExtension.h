@@ -6,10 +6,11 @@
 // the database file (records to save with their changed fields and the
 // values those fields had before, records to delete), in the same
 // transaction. A worker of the extension uploads the change sets in order,
-// one at a time, with the change tag it knows for each record; a change set
-// leaves the queue only once the cloud accepted it. A failed upload suspends
-// the extension and goes to the operation-error handler, which decides when
-// to resume.
+// one at a time, with the change tag it knows for each record; a record
+// leaves its change set once the cloud took it (the cloud may take some
+// records of a change set and not the others), and a change set leaves the
+// queue once nothing of it is left. A failed upload suspends the extension
+// and goes to the operation-error handler, which decides when to resume.
 //
 // A record the server rejects for its own rules or limits
 // (kServerRejectedRequest) suspends nothing: it stays queued and is held
@@ -187,9 +188,11 @@ class CloudSyncExtension final : public KeyValueExtension, public std::enable_sh
   void dropPendingSaves(ReadWriteTransaction& tx, const RecordID& id);
   void kick();
   void uploadNext();
-  // `sent`: the records of the change set that went (all but those held back).
+  // `sent`: the records of the change set that went (all but those held back);
+  // `saved` and `deleted`: what the cloud took of them (with an error too).
   void uploadFinished(const std::string& uuid, int64_t revision, const std::vector<RecordID>& sent, bool partial,
-                      const std::vector<CloudRecord>& saved, const CloudError& error);
+                      const std::vector<CloudRecord>& saved, const std::vector<RecordID>& deleted,
+                      const CloudError& error);
   // Holds back the records the server rejected; false when the error holds
   // something else to answer (a conflict).
   bool holdRejected(const std::vector<RecordID>& sent, const CloudError& error);

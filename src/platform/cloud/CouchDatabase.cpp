@@ -711,8 +711,7 @@ void CouchDatabase::modifyRecords(std::vector<CloudRecord> toSave, std::vector<R
     std::vector<RecordID> deleted;
     CloudError error;
     runModifyRecords(toSave, toDelete, saved, deleted, error);
-    if (error) return done({}, {}, error);
-    done(std::move(saved), std::move(deleted), {});
+    done(std::move(saved), std::move(deleted), std::move(error));
   });
 }
 
@@ -815,9 +814,10 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
   }
   if (hook) hook();
 
-  // The writes, one _bulk_docs a database; what the server took, by name.
-  // Until this save has noted its revisions, the live change worker waits
-  // before it tells of a revision it does not know.
+  // The writes, one _bulk_docs a database. The server answers each document
+  // on its own: what it took stays taken whatever it did with the others, and
+  // is this device's. Until this save has noted its revisions, the live
+  // change worker waits before it tells of a revision it does not know.
   struct InFlight {
     CouchDatabase& cloud;
     explicit InFlight(CouchDatabase& c) : cloud(c) {
@@ -832,125 +832,126 @@ void CouchDatabase::runModifyRecords(std::vector<CloudRecord>& toSave, std::vect
       cloud.m_OwnSettled.notify_all();
     }
   } inFlight(*this);
-  std::map<std::string, std::map<std::string, std::string>> written;  // database, name -> new rev
-  std::vector<std::string> refused;
-  std::map<std::string, std::string> rejected;  // name -> what the server said
+  std::map<std::string, CouchWrites> answers;  // by database
   for (const auto& [db, zone] : zones) {
-    json docs = json::array();
+    std::vector<std::pair<std::string, std::string>> docs;  // name, document
     for (const auto& [d, doc] : writes)
-      if (d == db) docs.push_back(doc);
+      if (d == db) docs.emplace_back(doc["_id"].get<std::string>(), doc.dump());
     if (docs.empty()) continue;
-    Answer a = call("POST", db + "/_bulk_docs", json{{"docs", docs}}.dump());
-    auto writes = a.error || a.status == 404 ? std::nullopt : writesFromJson(a.body);
-    if (!a.error && !writes)
-      a.error = a.status == 404
-                    ? CloudError::make(kZoneNotFound, zone.zoneName)
-                    : CloudError::make(kServiceUnavailable, "the cloud server's answer to a save is not a list");
-    if (a.error) {
-      // Whether the server wrote anything is unknown: the save goes again
-      // later, and what the server already holds is then taken as done.
-      error = a.error;
-      break;
-    }
-    for (auto& [name, rev] : writes->written) written[db][name] = rev;
-    refused.insert(refused.end(), writes->refused.begin(), writes->refused.end());
-    rejected.insert(writes->rejected.begin(), writes->rejected.end());
-    for (const json& doc : docs) {
-      const std::string name = doc["_id"].get<std::string>();
-      auto took = written.find(db);
-      if ((took == written.end() || !took->second.count(name)) && !rejected.count(name) &&
-          std::find(refused.begin(), refused.end(), name) == refused.end())
-        refused.push_back(name);
-    }
+    writeDocuments(db, zone, docs, 0, docs.size(), answers[db], error);
+    // Whether the server wrote the rest is unknown: it goes again later, and
+    // what the server already holds is then taken as done.
+    if (error) break;
   }
   {
     std::lock_guard<std::mutex> lock(m_InjectLock);
     hook = m_AfterWrite;
   }
   if (hook) hook();
-  if (!error && refused.empty() && rejected.empty()) {
-    {
-      std::lock_guard<std::mutex> lock(m_OwnLock);
-      if (m_OwnRevisions.size() > 100000) m_OwnRevisions.clear();
-      for (const auto& [db, revs] : written)
-        for (const auto& [name, rev] : revs) m_OwnRevisions.insert(db + "/" + name + "@" + rev);
-    }
-    for (auto& m : merged) {
-      m.changeTag = written[database(m.recordID.zone)][m.recordID.recordName];
-      saved.push_back(std::move(m));
-    }
-    deleted = toDelete;
-    return;
+  {
+    std::lock_guard<std::mutex> lock(m_OwnLock);
+    if (m_OwnRevisions.size() > 100000) m_OwnRevisions.clear();
+    for (const auto& [db, took] : answers)
+      for (const auto& [name, rev] : took.written) m_OwnRevisions.insert(db + "/" + name + "@" + rev);
   }
-  if (error) {
-    saved.clear();
-    return;
+  // What the server took, with or without the rest.
+  std::set<std::string> done;  // database + "/" + name
+  for (const auto& r : saved) done.insert(database(r.recordID.zone) + "/" + r.recordID.recordName);
+  for (auto& m : merged) {
+    const std::string db = database(m.recordID.zone);
+    const auto& took = answers[db].written;
+    auto it = took.find(m.recordID.recordName);
+    if (it == took.end()) continue;
+    done.insert(db + "/" + m.recordID.recordName);
+    m.changeTag = it->second;
+    saved.push_back(std::move(m));
   }
+  for (const auto& id : toDelete) {
+    const std::string db = database(id.zone);
+    if (current[db][id.recordName].is_null() || answers[db].written.count(id.recordName)) {
+      done.insert(db + "/" + id.recordName);
+      deleted.push_back(id);
+    }
+  }
+  if (error) return;
 
-  // Another device wrote one of them between the read and the write, or the
-  // server rejected one: the ones written go back to what they were, and the
-  // save fails whole.
-  for (auto& [db, revs] : written) {
-    if (revs.empty()) continue;
-    json docs = json::array();
-    for (const auto& [name, rev] : revs) {
-      const json& before = current[db][name];
-      json back = before.is_null() ? json{{"_id", name}, {"_deleted", true}} : before;
-      back["_rev"] = rev;
-      docs.push_back(std::move(back));
+  // What it did not take, each with its reason: its rules or limits
+  // (rejected: fetching the server's version would not help, the rules refuse
+  // this device's version whatever it holds), or else as a conflict (another
+  // device wrote it between the read and the write, or the answer left it
+  // out), answered with the server's record.
+  std::string told;
+  std::map<std::string, std::vector<std::string>> conflicted;  // database -> names
+  auto failed = [&](const std::string& db, const std::string& name) {
+    if (done.count(db + "/" + name)) return false;
+    const auto& rejected = answers[db].rejected;
+    if (auto it = rejected.find(name); it != rejected.end()) {
+      items.push_back({name, kServerRejectedRequest, std::nullopt});
+      if (told.empty()) told = name + ": " + it->second;
+      return false;
     }
-    Answer a = call("POST", db + "/_bulk_docs", json{{"docs", docs}}.dump());
-    if (a.error) OV_LOG_WARN("cloud: a failed save could not be taken back: %s", a.error.message.c_str());
+    return true;
+  };
+  for (const auto& r : toSave)
+    if (failed(database(r.recordID.zone), r.recordID.recordName))
+      conflicted[database(r.recordID.zone)].push_back(r.recordID.recordName);
+  for (const auto& id : toDelete)
+    if (failed(database(id.zone), id.recordName)) items.push_back({id.recordName, kBatchRequestFailed, std::nullopt});
+  if (items.empty() && conflicted.empty()) return;
+  std::map<std::string, CloudRecord> serverRecords;  // database + "/" + name
+  for (const auto& [db, names] : conflicted) {
+    Answer a = call("POST", db + "/_all_docs?include_docs=true", json{{"keys", names}}.dump());
+    if (a.error) continue;
+    if (auto records = documentsFromJson(a.body, zones[db]))
+      for (auto& r : *records) serverRecords[db + "/" + r.recordID.recordName] = std::move(r);
   }
-  if (!rejected.empty()) {
-    // Fetching the server's versions would not help: the server's rules
-    // refuse this device's version, whatever it holds.
-    std::string told;
-    for (const auto& r : toSave)
-      if (auto it = rejected.find(r.recordID.recordName); it != rejected.end()) {
-        items.push_back({r.recordID.recordName, kServerRejectedRequest, std::nullopt});
-        if (told.empty()) told = r.recordID.recordName + ": " + it->second;
-      } else {
-        items.push_back({r.recordID.recordName, kBatchRequestFailed, std::nullopt});
-      }
-    for (const auto& id : toDelete)
-      if (auto it = rejected.find(id.recordName); it != rejected.end()) {
-        items.push_back({id.recordName, kServerRejectedRequest, std::nullopt});
-        if (told.empty()) told = id.recordName + ": " + it->second;
-      } else {
-        items.push_back({id.recordName, kBatchRequestFailed, std::nullopt});
-      }
-    saved.clear();
-    error = CloudError{kPartialFailure, "the cloud server rejected " + told, std::move(items)};
+  for (const auto& [db, names] : conflicted)
+    for (const auto& name : names) {
+      auto it = serverRecords.find(db + "/" + name);
+      items.push_back({name, kServerRecordChanged,
+                       it == serverRecords.end() ? std::nullopt : std::optional<CloudRecord>(it->second)});
+    }
+  error = CloudError{kPartialFailure,
+                     told.empty() ? "some records could not be saved" : "the cloud server rejected " + told,
+                     std::move(items)};
+}
+
+void CouchDatabase::writeDocuments(const std::string& db, const ZoneID& zone,
+                                   const std::vector<std::pair<std::string, std::string>>& docs, size_t from, size_t to,
+                                   CouchWrites& out, CloudError& error) {
+  std::string body = "{\"docs\":[";
+  for (size_t i = from; i < to; ++i) body += (i > from ? "," : "") + docs[i].second;
+  body += "]}";
+  Answer a = call("POST", db + "/_bulk_docs", body);
+  if (a.status == 413) {
+    // Too large for the server: nothing of it was written. In halves, until
+    // a document too large on its own stands alone, and the server's limit
+    // rejects it as its rules would.
+    if (to - from > 1) {
+      const size_t middle = from + (to - from) / 2;
+      writeDocuments(db, zone, docs, from, middle, out, error);
+      if (!error) writeDocuments(db, zone, docs, middle, to, out, error);
+      return;
+    }
+    std::string said = "too large for the cloud server";
+    if (auto reason = a.body.is_object() ? a.body.find("reason") : a.body.end();
+        a.body.is_object() && reason != a.body.end() && reason->is_string())
+      said += " (" + reason->get<std::string>() + ")";
+    out.rejected[docs[from].first] = shortText(said);
     return;
   }
-  std::vector<RecordID> conflicted;
-  for (const auto& r : toSave)
-    if (std::find(refused.begin(), refused.end(), r.recordID.recordName) != refused.end())
-      conflicted.push_back(r.recordID);
-  std::map<std::string, CloudRecord> serverRecords;
-  for (const auto& [db, zone] : zones) {
-    json keys = json::array();
-    for (const auto& id : conflicted)
-      if (id.zone == zone) keys.push_back(id.recordName);
-    if (keys.empty()) continue;
-    Answer a = call("POST", db + "/_all_docs?include_docs=true", json{{"keys", keys}}.dump());
-    if (a.error) continue;
-    if (auto records = documentsFromJson(a.body, zone))
-      for (auto& r : *records) serverRecords[r.recordID.recordName] = std::move(r);
+  auto writes = a.error || a.status == 404 ? std::nullopt : writesFromJson(a.body);
+  if (!a.error && !writes)
+    a.error = a.status == 404
+                  ? CloudError::make(kZoneNotFound, zone.zoneName)
+                  : CloudError::make(kServiceUnavailable, "the cloud server's answer to a save is not a list");
+  if (a.error) {
+    error = a.error;
+    return;
   }
-  for (const auto& r : toSave) {
-    const std::string& name = r.recordID.recordName;
-    if (std::find(refused.begin(), refused.end(), name) == refused.end()) {
-      items.push_back({name, kBatchRequestFailed, std::nullopt});
-      continue;
-    }
-    auto it = serverRecords.find(name);
-    items.push_back({name, kServerRecordChanged,
-                     it == serverRecords.end() ? std::nullopt : std::optional<CloudRecord>(it->second)});
-  }
-  saved.clear();
-  error = CloudError{kPartialFailure, "some records could not be saved", std::move(items)};
+  out.written.insert(writes->written.begin(), writes->written.end());
+  out.rejected.insert(writes->rejected.begin(), writes->rejected.end());
+  out.refused.insert(out.refused.end(), writes->refused.begin(), writes->refused.end());
 }
 
 // ==================================================================== fetches by name

@@ -12,10 +12,11 @@
 //   identity (a random name kept in the local document
 //   "_local/orvane-instance"), so a token of a database that was deleted and
 //   made again has expired;
-// - a save reads the revisions of its records first and fails whole when one
-//   is stale; then it writes them with one _bulk_docs, and when the server
-//   refuses one of them (another device wrote it meanwhile) it puts back the
-//   ones it wrote, so the save stays all or nothing;
+// - a save reads the revisions of its records first and fails whole, writing
+//   nothing, when one is stale; then it writes them with one _bulk_docs, whose
+//   answer is each document's own: what the server took stays taken (the
+//   server keeps no save of several documents all or nothing), and what it did
+//   not take fails alone (below);
 // - a save whose fields the server already holds (the same save sent again
 //   after an answer that never came) is taken as done, not as a conflict.
 //
@@ -28,9 +29,15 @@
 // an earlier page of the same run of pages ended on (a cycle) fails the
 // fetch.
 //
-// A document the server rejects in a save (its validation function, its
-// size limit) fails the save whole with kPartialFailure, the item
-// kServerRejectedRequest and what the server said in the message.
+// A save that the server takes in part answers what it took (the records
+// with their new tags, the deletions) together with kPartialFailure, whose
+// items are the rest: kServerRejectedRequest for a document the server
+// rejects (its validation function, any error of its own), with what it said
+// in the message; kServerRecordChanged, with the server's record, for a
+// conflict (another device wrote it meanwhile) and for a document the answer
+// leaves out; kBatchRequestFailed for a deletion not taken. A _bulk_docs the
+// server finds too large (413) goes again in halves, so the rest goes up and
+// a document too large on its own is rejected (kServerRejectedRequest).
 //
 // The live change worker takes the database's sequence when it starts and
 // polls the changes feed from the last sequence it knows: a poll that ends
@@ -63,6 +70,8 @@
 #include "platform/net/HttpClient.h"
 
 namespace ov::cloud {
+
+struct CouchWrites;
 
 class CouchDatabase final : public CloudDatabase {
  public:
@@ -140,6 +149,12 @@ class CouchDatabase final : public CloudDatabase {
   void runFetchChanges(const ZoneID& zone, const std::optional<ChangeToken>& previous, const FetchChangesHandlers& h);
   void runModifyRecords(std::vector<CloudRecord>& toSave, std::vector<RecordID>& toDelete,
                         std::vector<CloudRecord>& saved, std::vector<RecordID>& deleted, CloudError& error);
+  // Writes documents [from, to) of `docs` (name, JSON text) with one
+  // _bulk_docs, in halves where the server finds the request too large (413);
+  // adds the answers to `out`. Stops at the first other failure, in `error`.
+  void writeDocuments(const std::string& db, const ZoneID& zone,
+                      const std::vector<std::pair<std::string, std::string>>& docs, size_t from, size_t to,
+                      CouchWrites& out, CloudError& error);
   void watch(std::string db);
   void stopWatching();
   // Whether a changes page that asks for more ends where an earlier page of

@@ -384,3 +384,93 @@ TEST_F(CloudSyncExtensionTest, ARejectedRecordIsHeldBackAndTheRestOfItsChangeSet
   EXPECT_EQ(m_Errors.size(), 1u);
   ov::Clock::install(nullptr);
 }
+
+// One change set of four records that the server takes in part: its rules
+// refuse one (forbidden, unauthorized), it is too large for the server, or
+// another device wrote it meanwhile (a conflict). The other three leave the
+// change set with the server's tags as this device's and are not sent
+// again; the refused one stays, alone, in the change set.
+TEST_F(CloudSyncExtensionTest, AChangeSetTakenInPartKeepsWhatWentUpAndKeepsOnlyTheRest) {
+  auto clock = ovtest::startVirtualTime();
+  enum class Kind { Forbidden, Unauthorized, TooLarge, Conflict };
+  struct Case {
+    const char* name;
+    Kind kind;
+  };
+  const std::vector<Case> cases = {{"forbidden", Kind::Forbidden},
+                                   {"unauthorized", Kind::Unauthorized},
+                                   {"too large", Kind::TooLarge},
+                                   {"conflict", Kind::Conflict}};
+  const std::vector<std::string> keys{"k1", "k2", "k3", "k4"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    close();
+    m_StorePath = ovtest::makeTempDir("extpart") + "/UserInfo.sqlite";
+    m_CloudUser = ovtest::uniqueUser("extpart");
+    m_Cloud = std::make_shared<CouchDatabase>(ovtest::CouchServer::shared().url(), m_CloudUser);
+    m_Errors.clear();
+    ASSERT_FALSE(makeZone(*m_Cloud, ZoneID{"orvane"}));
+    open(m_Cloud);
+    const std::string db = CouchDatabase::databaseName(m_CloudUser, "orvane");
+    for (const std::string& key : keys) put(key, {{"a", 1}}, {});
+    settle();
+    ASSERT_TRUE(m_Ext->pendingChangeSets().empty());
+    CouchDatabase other(ovtest::CouchServer::shared().url(), m_CloudUser);
+    switch (c.kind) {
+      case Kind::Forbidden: ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, "k2", "closed")); break;
+      case Kind::Unauthorized:
+        ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, "k2", "not yours", "unauthorized"));
+        break;
+      case Kind::TooLarge: ASSERT_TRUE(ovtest::CouchServer::shared().setMaxDocumentSize(8000)); break;
+      case Kind::Conflict:
+        m_Cloud->setBeforeWriteHook([&] {
+          m_Cloud->setBeforeWriteHook(nullptr);
+          // From the other device's own queue: this one's waits on the hook.
+          for (CloudRecord& r : fetchPage(other, ZoneID{"orvane"}, std::nullopt).changed)
+            if (r.recordID.recordName == "k2") {
+              r.fields = {{"b", 1}};
+              EXPECT_FALSE(save(other, {r}).error);
+            }
+        });
+        break;
+    }
+    // One transaction: one change set.
+    ASSERT_TRUE(m_Connection->readWrite([&](ReadWriteTransaction& tx) {
+      for (const std::string& key : keys) {
+        ov::Dict fields{{"a", 2}};
+        if (key == "k2" && c.kind == Kind::TooLarge) fields["big"] = std::string(20000, 'x');
+        auto item = std::make_shared<Item>(fields, std::set<std::string>{"a", "big"});
+        item->originals = {{"a", 1}};
+        tx.setObject(item, key, "Items");
+      }
+    }));
+    settle();
+    ovtest::CouchServer::shared().setMaxDocumentSize(0);
+    ASSERT_EQ(m_Errors.size(), 1u);
+    EXPECT_EQ(m_Errors[0].code, c.kind == Kind::Conflict ? kPartialFailure : kServerRejectedRequest)
+        << m_Errors[0].message;
+    auto pending = m_Ext->pendingChangeSets();
+    ASSERT_EQ(pending.size(), 1u);
+    ASSERT_EQ(pending[0].recordIDsToSave.size(), 1u) << "what went up is offered again";
+    EXPECT_EQ(pending[0].recordIDsToSave[0].recordName, "k2");
+    for (const char* key : {"k1", "k3", "k4"}) {
+      const CloudRecord server = inCloud(key);
+      EXPECT_EQ(server.fields, (ov::Dict{{"a", 2}})) << key;
+      EXPECT_EQ(server.changeTag.substr(0, 2), "2-") << key << " was written more than once";
+      m_Connection->read([&](ReadTransaction& tx) {
+        EXPECT_EQ(m_Ext->recordState(tx, RecordID{key, ZoneID{"orvane"}}).changeTag, server.changeTag)
+            << key << ": the server's tag is not known as this device's";
+      });
+    }
+    if (c.kind == Kind::Forbidden || c.kind == Kind::Unauthorized) {
+      // Offered again after its pause, alone.
+      ASSERT_TRUE(ovtest::CouchServer::shared().setRejection(db, "k2", ""));
+      ovtest::advanceVirtualTime(*clock, CloudSyncExtension::kFirstHoldSeconds + 1, 0.5);
+      settle();
+      EXPECT_TRUE(m_Ext->pendingChangeSets().empty());
+      EXPECT_EQ(inCloud("k2").fields, (ov::Dict{{"a", 2}}));
+      EXPECT_EQ(inCloud("k1").changeTag.substr(0, 2), "2-") << "sent again";
+    }
+  }
+  ov::Clock::install(nullptr);
+}

@@ -138,9 +138,10 @@ TEST_F(CouchDatabaseTest, TwoDevicesShareTheDatabaseAndAnotherUserHasTheirs) {
 }
 
 // Another device wrote one record of a save between the save's read and its
-// write: the server takes the others, and the back end puts them back, so
-// the save fails whole with the conflict and nothing of it stays.
-TEST_F(CouchDatabaseTest, ASaveThatFailsHalfWayIsTakenBackWhole) {
+// write: the server takes the others, and they stay taken (answered as
+// saved, with their new tags); only the record written meanwhile fails, with
+// the other device's version.
+TEST_F(CouchDatabaseTest, ASaveThatConflictsHalfWayKeepsWhatTheServerTook) {
   Saved first = save(*m_Cloud, {record("ATTR1", {{"m_Favorite", 1}}), record("ATTR2", {{"m_Favorite", 1}})});
   ASSERT_FALSE(first.error);
   auto other = make();
@@ -153,17 +154,20 @@ TEST_F(CouchDatabaseTest, ASaveThatFailsHalfWayIsTakenBackWhole) {
       *m_Cloud, {record("ATTR1", {{"m_Favorite", 0}}, first.saved[0].changeTag),
                  record("ATTR2", {{"m_Favorite", 0}}, first.saved[1].changeTag), record("ATTR3", {{"m_Favorite", 1}})});
   ASSERT_EQ(both.error.code, kPartialFailure);
-  std::map<std::string, int> codes;
-  for (const auto& item : both.error.items) codes[item.item] = item.code;
-  EXPECT_EQ(codes["ATTR2"], kServerRecordChanged);
-  EXPECT_EQ(codes["ATTR1"], kBatchRequestFailed);
-  EXPECT_EQ(codes["ATTR3"], kBatchRequestFailed);
+  ASSERT_EQ(both.error.items.size(), 1u);
+  EXPECT_EQ(both.error.items[0].item, "ATTR2");
+  EXPECT_EQ(both.error.items[0].code, kServerRecordChanged);
+  ASSERT_TRUE(both.error.items[0].serverRecord);
+  EXPECT_EQ(both.error.items[0].serverRecord->fields, (ov::Dict{{"m_Favorite", 1}, {"m_Viewed", 1}}));
+  EXPECT_EQ(names(both.saved), (std::vector<std::string>{"ATTR1", "ATTR3"}));
 
-  std::map<std::string, ov::Dict> server;
-  for (auto& r : fetchPage(*m_Cloud, kZone, std::nullopt).changed) server[r.recordID.recordName] = r.fields;
-  EXPECT_EQ(server["ATTR1"], (ov::Dict{{"m_Favorite", 1}})) << "put back";
-  EXPECT_EQ(server["ATTR2"], (ov::Dict{{"m_Favorite", 1}, {"m_Viewed", 1}})) << "the other device's";
-  EXPECT_EQ(server.count("ATTR3"), 0u) << "taken back";
+  std::map<std::string, CloudRecord> server;
+  for (auto& r : fetchPage(*m_Cloud, kZone, std::nullopt).changed) server[r.recordID.recordName] = r;
+  EXPECT_EQ(server["ATTR1"].fields, (ov::Dict{{"m_Favorite", 0}})) << "taken back";
+  EXPECT_EQ(server["ATTR1"].changeTag, both.saved[0].changeTag);
+  EXPECT_EQ(server["ATTR2"].fields, (ov::Dict{{"m_Favorite", 1}, {"m_Viewed", 1}})) << "the other device's";
+  EXPECT_EQ(server["ATTR3"].fields, (ov::Dict{{"m_Favorite", 1}})) << "taken back";
+  EXPECT_EQ(server["ATTR3"].changeTag, both.saved[1].changeTag);
 }
 
 // The answer to a save was lost (the server restarted, or the program was

@@ -453,11 +453,11 @@ TEST(CouchLiveChange, AFeedThatGoesRoundIsPolledWithAGrowingPause) {
 }
 
 // A save whose _bulk_docs answer rejects a document for the server's rules
-// or limits fails whole with the document's item kServerRejectedRequest and
+// or limits fails that document with the item kServerRejectedRequest and
 // what the server said, short and on one line; the document written beside
-// it is taken back, and no empty request is sent. A conflict stays a
-// conflict.
-TEST(CouchRejectedDocuments, EachKindOfRejectionFailsTheSaveWithWhatTheServerSaid) {
+// it stays written (answered as saved, nothing sent to take it back), and no
+// empty request is sent. A conflict stays a conflict.
+TEST(CouchRejectedDocuments, EachKindOfRejectionFailsItsDocumentWithWhatTheServerSaid) {
   const std::string db = "/" + CouchDatabase::databaseName("me", "orvane");
   struct Case {
     const char* what;
@@ -499,17 +499,19 @@ TEST(CouchRejectedDocuments, EachKindOfRejectionFailsTheSaveWithWhatTheServerSai
     CouchDatabase cloud(server.url(), "me");
     Saved s = save(cloud, {record("ATTR1", {{"m_Favorite", 1}}), record("ATTR2", {{"m_Favorite", 1}})});
     ASSERT_EQ(s.error.code, kPartialFailure) << s.error.message;
-    ASSERT_EQ(s.error.items.size(), 2u);
-    for (const auto& item : s.error.items)
-      EXPECT_EQ(item.code, item.item == "ATTR2" ? c.item : kBatchRequestFailed) << item.item;
+    ASSERT_EQ(s.error.items.size(), 1u);
+    EXPECT_EQ(s.error.items[0].item, "ATTR2");
+    EXPECT_EQ(s.error.items[0].code, c.item);
+    ASSERT_EQ(s.saved.size(), 1u);
+    EXPECT_EQ(s.saved[0].recordID.recordName, "ATTR1");
+    EXPECT_EQ(s.saved[0].changeTag, "1-a");
     if (c.item == kServerRejectedRequest) {
       EXPECT_NE(s.error.message.find(std::string("ATTR2: ") + c.said), std::string::npos) << s.error.message;
       EXPECT_LT(s.error.message.size(), 240u);
       EXPECT_EQ(s.error.message.find('\n'), std::string::npos);
     }
     std::lock_guard<std::mutex> guard(lock);
-    ASSERT_EQ(posts.size(), 2u) << "the written document is taken back";
-    EXPECT_NE(posts[1].find("ATTR1"), std::string::npos);
+    EXPECT_EQ(posts.size(), 1u) << "the written document is taken back";
     for (const std::string& body : posts) EXPECT_EQ(body.find(R"("docs":[])"), std::string::npos) << "an empty post";
   }
 }
