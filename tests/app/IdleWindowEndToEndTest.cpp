@@ -23,6 +23,8 @@
 #include "support/XInput.h"
 #include "support/XServer.h"
 
+// Helpers named apart from the other sources of the unity batch.
+namespace idlewindow {
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
@@ -123,11 +125,13 @@ std::string swapCounter() {
 }
 
 }  // namespace
+}  // namespace idlewindow
 
 // One window, the kinds of input in turn, each followed by a short quiet
 // watch; between two kinds a pan held still before it lifts, which leaves the
 // sky at rest whatever came before, so each watch shows the input before it.
 TEST(IdleWindowEndToEnd, AfterEachKindOfInputTheWindowDrawsAsUntouched) {
+  using namespace idlewindow;
   // A screen larger than the window: the pointer can leave it.
   ovtest::XServer x("1280x1024x24");
   ASSERT_TRUE(x.running()) << x.error();
