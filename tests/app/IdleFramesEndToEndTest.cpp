@@ -550,14 +550,9 @@ TEST(IdleFramesEndToEnd, AfterEveryKindOfInputTheWindowRestsAsUntouched) {
     std::function<void(ShellHarness&, P)> give;
     double settle = 2.5;  // seconds after it before the watch (what it set going ends)
   };
+  // A pointer event of a frame of its own.
   auto press = [](ShellHarness& shell, K kind, P at, int64_t touch, int fingers = 1) {
-    ov::SurfaceEvent e;
-    e.kind = kind;
-    e.x = at.x;
-    e.y = at.y;
-    e.touchId = touch;
-    e.fingers = fingers;
-    shell.shell().surface().queueEvent(e);
+    shell.queue(kind, at, touch, 0, fingers);
     shell.frames(1);
   };
   const Input inputs[] = {
