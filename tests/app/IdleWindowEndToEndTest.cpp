@@ -159,7 +159,7 @@ TEST(IdleWindowEndToEnd, AfterEachKindOfInputTheWindowDrawsAsUntouched) {
   constexpr float kX = kWidth * 0.4f, kY = kHeight * 0.45f;
   auto restingPan = [&] {
     user.drag(kX, kY, -40, 0, 6, 0.3);
-    sleepFor(1);
+    sleepFor(0.7);
   };
 
   constexpr double kWatch = 2;
@@ -171,15 +171,17 @@ TEST(IdleWindowEndToEnd, AfterEachKindOfInputTheWindowDrawsAsUntouched) {
   restingPan();
   const int untouched = watch();
   EXPECT_LE(untouched, 2 * kWatch + 1) << "whole frames in " << kWatch << " s untouched";
-  // The sky turns by a tenth of a pixel about once a second, a frame a turn,
-  // and a watch may begin with the last frames of what came before it;
-  // drawing every period would be 30 to 60 frames and more.
-  const int most = untouched + 6;
+  // The sky turns by a tenth of a pixel about once a second, a frame a turn;
+  // a watch may begin with the last frames of what came before it, and the
+  // strip's glints, falling, are now and then shown in whole frames. Drawing
+  // every period would be 30 to 120 frames (50 to 75 here without the mend,
+  // on a loaded machine), and 20 even at 10 frames a second.
+  const int most = untouched + 10;
 
   struct Input {
     const char* name;
     std::function<void()> give;
-    double settle = 2;  // seconds before the watch: what the input set going ends
+    double settle = 1.5;  // seconds before the watch: what the input set going ends
   };
   const Input inputs[] = {
       {"a click on the sky", [&] { user.click(kX, kY); }},
@@ -189,7 +191,7 @@ TEST(IdleWindowEndToEnd, AfterEachKindOfInputTheWindowDrawsAsUntouched) {
       {"a key", [&] { user.strike(0x61); }},  // "a"
       {"a right-button drag", [&] { user.drag(kX, kY, 0, 60, 6, 0, 3); }},
       {"a pan held still before it lifts", [&] { user.drag(kX, kY, 80, 0, 8, 0.3); }},
-      {"a flick", [&] { user.drag(kX, kY, 80, 0, 4, 0); }, 8},
+      {"a flick", [&] { user.drag(kX, kY, 80, 0, 4, 0); }, 6},
       {"a pan that leaves the window and lifts outside it", [&] { user.drag(kX, kY, kWidth * 0.6f + 100, 0, 12, 0); },
        8},
       // Where a fresh start at this size puts the menu button; Escape closes the menu.
