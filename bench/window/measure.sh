@@ -22,6 +22,13 @@
 # LD_PRELOAD of libswapcount.so (swapcount.c beside this script, built here),
 # which logs a time stamp and the draw calls of every buffer swap.
 #
+# Orvane's window opens on the What's Up chart (a start of a program started before with
+# its first start's settings), which covers the sky. Two more Orvane rows a round show the
+# sky: "sky", the chart closed with its planetarium button (a click through the X server,
+# xclick.c beside this script, 3 s after the first sky frame), then untouched; "sky+tap",
+# the same and 3 s later one click on the sky, then untouched. Both are measured over the
+# same seconds as the others, so "sky+tap" against "sky" is what one tap leaves behind.
+#
 # Figures a run:
 #   load        the one-minute load average when the run starts (the machine is shared)
 #   fps         buffer swaps from second --from to --to, over that span
@@ -82,6 +89,8 @@ echo "measure.sh: logs in $out"
 # ------------------------------------------------------------------ the shim
 shim="$out/libswapcount.so"
 cc -O2 -Wall -Wextra -shared -fPIC -fvisibility=hidden -o "$shim" "$here/swapcount.c" -ldl
+xclick="$out/xclick"
+cc -O2 -Wall -Wextra -o "$xclick" "$here/xclick.c" -ldl
 
 # ------------------------------------------------------------- the X server
 xvfb_pid=""
@@ -195,6 +204,25 @@ prepare_peer() { # folder
 }
 
 # ------------------------------------------------------------ one run
+# Clicks given to the next run_window, "X Y" each (window points; the window fills the
+# screen): the first 3 s after the first sky frame (a swap of 100 draws and more), each
+# other 3 s after the one before.
+clicks=()
+give_clicks() { # log t0
+  for _ in $(seq 600); do
+    awk '!/^renderer / && $2 >= 100 { f = 1 } END { exit !f }' "$1" && break
+    sleep 0.1
+  done
+  local c
+  for c in "${clicks[@]}"; do
+    sleep 3
+    # shellcheck disable=SC2086
+    "$xclick" "$display" $c || echo "measure.sh: the click at $c failed" >&2
+  done
+  awk -v t="$2" -v n="$(now)" -v s="$from" 'BEGIN { if (n - t > s)
+    printf "measure.sh: the clicks ended %.1f s after exec, after --from\n", n - t > "/dev/stderr" }'
+}
+
 # Starts a program in the window, measures it, ends it, prints its row.
 declare -A thread_list
 run_window() { # name command...
@@ -210,6 +238,7 @@ run_window() { # name command...
   started+=("$pid")
   while [ ! -s "$log.t0" ]; do sleep 0.01; done
   t0=$(cat "$log.t0")
+  [ ${#clicks[@]} -gt 0 ] && give_clicks "$log" "$t0"
   wait_until "$(awk -v t="$t0" -v s="$from" 'BEGIN { printf "%.6f", t + s }')"
   local c0 x0 c1 x1
   c0=$(cpu_ticks "$pid"); x0=$(cpu_ticks "$xvfb_pid")
@@ -284,6 +313,16 @@ for run in $(seq "$runs"); do
     run_window 'orvane*' env "${variant[@]}" XDG_CONFIG_HOME="$out/orvane/config" \
       XDG_DATA_HOME="$out/orvane/data" "$orvane" --size 1024x768
   fi
+  # The chart closed with its planetarium button, then untouched; the same and one click
+  # on the sky.
+  for name in sky sky+tap; do
+    clicks=("980 729")
+    [ "$name" = sky+tap ] && clicks+=("512 300")
+    rm -rf "$out/orvane"; cp -a "$out/orvane-started" "$out/orvane"
+    run_window "$name" env XDG_CONFIG_HOME="$out/orvane/config" XDG_DATA_HOME="$out/orvane/data" \
+      "$orvane" --size 1024x768
+  done
+  clicks=()
   if [ "$peer" = 1 ]; then
     rm -rf "$out/peer"; cp -a "$out/peer-started" "$out/peer"
     run_window peer env HOME="$out/peer/home" XDG_RUNTIME_DIR="$out/peer/runtime" \

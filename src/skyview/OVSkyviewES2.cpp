@@ -233,8 +233,15 @@ OVSkyviewES2::Shown OVSkyviewES2::shownNow(int pixelWidth, int pixelHeight) cons
 
 bool OVSkyviewES2::frameWanted(int pixelWidth, int pixelHeight) const {
   if (m_FrameNumber < 2) return true;
-  if (m_AnimatingMode != kIdle || m_Touching) return true;
+  if (m_Touching) return true;
   OVViewpointManager& manager = OVViewpointManager::getObject();
+  // A flick's momentum waits while the fine-pick cursor is out (a drag moves
+  // the cursor) or the view is locked on an object: the camera updates run
+  // it only after, so it asks for no frames meanwhile (the next touch on the
+  // sky ends it).
+  const bool momentumWaits =
+      m_AnimatingMode == kMomentum && (getPickMode() == OVPickModeFine || manager.isLockedOnObject(m_MainViewpointID));
+  if (m_AnimatingMode != kIdle && !momentumWaits) return true;
   const OVViewpointNew* main = getMainViewpoint();
   if (!main || main->getMajorMode() != OVViewpointNew::kPlanetarium || manager.isHoverMode(m_MainViewpointID))
     return true;
@@ -344,6 +351,8 @@ void OVSkyviewES2::handlePositionUpdates() {
     if (prefs.isOn(OVPrefFlag::CompassHeadingOnly)) momentumSwipe();
     handleCompassUpdate();
   } else {
+    // Compass aiming turned off: the camera is no longer the compass's.
+    if (m_AnimatingMode == kCompass) m_AnimatingMode = kIdle;
     lookangleChanged();
   }
 }

@@ -120,8 +120,12 @@ class OVSkyviewES2 : public ov::kit::View {
   void longPress(GestureState state, Point location);
   void doubleTap(Point location);
   void singleTap(Point location);
-  // A touch went down on the sky.
+  // A touch went down on the sky; one came up or was taken back. While any
+  // is down the camera is the finger's (animating mode 2, a frame every
+  // period); after the last, the pan's end hands over to the momentum, or
+  // the sky rests.
   void touchBegan();
+  void touchEnded();
   // Makes the recognisers (again, with the current fast-pick delay): long
   // press, double tap, pan and pinch; the single tap is made but not attached.
   void initGestureRecognizers();
@@ -131,6 +135,8 @@ class OVSkyviewES2 : public ov::kit::View {
 
   // The kit's side: a touch on the sky, and the wheel (one pinch a step).
   void touchesBegan(const ov::kit::Touch& touch) override;
+  void touchesEnded(const ov::kit::Touch& touch) override;
+  void touchesCancelled(const ov::kit::Touch& touch) override;
   bool wheelScrolled(const ov::kit::WheelEvent& wheel) override;
   // One step of a flick's momentum (a frame in mode 1).
   void momentumSwipe();
@@ -189,7 +195,8 @@ class OVSkyviewES2 : public ov::kit::View {
   bool m_Animating = false;
   bool m_Mirrored = false;
   int m_AnimatingMode = kIdle;
-  bool m_Touching = false;
+  bool m_Touching = false;  // a one-finger pan runs
+  int m_TouchesDown = 0;    // touches on the sky not yet up or taken back
   double m_xRotateSpeed = 0, m_yRotateSpeed = 0;
   bool m_JustUsedMomentumSwipe = false;
   MATRIXD m_Rotation{}, m_PreviousRotation{};

@@ -109,7 +109,16 @@ void OVSkyviewES2::initGestureRecognizers() {
   addGestureRecognizer(m_PinchGestureRecognizer);
 }
 
-void OVSkyviewES2::touchesBegan(const ov::kit::Touch&) { touchBegan(); }
+void OVSkyviewES2::touchesBegan(const ov::kit::Touch&) {
+  ++m_TouchesDown;
+  touchBegan();
+}
+
+void OVSkyviewES2::touchesEnded(const ov::kit::Touch&) { touchEnded(); }
+
+// A touch the kit took back (a gesture recognised over it, the same pointer
+// pressed again) ends here as a lift does.
+void OVSkyviewES2::touchesCancelled(const ov::kit::Touch&) { touchEnded(); }
 
 bool OVSkyviewES2::wheelScrolled(const ov::kit::WheelEvent& wheel) {
   // A step away from the user zooms in, as fingers moving apart do.
@@ -120,6 +129,14 @@ bool OVSkyviewES2::wheelScrolled(const ov::kit::WheelEvent& wheel) {
 // ============================================================ handlers
 
 void OVSkyviewES2::touchBegan() { m_AnimatingMode = kFingerDown; }
+
+void OVSkyviewES2::touchEnded() {
+  m_TouchesDown = std::max(0, m_TouchesDown - 1);
+  // The last finger up, with no pan running (whose end hands over to the
+  // momentum): the sky rests. A tap, a double tap, a long press, a pinch or
+  // a right-button click ends here.
+  if (m_TouchesDown == 0 && m_AnimatingMode == kFingerDown && !m_Touching) m_AnimatingMode = kIdle;
+}
 
 void OVSkyviewES2::onTouchDown(Point, Point) {
   m_Touching = true;
@@ -167,7 +184,9 @@ void OVSkyviewES2::onTouchUp(Point, Point, Point v) {
 
 void OVSkyviewES2::panHandler(GestureState state, int touches, Point location, Point t, Point v) {
   m_PanFingers = state == GestureState::Began ? touches : std::max(m_PanFingers, touches);
-  if (touches > 1) {
+  // A one-finger pan always ends, however many fingers are down by then.
+  const bool ends = state == GestureState::Ended || state == GestureState::Cancelled;
+  if (touches > 1 && !(ends && m_Touching)) {
     OVViewpointManager& manager = OVViewpointManager::getObject();
     if (currentIsHover()) {
       stopMomentumSwipeMotion();

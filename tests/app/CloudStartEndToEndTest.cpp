@@ -30,6 +30,7 @@
 #include "platform/net/HttpClient.h"
 #include "support/CouchServer.h"
 #include "support/LoopbackServer.h"
+#include "support/ProgramProcess.h"
 #include "support/TestSupport.h"
 #include "support/XServer.h"
 
@@ -63,59 +64,7 @@ std::string readWhole(const std::string& path) {
 
 // The program (or the cloud driver) running in `home`'s folders, its output in
 // out.txt and err.txt there; `display` empty: no X server.
-class WindowStartProgram {
- public:
-  WindowStartProgram(const std::string& binary, const std::string& home, const std::string& display,
-                     const std::vector<std::string>& args) {
-    m_Pid = ::fork();
-    if (m_Pid != 0) return;
-    if (!std::freopen((home + "/out.txt").c_str(), "a", stdout) ||
-        !std::freopen((home + "/err.txt").c_str(), "a", stderr))
-      ::_exit(126);
-    ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    ::unsetenv("WAYLAND_DISPLAY");
-    if (display.empty()) {
-      ::unsetenv("DISPLAY");
-    } else {
-      ::setenv("DISPLAY", display.c_str(), 1);
-      ::setenv("SDL_VIDEODRIVER", "x11", 1);
-      ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    }
-    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(binary.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ~WindowStartProgram() { stop(); }
-
-  bool running() {
-    if (m_Pid <= 0) return false;
-    if (::waitpid(m_Pid, &m_Status, WNOHANG) == 0) return true;
-    m_Pid = -1;
-    return false;
-  }
-  // Waits for the end (SIGTERM first when `ask`); the exit status, -1 when it
-  // had to be killed.
-  int stop(bool ask = true, int seconds = 20) {
-    if (m_Pid <= 0) return exitStatus();
-    if (ask) ::kill(m_Pid, SIGTERM);
-    for (int i = 0; i < seconds * 20 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (running()) {
-      ::kill(m_Pid, SIGKILL);
-      ::waitpid(m_Pid, &m_Status, 0);
-      m_Pid = -1;
-      return -1;
-    }
-    return exitStatus();
-  }
-
- private:
-  int exitStatus() const { return WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1; }
-  pid_t m_Pid = -1;
-  int m_Status = 0;
-};
+using WindowStartProgram = ovtest::ProgramProcess;
 
 // Whether the server holds the object `uuid` (M42 unless named) for `user`
 // with `mark` ("m_Favorite", "m_Viewed") set.

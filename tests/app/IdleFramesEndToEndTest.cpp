@@ -3,6 +3,7 @@
 // a tenth of a pixel, and input, a view that moves by itself and the modes
 // whose camera moves ask for frames until the view is at rest again.
 
+#include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,16 +17,19 @@
 #include "astro/Units.h"
 #include "ShellHarness.h"
 #include "core/OVPrefs.h"
+#include "core/OVState.h"
 #include "info/OVWhatsUpView.h"
 #include "info/OVWhatsUpViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/kit/Animator.h"
 #include "platform/kit/Compositor.h"
 #include "platform/kit/Screen.h"
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
 #include "skyview/OVViewpointNew.h"
 #include "ui/OVTimeWidgetView.h"
+#include "ui/OVToolbarManager.h"
 
 namespace {
 
@@ -529,5 +533,120 @@ TEST(IdleFramesEndToEnd, TheSkyUnderTheChartIsDrawnOnlyOnceTheChartHasGone) {
     // At rest again: the sky shown is within a tenth of a pixel of now.
     EXPECT_GE(framesUntilRest(shell, 10), 0);
     EXPECT_FALSE(shell.shell().skyWanted());
+  }
+}
+
+// Each kind of input, in turn on one program with the shipped sky and its
+// controls, as a window draws it: once the input has ended (and a flick's
+// momentum has run out) the window draws no more sky frames in two seconds
+// than it draws untouched, and nothing animates on: a finger that went down
+// on the sky and came up again, whatever gesture it made or failed to make,
+// leaves no frame a period behind it.
+TEST(IdleFramesEndToEnd, AfterEveryKindOfInputTheWindowRestsAsUntouched) {
+  using K = ov::SurfaceEvent::Kind;
+  using P = ShellHarness::Point;
+  struct Input {
+    const char* name;
+    std::function<void(ShellHarness&, P)> give;
+    double settle = 2.5;  // seconds after it before the watch (what it set going ends)
+  };
+  // A pointer event of a frame of its own.
+  auto press = [](ShellHarness& shell, K kind, P at, int64_t touch, int fingers = 1) {
+    shell.queue(kind, at, touch, 0, fingers);
+    shell.frames(1);
+  };
+  const Input inputs[] = {
+      {"a tap on the sky", [](ShellHarness& shell, P at) { shell.click(at); }},
+      {"a right click",
+       [&](ShellHarness& shell, P at) {
+         press(shell, K::PointerDown, at, ov::kRightButtonTouch, 2);
+         press(shell, K::PointerUp, at, ov::kRightButtonTouch, 2);
+       }},
+      {"a wheel turn", [](ShellHarness& shell, P at) { shell.wheel(at, 1); }},
+      {"a key", [](ShellHarness& shell, P) { shell.pressKey(SDLK_a); }},
+      {"a pinch",
+       [&](ShellHarness& shell, P at) {
+         press(shell, K::PointerDown, {at.x - 20, at.y}, 1);
+         press(shell, K::PointerDown, {at.x + 20, at.y}, 2);
+         for (int i = 1; i <= 6; ++i) {
+           press(shell, K::PointerMove, {at.x - 20 - 10.0f * i, at.y}, 1);
+           press(shell, K::PointerMove, {at.x + 20 + 10.0f * i, at.y}, 2);
+         }
+         press(shell, K::PointerUp, {at.x - 80, at.y}, 1);
+         press(shell, K::PointerUp, {at.x + 80, at.y}, 2);
+       }},
+      {"a right-button drag",
+       [&](ShellHarness& shell, P at) {
+         press(shell, K::PointerDown, at, ov::kRightButtonTouch, 2);
+         for (int i = 1; i <= 6; ++i) press(shell, K::PointerMove, {at.x, at.y + 10.0f * i}, ov::kRightButtonTouch, 2);
+         press(shell, K::PointerUp, {at.x, at.y + 60}, ov::kRightButtonTouch, 2);
+       }},
+      {"a pan held still before it lifts",
+       [](ShellHarness& shell, P at) {
+         shell.drag(at, {at.x - 60, at.y}, 4, 10);
+       }},
+      {"a flick",
+       [](ShellHarness& shell, P at) {
+         shell.drag(at, {at.x + 60, at.y}, 4, 0);
+       },
+       12},
+      {"a pan whose touch is taken back",
+       [&](ShellHarness& shell, P at) {
+         press(shell, K::PointerDown, at, 0);
+         for (int i = 1; i <= 4; ++i) press(shell, K::PointerMove, {at.x + 15.0f * i, at.y}, 0);
+         // The same pointer pressed again: the kit cancels the touch it had.
+         press(shell, K::PointerDown, {at.x + 60, at.y}, 0);
+         press(shell, K::PointerUp, {at.x + 60, at.y}, 0);
+       }},
+      {"a long press", [](ShellHarness& shell, P at) { shell.hold(at, 1.0); }},
+      {"a press on a control, then Escape",
+       [](ShellHarness& shell, P) {
+         EXPECT_TRUE(shell.finger().tap(*OVToolbarManager::getObject().hamburgerButton()));
+         shell.frames(40);
+         shell.pressKey(SDLK_ESCAPE);
+       }},
+      // A double tap brings the fine-pick cursor out, which a drag then moves
+      // in place of the sky; another takes it in.
+      {"a double tap", [](ShellHarness& shell, P at) { shell.doubleClick(at); }},
+      {"a flick with the fine-pick cursor out",
+       [](ShellHarness& shell, P at) {
+         shell.drag(at, {at.x + 60, at.y}, 4, 0);
+       }},
+      {"a double tap again", [](ShellHarness& shell, P at) { shell.doubleClick(at); }},
+  };
+  constexpr double kWatch = 2;
+  const Screen& screen = kScreens[0];
+  ShellHarness shell(screen.width, screen.height, {}, screen.phone);
+  shell.shell().drawLikeAWindowForTesting();
+  shell.showToolbar();
+  shell.showControls();
+  ASSERT_TRUE(shell.start());
+  stillSky(false);
+  shell.frames(120);
+  const OVSkyviewES2& sky = OVSkyviewES2::getObject();
+  // Sky frames in the watch's span (the interface's own decorations, a glint
+  // along the top bar, draw parts of their own whether touched or not).
+  auto watch = [&] {
+    const uint64_t before = sky.frameNumber();
+    framesWhileUntouched(shell, kWatch);
+    return static_cast<int>(sky.frameNumber() - before);
+  };
+  const double field = OVViewpointManager::getObject().getFOV(OVViewpointManager::kMainViewpointID, 2);
+  framesWhileUntouched(shell, 1.5);
+  const int untouchedSky = watch();
+  EXPECT_LE(untouchedSky, 2 * kWatch + 1) << "the untouched sky";
+  // Away from the controls: left of the middle, above it.
+  const P at{screen.width * 0.4f, screen.height * 0.45f};
+  for (const Input& input : inputs) {
+    SCOPED_TRACE(input.name);
+    input.give(shell, at);
+    framesWhileUntouched(shell, input.settle);
+    // The sky is drawn again once it has turned by a tenth of a pixel: the
+    // field of view a zoom left would set another untouched rate.
+    OVViewpointManager::getObject().setMainViewpointFOV(field);
+    framesWhileUntouched(shell, 0.5);
+    const int skyFrames = watch();
+    EXPECT_LE(skyFrames, untouchedSky + 3) << "sky frames in " << kWatch << " s; untouched " << untouchedSky;
+    EXPECT_FALSE(ov::kit::Animator::shared().wantsFrames()) << "an animation runs on";
   }
 }

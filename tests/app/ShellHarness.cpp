@@ -116,13 +116,14 @@ void ShellHarness::frames(int n) {
   for (int i = 0; i < n; ++i) m_Shell->turn();
 }
 
-void ShellHarness::queue(ov::SurfaceEvent::Kind kind, Point p, int64_t touch, float delta) {
+void ShellHarness::queue(ov::SurfaceEvent::Kind kind, Point p, int64_t touch, float delta, int fingers) {
   ov::SurfaceEvent e;
   e.kind = kind;
   e.x = p.x;
   e.y = p.y;
   e.touchId = touch;
   e.delta = delta;
+  e.fingers = fingers;
   m_Shell->surface().queueEvent(e);
 }
 

@@ -101,8 +101,9 @@ class ShellHarness {
   // The user folders the program runs in (made by the constructor).
   const std::string& home() const { return m_Home; }
 
-  // Input, delivered in the next turn. Touch 0 is the mouse.
-  void queue(ov::SurfaceEvent::Kind kind, Point p, int64_t touch = 0, float delta = 0);
+  // Input, delivered in the next turn. Touch 0 is the mouse (ov::kRightButtonTouch its
+  // right button, which stands for two fingers).
+  void queue(ov::SurfaceEvent::Kind kind, Point p, int64_t touch = 0, float delta = 0, int fingers = 1);
   // A one-finger drag in `steps` moves a frame apart, held still for `rest`
   // frames before it lifts (0: a flick that lifts while moving).
   void drag(Point from, Point to, int steps = 8, int rest = 0, int64_t touch = 0);

@@ -168,6 +168,42 @@ TEST_F(SkyFrameTest, WithPickMode0TheFrameIsDrawnButTheCameraStaysPut) {
   EXPECT_EQ(main().getSlewCount(), 1);  // the slew goes first
 }
 
+// A camera motion that cannot run asks for no frames: a flick's momentum
+// waits while the fine-pick cursor is out, and compass aiming turned off
+// hands the camera back at the next update; what was held up goes on once
+// it may.
+TEST_F(SkyFrameTest, AMotionThatCannotRunAsksForNoFrames) {
+  OVSkyviewES2& sky = makeSkyview();
+  int w = 0, h = 0;
+  ov::GLSurface::drawableSize(w, h);
+  // Frames until none is wanted; -1 when one still is after 20.
+  auto framesUntilRest = [&] {
+    for (int n = 0; n <= 20; ++n) {
+      if (!sky.frameWanted(w, h)) return n;
+      frame();
+    }
+    return -1;
+  };
+  ASSERT_GE(framesUntilRest(), 0) << "the untouched view";
+
+  prefs().turnOn(OVPrefFlag::CompassAiming);
+  frame();
+  EXPECT_EQ(sky.animatingMode(), OVSkyviewES2::kCompass);
+  EXPECT_TRUE(sky.frameWanted(w, h));
+  prefs().turnOff(OVPrefFlag::CompassAiming);
+  frame();
+  EXPECT_EQ(sky.animatingMode(), OVSkyviewES2::kIdle);
+  EXPECT_GE(framesUntilRest(), 0) << "compass aiming turned off";
+
+  sky.onTouchDown({0, 0}, {0, 0});
+  sky.onTouchUp({0, 0}, {0, 0}, {1500, 0});
+  setPickMode(0);
+  EXPECT_GE(framesUntilRest(), 0) << "a momentum waiting for the fine-pick cursor";
+  EXPECT_EQ(sky.animatingMode(), OVSkyviewES2::kMomentum);
+  setPickMode(3);
+  EXPECT_TRUE(sky.frameWanted(w, h)) << "the momentum goes on";
+}
+
 TEST(FrameDriver, RunsTheUpdatesTheTimeAsksForAt120PerSecond) {
   struct Case {
     const char* what;
