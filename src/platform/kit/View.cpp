@@ -148,19 +148,79 @@ bool placeInWindow(const View* superview, const Rect& frame, float rotation, flo
 }
 }  // namespace
 
+namespace {
+// The rectangle a view and the views inside it can draw in, in points from
+// the view's upper left corner: its own rectangle, united with those of its
+// subviews that show (and theirs) unless it clips them. A subview turned or
+// scaled counts as the circle it turns in, when nothing inside it reaches
+// beyond it. False when one does, or when the views to walk exceed the budget.
+bool reachOf(const View& view, Rect& reach, int& budget) {
+  reach = {0, 0, view.presentedFrame().width, view.presentedFrame().height};
+  if (view.clipsToBounds()) return true;
+  const Rect bounds = view.presentedBounds();
+  for (const auto& s : view.subviews()) {
+    if (--budget < 0) return false;
+    if (s->isHidden() || s->presentedAlpha() < 1.0f / 255.0f) continue;
+    const Rect f = s->presentedFrame();
+    Rect inner;
+    if (s->presentedRotation() != 0 || s->presentedScale() != 1) {
+      if (!s->clipsToBounds() && !s->subviews().empty()) return false;
+      const float r = 0.5f * std::hypot(f.width, f.height) * std::max(std::fabs(s->presentedScale()), 1.0f);
+      inner = {f.midX() - r - f.x, f.midY() - r - f.y, 2 * r, 2 * r};
+    } else if (!reachOf(*s, inner, budget)) {
+      return false;
+    }
+    reach = unite(reach, {f.x - bounds.x + inner.x, f.y - bounds.y + inner.y, inner.width, inner.height});
+  }
+  return true;
+}
+}  // namespace
+
+void View::noteRedrawn(View& view) { noteWithin(view, false); }
+
+void View::noteWithin(View& view, bool subviews) {
+  const uint64_t stamp = ++g_Changes;
+  for (View* v = &view; v; v = v->m_Superview) v->m_Stamp = stamp;
+  Rect extent;
+  if (!visibleExtent(&view, extent)) return;
+  // Its own picture fills its own rectangle; its subviews show in its reach.
+  const Rect& frame = view.m_Presented.frame;
+  Rect reach{0, 0, frame.width, frame.height}, place;
+  int budget = 256;
+  const bool turned = view.m_Presented.rotation != 0 || view.m_Presented.scale != 1;
+  const bool reaches = !subviews || view.m_Clips || (!turned && reachOf(view, reach, budget));
+  if (reaches && placeInWindow(view.m_Superview, {frame.x + reach.x, frame.y + reach.y, reach.width, reach.height},
+                               view.m_Presented.rotation, view.m_Presented.scale, place)) {
+    extent = extent.intersection(place);
+    if (extent.width <= 0 || extent.height <= 0) return;
+  }
+  addDamage(&view, extent);
+}
+
 void View::noteMoved(View& view, const Rect& frame, float rotation, float scale) {
   View* parent = view.m_Superview;
   const uint64_t stamp = ++g_Changes;
   for (View* v = parent; v; v = v->m_Superview) v->m_Stamp = stamp;
   Rect extent;
   if (parent && !visibleExtent(parent, extent)) return;
-  // A view that draws nothing outside its bounds changes only the place it
-  // left and the place it takes: a glint sliding along outside the strip
-  // that clips it changes nothing, a small ring turning only its square.
+  // A view changes only the place it and the views inside it left and the
+  // place they take: a glint sliding along outside the strip that clips it
+  // changes nothing, a small ring turning only its square, a button fading
+  // with its caption under it only the two.
   const bool contained = view.m_Clips || view.m_Subviews.empty();
+  // Otherwise the views inside it move with it (a move, a fade) when it
+  // keeps its size, is neither turned nor scaled and they are not either.
+  const Rect& now = view.m_Presented.frame;
+  const bool plain = rotation == 0 && scale == 1 && view.m_Presented.rotation == 0 && view.m_Presented.scale == 1 &&
+                     frame.width == now.width && frame.height == now.height;
+  Rect reach{0, 0, now.width, now.height};
+  int budget = 256;
+  const bool reaches = contained || (plain && reachOf(view, reach, budget));
+  const Rect was = contained ? frame : Rect{frame.x + reach.x, frame.y + reach.y, reach.width, reach.height};
+  const Rect is = contained ? now : Rect{now.x + reach.x, now.y + reach.y, reach.width, reach.height};
   Rect before, after;
-  if (parent && contained && placeInWindow(parent, frame, rotation, scale, before) &&
-      placeInWindow(parent, view.m_Presented.frame, view.m_Presented.rotation, view.m_Presented.scale, after)) {
+  if (parent && reaches && placeInWindow(parent, was, rotation, scale, before) &&
+      placeInWindow(parent, is, view.m_Presented.rotation, view.m_Presented.scale, after)) {
     before = extent.intersection(before);
     after = extent.intersection(after);
     const bool left = before.width > 0 && before.height > 0, lies = after.width > 0 && after.height > 0;
@@ -443,7 +503,7 @@ void View::bringSubviewToFront(const View* view) {
   Ptr keep = *it;
   m_Subviews.erase(it);
   m_Subviews.push_back(keep);
-  noteChange(this);
+  noteWithin(*this, true);
 }
 
 void View::sendSubviewToBack(const View* view) {
@@ -452,7 +512,7 @@ void View::sendSubviewToBack(const View* view) {
   Ptr keep = *it;
   m_Subviews.erase(it);
   m_Subviews.insert(m_Subviews.begin(), keep);
-  noteChange(this);
+  noteWithin(*this, true);
 }
 
 void View::removeFromSuperview() {
@@ -546,7 +606,7 @@ void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
 void View::setNeedsDisplay() {
   assertMainThread();
   ++m_ContentVersion;
-  noteChange(this);
+  noteRedrawn(*this);
 }
 
 bool View::drawsContent() const { return !m_Background.isClear() || (m_BorderWidth > 0 && !m_BorderColor.isClear()); }

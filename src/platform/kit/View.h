@@ -236,10 +236,18 @@ class View : public std::enable_shared_from_this<View> {
   // Records a change that shows in `from` and its ancestors (nullptr: the
   // whole screen, e.g. the appearance).
   static void noteChange(View* from);
+  // Records that the view's own picture changed (setNeedsDisplay): the
+  // change shows in its own rectangle alone, where its extent lets it show.
+  static void noteRedrawn(View& view);
+  // Records a change of the view's own picture or, with `subviews`, of the
+  // order of the views inside it: it shows where they and the view lie.
+  static void noteWithin(View& view, bool subviews);
   // Records that the view's presented place changed (frame, alpha, turn or
   // scale) from the frame, turn and scale given: the change shows where the
-  // view lay and where it lies now, of what its superview shows (all of
-  // that when the view has subviews that may reach beyond its bounds).
+  // view and the views inside it lay and where they lie now, of what its
+  // superview shows (all of that when a view inside it that holds others
+  // is turned or scaled, or the view itself is while subviews reach beyond
+  // its bounds).
   static void noteMoved(View& view, const Rect& frame, float rotation, float scale);
   // The part of the window (points) where a change of `view`'s picture or
   // subviews may show: the window rectangle of the nearest view from `view`

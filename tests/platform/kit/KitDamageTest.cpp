@@ -102,14 +102,75 @@ TEST_F(KitTest, AMovedViewDamagesWhereItLayAndLiesNotAllOfWhatHoldsIt) {
   glint->setFrame({62, -200, 3, 150});
   EXPECT_EQ(View::changeCount(), before) << "a move nobody sees";
   EXPECT_FALSE(View::takeDamage().any);
+}
 
-  // A view whose subviews may reach beyond it damages all its superview shows.
-  auto holder = View::make(Rect{100, 100, 20, 20});
-  holder->addSubview(View::make(Rect{-50, -50, 200, 200}));
+// Views under nothing that clips (a drop-down of tiles on the sky, each with
+// its caption hanging below it): a change damages where the view and what
+// it holds lay and lie, or its own rectangle when only its picture changed,
+// not the whole window. Only a turn or a scale that subviews reach beyond
+// leaves no rectangle to damage but the window.
+TEST_F(KitTest, AChangeOutsideAnyClipDamagesWhatTheViewAndItsSubviewsCover) {
+  // A tile with a caption under it wider than the tile.
+  auto tile = View::make(Rect{100, 60, 40, 40});
+  auto caption = View::make(Rect{-20, 45, 80, 15});
+  tile->addSubview(caption);
+  root().addSubview(tile);
+  // A holder whose subview reaches far beyond it on every side.
+  auto holder = View::make(Rect{200, 150, 20, 20});
+  holder->addSubview(View::make(Rect{-30, -30, 80, 60}));
   root().addSubview(holder);
+  // A holder that turns, with a subview reaching beyond it.
+  auto spinner = View::make(Rect{20, 180, 20, 20});
+  spinner->addSubview(View::make(Rect{-10, -10, 40, 40}));
+  root().addSubview(spinner);
   View::takeDamage();
-  holder->setFrame({110, 100, 20, 20});
-  EXPECT_TRUE(View::takeDamage().whole);
+
+  const Rect tileAndCaption{80, 60, 80, 60};
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<Rect> shown;  // each must lie in a part of the damage
+    float mostArea;           // the parts' area at most (0: the whole window)
+  };
+  const Case cases[] = {
+      {"the tile fades, its caption with it", [&] { tile->setAlpha(0.5f); }, {tileAndCaption}, 80 * 60},
+      {"the tile's picture changes", [&] { tile->setNeedsDisplay(); }, {Rect{100, 60, 40, 40}}, 40 * 40},
+      {"the caption's text changes", [&] { caption->setNeedsDisplay(); }, {Rect{80, 105, 80, 15}}, 80 * 15},
+      {"the tile's views change places", [&] { tile->sendSubviewToBack(caption.get()); }, {tileAndCaption}, 80 * 60},
+      {"the tile slides down, its caption with it",
+       [&] {
+         tile->setFrame({100, 70, 40, 40});
+       },
+       {tileAndCaption, Rect{80, 70, 80, 60}},
+       80 * 70},
+      {"the holder moves",
+       [&] {
+         holder->setFrame({210, 150, 20, 20});
+       },
+       {Rect{170, 120, 80, 60}, Rect{180, 120, 80, 60}},
+       90 * 60},
+      {"the holder's reach is cut by the window",
+       [&] {
+         holder->setFrame({290, 200, 20, 20});
+       },
+       {Rect{180, 120, 80, 60}, Rect{260, 170, 60, 60}},
+       80 * 60 + 60 * 60},
+      {"the spinner turns", [&] { spinner->setRotation(0.5f); }, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    const View::Damage d = View::takeDamage();
+    ASSERT_TRUE(d.any);
+    if (c.mostArea == 0) {
+      EXPECT_TRUE(d.whole);
+      continue;
+    }
+    EXPECT_FALSE(d.whole);
+    for (const Rect& r : c.shown)
+      EXPECT_TRUE(covered(d, r)) << r.x << ", " << r.y << " " << r.width << " x " << r.height;
+    EXPECT_LE(partsArea(d), c.mostArea + 1) << d.count << " parts";
+  }
 }
 
 // However many rectangles come, the damage holds each in one of its few
