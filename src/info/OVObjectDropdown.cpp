@@ -235,6 +235,7 @@ void OVObjectDropdown::start(double interval, float animationDuration) {
   stop();
   updateDisplay();
   m_SlideshowTimer = ov::RunLoop::main().scheduleTimer(interval, true, [this](ov::Timer&) { updateDisplay(); });
+  m_SlideshowTimer->setQuiet(true);  // a cross-fade shows as view changes, which the window loop watches
 }
 
 void OVObjectDropdown::stop() {
