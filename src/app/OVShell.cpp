@@ -282,7 +282,6 @@ void OVShell::drawFrame(bool sky) {
   if (skyShown && !sky && m_KeptSky.holds(w, h) && drawDamage(w, h, scale)) {
     ++m_PartialFrames;
   } else {
-    ov::kit::View::takeDamage();  // all of it is drawn now
     if (skyShown) {
       if (!sky && m_KeptSky.holds(w, h)) {
         copyFramebufferColour(m_KeptSky.framebuffer(), m_Surface->framebuffer(), w, h);
@@ -304,6 +303,9 @@ void OVShell::drawFrame(bool sky) {
     // The kept sky, when it holds what the drawable shows, spares faded
     // panels over the sky pictures of their own, as in a pass of parts.
     const bool keptSky = m_KeepsPictures && skyShown && m_KeptSky.holds(w, h);
+    // All of the interface is drawn now, with what the sky's drawing moved
+    // on it (the picks' marks and the line to their popups follow the sky).
+    ov::kit::View::takeDamage();
     screen.composite(m_Surface->framebuffer(), w, h, scale, keptSky ? m_KeptSky.texture() : 0);
     if (skyShown && !std::exchange(m_PicturesNoted, true)) notePicturesAhead();
     // Parts shown alone are drawn in the drawable itself: no copy of the screen is kept for them.
@@ -317,8 +319,19 @@ void OVShell::drawFrame(bool sky) {
       m_KeptScreen.forget();
     }
   }
-  // Night vision: the whole picture, sky and interface, red on black.
-  if (OVNightVisionFilter::wanted()) OVNightVisionFilter::getObject().apply(m_Surface->framebuffer(), w, h);
+  // Night vision: the picture, sky and interface, red on black; of parts
+  // shown alone only those parts, the rest of the window shows them red already.
+  if (OVNightVisionFilter::wanted()) {
+    OVNightVisionFilter& filter = OVNightVisionFilter::getObject();
+    if (m_ShowsParts) {
+      CGLScreenFilter::Part parts[kMostParts];
+      for (int i = 0; i < m_PartCount; ++i)
+        parts[i] = {m_Parts[i].x, m_Parts[i].y, m_Parts[i].width, m_Parts[i].height};
+      filter.apply(m_Surface->framebuffer(), w, h, parts, m_PartCount);
+    } else {
+      filter.apply(m_Surface->framebuffer(), w, h);
+    }
+  }
   ++m_FrameCounter;
 }
 
@@ -339,10 +352,7 @@ bool OVShell::keptPicturesMade() const {
   return m_KeptSky.framebuffer() && (m_KeptScreen.framebuffer() || partsShownAlone());
 }
 
-bool OVShell::partsShownAlone() const {
-  // Night vision filters the whole picture, sky and interface.
-  return m_Surface->presentsParts() && !OVNightVisionFilter::wanted();
-}
+bool OVShell::partsShownAlone() const { return m_Surface->presentsParts(); }
 
 bool OVShell::drawDamage(int w, int h, float scale) {
   static_assert(kMostParts == ov::kit::View::Damage::kMostParts);
@@ -448,7 +458,7 @@ bool OVShell::skyWanted() const {
 
 bool OVShell::skyCovered() const {
   const OVDisplayManager* display = OVDisplayManager::existing();
-  return m_KeepsPictures && m_Skyview && display && display->isSkyCovered();
+  return m_KeepsPictures && m_Skyview && display && (!display->isSkyOnScreen() || display->isSkyCovered());
 }
 
 void OVShell::prepareKeptPictures() {
@@ -516,6 +526,13 @@ bool OVShell::turn() {
   const bool animating = ov::kit::Animator::shared().isAnimating();
   if (m_WasAnimating && !animating) m_Pacer.setNeedsFrame();
   m_WasAnimating = animating;
+  // Night vision turned on or off shows in every pixel, the sky's too (a
+  // layer of its own keeps only the sky's red): the next frame is whole.
+  if (const bool filtered = OVNightVisionFilter::wanted(); filtered != m_Filtered) {
+    m_Filtered = filtered;
+    m_Pacer.setNeedsFrame();
+    ov::kit::View::noteChange(nullptr);
+  }
   const bool outsideChange = m_Pacer.outsideChange();
   const bool sky = !m_KeepsPictures || skyWanted();
   // Off-screen, a test that asks draws the frames a window would draw, without

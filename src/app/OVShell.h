@@ -48,8 +48,9 @@ class OVShell {
   // Whether the sky itself would look otherwise (else a window's frame shows
   // the sky of the last one again under the changed interface).
   bool skyWanted() const;
-  // Whether a window's interface hides the whole sky (a chart over it): the
-  // sky is then not drawn, and is drawn anew once it shows again.
+  // Whether a window shows nothing of the sky: a chart over all of it, or a
+  // screen in its place (a panel pushed over it on a phone). The sky is then
+  // not drawn, and is drawn anew once it shows again.
   bool skyCovered() const;
 
   // Tests: forgets the program's singletons, so another shell can start in
@@ -112,13 +113,13 @@ class OVShell {
   long m_FrameCounter = 0;
   bool m_FrameAsked = false;  // a layer asked for another frame
   bool m_Settling = false;    // the last frame showed an outside change
-  bool m_SkyOwed = false;     // a frame was drawn while the sky was covered: the kept sky may be old
+  bool m_SkyOwed = false;     // a frame was drawn while the sky was hidden: the kept sky may be old
   // A window keeps the last sky drawn, to show it again under an interface
   // that alone changed (a ring turning on the time strip), so that a change
-  // of a small part of the interface is drawn in that part alone. Where the
-  // surface cannot show parts alone, or night vision filters the whole
-  // picture, it also keeps the last picture of the whole screen, which the
-  // parts are drawn into and which is then shown whole.
+  // of a small part of the interface is drawn in that part alone (and, in
+  // night vision, turned red there alone). Where the surface cannot show
+  // parts alone, it also keeps the last picture of the whole screen, which
+  // the parts are drawn into and which is then shown whole.
   CGLKeptPicture m_KeptSky, m_KeptScreen;
   bool m_KeepsPictures = false;        // a window, or a test that asks
   bool m_PreparesKeptPictures = true;  // while the splash shows, unless a test asks
@@ -126,6 +127,7 @@ class OVShell {
   bool m_ShowsLikeAWindow = false;           // off-screen, a test that asks
   bool m_LaunchesAtOnce = true;              // off-screen, unless a test asks
   bool m_WasAnimating = false;               // the interface animated at the last turn
+  bool m_Filtered = false;                   // night vision's filter was wanted at the last turn
   bool m_Idled = false;                      // the window slept since the last frame
   bool m_DrawAlways = false;                 // ORVANE_DRAW_ALWAYS=1: every period, changed or not
   bool m_CopyCheckAsked = false;             // the catalogue copy's check, once the sky is on screen

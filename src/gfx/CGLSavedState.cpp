@@ -17,6 +17,7 @@ CGLSavedState::CGLSavedState() {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_DrawFramebuffer);
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_ReadFramebuffer);
   glGetIntegerv(GL_VIEWPORT, m_Viewport);
+  glGetIntegerv(GL_SCISSOR_BOX, m_ScissorBox);
   m_Blend = glIsEnabled(GL_BLEND);
   m_Depth = glIsEnabled(GL_DEPTH_TEST);
   m_Scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -30,6 +31,7 @@ CGLSavedState::~CGLSavedState() {
   glActiveTexture(static_cast<GLenum>(m_ActiveTexture));
   glUseProgram(static_cast<GLuint>(m_Program));
   glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
+  glScissor(m_ScissorBox[0], m_ScissorBox[1], m_ScissorBox[2], m_ScissorBox[3]);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(m_DrawFramebuffer));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(m_ReadFramebuffer));
   setCapability(GL_BLEND, m_Blend);

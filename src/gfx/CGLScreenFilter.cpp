@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+
 #include "gfx/CGLSavedState.h"
 #include "gfx/CGLShader.h"
 #include "platform/foundation/Log.h"
@@ -83,6 +85,11 @@ bool CGLScreenFilter::build() {
 }
 
 bool CGLScreenFilter::apply(unsigned framebuffer, int w, int h) {
+  const Part whole{0, 0, w, h};
+  return apply(framebuffer, w, h, &whole, 1);
+}
+
+bool CGLScreenFilter::apply(unsigned framebuffer, int w, int h, const Part* parts, int count) {
   if (w <= 0 || h <= 0) return false;
   const CGLSavedState saved;  // the vertex array, texture and program bound by build() too
   if (!build()) return false;
@@ -93,14 +100,32 @@ bool CGLScreenFilter::apply(unsigned framebuffer, int w, int h) {
     m_Width = w;
     m_Height = h;
   }
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+  // Each part in GL's pixels (origin lower left), cut to the framebuffer.
+  auto glRect = [&](const Part& p, int& x0, int& y0, int& pw, int& ph) {
+    x0 = std::max(0, p.x);
+    const int x1 = std::min(w, p.x + p.width);
+    const int top = std::max(0, p.y), bottom = std::min(h, p.y + p.height);
+    y0 = h - bottom;
+    pw = x1 - x0;
+    ph = bottom - top;
+    return pw > 0 && ph > 0;
+  };
+  // Every part is copied before any is drawn: a copy after a draw into the
+  // framebuffer would have the renderer finish that draw first.
+  int x0 = 0, y0 = 0, pw = 0, ph = 0;
+  for (int i = 0; i < count; ++i)
+    if (glRect(parts[i], x0, y0, pw, ph)) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x0, y0, pw, ph);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
-  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_CULL_FACE);
+  glEnable(GL_SCISSOR_TEST);
   glViewport(0, 0, w, h);
   glUseProgram(m_Program);
   glBindVertexArray(m_Array);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  for (int i = 0; i < count; ++i) {
+    if (!glRect(parts[i], x0, y0, pw, ph)) continue;
+    glScissor(x0, y0, pw, ph);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A filter over a whole framebuffer: its picture is copied into a texture of
-// the filter's and drawn back over all of it, without blending, through a
+// A filter over a framebuffer: its picture (or parts of it) is copied into a
+// texture of the filter's and drawn back over itself, without blending, through a
 // fragment shader of the caller's. The shader (GLSL ES 1.00) reads the
 // picture from the sampler "uPicture" at the varying vec2 "vTex" (0..1,
 // origin lower left) and writes gl_FragColor. The program is built at the
@@ -21,6 +21,13 @@ class CGLScreenFilter {
   // Filters the framebuffer's picture of the size (pixels); answers whether
   // it did. GL state it changes is put back (CGLSavedState).
   bool apply(unsigned framebuffer, int pixelWidth, int pixelHeight);
+  // A rectangle of the framebuffer in pixels, origin upper left.
+  struct Part {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  // The same in these parts alone: each pixel in them becomes what a filter
+  // of the whole picture makes of it, and the others stay as they are.
+  bool apply(unsigned framebuffer, int pixelWidth, int pixelHeight, const Part* parts, int count);
 
  private:
   bool build();

@@ -205,6 +205,7 @@ void OVSkyviewES2::drawRect() {
   m_ShownBefore = m_Shown;
   m_Shown = shownNow(w, h);
   m_ShownJulianDate = getAstroJulianDate();
+  m_ShownAt = ov::Clock::current().monotonic();
 
   const int updates = m_FrameDriver.updatesForFrame(ov::Clock::current().monotonic());
   for (int i = 0; i < updates; ++i) handlePositionUpdates();
@@ -250,7 +251,11 @@ bool OVSkyviewES2::frameWanted(int pixelWidth, int pixelHeight) const {
   if (shownNow(pixelWidth, pixelHeight) != m_Shown || m_Shown != m_ShownBefore) return true;
   if (!(m_Shown.fov > 0)) return true;
   const double pixelsPerRadian = std::max(pixelWidth, pixelHeight) / m_Shown.fov;
-  return std::fabs(getAstroJulianDate() - m_ShownJulianDate) * kSkyTurnPerDay * pixelsPerRadian >= kDriftPixels;
+  if (std::fabs(getAstroJulianDate() - m_ShownJulianDate) * kSkyTurnPerDay * pixelsPerRadian < kDriftPixels)
+    return false;
+  // A date set by hand moves only with input, which draws by itself.
+  return OVPrefs::getObject().getTimeState() != OVTimeStateRealTime ||
+         ov::Clock::current().monotonic() - m_ShownAt >= kLeastDriftInterval;
 }
 
 void OVSkyviewES2::drawVR(int32_t viewpointID, int displayType) {

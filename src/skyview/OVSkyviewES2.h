@@ -73,14 +73,23 @@ class OVSkyviewES2 : public ov::kit::View {
   // flick's momentum, a finger down, a slew, the compass, spaceflight or a
   // hover view), the view changed (look angle, field, frame of reference,
   // place, size, split), the last frame was the first after such a change
-  // (one more shows the view at rest), or the sky turned by a tenth of a
-  // pixel or more with the date since. Interface changes and input are the
-  // window loop's to watch.
+  // (one more shows the view at rest), or the sky turned by half a pixel or
+  // more with the date since; a sky that the running clock alone turns is
+  // drawn at most once a second, however narrow the field. Interface
+  // changes and input are the window loop's to watch.
   bool frameWanted(int pixelWidth, int pixelHeight) const;
   // The sky's turn with the date: radians a day (the sidereal rate).
   static constexpr double kSkyTurnPerDay = 6.300388098984891;
   // How far the sky may turn on screen before it is drawn again: pixels.
-  static constexpr double kDriftPixels = 0.1;
+  // Stars are drawn smooth over a few pixels: half a pixel's step does not
+  // show as a jump.
+  static constexpr double kDriftPixels = 0.5;
+  // Seconds at least between two frames of a sky turned by the running clock
+  // alone. A whole frame costs the software renderer some tens of
+  // milliseconds of the processor: at a narrow field, where the turn crosses
+  // half a pixel many times a second, an untouched window would otherwise
+  // draw most periods.
+  static constexpr double kLeastDriftInterval = 1.0;
 
   // Steps of a frame.
   void drawVR(int32_t viewpointID, int displayType);
@@ -227,6 +236,7 @@ class OVSkyviewES2 : public ov::kit::View {
   uint64_t m_FrameNumber = 0;
   Shown m_Shown, m_ShownBefore;  // at the last drawn frame and the one before
   double m_ShownJulianDate = 0;
+  double m_ShownAt = -1e300;       // the clock's monotonic seconds of the last drawn frame
   bool m_StatusAnnounced = false;  // a "statusChanged" was posted
   ov::ObserverToken m_Observer;
 };

@@ -31,3 +31,7 @@ bool OVNightVisionFilter::wanted() { return OVPrefs::getObject().isOn(OVPrefFlag
 bool OVNightVisionFilter::apply(unsigned framebuffer, int w, int h) {
   return wanted() && m_Filter.apply(framebuffer, w, h);
 }
+
+bool OVNightVisionFilter::apply(unsigned framebuffer, int w, int h, const CGLScreenFilter::Part* parts, int count) {
+  return wanted() && m_Filter.apply(framebuffer, w, h, parts, count);
+}

@@ -23,6 +23,9 @@ class OVNightVisionFilter {
   // Turns the framebuffer's picture of the size red when night vision is on;
   // answers whether it did. GL state it changes is put back.
   bool apply(unsigned framebuffer, int pixelWidth, int pixelHeight);
+  // The same in these parts alone (pixels, origin upper left): a frame that
+  // changed only them turns only them red, as a whole frame would.
+  bool apply(unsigned framebuffer, int pixelWidth, int pixelHeight, const CGLScreenFilter::Part* parts, int count);
 
  private:
   CGLScreenFilter m_Filter;

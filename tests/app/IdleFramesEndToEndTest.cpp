@@ -1,6 +1,6 @@
 // The program in-process, headless, asked before each frame whether a window
 // would draw it: an untouched sky rests until the date has turned it by about
-// a tenth of a pixel, and input, a view that moves by itself and the modes
+// half a pixel (a second at least), and input, a view that moves by itself and the modes
 // whose camera moves ask for frames until the view is at rest again.
 
 #include <SDL2/SDL_keycode.h>
@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "astro/Units.h"
+#include "M42Place.h"
 #include "ShellHarness.h"
 #include "core/OVPrefs.h"
 #include "core/OVState.h"
+#include "info/OVInfoPickPopup.h"
 #include "info/OVWhatsUpView.h"
 #include "info/OVWhatsUpViewController.h"
 #include "platform/foundation/Clock.h"
@@ -28,6 +30,8 @@
 #include "skyview/OVSkyviewES2.h"
 #include "skyview/OVViewpointManager.h"
 #include "skyview/OVViewpointNew.h"
+#include "ui/OVDisplayManager.h"
+#include "ui/OVScreenSlots.h"
 #include "ui/OVTimeWidgetView.h"
 #include "ui/OVToolbarManager.h"
 
@@ -112,26 +116,39 @@ int differingPixels(const ov::Image& a, const ov::Image& b) {
 }  // namespace
 
 // The date turns the sky of the local horizon under a camera that stays: the
-// rest ends before the point on screen has moved a tenth of a pixel, and not
-// long before (the drawn point measures it).
-TEST(IdleFramesEndToEnd, AnUntouchedSkyRestsUntilTheDateTurnsItByATenthOfAPixel) {
+// rest ends before the point on screen has moved half a pixel, and not long
+// before (the drawn point measures it; the rule reckons with the most pixels
+// a radian takes, at the edges of the view). At a narrow field, where the sky
+// crosses half a pixel several times a second, the running clock has it
+// drawn once a second, a step of a few pixels each.
+TEST(IdleFramesEndToEnd, AnUntouchedSkyRestsUntilTheDateTurnsItByHalfAPixelOrForASecond) {
+  struct Field {
+    const char* name;
+    double degrees;
+    double leastRest, mostRest;  // seconds
+    double leastMove, mostMove;  // pixels, at the view's middle
+  };
+  const Field fields[] = {{"a 65-degree field", 65, 3, 60, 0.15, 0.5}, {"a 2-degree field", 2, 0.99, 1.1, 0.9, 3.5}};
   for (const Screen& screen : kScreens) {
-    SCOPED_TRACE(screen.name);
-    ShellHarness shell(screen.width, screen.height, {}, screen.phone);
-    auto point = startOnThePoint(shell);
-    ASSERT_TRUE(point);
-    ASSERT_GE(framesUntilRest(shell, 10), 0) << "the untouched program never rests";
-    ASSERT_TRUE(point->lastDrawn());
-    const ShellHarness::Point before = *point->lastDrawn();
-    const double rested = restUntilWanted(shell, 60);
-    EXPECT_GT(rested, 0.3);
-    EXPECT_LT(rested, 60) << "the turning sky is never drawn";
-    shell.frames(1);
-    ASSERT_TRUE(point->lastDrawn());
-    const double moved = distance(*point->lastDrawn(), before);
-    EXPECT_LE(moved, 0.105) << "rested " << rested << " s";
-    EXPECT_GE(moved, 0.03) << "rested " << rested << " s";
-    EXPECT_GE(framesUntilRest(shell, 3), 0) << "one frame shows the turned sky";
+    for (const Field& field : fields) {
+      SCOPED_TRACE(std::string(screen.name) + ", " + field.name);
+      ShellHarness shell(screen.width, screen.height, {}, screen.phone);
+      auto point = startOnThePoint(shell);
+      ASSERT_TRUE(point);
+      OVViewpointManager::getObject().setFOV(0, 1, field.degrees * kRadiansPerDegree);
+      ASSERT_GE(framesUntilRest(shell, 10), 0) << "the untouched program never rests";
+      ASSERT_TRUE(point->lastDrawn());
+      const ShellHarness::Point before = *point->lastDrawn();
+      const double rested = restUntilWanted(shell, 60);
+      EXPECT_GE(rested, field.leastRest);
+      EXPECT_LE(rested, field.mostRest) << "the turning sky is drawn too late, or never";
+      shell.frames(1);
+      ASSERT_TRUE(point->lastDrawn());
+      const double moved = distance(*point->lastDrawn(), before);
+      EXPECT_LE(moved, field.mostMove) << "rested " << rested << " s";
+      EXPECT_GE(moved, field.leastMove) << "rested " << rested << " s";
+      EXPECT_GE(framesUntilRest(shell, 3), 0) << "one frame shows the turned sky";
+    }
   }
 }
 
@@ -255,7 +272,7 @@ struct FirstScreen {
   enum class Mode { LocalHorizon, ChartMode, VRSplit };
   const Screen* screen;
   bool chart, stripOut;
-  bool nightVision = false;  // the whole picture filtered: parts are shown with the rest
+  bool nightVision = false;  // the picture turned red, parts alone as the whole
   Mode mode = Mode::LocalHorizon;
   std::string name() const {
     return std::string(screen->name) + (chart ? ", the chart at launch" : ", the sky") +
@@ -309,9 +326,10 @@ bool untouchedUntilAFrame(ShellHarness& shell, double most) {
 // rings or the old seconds left behind, the sky under them whole, nothing
 // of the drawable's other pixels, which a swap left undefined). The time
 // strip, faded, is drawn over the sky it kept with no picture of its own,
-// in its parts (a ring at each end) as in whole frames. In night vision,
-// which filters the whole picture, the parts are drawn alone but shown
-// whole. The sky in chart mode and split for VR is the same.
+// in its parts (a ring at each end) as in whole frames. In night vision the
+// parts are turned red and shown alone as by day, and the window shows the
+// picture a whole frame through the filter shows. The sky in chart mode and
+// split for VR is the same.
 TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
   std::vector<FirstScreen> screens = firstScreens();
   for (const Screen& screen : kScreens) {
@@ -326,8 +344,8 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
     ASSERT_TRUE(startLikeAWindow(shell, first));
     OVTimeWidgetView& strip = OVTimeWidgetView::getObject();
     ASSERT_EQ(strip.isShown(), first.stripOut);
-    // Parts shown alone are drawn in the drawable: a copy of the screen is kept only for the filter.
-    EXPECT_EQ(shell.shell().keepsAScreen(), first.nightVision);
+    // Parts shown alone are drawn in the drawable: no copy of the screen is kept, by day or by night.
+    EXPECT_FALSE(shell.shell().keepsAScreen());
     const ov::kit::Compositor& compositor = ov::kit::Screen::main().compositor();
     const long partialBefore = shell.shell().partialFrameCount();
     int compared = 0, manyParts = 0;
@@ -338,12 +356,7 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
       if (!untouchedUntilAFrame(shell, 0.5)) continue;
       if (shell.shell().partialFrameCount() == partial) continue;
       const auto& parts = shell.shell().surface().lastPresented();
-      if (first.nightVision) {
-        ASSERT_EQ(parts.size(), 1u);
-        EXPECT_EQ(parts[0].width, first.screen->width) << "a part shown alone under the filter";
-      } else if (parts.size() > 1) {
-        ++manyParts;
-      }
+      if (parts.size() > 1) ++manyParts;
       EXPECT_LE(compositor.groupRenderCount() - groups, 1u) << "pictures of the strip for " << parts.size() << " parts";
       // Over the sky alone the strip is drawn straight over the kept sky: no
       // picture of its own, whose target would make the renderer finish
@@ -355,7 +368,7 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
       const uint64_t changes = ov::kit::View::changeCount();
       const uint64_t mended = compositor.groupRenderCount();
       // The whole frame's own turn steps the clock: the sky may turn by its
-      // tenth of a pixel there and be drawn anew, which no part shows.
+      // half pixel there and be drawn anew, which no part shows.
       const uint64_t skyFrames = OVSkyviewES2::getObject().frameNumber();
       shell.frames(1);
       if (ov::kit::View::changeCount() != changes) continue;  // something stepped in between
@@ -386,7 +399,7 @@ TEST(IdleFramesEndToEnd, APartDrawnAloneShowsWhatAWholeFrameShows) {
     if (first.stripOut) {
       EXPECT_EQ(compared, 3);
       // (Under the chart the strip does not show.)
-      if (!first.nightVision && !first.chart) {
+      if (!first.chart) {
         EXPECT_GT(manyParts, 0) << "never a ring at each end of the strip";
       }
     } else if (first.chart) {
@@ -441,7 +454,7 @@ TEST(IdleFramesEndToEnd, AnUntouchedWindowShowsTheChangedPartsAlone) {
     if (first.stripOut || first.chart) {
       EXPECT_GT(parts, 0) << "no part shown alone";
     }
-    // The sky turns by a tenth of a pixel about once a second; parts apart
+    // The sky turns by half a pixel every few seconds; parts apart
     // (a ring at each end of the strip, a glint, the top bar's glint) are
     // shown apart, not as one rectangle around them all.
     EXPECT_LE(wholes, 1.5 * kSpan) << "whole frames in " << kSpan << " s";
@@ -530,7 +543,7 @@ TEST(IdleFramesEndToEnd, TheSkyUnderTheChartIsDrawnOnlyOnceTheChartHasGone) {
     shell.frames(45);  // faded out and gone
     ASSERT_EQ(chart.superview(), nullptr);
     EXPECT_GT(sky->frameNumber(), tapped) << "the sky was not drawn again as the chart went";
-    // At rest again: the sky shown is within a tenth of a pixel of now.
+    // At rest again: the sky shown is within half a pixel of now.
     EXPECT_GE(framesUntilRest(shell, 10), 0);
     EXPECT_FALSE(shell.shell().skyWanted());
   }
@@ -641,12 +654,92 @@ TEST(IdleFramesEndToEnd, AfterEveryKindOfInputTheWindowRestsAsUntouched) {
     SCOPED_TRACE(input.name);
     input.give(shell, at);
     framesWhileUntouched(shell, input.settle);
-    // The sky is drawn again once it has turned by a tenth of a pixel: the
+    // The sky is drawn again once it has turned by half a pixel: the
     // field of view a zoom left would set another untouched rate.
     OVViewpointManager::getObject().setMainViewpointFOV(field);
     framesWhileUntouched(shell, 0.5);
     const int skyFrames = watch();
     EXPECT_LE(skyFrames, untouchedSky + 3) << "sky frames in " << kWatch << " s; untouched " << untouchedSky;
     EXPECT_FALSE(ov::kit::Animator::shared().wantsFrames()) << "an animation runs on";
+  }
+}
+
+// What stays on the sky once picked, untouched, in real time: pick popups
+// with their marks and the line to them (several, the earlier ones dimmed),
+// a pane, the favourites' drop-down that a favourite brings, with its
+// slideshow. Each whole frame is one of the sky's own turn (the marks and
+// the line follow the sky in that frame; a frame of the interface alone
+// after it would show nothing new), and those come no more often than the
+// untouched sky's; the slideshow, the rings and the glints are parts.
+TEST(IdleFramesEndToEnd, PicksPanesAndFavouritesLeftOnTheSkyDrawOnlyWhatChanges) {
+  // Circumpolar at the start's place (51.5 degrees north): Polaris, Yildun,
+  // epsilon and beta Ursae Minoris (J2000, hours and degrees).
+  struct Star {
+    double raHours, decDegrees;
+  };
+  const Star stars[] = {{2.5303, 89.2641}, {17.5369, 86.5864}, {16.7661, 82.0372}, {14.8451, 74.1555}};
+  constexpr double kSpan = 40;
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    ShellHarness shell(screen.width, screen.height, "orvane://commandURL?ra=2.5303&dec=89.2641&class=4", screen.phone);
+    shell.showTimeStrip();
+    shell.showToolbar();
+    shell.showControls();
+    ASSERT_TRUE(shell.start());
+    OVViewpointManager::getObject().setFOV(0, 1, 40 * kRadiansPerDegree);
+    // The small Favorites menu (Settings > Display) puts the favourites' drop-down on the sky.
+    OVPrefs::getObject().turnOn(OVPrefFlag::FavouritesMenu);
+    shell.frames(30);
+    const std::shared_ptr<OVSkyviewES2> sky = OVSkyviewES2::getShared();
+    ovtest::ScreenFinger finger = shell.finger();
+    // What an untouched window draws over the span: whole frames, those of
+    // them that drew the sky, and parts.
+    struct Drawn {
+      long whole = 0, sky = 0, parts = 0;
+    };
+    auto untouched = [&] {
+      const long frames = shell.shell().frameCount(), parts = shell.shell().partialFrameCount();
+      const uint64_t skyFrames = sky->frameNumber();
+      framesWhileUntouched(shell, kSpan);
+      Drawn d;
+      d.parts = shell.shell().partialFrameCount() - parts;
+      d.whole = shell.shell().frameCount() - frames - d.parts;
+      d.sky = static_cast<long>(sky->frameNumber() - skyFrames);
+      return d;
+    };
+    const Drawn bare = untouched();
+    std::printf("%s, the sky: %ld whole frames (%ld of the sky), %ld parts in %g s\n", screen.name, bare.whole,
+                bare.sky, bare.parts, kSpan);
+
+    OVPickManager* picks = OVPickManager::existing();
+    ASSERT_TRUE(picks);
+    int picked = 0;
+    for (const Star& star : stars) {
+      float w = 0, h = 0;
+      getScreenSize(w, h);
+      const auto at =
+          m42::whereTheFramePuts(star.raHours * 15 * kRadiansPerDegree, star.decDegrees * kRadiansPerDegree, h);
+      if (!at || at->x < 20 || at->x > w - 20 || at->y < 60 || at->y > h - 60) continue;
+      finger.longPressAt({at->x, at->y}, 0.5);
+      shell.frames(60);
+      if (picks->getNumberOfPickedObjects() > picked) ++picked;
+    }
+    ASSERT_GE(picked, 2) << "the long presses picked too little";
+    // The last pick's star makes it a favourite; its Info opens its pane
+    // (over the sky on a tablet, in its place on a phone).
+    auto* popup = dynamic_cast<OVInfoPickPopup*>(picks->pickedObjects()[0]->popup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(finger.tap(popup->sidebar().favoriteButton()));
+    shell.frames(30);
+    EXPECT_TRUE(finger.tap(popup->sidebar().infoButton()));
+    shell.frames(120);
+    const auto& dropdown = OVDisplayManager::getObject().favoritesDropdown();
+    ASSERT_TRUE(dropdown && dropdown->objectCount() == 1 && !dropdown->view()->isHidden())
+        << "no favourites' drop-down";
+    const Drawn left = untouched();
+    std::printf("%s, %d picks and a favourite: %ld whole frames (%ld of the sky), %ld parts in %g s\n", screen.name,
+                picked, left.whole, left.sky, left.parts, kSpan);
+    EXPECT_LE(left.whole - left.sky, 1) << "whole frames of the interface alone in " << kSpan << " s";
+    EXPECT_LE(left.sky, bare.sky + 2) << "sky frames in " << kSpan << " s";
   }
 }
