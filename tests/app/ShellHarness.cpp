@@ -7,8 +7,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <thread>
+
+#include <SDL2/SDL_keycode.h>
 
 #include "app/OVShellOptions.h"
 #include "astro/OVAstroLib.h"
@@ -33,18 +36,22 @@
 
 ShellHarness::ShellHarness(int width, int height, const std::string& commandURL, bool phone, bool firstRun) {
   m_Home = firstRun ? ovtest::isolateUserFolders() : ovtest::startedBeforeFolders();
-  OVShellOptions options;
-  options.headless = true;
-  options.frames = 0;  // as many as the test turns
-  options.width = width;
-  options.height = height;
-  options.commandURL = commandURL;
-  options.phone = phone;
-  m_Shell = std::make_unique<OVShell>(options);
-  // A turn draws what a window would draw then: nothing when nothing on the
-  // screen changed, the interface's changed parts over the kept sky when only
-  // they did (drawEveryTurn before start draws every turn whole).
-  m_Shell->drawLikeAWindowForTesting();
+  m_Options.headless = true;
+  m_Options.frames = 0;  // as many as the test turns
+  m_Options.width = width;
+  m_Options.height = height;
+  m_Options.commandURL = commandURL;
+  m_Options.phone = phone;
+  makeShell();
+}
+
+void ShellHarness::makeShell() {
+  m_Shell = std::make_unique<OVShell>(m_Options);
+  // Off-screen, a turn draws what a window would draw then: nothing when
+  // nothing on the screen changed, the interface's changed parts over the
+  // kept sky when only they did (drawEveryTurn before start draws every turn
+  // whole).
+  if (m_Options.headless) m_Shell->drawLikeAWindowForTesting();
   m_Shell->setSkyLayersHook([this] {
     if (m_EmptyAll)
       for (const auto& [slot, entry] : OVSkyLayers::entries())
@@ -55,6 +62,17 @@ ShellHarness::ShellHarness(int width, int height, const std::string& commandURL,
   });
 }
 
+bool ShellHarness::inAWindow(const std::string& display) {
+  m_Input = std::make_unique<ovtest::XInput>(display);
+  if (!m_Input->ready()) return false;
+  if (const char* before = std::getenv("DISPLAY")) m_DisplayBefore = before;
+  setenv("DISPLAY", display.c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  m_Options.headless = false;
+  makeShell();
+  return true;
+}
+
 ShellHarness::~ShellHarness() {
   if (m_Started) {
     m_Shell->finish();
@@ -62,6 +80,12 @@ ShellHarness::~ShellHarness() {
     OVShell::resetForTesting();
   }
   m_Shell.reset();
+  if (m_Input) {
+    if (m_DisplayBefore)
+      setenv("DISPLAY", m_DisplayBefore->c_str(), 1);
+    else
+      unsetenv("DISPLAY");
+  }
 }
 
 void ShellHarness::chartAtLaunch() { m_Home = ovtest::startedBeforeFolders({OVPrefFlag::ObservatoryDisplayFirst}); }
@@ -69,6 +93,21 @@ void ShellHarness::chartAtLaunch() { m_Home = ovtest::startedBeforeFolders({OVPr
 bool ShellHarness::start() {
   m_Started = m_Shell->start();
   if (!m_Started) return false;
+  if (m_Input) {
+    if (m_Shell->surface().isHeadless()) {
+      ADD_FAILURE() << "no window opened on " << std::getenv("DISPLAY");
+      return false;
+    }
+    // The window's place on the screen, once the server shows it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_Input->windowOrigin(m_Options.width, m_Options.height, m_WindowX, m_WindowY)) {
+      if (std::chrono::steady_clock::now() > until) {
+        ADD_FAILURE() << "the window never showed on the X screen";
+        return false;
+      }
+      m_Shell->turn();
+    }
+  }
   if (!m_ShowTimeStrip)
     if (OVTimeWidgetView* strip = OVTimeWidgetView::existing()) strip->show(0, false);
   if (!m_ShowToolbar)
@@ -113,7 +152,18 @@ void ShellHarness::hideControls() {
 }
 
 void ShellHarness::frames(int n) {
+  if (m_Input) {
+    turnFor(n / 60.0);
+    return;
+  }
   for (int i = 0; i < n; ++i) m_Shell->turn();
+}
+
+void ShellHarness::turnFor(double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    m_Shell->turn();
+  } while (std::chrono::steady_clock::now() < end);
 }
 
 void ShellHarness::queue(ov::SurfaceEvent::Kind kind, Point p, int64_t touch, float delta, int fingers) {
@@ -124,7 +174,38 @@ void ShellHarness::queue(ov::SurfaceEvent::Kind kind, Point p, int64_t touch, fl
   e.touchId = touch;
   e.delta = delta;
   e.fingers = fingers;
+  if (m_Input) {
+    giveThroughTheServer(e);
+    return;
+  }
   m_Shell->surface().queueEvent(e);
+}
+
+void ShellHarness::giveThroughTheServer(const ov::SurfaceEvent& e) {
+  using K = ov::SurfaceEvent::Kind;
+  // The window's points are the screen's pixels (no scaling on the test's server).
+  const int x = m_WindowX + static_cast<int>(std::lround(e.x)), y = m_WindowY + static_cast<int>(std::lround(e.y));
+  const unsigned button = e.touchId == ov::kRightButtonTouch ? 3 : 1;
+  switch (e.kind) {
+    case K::PointerDown:
+      m_Input->move(x, y);
+      m_Input->press(button);
+      break;
+    case K::PointerMove: m_Input->move(x, y); break;
+    case K::PointerUp:
+      m_Input->move(x, y);
+      m_Input->release(button);
+      break;
+    case K::Wheel:
+      m_Input->move(x, y);
+      for (int i = 0; i < static_cast<int>(std::lround(std::fabs(e.delta))); ++i) {
+        const unsigned wheel = e.delta > 0 ? 4 : 5;
+        m_Input->press(wheel);
+        m_Input->release(wheel);
+      }
+      break;
+    default: ADD_FAILURE() << "this event cannot be given through the X server"; break;
+  }
 }
 
 void ShellHarness::drag(Point from, Point to, int steps, int rest, int64_t touch) {
@@ -166,6 +247,25 @@ void ShellHarness::wheel(Point at, float steps) {
 }
 
 void ShellHarness::pressKey(int key) {
+  if (m_Input) {
+    // X keysyms of the keys a test strikes: the printable ASCII ones are their characters.
+    unsigned long keysym = 0;
+    if (key == SDLK_ESCAPE)
+      keysym = 0xff1b;
+    else if (key == SDLK_RETURN)
+      keysym = 0xff0d;
+    else if (key == SDLK_BACKSPACE)
+      keysym = 0xff08;
+    else if (key >= 0x20 && key < 0x7f)
+      keysym = static_cast<unsigned long>(key);
+    if (keysym == 0) {
+      ADD_FAILURE() << "the key " << key << " cannot be struck through the X server";
+      return;
+    }
+    m_Input->strike(keysym);
+    frames(2);
+    return;
+  }
   for (auto kind : {ov::SurfaceEvent::Kind::Key, ov::SurfaceEvent::Kind::KeyUp}) {
     ov::SurfaceEvent e;
     e.kind = kind;
@@ -176,6 +276,17 @@ void ShellHarness::pressKey(int key) {
 }
 
 void ShellHarness::type(const std::string& text) {
+  if (m_Input) {
+    for (char c : text) {
+      if (c < 0x20 || c >= 0x7f || std::isupper(static_cast<unsigned char>(c))) {
+        ADD_FAILURE() << "only lower-case ASCII is typed through the X server";
+        return;
+      }
+      m_Input->strike(static_cast<unsigned long>(c));
+      frames();
+    }
+    return;
+  }
   for (size_t i = 0; i < text.size();) {
     size_t n = 1;  // one UTF-8 character
     while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
@@ -190,6 +301,7 @@ void ShellHarness::type(const std::string& text) {
 
 void ShellHarness::resize(int width, int height) {
   m_Shell->surface().resize(width, height);
+  if (m_Input) return;  // the window's system tells the program
   ov::SurfaceEvent e;
   e.kind = ov::SurfaceEvent::Kind::Resized;
   e.width = width;
@@ -204,8 +316,14 @@ bool ShellHarness::tapRow(ov::kit::TableView& table, ov::kit::IndexPath row, int
 }
 
 ovtest::ScreenFinger ShellHarness::finger() {
-  return ovtest::ScreenFinger([this](const ov::SurfaceEvent& e) { m_Shell->surface().queueEvent(e); },
-                              [this](double seconds) { frames(static_cast<int>(std::lround(seconds * 60))); });
+  return ovtest::ScreenFinger(
+      [this](const ov::SurfaceEvent& e) {
+        if (m_Input)
+          giveThroughTheServer(e);
+        else
+          m_Shell->surface().queueEvent(e);
+      },
+      [this](double seconds) { frames(static_cast<int>(std::lround(seconds * 60))); });
 }
 
 ov::Image ShellHarness::picture() { return m_Shell->surface().shownPixels(); }

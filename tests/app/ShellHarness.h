@@ -23,11 +23,13 @@
 #include <vector>
 
 #include "app/OVShell.h"
+#include "app/OVShellOptions.h"
 #include "platform/gl/GLSurface.h"
 #include "platform/kit/Geometry.h"
 #include "platform/media/Image.h"
 #include "skyview/OVSkyLayer.h"
 #include "support/ScreenFinger.h"
+#include "support/XInput.h"
 
 class OVPrefsTopicViewController;
 class OVPrefsViewController;
@@ -90,13 +92,26 @@ class ShellHarness {
   // Every turn draws a whole frame off-screen, as `--headless` does, rather
   // than what a window would draw (before start).
   void drawEveryTurn() { m_Shell->drawEveryTurnForTesting(); }
+  // Draws in a real window on the X server at `display` (":N", the test's
+  // own) rather than off-screen (before start; DISPLAY points there until the
+  // harness goes). The loop is the window's own: it sleeps while nothing on
+  // the screen changes, on the real clock; frames(n) turns it for n display
+  // periods (n/60 s) of real time, whatever it draws meanwhile; and input
+  // (queue, the finger, keys) goes through the X server (XTEST) at the
+  // window's place on the screen, as a user's does. False when the X server
+  // takes no input.
+  bool inAWindow(const std::string& display);
+  bool drawsInAWindow() const { return m_Input != nullptr; }
   void drawSettleFrames() { m_DrawSettleFrames = true; }
   // Keeps the display manager's controls (top bar, status icons, compass
   // dial) on the screen; without it they are taken away at start, so
   // pictures of the sky hold no interface.
   void showControls() { m_ShowControls = true; }
-  // Turns the loop n times (a frame each while the sky animates).
+  // Turns the loop n times (a frame each while the sky animates); in a
+  // window, for n/60 s.
   void frames(int n = 1);
+  // In a window: turns the loop for this many seconds of real time.
+  void turnFor(double seconds);
   OVShell& shell() { return *m_Shell; }
   // The user folders the program runs in (made by the constructor).
   const std::string& home() const { return m_Home; }
@@ -114,7 +129,8 @@ class ShellHarness {
   // Wheel steps over a point (positive away from the user).
   void wheel(Point at, float steps);
   // A key (an SDL key code) down and up on the window, a frame apart, as the
-  // window's events give it.
+  // window's events give it (in a window: Escape, Return, Backspace and the
+  // printable ASCII keys without Shift).
   void pressKey(int key);
   // Text typed into the control that takes the keyboard, a character a frame.
   void type(const std::string& text);
@@ -135,8 +151,15 @@ class ShellHarness {
  private:
   void hideControls();
   void settle();
+  void makeShell();
+  // In a window: the event given through the X server.
+  void giveThroughTheServer(const ov::SurfaceEvent& e);
   std::string m_Home;
+  OVShellOptions m_Options;
   std::unique_ptr<OVShell> m_Shell;
+  std::unique_ptr<ovtest::XInput> m_Input;
+  std::optional<std::string> m_DisplayBefore;  // DISPLAY before a window's harness set it
+  int m_WindowX = -1, m_WindowY = -1;          // the window's place on the X screen
   std::map<OVSkyLayerSlot, std::shared_ptr<OVSkyLayer>> m_Layers;
   bool m_EmptyAll = false;
   std::vector<OVSkyLayerSlot> m_Kept;
