@@ -23,11 +23,16 @@
 # which logs a time stamp and the draw calls of every buffer swap.
 #
 # Orvane's window opens on the What's Up chart (a start of a program started before with
-# its first start's settings), which covers the sky. Two more Orvane rows a round show the
+# its first start's settings), which covers the sky. More Orvane rows a round show the
 # sky: "sky", the chart closed with its planetarium button (a click through the X server,
 # xclick.c beside this script, 3 s after the first sky frame), then untouched; "sky+tap",
-# the same and 3 s later one click on the sky, then untouched. Both are measured over the
-# same seconds as the others, so "sky+tap" against "sky" is what one tap leaves behind.
+# the same and 3 s later one click on the sky, then untouched; "night", as "sky" with night
+# vision stored in the user folder (flag 74); "phone", a 375x667 phone window (--device
+# phone, centred on the screen) with the chart closed, then untouched; "phone+panel", the
+# same and the main menu's Settings opened by clicks, a full-screen panel left open. All are
+# measured over the same seconds as the others, so "sky+tap" against "sky" is what one tap
+# leaves behind, "night" against "sky" what night vision costs, "phone+panel" against
+# "phone" what an open panel costs.
 #
 # Figures a run:
 #   load        the one-minute load average when the run starts (the machine is shared)
@@ -181,6 +186,23 @@ prepare_orvane() { # folder
   env XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data" "${gl_env[@]}" \
     "$orvane" --headless --frames 60 --size 1024x768 >"$1.log" 2>&1
 }
+# A copy of a prepared folder with night vision stored: flag 74 is bit 2 of byte 9 of the
+# settings' "flag" bytes (docs/data-formats.md, section 1).
+prepare_night() { # prepared-folder folder
+  rm -rf "$2"
+  cp -a "$1" "$2"
+  python3 - "$2/data/orvane/defaultPrefs.plist" <<'PY'
+import plistlib, sys
+path = sys.argv[1]
+with open(path, "rb") as f:
+    settings = plistlib.load(f)
+flags = bytearray(settings["flag"])
+flags[74 // 8] |= 1 << (74 % 8)
+settings["flag"] = bytes(flags)
+with open(path, "wb") as f:
+    plistlib.dump(settings, f, fmt=plistlib.FMT_BINARY)
+PY
+}
 prepare_peer() { # folder
   mkdir -p "$1/home" "$1/runtime"
   chmod 700 "$1/runtime"
@@ -314,13 +336,24 @@ for run in $(seq "$runs"); do
       XDG_DATA_HOME="$out/orvane/data" "$orvane" --size 1024x768
   fi
   # The chart closed with its planetarium button, then untouched; the same and one click
-  # on the sky.
-  for name in sky sky+tap; do
+  # on the sky; the same in night vision.
+  for name in sky sky+tap night; do
     clicks=("980 729")
     [ "$name" = sky+tap ] && clicks+=("512 300")
     rm -rf "$out/orvane"; cp -a "$out/orvane-started" "$out/orvane"
+    [ "$name" = night ] && prepare_night "$out/orvane-started" "$out/orvane"
     run_window "$name" env XDG_CONFIG_HOME="$out/orvane/config" XDG_DATA_HOME="$out/orvane/data" \
       "$orvane" --size 1024x768
+  done
+  # A phone's window, centred on the screen: the chart closed, then untouched; the same
+  # and Settings opened from the main menu and left open.
+  px=$(( (1024 - 375) / 2 )) py=$(( (768 - 667) / 2 ))
+  for name in phone phone+panel; do
+    clicks=("$((px + 331)) $((py + 628))")
+    [ "$name" = phone+panel ] && clicks+=("$((px + 338)) $((py + 70))" "$((px + 288)) $((py + 301))")
+    rm -rf "$out/orvane"; cp -a "$out/orvane-started" "$out/orvane"
+    run_window "$name" env XDG_CONFIG_HOME="$out/orvane/config" XDG_DATA_HOME="$out/orvane/data" \
+      "$orvane" --size 375x667 --device phone
   done
   clicks=()
   if [ "$peer" = 1 ]; then
