@@ -20,6 +20,7 @@
 
 #include "support/ProgramProcess.h"
 #include "support/StartedBefore.h"
+#include "support/SwapCounter.h"
 #include "support/XInput.h"
 #include "support/XServer.h"
 
@@ -119,11 +120,6 @@ std::string errorsOf(const std::string& home) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The swap library beside the test binary (built with it).
-std::string swapCounter() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libswapcount.so").string();
-}
-
 }  // namespace
 }  // namespace idlewindow
 
@@ -137,12 +133,12 @@ TEST(IdleWindowEndToEnd, AfterEachKindOfInputTheWindowDrawsAsUntouched) {
   ASSERT_TRUE(x.running()) << x.error();
   ovtest::XInput input(x.display());
   ASSERT_TRUE(input.ready()) << input.error();
-  ASSERT_TRUE(std::filesystem::exists(swapCounter())) << swapCounter();
+  ASSERT_TRUE(std::filesystem::exists(ovtest::swapCounterLibrary())) << ovtest::swapCounterLibrary();
   const std::string home = ovtest::startedBeforeFolders();
   const std::string log = home + "/swaps.txt";
   ovtest::ProgramProcess program(OV_ORVANE_BINARY, home, x.display(),
                                  {"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)},
-                                 {{"LD_PRELOAD", swapCounter()}, {"SWAPCOUNT_FILE", log}});
+                                 {{"LD_PRELOAD", ovtest::swapCounterPreload()}, {"SWAPCOUNT_FILE", log}});
   // The window open and the sky drawn (a frame of a hundred draws and more:
   // the splash makes a handful), then the start's fade gone.
   int ox = 0, oy = 0;
