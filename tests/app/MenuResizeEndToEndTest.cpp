@@ -30,6 +30,14 @@ namespace menuresize {
 using menurows::menus;
 using menurows::rowPoint;
 
+// The sky of one moment, which stands still (the north point of Greenwich's
+// horizon at night, no bright star or label behind the button): both runs
+// draw the same sky, whatever the hour and however long each run takes, so
+// their pictures differ only where the menu or the button do. With the sky
+// of the wall clock, the stars and labels behind the button moved between
+// the two runs' pictures by as much as the runs took.
+constexpr const char* kSkyMoment = "orvane://commandURL?year=2024&month=9&day=21&hour=1&min=0&GMT=1";
+
 // What a window showed of the main menu and its button.
 struct Seen {
   ov::kit::Rect menu;      // the open menu's frame (points)
@@ -61,10 +69,11 @@ double meanLevel(const ov::Image& a, ov::kit::Rect r) {
 }
 
 // Starts the program in a window of the first size in fresh user folders of
-// a program that started before, opens the main menu with a tap on its
-// button, takes the window through the other sizes as the window system
-// resizes it, closes the menu with a tap on its title row and opens it
-// again with a tap on the button.
+// a program that started before, at the sky's moment, opens the main menu
+// with a tap on its button, takes the window through the other sizes as the
+// window system resizes it, closes the menu with a tap on its title row and
+// opens it again with a tap on the button. Each picture is read once the
+// window has come to rest.
 Seen runThrough(const std::vector<std::pair<int, int>>& sizes) {
   Seen seen;
   ovtest::startedBeforeFolders();
@@ -73,6 +82,7 @@ Seen runThrough(const std::vector<std::pair<int, int>>& sizes) {
   options.frames = 0;
   options.width = sizes.front().first;
   options.height = sizes.front().second;
+  options.commandURL = kSkyMoment;
   OVShell shell(options);
   if (!shell.start() || shell.surface().isHeadless()) {
     seen.failure = "no window";
@@ -86,6 +96,22 @@ Seen runThrough(const std::vector<std::pair<int, int>>& sizes) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done() && std::chrono::steady_clock::now() < end) shell.turn();
     return done();
+  };
+  // Turns until the window has wanted no frame for half a second: no
+  // animation that shows runs and no layer is still bringing its picture in,
+  // however slowly a loaded machine draws.
+  const auto rest = [&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto quiet = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+      shell.turn();
+      const auto now = std::chrono::steady_clock::now();
+      if (shell.frameWanted())
+        quiet = now;
+      else if (now - quiet >= std::chrono::milliseconds(500))
+        return true;
+    }
+    return false;
   };
   ovtest::ScreenFinger finger([&](const ov::SurfaceEvent& e) { shell.surface().queueEvent(e); }, turnFor);
   auto end = [&] {
@@ -124,6 +150,7 @@ Seen runThrough(const std::vector<std::pair<int, int>>& sizes) {
     turnFor(1.5);  // the button's move takes a second
   }
   auto main = menus().mainMenuCurrent();
+  if (!rest()) seen.failure = "the window never came to rest with the menu open";
   seen.menu = main->getFrame();
   seen.withMenu = shell.surface().shownPixels();
   // Closed, the button shows; opened again, the menu comes where it was.
@@ -131,6 +158,7 @@ Seen runThrough(const std::vector<std::pair<int, int>>& sizes) {
   finger.tapAt({title.x, title.y});
   turnFor(2);
   if (main->isShown()) seen.failure = "the menu did not close";
+  if (!rest()) seen.failure = "the window never came to rest with the menu closed";
   seen.button = button->frame();
   seen.withButton = shell.surface().shownPixels();
   if (auto again = openMenu()) seen.reopened = again->getFrame();
@@ -159,8 +187,16 @@ TEST(MenuResizeEndToEnd, AfterASeriesOfSizesTheMenuAndItsButtonAreWhereAFreshSta
   // The pictures are of the window's pixels; the points here are pixels.
   ASSERT_EQ(resized.withMenu.width, fresh.withMenu.width);
   ASSERT_EQ(resized.withMenu.height, fresh.withMenu.height);
-  EXPECT_LT(meanDifference(resized.withMenu, fresh.withMenu, fresh.menu), 8) << "the menu as a fresh start shows it";
-  // The button shows (brighter than the sky round it) as a fresh start shows it.
-  EXPECT_LT(meanDifference(resized.withButton, fresh.withButton, fresh.button), 8);
-  EXPECT_GT(meanLevel(fresh.withButton, fresh.button), 20) << "a fresh start draws the button";
+  // Over the one sky the two runs' pictures of the menu and of the button
+  // are the same to the pixel; a menu 200 points off differs by some 44, a
+  // button left out by some 14, one 2 pixels off by some 17.
+  EXPECT_LT(meanDifference(resized.withMenu, fresh.withMenu, fresh.menu), 4) << "the menu as a fresh start shows it";
+  EXPECT_LT(meanDifference(resized.withButton, fresh.withButton, fresh.button), 4)
+      << "the button as a fresh start shows it";
+  // A fresh start draws the button: brighter than the sky beside it (by some
+  // 13 over this sky; the sky alone where the button stands, by none).
+  ov::kit::Rect beside = fresh.button;
+  beside.x -= beside.width;
+  EXPECT_GT(meanLevel(fresh.withButton, fresh.button), meanLevel(fresh.withButton, beside) + 6)
+      << "a fresh start draws the button";
 }
