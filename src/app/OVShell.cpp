@@ -567,6 +567,7 @@ bool OVShell::turn() {
   if (m_Options.frames > 0 && m_FrameCounter >= m_Options.frames) return false;
   if (m_ShowsParts) {
     m_Surface->presentParts(m_Parts, m_PartCount);
+    ++m_PartsShown;
   } else {
     m_Surface->present();
   }

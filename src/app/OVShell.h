@@ -76,6 +76,8 @@ class OVShell {
   bool keepsAScreen() const { return m_KeptScreen.framebuffer() != 0; }
   // Frames that drew only a damaged part of the interface (tests, benchmarks).
   long partialFrameCount() const { return m_PartialFrames; }
+  // Frames that showed those parts alone: the others were swapped whole.
+  long partsShownCount() const { return m_PartsShown; }
 
  private:
   void drawFrame(bool sky = true);
@@ -134,6 +136,7 @@ class OVShell {
   std::vector<std::string> m_PicturesAhead;  // what this start decodes ahead (the last start's list)
   bool m_PicturesNoted = false;              // the first sky frame's pictures noted for the next start
   long m_PartialFrames = 0;
+  long m_PartsShown = 0;
   // The parts of the drawable the last frame drew alone, and whether the
   // surface shows them alone (else it shows the whole).
   static constexpr int kMostParts = 4;  // as many as the interface's damage holds

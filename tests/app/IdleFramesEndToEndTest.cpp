@@ -86,20 +86,16 @@ double restUntilWanted(ShellHarness& shell, double most) {
 
 double distance(ShellHarness::Point a, ShellHarness::Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// The window untouched for `seconds`: time passes, the loop runs its timers,
-// and a frame is drawn whenever one is wanted. Answers the frames drawn.
+// The window untouched for `seconds`: the window loop turns a display
+// period at a time, time passing and its timers running as the shell's turn
+// runs them (so the loop knows which work was not a quiet timer's), and a
+// frame is drawn whenever one is wanted. Answers the frames drawn.
 int framesWhileUntouched(ShellHarness& shell, double seconds) {
   auto& clock = static_cast<ov::VirtualClock&>(ov::Clock::current());
   const double end = clock.monotonic() + seconds;
-  int drawn = 0;
-  while (clock.monotonic() < end) {
-    clock.advance(1.0 / 60);
-    ov::RunLoop::main().runOnce();
-    if (!shell.shell().frameWanted()) continue;
-    shell.frames(1);  // a display period of its own
-    ++drawn;
-  }
-  return drawn;
+  const long before = shell.shell().frameCount();
+  while (clock.monotonic() < end) shell.frames(1);
+  return static_cast<int>(shell.shell().frameCount() - before);
 }
 
 // Pixels whose colour differs by more than a rounding step.
@@ -698,11 +694,11 @@ TEST(IdleFramesEndToEnd, PicksPanesAndFavouritesLeftOnTheSkyDrawOnlyWhatChanges)
       long whole = 0, sky = 0, parts = 0;
     };
     auto untouched = [&] {
-      const long frames = shell.shell().frameCount(), parts = shell.shell().partialFrameCount();
+      const long frames = shell.shell().frameCount(), parts = shell.shell().partsShownCount();
       const uint64_t skyFrames = sky->frameNumber();
       framesWhileUntouched(shell, kSpan);
       Drawn d;
-      d.parts = shell.shell().partialFrameCount() - parts;
+      d.parts = shell.shell().partsShownCount() - parts;
       d.whole = shell.shell().frameCount() - frames - d.parts;
       d.sky = static_cast<long>(sky->frameNumber() - skyFrames);
       return d;

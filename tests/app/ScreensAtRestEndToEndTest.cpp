@@ -75,8 +75,8 @@ double processSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// What the window did over a watch: whole frames, frames of parts alone,
-// and the processor time (% of one core).
+// What the window did over a watch: frames swapped whole, frames that
+// showed parts alone, and the processor time (% of one core).
 struct Rest {
   long whole = 0, parts = 0;
   double cpu = 0;
@@ -85,13 +85,13 @@ struct Rest {
 // The window untouched for `seconds`: its loop turns as the program's own.
 Rest watch(ShellHarness& shell, double seconds) {
   const OVShell& s = shell.shell();
-  const long frames = s.frameCount(), parts = s.partialFrameCount();
+  const long frames = s.frameCount(), parts = s.partsShownCount();
   const double cpu = processSeconds();
   const auto start = std::chrono::steady_clock::now();
   shell.turnFor(seconds);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   Rest r;
-  r.parts = s.partialFrameCount() - parts;
+  r.parts = s.partsShownCount() - parts;
   r.whole = s.frameCount() - frames - r.parts;
   r.cpu = (processSeconds() - cpu) / wall * 100;
   return r;
