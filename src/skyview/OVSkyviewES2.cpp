@@ -253,7 +253,8 @@ bool OVSkyviewES2::frameWanted(int pixelWidth, int pixelHeight) const {
   const double pixelsPerRadian = std::max(pixelWidth, pixelHeight) / m_Shown.fov;
   if (std::fabs(getAstroJulianDate() - m_ShownJulianDate) * kSkyTurnPerDay * pixelsPerRadian < kDriftPixels)
     return false;
-  // A date set by hand moves only with input, which draws by itself.
+  // Only the running clock's turn waits its second: a date set otherwise (the
+  // time strip, the date screen, a command) is shown at once.
   return OVPrefs::getObject().getTimeState() != OVTimeStateRealTime ||
          ov::Clock::current().monotonic() - m_ShownAt >= kLeastDriftInterval;
 }
