@@ -19,13 +19,14 @@ const char* kBroken = "#version 100\nvoid main() { gl_FragColor = nothing; }\n";
 
 // The state a filter must put back, set to values no filter would leave.
 struct CallerState {
-  GLint program, array, viewport[4], drawFramebuffer, readFramebuffer, activeTexture, texture0;
+  GLint program, array, viewport[4], scissorBox[4], drawFramebuffer, readFramebuffer, activeTexture, texture0;
   GLboolean blend, depth, scissor, cull;
   static CallerState read() {
     CallerState s{};
     glGetIntegerv(GL_CURRENT_PROGRAM, &s.program);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &s.array);
     glGetIntegerv(GL_VIEWPORT, s.viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, s.scissorBox);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s.drawFramebuffer);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &s.readFramebuffer);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &s.activeTexture);
@@ -43,6 +44,7 @@ struct CallerState {
     EXPECT_EQ(program, o.program);
     EXPECT_EQ(array, o.array);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(viewport[i], o.viewport[i]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(scissorBox[i], o.scissorBox[i]);
     EXPECT_EQ(drawFramebuffer, o.drawFramebuffer);
     EXPECT_EQ(readFramebuffer, o.readFramebuffer);
     EXPECT_EQ(activeTexture, o.activeTexture);
@@ -119,6 +121,36 @@ TEST_F(ScreenFilter, FiltersEveryPixelAtEachSizeAndPutsTheCallersStateBack) {
     ASSERT_EQ(kept[i], 255) << "pixel " << i / 4;
     ASSERT_EQ(kept[i + 2], 0) << "pixel " << i / 4;
   }
+}
+
+// A frame that changed parts alone is filtered in them alone (pixels, origin
+// upper left; a part reaching beyond the picture is cut to it): each of their
+// pixels becomes what the whole filter makes of it, every other stays.
+TEST_F(ScreenFilter, FiltersThePartsAloneWhereTheyLie) {
+  CGLScreenFilter filter("swap", kSwap);
+  clearTo(1, 0, 0, 1);
+  setCallerState();
+  glScissor(1, 2, 5, 6);  // the filter sets its own and puts this back
+  const CGLScreenFilter::Part parts[] = {{2, 3, 10, 5}, {40, 50, 20, 14}, {60, -4, 10, 10}};
+  surface()->bindDrawable();
+  const CallerState before = CallerState::read();
+  ASSERT_TRUE(filter.apply(surface()->framebuffer(), kSize, kSize, parts, 3));
+  CallerState::read().expectSame(before, "parts");
+  auto inPart = [&](int x, int y) {
+    for (const auto& p : parts)
+      if (x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height) return true;
+    return false;
+  };
+  int filtered = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const std::vector<int> p = pixelAt(x, y);
+      const bool in = inPart(x, y);
+      filtered += in;
+      ASSERT_EQ(p[0], in ? 0 : 255) << x << ", " << y;
+      ASSERT_EQ(p[2], in ? 255 : 0) << x << ", " << y;
+    }
+  EXPECT_EQ(filtered, 10 * 5 + 20 * 14 + 4 * 6);
 }
 
 TEST_F(ScreenFilter, AProgramThatDoesNotBuildLeavesThePictureAndIsSaidOnce) {
