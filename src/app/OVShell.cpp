@@ -324,10 +324,7 @@ void OVShell::drawFrame(bool sky) {
   if (OVNightVisionFilter::wanted()) {
     OVNightVisionFilter& filter = OVNightVisionFilter::getObject();
     if (m_ShowsParts) {
-      CGLScreenFilter::Part parts[kMostParts];
-      for (int i = 0; i < m_PartCount; ++i)
-        parts[i] = {m_Parts[i].x, m_Parts[i].y, m_Parts[i].width, m_Parts[i].height};
-      filter.apply(m_Surface->framebuffer(), w, h, parts, m_PartCount);
+      filter.apply(m_Surface->framebuffer(), w, h, m_Parts, m_PartCount);
     } else {
       filter.apply(m_Surface->framebuffer(), w, h);
     }

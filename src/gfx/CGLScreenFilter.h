@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/gl/GLSurface.h"
+
 class CGLScreenFilter {
  public:
   // `name` names the filter in messages; both texts must outlive it (literals).
@@ -21,10 +23,9 @@ class CGLScreenFilter {
   // Filters the framebuffer's picture of the size (pixels); answers whether
   // it did. GL state it changes is put back (CGLSavedState).
   bool apply(unsigned framebuffer, int pixelWidth, int pixelHeight);
-  // A rectangle of the framebuffer in pixels, origin upper left.
-  struct Part {
-    int x = 0, y = 0, width = 0, height = 0;
-  };
+  // A rectangle of the framebuffer in pixels, origin upper left: the parts a
+  // surface shows alone.
+  using Part = ov::GLSurface::PixelRect;
   // The same in these parts alone: each pixel in them becomes what a filter
   // of the whole picture makes of it, and the others stay as they are.
   bool apply(unsigned framebuffer, int pixelWidth, int pixelHeight, const Part* parts, int count);
