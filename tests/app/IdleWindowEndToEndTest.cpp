@@ -2,9 +2,12 @@
 // given through the server as a user gives it and its buffer swaps logged as
 // the window benchmark logs them (bench/window/swapcount.c): after each kind
 // of input has ended, the window draws no more whole frames in the seconds
-// that follow than it draws untouched.
+// that follow than it draws untouched: on a wide window and on a portrait
+// phone, by day and in night vision (whose filter turns red only what a
+// frame drew, so that parts are shown alone as by day).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,7 +32,16 @@
 namespace idlewindow {
 namespace {
 
-constexpr int kWidth = 1024, kHeight = 768;
+// A window the program opens: its size, the device it plays, whether night
+// vision is stored before the start, and where a fresh start at that size
+// puts the main menu's button (window points).
+struct Window {
+  const char* name;
+  int width, height;
+  bool phone, night;
+  float menuX, menuY;
+};
+void PrintTo(const Window& w, std::ostream* os) { *os << w.name; }
 
 // Seconds since the epoch, as the swap log stamps its lines.
 double now() {
@@ -66,6 +79,22 @@ int wholeFrames(const std::string& log, double from, double to) {
   int n = 0;
   for (const Swap& s : readSwaps(log)) n += !s.part && s.time >= from && s.time < to;
   return n;
+}
+
+// Seconds of processor time the process has taken (every thread), from
+// /proc; negative when it cannot be read.
+double processorSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The fields after the command's name, which is in brackets and may hold spaces.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int i = 3; i < 14; ++i) fields >> field;  // state ... cmajflt
+  if (!(fields >> user >> system)) return -1;
+  return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // The user's pointer and keyboard on the program's window (window points).
@@ -123,21 +152,27 @@ std::string errorsOf(const std::string& home) {
 }  // namespace
 }  // namespace idlewindow
 
+class IdleWindowEndToEnd : public testing::TestWithParam<idlewindow::Window> {};
+
 // One window, the kinds of input in turn, each followed by a short quiet
 // watch; between two kinds a pan held still before it lifts, which leaves the
 // sky at rest whatever came before, so each watch shows the input before it.
-TEST(IdleWindowEndToEnd, AfterEachKindOfInputTheWindowDrawsAsUntouched) {
+TEST_P(IdleWindowEndToEnd, AfterEachKindOfInputTheWindowDrawsAsUntouched) {
   using namespace idlewindow;
+  const Window& w = GetParam();
+  const int width = w.width, height = w.height;
   // A screen larger than the window: the pointer can leave it.
   ovtest::XServer x("1280x1024x24");
   ASSERT_TRUE(x.running()) << x.error();
   ovtest::XInput input(x.display());
   ASSERT_TRUE(input.ready()) << input.error();
   ASSERT_TRUE(std::filesystem::exists(ovtest::swapCounterLibrary())) << ovtest::swapCounterLibrary();
-  const std::string home = ovtest::startedBeforeFolders();
+  const std::string home =
+      w.night ? ovtest::startedBeforeFolders({}, {OVPrefFlag::NightVision}) : ovtest::startedBeforeFolders();
+  std::vector<std::string> arguments = {"--size", std::to_string(width) + "x" + std::to_string(height)};
+  if (w.phone) arguments.insert(arguments.end(), {"--device", "phone"});
   const std::string log = home + "/swaps.txt";
-  ovtest::ProgramProcess program(OV_ORVANE_BINARY, home, x.display(),
-                                 {"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)},
+  ovtest::ProgramProcess program(OV_ORVANE_BINARY, home, x.display(), arguments,
                                  {{"LD_PRELOAD", ovtest::swapCounterPreload()}, {"SWAPCOUNT_FILE", log}});
   // The window open and the sky drawn (a frame of a hundred draws and more:
   // the splash makes a handful), then the start's fade gone.
@@ -145,33 +180,40 @@ TEST(IdleWindowEndToEnd, AfterEachKindOfInputTheWindowDrawsAsUntouched) {
   bool sky = false;
   for (int i = 0; i < 1200 && program.running() && !sky; ++i) {
     sleepFor(0.05);
-    if (!input.windowOrigin(kWidth, kHeight, ox, oy)) continue;
+    if (!input.windowOrigin(width, height, ox, oy)) continue;
     for (const Swap& s : readSwaps(log)) sky = sky || s.draws >= 100;
   }
   ASSERT_TRUE(sky) << "no sky frame in a minute; the program's errors:\n" << errorsOf(home);
   sleepFor(3);
   User user(input, ox, oy);
   // Away from the controls: left of the middle, above it.
-  constexpr float kX = kWidth * 0.4f, kY = kHeight * 0.45f;
+  const float kX = width * 0.4f, kY = height * 0.45f;
   auto restingPan = [&] {
     user.drag(kX, kY, -40, 0, 6, 0.3);
     sleepFor(0.7);
   };
 
+  // Whole frames and the program's processor time (% of a core) over a watch.
   constexpr double kWatch = 2;
+  struct Watched {
+    int whole = 0;
+    double cpu = 0;
+  };
   auto watch = [&] {
-    const double from = now();
+    const double from = now(), cpu = processorSeconds(program.pid());
     sleepFor(kWatch);
-    return wholeFrames(log, from, from + kWatch);
+    const double to = now();
+    return Watched{wholeFrames(log, from, from + kWatch), (processorSeconds(program.pid()) - cpu) / (to - from) * 100};
   };
   restingPan();
-  const int untouched = watch();
+  const Watched rest = watch();
+  const int untouched = rest.whole;
+  std::printf("untouched: %d whole frames in %g s, %.1f%% of a core\n", untouched, kWatch, rest.cpu);
   EXPECT_LE(untouched, 2 * kWatch + 1) << "whole frames in " << kWatch << " s untouched";
-  // The sky turns by a tenth of a pixel about once a second, a frame a turn;
-  // a watch may begin with the last frames of what came before it, and the
-  // strip's glints, falling, are now and then shown in whole frames. Drawing
-  // every period would be 30 to 120 frames (50 to 75 here without the mend,
-  // on a loaded machine), and 20 even at 10 frames a second.
+  // The running clock turns the sky in a frame a second at most (in night
+  // vision too: the filter goes over the parts drawn); a watch may begin with the last frames of what came before it,
+  // and the strip's glints, falling, are now and then shown in whole frames. Drawing every period would be 30 to 120
+  // frames (50 to 75 here without the mend, on a loaded machine), and 20 even at 10 frames a second.
   const int most = untouched + 10;
 
   struct Input {
@@ -188,12 +230,12 @@ TEST(IdleWindowEndToEnd, AfterEachKindOfInputTheWindowDrawsAsUntouched) {
       {"a right-button drag", [&] { user.drag(kX, kY, 0, 60, 6, 0, 3); }},
       {"a pan held still before it lifts", [&] { user.drag(kX, kY, 80, 0, 8, 0.3); }},
       {"a flick", [&] { user.drag(kX, kY, 80, 0, 4, 0); }, 6},
-      {"a pan that leaves the window and lifts outside it", [&] { user.drag(kX, kY, kWidth * 0.6f + 100, 0, 12, 0); },
+      {"a pan that leaves the window and lifts outside it", [&] { user.drag(kX, kY, width * 0.6f + 100, 0, 12, 0); },
        8},
-      // Where a fresh start at this size puts the menu button; Escape closes the menu.
+      // Escape closes the menu.
       {"a press on the menu button, then Escape",
        [&] {
-         user.click(953, 117);
+         user.click(w.menuX, w.menuY);
          sleepFor(1);
          user.strike(0xff1b);
        }},
@@ -207,11 +249,20 @@ TEST(IdleWindowEndToEnd, AfterEachKindOfInputTheWindowDrawsAsUntouched) {
     SCOPED_TRACE(in.name);
     in.give();
     sleepFor(in.settle);
-    const int frames = watch();
-    std::printf("%s: %d whole frames in %g s, untouched %d\n", in.name, frames, kWatch, untouched);
-    EXPECT_LE(frames, most) << "whole frames in " << kWatch << " s; untouched " << untouched;
+    const Watched after = watch();
+    std::printf("%s: %d whole frames in %g s, %.1f%% of a core\n", in.name, after.whole, kWatch, after.cpu);
+    EXPECT_LE(after.whole, most) << "whole frames in " << kWatch << " s; untouched " << untouched;
+    // Nor does anything keep working without drawing (a timer, a spinning loop).
+    EXPECT_LE(after.cpu, 2 * rest.cpu + 10) << "% of a core; untouched " << rest.cpu;
     restingPan();
   }
   ASSERT_TRUE(program.running()) << errorsOf(home);
   EXPECT_EQ(program.stop(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, IdleWindowEndToEnd,
+                         testing::Values(idlewindow::Window{"Wide1024x768", 1024, 768, false, false, 953, 117},
+                                         idlewindow::Window{"Wide1024x768NightVision", 1024, 768, false, true, 953,
+                                                            117},
+                                         idlewindow::Window{"Phone390x844NightVision", 390, 844, true, true, 350, 71}),
+                         [](const testing::TestParamInfo<idlewindow::Window>& info) { return info.param.name; });

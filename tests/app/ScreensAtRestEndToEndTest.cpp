@@ -1,7 +1,8 @@
 // Every screen the main menu, its Extras and a pick's popup open, in a real
 // window on an X server of the test's own, on a portrait phone, a portrait
-// tablet and a wide window: opened by taps and keys given through the
-// server, then left untouched, it costs what the untouched sky costs. The
+// tablet and a wide window (that one by day and in night vision): opened by
+// taps and keys given through the server, then left untouched, it costs what
+// the untouched sky costs. The
 // window draws whole frames no more often than the sky's own turn asks, and
 // the process's processor time stays near the untouched sky's. (On a phone a
 // full-screen panel left open drew every display period, whole, as long as
@@ -57,6 +58,7 @@ struct RestWindow {
   const char* what;
   int width, height;
   bool phone;
+  bool night = false;  // night vision stored before the start
 };
 
 void PrintTo(const RestWindow& w, std::ostream* os) { *os << w.what; }
@@ -248,6 +250,7 @@ TEST_P(ScreensAtRest, EveryScreenLeftOpenCostsWhatTheUntouchedSkyCosts) {
   ovtest::XServer x("1100x1100x24");
   ASSERT_TRUE(x.running()) << x.error();
   ShellHarness shell(w.width, w.height, kAtPolaris, w.phone);
+  if (w.night) ovtest::storeFlags({}, {OVPrefFlag::NightVision});
   ASSERT_TRUE(shell.inAWindow(x.display())) << "the X server takes no input";
   shell.showToolbar();
   shell.showTimeStrip();
@@ -383,11 +386,15 @@ TEST_P(ScreensAtRest, EveryScreenLeftOpenCostsWhatTheUntouchedSkyCosts) {
     ASSERT_TRUE(menurows::tapMenuPath(shell, path)) << name;
     tour.rest(name);
     // The chart closes with its planetarium button, the tour with its Cancel.
-    if (OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart(); chart.superview())
+    if (OVWhatsUpView& chart = OVWhatsUpViewController::getObject().chart(); chart.superview()) {
       EXPECT_TRUE(finger.tap(*chart.planetariumButton())) << name;
-    if (OVOnboardingManager* tour = OVOnboardingManager::getObject(false); tour && tour->onboardingVC()) {
-      const auto& pager = tour->onboardingVC();
-      if (pager->cancelButton() && pager->view()->superview()) EXPECT_TRUE(finger.tap(*pager->cancelButton())) << name;
+    }
+    if (OVOnboardingManager* onboarding = OVOnboardingManager::getObject(false);
+        onboarding && onboarding->onboardingVC()) {
+      const auto& pager = onboarding->onboardingVC();
+      if (pager->cancelButton() && pager->view()->superview()) {
+        EXPECT_TRUE(finger.tap(*pager->cancelButton())) << name;
+      }
     }
     tour.backToTheSky(name);
   }
@@ -397,10 +404,12 @@ TEST_P(ScreensAtRest, EveryScreenLeftOpenCostsWhatTheUntouchedSkyCosts) {
 INSTANTIATE_TEST_SUITE_P(Windows, ScreensAtRest,
                          testing::Values(RestWindow{"phone 390x844", 390, 844, true},
                                          RestWindow{"tablet 768x1024", 768, 1024, false},
-                                         RestWindow{"1024x768", 1024, 768, false}),
+                                         RestWindow{"1024x768", 1024, 768, false},
+                                         RestWindow{"1024x768 in night vision", 1024, 768, false, true}),
                          [](const testing::TestParamInfo<RestWindow>& info) {
                            return std::string(info.param.phone ? "Phone" : "Tablet") +
-                                  std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                                  std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                  (info.param.night ? "NightVision" : "");
                          });
 
 // Night vision at the telescope: the untouched sky in a real window, with
