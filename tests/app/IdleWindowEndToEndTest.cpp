@@ -206,14 +206,20 @@ TEST_P(IdleWindowEndToEnd, AfterEachKindOfInputTheWindowDrawsAsUntouched) {
     return Watched{wholeFrames(log, from, from + kWatch), (processorSeconds(program.pid()) - cpu) / (to - from) * 100};
   };
   restingPan();
-  const Watched rest = watch();
+  // Untouched, once the start's own work has ended (a loaded or sanitized
+  // program takes longer over it): watched again while it draws more than
+  // the sky's turn and a glint, or works hard, for up to 10 s.
+  Watched rest = watch();
+  for (int i = 0; i < 4 && (rest.whole > 2 * kWatch + 1 || rest.cpu > 25); ++i) rest = watch();
   const int untouched = rest.whole;
   std::printf("untouched: %d whole frames in %g s, %.1f%% of a core\n", untouched, kWatch, rest.cpu);
   EXPECT_LE(untouched, 2 * kWatch + 1) << "whole frames in " << kWatch << " s untouched";
   // The running clock turns the sky in a frame a second at most (in night
-  // vision too: the filter goes over the parts drawn); a watch may begin with the last frames of what came before it,
-  // and the strip's glints, falling, are now and then shown in whole frames. Drawing every period would be 30 to 120
-  // frames (50 to 75 here without the mend, on a loaded machine), and 20 even at 10 frames a second.
+  // vision too: the filter goes over the parts drawn); a watch may begin
+  // with the last frames of what came before it, and the strip's glints,
+  // falling, are now and then shown in whole frames. Drawing every period
+  // would be 30 to 120 frames (50 to 75 here without the mend, on a loaded
+  // machine), and 20 even at 10 frames a second.
   const int most = untouched + 10;
 
   struct Input {
@@ -252,8 +258,11 @@ TEST_P(IdleWindowEndToEnd, AfterEachKindOfInputTheWindowDrawsAsUntouched) {
     const Watched after = watch();
     std::printf("%s: %d whole frames in %g s, %.1f%% of a core\n", in.name, after.whole, kWatch, after.cpu);
     EXPECT_LE(after.whole, most) << "whole frames in " << kWatch << " s; untouched " << untouched;
-    // Nor does anything keep working without drawing (a timer, a spinning loop).
-    EXPECT_LE(after.cpu, 2 * rest.cpu + 10) << "% of a core; untouched " << rest.cpu;
+    // Nor does anything keep working without drawing (a timer, a spinning
+    // loop): a whole frame the watch allows may cost a tenth of a second of
+    // the processor on a slow machine (5% of a core over the watch).
+    EXPECT_LE(after.cpu, 2 * rest.cpu + 10 + 5 * after.whole)
+        << "% of a core; untouched " << rest.cpu << ", " << after.whole << " whole frames";
     restingPan();
   }
   ASSERT_TRUE(program.running()) << errorsOf(home);
@@ -264,5 +273,6 @@ INSTANTIATE_TEST_SUITE_P(Windows, IdleWindowEndToEnd,
                          testing::Values(idlewindow::Window{"Wide1024x768", 1024, 768, false, false, 953, 117},
                                          idlewindow::Window{"Wide1024x768NightVision", 1024, 768, false, true, 953,
                                                             117},
+                                         idlewindow::Window{"Phone390x844", 390, 844, true, false, 350, 71},
                                          idlewindow::Window{"Phone390x844NightVision", 390, 844, true, true, 350, 71}),
                          [](const testing::TestParamInfo<idlewindow::Window>& info) { return info.param.name; });

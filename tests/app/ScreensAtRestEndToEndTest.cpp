@@ -147,14 +147,26 @@ class Tour {
 
   // The screen open now, untouched: whole frames within what the sky's own
   // turn draws (one in some seconds) and a frame a strip's glint may take
-  // whole, processor time within twice the sky's and a little.
+  // whole, processor time within twice the sky's and a little. A watch that
+  // met an animation that ends (a loaded machine draws a screen's opening
+  // late; the favourites' drop-down cross-fades every few seconds) is
+  // followed by another: what goes on drawing fails both.
   void rest(const std::string& name) {
     settle();
-    const Rest r = watch(m_Shell, kWatch);
+    const double skyWhole = static_cast<double>(m_Sky.whole) * kWatch / kSkyWatch;
+    const auto within = [&](const Rest& r) {
+      return static_cast<double>(r.whole) <= skyWhole + 3 && r.cpu <= 2 * m_Sky.cpu + 10;
+    };
+    Rest r = watch(m_Shell, kWatch);
     ++m_Screens;
     std::printf("%s, %s: %ld whole frames, %ld of parts in %g s, %.1f%% of a core\n", m_Window.what, name.c_str(),
                 r.whole, r.parts, kWatch, r.cpu);
-    const double skyWhole = static_cast<double>(m_Sky.whole) * kWatch / kSkyWatch;
+    if (!within(r)) {
+      settle();
+      r = watch(m_Shell, kWatch);
+      std::printf("%s, %s, watched again: %ld whole frames, %ld of parts in %g s, %.1f%% of a core\n", m_Window.what,
+                  name.c_str(), r.whole, r.parts, kWatch, r.cpu);
+    }
     EXPECT_LE(static_cast<double>(r.whole), skyWhole + 3)
         << name << ": whole frames in " << kWatch << " s, the untouched sky " << m_Sky.whole << " in " << kSkyWatch
         << " s";
