@@ -248,7 +248,9 @@ TEST_P(IdleWindowEndToEnd, AfterEachKindOfInputTheWindowDrawsAsUntouched) {
       // A double click brings the fine-pick cursor out, which a drag then
       // moves in place of the sky; another takes it in.
       {"a double click", [&] { user.doubleClick(kX, kY); }},
-      {"a flick with the fine-pick cursor out", [&] { user.drag(kX, kY, 80, 0, 4, 0); }},
+      // Settled as a flick: a double click that a loaded machine takes for
+      // two clicks leaves no cursor out, and the flick turns the sky.
+      {"a flick with the fine-pick cursor out", [&] { user.drag(kX, kY, 80, 0, 4, 0); }, 6},
       {"a double click again", [&] { user.doubleClick(kX, kY); }},
   };
   for (const Input& in : inputs) {
